@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+// Typed user defaults: one JSON object per domain, one member per key. Values keep their type across
+// processes: a Boolean is `bool`, an integer `qint64`, a double `double`, a text `QString`, a list
+// `QVariantList`, a map `QVariantMap` and a date `QDateTime` (stored as {"$date": "..."}). A JSON number
+// without a fraction reads back as an integer.
+//
+// With a file path every change is written at once, atomically and with mode 0600. A file that exists but
+// cannot be read as a JSON object reads as empty and is renamed aside before the first write, never
+// overwritten. Without a path the defaults live in memory only (tests, previews).
+class Defaults : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Defaults(QString filePath = {}, QObject* parent = nullptr);
+
+    // $XDG_CONFIG_HOME/brambin/<domain>.json, e.g. domainPath("com.orvane.brambin").
+    static QString domainPath(const QString& domain);
+    static constexpr auto kDomain = "com.orvane.brambin";
+
+    QString filePath() const { return m_path; }
+
+    // The stored object, or an invalid QVariant when the key is absent.
+    QVariant value(const QString& key) const { return m_values.value(key); }
+    bool contains(const QString& key) const { return m_values.contains(key); }
+    QStringList keys() const { return m_values.keys(); }
+    QVariantMap all() const { return m_values; }
+
+    // Stores a value of one of the supported types; an invalid QVariant removes the key. Setting the value
+    // the key already holds writes nothing and notifies nobody.
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    // The standard readings of a stored object, as the platform's defaults give them.
+    // Boolean: false when absent; a non-zero number is true; a text is true when, after leading blanks, an
+    // optional sign and leading zeros, it starts with Y, y, T, t or a digit 1-9 ("YES", "true", "1").
+    bool boolValue(const QString& key) const;
+    // Integer: the number (a double truncated), or the leading integer of a text; 0 otherwise.
+    qint64 integerValue(const QString& key) const;
+    // Text: a stored text, or a number written as text; nothing for other types or when absent.
+    std::optional<QString> stringValue(const QString& key) const;
+    // A list whose elements are all texts; nothing otherwise.
+    std::optional<QStringList> stringListValue(const QString& key) const;
+
+    // True when the stored object is of that exact type.
+    bool holdsBool(const QString& key) const;
+    bool holdsInteger(const QString& key) const;
+
+    static bool textIsTrue(const QString& text);
+
+    // Encoding used by the file, exposed for tools and tests.
+    static QByteArray encode(const QVariantMap& values);
+    static std::optional<QVariantMap> decode(const QByteArray& bytes);
+
+signals:
+    void changed(const QString& key);
+
+private:
+    void load();
+    void write();
+
+    QString m_path;
+    QVariantMap m_values;
+    bool m_unreadable = false;
+};

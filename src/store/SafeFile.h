@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Atomic, private file writes for the application's own files.
+namespace SafeFile {
+
+// Writes `bytes` to `path` through a temporary file in the same folder that replaces the old file only once
+// it is complete, with mode 0600. Creates the folder with its parents when missing. False on any failure,
+// in which case the old file is untouched.
+bool write(const QString& path, const QByteArray& bytes);
+
+// Renames an existing file that could not be read to "<path>.unreadable-<yyyyMMddTHHmmssZ>" beside it, so
+// that the next write cannot destroy it. True when nothing is left at `path`.
+bool moveAside(const QString& path);
+
+} // namespace SafeFile

@@ -1,0 +1,150 @@
+#include "store/SavedLink.h"
+
+#include "store/IsoDate.h"
+
+#include <QJsonValue>
+
+namespace {
+
+constexpr qint64 kNapSeconds = 7'776'000; // 90 days
+
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Reads an optional member: absent or null is "absent"; any other value must have the right type.
+template<typename T, typename Convert>
+bool readOptional(const QJsonObject& object, const char* name, std::optional<T>& out, Convert convert)
+{
+    const QJsonValue v = object.value(QLatin1String(name));
+    if (v.isUndefined() || v.isNull())
+        return true;
+    std::optional<T> converted = convert(v);
+    if (!converted)
+        return false;
+    out = std::move(converted);
+    return true;
+}
+
+std::optional<QString> asText(const QJsonValue& v)
+{
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QDateTime> asDate(const QJsonValue& v)
+{
+    if (!v.isString())
+        return std::nullopt;
+    return IsoDate::read(v.toString());
+}
+
+std::optional<bool> asBool(const QJsonValue& v)
+{
+    if (!v.isBool())
+        return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<qint64> asInteger(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    // Beyond 2^53 a JSON double no longer names one integer; refuse rather than guess.
+    if (d != double(qint64(d)) || d > 9007199254740992.0 || d < -9007199254740992.0)
+        return std::nullopt;
+    return qint64(d);
+}
+
+} // namespace
+
+SavedLink SavedLink::make(const QString& url, const QString& title, const QString& folder, const QDateTime& now)
+{
+    SavedLink link;
+    link.id = QUuid::createUuid();
+    link.url = url;
+    link.title = title;
+    link.folder = folder;
+    link.savedAt = now;
+    return link;
+}
+
+bool SavedLink::isNapping(const QDateTime& now) const
+{
+    return !openedAt && savedAt < now.addSecs(-kNapSeconds);
+}
+
+QString SavedLink::idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+std::optional<QUuid> SavedLink::parseId(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != u'-' : !isHex(text[i]))
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
+
+QJsonObject SavedLink::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), idText(id));
+    o.insert(QStringLiteral("url"), url);
+    o.insert(QStringLiteral("title"), title);
+    o.insert(QStringLiteral("folder"), folder);
+    o.insert(QStringLiteral("savedAt"), IsoDate::write(savedAt));
+    if (openedAt)
+        o.insert(QStringLiteral("openedAt"), IsoDate::write(*openedAt));
+    if (note)
+        o.insert(QStringLiteral("note"), *note);
+    if (source)
+        o.insert(QStringLiteral("source"), *source);
+    if (sourceID)
+        o.insert(QStringLiteral("sourceID"), *sourceID);
+    if (archivedAt)
+        o.insert(QStringLiteral("archivedAt"), IsoDate::write(*archivedAt));
+    if (pin)
+        o.insert(QStringLiteral("pin"), double(*pin));
+    if (summary)
+        o.insert(QStringLiteral("summary"), *summary);
+    if (noFit)
+        o.insert(QStringLiteral("noFit"), *noFit);
+    if (updatedAt)
+        o.insert(QStringLiteral("updatedAt"), IsoDate::write(*updatedAt));
+    return o;
+}
+
+std::optional<SavedLink> SavedLink::fromJson(const QJsonObject& o)
+{
+    SavedLink link;
+    const QJsonValue id = o.value(QLatin1String("id"));
+    const QJsonValue url = o.value(QLatin1String("url"));
+    const QJsonValue title = o.value(QLatin1String("title"));
+    const QJsonValue folder = o.value(QLatin1String("folder"));
+    const QJsonValue savedAt = o.value(QLatin1String("savedAt"));
+    if (!id.isString() || !url.isString() || !title.isString() || !folder.isString() || !savedAt.isString())
+        return std::nullopt;
+    const auto parsedId = parseId(id.toString());
+    const auto parsedSavedAt = IsoDate::read(savedAt.toString());
+    if (!parsedId || !parsedSavedAt)
+        return std::nullopt;
+    link.id = *parsedId;
+    link.url = url.toString();
+    link.title = title.toString();
+    link.folder = folder.toString();
+    link.savedAt = *parsedSavedAt;
+    const bool ok = readOptional(o, "openedAt", link.openedAt, asDate) && readOptional(o, "note", link.note, asText)
+        && readOptional(o, "source", link.source, asText) && readOptional(o, "sourceID", link.sourceID, asText)
+        && readOptional(o, "archivedAt", link.archivedAt, asDate) && readOptional(o, "pin", link.pin, asInteger)
+        && readOptional(o, "summary", link.summary, asText) && readOptional(o, "noFit", link.noFit, asBool)
+        && readOptional(o, "updatedAt", link.updatedAt, asDate);
+    if (!ok)
+        return std::nullopt;
+    return link;
+}

@@ -1,0 +1,117 @@
+#include "store/IsoDate.h"
+#include "store/SavedLink.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC);
+} // namespace
+
+class TestSavedLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A fresh record writes exactly the five required members, with an upper-case id.
+    void freshRecordWritesRequiredMembersOnly()
+    {
+        const SavedLink link = SavedLink::make("https://a.example/x", "A", "Inbox", kNow);
+        QVERIFY(!link.id.isNull());
+        const QJsonObject o = link.toJson();
+        QCOMPARE(o.keys(), QStringList({"folder", "id", "savedAt", "title", "url"}));
+        QCOMPARE(o.value("id").toString(), o.value("id").toString().toUpper());
+        QCOMPARE(o.value("savedAt").toString(), QStringLiteral("2026-01-31T09:05:00Z"));
+        QCOMPARE(SavedLink::fromJson(o), link);
+    }
+
+    void fullRecordRoundTrips()
+    {
+        SavedLink link = SavedLink::make("https://a.example/x", "A", "Dev", kNow);
+        link.openedAt = kNow.addSecs(5);
+        link.note = "n";
+        link.source = "Firefox";
+        link.sourceID = "org.mozilla.firefox";
+        link.archivedAt = kNow.addSecs(6);
+        link.pin = 3;
+        link.summary = "s";
+        link.noFit = false;
+        link.updatedAt = kNow.addSecs(7);
+        QCOMPARE(SavedLink::fromJson(link.toJson()), link);
+    }
+
+    // Required members missing or malformed make the record unreadable; null optionals read as absent.
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("readable");
+        const QByteArray base = R"("id":"0F8FAD5B-D9CB-469F-A165-70867728950E","url":"u","folder":"Inbox")";
+        QTest::newRow("complete") << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00Z"})" << true;
+        QTest::newRow("no title") << "{" + base + R"(,"savedAt":"2026-01-31T09:05:00Z"})" << false;
+        QTest::newRow("fractional date") << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00.1Z"})"
+                                         << false;
+        QTest::newRow("numeric date") << "{" + base + R"(,"title":"t","savedAt":791542300})" << false;
+        QTest::newRow("null optionals")
+            << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00Z","noFit":null,"note":null})" << true;
+        QTest::newRow("wrong optional type")
+            << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00Z","pin":"1"})" << false;
+        QTest::newRow("extra member") << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00Z","x":1})"
+                                      << true;
+        QTest::newRow("lower-case id")
+            << QByteArray(R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","url":"u","folder":"F","title":"t",)"
+                          R"("savedAt":"2026-01-31T09:05:00Z"})")
+            << true;
+        QTest::newRow("braced id")
+            << QByteArray(R"({"id":"{0f8fad5b-d9cb-469f-a165-70867728950e}","url":"u","folder":"F","title":"t",)"
+                          R"("savedAt":"2026-01-31T09:05:00Z"})")
+            << false;
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, readable);
+        const auto link = SavedLink::fromJson(parse(json.constData()));
+        QCOMPARE(bool(link), readable);
+        if (link) {
+            QVERIFY(!link->noFit);
+            QVERIFY(!link->note);
+            QVERIFY(!link->toJson().contains("x"));
+        }
+    }
+
+    // Equality covers every field: absent noFit is not false, and updatedAt alone makes a difference.
+    void equality()
+    {
+        const SavedLink a = SavedLink::make("u", "t", "Inbox", kNow);
+        SavedLink b = a;
+        QCOMPARE(a, b);
+        b.noFit = false;
+        QVERIFY(!(a == b));
+        b = a;
+        b.updatedAt = kNow;
+        QVERIFY(!(a == b));
+    }
+
+    void derivedStates()
+    {
+        SavedLink link = SavedLink::make("u", "t", "Inbox", kNow);
+        QVERIFY(link.isSorting(true));
+        QVERIFY(!link.isSorting(false));
+        link.folder = "inbox";
+        QVERIFY(!link.isSorting(true));
+        link.folder = "Inbox";
+        link.noFit = true;
+        QVERIFY(!link.isSorting(true));
+
+        const QDateTime now = kNow.addSecs(7'776'000);
+        QVERIFY(!link.isNapping(now)); // exactly 90 days: not yet
+        QVERIFY(link.isNapping(now.addSecs(1)));
+        link.archivedAt = kNow;
+        QVERIFY(link.isNapping(now.addSecs(1)));
+        link.openedAt = kNow;
+        QVERIFY(!link.isNapping(now.addYears(5)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSavedLink)
+#include "TestSavedLink.moc"
