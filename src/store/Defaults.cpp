@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-
 #include <cmath>
 
 namespace {
@@ -123,7 +122,10 @@ bool isInteger(const QVariant& v)
 }
 
 // A value as the file would give it back, so that equal-value checks see what a reader will see.
-QVariant normalised(const QVariant& value) { return fromJson(toJson(value)); }
+QVariant normalised(const QVariant& value)
+{
+    return fromJson(toJson(value));
+}
 
 } // namespace
 
@@ -233,9 +235,8 @@ std::optional<QString> Defaults::stringValue(const QString& key) const
     return std::nullopt;
 }
 
-std::optional<QStringList> Defaults::stringListValue(const QString& key) const
+std::optional<QStringList> Defaults::stringList(const QVariant& v)
 {
-    const QVariant v = value(key);
     if (v.typeId() != QMetaType::QVariantList)
         return std::nullopt;
     QStringList out;
@@ -247,9 +248,15 @@ std::optional<QStringList> Defaults::stringListValue(const QString& key) const
     return out;
 }
 
-bool Defaults::holdsBool(const QString& key) const { return value(key).typeId() == QMetaType::Bool; }
+bool Defaults::holdsBool(const QString& key) const
+{
+    return value(key).typeId() == QMetaType::Bool;
+}
 
-bool Defaults::holdsInteger(const QString& key) const { return isInteger(value(key)); }
+bool Defaults::holdsInteger(const QString& key) const
+{
+    return isInteger(value(key));
+}
 
 QByteArray Defaults::encode(const QVariantMap& values)
 {

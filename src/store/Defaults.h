@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
-
 #include <optional>
 
 // Typed user defaults: one JSON object per domain, one member per key. Values keep their type across
@@ -48,7 +47,9 @@ public:
     // Text: a stored text, or a number written as text; nothing for other types or when absent.
     std::optional<QString> stringValue(const QString& key) const;
     // A list whose elements are all texts; nothing otherwise.
-    std::optional<QStringList> stringListValue(const QString& key) const;
+    std::optional<QStringList> stringListValue(const QString& key) const { return stringList(value(key)); }
+    // The same reading of any stored object, e.g. a value inside a stored map.
+    static std::optional<QStringList> stringList(const QVariant& stored);
 
     // True when the stored object is of that exact type.
     bool holdsBool(const QString& key) const;

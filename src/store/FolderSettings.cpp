@@ -1,0 +1,122 @@
+#include "store/FolderSettings.h"
+
+#include "store/Defaults.h"
+#include "store/SettingsClock.h"
+
+namespace {
+
+constexpr auto kCustomFolders = "customFolders";
+constexpr auto kFolderRenames = "folderRenames";
+constexpr auto kDeletedBuiltIns = "deletedBuiltIns";
+constexpr auto kFolderNotes = "folderNotes";
+constexpr auto kSiteMoves = "siteMoves";
+constexpr auto kImportedFolders = "importedFolders";
+constexpr auto kAvoidFolders = "avoidFolders";
+
+QStringList readNames(const Defaults& defaults, const char* key)
+{
+    return defaults.stringListValue(QString::fromLatin1(key)).value_or(QStringList());
+}
+
+// A map is taken only when every value has the expected shape; one bad value empties the whole map.
+template <typename Map, typename ReadValue> Map readMap(const Defaults& defaults, const char* key, ReadValue readValue)
+{
+    const QVariant stored = defaults.value(QString::fromLatin1(key));
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return {};
+    Map out;
+    const QVariantMap map = stored.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const auto value = readValue(it.value());
+        if (!value)
+            return {};
+        out.insert(it.key(), *value);
+    }
+    return out;
+}
+
+std::optional<QString> text(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+QVariant stored(const QStringList& value)
+{
+    return QVariant(value);
+}
+
+QVariant stored(const FolderSettings::NameMap& value)
+{
+    QVariantMap out;
+    for (auto it = value.begin(); it != value.end(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
+QVariant stored(const FolderSettings::NameListMap& value)
+{
+    QVariantMap out;
+    for (auto it = value.begin(); it != value.end(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
+} // namespace
+
+FolderSettings::FolderSettings(Defaults& defaults, SettingsClock& clock, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_clock(clock), m_customFolders(readNames(defaults, kCustomFolders)),
+      m_folderRenames(readMap<NameMap>(defaults, kFolderRenames, text)),
+      m_deletedBuiltIns(readNames(defaults, kDeletedBuiltIns)),
+      m_folderNotes(readMap<NameMap>(defaults, kFolderNotes, text)),
+      m_siteMoves(readMap<NameListMap>(defaults, kSiteMoves, Defaults::stringList)),
+      m_importedFolders(readMap<NameListMap>(defaults, kImportedFolders, Defaults::stringList)),
+      m_avoidFolders(readNames(defaults, kAvoidFolders))
+{}
+
+template <typename T>
+void FolderSettings::assign(T& field, const T& value, const char* key, void (FolderSettings::*changed)())
+{
+    const bool different = field != value;
+    field = value;
+    if (different)
+        emit(this->*changed)();
+    m_defaults.setValue(QString::fromLatin1(key), stored(field));
+    m_clock.touch();
+}
+
+void FolderSettings::setCustomFolders(const QStringList& value)
+{
+    assign(m_customFolders, value, kCustomFolders, &FolderSettings::customFoldersChanged);
+}
+
+void FolderSettings::setFolderRenames(const NameMap& value)
+{
+    assign(m_folderRenames, value, kFolderRenames, &FolderSettings::folderRenamesChanged);
+}
+
+void FolderSettings::setDeletedBuiltIns(const QStringList& value)
+{
+    assign(m_deletedBuiltIns, value, kDeletedBuiltIns, &FolderSettings::deletedBuiltInsChanged);
+}
+
+void FolderSettings::setFolderNotes(const NameMap& value)
+{
+    assign(m_folderNotes, value, kFolderNotes, &FolderSettings::folderNotesChanged);
+}
+
+void FolderSettings::setSiteMoves(const NameListMap& value)
+{
+    assign(m_siteMoves, value, kSiteMoves, &FolderSettings::siteMovesChanged);
+}
+
+void FolderSettings::setImportedFolders(const NameListMap& value)
+{
+    assign(m_importedFolders, value, kImportedFolders, &FolderSettings::importedFoldersChanged);
+}
+
+void FolderSettings::setAvoidFolders(const QStringList& value)
+{
+    assign(m_avoidFolders, value, kAvoidFolders, &FolderSettings::avoidFoldersChanged);
+}

@@ -1,0 +1,17 @@
+#include "store/LibraryNav.h"
+
+void LibraryNav::setSection(const LibrarySection& section)
+{
+    if (section == m_section)
+        return;
+    m_section = section;
+    emit sectionChanged();
+}
+
+void LibraryNav::setViewing(const std::optional<QUuid>& id)
+{
+    if (id == m_viewing)
+        return;
+    m_viewing = id;
+    emit viewingChanged();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "store/LibrarySection.h"
+
+#include <QObject>
+#include <QUuid>
+#include <optional>
+
+// The library window's navigation state: which section it shows and which link the built-in viewer shows.
+// The popover, the menu commands, the settings and the store steer the window by writing here; the window
+// reads it. Each setter notifies only when the value really changes. Main thread only.
+class LibraryNav : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    const LibrarySection& section() const { return m_section; }
+    void setSection(const LibrarySection& section);
+
+    // The link shown in the built-in viewer; none while the viewer is closed.
+    const std::optional<QUuid>& viewing() const { return m_viewing; }
+    void setViewing(const std::optional<QUuid>& id);
+
+signals:
+    void sectionChanged();
+    void viewingChanged();
+
+private:
+    LibrarySection m_section = LibrarySection::fixed(LibrarySection::Kind::All);
+    std::optional<QUuid> m_viewing;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The one-line message at the bottom of the library window. A newer notice replaces the current one; the
+// notice clears itself after a short time (longer when it offers Undo). Main thread only.
+class Notice
+{
+public:
+    using Undo = std::function<void()>;
+
+    virtual ~Notice() = default;
+    // `icon` is an icon name; an empty `undo` shows no Undo control. Pressing Undo runs it on the main thread.
+    virtual void show(const QString& icon, const QString& text, Undo undo) = 0;
+};
