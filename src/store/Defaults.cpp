@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+
 #include <cmath>
 
 namespace {
@@ -122,10 +123,7 @@ bool isInteger(const QVariant& v)
 }
 
 // A value as the file would give it back, so that equal-value checks see what a reader will see.
-QVariant normalised(const QVariant& value)
-{
-    return fromJson(toJson(value));
-}
+QVariant normalised(const QVariant& value) { return fromJson(toJson(value)); }
 
 } // namespace
 
@@ -248,15 +246,9 @@ std::optional<QStringList> Defaults::stringList(const QVariant& v)
     return out;
 }
 
-bool Defaults::holdsBool(const QString& key) const
-{
-    return value(key).typeId() == QMetaType::Bool;
-}
+bool Defaults::holdsBool(const QString& key) const { return value(key).typeId() == QMetaType::Bool; }
 
-bool Defaults::holdsInteger(const QString& key) const
-{
-    return isInteger(value(key));
-}
+bool Defaults::holdsInteger(const QString& key) const { return isInteger(value(key)); }
 
 QByteArray Defaults::encode(const QVariantMap& values)
 {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
 #include <optional>
 
 // Typed user defaults: one JSON object per domain, one member per key. Values keep their type across

@@ -3,6 +3,7 @@
 #include "store/Scheduler.h"
 
 #include <QObject>
+
 #include <map>
 
 class QTimer;
