@@ -1,0 +1,75 @@
+#include "sync/SyncCodec.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace SyncCodec {
+
+namespace {
+
+std::optional<QByteArray> payloadOf(const SyncRecord& record)
+{
+    const QVariant payload = record.value(kPayloadField);
+    if (payload.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return payload.toByteArray();
+}
+
+void fill(SyncRecord& record, const QString& kind, const QByteArray& payload, const QDateTime& updatedAt)
+{
+    record.setValue(kKindField, kind);
+    record.setValue(kPayloadField, payload);
+    record.setValue(kUpdatedAtField, updatedAt);
+}
+
+} // namespace
+
+QDateTime changeTime(const SavedLink& link)
+{
+    return link.updatedAt.value_or(link.savedAt);
+}
+
+QByteArray linkPayload(const SavedLink& link)
+{
+    return QJsonDocument(link.toJson()).toJson(QJsonDocument::Compact);
+}
+
+std::optional<SavedLink> linkFromPayload(const QByteArray& payload)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(payload, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return SavedLink::fromJson(doc.object());
+}
+
+void fillLink(SyncRecord& record, const SavedLink& link)
+{
+    fill(record, QStringLiteral("link"), linkPayload(link), changeTime(link));
+}
+
+void fillSettings(SyncRecord& record, const SyncedSettings& settings)
+{
+    fill(record, kSettingsName, settings.toPayload(), settings.changedAt);
+}
+
+std::optional<SavedLink> decodeLink(const SyncRecord& record)
+{
+    const auto payload = payloadOf(record);
+    if (!payload)
+        return std::nullopt;
+    auto link = linkFromPayload(*payload);
+    if (!link || SavedLink::idText(link->id) != record.name())
+        return std::nullopt;
+    return link;
+}
+
+std::optional<SyncedSettings> decodeSettings(const SyncRecord& record)
+{
+    const auto payload = payloadOf(record);
+    if (!payload)
+        return std::nullopt;
+    return SyncedSettings::fromPayload(*payload);
+}
+
+} // namespace SyncCodec

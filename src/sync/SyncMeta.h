@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+// The sync engine's memory between launches, kept in sync-engine.json beside the library: the backend's own
+// saved state (change tokens, pending changes) and, per record known to be on the server, its archived
+// system fields, so that the next save of that record is an update rather than a conflict.
+struct SyncMeta
+{
+    std::optional<QJsonObject> state; // none: the engine has never run on this machine
+    QMap<QString, QByteArray> systemFields;
+
+    friend bool operator==(const SyncMeta&, const SyncMeta&) = default;
+
+    // {"state": ..., "systemFields": {name: Base64}}; "state" is left out when there is none.
+    QByteArray toJson() const;
+    // "systemFields" is required; "state" may be missing (or null). Anything malformed reads as nothing.
+    static std::optional<SyncMeta> fromJson(const QByteArray& bytes);
+};

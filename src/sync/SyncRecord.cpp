@@ -1,0 +1,58 @@
+#include "sync/SyncRecord.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+// Bumped when the archived form changes; older bytes then restore nothing and a fresh record is made.
+constexpr int kArchiveVersion = 1;
+} // namespace
+
+QVariant SyncRecord::value(const QString& field) const
+{
+    for (const auto& [name, value] : m_fields) {
+        if (name == field)
+            return value;
+    }
+    return {};
+}
+
+void SyncRecord::setValue(const QString& field, const QVariant& value)
+{
+    for (auto& [name, stored] : m_fields) {
+        if (name == field) {
+            stored = value;
+            return;
+        }
+    }
+    m_fields.append({field, value});
+}
+
+QByteArray SyncRecord::encodeSystemFields() const
+{
+    const QJsonObject o{{QStringLiteral("v"), kArchiveVersion},
+                        {QStringLiteral("type"), m_type},
+                        {QStringLiteral("zone"), m_id.zone},
+                        {QStringLiteral("name"), m_id.name},
+                        {QStringLiteral("tag"), m_changeTag}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<SyncRecord> SyncRecord::fromSystemFields(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    const QJsonValue type = o.value(QLatin1String("type"));
+    const QJsonValue zone = o.value(QLatin1String("zone"));
+    const QJsonValue name = o.value(QLatin1String("name"));
+    const QJsonValue tag = o.value(QLatin1String("tag"));
+    if (o.value(QLatin1String("v")).toInt() != kArchiveVersion || !type.isString() || !zone.isString() ||
+        !name.isString() || !tag.isString() || name.toString().isEmpty())
+        return std::nullopt;
+    SyncRecord record(type.toString(), {zone.toString(), name.toString()});
+    record.setChangeTag(tag.toString());
+    return record;
+}

@@ -1,0 +1,206 @@
+#include "sync/SyncCodec.h"
+#include "sync/SyncMeta.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+const QDateTime kSaved = QDateTime::fromString("2025-03-01T08:00:00Z", Qt::ISODate);
+const QString kId = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E");
+
+SavedLink link()
+{
+    SavedLink l = SavedLink::make("https://a.example/x", "A", "Dev", kSaved);
+    l.id = QUuid::fromString(kId);
+    return l;
+}
+
+SyncRecord record(const QString& name, const QVariant& payload)
+{
+    SyncRecord r(SyncCodec::kRecordType, {SyncCodec::kZoneName, name});
+    if (payload.isValid())
+        r.setValue(SyncCodec::kPayloadField, payload);
+    return r;
+}
+
+const QByteArray kFullSettings = R"({"customFolders":["Cooking"],"folderRenames":{"Dev":"Code"},)"
+                                 R"("deletedBuiltIns":["News"],"folderNotes":{"Cooking":"recipes"},)"
+                                 R"("siteMoves":{"a.example":["Dev","Cooking"]},"importedFolders":{"Chrome":["Bar"]},)"
+                                 R"("avoidFolders":["Misc"],"folderColors":{"Cooking":"peach"},)"
+                                 R"("changedAt":"2025-03-01T09:30:00Z"})";
+
+} // namespace
+
+class TestSyncFormats : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A link record carries kind, payload and updatedAt in that order; a never-stamped link sends its savedAt
+    // as "updatedAt" and its payload has no updatedAt member.
+    void linkRecordFields()
+    {
+        SyncRecord r(SyncCodec::kRecordType, {SyncCodec::kZoneName, kId});
+        SyncCodec::fillLink(r, link());
+        QCOMPARE(r.fields().size(), 3);
+        QCOMPARE(r.fields().at(0).first, QStringLiteral("kind"));
+        QCOMPARE(r.fields().at(1).first, QStringLiteral("payload"));
+        QCOMPARE(r.fields().at(2).first, QStringLiteral("updatedAt"));
+        QCOMPARE(r.value("kind").toString(), QStringLiteral("link"));
+        QCOMPARE(r.value("updatedAt").toDateTime(), kSaved);
+        const QJsonObject payload = QJsonDocument::fromJson(r.value("payload").toByteArray()).object();
+        QVERIFY(!payload.contains("updatedAt"));
+        QCOMPARE(payload.value("id").toString(), kId);
+        QCOMPARE(SyncCodec::decodeLink(r), link());
+
+        SyncCodec::fillSettings(r, SyncedSettings());
+        QCOMPARE(r.fields().size(), 3);
+        QCOMPARE(r.value("kind").toString(), QStringLiteral("settings"));
+        QCOMPARE(r.value("updatedAt").toDateTime(), SyncedSettings::distantPast());
+    }
+
+    // A change time with a fraction of a second travels as whole seconds and comes back exactly so.
+    void fractionsAreDroppedOnTheWay()
+    {
+        SavedLink l = link();
+        l.updatedAt = QDateTime::fromString("2025-03-01T09:30:00.700Z", Qt::ISODateWithMs);
+        const QByteArray payload = SyncCodec::linkPayload(l);
+        QVERIFY(payload.contains(R"("updatedAt":"2025-03-01T09:30:00Z")"));
+        const auto back = SyncCodec::linkFromPayload(payload);
+        QVERIFY(back);
+        QCOMPARE(*back->updatedAt, QDateTime::fromString("2025-03-01T09:30:00Z", Qt::ISODate));
+
+        SyncedSettings s;
+        s.changedAt = *l.updatedAt;
+        QCOMPARE(SyncedSettings::fromPayload(s.toPayload())->changedAt, *back->updatedAt);
+    }
+
+    // A received link is read only from bytes that decode, and only when its id names the record.
+    void decodeLink_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("payload");
+        QTest::addColumn<bool>("decodes");
+        const QByteArray good = SyncCodec::linkPayload(link());
+        QTest::newRow("good") << kId << QVariant(good) << true;
+        QTest::newRow("no payload") << kId << QVariant() << false;
+        QTest::newRow("payload is text") << kId << QVariant(QString::fromUtf8(good)) << false;
+        QTest::newRow("not json") << kId << QVariant(QByteArray("not json")) << false;
+        QTest::newRow("array") << kId << QVariant(QByteArray("[]")) << false;
+        QTest::newRow("no title") << kId
+                                  << QVariant(
+                                         QByteArray(R"({"id":")" + kId.toLatin1() +
+                                                    R"(","url":"u","folder":"F","savedAt":"2025-03-01T08:00:00Z"})"))
+                                  << false;
+        QTest::newRow("year zero") << kId
+                                   << QVariant(QByteArray(R"({"id":")" + kId.toLatin1() +
+                                                          R"(","url":"u","title":"t","folder":"F",)"
+                                                          R"("savedAt":"0000-03-01T08:00:00Z"})"))
+                                   << false;
+        QTest::newRow("other record's name")
+            << QStringLiteral("11111111-2222-3333-4444-555555555555") << QVariant(good) << false;
+        QTest::newRow("lower-case name") << kId.toLower() << QVariant(good) << false;
+    }
+    void decodeLink()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, payload);
+        QFETCH(bool, decodes);
+        QCOMPARE(bool(SyncCodec::decodeLink(record(name, payload))), decodes);
+    }
+
+    // Every one of the nine settings members survives the trip.
+    void settingsRoundTrip()
+    {
+        const auto s = SyncedSettings::fromPayload(kFullSettings);
+        QVERIFY(s);
+        QCOMPARE(s->siteMoves.value("a.example"), QStringList({"Dev", "Cooking"}));
+        QCOMPARE(s->changedAt, QDateTime::fromString("2025-03-01T09:30:00Z", Qt::ISODate));
+        QCOMPARE(SyncedSettings::fromPayload(s->toPayload()), s);
+        QCOMPARE(SyncCodec::decodeSettings(record("settings", s->toPayload())), s);
+    }
+
+    // A settings payload is taken whole or not at all: a missing member or a wrong type rejects it.
+    void settingsRejected_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("extra member") << QByteArray(kFullSettings).replace("{\"custom", "{\"x\":1,\"custom") << true;
+        QTest::newRow("no avoidFolders") << QByteArray(kFullSettings).replace(R"("avoidFolders":["Misc"],)", "")
+                                         << false;
+        QTest::newRow("no changedAt") << QByteArray(kFullSettings).replace(R"(,"changedAt":"2025-03-01T09:30:00Z")", "")
+                                      << false;
+        QTest::newRow("number in list") << QByteArray(kFullSettings).replace(R"(["Misc"])", "[1]") << false;
+        QTest::newRow("map as list") << QByteArray(kFullSettings).replace(R"({"Dev":"Code"})", R"(["Code"])") << false;
+        QTest::newRow("text for site list")
+            << QByteArray(kFullSettings).replace(R"(["Dev","Cooking"])", R"("Dev")") << false;
+        QTest::newRow("fractional date") << QByteArray(kFullSettings).replace("30:00Z", "30:00.5Z") << false;
+        QTest::newRow("null member") << QByteArray(kFullSettings).replace(R"(["Misc"])", "null") << false;
+        QTest::newRow("not an object") << QByteArray("[]") << false;
+    }
+    void settingsRejected()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, decodes);
+        QCOMPARE(bool(SyncedSettings::fromPayload(payload)), decodes);
+    }
+
+    // The engine file needs "systemFields"; "state" is optional, and anything malformed reads as nothing.
+    void metaFile_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("decodes");
+        QTest::addColumn<bool>("hasState");
+        QTest::newRow("empty fields") << QByteArray(R"({"systemFields":{}})") << true << false;
+        QTest::newRow("state and fields")
+            << QByteArray(R"({"state":{"t":1},"systemFields":{"settings":"AAE="}})") << true << true;
+        QTest::newRow("null state") << QByteArray(R"({"state":null,"systemFields":{}})") << true << false;
+        QTest::newRow("only state") << QByteArray(R"({"state":{"t":1}})") << false << false;
+        QTest::newRow("state not an object") << QByteArray(R"({"state":3,"systemFields":{}})") << false << false;
+        QTest::newRow("bad base64") << QByteArray(R"({"systemFields":{"a":"@@@"}})") << false << false;
+        QTest::newRow("field not text") << QByteArray(R"({"systemFields":{"a":1}})") << false << false;
+        QTest::newRow("not json") << QByteArray("{") << false << false;
+    }
+    void metaFile()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, decodes);
+        QFETCH(bool, hasState);
+        const auto meta = SyncMeta::fromJson(json);
+        QCOMPARE(bool(meta), decodes);
+        if (!meta)
+            return;
+        QCOMPARE(bool(meta->state), hasState);
+        QCOMPARE(SyncMeta::fromJson(meta->toJson()), meta);
+    }
+
+    // A meta without state writes no "state" key, and the archived fields travel as Base64.
+    void metaWritesBase64()
+    {
+        SyncMeta meta;
+        meta.systemFields.insert("settings", QByteArray("\x00\x01", 2));
+        const QJsonObject o = QJsonDocument::fromJson(meta.toJson()).object();
+        QVERIFY(!o.contains("state"));
+        QCOMPARE(o.value("systemFields").toObject().value("settings").toString(), QStringLiteral("AAE="));
+    }
+
+    // Archived system fields restore the record's identity and change tag, never its contents; bytes from
+    // elsewhere restore nothing.
+    void systemFieldsArchive()
+    {
+        SyncRecord r = record(kId, QByteArray("x"));
+        r.setChangeTag("7");
+        const auto back = SyncRecord::fromSystemFields(r.encodeSystemFields());
+        QVERIFY(back);
+        QCOMPARE(back->id(), r.id());
+        QCOMPARE(back->type(), r.type());
+        QCOMPARE(back->changeTag(), QStringLiteral("7"));
+        QVERIFY(back->fields().isEmpty());
+        QVERIFY(!SyncRecord::fromSystemFields("garbage"));
+        QVERIFY(!SyncRecord::fromSystemFields(R"({"v":9,"type":"T","zone":"Z","name":"n","tag":""})"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncFormats)
+#include "TestSyncFormats.moc"
