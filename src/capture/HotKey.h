@@ -1,22 +1,33 @@
 #pragma once
 
 #include <QtGlobal>
+
 #include <functional>
 
-// The system-wide capture shortcut. There is at most one registered combination at a time; pressing it runs
-// the action on the main thread. Key codes and modifier masks are the stored forms of the shortcut (the
-// macOS virtual key code and the Carbon modifier mask); each platform maps them to its own keys.
+// The system-wide capture shortcut. There is at most one registered combination at a time; while one is,
+// the rest of the desktop does not receive it, and pressing it runs the action on the main thread. Key
+// codes and modifier masks are the stored forms of the shortcut (the macOS virtual key code and the Carbon
+// modifier mask); each platform maps them to its own keys.
 class HotKey
 {
 public:
+    enum class Outcome
+    {
+        Registered,
+        // Another application holds the combination, or the key has no equivalent on this desktop.
+        Failed,
+        // This session offers no global shortcuts at all (for example a Wayland or headless session).
+        Unavailable,
+    };
     using Action = std::function<void()>;
 
     virtual ~HotKey() = default;
     // What a press does; replaces the previous action.
     virtual void setAction(Action action) = 0;
-    // Unregisters the current combination, if any, and registers this one; false when the system refused it
-    // (another client holds it, or global shortcuts are unavailable here).
-    virtual bool registerKey(quint32 keyCode, quint32 modifiers) = 0;
+    // Unregisters the current combination, if any, and registers this one; after anything but Registered no
+    // combination is held.
+    virtual Outcome registerKey(quint32 keyCode, quint32 modifiers) = 0;
+    // Releases the registered combination, if any.
     virtual void unregisterKey() = 0;
     virtual bool isRegistered() const = 0;
 };

@@ -2,24 +2,30 @@
 
 #include "capture/HotKey.h"
 
+#include <QList>
+
 #include <optional>
 #include <utility>
 
-// A hot key that registers whatever it is given unless told to refuse; a test presses it with press().
+// A hot key that registers whatever it is given unless told to refuse or to be unavailable; a test presses
+// it with press().
 class FakeHotKey final : public HotKey
 {
 public:
     using Combination = std::pair<quint32, quint32>; // key code, modifiers
 
     void setAction(Action action) override { m_action = std::move(action); }
-    bool registerKey(quint32 keyCode, quint32 modifiers) override
+    Outcome registerKey(quint32 keyCode, quint32 modifiers) override
     {
         m_registered.reset();
         ++registrations;
-        if (refuse)
-            return false;
+        requests.append({keyCode, modifiers});
+        if (!available)
+            return Outcome::Unavailable;
+        if (refuse || refused.contains({keyCode, modifiers}))
+            return Outcome::Failed;
         m_registered = Combination{keyCode, modifiers};
-        return true;
+        return Outcome::Registered;
     }
     void unregisterKey() override { m_registered.reset(); }
     bool isRegistered() const override { return m_registered.has_value(); }
@@ -32,8 +38,15 @@ public:
             m_action();
     }
 
+    // Every registration fails, as when another application holds whatever is asked for.
     bool refuse = false;
+    // Only these combinations fail.
+    QList<Combination> refused;
+    // False: the session has no global shortcuts.
+    bool available = true;
     int registrations = 0;
+    // Every combination asked for, in order.
+    QList<Combination> requests;
 
 private:
     Action m_action;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How modifier keys are named on screen. The shortcut is stored with macOS modifiers, and texts name them
+// with the macOS glyphs; this desktop's keyboards say Ctrl, Super and Alt instead, and Command is taken by
+// Ctrl (the key that plays its part here). Every place that shows a modifier goes through this one helper.
+namespace KeyGlyphs {
+
+// The name shown for a stored modifier's word ("control", "option", "shift", "command") or glyph
+// ("⌃", "⌥", "⇧", "⌘"): "Super", "Alt", "Shift", "Ctrl". Any other text comes back unchanged, so a key
+// label such as "D" or "Space" can be passed through as well.
+QString shown(const QString& wordOrGlyph);
+// A text with each modifier glyph replaced by its shown name ("Use ⌃, ⌥ or ⌘ with a key" reads
+// "Use Super, Alt or Ctrl with a key").
+QString shownText(const QString& text);
+// A whole shortcut for display: the shown names of the modifiers in `carbonMask`, in the fixed order
+// Control, Option, Shift, Command, then the key label, joined with "+" ("Ctrl+D").
+QString shortcut(quint32 carbonMask, const QString& keyLabel);
+
+} // namespace KeyGlyphs

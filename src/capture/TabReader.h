@@ -1,0 +1,24 @@
+#pragma once
+
+#include "capture/Tab.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Reads the address and title of the front tab of a running browser. The browser is asked afresh each
+// time; the work happens off the main thread, one read at a time.
+class TabReader
+{
+public:
+    using Done = std::function<void(std::optional<Tab>)>;
+
+    virtual ~TabReader() = default;
+
+    // Starts reading the front tab of the browser with this bundle identifier and calls `done` exactly once,
+    // on the main thread and after `read` has returned, with the tab or with nothing when it cannot be read.
+    virtual void read(const QString& bundleId, Done done) = 0;
+    // True when this process may read other applications' accessibility trees, which the Firefox family
+    // needs; when false, a failed read of such a browser is explained by the missing permission.
+    virtual bool accessibilityAllowed() const = 0;
+};

@@ -1,0 +1,162 @@
+#include "capture/BrowserAccess.h"
+#include "capture/BrowserReader.h"
+#include "capture/BundleIds.h"
+#include "capture/Tab.h"
+
+#include <QTest>
+
+class TestBrowserRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Only the listed browsers are captured, by exact identifier, each in the family that decides how it is read.
+    void supports_data()
+    {
+        QTest::addColumn<QString>("bundleId");
+        QTest::addColumn<int>("family"); // -1: not supported
+        using F = BrowserReader::Family;
+        QTest::newRow("safari") << "com.apple.Safari" << int(F::Safari);
+        QTest::newRow("orion") << "com.kagi.kagimacOS" << int(F::Orion);
+        QTest::newRow("firefox") << "org.mozilla.firefox" << int(F::Gecko);
+        QTest::newRow("zen") << "app.zen-browser.zen" << int(F::Gecko);
+        QTest::newRow("chrome") << "com.google.Chrome" << int(F::Chromium);
+        QTest::newRow("arc") << "company.thebrowser.Browser" << int(F::Chromium);
+        QTest::newRow("ardia") << "com.ardia.browser" << int(F::Chromium);
+        QTest::newRow("debian chromium") << "org.chromium.Chromium" << int(F::Chromium);
+        QTest::newRow("case differs") << "org.mozilla.Firefox" << -1;
+        QTest::newRow("terminal") << "com.apple.Terminal" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void supports()
+    {
+        QFETCH(QString, bundleId);
+        QFETCH(int, family);
+        QCOMPARE(BrowserReader::supports(bundleId), family != -1);
+        const auto found = BrowserReader::familyOf(bundleId);
+        QCOMPARE(found ? int(*found) : -1, family);
+    }
+
+    // The capture table holds the fifteen browsers plus Chromium; the access table lists the browsers that
+    // are asked directly, so the Firefox family has no row there.
+    void tables()
+    {
+        QCOMPARE(BrowserReader::supported().size(), 16);
+        QCOMPARE(BrowserReader::supported().removeDuplicates(), 0);
+        const auto& rows = BrowserAccess::browsers();
+        QCOMPARE(rows.size(), 14);
+        QCOMPARE(rows.first().id, QStringLiteral("com.apple.Safari"));
+        QCOMPARE(rows.at(9).name, QStringLiteral("Opera GX"));
+        for (const auto& row : rows) {
+            QVERIFY2(BrowserReader::supports(row.id), qPrintable(row.id));
+            QVERIFY(!BrowserReader::isGecko(row.id));
+        }
+        QCOMPARE(BrowserAccess::stateFor(true), BrowserAccess::State::Allowed);
+        QCOMPARE(BrowserAccess::stateFor(false), BrowserAccess::State::NotRunning);
+    }
+
+    // A browser's answer becomes a tab only with an http(s) address; titles lose line breaks and fall back
+    // to the address.
+    void fromLines_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("url"); // empty: nothing
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "https://a.example/x\nA page"
+                               << "https://a.example/x"
+                               << "A page";
+        QTest::newRow("two-line title") << "https://a.example/\nFirst\nSecond"
+                                        << "https://a.example/"
+                                        << "First Second";
+        QTest::newRow("address only") << "https://a.example/"
+                                      << "https://a.example/"
+                                      << "https://a.example/";
+        QTest::newRow("empty title") << "http://a.example/\n"
+                                     << "http://a.example/"
+                                     << "http://a.example/";
+        QTest::newRow("address kept as read") << " https://a.example/\nT"
+                                              << ""
+                                              << "";
+        QTest::newRow("about:blank") << "about:blank\nNew Tab"
+                                     << ""
+                                     << "";
+        QTest::newRow("file") << "file:///etc/passwd\npasswd"
+                              << ""
+                              << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+    void fromLines()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, url);
+        QFETCH(QString, title);
+        const auto tab = Tab::fromLines(answer);
+        QCOMPARE(tab.has_value(), !url.isEmpty());
+        if (tab) {
+            QCOMPARE(tab->url, url);
+            QCOMPARE(tab->title, title);
+        }
+    }
+
+    // Linux window classes and executables name browsers by their stored identifiers; other applications
+    // keep a name that can never pass for a browser.
+    void identify_data()
+    {
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("bundleId");
+        QTest::newRow("firefox") << "Navigator"
+                                 << "firefox"
+                                 << ""
+                                 << "org.mozilla.firefox";
+        QTest::newRow("firefox-esr") << "Navigator"
+                                     << "Firefox-esr"
+                                     << ""
+                                     << "org.mozilla.firefox";
+        QTest::newRow("chromium") << "chromium"
+                                  << "Chromium"
+                                  << ""
+                                  << "org.chromium.Chromium";
+        QTest::newRow("chrome") << "google-chrome"
+                                << "Google-chrome"
+                                << ""
+                                << "com.google.Chrome";
+        QTest::newRow("instance only") << "brave-browser"
+                                       << ""
+                                       << ""
+                                       << "com.brave.Browser";
+        QTest::newRow("executable fallback") << ""
+                                             << ""
+                                             << "/usr/lib/firefox-esr/firefox-esr"
+                                             << "org.mozilla.firefox";
+        QTest::newRow("unknown class, known executable") << ""
+                                                         << "XTerm"
+                                                         << "/usr/lib/firefox-esr/firefox-esr"
+                                                         << "org.mozilla.firefox";
+        QTest::newRow("unknown class") << "xterm"
+                                       << "XTerm"
+                                       << "/usr/bin/xterm"
+                                       << "XTerm";
+        QTest::newRow("unknown executable") << ""
+                                            << ""
+                                            << "/usr/bin/xterm"
+                                            << "xterm";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << ""
+                                 << "";
+    }
+    void identify()
+    {
+        QFETCH(QString, instance);
+        QFETCH(QString, windowClass);
+        QFETCH(QString, executable);
+        QFETCH(QString, bundleId);
+        QCOMPARE(BundleIds::identify(instance, windowClass, executable), bundleId);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBrowserRules)
+#include "TestBrowserRules.moc"
