@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Host texts of an address exactly as written. QUrl lower-cases hosts and decodes their percent escapes,
+// but the filing rules and the per-site settings key on the host as the user's browser wrote it, so
+// "GitHub.com" must stay in capitals.
+namespace HostText {
+
+// The host part of `address` as written (percent escapes kept, letter case kept, without user info, port
+// or IPv6 brackets); empty when the text does not parse as an address or has no host.
+QString of(const QString& address);
+
+// The site key: the host with every occurrence of "www." removed, wherever it stands.
+QString siteKey(const QString& address);
+
+} // namespace HostText
