@@ -1,0 +1,43 @@
+#pragma once
+
+#include "capture/Sorter.h"
+#include "store/FolderColors.h"
+#include "store/SavedLink.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class FolderSettings;
+
+// The store's side of filing as plain functions of the library and the folder settings: what the filing
+// model may choose from, what it is told about one link, and how its answer maps to a folder.
+namespace FilingRules {
+
+// The folder's description for the model: the user's note, else the built-in description of the built-in
+// folder behind the name (also under a name the user gave it), else empty.
+QString note(const FolderSettings& settings, const QString& folder);
+
+// The built-in folders the user kept, under the names the user gave them, then the custom folders; each
+// name once, at its first place.
+QStringList sortChoices(const FolderSettings& settings);
+
+// What the model is told about `link`: the choices with their notes, up to three example titles per folder,
+// the folders the user moved this site's links into, the folders that hold other links of this site
+// (fullest first, never "Other"), and whether a new folder may be proposed (`allowNew` and the
+// `aiNewFolders` setting both on).
+Sorter::Context sortContext(const SavedLink& link, bool allowNew, const QList<SavedLink>& links,
+                            const FolderSettings& settings, bool aiNewFolders);
+
+// The colour of a folder filing creates: the first colour no other folder of `folderNames` shows, else the
+// name's standard colour when all seven are in use.
+FolderColor newFolderColor(const QString& name, const QStringList& folderNames, const FolderColors& colors);
+
+// The folder an answer lands in when its name is not a choice (renamed or deleted while the model ran):
+// Other under the user's name for it when it was offered, else the first choice, else "Inbox".
+QString lastResortFolder(const QStringList& choices, const FolderSettings& settings);
+
+// "Sorting 3 links…", "Sorting 1 link…".
+QString resortNotice(qsizetype count);
+
+} // namespace FilingRules
