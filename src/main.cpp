@@ -1,4 +1,7 @@
+#include "store/Clock.h"
 #include "store/Defaults.h"
+#include "store/LinkStore.h"
+#include "store/TimerScheduler.h"
 
 #include <QApplication>
 
@@ -11,6 +14,10 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     Defaults defaults(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain)));
+    SystemClock clock;
+    TimerScheduler scheduler;
+    LinkStore store({.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = LinkStore::dataDir()});
+    qInfo("Brambin: %lld links in %s", static_cast<long long>(store.links().size()), qPrintable(store.linksPath()));
 
     return app.exec();
 }

@@ -3,6 +3,9 @@
 #include "store/IsoDate.h"
 
 #include <QJsonValue>
+#include <QVariant>
+
+#include <cmath>
 
 namespace {
 
@@ -52,9 +55,13 @@ std::optional<qint64> asInteger(const QJsonValue& v)
 {
     if (!v.isDouble())
         return std::nullopt;
+    // The reader keeps every integer that fits in 64 bits exactly; a number with a fraction or an exponent
+    // arrives as a double and counts only when it names one 64-bit integer (5.0 reads as 5).
+    const QVariant exact = v.toVariant();
+    if (exact.typeId() == QMetaType::LongLong)
+        return exact.toLongLong();
     const double d = v.toDouble();
-    // Beyond 2^53 a JSON double no longer names one integer; refuse rather than guess.
-    if (d != double(qint64(d)) || d > 9007199254740992.0 || d < -9007199254740992.0)
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != std::trunc(d))
         return std::nullopt;
     return qint64(d);
 }
@@ -110,7 +117,7 @@ QJsonObject SavedLink::toJson() const
     if (archivedAt)
         o.insert(QStringLiteral("archivedAt"), IsoDate::write(*archivedAt));
     if (pin)
-        o.insert(QStringLiteral("pin"), double(*pin));
+        o.insert(QStringLiteral("pin"), QJsonValue(*pin)); // exact: a double would round large pins
     if (summary)
         o.insert(QStringLiteral("summary"), *summary);
     if (noFit)

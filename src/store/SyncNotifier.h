@@ -12,3 +12,10 @@ public:
     virtual ~SyncNotifier() = default;
     virtual void noteLocalChanges(const QList<QUuid>& saved, const QList<QUuid>& deleted) = 0;
 };
+
+// Notes changes nowhere: the stand-in until a sync engine is plugged in.
+class NoSyncNotifier final : public SyncNotifier
+{
+public:
+    void noteLocalChanges(const QList<QUuid>&, const QList<QUuid>&) override {}
+};

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
 const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC);
@@ -38,6 +40,23 @@ private slots:
         link.noFit = false;
         link.updatedAt = kNow.addSecs(7);
         QCOMPARE(SavedLink::fromJson(link.toJson()), link);
+    }
+
+    // Pins keep every bit of their 64-bit value through the JSON form; a double would round them.
+    void pinKeepsEveryBit_data()
+    {
+        QTest::addColumn<qint64>("pin");
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min();
+        QTest::newRow("beyond doubles") << qint64(9007199254740993);
+    }
+    void pinKeepsEveryBit()
+    {
+        QFETCH(qint64, pin);
+        SavedLink link = SavedLink::make("u", "t", "Inbox", kNow);
+        link.pin = pin;
+        const QByteArray text = QJsonDocument(link.toJson()).toJson();
+        QCOMPARE(SavedLink::fromJson(QJsonDocument::fromJson(text).object())->pin, pin);
     }
 
     // Required members missing or malformed make the record unreadable; null optionals read as absent.

@@ -1,0 +1,66 @@
+#include "store/LibraryFiles.h"
+
+#include "store/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Decodes the file at `path` with `decode`. Missing: nothing. Present but unreadable: nothing, and
+// `unreadable` is set.
+template <typename Decode>
+auto readFile(const QString& path, bool& unreadable, Decode decode) -> decltype(decode(QByteArrayView()))
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    unreadable = true;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Mapping spares a copy of what can be a file of tens of megabytes; an empty file cannot be mapped.
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    const QByteArray read = mapped ? QByteArray() : file.readAll();
+    auto result = mapped ? decode(QByteArrayView(mapped, size)) : decode(QByteArrayView(read));
+    if (result)
+        unreadable = false;
+    return result;
+}
+
+bool writeFile(const QString& path, bool& unreadable, const QByteArray& bytes)
+{
+    if (unreadable) {
+        if (!SafeFile::moveAside(path))
+            return false;
+        unreadable = false;
+    }
+    return SafeFile::write(path, bytes);
+}
+
+} // namespace
+
+LibraryFiles::LibraryFiles(const QString& dataDir)
+    : m_linksPath(QDir(dataDir).filePath(QStringLiteral("links.json"))),
+      m_syncStatePath(QDir(dataDir).filePath(QStringLiteral("sync-state.json")))
+{}
+
+std::optional<QList<SavedLink>> LibraryFiles::readLinks()
+{
+    return readFile(m_linksPath, m_linksUnreadable, &LibraryCodec::decodeLinks);
+}
+
+std::optional<Tombstones> LibraryFiles::readTombstones()
+{
+    return readFile(m_syncStatePath, m_syncStateUnreadable, &LibraryCodec::decodeTombstones);
+}
+
+bool LibraryFiles::writeLinks(const QList<SavedLink>& links)
+{
+    return writeFile(m_linksPath, m_linksUnreadable, m_codec.encodeLinks(links));
+}
+
+bool LibraryFiles::writeTombstones(const Tombstones& tombstones)
+{
+    return writeFile(m_syncStatePath, m_syncStateUnreadable, LibraryCodec::encodeTombstones(tombstones));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/LibraryCodec.h"
+
+#include <QString>
+
+// The library's two files in one data folder: links.json (the links) and sync-state.json (the deletion
+// records). Writes are atomic with mode 0600.
+//
+// A file that exists but cannot be read or decoded is remembered, and the first write to its place
+// renames it aside ("<name>.unreadable-<time>") instead of replacing it; when the rename fails, the write
+// is skipped so the file is never lost.
+class LibraryFiles
+{
+public:
+    explicit LibraryFiles(const QString& dataDir);
+
+    QString linksPath() const { return m_linksPath; }
+    QString syncStatePath() const { return m_syncStatePath; }
+
+    // Nothing when the file is missing or unreadable.
+    std::optional<QList<SavedLink>> readLinks();
+    std::optional<Tombstones> readTombstones();
+
+    // False when nothing was written.
+    bool writeLinks(const QList<SavedLink>& links);
+    bool writeTombstones(const Tombstones& tombstones);
+
+private:
+    QString m_linksPath;
+    QString m_syncStatePath;
+    bool m_linksUnreadable = false;
+    bool m_syncStateUnreadable = false;
+    LibraryCodec m_codec;
+};

@@ -1,0 +1,171 @@
+#include "store/LibraryCodec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <limits>
+
+namespace {
+
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC);
+
+// What the general-purpose JSON classes make of the links: the layout and the reading the library file
+// must match.
+QByteArray reference(const QList<SavedLink>& links)
+{
+    QJsonArray array;
+    for (const SavedLink& link : links)
+        array.append(link.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+std::optional<QList<SavedLink>> referenceDecode(const QByteArray& bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isArray())
+        return std::nullopt;
+    QList<SavedLink> links;
+    for (const QJsonValue& value : document.array()) {
+        auto link = value.isObject() ? SavedLink::fromJson(value.toObject()) : std::nullopt;
+        if (!link)
+            return std::nullopt;
+        links.append(*link);
+    }
+    return links;
+}
+
+SavedLink fullLink(const QString& text)
+{
+    SavedLink link = SavedLink::make("https://a.example/" + text, text, "Dev " + text, kNow.addMSecs(250));
+    link.openedAt = kNow.addSecs(5);
+    link.note = text;
+    link.source = "Firefox";
+    link.sourceID = "org.mozilla.firefox";
+    link.archivedAt = kNow.addSecs(6);
+    link.pin = std::numeric_limits<qint64>::min();
+    link.summary = text + text;
+    link.noFit = false;
+    link.updatedAt = kNow.addSecs(7);
+    return link;
+}
+
+const QString kAwkward = QString::fromUtf16(u"q\"b\\s/\b\f\n\r\t\x01\x1f\x7f é € \u2028 \U0001F600 ") + QChar(0xD800) +
+                         QStringLiteral("x") + QChar(0xDC00);
+
+} // namespace
+
+class TestLibraryCodec : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The library file is byte for byte what QJsonDocument writes, also for escapes, emoji and broken
+    // surrogates, and survives reading back.
+    void encodingMatchesJsonLayout()
+    {
+        LibraryCodec codec;
+        QCOMPARE(codec.encodeLinks({}), reference({}));
+        SavedLink plain = SavedLink::make("u", "", "Inbox", kNow);
+        plain.pin = std::numeric_limits<qint64>::max();
+        plain.noFit = true;
+        const QList<SavedLink> links = {fullLink(kAwkward), plain, fullLink("plain")};
+        const QByteArray bytes = codec.encodeLinks(links);
+        QCOMPARE(bytes, reference(links));
+        const auto back = LibraryCodec::decodeLinks(bytes);
+        QVERIFY(back);
+        QCOMPARE(back->size(), 3);
+        QCOMPARE(back->at(0).title, kAwkward);
+        QCOMPARE(back->at(1), plain);
+        QCOMPARE(back->at(2).savedAt, kNow); // sub-second parts are not kept
+    }
+
+    // Reused bytes never go stale: edits, a different record under a known id, removals and repeated ids
+    // all encode as if from scratch.
+    void reuseFollowsEveryChange()
+    {
+        LibraryCodec codec;
+        QList<SavedLink> links = {fullLink("a"), fullLink("b"), fullLink("c")};
+        QCOMPARE(codec.encodeLinks(links), reference(links));
+
+        links[0].title = "edited";
+        SavedLink other = fullLink("other");
+        other.id = links[1].id;
+        links[1] = other;
+        links.removeAt(2);
+        links.append(links[0]);
+        links.last().note = "same id, other content";
+        QCOMPARE(codec.encodeLinks(links), reference(links));
+
+        links.removeLast();
+        links[0].pin.reset();
+        QCOMPARE(codec.encodeLinks(links), reference(links));
+        QCOMPARE(codec.encodeLinks({}), reference({}));
+        QCOMPARE(codec.encodeLinks(links), reference(links));
+    }
+
+    // Whatever the input, reading agrees with the general JSON reader followed by the record rules.
+    void decodingAgreesWithJsonReader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray head =
+            R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","url":"https://a.example/","folder":"Inbox",)"
+            R"("savedAt":"2026-01-31T09:05:00Z",)";
+        auto one = [&](const QByteArray& rest) { return "[" + head + rest + "}]"; };
+        QTest::newRow("compact") << one(R"("title":"t")");
+        QTest::newRow("whitespace everywhere") << QByteArray(" \r\n\t[ \n") + head + "\"title\" :\t\"t\" } \n] \n";
+        QTest::newRow("empty array") << QByteArray("[]");
+        // moc misreads backslashes inside raw strings, so this row is spelled with ordinary escapes.
+        QTest::newRow("escapes") << one("\"title\":\"a\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\u20ac\\ud83d\\ude00\"");
+        QTest::newRow("lone surrogate escape") << one(R"("title":"\ud800x")");
+        QTest::newRow("raw utf-8") << one("\"title\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"");
+        QTest::newRow("invalid utf-8") << one("\"title\":\"\xff\"");
+        QTest::newRow("raw control") << one("\"title\":\"a\tb\"");
+        QTest::newRow("every optional") << one(
+            R"("title":"t","openedAt":"2026-01-31T09:05:01Z","note":"n","source":"s","sourceID":"i",)"
+            R"("archivedAt":"2026-01-31T10:05:00+01:00","pin":-42,"summary":"m","noFit":true,)"
+            R"("updatedAt":"2026-02-01T00:00:00Z")");
+        QTest::newRow("nulls") << one(R"("title":"t","note":null,"noFit":null,"pin":null)");
+        QTest::newRow("null title") << one(R"("title":null)");
+        QTest::newRow("no title") << ("[" + head.chopped(1) + "}]");
+        QTest::newRow("unknown members") << one(R"("title":"t","x":{"y":[1,2,{"z":null}]},"w":-1.5e3)");
+        QTest::newRow("repeated member") << one(R"("title":"t","title":"u")");
+        QTest::newRow("pin 5.0") << one(R"("title":"t","pin":5.0)");
+        QTest::newRow("pin 1e2") << one(R"("title":"t","pin":1e2)");
+        QTest::newRow("pin largest") << one(R"("title":"t","pin":9223372036854775807)");
+        QTest::newRow("pin too large") << one(R"("title":"t","pin":9223372036854775808)");
+        QTest::newRow("pin fraction") << one(R"("title":"t","pin":1.5)");
+        QTest::newRow("pin text") << one(R"("title":"t","pin":"1")");
+        QTest::newRow("noFit number") << one(R"("title":"t","noFit":0)");
+        QTest::newRow("fractional date") << one(R"("title":"t","openedAt":"2026-01-31T09:05:01.5Z")");
+        QTest::newRow("year 10000") << one(R"("title":"t","openedAt":"9999-12-31T23:30:00-01:00")");
+        QTest::newRow("lower-case id") << QByteArray(one(R"("title":"t")")).replace("0F8FAD5B", "0f8fad5b");
+        QTest::newRow("bad id") << QByteArray(one(R"("title":"t")")).replace("0F8FAD5B", "0F8FAD5G");
+        QTest::newRow("byte order mark") << "\xef\xbb\xbf" + one(R"("title":"t")");
+        QTest::newRow("trailing comma") << "[" + head + "\"title\":\"t\"},]";
+        QTest::newRow("trailing text") << one(R"("title":"t")") + "x";
+        QTest::newRow("object") << QByteArray("{}");
+        QTest::newRow("array of numbers") << QByteArray("[1]");
+        QTest::newRow("truncated") << one(R"("title":"t")").chopped(2);
+        QTest::newRow("empty") << QByteArray();
+    }
+    void decodingAgreesWithJsonReader()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(LibraryCodec::decodeLinks(bytes), referenceDecode(bytes));
+    }
+
+    // Deletion records read back as written; anything but an object of dates is unreadable.
+    void tombstones()
+    {
+        const Tombstones records = {{"0F8FAD5B-D9CB-469F-A165-70867728950E", kNow}, {"anything", kNow.addDays(1)}};
+        const QByteArray bytes = LibraryCodec::encodeTombstones(records);
+        QVERIFY(bytes.startsWith("{\n    \""));
+        QCOMPARE(LibraryCodec::decodeTombstones(bytes), records);
+        QCOMPARE(LibraryCodec::encodeTombstones({}), QByteArray("{\n}\n"));
+        QCOMPARE(LibraryCodec::decodeTombstones("{}"), Tombstones());
+        for (const char* bad : {R"({"a":null})", R"({"a":"2026-01-31"})", R"({"a":1})", "[]", "", "{"})
+            QVERIFY2(!LibraryCodec::decodeTombstones(bad), bad);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryCodec)
+#include "TestLibraryCodec.moc"

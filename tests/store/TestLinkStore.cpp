@@ -1,0 +1,369 @@
+#include "store/Defaults.h"
+#include "store/LibraryCodec.h"
+#include "store/LinkStore.h"
+#include "support/FakeClock.h"
+#include "support/FakeScheduler.h"
+#include "support/FakeTheme.h"
+#include "support/RecordingSyncNotifier.h"
+#include "support/TestDirs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC); // 2026-01-31T09:05:00Z
+
+// The store with its write step and list edits in reach of the tests.
+class OpenStore : public LinkStore
+{
+public:
+    using LinkStore::dropSnapshot;
+    using LinkStore::editLink;
+    using LinkStore::editLinks;
+    using LinkStore::LinkStore;
+    using LinkStore::persist;
+    using LinkStore::setLinks;
+    using LinkStore::setSnapshot;
+};
+
+SavedLink link(const QString& title, const QDateTime& savedAt = kStart.addDays(-3))
+{
+    SavedLink l = SavedLink::make("https://" + title + ".example/", title, "Inbox", savedAt);
+    l.updatedAt = savedAt;
+    return l;
+}
+
+QByteArray linksFile(const QList<SavedLink>& links)
+{
+    return LibraryCodec().encodeLinks(links);
+}
+
+// A data folder with fakes around one store.
+struct Harness
+{
+    TestDir dir;
+    FakeClock clock{kStart};
+    FakeScheduler scheduler{clock};
+    Defaults defaults;
+    RecordingSyncNotifier sync;
+    FakeTheme theme;
+    std::unique_ptr<OpenStore> store;
+
+    OpenStore& open()
+    {
+        store = std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &sync, &theme});
+        return *store;
+    }
+    QByteArray file(const QString& name) const { return dir.read(name); }
+    bool has(const QString& name) const { return QFile::exists(dir.file(name)); }
+    QStringList asideFiles() const
+    {
+        return QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files);
+    }
+};
+
+QList<QUuid> ids(const QList<SavedLink>& links)
+{
+    QList<QUuid> out;
+    for (const SavedLink& l : links)
+        out.append(l.id);
+    return out;
+}
+
+} // namespace
+
+class TestLinkStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A first run reads nothing and writes nothing; the first new link is written stamped with the write
+    // time in whole seconds, reported as saved, and no deletion file appears.
+    void firstRunAndFirstLink()
+    {
+        Harness h;
+        OpenStore& store = h.open();
+        QVERIFY(store.links().isEmpty());
+        QCOMPARE(LinkStore::current(), &store);
+        QCOMPARE(h.theme.applied, QList<Theme::Appearance>{Theme::Appearance::System});
+        QVERIFY(QDir(h.dir.path()).isEmpty());
+
+        const SavedLink first = link("first");
+        store.setLinks({first});
+        h.clock.set(kStart.addMSecs(750));
+        QSignalSpy changed(&store, &LinkStore::linksChanged);
+        store.persist();
+        QCOMPARE(changed.count(), 1);
+
+        QCOMPARE(store.links().first().updatedAt, kStart);
+        QCOMPARE(h.sync.calls.size(), 1);
+        QCOMPARE(h.sync.calls[0].saved, QList<QUuid>{first.id});
+        QVERIFY(h.sync.calls[0].deleted.isEmpty());
+        QVERIFY(!h.has("sync-state.json"));
+        QCOMPARE(h.file("links.json"), linksFile(store.links()));
+        const auto permissions = QFile(h.dir.file("links.json")).permissions();
+        QVERIFY(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(permissions & 0x00ff, QFileDevice::Permissions()); // nothing for group or others
+
+        h.store.reset();
+        QCOMPARE(LinkStore::current(), nullptr);
+    }
+
+    // A library read back is the list that was written: unknown members are dropped at the next write and
+    // a null noFit reads as absent.
+    void readBackDropsUnknownMembers()
+    {
+        Harness h;
+        const QByteArray id = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+        h.dir.write("links.json", "[{\"id\":\"" + id +
+                                      "\",\"url\":\"u\",\"title\":\"t\",\"folder\":\"Dev\","
+                                      "\"savedAt\":\"2026-01-30T10:00:00Z\",\"noFit\":null,\"extra\":[1]}]");
+        OpenStore& store = h.open();
+        QCOMPARE(store.links().size(), 1);
+        QVERIFY(!store.links()[0].noFit);
+        store.persist();
+        QVERIFY(h.sync.calls[0].saved.isEmpty()); // as read, so unchanged
+        QVERIFY(!h.file("links.json").contains("extra"));
+        QCOMPARE(LibraryCodec::decodeLinks(h.file("links.json")), store.links());
+    }
+
+    // Deleting a link records one deletion with the write time and writes both files; a following write
+    // without changes rewrites only links.json and still tells sync, with two empty lists.
+    void deletionRecords()
+    {
+        Harness h;
+        const SavedLink kept = link("kept");
+        const SavedLink gone = link("gone");
+        h.dir.write("links.json", linksFile({kept, gone}));
+        OpenStore& store = h.open();
+        QSignalSpy tombstonesChanged(&store, &LinkStore::tombstonesChanged);
+        store.editLinks([&](QList<SavedLink>& links) {
+            return links.removeIf([&](const SavedLink& l) { return l.id == gone.id; }) > 0;
+        });
+        h.clock.advance(std::chrono::seconds(10));
+        store.persist();
+
+        const Tombstones expected = {{SavedLink::idText(gone.id), kStart.addSecs(10)}};
+        QCOMPARE(store.tombstones(), expected);
+        QCOMPARE(tombstonesChanged.count(), 1);
+        QCOMPARE(h.sync.calls.last().deleted, QList<QUuid>{gone.id});
+        QVERIFY(h.sync.calls.last().saved.isEmpty());
+        QCOMPARE(LibraryCodec::decodeTombstones(h.file("sync-state.json")), expected);
+        QVERIFY(h.file("sync-state.json").contains(SavedLink::idText(gone.id).toLatin1()));
+
+        QFile::remove(h.dir.file("links.json"));
+        QFile::remove(h.dir.file("sync-state.json"));
+        store.persist();
+        QVERIFY(h.has("links.json"));
+        QVERIFY(!h.has("sync-state.json"));
+        QCOMPARE(h.sync.calls.size(), 2);
+        QVERIFY(h.sync.calls.last().saved.isEmpty() && h.sync.calls.last().deleted.isEmpty());
+    }
+
+    // A deletion record lives exactly 180 days; the write that drops it rewrites sync-state.json even
+    // though nothing else changed.
+    void deletionRecordExpiry_data()
+    {
+        QTest::addColumn<qint64>("ageMs");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("exactly 180 days") << qint64(15'552'000'000) << true;
+        QTest::newRow("180 days and a fraction") << qint64(15'552'000'900) << true;
+        QTest::newRow("a second older") << qint64(15'552'001'000) << false;
+    }
+    void deletionRecordExpiry()
+    {
+        QFETCH(qint64, ageMs);
+        QFETCH(bool, kept);
+        Harness h;
+        const QByteArray original = R"({"0F8FAD5B-D9CB-469F-A165-70867728950E":"2026-01-31T09:05:00Z"})";
+        h.dir.write("sync-state.json", original);
+        h.clock.set(kStart.addMSecs(ageMs));
+        OpenStore& store = h.open();
+        QCOMPARE(store.tombstones().size(), 1);
+        store.persist();
+        QCOMPARE(store.tombstones().size(), kept ? 1 : 0);
+        QCOMPARE(h.file("sync-state.json"), kept ? original : QByteArray("{\n}\n"));
+    }
+
+    // Stamping looks at everything but updatedAt; reporting to sync looks at everything.
+    void stampingAndReporting_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("stamped");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("field changed") << "title" << true << true;
+        QTest::newRow("only updatedAt differs") << "updatedAt" << false << true;
+        QTest::newRow("changed and changed back") << "title and back" << false << false;
+        QTest::newRow("snapshot set to the edit") << "received" << false << false;
+        QTest::newRow("nothing") << "" << false << false;
+    }
+    void stampingAndReporting()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, stamped);
+        QFETCH(bool, reported);
+        Harness h;
+        const SavedLink original = link("a");
+        h.dir.write("links.json", linksFile({original}));
+        OpenStore& store = h.open();
+        const QDateTime otherStamp = kStart.addDays(-1);
+        store.editLink(original.id, [&](SavedLink& l) {
+            if (edit == "title" || edit == "received")
+                l.title = "edited";
+            if (edit == "updatedAt" || edit == "received")
+                l.updatedAt = otherStamp;
+            if (edit == "title and back") {
+                l.title = "edited";
+                l.title = original.title;
+            }
+        });
+        if (edit == "received")
+            store.setSnapshot(store.links().first());
+        h.clock.advance(std::chrono::hours(1));
+        store.persist();
+
+        const SavedLink& now = store.links().first();
+        const QDateTime expectedStamp =
+            stamped ? kStart.addSecs(3600)
+                    : (edit == "updatedAt" || edit == "received" ? otherStamp : *original.updatedAt);
+        QCOMPARE(now.updatedAt, expectedStamp);
+        QCOMPARE(h.sync.calls.last().saved, reported ? QList<QUuid>{original.id} : QList<QUuid>());
+        QVERIFY(h.sync.calls.last().deleted.isEmpty());
+    }
+
+    // A new link is stamped whatever it carried, and a link that returns under a deleted id is new again
+    // while its deletion record stays.
+    void newLinksAreAlwaysStamped()
+    {
+        Harness h;
+        const SavedLink removed = link("removed");
+        h.dir.write("links.json", linksFile({removed}));
+        OpenStore& store = h.open();
+        store.setLinks({});
+        store.persist();
+        QCOMPARE(store.tombstones().size(), 1);
+
+        h.clock.advance(std::chrono::seconds(5));
+        store.setLinks({removed});
+        store.persist();
+        QCOMPARE(store.links().first().updatedAt, kStart.addSecs(5));
+        QCOMPARE(h.sync.calls.last().saved, QList<QUuid>{removed.id});
+        QCOMPARE(store.tombstones().value(SavedLink::idText(removed.id)), kStart);
+    }
+
+    // A link deleted because another machine deleted it leaves no deletion record and is not reported.
+    void droppedSnapshotLeavesNoRecord()
+    {
+        Harness h;
+        const SavedLink a = link("a");
+        h.dir.write("links.json", linksFile({a, link("b")}));
+        OpenStore& store = h.open();
+        store.editLinks([&](QList<SavedLink>& links) {
+            return links.removeIf([&](const SavedLink& l) { return l.id == a.id; }) > 0;
+        });
+        store.dropSnapshot(a.id);
+        store.persist();
+        QVERIFY(store.tombstones().isEmpty());
+        QVERIFY(h.sync.calls.last().deleted.isEmpty());
+        QVERIFY(!h.has("sync-state.json"));
+    }
+
+    // Of two records with one id, the first is the snapshot: only the second differs from it.
+    void repeatedIdFirstWins()
+    {
+        Harness h;
+        const SavedLink first = link("first");
+        SavedLink second = link("second");
+        second.id = first.id;
+        h.dir.write("links.json", linksFile({first, second}));
+        OpenStore& store = h.open();
+        QCOMPARE(store.links().size(), 2);
+        store.persist();
+        QCOMPARE(store.links()[0].updatedAt, first.updatedAt);
+        QCOMPARE(store.links()[1].updatedAt, kStart);
+        QCOMPARE(h.sync.calls.last().saved, QList<QUuid>{first.id});
+    }
+
+    // A library file that cannot be read leaves the store empty and survives: nothing is written at start,
+    // and the first write moves it aside untouched before writing the new library.
+    void unreadableLibraryIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        auto record = [](const QByteArray& members) {
+            return "[{" + members + ",\"id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"url\":\"u\",\"folder\":\"I\"}]";
+        };
+        QTest::newRow("no title") << record(R"("savedAt":"2026-01-31T09:05:00Z")");
+        QTest::newRow("fractional date") << record(R"("title":"t","savedAt":"2026-01-31T09:05:00.5Z")");
+        QTest::newRow("year 10000") << record(R"("title":"t","savedAt":"10000-01-01T00:00:00Z")");
+        QTest::newRow("not JSON") << QByteArray("[{\"id\":");
+        QTest::newRow("empty file") << QByteArray();
+    }
+    void unreadableLibraryIsKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        Harness h;
+        h.dir.write("links.json", bytes);
+        OpenStore& store = h.open();
+        QVERIFY(store.links().isEmpty());
+        QCOMPARE(h.file("links.json"), bytes);
+        QVERIFY(h.asideFiles().isEmpty());
+
+        const SavedLink added = link("added");
+        store.setLinks({added});
+        store.persist();
+        const QStringList aside = h.asideFiles();
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(aside[0].startsWith("links.json.unreadable-"));
+        QCOMPARE(h.file(aside[0]), bytes);
+        QCOMPARE(ids(*LibraryCodec::decodeLinks(h.file("links.json"))), QList<QUuid>{added.id});
+
+        store.persist();
+        QCOMPARE(h.asideFiles().size(), 1);
+    }
+
+    // An unreadable deletion file stays in place until a deletion must be written, then is moved aside.
+    void unreadableDeletionFileIsKeptAside()
+    {
+        Harness h;
+        const QByteArray garbage = R"({"0F8FAD5B-D9CB-469F-A165-70867728950E":null})";
+        h.dir.write("sync-state.json", garbage);
+        const SavedLink a = link("a");
+        h.dir.write("links.json", linksFile({a}));
+        OpenStore& store = h.open();
+        QVERIFY(store.tombstones().isEmpty());
+        store.persist();
+        QCOMPARE(h.file("sync-state.json"), garbage);
+
+        store.setLinks({});
+        store.persist();
+        const QStringList aside = h.asideFiles();
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(aside[0].startsWith("sync-state.json.unreadable-"));
+        QCOMPARE(h.file(aside[0]), garbage);
+        QCOMPARE(LibraryCodec::decodeTombstones(h.file("sync-state.json"))->keys(),
+                 QStringList{SavedLink::idText(a.id)});
+    }
+
+    // Assigning what is already there notifies nobody; a real edit notifies once.
+    void editsNotifyOnlyOnChange()
+    {
+        Harness h;
+        const SavedLink a = link("a");
+        h.dir.write("links.json", linksFile({a}));
+        OpenStore& store = h.open();
+        QSignalSpy changed(&store, &LinkStore::linksChanged);
+        store.setLinks({a});
+        QVERIFY(store.editLink(a.id, [](SavedLink& l) { l.title = l.title; }));
+        QVERIFY(!store.editLink(QUuid::createUuid(), [](SavedLink& l) { l.title = "x"; }));
+        store.persist();
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(store.editLink(a.id, [](SavedLink& l) { l.note = "n"; }));
+        QCOMPARE(changed.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinkStore)
+#include "TestLinkStore.moc"
