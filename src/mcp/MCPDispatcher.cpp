@@ -1,0 +1,411 @@
+#include "mcp/MCPDispatcher.h"
+
+#include "mcp/MCPToolbox.h"
+#include "store/AppError.h"
+#include "store/Clock.h"
+#include "store/Defaults.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+#include <QUuid>
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace {
+
+const QString kTokenKey = QStringLiteral("mcpToken");
+const QString kClientsKey = QStringLiteral("mcpClients");
+const QString kArchiveDaysKey = QStringLiteral("archiveDays");
+constexpr int kDefaultArchiveDays = 60;
+
+// The protocol versions answered, the first being the default.
+const std::array<QString, 3> kVersions = {QStringLiteral("2025-06-18"), QStringLiteral("2025-03-26"),
+                                          QStringLiteral("2024-11-05")};
+
+struct KnownAgent
+{
+    const char* contained; // in the lower-cased name the agent gives
+    const char* name;
+};
+
+// Matched in order, so "claude-code" is tried before "claude".
+constexpr KnownAgent kKnownAgents[] = {
+    {"claude-code", "Claude Code"}, {"claude", "Claude Desktop"},   {"cursor", "Cursor"}, {"codex", "Codex"},
+    {"gemini", "Gemini CLI"},       {"antigravity", "Antigravity"},
+};
+
+const QString kWrongKey =
+    QStringLiteral("Missing or wrong access key. Copy it from Brambin \u2192 Settings \u2192 AI & MCP.");
+
+enum RpcCode
+{
+    kParseError = -32700,
+    kMethodNotFound = -32601,
+    kInternalError = -32603
+};
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray rpcError(const QJsonValue& id, int code, const QString& message)
+{
+    return compact({{"jsonrpc", "2.0"}, {"id", id}, {"error", QJsonObject{{"code", code}, {"message", message}}}});
+}
+
+// Same verdict as ==, but the time taken does not depend on where the texts first differ, so the access key
+// cannot be guessed byte by byte from response times.
+bool sameSecret(QByteArrayView given, QByteArrayView expected)
+{
+    unsigned diff = given.size() == expected.size() ? 0u : 1u;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const char g = i < given.size() ? given[i] : 0;
+        diff |= unsigned(uchar(g) ^ uchar(expected[i]));
+    }
+    return diff == 0;
+}
+
+// Counts user-perceived characters, so a cut never splits an accented letter or an emoji.
+qsizetype characterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString firstCharacters(const QString& text, qsizetype count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    return text.first(end);
+}
+
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+QString appVersion()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("1.1") : version;
+}
+
+} // namespace
+
+MCPDispatcher::MCPDispatcher(Defaults& defaults, const Clock& clock, MCPToolbox& tools, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_clock(clock), m_tools(tools)
+{
+    // A blank stored key would let any request with "Bearer " through; it is replaced like a missing one.
+    const std::optional<QString> stored = m_defaults.stringValue(kTokenKey);
+    m_token = stored && !stored->trimmed().isEmpty() ? *stored : makeToken();
+    m_defaults.setValue(kTokenKey, m_token);
+
+    const QVariant clients = m_defaults.value(kClientsKey);
+    if (clients.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = clients.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const int type = it.value().typeId();
+            if (type != QMetaType::LongLong && type != QMetaType::Int && type != QMetaType::Double) {
+                m_clients.clear();
+                break;
+            }
+            m_clients.insert(it.key(), QDateTime::fromMSecsSinceEpoch(qint64(it.value().toDouble() * 1000), Qt::UTC));
+        }
+    }
+}
+
+QString MCPDispatcher::makeToken()
+{
+    std::array<quint32, 8> words;
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words)).toHex();
+}
+
+void MCPDispatcher::regenerateToken()
+{
+    m_token = makeToken();
+    m_defaults.setValue(kTokenKey, m_token);
+    emit tokenChanged();
+}
+
+bool MCPDispatcher::isLocalOrigin(QStringView origin)
+{
+    // An Origin is "scheme://host[:port]" and nothing more; anything else is not a page of this machine.
+    const QStringView scheme = u"http://";
+    if (!origin.startsWith(scheme, Qt::CaseInsensitive))
+        return false;
+    QStringView authority = origin.sliced(scheme.size());
+    QStringView host = authority;
+    QStringView port;
+    if (authority.startsWith(u'[')) {
+        const qsizetype close = authority.indexOf(u']');
+        if (close < 0)
+            return false;
+        host = authority.first(close + 1);
+        QStringView rest = authority.sliced(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(u':'))
+                return false;
+            port = rest.sliced(1);
+            if (port.isEmpty())
+                return false;
+        }
+    } else if (const qsizetype colon = authority.indexOf(u':'); colon >= 0) {
+        host = authority.first(colon);
+        port = authority.sliced(colon + 1);
+        if (port.isEmpty())
+            return false;
+    }
+    if (port.size() > 5)
+        return false;
+    for (QChar c : port) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    if (!port.isEmpty() && port.toInt() > 65535)
+        return false;
+    return host.compare(u"127.0.0.1", Qt::CaseInsensitive) == 0 ||
+           host.compare(u"localhost", Qt::CaseInsensitive) == 0 || host.compare(u"[::1]") == 0;
+}
+
+QString MCPDispatcher::clientName(const QJsonValue& clientInfo)
+{
+    const QJsonObject info = clientInfo.toObject();
+    const QJsonValue title = info.value(QStringLiteral("title"));
+    const QJsonValue name = info.value(QStringLiteral("name"));
+    const QString display = title.isString()  ? title.toString()
+                            : name.isString() ? name.toString()
+                                              : QStringLiteral("AI agent");
+    const QString matching = (name.isString() ? name.toString() : display).toLower();
+    for (const KnownAgent& agent : kKnownAgents) {
+        if (matching.contains(QLatin1String(agent.contained)))
+            return QString::fromLatin1(agent.name);
+    }
+    return firstCharacters(display, kMaxNameCharacters);
+}
+
+QString MCPDispatcher::sessionID(const QString& name)
+{
+    return QString::fromLatin1(name.toUtf8().toHex()) + u'.' + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+std::optional<QString> MCPDispatcher::nameFromSession(QStringView sessionId)
+{
+    const QList<QStringView> pieces = sessionId.split(u'.', Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return std::nullopt;
+    const QStringView hex = pieces.front();
+    if (hex.size() % 2 != 0 || hex.size() > 160)
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(hex.size() / 2);
+    for (qsizetype i = 0; i < hex.size(); i += 2) {
+        const int high = hexDigit(hex[i]);
+        const int low = hexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.append(char(high * 16 + low));
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString name = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    // The name is shown in the settings and stored: only a short, printable name is taken from a header.
+    if (characterCount(name) > kMaxNameCharacters || hasControlCharacter(name))
+        return std::nullopt;
+    return name;
+}
+
+void MCPDispatcher::seen(const QString& name)
+{
+    const QDateTime now = m_clock.now();
+    const auto known = m_clients.constFind(name);
+    if (known != m_clients.constEnd() && known->msecsTo(now) < kSeenThrottleSeconds * 1000)
+        return;
+    m_clients.insert(name, now);
+    if (m_clients.size() > kMaxClients) {
+        auto oldest = m_clients.begin();
+        for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+            if (it.value() < oldest.value())
+                oldest = it;
+        }
+        m_clients.erase(oldest);
+    }
+    saveClients();
+}
+
+void MCPDispatcher::forget(const QString& name)
+{
+    m_clients.remove(name);
+    saveClients();
+}
+
+void MCPDispatcher::saveClients()
+{
+    QVariantMap stored;
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it)
+        stored.insert(it.key(), double(it.value().toMSecsSinceEpoch()) / 1000.0);
+    m_defaults.setValue(kClientsKey, stored);
+    emit clientsChanged();
+}
+
+int MCPDispatcher::archiveDays() const
+{
+    // Below one day would purge the whole Archive; it reads as the default like an absent value.
+    if (!m_defaults.holdsInteger(kArchiveDaysKey))
+        return kDefaultArchiveDays;
+    const qint64 days = m_defaults.integerValue(kArchiveDaysKey);
+    return days >= 1 && days <= std::numeric_limits<int>::max() ? int(days) : kDefaultArchiveDays;
+}
+
+HTTPResponse MCPDispatcher::respond(const HTTPRequest& request)
+{
+    HTTPResponse response = respondWithSession(request);
+    response.sessionId.reset();
+    return response;
+}
+
+HTTPResponse MCPDispatcher::respondWithSession(const HTTPRequest& request)
+{
+    if (request.path != u"/mcp")
+        return {404, {}, {}};
+
+    const auto origin = request.headers.constFind(QStringLiteral("origin"));
+    if (origin != request.headers.constEnd() && !isLocalOrigin(*origin))
+        return {403, {}, {}};
+
+    const QString authorization = request.headers.value(QStringLiteral("authorization"));
+    if (!sameSecret(authorization.toUtf8(), (QStringLiteral("Bearer ") + m_token).toUtf8()))
+        return {401, compact({{"error", kWrongKey}}), {}};
+
+    if (request.method != u"POST")
+        return {405, {}, {}};
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
+    const QJsonObject message = document.object();
+    if (error.error != QJsonParseError::NoError || !document.isObject() ||
+        !message.value(QStringLiteral("method")).isString()) {
+        return {400,
+                rpcError(QJsonValue::Null, kParseError, QStringLiteral("Parse error: expected one JSON-RPC message")),
+                {}};
+    }
+
+    const auto session = request.headers.constFind(QStringLiteral("mcp-session-id"));
+    if (session != request.headers.constEnd()) {
+        if (const auto name = nameFromSession(*session))
+            seen(*name);
+    }
+
+    if (!message.contains(QStringLiteral("id")))
+        return {202, {}, {}};
+
+    const QJsonValue params = message.value(QStringLiteral("params"));
+    return dispatch(message.value(QStringLiteral("id")), message.value(QStringLiteral("method")).toString(),
+                    params.toObject());
+}
+
+HTTPResponse MCPDispatcher::dispatch(const QJsonValue& id, const QString& method, const QJsonObject& params)
+{
+    QJsonObject result;
+    std::optional<QString> sessionId;
+    if (method == u"initialize") {
+        QString session;
+        result = initializeResult(params, &session);
+        sessionId = session;
+    } else if (method == u"ping") {
+        result = QJsonObject();
+    } else if (method == u"tools/list") {
+        result = {{"tools", m_tools.catalogue()}};
+    } else if (method == u"tools/call") {
+        if (!m_tools.hasLibrary())
+            return {200, rpcError(id, kInternalError, QStringLiteral("Brambin isn't ready yet")), {}};
+        result = toolCallResult(params);
+    } else {
+        return {200, rpcError(id, kMethodNotFound, QStringLiteral("Method not found: ") + method), {}};
+    }
+
+    const QByteArray body = compact({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+    // The writer cannot produce an empty object; an empty text means the result could not be written, and
+    // the agent gets an error it can read rather than a 200 without a body.
+    if (body.isEmpty())
+        return {200, rpcError(id, kInternalError, QStringLiteral("Internal error")), sessionId};
+    return {200, body, sessionId};
+}
+
+QJsonObject MCPDispatcher::initializeResult(const QJsonObject& params, QString* sessionId)
+{
+    const QJsonValue requested = params.value(QStringLiteral("protocolVersion"));
+    const QString version =
+        requested.isString() && std::find(kVersions.begin(), kVersions.end(), requested.toString()) != kVersions.end()
+            ? requested.toString()
+            : kVersions.front();
+
+    const QJsonValue info = params.value(QStringLiteral("clientInfo"));
+    const QString name = clientName(info.isObject() ? info : QJsonValue());
+    seen(name);
+    *sessionId = sessionID(name);
+
+    return {
+        {"protocolVersion", version},
+        {"capabilities", QJsonObject{{"tools", QJsonObject{{"listChanged", false}}}}},
+        {"serverInfo", QJsonObject{{"name", "brambin"}, {"title", "Brambin"}, {"version", appVersion()}}},
+        {"instructions",
+         QStringLiteral("Brambin is the user's saved-links library on their Mac. Search before saving to avoid "
+                        "duplicates. Links saved without a folder are filed automatically by on-device AI. "
+                        "Archived links are deleted after %1 days.")
+             .arg(archiveDays())},
+    };
+}
+
+QJsonObject MCPDispatcher::toolCallResult(const QJsonObject& params)
+{
+    const QJsonValue name = params.value(QStringLiteral("name"));
+    const QJsonValue arguments = params.value(QStringLiteral("arguments"));
+    QString text;
+    bool failed = false;
+    try {
+        text = m_tools.call(name.isString() ? name.toString() : QString(), arguments.toObject());
+    } catch (const AppError& error) {
+        text = error.message();
+        failed = true;
+    } catch (const std::exception& error) {
+        text = QString::fromUtf8(error.what());
+        failed = true;
+    }
+    QJsonObject result{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}}};
+    if (failed)
+        result.insert(QStringLiteral("isError"), true);
+    return result;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "mcp/HTTPRequest.h"
+#include "mcp/HTTPResponse.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class Clock;
+class Defaults;
+class MCPToolbox;
+
+// Decides the answer to every request the agent listener has read: the access checks in their order, the
+// JSON-RPC methods "initialize", "ping", "tools/list" and "tools/call", the access key agents send as a
+// bearer token, the session ids handed out at "initialize" and the list of recently seen agents. Knows
+// nothing about sockets: it takes a parsed request and returns the response.
+class MCPDispatcher : public QObject
+{
+    Q_OBJECT
+public:
+    // Reads the access key from "mcpToken" (making and storing one when it is missing or blank) and the
+    // recent agents from "mcpClients".
+    MCPDispatcher(Defaults& defaults, const Clock& clock, MCPToolbox& tools, QObject* parent = nullptr);
+
+    static constexpr int kMaxClients = 20;
+    static constexpr int kSeenThrottleSeconds = 60;
+    static constexpr int kMaxNameCharacters = 40;
+
+    // The answer with the session id for the "Mcp-Session-Id" header (only "initialize" hands one out).
+    HTTPResponse respondWithSession(const HTTPRequest& request);
+    // The same answer without the session id.
+    HTTPResponse respond(const HTTPRequest& request);
+
+    QString token() const { return m_token; }
+    // Replaces the access key; agents holding the old one get 401 from their next request on.
+    void regenerateToken();
+
+    // Agent name to when it was last seen.
+    QMap<QString, QDateTime> clients() const { return m_clients; }
+    void forget(const QString& name);
+
+    // The agent name an "initialize" gives in its optional "clientInfo" object (any other value: none).
+    static QString clientName(const QJsonValue& clientInfo);
+    // The name's UTF-8 bytes in lower-case hexadecimal, ".", and a new random UUID in lower case.
+    static QString sessionID(const QString& name);
+    // The agent name a session id carries, or nothing when it does not decode to an acceptable name.
+    static std::optional<QString> nameFromSession(QStringView sessionId);
+    // True for an Origin of a page served from this machine over http: host 127.0.0.1, localhost or [::1].
+    static bool isLocalOrigin(QStringView origin);
+    // 64 lower-case hexadecimal digits from the system's cryptographic random source.
+    static QString makeToken();
+
+signals:
+    void tokenChanged();
+    void clientsChanged();
+
+private:
+    HTTPResponse dispatch(const QJsonValue& id, const QString& method, const QJsonObject& params);
+    QJsonObject initializeResult(const QJsonObject& params, QString* sessionId);
+    QJsonObject toolCallResult(const QJsonObject& params);
+    void seen(const QString& name);
+    void saveClients();
+    int archiveDays() const;
+
+    Defaults& m_defaults;
+    const Clock& m_clock;
+    MCPToolbox& m_tools;
+    QString m_token;
+    QMap<QString, QDateTime> m_clients;
+};

@@ -1,0 +1,165 @@
+#include "mcp/MCPServer.h"
+
+#include "store/Defaults.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+const QString kEnabledKey = QStringLiteral("mcpEnabled");
+}
+
+MCPServer::MCPServer(Defaults& defaults, const Clock& clock, Scheduler& scheduler, quint16 port, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_scheduler(scheduler), m_port(port),
+      m_dispatcher(defaults, clock, m_tools)
+{
+    connect(&m_dispatcher, &MCPDispatcher::tokenChanged, this, &MCPServer::tokenChanged);
+    connect(&m_dispatcher, &MCPDispatcher::clientsChanged, this, &MCPServer::clientsChanged);
+}
+
+MCPServer::~MCPServer()
+{
+    for (auto& [socket, connection] : m_connections) {
+        m_scheduler.cancel(connection.idleTask);
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
+    }
+}
+
+QString MCPServer::endpoint()
+{
+    return QStringLiteral("http://127.0.0.1:%1/mcp").arg(kPort);
+}
+
+quint16 MCPServer::serverPort() const
+{
+    return m_listener ? m_listener->serverPort() : 0;
+}
+
+void MCPServer::setRunning(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    emit runningChanged(running);
+}
+
+void MCPServer::setProblem(std::optional<QString> problem)
+{
+    if (m_problem == problem)
+        return;
+    m_problem = std::move(problem);
+    emit problemChanged();
+}
+
+void MCPServer::start()
+{
+    if (m_listener)
+        return;
+    auto* listener = new QTcpServer(this);
+    // Loopback only: nothing outside this machine can reach the endpoint. Qt allows address reuse on Unix.
+    if (!listener->listen(QHostAddress::LocalHost, m_port)) {
+        setProblem(QStringLiteral("Couldn't start on port %1: %2").arg(m_port).arg(listener->errorString()));
+        delete listener;
+        setRunning(false);
+        return;
+    }
+    m_listener = listener;
+    connect(listener, &QTcpServer::newConnection, this, &MCPServer::acceptPending);
+    setRunning(true);
+    setProblem(std::nullopt);
+}
+
+void MCPServer::stop()
+{
+    if (m_listener) {
+        m_listener->close();
+        m_listener->deleteLater();
+        m_listener = nullptr;
+    }
+    setRunning(false);
+}
+
+void MCPServer::setEnabled(bool enabled)
+{
+    m_defaults.setValue(kEnabledKey, enabled);
+    if (enabled)
+        start();
+    else
+        stop();
+}
+
+void MCPServer::acceptPending()
+{
+    while (m_listener && openConnections() < kMaxConnections && m_listener->hasPendingConnections()) {
+        QTcpSocket* socket = m_listener->nextPendingConnection();
+        // Owned by the server, not the listener, so that stopping lets open requests finish.
+        socket->setParent(this);
+        socket->setReadBufferSize(kReadChunk);
+        Connection& connection = m_connections[socket];
+        QPointer<QTcpSocket> guard(socket);
+        connection.idleTask = m_scheduler.after(kIdleTimeout, [this, guard] {
+            if (guard)
+                drop(guard);
+        });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
+            // A connection that has answered closes by itself once the response is out.
+            const auto found = m_connections.find(socket);
+            if (found != m_connections.end() && !found->second.answered)
+                drop(socket);
+        });
+        read(socket);
+    }
+    // The rest stays in the kernel's backlog until a connection closes.
+    if (m_listener) {
+        if (openConnections() >= kMaxConnections)
+            m_listener->pauseAccepting();
+        else
+            m_listener->resumeAccepting();
+    }
+}
+
+void MCPServer::read(QTcpSocket* socket)
+{
+    auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    Connection& connection = found->second;
+    while (!connection.answered && socket->bytesAvailable() > 0) {
+        connection.buffer += socket->read(kReadChunk);
+        if (connection.buffer.size() > HTTPRequest::kMaxBytes) {
+            send(socket, {413, {}, {}});
+            return;
+        }
+        if (const auto request = HTTPRequest::parse(connection.buffer)) {
+            send(socket, m_dispatcher.respondWithSession(*request));
+            return;
+        }
+    }
+}
+
+void MCPServer::send(QTcpSocket* socket, const HTTPResponse& response)
+{
+    Connection& connection = m_connections[socket];
+    connection.answered = true;
+    connection.buffer.clear();
+    socket->write(response.bytes());
+    // Closes once everything written has gone out; `disconnected` then drops the connection.
+    socket->disconnectFromHost();
+}
+
+void MCPServer::drop(QTcpSocket* socket)
+{
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    m_scheduler.cancel(found->second.idleTask);
+    m_connections.erase(found);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    acceptPending();
+}

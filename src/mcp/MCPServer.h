@@ -1,0 +1,89 @@
+#pragma once
+
+#include "mcp/MCPDispatcher.h"
+#include "mcp/MCPTools.h"
+#include "store/Scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// The loopback endpoint through which AI agents on this machine use the library: a TCP listener on
+// 127.0.0.1 that reads exactly one HTTP request per connection, lets the dispatcher answer it, writes the
+// one response and closes the connection. Off unless "mcpEnabled" is true.
+class MCPServer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 kPort = 52770;
+    // An agent seen less than this long ago counts as connected on the settings page.
+    static constexpr int kActiveWindowSeconds = 1800;
+    // Connections that have not sent a whole request by then are closed.
+    static constexpr std::chrono::seconds kIdleTimeout{30};
+    // More connections wait in the listen backlog until one of these closes.
+    static constexpr int kMaxConnections = 64;
+    // Bytes asked of the socket at a time.
+    static constexpr qint64 kReadChunk = 1'048'576;
+
+    // `port` is the agents' fixed port; tests pass 0 for a free one (see serverPort()).
+    MCPServer(Defaults& defaults, const Clock& clock, Scheduler& scheduler, quint16 port = kPort,
+              QObject* parent = nullptr);
+    ~MCPServer() override;
+
+    // "http://127.0.0.1:52770/mcp", shown in the settings and put into agents' set-up snippets.
+    static QString endpoint();
+
+    // Opens the listener unless one is open; a failure is reported only through problem().
+    void start();
+    // Closes the listener; connections already open finish their request. problem() is kept.
+    void stop();
+    // Stores the switch in "mcpEnabled", then starts or stops.
+    void setEnabled(bool enabled);
+
+    bool isRunning() const { return m_running; }
+    std::optional<QString> problem() const { return m_problem; }
+    // The port actually listened on; 0 while stopped.
+    quint16 serverPort() const;
+    int openConnections() const { return int(m_connections.size()); }
+
+    QString token() const { return m_dispatcher.token(); }
+    void regenerateToken() { m_dispatcher.regenerateToken(); }
+    QMap<QString, QDateTime> clients() const { return m_dispatcher.clients(); }
+    void forget(const QString& name) { m_dispatcher.forget(name); }
+    MCPDispatcher& dispatcher() { return m_dispatcher; }
+
+signals:
+    void runningChanged(bool running);
+    void problemChanged();
+    void tokenChanged();
+    void clientsChanged();
+
+private:
+    struct Connection
+    {
+        QByteArray buffer;
+        Scheduler::Id idleTask = 0;
+        bool answered = false;
+    };
+
+    void setRunning(bool running);
+    void setProblem(std::optional<QString> problem);
+    void acceptPending();
+    void read(QTcpSocket* socket);
+    void send(QTcpSocket* socket, const HTTPResponse& response);
+    void drop(QTcpSocket* socket);
+
+    Defaults& m_defaults;
+    Scheduler& m_scheduler;
+    quint16 m_port;
+    MCPTools m_tools;
+    MCPDispatcher m_dispatcher;
+    QTcpServer* m_listener = nullptr;
+    bool m_running = false;
+    std::optional<QString> m_problem;
+    std::map<QTcpSocket*, Connection> m_connections;
+};

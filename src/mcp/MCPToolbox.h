@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// The agent tools as the dispatcher sees them: a fixed catalogue, and running one tool on the library.
+class MCPToolbox
+{
+public:
+    virtual ~MCPToolbox() = default;
+
+    // The tool descriptors for "tools/list", in their order.
+    virtual QJsonArray catalogue() = 0;
+    // False while no library is attached or after it has gone; tool calls are then refused.
+    virtual bool hasLibrary() const = 0;
+    // Runs the named tool and returns its answer text; throws AppError when the tool cannot do its work.
+    virtual QString call(const QString& name, const QJsonObject& arguments) = 0;
+};

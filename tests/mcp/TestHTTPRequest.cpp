@@ -1,0 +1,156 @@
+#include "mcp/HTTPRequest.h"
+#include "mcp/HTTPResponse.h"
+
+#include <QTest>
+
+class TestHTTPRequest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A byte stream becomes a request only once it is whole and readable; every defect keeps it from being one.
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+
+        const QByteArray post = "POST /mcp HTTP/1.1\r\nContent-Length: 2\r\n\r\n";
+        QTest::newRow("whole") << post + "{}" << true << "POST"
+                               << "/mcp" << QByteArray("{}");
+        QTest::newRow("body still arriving") << post + "{" << false << ""
+                                             << "" << QByteArray();
+        QTest::newRow("head still arriving") << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 2\r\n") << false << ""
+                                             << "" << QByteArray();
+        QTest::newRow("bytes after the body ignored") << post + "{}GET / HTTP/1.1\r\n\r\n"
+                                                      << true << "POST"
+                                                      << "/mcp" << QByteArray("{}");
+        QTest::newRow("no content-length: empty body")
+            << QByteArray("GET /mcp HTTP/1.1\r\nHost: x\r\n\r\n{}") << true << "GET"
+            << "/mcp" << QByteArray();
+        QTest::newRow("second content-length counts")
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 9\r\ncontent-LENGTH: 1\r\n\r\nab") << true << "POST"
+            << "/mcp" << QByteArray("a");
+        QTest::newRow("method keeps its case") << QByteArray("post /mcp\r\n\r\n") << true << "post"
+                                               << "/mcp" << QByteArray();
+        QTest::newRow("query dropped from path") << QByteArray("POST /mcp?x=1&y HTTP/1.1\r\n\r\n") << true << "POST"
+                                                 << "/mcp" << QByteArray();
+        QTest::newRow("target of only a query") << QByteArray("POST ? HTTP/1.1\r\n\r\n") << true << "POST"
+                                                << "" << QByteArray();
+        QTest::newRow("spaces collapse in request line")
+            << QByteArray("POST   /mcp   HTTP/1.1\r\n\r\n") << true << "POST"
+            << "/mcp" << QByteArray();
+        QTest::newRow("plus sign") << QByteArray("POST /mcp\r\nContent-Length: +1\r\n\r\nx") << true << "POST"
+                                   << "/mcp" << QByteArray("x");
+        QTest::newRow("minus zero") << QByteArray("POST /mcp\r\nContent-Length: -0\r\n\r\n") << true << "POST"
+                                    << "/mcp" << QByteArray();
+        QTest::newRow("one-word request line") << QByteArray("POST\r\n\r\n") << false << ""
+                                               << "" << QByteArray();
+        QTest::newRow("empty request line") << QByteArray("\r\n\r\n") << false << ""
+                                            << "" << QByteArray();
+        QTest::newRow("head not UTF-8") << QByteArray("POST /m\xff\xfe HTTP/1.1\r\n\r\n") << false << ""
+                                        << "" << QByteArray();
+        QTest::newRow("header not UTF-8") << QByteArray("POST /mcp HTTP/1.1\r\nX-Name: \xc3\r\n\r\n") << false << ""
+                                          << "" << QByteArray();
+        QTest::newRow("body need not be UTF-8")
+            << QByteArray("POST /mcp\r\nContent-Length: 2\r\n\r\n\xff\xfe") << true << "POST"
+            << "/mcp" << QByteArray("\xff\xfe");
+        QTest::newRow("negative length") << QByteArray("POST /mcp\r\nContent-Length: -1\r\n\r\nxx") << false << ""
+                                         << "" << QByteArray();
+        QTest::newRow("empty length") << QByteArray("POST /mcp\r\nContent-Length:\r\n\r\nxx") << false << ""
+                                      << "" << QByteArray();
+        QTest::newRow("length not a number") << QByteArray("POST /mcp\r\nContent-Length: 2x\r\n\r\nxx") << false << ""
+                                             << "" << QByteArray();
+        QTest::newRow("length in hex") << QByteArray("POST /mcp\r\nContent-Length: 0x2\r\n\r\nxx") << false << ""
+                                       << "" << QByteArray();
+        QTest::newRow("length beyond 64 bits")
+            << QByteArray("POST /mcp\r\nContent-Length: 99999999999999999999999999\r\n\r\nxx") << false << ""
+            << "" << QByteArray();
+        QTest::newRow("length one above the cap")
+            << QByteArray("POST /mcp\r\nContent-Length: 4194305\r\n\r\n") + QByteArray(4'194'305, 'x') << false << ""
+            << "" << QByteArray();
+        QTest::newRow("length at the cap")
+            << QByteArray("POST /mcp\r\nContent-Length: 4194304\r\n\r\n") + QByteArray(4'194'304, 'x') << true << "POST"
+            << "/mcp" << QByteArray(4'194'304, 'x');
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, complete);
+        const auto request = HTTPRequest::parse(bytes);
+        QCOMPARE(request.has_value(), complete);
+        if (!complete)
+            return;
+        QTEST(request->method, "method");
+        QTEST(request->path, "path");
+        QTEST(request->body, "body");
+    }
+
+    // Arriving byte by byte, a request is read exactly when its last body byte is there, never earlier.
+    void splitArrival()
+    {
+        const QByteArray bytes = "POST /mcp HTTP/1.1\r\nContent-Length: 5\r\nOrigin: http://localhost\r\n\r\nhello";
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            QVERIFY2(!HTTPRequest::parse(bytes.first(n)), qPrintable(QString::number(n)));
+        const auto request = HTTPRequest::parse(bytes);
+        QVERIFY(request);
+        QCOMPARE(request->body, QByteArray("hello"));
+    }
+
+    // Header names are lower-cased and trimmed, values trimmed of spaces and tabs, lines without ":" skipped,
+    // and the value keeps everything after the first colon.
+    void headers()
+    {
+        const auto request = HTTPRequest::parse("POST /mcp HTTP/1.1\r\n"
+                                                " Authorization :\t Bearer abc \t\r\n"
+                                                "no colon here\r\n"
+                                                "Origin: http://localhost:3000\r\n"
+                                                "X-A: 1\r\nx-a: 2\r\n\r\n");
+        QVERIFY(request);
+        QCOMPARE(request->headers.value("authorization"), QStringLiteral("Bearer abc"));
+        QCOMPARE(request->headers.value("origin"), QStringLiteral("http://localhost:3000"));
+        QCOMPARE(request->headers.value("x-a"), QStringLiteral("2"));
+        QCOMPARE(request->headers.size(), 3);
+    }
+
+    // The response head is byte-exact: reason phrase, length, close, type only with a body, Allow on 405.
+    void responseBytes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("200 with body and session")
+            << 200 << QByteArray("{\"a\":\"é\"}") << "6375.1"
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n"
+                          "Content-Type: application/json\r\nMcp-Session-Id: 6375.1\r\n\r\n{\"a\":\"é\"}");
+        QTest::newRow("202 empty") << 202 << QByteArray() << ""
+                                   << QByteArray(
+                                          "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        QTest::newRow("405 allow") << 405 << QByteArray() << ""
+                                   << QByteArray("HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n"
+                                                 "Connection: close\r\nAllow: POST\r\n\r\n");
+        QTest::newRow("413") << 413 << QByteArray() << ""
+                             << QByteArray("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n"
+                                           "Connection: close\r\n\r\n");
+        QTest::newRow("unknown status") << 500 << QByteArray() << ""
+                                        << QByteArray(
+                                               "HTTP/1.1 500 Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+    void responseBytes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, session);
+        HTTPResponse response{status, {}, {}};
+        if (!body.isEmpty())
+            response.body = body;
+        if (!session.isEmpty())
+            response.sessionId = session;
+        QTEST(response.bytes(), "expected");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHTTPRequest)
+#include "TestHTTPRequest.moc"

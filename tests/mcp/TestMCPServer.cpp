@@ -1,0 +1,259 @@
+#include "mcp/MCPServer.h"
+#include "store/Defaults.h"
+#include "support/FakeScheduler.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kKey = QString(64, u'b');
+
+QByteArray request(const QByteArray& body, const QByteArray& extraHead = {})
+{
+    return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + kKey.toLatin1() +
+           "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHead + "\r\n" + body;
+}
+
+const QByteArray kPing = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+
+// A client connection to the server under test, driven by the test's event loop.
+struct Client
+{
+    explicit Client(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+
+    QTcpSocket socket;
+    QByteArray received;
+};
+
+} // namespace
+
+class TestMCPServer : public QObject
+{
+    Q_OBJECT
+private:
+    FakeClock m_clock;
+    std::unique_ptr<FakeScheduler> m_scheduler;
+    std::unique_ptr<Defaults> m_defaults;
+    std::unique_ptr<MCPServer> m_server;
+
+    quint16 startServer()
+    {
+        m_server->start();
+        return m_server->serverPort();
+    }
+
+private slots:
+    void init()
+    {
+        m_scheduler = std::make_unique<FakeScheduler>(m_clock);
+        m_defaults = std::make_unique<Defaults>();
+        m_defaults->setValue("mcpToken", kKey);
+        m_server = std::make_unique<MCPServer>(*m_defaults, m_clock, *m_scheduler, 0);
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_defaults.reset();
+        m_scheduler.reset();
+    }
+
+    // Starting opens one listener on the loopback address and reports running; stopping closes it; the
+    // switch is stored before it acts.
+    void startAndStop()
+    {
+        QSignalSpy running(m_server.get(), &MCPServer::runningChanged);
+        QVERIFY(!m_server->isRunning());
+        const quint16 port = startServer();
+        QVERIFY(port != 0);
+        QVERIFY(m_server->isRunning());
+        m_server->start();
+        QCOMPARE(m_server->serverPort(), port);
+        QCOMPARE(running.count(), 1);
+
+        m_server->setEnabled(false);
+        QCOMPARE(m_defaults->value("mcpEnabled"), QVariant(false));
+        QVERIFY(!m_server->isRunning());
+        Client refused(port);
+        QTRY_VERIFY(refused.closed());
+        QVERIFY(refused.received.isEmpty());
+
+        m_server->setEnabled(true);
+        QCOMPARE(m_defaults->value("mcpEnabled"), QVariant(true));
+        QVERIFY(m_server->isRunning());
+        QCOMPARE(MCPServer::endpoint(), QStringLiteral("http://127.0.0.1:52770/mcp"));
+    }
+
+    // A port that is taken leaves the server stopped with a problem text until a later start succeeds.
+    void portTaken()
+    {
+        auto occupant = std::make_unique<QTcpServer>();
+        QVERIFY(occupant->listen(QHostAddress::LocalHost, 0));
+        const quint16 port = occupant->serverPort();
+        MCPServer server(*m_defaults, m_clock, *m_scheduler, port);
+        server.start();
+        QVERIFY(!server.isRunning());
+        QVERIFY(server.problem());
+        QVERIFY2(server.problem()->startsWith(QStringLiteral("Couldn't start on port %1: ").arg(port)),
+                 qPrintable(*server.problem()));
+        server.stop();
+        QVERIFY(server.problem()); // kept across stop
+
+        occupant.reset();
+        server.start();
+        QVERIFY(server.isRunning());
+        QVERIFY(!server.problem());
+    }
+
+    // One request per connection: the answer is written, the connection closes, and a second request sent
+    // on the same connection is never answered.
+    void oneRequestPerConnection()
+    {
+        Client client(startServer());
+        client.socket.write(request(kPing) + request(kPing));
+        QTRY_VERIFY(client.closed());
+        QVERIFY2(client.received.startsWith("HTTP/1.1 200 OK\r\n"), client.received.constData());
+        QCOMPARE(client.received.count("HTTP/1.1"), 1);
+        QVERIFY(client.received.contains("\r\nConnection: close\r\n"));
+        QVERIFY(client.received.endsWith(R"({"id":1,"jsonrpc":"2.0","result":{}})"));
+        QTRY_COMPARE(m_server->openConnections(), 0);
+    }
+
+    // A request that arrives in pieces is answered once its last byte is there.
+    void splitArrival()
+    {
+        Client client(startServer());
+        const QByteArray bytes = request(kPing);
+        client.socket.write(bytes.first(20));
+        QTRY_VERIFY(client.socket.bytesToWrite() == 0);
+        QTRY_COMPARE(m_server->openConnections(), 1);
+        client.socket.write(bytes.sliced(20, bytes.size() - 21));
+        QTRY_VERIFY(client.socket.bytesToWrite() == 0);
+        QCoreApplication::processEvents();
+        QVERIFY(client.received.isEmpty());
+        client.socket.write(bytes.last(1));
+        QTRY_VERIFY(client.closed());
+        QVERIFY(client.received.startsWith("HTTP/1.1 200 OK\r\n"));
+    }
+
+    // A connection may hold 4,194,304 bytes: a request of exactly that size is answered, one byte more gets
+    // 413 with no body.
+    void sizeCap_data()
+    {
+        QTest::addColumn<qsizetype>("total");
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::newRow("at the cap") << qsizetype(4'194'304) << QByteArray("HTTP/1.1 200 OK\r\n");
+        QTest::newRow("one byte more") << qsizetype(4'194'305) << QByteArray("HTTP/1.1 413 Payload Too Large\r\n");
+    }
+    void sizeCap()
+    {
+        QFETCH(qsizetype, total);
+        // JSON allows trailing white space: pad the body until the whole request has the wanted size.
+        const qsizetype head = request({}).size() + 6; // "0" becomes the seven digits of the body's length
+        QByteArray body = kPing + QByteArray(total - head - kPing.size(), ' ');
+        QCOMPARE(request(body).size(), total);
+
+        Client client(startServer());
+        client.socket.write(request(body));
+        QTRY_VERIFY_WITH_TIMEOUT(client.closed(), 20000);
+        QFETCH(QByteArray, statusLine);
+        QVERIFY2(client.received.startsWith(statusLine), client.received.left(100).constData());
+        if (total > 4'194'304) {
+            QCOMPARE(client.received, QByteArray("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n"
+                                                 "Connection: close\r\n\r\n"));
+        }
+    }
+
+    // A peer that stops before a whole request closes without an answer and frees its place.
+    void peerClosesEarly()
+    {
+        Client client(startServer());
+        client.socket.write(request(kPing).first(30));
+        QTRY_COMPARE(m_server->openConnections(), 1);
+        client.socket.disconnectFromHost();
+        QTRY_COMPARE(m_server->openConnections(), 0);
+        QVERIFY(client.received.isEmpty());
+    }
+
+    // A connection that sends no whole request within 30 seconds is closed.
+    void idleConnectionClosed()
+    {
+        Client client(startServer());
+        client.socket.write("POST /mcp HTTP/1.1\r\n");
+        QTRY_COMPARE(m_server->openConnections(), 1);
+        m_scheduler->advance(std::chrono::seconds(29));
+        QCoreApplication::processEvents();
+        QVERIFY(!client.closed());
+        m_scheduler->advance(std::chrono::seconds(1));
+        QCOMPARE(m_server->openConnections(), 0);
+        QTRY_VERIFY(client.closed());
+        QVERIFY(client.received.isEmpty());
+        QCOMPARE(m_scheduler->pending(), 0);
+    }
+
+    // At most 64 connections are served at once; the next one waits until a place frees, then is answered.
+    void connectionLimit()
+    {
+        const quint16 port = startServer();
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < MCPServer::kMaxConnections; ++i)
+            clients.push_back(std::make_unique<Client>(port));
+        QTRY_COMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
+
+        Client waiting(port);
+        waiting.socket.write(request(kPing));
+        QTRY_VERIFY(waiting.socket.bytesToWrite() == 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
+        QVERIFY(waiting.received.isEmpty());
+
+        clients.front()->socket.disconnectFromHost();
+        QTRY_VERIFY(waiting.closed());
+        QVERIFY(waiting.received.startsWith("HTTP/1.1 200 OK\r\n"));
+    }
+
+    // Stopping lets a connection that is already open finish its request.
+    void stopLetsOpenConnectionFinish()
+    {
+        Client client(startServer());
+        const QByteArray bytes = request(kPing);
+        client.socket.write(bytes.first(10));
+        QTRY_COMPARE(m_server->openConnections(), 1);
+        m_server->stop();
+        client.socket.write(bytes.sliced(10));
+        QTRY_VERIFY(client.closed());
+        QVERIFY(client.received.startsWith("HTTP/1.1 200 OK\r\n"));
+    }
+
+    // "initialize" over the wire carries the session id header, and the dispatcher's refusals reach the peer.
+    void headersOnTheWire()
+    {
+        const quint16 port = startServer();
+        Client init(port);
+        init.socket.write(
+            request(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"clientInfo":{"name":"codex"}}})"));
+        QTRY_VERIFY(init.closed());
+        QVERIFY2(init.received.contains("\r\nMcp-Session-Id: 436f646578."), init.received.constData());
+        QVERIFY(m_server->clients().contains("Codex"));
+
+        Client get(port);
+        get.socket.write("GET /mcp HTTP/1.1\r\nAuthorization: Bearer " + kKey.toLatin1() + "\r\n\r\n");
+        QTRY_VERIFY(get.closed());
+        QCOMPARE(get.received, QByteArray("HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n"
+                                          "Connection: close\r\nAllow: POST\r\n\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMCPServer)
+#include "TestMCPServer.moc"
