@@ -4,6 +4,7 @@
 #include "store/AppError.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
+#include "store/Graphemes.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 #include <algorithm>
 #include <array>
@@ -70,29 +70,6 @@ bool sameSecret(QByteArrayView given, QByteArrayView expected)
         diff |= unsigned(uchar(g) ^ uchar(expected[i]));
     }
     return diff == 0;
-}
-
-// Counts user-perceived characters, so a cut never splits an accented letter or an emoji.
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-QString firstCharacters(const QString& text, qsizetype count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.first(end);
 }
 
 int hexDigit(QChar c)
@@ -212,7 +189,7 @@ QString MCPDispatcher::clientName(const QJsonValue& clientInfo)
         if (matching.contains(QLatin1String(agent.contained)))
             return QString::fromLatin1(agent.name);
     }
-    return firstCharacters(display, kMaxNameCharacters);
+    return Graphemes::left(display, kMaxNameCharacters);
 }
 
 QString MCPDispatcher::sessionID(const QString& name)
@@ -242,7 +219,7 @@ std::optional<QString> MCPDispatcher::nameFromSession(QStringView sessionId)
     if (decoder.hasError())
         return std::nullopt;
     // The name is shown in the settings and stored: only a short, printable name is taken from a header.
-    if (characterCount(name) > kMaxNameCharacters || hasControlCharacter(name))
+    if (Graphemes::count(name) > kMaxNameCharacters || hasControlCharacter(name))
         return std::nullopt;
     return name;
 }
