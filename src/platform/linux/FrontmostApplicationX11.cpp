@@ -1,0 +1,64 @@
+#include "platform/linux/FrontmostApplicationX11.h"
+
+#include "capture/BundleIds.h"
+#include "platform/linux/LinuxProcess.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <cstring>
+
+FrontmostApplicationX11::FrontmostApplicationX11(QObject* parent)
+    : FrontmostApplication(parent), m_x(X11Connection::ofApplication())
+{
+    if (!m_x)
+        return;
+    m_activeWindow = m_x->atom("_NET_ACTIVE_WINDOW");
+    m_pid = m_x->atom("_NET_WM_PID");
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_x->selectEvents(m_x->root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    m_bundleId = identifyActiveWindow();
+}
+
+QString FrontmostApplicationX11::identifyActiveWindow() const
+{
+    const QByteArray active = m_x->property(m_x->root, m_activeWindow, XCB_ATOM_WINDOW);
+    if (active.size() < qsizetype(sizeof(xcb_window_t)))
+        return {};
+    xcb_window_t window = XCB_NONE;
+    std::memcpy(&window, active.constData(), sizeof window);
+    if (window == XCB_NONE)
+        return {};
+
+    // WM_CLASS holds two NUL-terminated strings: the instance name, then the class name.
+    const QList<QByteArray> names = m_x->property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+    const QString instance = names.size() > 0 ? QString::fromLocal8Bit(names.at(0)) : QString();
+    const QString windowClass = names.size() > 1 ? QString::fromLocal8Bit(names.at(1)) : QString();
+
+    QString executable;
+    const QByteArray pid = m_x->property(window, m_pid, XCB_ATOM_CARDINAL);
+    if (pid.size() >= qsizetype(sizeof(uint32_t))) {
+        uint32_t value = 0;
+        std::memcpy(&value, pid.constData(), sizeof value);
+        executable = LinuxProcess::executable(value);
+    }
+    return BundleIds::identify(instance, windowClass, executable);
+}
+
+bool FrontmostApplicationX11::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (change->window != m_x->root || change->atom != m_activeWindow)
+        return false;
+    const QString bundleId = identifyActiveWindow();
+    // Focus moving between windows of one application is no change of application.
+    if (bundleId != m_bundleId) {
+        m_bundleId = bundleId;
+        emit changed();
+    }
+    return false;
+}

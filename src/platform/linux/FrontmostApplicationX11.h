@@ -1,0 +1,28 @@
+#pragma once
+
+#include "capture/FrontmostApplication.h"
+#include "platform/linux/X11Connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <optional>
+
+// The application in front on X11: the window manager names the active window in the root window's
+// _NET_ACTIVE_WINDOW; that window's WM_CLASS, or else the executable of the process in its _NET_WM_PID,
+// names the application, mapped to a bundle identifier. Without X11 no application is ever in front.
+class FrontmostApplicationX11 final : public FrontmostApplication, private QAbstractNativeEventFilter
+{
+    Q_OBJECT
+public:
+    explicit FrontmostApplicationX11(QObject* parent = nullptr);
+
+    QString bundleId() const override { return m_bundleId; }
+
+private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    QString identifyActiveWindow() const;
+
+    std::optional<X11Connection> m_x;
+    xcb_atom_t m_activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t m_pid = XCB_ATOM_NONE;
+    QString m_bundleId;
+};

@@ -1,0 +1,192 @@
+#include "platform/linux/GlobalHotKeyX11.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint16_t kLockMask = XCB_MOD_MASK_LOCK;
+constexpr uint32_t kNumLockKeysym = 0xff7f;
+constexpr auto kNativeEventType = "xcb_generic_event_t";
+// XKB event kinds that announce a new keymap (the XKB header cannot be included from C++).
+constexpr uint8_t kXkbNewKeyboardNotify = 0;
+constexpr uint8_t kXkbMapNotify = 1;
+
+// The keycodes that produce `keysym` in any group or level, as a vector.
+std::vector<uint8_t> keycodesOf(xcb_key_symbols_t* symbols, uint32_t keysym)
+{
+    std::vector<uint8_t> codes;
+    if (xcb_keycode_t* found = xcb_key_symbols_get_keycode(symbols, keysym)) {
+        for (xcb_keycode_t* code = found; *code != XCB_NO_SYMBOL; ++code)
+            codes.push_back(*code);
+        std::free(found);
+    }
+    return codes;
+}
+
+} // namespace
+
+GlobalHotKeyX11::GlobalHotKeyX11(QObject* parent) : QObject(parent), m_x(X11Connection::ofApplication())
+{
+    if (!m_x)
+        return;
+    // Qt speaks XKB on this connection, so keymap changes arrive as XKB events rather than MappingNotify.
+    constexpr char kXkb[] = "XKEYBOARD";
+    if (auto* xkb = xcb_query_extension_reply(m_x->connection,
+                                              xcb_query_extension(m_x->connection, sizeof kXkb - 1, kXkb), nullptr)) {
+        if (xkb->present)
+            m_xkbFirstEvent = xkb->first_event;
+        std::free(xkb);
+    }
+    reloadKeyboard();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+GlobalHotKeyX11::~GlobalHotKeyX11()
+{
+    if (!m_x)
+        return;
+    ungrab();
+    if (m_symbols)
+        xcb_key_symbols_free(m_symbols);
+}
+
+void GlobalHotKeyX11::setAction(Action action)
+{
+    m_action = std::move(action);
+}
+
+HotKey::Outcome GlobalHotKeyX11::registerKey(quint32 keyCode, quint32 modifiers)
+{
+    ungrab();
+    m_key.reset();
+    if (!m_x)
+        return Outcome::Unavailable;
+    m_key = KeyCodes::toX(keyCode, modifiers);
+    if (!m_key || !grab()) {
+        m_key.reset();
+        return Outcome::Failed;
+    }
+    return Outcome::Registered;
+}
+
+void GlobalHotKeyX11::unregisterKey()
+{
+    ungrab();
+    m_key.reset();
+}
+
+bool GlobalHotKeyX11::grab()
+{
+    const std::vector<uint8_t> codes = keycodesOf(m_symbols, m_key->keysym);
+    if (codes.empty())
+        return false;
+    const std::array<uint16_t, 4> locks{0, kLockMask, m_numLockMask, uint16_t(kLockMask | m_numLockMask)};
+    std::vector<xcb_void_cookie_t> cookies;
+    for (uint8_t code : codes) {
+        for (uint16_t lock : locks) {
+            // Not owner_events: the press must reach us even while one of our own windows has the focus
+            // (the setup window asks the user to try the shortcut).
+            cookies.push_back(xcb_grab_key_checked(m_x->connection, 0, m_x->root, m_key->modifiers | lock, code,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        }
+    }
+    m_grabbed = codes;
+    bool held = true;
+    for (const xcb_void_cookie_t cookie : cookies) {
+        // BadAccess: another client holds this combination.
+        if (xcb_generic_error_t* error = xcb_request_check(m_x->connection, cookie)) {
+            held = false;
+            std::free(error);
+        }
+    }
+    if (!held)
+        ungrab();
+    return held;
+}
+
+void GlobalHotKeyX11::ungrab()
+{
+    if (!m_x || m_grabbed.empty())
+        return;
+    const std::array<uint16_t, 4> locks{0, kLockMask, m_numLockMask, uint16_t(kLockMask | m_numLockMask)};
+    // Releasing only ever touches this client's own grabs, so variants another client holds stay its own.
+    for (uint8_t code : m_grabbed) {
+        for (uint16_t lock : locks)
+            xcb_ungrab_key(m_x->connection, code, m_x->root, m_key->modifiers | lock);
+    }
+    xcb_flush(m_x->connection);
+    m_grabbed.clear();
+}
+
+void GlobalHotKeyX11::reloadKeyboard()
+{
+    if (m_symbols)
+        xcb_key_symbols_free(m_symbols);
+    m_symbols = xcb_key_symbols_alloc(m_x->connection);
+
+    // NumLock sits on whichever modifier the keymap puts it (Mod2 nearly always).
+    m_numLockMask = XCB_MOD_MASK_2;
+    const std::vector<uint8_t> numLockCodes = keycodesOf(m_symbols, kNumLockKeysym);
+    auto* map = xcb_get_modifier_mapping_reply(m_x->connection, xcb_get_modifier_mapping(m_x->connection), nullptr);
+    if (!map)
+        return;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map);
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < map->keycodes_per_modifier; ++i) {
+            const xcb_keycode_t code = codes[modifier * map->keycodes_per_modifier + i];
+            if (code != XCB_NO_SYMBOL &&
+                std::find(numLockCodes.begin(), numLockCodes.end(), code) != numLockCodes.end())
+                m_numLockMask = uint16_t(1 << modifier);
+        }
+    }
+    std::free(map);
+}
+
+bool GlobalHotKeyX11::matches(uint8_t keycode, uint16_t state) const
+{
+    if (!m_key || std::find(m_grabbed.begin(), m_grabbed.end(), keycode) == m_grabbed.end())
+        return false;
+    const uint16_t relevant = state & ~(kLockMask | m_numLockMask) & 0xff;
+    return relevant == m_key->modifiers;
+}
+
+bool GlobalHotKeyX11::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != kNativeEventType)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & ~0x80;
+
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (key->event != m_x->root || !matches(key->detail, key->state))
+            return false;
+        if (type == XCB_KEY_PRESS) {
+            // Queued, so the action never runs inside Qt's own event dispatch.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_action && isRegistered())
+                        m_action();
+                },
+                Qt::QueuedConnection);
+        }
+        return true;
+    }
+
+    const bool coreMapping = type == XCB_MAPPING_NOTIFY;
+    const bool xkbMapping = m_xkbFirstEvent != 0 && type == m_xkbFirstEvent &&
+                            (event->pad0 == kXkbNewKeyboardNotify || event->pad0 == kXkbMapNotify);
+    if (coreMapping || xkbMapping) {
+        // The keysym may now sit on other keycodes (a layout switch, a remapped key): grab it afresh.
+        const bool wasRegistered = isRegistered();
+        ungrab();
+        reloadKeyboard();
+        if (wasRegistered && !grab())
+            m_key.reset();
+    }
+    return false;
+}

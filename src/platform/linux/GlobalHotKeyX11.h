@@ -1,0 +1,44 @@
+#pragma once
+
+#include "capture/HotKey.h"
+#include "capture/KeyCodes.h"
+#include "platform/linux/X11Connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <optional>
+#include <vector>
+#include <xcb/xcb_keysyms.h>
+
+// The capture shortcut as a passive key grab on the X root window. The grab is taken for the combination
+// with and without NumLock and CapsLock, because X matches modifiers exactly and either lock would
+// otherwise swallow the shortcut. After a keyboard mapping change the keysym is looked up and grabbed
+// again. Without X11 (Wayland, offscreen) every registration reports Unavailable.
+class GlobalHotKeyX11 final : public QObject, public HotKey, private QAbstractNativeEventFilter
+{
+    Q_OBJECT
+public:
+    explicit GlobalHotKeyX11(QObject* parent = nullptr);
+    ~GlobalHotKeyX11() override;
+
+    void setAction(Action action) override;
+    Outcome registerKey(quint32 keyCode, quint32 modifiers) override;
+    void unregisterKey() override;
+    bool isRegistered() const override { return !m_grabbed.empty(); }
+
+private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Grabs every keycode that produces the wanted keysym; all or nothing.
+    bool grab();
+    void ungrab();
+    void reloadKeyboard();
+    bool matches(uint8_t keycode, uint16_t state) const;
+
+    std::optional<X11Connection> m_x;
+    xcb_key_symbols_t* m_symbols = nullptr;
+    uint8_t m_xkbFirstEvent = 0; // 0: the server has no XKB
+    uint16_t m_numLockMask = 0;
+    Action m_action;
+    std::optional<KeyCodes::XKey> m_key;
+    std::vector<uint8_t> m_grabbed; // the keycodes held
+};

@@ -1,0 +1,131 @@
+#include "capture/BrowserReader.h"
+#include "platform/X11TestMain.h"
+#include "platform/linux/FrontmostApplicationX11.h"
+#include "support/TestDirs.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Plays the window manager and the applications: makes windows with a class and a process id, and names
+// the active one on the root window as a window manager does.
+class Desktop
+{
+public:
+    Desktop() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        m_active = atom("_NET_ACTIVE_WINDOW");
+        m_pid = atom("_NET_WM_PID");
+    }
+    ~Desktop() { xcb_disconnect(m_connection); }
+
+    // A window with WM_CLASS instance and class (none when both are empty) and, when given, a _NET_WM_PID.
+    xcb_window_t window(const QByteArray& instance, const QByteArray& windowClass, uint32_t pid = 0)
+    {
+        const xcb_window_t id = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, id, m_root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        if (!instance.isEmpty() || !windowClass.isEmpty()) {
+            const QByteArray value = instance + '\0' + windowClass + '\0';
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                                value.size(), value.constData());
+        }
+        if (pid)
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_pid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_flush(m_connection);
+        return id;
+    }
+    void activate(xcb_window_t window)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, m_active, XCB_ATOM_WINDOW, 32, 1, &window);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root;
+    xcb_atom_t m_active;
+    xcb_atom_t m_pid;
+};
+
+} // namespace
+
+class TestFrontmostApplicationX11 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (const QString why = missingX11(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+
+    // The active window's class names the application in front; a change of application is announced on
+    // the main thread, a change of window within one application is not.
+    void followsActiveWindow()
+    {
+        Desktop desktop;
+        const xcb_window_t firefox = desktop.window("Navigator", "firefox");
+        const xcb_window_t secondFirefox = desktop.window("Navigator", "Firefox-esr");
+        const xcb_window_t terminal = desktop.window("xterm", "XTerm");
+
+        FrontmostApplicationX11 front;
+        QCOMPARE(front.bundleId(), QString());
+        QList<QString> seen;
+        connect(&front, &FrontmostApplication::changed, this, [&] {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            seen << front.bundleId();
+        });
+
+        desktop.activate(firefox);
+        QTRY_COMPARE(seen, QList<QString>{"org.mozilla.firefox"});
+        desktop.activate(secondFirefox);
+        desktop.activate(terminal);
+        QTRY_COMPARE(seen, (QList<QString>{"org.mozilla.firefox", "XTerm"}));
+        QVERIFY(!BrowserReader::supports(front.bundleId()));
+        desktop.activate(XCB_NONE);
+        QTRY_COMPARE(seen.size(), 3);
+        QCOMPARE(front.bundleId(), QString());
+    }
+
+    // A window without a class is named by the executable of its process (here a copy of a harmless
+    // program under the Debian Firefox's name).
+    void fallsBackToExecutable()
+    {
+        TestDir dir;
+        const QString fake = dir.path() + "/firefox-esr";
+        QVERIFY(QFile::copy(QStandardPaths::findExecutable("sleep"), fake));
+        QProcess process;
+        process.start(fake, {"60"});
+        QVERIFY(process.waitForStarted());
+
+        Desktop desktop;
+        const xcb_window_t window = desktop.window({}, {}, uint32_t(process.processId()));
+        FrontmostApplicationX11 front;
+        QSignalSpy changed(&front, &FrontmostApplication::changed);
+        desktop.activate(window);
+        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(front.bundleId(), QStringLiteral("org.mozilla.firefox"));
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+BRAMBIN_X11_TEST_MAIN(TestFrontmostApplicationX11)
+#include "TestFrontmostApplicationX11.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "support/XvfbSession.h"
+
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <initializer_list>
+
+// Runs a test class against a private Xvfb server with Qt on X11. Without one the application starts
+// offscreen and the test functions skip, saying why (see missingX11()).
+#define BRAMBIN_X11_TEST_MAIN(TestClass)                                                                               \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        XvfbSession xvfb;                                                                                              \
+        qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");                                              \
+        qputenv("BRAMBIN_NO_X11_REASON", xvfb.problem().toUtf8());                                                     \
+        QGuiApplication app(argc, argv);                                                                               \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
+
+// Why a test that needs X cannot run here (Qt not on X11, or a tool missing); empty when it can.
+inline QString missingX11(std::initializer_list<const char*> tools = {})
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("no X server: ") + qEnvironmentVariable("BRAMBIN_NO_X11_REASON");
+    for (const char* tool : tools) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
+    }
+    return {};
+}
