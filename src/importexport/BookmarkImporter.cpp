@@ -1,0 +1,203 @@
+#include "importexport/BookmarkImporter.h"
+
+#include "importexport/DesktopAppCatalog.h"
+#include "importexport/FirefoxPlaces.h"
+#include "importexport/JsonBookmarks.h"
+#include "importexport/PlistBookmarks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QThreadPool>
+#include <cerrno>
+#include <dirent.h>
+
+namespace {
+
+std::optional<QByteArray> readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+bool isChromiumProfile(const QString& entry)
+{
+    return entry == QStringLiteral("Default") || entry.startsWith(QStringLiteral("Profile "));
+}
+
+} // namespace
+
+BookmarkImporter::BookmarkImporter(Environment environment) : m_env(std::move(environment)) {}
+
+BookmarkImporter BookmarkImporter::forThisComputer()
+{
+    const QString home = QDir::homePath();
+    return BookmarkImporter({home, StoreLayout::Linux,
+                             std::make_shared<DesktopAppCatalog>(DesktopAppCatalog::systemApplicationDirs(home))});
+}
+
+QList<BookmarkSource> BookmarkImporter::installed() const
+{
+    QList<BookmarkSource> sources;
+    for (const BookmarkStore& store : BookmarkStores::all()) {
+        if (store.paths(m_env.layout).isEmpty())
+            continue;
+        if (store.listedWhenAbsent || m_env.apps->isInstalled(store.id))
+            sources.append(read(store));
+    }
+    return sources;
+}
+
+void BookmarkImporter::installedAsync(QObject* context, std::function<void(QList<BookmarkSource>)> done) const
+{
+    // The guard is made and read on the calling thread only; the worker just carries it.
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([importer = *this, guard, done = std::move(done)] {
+        QList<BookmarkSource> sources = importer.installed();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, sources = std::move(sources)] {
+                if (guard)
+                    done(sources);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+BookmarkSource BookmarkImporter::read(const BookmarkStore& store) const
+{
+    switch (store.format) {
+    case BookmarkFormat::Chromium:
+        return chromium(store);
+    case BookmarkFormat::Safari:
+        return safari(store);
+    case BookmarkFormat::Firefox:
+        return gecko(store);
+    case BookmarkFormat::Arc:
+    case BookmarkFormat::Orion:
+    case BookmarkFormat::Ardia:
+        return fromFile(store);
+    }
+    return {store.id, store.name};
+}
+
+QStringList BookmarkImporter::absolutePaths(const BookmarkStore& store) const
+{
+    QStringList paths;
+    for (const QString& relative : store.paths(m_env.layout))
+        paths.append(m_env.home + u'/' + relative);
+    return paths;
+}
+
+std::optional<QStringList> BookmarkImporter::list(const QString& folder, BookmarkSource& source) const
+{
+    // QDir cannot tell a refused folder from a missing one, and only the refusal is the user's to fix.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        if (errno == EACCES || errno == EPERM)
+            source.problem = BookmarkStores::accessProblem(m_env.layout, source.name);
+        return std::nullopt;
+    }
+    QStringList names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QStringLiteral(".") && name != QStringLiteral(".."))
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+BookmarkSource BookmarkImporter::chromium(const BookmarkStore& store) const
+{
+    BookmarkSource source{store.id, store.name};
+    const bool folderIsProfile = m_env.layout == StoreLayout::Linux && store.linuxPathIsProfile;
+    for (const QString& dataFolder : absolutePaths(store)) {
+        const std::optional<QStringList> entries = list(dataFolder, source);
+        if (!entries)
+            continue;
+        QStringList profiles;
+        if (folderIsProfile)
+            profiles.append(dataFolder);
+        for (const QString& entry : *entries) {
+            if (!folderIsProfile && isChromiumProfile(entry))
+                profiles.append(dataFolder + u'/' + entry);
+        }
+        for (const QString& profile : profiles) {
+            // An unreadable or malformed profile is skipped; the others still count.
+            if (const std::optional<QByteArray> bytes = readFile(profile + QStringLiteral("/Bookmarks"))) {
+                if (std::optional<QList<ImportedBookmark>> bookmarks = JsonBookmarks::chromium(*bytes))
+                    source.bookmarks += std::move(*bookmarks);
+            }
+        }
+    }
+    return source;
+}
+
+BookmarkSource BookmarkImporter::safari(const BookmarkStore& store) const
+{
+    BookmarkSource source{store.id, store.name};
+    for (const QString& path : absolutePaths(store)) {
+        const std::optional<QByteArray> bytes = readFile(path);
+        std::optional<QList<ImportedBookmark>> bookmarks = bytes ? PlistBookmarks::safari(*bytes) : std::nullopt;
+        if (!bookmarks) {
+            source.problem = BookmarkStores::accessProblem(m_env.layout, source.name);
+            continue;
+        }
+        source.bookmarks += std::move(*bookmarks);
+    }
+    return source;
+}
+
+BookmarkSource BookmarkImporter::gecko(const BookmarkStore& store) const
+{
+    BookmarkSource source{store.id, store.name};
+    bool unreadable = false;
+    for (const QString& profilesFolder : absolutePaths(store)) {
+        const std::optional<QStringList> entries = list(profilesFolder, source);
+        if (!entries)
+            continue;
+        // Every entry is tried; files and folders without a database contribute nothing.
+        for (const QString& entry : *entries) {
+            std::optional<QList<ImportedBookmark>> bookmarks =
+                FirefoxPlaces::read(profilesFolder + u'/' + entry + QStringLiteral("/places.sqlite"));
+            if (bookmarks)
+                source.bookmarks += std::move(*bookmarks);
+            else
+                unreadable = true;
+        }
+    }
+    // A database that exists but cannot be read must not pass for an empty one; when other profiles gave
+    // bookmarks, those stay importable.
+    if (unreadable && source.bookmarks.isEmpty() && !source.problem)
+        source.problem = BookmarkStores::unreadableDatabaseProblem(source.name);
+    return source;
+}
+
+BookmarkSource BookmarkImporter::fromFile(const BookmarkStore& store) const
+{
+    BookmarkSource source{store.id, store.name};
+    for (const QString& path : absolutePaths(store)) {
+        const std::optional<QByteArray> bytes = readFile(path);
+        if (!bytes)
+            continue;
+        if (store.format == BookmarkFormat::Arc) {
+            JsonBookmarks::ArcSidebar sidebar = JsonBookmarks::arc(*bytes);
+            source.bookmarks += std::move(sidebar.bookmarks);
+            source.openTabs += std::move(sidebar.openTabs);
+        } else if (store.format == BookmarkFormat::Orion) {
+            source.bookmarks += PlistBookmarks::orion(*bytes);
+        } else {
+            source.bookmarks += JsonBookmarks::ardia(*bytes);
+        }
+    }
+    return source;
+}
+
+QList<ImportedBookmark> BookmarkImporter::firefoxBookmarks(const QString& database)
+{
+    return FirefoxPlaces::read(database).value_or(QList<ImportedBookmark>());
+}
