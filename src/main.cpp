@@ -1,3 +1,4 @@
+#include "mcp/MCPServer.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
 #include "store/LinkStore.h"
@@ -17,6 +18,9 @@ int main(int argc, char* argv[])
     SystemClock clock;
     TimerScheduler scheduler;
     LinkStore store({.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = LinkStore::dataDir()});
+    // The agent endpoint keeps the store weakly and listens only while "mcpEnabled" is on.
+    MCPServer agents(defaults, clock, scheduler);
+    static_cast<McpHost&>(agents).attach(&store);
     qInfo("Brambin: %lld links in %s", static_cast<long long>(store.links().size()), qPrintable(store.linksPath()));
 
     return app.exec();

@@ -5,6 +5,7 @@
 #include "store/Clock.h"
 #include "store/Defaults.h"
 #include "store/Graphemes.h"
+#include "store/Prefs.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -21,8 +22,6 @@ namespace {
 
 const QString kTokenKey = QStringLiteral("mcpToken");
 const QString kClientsKey = QStringLiteral("mcpClients");
-const QString kArchiveDaysKey = QStringLiteral("archiveDays");
-constexpr int kDefaultArchiveDays = 60;
 
 // The protocol versions answered, the first being the default.
 const std::array<QString, 3> kVersions = {QStringLiteral("2025-06-18"), QStringLiteral("2025-03-26"),
@@ -257,15 +256,6 @@ void MCPDispatcher::saveClients()
     emit clientsChanged();
 }
 
-int MCPDispatcher::archiveDays() const
-{
-    // Below one day would purge the whole Archive; it reads as the default like an absent value.
-    if (!m_defaults.holdsInteger(kArchiveDaysKey))
-        return kDefaultArchiveDays;
-    const qint64 days = m_defaults.integerValue(kArchiveDaysKey);
-    return days >= 1 && days <= std::numeric_limits<int>::max() ? int(days) : kDefaultArchiveDays;
-}
-
 HTTPResponse MCPDispatcher::respond(const HTTPRequest& request)
 {
     HTTPResponse response = respondWithSession(request);
@@ -362,7 +352,7 @@ QJsonObject MCPDispatcher::initializeResult(const QJsonObject& params, QString* 
          QStringLiteral("Brambin is the user's saved-links library on their Mac. Search before saving to avoid "
                         "duplicates. Links saved without a folder are filed automatically by on-device AI. "
                         "Archived links are deleted after %1 days.")
-             .arg(archiveDays())},
+             .arg(Prefs::archiveDays(m_defaults))},
     };
 }
 

@@ -64,7 +64,6 @@ private:
     QJsonObject toolCallResult(const QJsonObject& params);
     void seen(const QString& name);
     void saveClients();
-    int archiveDays() const;
 
     Defaults& m_defaults;
     const Clock& m_clock;

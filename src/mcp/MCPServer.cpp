@@ -1,6 +1,7 @@
 #include "mcp/MCPServer.h"
 
 #include "store/Defaults.h"
+#include "store/Prefs.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,6 +52,13 @@ void MCPServer::setProblem(std::optional<QString> problem)
         return;
     m_problem = std::move(problem);
     emit problemChanged();
+}
+
+void MCPServer::attach(LinkStore* store)
+{
+    m_tools.setStore(store);
+    if (Prefs::mcpEnabled(m_defaults))
+        start();
 }
 
 void MCPServer::start()

@@ -2,6 +2,7 @@
 
 #include "mcp/MCPDispatcher.h"
 #include "mcp/MCPTools.h"
+#include "store/McpHost.h"
 #include "store/Scheduler.h"
 
 #include <QObject>
@@ -15,7 +16,7 @@ class QTcpSocket;
 // The loopback endpoint through which AI agents on this machine use the library: a TCP listener on
 // 127.0.0.1 that reads exactly one HTTP request per connection, lets the dispatcher answer it, writes the
 // one response and closes the connection. Off unless "mcpEnabled" is true.
-class MCPServer : public QObject
+class MCPServer : public QObject, public McpHost
 {
     Q_OBJECT
 public:
@@ -36,6 +37,9 @@ public:
 
     // "http://127.0.0.1:52770/mcp", shown in the settings and put into agents' set-up snippets.
     static QString endpoint();
+
+    // Keeps the store weakly for the tools, and starts when "mcpEnabled" reads true.
+    void attach(LinkStore* store) override;
 
     // Opens the listener unless one is open; a failure is reported only through problem().
     void start();

@@ -1,6 +1,8 @@
 #include "mcp/MCPServer.h"
 #include "store/Defaults.h"
+#include "store/LinkStore.h"
 #include "support/FakeScheduler.h"
+#include "support/TestDirs.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,6 +236,33 @@ private slots:
         client.socket.write(bytes.sliced(10));
         QTRY_VERIFY(client.closed());
         QVERIFY(client.received.startsWith("HTTP/1.1 200 OK\r\n"));
+    }
+
+    // Attaching the library starts the server only when agents are switched on; tool calls work while the
+    // library lives and are refused once it has gone.
+    void attach()
+    {
+        TestDir dir;
+        auto store = std::make_unique<LinkStore>(LinkStore::Services{*m_defaults, m_clock, *m_scheduler, dir.path()});
+        McpHost& host = *m_server;
+        host.attach(store.get());
+        QVERIFY(!m_server->isRunning());
+
+        auto call = [this] {
+            HTTPRequest request{"POST",
+                                "/mcp",
+                                {{"authorization", "Bearer " + kKey}},
+                                R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"nope"}})"};
+            return QJsonDocument::fromJson(*m_server->dispatcher().respond(request).body).object();
+        };
+        QCOMPARE(call().value("result").toObject().value("isError"), QJsonValue(true));
+        store.reset();
+        QCOMPARE(call().value("error").toObject().value("message"), QJsonValue("Brambin isn't ready yet"));
+
+        m_defaults->setValue("mcpEnabled", "YES");
+        store = std::make_unique<LinkStore>(LinkStore::Services{*m_defaults, m_clock, *m_scheduler, dir.path()});
+        host.attach(store.get());
+        QVERIFY(m_server->isRunning());
     }
 
     // "initialize" over the wire carries the session id header, and the dispatcher's refusals reach the peer.
