@@ -1,5 +1,8 @@
 #include "capture/PageReader.h"
 
+#include "previews/Background.h"
+#include "previews/GuardedFetcher.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -383,4 +386,34 @@ std::optional<QString> PageReader::digest(const QString& html)
     if (lines.isEmpty())
         return std::nullopt;
     return firstCharacters(lines.join(QLatin1Char('\n')), kDigestLength);
+}
+
+void PageReader::fetch(const QString& address, QObject* context, Done done) const
+{
+    // The scheme as written: "HTTP://..." is refused, as the URL parser would lower-case it.
+    const QUrl url(address);
+    if (!url.isValid() || url.scheme().isEmpty() || !address.startsWith(QLatin1String("http"))) {
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    GuardedFetcher::Limits limits;
+    limits.total = std::chrono::seconds(8);
+    limits.silence = std::chrono::seconds(4);
+    limits.maxDeclaredLength = kMaxDeclaredLength;
+    limits.maxBody = kMaxBytes;
+    limits.keepFirstBytes = true;
+    limits.successOnly = false;
+    limits.keepPartial = true;
+    limits.headers = {{"User-Agent", kUserAgent}, {"Accept", "text/html"}};
+    m_fetcher.get(url, limits, GuardedFetcher::Local::IfStartIsLocal, context,
+                  [context, done = std::move(done)](std::optional<GuardedFetcher::Result> page) mutable {
+                      if (!page) {
+                          done(std::nullopt);
+                          return;
+                      }
+                      runInBackground(
+                          context, [body = std::move(page->body)] { return digest(QString::fromUtf8(body)); },
+                          std::move(done));
+                  });
 }

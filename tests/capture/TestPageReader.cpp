@@ -1,7 +1,13 @@
 #include "capture/PageReader.h"
+#include "previews/GuardedFetcher.h"
+#include "support/CountingNetworkManager.h"
+#include "support/FakeHostResolver.h"
+#include "support/FakeScheduler.h"
+#include "support/FixtureServer.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -107,10 +113,138 @@ std::optional<QString> digest(const QString& html)
 
 } // namespace
 
+using namespace std::chrono_literals;
+
 class TestPageReader : public QObject
 {
     Q_OBJECT
+
+    FakeClock m_clock;
+    FakeScheduler m_scheduler{m_clock};
+    CountingNetworkManager m_network;
+    FakeHostResolver m_resolver;
+    GuardedFetcher m_fetcher{m_network, m_resolver, m_scheduler};
+    PageReader m_reader{m_fetcher};
+    std::unique_ptr<FixtureServer> m_server;
+
+    struct Outcome
+    {
+        bool done = false;
+        std::optional<QString> digest;
+    };
+    std::shared_ptr<Outcome> start(const QString& address)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        m_reader.fetch(address, this, [outcome](std::optional<QString> digest) {
+            outcome->done = true;
+            outcome->digest = std::move(digest);
+        });
+        return outcome;
+    }
+
+    static QByteArray page(const QByteArray& description)
+    {
+        return "<html><head><meta name=\"description\" content=\"" + description + "\"></head><body></body></html>";
+    }
+
 private slots:
+    void init()
+    {
+        m_server = std::make_unique<FixtureServer>();
+        m_network.received = 0;
+        m_resolver.map(QStringLiteral("public.test"), QStringLiteral("127.0.0.1"));
+    }
+
+    // The reader digests what the server sends, whatever the status, up to its byte cap, and refuses what it
+    // may not fetch without sending a request.
+    void fetch_data()
+    {
+        QTest::addColumn<QString>("address"); // "PORT" is replaced by the server's port
+        QTest::addColumn<QString>("digest");  // empty: nothing
+        QTest::addColumn<int>("requests");
+        QTest::newRow("page") << "http://127.0.0.1:PORT/page"
+                              << "Description: Owls" << 1;
+        QTest::newRow("public name") << "http://public.test:PORT/page"
+                                     << "Description: Owls" << 1;
+        QTest::newRow("404 with a body") << "http://127.0.0.1:PORT/missing"
+                                         << "Description: Not found" << 1;
+        QTest::newRow("announces 60 MB") << "http://127.0.0.1:PORT/huge"
+                                         << "" << 1;
+        QTest::newRow("3 MB, no length") << "http://127.0.0.1:PORT/long"
+                                         << "Description: Early" << 1;
+        QTest::newRow("public to local") << "http://public.test:PORT/to-local"
+                                         << "" << 1;
+        QTest::newRow("local to local") << "http://127.0.0.1:PORT/to-local"
+                                        << "Description: Owls" << 2;
+        QTest::newRow("ftp") << "ftp://127.0.0.1:PORT/page"
+                             << "" << 0;
+        QTest::newRow("capital scheme") << "HTTP://127.0.0.1:PORT/page"
+                                        << "" << 0;
+        QTest::newRow("not an address") << "owls and bats"
+                                        << "" << 0;
+    }
+    void fetch()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, digest);
+        QFETCH(int, requests);
+        m_server->serve("/page", page("Owls"));
+        FixtureServer::Response missing;
+        missing.status = 404;
+        missing.body = page("Not found");
+        m_server->serve("/missing", missing);
+        FixtureServer::Response huge;
+        huge.declaredLength = 60'000'000;
+        huge.body = page("Huge");
+        huge.stallAfter = huge.body.size();
+        m_server->serve("/huge", huge);
+        // The Open Graph description, which would win, lies past the cap.
+        FixtureServer::Response longPage;
+        longPage.declaredLength = -1;
+        longPage.body = QByteArray(PageReader::kMaxBytes - 200, ' ') + page("Early") + QByteArray(1000, ' ') +
+                        "<meta property=\"og:description\" content=\"Late\">" + QByteArray(3'000'000, ' ');
+        m_server->serve("/long", longPage);
+        m_server->redirect("/to-local", QStringLiteral("http://127.0.0.1:%1/page").arg(m_server->port()).toUtf8());
+
+        auto outcome = start(address.replace(QLatin1String("PORT"), QString::number(m_server->port())));
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->digest.value_or(QString()), digest);
+        QCOMPARE(m_server->requests().size(), requests);
+        if (requests > 0) {
+            QCOMPARE(m_server->requests()[0].headers.value("user-agent"), QByteArray(PageReader::kUserAgent));
+            QCOMPARE(m_server->requests()[0].headers.value("accept"), QByteArray("text/html"));
+        }
+    }
+
+    // Four seconds of silence end the request; eight seconds in all end it even while bytes still arrive.
+    void fetchTimeLimits()
+    {
+        FixtureServer::Response silent;
+        silent.silent = true;
+        m_server->serve("/silent", silent);
+        QSignalSpy received(m_server.get(), &FixtureServer::requestReceived);
+        auto outcome = start(m_server->url("/silent"));
+        QVERIFY(received.wait());
+        m_scheduler.advance(3900ms);
+        QVERIFY(!outcome->done);
+        m_scheduler.advance(100ms);
+        QTRY_VERIFY(outcome->done);
+        QVERIFY(!outcome->digest);
+
+        FixtureServer::Response slow;
+        slow.body = page("Slow") + QByteArray(100, ' ');
+        slow.stallAfter = 20;
+        m_server->serve("/slow", slow);
+        outcome = start(m_server->url("/slow"));
+        for (qint64 sent = 20; sent <= 60; sent += 20) {
+            QTRY_COMPARE(m_network.received, sent);
+            m_scheduler.advance(3s);
+            m_server->sendMore(20);
+        }
+        QTRY_VERIFY(outcome->done);
+        QVERIFY(!outcome->digest);
+    }
+
     // The cleaner strips tags, decodes exactly its nine entities in order and collapses white space.
     void text_data()
     {
