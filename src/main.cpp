@@ -2,7 +2,9 @@
 #include "store/Clock.h"
 #include "store/Defaults.h"
 #include "store/LinkStore.h"
+#include "store/RenameMigration.h"
 #include "store/TimerScheduler.h"
+#include "sync/SyncClock.h"
 
 #include <QApplication>
 
@@ -17,10 +19,18 @@ int main(int argc, char* argv[])
     Defaults defaults(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain)));
     SystemClock clock;
     TimerScheduler scheduler;
-    LinkStore store({.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = LinkStore::dataDir()});
+    SyncClock settingsClock(defaults, clock, scheduler);
     // The agent endpoint keeps the store weakly and listens only while "mcpEnabled" is on.
     MCPServer agents(defaults, clock, scheduler);
-    static_cast<McpHost&>(agents).attach(&store);
+
+    // The earlier product's data is taken over first, so that the store's one reading of the defaults and
+    // the library files already sees it; the store comes before every other launch step, whatever the
+    // presence setting, because the shortcut, the purge and the agent server start with it.
+    RenameMigration::run(defaults);
+    LinkStore::Services services{defaults, clock, scheduler, LinkStore::dataDir()};
+    services.settingsClock = &settingsClock;
+    services.mcp = &agents;
+    LinkStore store(services);
     qInfo("Brambin: %lld links in %s", static_cast<long long>(store.links().size()), qPrintable(store.linksPath()));
 
     return app.exec();

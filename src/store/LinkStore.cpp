@@ -1,17 +1,29 @@
 #include "store/LinkStore.h"
 
+#include "capture/BrowserReader.h"
+#include "capture/FrontmostApplication.h"
+#include "capture/HotKey.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
+#include "store/FeedbackOutbox.h"
+#include "store/Filing.h"
 #include "store/IsoDate.h"
+#include "store/McpHost.h"
+#include "store/Notice.h"
+#include "store/OnboardingGate.h"
 #include "store/Prefs.h"
+#include "store/Scheduler.h"
+#include "store/SettingsClock.h"
 #include "store/SyncNotifier.h"
 #include "store/Theme.h"
+#include "store/Toast.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -22,6 +34,36 @@ SyncNotifier& noSync()
     static NoSyncNotifier notifier;
     return notifier;
 }
+
+// Stand-ins for services that are not plugged in: they do nothing.
+class NoSettingsClock final : public SettingsClock
+{
+public:
+    void touch() override {}
+};
+
+class NoNotice final : public Notice
+{
+public:
+    void show(const QString&, const QString&, Undo) override {}
+};
+
+SettingsClock& noSettingsClock()
+{
+    static NoSettingsClock clock;
+    return clock;
+}
+
+Notice& noNotice()
+{
+    static NoNotice notice;
+    return notice;
+}
+
+using namespace std::chrono_literals;
+
+constexpr auto kPurgeInterval = 6h;
+constexpr auto kWarmUpDelay = 1500ms;
 
 // The first record of each id wins, so a hand-edited file with a repeated id keeps a stable snapshot.
 QHash<QUuid, SavedLink> snapshotOf(const QList<SavedLink>& links)
@@ -48,12 +90,65 @@ bool equalApartFromUpdatedAt(const SavedLink& a, const SavedLink& b)
 
 LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
-      m_sync(services.sync ? *services.sync : noSync()), m_files(services.dataDir)
+      m_sync(services.sync ? *services.sync : noSync()),
+      m_settingsClock(services.settingsClock ? *services.settingsClock : noSettingsClock()),
+      m_notice(services.notice ? *services.notice : noNotice()), m_filing(services.filing),
+      m_onboarding(services.onboarding), m_frontmost(services.frontmost), m_folderSettings(m_defaults, m_settingsClock),
+      m_folderColors(m_defaults, m_settingsClock), m_shortcut(Shortcut::read(m_defaults)), m_files(services.dataDir)
 {
     if (services.theme)
         Prefs::applyTheme(m_defaults, *services.theme);
     load();
     s_current = this;
+    start(services);
+}
+
+// The steps of creation that may write or that outlive it, in the order they must happen.
+void LinkStore::start(const Services& services)
+{
+    const QPointer<LinkStore> self(this);
+
+    if (Prefs::autoSort(m_defaults)) {
+        QList<SavedLink> backlog;
+        for (const SavedLink& link : std::as_const(m_links)) {
+            if (link.isSorting(true) && !link.archivedAt)
+                backlog.append(link);
+        }
+        if (!backlog.isEmpty())
+            sortInBackground(backlog, true, false);
+    }
+
+    purgeOldArchive();
+    m_scheduler.every(kPurgeInterval, [self] {
+        if (self)
+            self->purgeOldArchive();
+    });
+
+    if (services.hotKey) {
+        m_hotKey = services.hotKey;
+        m_hotKey->setAction([self] {
+            if (self)
+                self->captureFrontTab();
+        });
+        m_hotKey->registerKey(m_shortcut.code, m_shortcut.modifiers);
+    }
+    syncShortcut();
+    // These observers reach the store through current(), so they hold nothing of it and are never removed.
+    const auto syncCurrent = [] {
+        if (LinkStore* store = current())
+            store->syncShortcut();
+    };
+    if (m_frontmost)
+        QObject::connect(m_frontmost, &FrontmostApplication::changed, syncCurrent);
+    if (m_onboarding)
+        QObject::connect(m_onboarding, &OnboardingGate::listeningForShortcutChanged, syncCurrent);
+
+    if (services.mcp)
+        services.mcp->attach(this);
+    if (services.outbox)
+        services.outbox->flush();
+    if (Toast* toast = services.toast)
+        m_scheduler.after(kWarmUpDelay, [toast] { toast->warmUp(); });
 }
 
 LinkStore::~LinkStore() = default;
@@ -76,6 +171,82 @@ QString LinkStore::dataDir()
 LinkStore* LinkStore::current()
 {
     return s_current.data();
+}
+
+QList<SavedLink> LinkStore::active() const
+{
+    QList<SavedLink> out;
+    std::copy_if(m_links.cbegin(), m_links.cend(), std::back_inserter(out),
+                 [](const SavedLink& link) { return !link.archivedAt; });
+    return out;
+}
+
+QList<SavedLink> LinkStore::archived() const
+{
+    QList<SavedLink> out;
+    std::copy_if(m_links.cbegin(), m_links.cend(), std::back_inserter(out),
+                 [](const SavedLink& link) { return link.archivedAt.has_value(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const SavedLink& a, const SavedLink& b) { return *a.archivedAt > *b.archivedAt; });
+    return out;
+}
+
+QStringList LinkStore::folderNames() const
+{
+    QSet<QString> names;
+    for (const SavedLink& link : m_links) {
+        if (!link.archivedAt && link.folder != SavedLink::kInbox)
+            names.insert(link.folder);
+    }
+    for (const QString& custom : m_folderSettings.customFolders())
+        names.insert(custom);
+    // Code points of the canonical form, with no locale and no case folding, so the order is the same on
+    // every machine.
+    QList<std::pair<QList<uint>, QString>> keyed;
+    for (const QString& name : std::as_const(names))
+        keyed.append({name.normalized(QString::NormalizationForm_C).toUcs4(), name});
+    std::sort(keyed.begin(), keyed.end());
+    QStringList out;
+    for (const auto& entry : std::as_const(keyed))
+        out.append(entry.second);
+    return out;
+}
+
+// The shortcut belongs to the other applications except while a browser it can capture from is in front, or
+// while the first-run setup waits for the user to try it.
+void LinkStore::syncShortcut()
+{
+    const bool browserInFront = m_frontmost && BrowserReader::supports(m_frontmost->bundleId());
+    const bool listening = m_onboarding && m_onboarding->listeningForShortcut();
+    if (!m_shortcutPaused && (browserInFront || listening)) {
+        if (m_hotKey && !m_hotKey->isRegistered())
+            m_hotKey->registerKey(m_shortcut.code, m_shortcut.modifiers);
+    } else if (m_hotKey) {
+        m_hotKey->unregisterKey();
+    }
+}
+
+// TODO: read the front tab and save it.
+void LinkStore::captureFrontTab() {}
+
+void LinkStore::purgeOldArchive()
+{
+    const QDateTime cutoff = m_clock.now().addSecs(-Prefs::archiveDays(m_defaults) * 86'400);
+    bool removed = false;
+    editLinks([&](QList<SavedLink>& links) {
+        removed = links.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
+        return removed;
+    });
+    if (removed)
+        persist();
+}
+
+void LinkStore::sortInBackground(const QList<SavedLink>& batch, bool allowNew, bool force)
+{
+    if (!force && !Prefs::autoSort(m_defaults))
+        return;
+    if (m_filing)
+        m_filing->sort(*this, batch, allowNew);
 }
 
 void LinkStore::load()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "store/FolderColors.h"
+#include "store/FolderSettings.h"
+#include "store/Folders.h"
 #include "store/LibraryFiles.h"
 #include "store/SavedLink.h"
+#include "store/Shortcut.h"
 
 #include <QHash>
 #include <QList>
@@ -11,9 +15,18 @@
 
 class Clock;
 class Defaults;
+class FeedbackOutbox;
+class Filing;
+class FrontmostApplication;
+class HotKey;
+class McpHost;
+class Notice;
+class OnboardingGate;
 class Scheduler;
+class SettingsClock;
 class SyncNotifier;
 class Theme;
+class Toast;
 
 // The one store of the application: the saved links and the bookkeeping of the library files. Used on the
 // main thread only. Every operation that changes the links edits the list and then calls persist(), which
@@ -31,9 +44,23 @@ public:
         QString dataDir;              // where links.json and sync-state.json live
         SyncNotifier* sync = nullptr; // nothing: changes are noted nowhere
         Theme* theme = nullptr;       // nothing: the appearance is left as it is
+        // Each of these may be missing while its subsystem is not there; the store then does without it.
+        SettingsClock* settingsClock = nullptr; // folder setting changes are not marked for sync
+        Notice* notice = nullptr;
+        Toast* toast = nullptr;
+        HotKey* hotKey = nullptr; // no capture shortcut
+        FrontmostApplication* frontmost = nullptr; // nothing in front is a browser
+        OnboardingGate* onboarding = nullptr;
+        McpHost* mcp = nullptr;
+        FeedbackOutbox* outbox = nullptr;
+        Filing* filing = nullptr; // links stay in Inbox
     };
 
-    // Sets the file locations, applies the theme and reads the library files. Writes nothing.
+    // Reads the folder settings and the shortcut, sets the file locations, applies the theme and reads the
+    // library files, writing nothing up to there; becomes current(); then sends the Inbox backlog to
+    // filing, purges the Archive, starts the purge loop, registers the shortcut, hands itself to the agent
+    // server, resends the feedback outbox and schedules the toast warm-up. Work that outlives creation
+    // holds the store weakly.
     explicit LinkStore(const Services& services, QObject* parent = nullptr);
     ~LinkStore() override;
 
@@ -46,6 +73,35 @@ public:
     const QList<SavedLink>& links() const { return m_links; }
     // Deletion records: canonical upper-case id text to the time the deletion was written.
     const Tombstones& tombstones() const { return m_tombstones; }
+
+    // The links that are not archived, in library order.
+    QList<SavedLink> active() const;
+    // The archived links, most recently archived first; ties keep library order.
+    QList<SavedLink> archived() const;
+    // Every folder the library knows: the folders of active links (not Inbox) and the custom folders, each
+    // once, in code-point order (upper case before lower case).
+    QStringList folderNames() const;
+
+    FolderSettings& folderSettings() { return m_folderSettings; }
+    const FolderSettings& folderSettings() const { return m_folderSettings; }
+    FolderColors& folderColors() { return m_folderColors; }
+    const FolderColors& folderColors() const { return m_folderColors; }
+    Folders& folders() { return m_folders; }
+    const Folders& folders() const { return m_folders; }
+
+    // The capture shortcut as read at start.
+    const Shortcut& shortcut() const { return m_shortcut; }
+    // Registers the shortcut while it may fire and releases it otherwise.
+    void syncShortcut();
+    // What a press of the shortcut does.
+    void captureFrontTab();
+
+    // Removes archived links older than the "archiveDays" setting; writes only when something went.
+    void purgeOldArchive();
+
+    // Hands links in Inbox to filing, unless filing is switched off and `force` is false. `allowNew`: a new
+    // folder may be made for them. Returns at once.
+    void sortInBackground(const QList<SavedLink>& batch, bool allowNew, bool force);
 
     QString linksPath() const { return m_files.linksPath(); }
     QString syncStatePath() const { return m_files.syncStatePath(); }
@@ -76,17 +132,32 @@ protected:
     void setSnapshot(const SavedLink& link);
     void dropSnapshot(const QUuid& id);
 
+    Notice& notice() const { return m_notice; }
     Defaults& defaults() const { return m_defaults; }
     Clock& clock() const { return m_clock; }
     Scheduler& scheduler() const { return m_scheduler; }
 
 private:
+    friend class Folders;
+
     void load();
+    void start(const Services& services);
 
     Defaults& m_defaults;
     Clock& m_clock;
     Scheduler& m_scheduler;
     SyncNotifier& m_sync;
+    SettingsClock& m_settingsClock;
+    Notice& m_notice;
+    Filing* m_filing;
+    OnboardingGate* m_onboarding;
+    FrontmostApplication* m_frontmost;
+    FolderSettings m_folderSettings;
+    FolderColors m_folderColors;
+    Folders m_folders{*this};
+    HotKey* m_hotKey = nullptr; // set once the shortcut is registered at start
+    Shortcut m_shortcut;
+    bool m_shortcutPaused = false;
     LibraryFiles m_files;
 
     QList<SavedLink> m_links;

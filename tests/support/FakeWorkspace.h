@@ -8,7 +8,6 @@
 // A desktop with a chosen set of installed applications; remembers what was opened and with what.
 class FakeWorkspace final : public Workspace
 {
-    Q_OBJECT
 public:
     struct Opened
     {
@@ -24,9 +23,6 @@ public:
         return true;
     }
     void open(const QUrl& url) override { opened.append({url, {}}); }
-
-    // Brings an application to the front, as the desktop would report it.
-    void activate() { emit applicationActivated(); }
 
     QSet<QString> installed;
     QList<Opened> opened;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class LinkStore;
+
+// The folder side of the store. Folders are plain names: a folder exists because links carry its name,
+// because the user created it, or because it is built in. These operations keep the links, the folder
+// settings and the folder colours in step. Main thread only.
+class Folders
+{
+public:
+    explicit Folders(LinkStore& store) : m_store(store) {}
+
+    // Why `name` cannot be used for a folder, or nothing when it can. `renaming` is the current name of the
+    // folder being renamed, so that a folder does not clash with itself. The name is trimmed; "Inbox" is
+    // reserved in any letter case; a folder of the library with the same name ignoring case clashes.
+    std::optional<QString> folderNameProblem(const QString& name,
+                                             const std::optional<QString>& renaming = std::nullopt) const;
+
+    // Creates a custom folder and lets filing propose the name again. A name with a problem changes nothing.
+    void addFolder(const QString& name);
+    // Renames the folder on every link (archived ones too), in the settings and in the colours, and moves
+    // its note. A name with a problem changes nothing.
+    void renameFolder(const QString& from, const QString& to);
+    // Deletes the folders: their active links go to Inbox to be filed again into existing folders, filing
+    // will not propose the names again, and one notice offers Undo.
+    void deleteFolders(const QStringList& names);
+    void deleteFolder(const QString& name) { deleteFolders({name}); }
+
+private:
+    struct Deleted;
+    static void undoDelete(LinkStore& store, const QList<Deleted>& deleted);
+
+    LinkStore& m_store;
+};

@@ -1,0 +1,168 @@
+#include "store/LinkStore.h"
+#include "support/StoreHarness.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+SavedLink inInbox(const QString& title)
+{
+    return StoreHarness::link(title, SavedLink::kInbox);
+}
+
+} // namespace
+
+class TestStoreStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A first launch with nothing stored starts empty with Command-D, files nothing and writes nothing.
+    void firstLaunch()
+    {
+        StoreHarness h;
+        LinkStore& store = h.open();
+        QVERIFY(store.links().isEmpty());
+        QCOMPARE(store.shortcut(), Shortcut());
+        QCOMPARE(store.shortcut().code, 2u);
+        QCOMPARE(store.shortcut().modifiers, 256u);
+        QCOMPARE(store.shortcut().key, QStringLiteral("D"));
+        QVERIFY(h.filing.runs.isEmpty());
+        QVERIFY(h.defaults.keys().isEmpty());
+        QCOMPARE(h.settingsClock.touches, 0);
+        QVERIFY(!QFile::exists(h.dir.file("links.json")));
+        QCOMPARE(LinkStore::current(), &store);
+        QCOMPARE(h.mcp.attached, QList<LinkStore*>({&store}));
+        QCOMPARE(h.outbox.flushes, 1);
+    }
+
+    // The stored shortcut is taken when its numbers are unsigned 32-bit integers; anything else reads as
+    // absent, number by number.
+    void shortcutReading_data()
+    {
+        QTest::addColumn<QVariant>("code");
+        QTest::addColumn<QVariant>("mods");
+        QTest::addColumn<QVariant>("label");
+        QTest::addColumn<Shortcut>("expected");
+        QTest::newRow("recorded") << QVariant(40) << QVariant(0x1200) << QVariant("K") << Shortcut{40, 0x1200, "K"};
+        QTest::newRow("code as text") << QVariant("40") << QVariant(256) << QVariant() << Shortcut{2, 256, "D"};
+        QTest::newRow("negative") << QVariant(-1) << QVariant(4096) << QVariant("D") << Shortcut{2, 4096, "D"};
+        QTest::newRow("largest") << QVariant(qint64(4294967295)) << QVariant(qint64(4294967296)) << QVariant("?")
+                                 << Shortcut{4294967295u, 256, "?"};
+        QTest::newRow("fraction") << QVariant(2.5) << QVariant(true) << QVariant("any text at all")
+                                  << Shortcut{2, 256, "any text at all"};
+    }
+    void shortcutReading()
+    {
+        QFETCH(QVariant, code);
+        QFETCH(QVariant, mods);
+        QFETCH(QVariant, label);
+        QFETCH(Shortcut, expected);
+        StoreHarness h;
+        h.defaults.setValue("hotKeyCode", code);
+        h.defaults.setValue("hotKeyMods", mods);
+        h.defaults.setValue("hotKeyLabel", label);
+        QCOMPARE(h.open().shortcut(), expected);
+    }
+
+    // At start only Inbox links that are neither archived nor refused go to filing, with new folders
+    // allowed, and only while filing is on.
+    void inboxBacklog()
+    {
+        StoreHarness h;
+        SavedLink waiting = inInbox("waiting");
+        SavedLink archived = inInbox("archived");
+        archived.archivedAt = h.clock.now().addDays(-1);
+        SavedLink refused = inInbox("refused");
+        refused.noFit = true;
+        SavedLink filed = StoreHarness::link("filed", "Dev");
+        SavedLink second = inInbox("second");
+        h.writeLinks({waiting, archived, refused, filed, second});
+
+        h.open();
+        QCOMPARE(h.filing.runs.size(), 1);
+        QCOMPARE(h.filing.runs[0].ids, QList<QUuid>({waiting.id, second.id}));
+        QVERIFY(h.filing.runs[0].allowNew);
+
+        StoreHarness off;
+        off.writeLinks({waiting});
+        off.defaults.setValue("autoSort", false);
+        LinkStore& store = off.open();
+        QVERIFY(off.filing.runs.isEmpty());
+        QCOMPARE(store.links().first().folder, SavedLink::kInbox);
+    }
+
+    // Old archived links are purged at start and again every six hours, and the toast panel warms up after
+    // 1.5 seconds.
+    void backgroundWork()
+    {
+        StoreHarness h;
+        SavedLink old = StoreHarness::link("old", "Dev");
+        old.archivedAt = h.clock.now().addDays(-61);
+        SavedLink later = StoreHarness::link("later", "Dev");
+        later.archivedAt = h.clock.now().addDays(-60).addSecs(3600);
+        h.writeLinks({old, later});
+
+        LinkStore& store = h.open();
+        QCOMPARE(store.links().size(), 1);
+        QCOMPARE(store.links().first().id, later.id);
+
+        h.scheduler.advance(1499ms);
+        QCOMPARE(h.toast.warmUps, 0);
+        h.scheduler.advance(1ms);
+        QCOMPARE(h.toast.warmUps, 1);
+
+        h.scheduler.advance(6h - 1500ms - 1ms);
+        QCOMPARE(store.links().size(), 1);
+        h.scheduler.advance(1ms); // the first loop purge, six hours after creation
+        QVERIFY(store.links().isEmpty());
+        QCOMPARE(h.toast.warmUps, 1);
+    }
+
+    // Once the store is gone, the purge loop, the hot key and the activation observer reach nothing.
+    void releasedStore()
+    {
+        StoreHarness h;
+        h.onboarding.setListening(true);
+        h.open();
+        QVERIFY(h.hotKey.isRegistered());
+        h.store.reset();
+        QCOMPARE(LinkStore::current(), nullptr);
+
+        h.hotKey.press();
+        h.frontmost.activate("org.mozilla.firefox");
+        h.onboarding.setListening(false);
+        h.scheduler.advance(24h);
+        QVERIFY(h.hotKey.isRegistered()); // nobody was left to unregister it
+    }
+
+    // The shortcut is held, with the stored combination, only while a supported browser is in front or
+    // onboarding waits for a press; each change of either decides again, and a live key is not re-registered.
+    void shortcutFollowsFrontApplication()
+    {
+        StoreHarness h;
+        h.defaults.setValue("hotKeyCode", 40);
+        h.defaults.setValue("hotKeyMods", 0x1100);
+        h.frontmost.activate("org.example.editor");
+        h.open();
+        QVERIFY(!h.hotKey.isRegistered());
+
+        h.frontmost.activate("org.mozilla.firefox");
+        QCOMPARE(h.hotKey.registered(), FakeHotKey::Combination(40, 0x1100));
+        const int registrations = h.hotKey.registrations;
+        h.frontmost.activate("com.google.Chrome");
+        QCOMPARE(h.hotKey.registrations, registrations);
+        QVERIFY(h.hotKey.isRegistered());
+
+        h.frontmost.activate("org.example.editor");
+        QVERIFY(!h.hotKey.isRegistered());
+        h.onboarding.setListening(true);
+        QVERIFY(h.hotKey.isRegistered());
+        h.onboarding.setListening(false);
+        QVERIFY(!h.hotKey.isRegistered());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoreStart)
+#include "TestStoreStart.moc"

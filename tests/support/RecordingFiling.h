@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/Filing.h"
+
+// Remembers every batch handed to filing, and whether it may make new folders; files nothing.
+class RecordingFiling final : public Filing
+{
+public:
+    struct Run
+    {
+        QList<QUuid> ids;
+        bool allowNew = false;
+    };
+
+    void sort(LinkStore&, const QList<SavedLink>& batch, bool allowNew) override
+    {
+        Run run{{}, allowNew};
+        for (const SavedLink& link : batch)
+            run.ids.append(link.id);
+        runs.append(run);
+    }
+
+    QList<Run> runs;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "store/Defaults.h"
+#include "store/LinkStore.h"
+#include "support/FakeClock.h"
+#include "support/FakeFrontmostApplication.h"
+#include "support/FakeHotKey.h"
+#include "support/FakeOnboardingGate.h"
+#include "support/FakeScheduler.h"
+#include "support/FakeTheme.h"
+#include "support/RecordingFeedbackOutbox.h"
+#include "support/RecordingFiling.h"
+#include "support/RecordingMcpHost.h"
+#include "support/RecordingNotice.h"
+#include "support/RecordingSettingsClock.h"
+#include "support/RecordingSyncNotifier.h"
+#include "support/RecordingToast.h"
+#include "support/TestDirs.h"
+
+#include <memory>
+
+// One store in a private data folder with in-memory defaults and a fake for every service it uses. Seed the
+// defaults and the library file first, then open() the store.
+struct StoreHarness
+{
+    TestDir dir;
+    FakeClock clock{QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC)}; // 2026-01-31T09:05:00Z
+    FakeScheduler scheduler{clock};
+    Defaults defaults;
+    RecordingSyncNotifier sync;
+    FakeTheme theme;
+    RecordingSettingsClock settingsClock;
+    RecordingNotice notice;
+    RecordingToast toast;
+    FakeHotKey hotKey;
+    FakeFrontmostApplication frontmost;
+    FakeOnboardingGate onboarding;
+    RecordingMcpHost mcp;
+    RecordingFeedbackOutbox outbox;
+    RecordingFiling filing;
+    std::unique_ptr<LinkStore> store;
+
+    LinkStore::Services services();
+    LinkStore& open();
+
+    // Writes links.json as the store would.
+    void writeLinks(const QList<SavedLink>& links) const;
+
+    // A link saved three days before the harness's start, with a fixed address made from `title`.
+    static SavedLink link(const QString& title, const QString& folder);
+    static QList<QUuid> ids(const QList<SavedLink>& links);
+};
