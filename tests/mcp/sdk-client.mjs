@@ -1,0 +1,101 @@
+// Drives the agent endpoint with the official MCP TypeScript SDK over its Streamable HTTP transport, the way
+// agent applications connect: bearer key in the request headers, initialize, the initialized notification,
+// the optional GET stream (refused), ping, tools/list, close; and a wrong key refused with 401.
+//
+// Usage: node sdk-client.mjs <test server executable>
+
+import { spawn } from "node:child_process";
+import { randomBytes } from "node:crypto";
+import { createInterface } from "node:readline";
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+let sdk;
+try {
+    sdk = {
+        ...(await import("@modelcontextprotocol/sdk/client/index.js")),
+        ...(await import("@modelcontextprotocol/sdk/client/streamableHttp.js")),
+    };
+} catch (error) {
+    console.error(`The MCP SDK is not installed (${error.message}). Run scripts/setup, which runs npm ci.`);
+    process.exit(1);
+}
+
+const serverPath = process.argv[2];
+assert.ok(serverPath, "usage: node sdk-client.mjs <test server executable>");
+const key = randomBytes(32).toString("hex");
+let server;
+let endpoint;
+
+before(async () => {
+    server = spawn(serverPath, [key], { stdio: ["pipe", "pipe", "inherit"] });
+    const started = new Promise((resolve, reject) => {
+        server.once("spawn", resolve);
+        server.once("error", reject);
+    });
+    await started;
+    const lines = createInterface({ input: server.stdout });
+    const info = {};
+    for await (const line of lines) {
+        const [name, value] = line.split(" ", 2);
+        info[name] = value;
+        if (info.port && info.data) break;
+    }
+    assert.ok(info.port, "the test server did not report its port");
+    endpoint = new URL(`http://127.0.0.1:${info.port}/mcp`);
+});
+
+after(() => {
+    // Closing its input ends the server.
+    server?.stdin.end();
+});
+
+// A fetch that records the method and status of every exchange, so the test can see what went over the wire.
+function recordingFetch(log) {
+    return async (url, init) => {
+        const response = await fetch(url, init);
+        log.push(`${init?.method ?? "GET"} ${response.status}`);
+        return response;
+    };
+}
+
+function connectWith(bearer, log) {
+    const transport = new sdk.StreamableHTTPClientTransport(endpoint, {
+        requestInit: { headers: { Authorization: `Bearer ${bearer}` } },
+        fetch: recordingFetch(log),
+    });
+    const client = new sdk.Client({ name: "claude-code", version: "1.0.0" });
+    return { client, transport };
+}
+
+test("an agent connects, pings, lists the tools and closes", async () => {
+    const log = [];
+    const { client, transport } = connectWith(key, log);
+    await client.connect(transport);
+
+    assert.equal(client.getServerVersion()?.name, "brambin");
+    assert.equal(client.getServerVersion()?.title, "Brambin");
+    assert.match(client.getInstructions() ?? "", /^Brambin is the user's saved-links library/);
+    assert.equal(transport.protocolVersion, "2025-06-18");
+    // The session id carries the agent's name, "Claude Code", in hexadecimal.
+    assert.match(transport.sessionId ?? "", /^436c6175646520436f6465\.[0-9a-f-]{36}$/);
+    assert.deepEqual(client.getServerCapabilities()?.tools, { listChanged: false });
+
+    assert.deepEqual(await client.ping(), {});
+    const { tools } = await client.listTools();
+    assert.ok(Array.isArray(tools));
+
+    await client.close();
+    // initialize, the initialized notification, the refused GET stream, ping, tools/list.
+    assert.ok(log.includes("POST 200"), log.join(", "));
+    assert.ok(log.includes("POST 202"), log.join(", "));
+    assert.ok(log.includes("GET 405"), log.join(", "));
+    assert.equal(log.filter((entry) => entry === "POST 200").length, 3, log.join(", "));
+});
+
+test("a wrong key is refused with 401", async () => {
+    const log = [];
+    const { client, transport } = connectWith("0".repeat(64), log);
+    await assert.rejects(client.connect(transport), { code: 401, message: /Missing or wrong access key/ });
+    assert.deepEqual(log, ["POST 401"]);
+});
