@@ -105,16 +105,8 @@ void Folders::renameFolder(const QString& from, const QString& to)
     if (trimmed == from || folderNameProblem(trimmed, from))
         return;
 
-    m_store.editLinks([&](QList<SavedLink>& links) {
-        bool changed = false;
-        for (SavedLink& link : links) {
-            if (link.folder == from) {
-                link.folder = trimmed;
-                changed = true;
-            }
-        }
-        return changed;
-    });
+    const auto inFolder = [&](const SavedLink& link) { return link.folder == from; };
+    refile(m_store, inFolder, trimmed);
     m_store.persist();
 
     FolderSettings& settings = m_store.folderSettings();
@@ -154,22 +146,14 @@ void Folders::deleteFolders(const QStringList& names)
         Deleted folder;
         folder.name = name;
         folder.record = recordBehind(settings, name);
+        const auto activeInFolder = [&](const SavedLink& link) { return !link.archivedAt && link.folder == name; };
         for (const SavedLink& link : m_store.links()) {
-            if (!link.archivedAt && link.folder == name)
+            if (activeInFolder(link))
                 folder.moved.append(link.id);
         }
         folder.color = colors.color(name);
 
-        m_store.editLinks([&](QList<SavedLink>& links) {
-            bool changed = false;
-            for (SavedLink& link : links) {
-                if (!link.archivedAt && link.folder == name) {
-                    link.folder = SavedLink::kInbox;
-                    changed = true;
-                }
-            }
-            return changed;
-        });
+        refile(m_store, activeInFolder, SavedLink::kInbox);
 
         if (folder.record.kind == Record::Kind::Custom) {
             QStringList custom = settings.customFolders();
@@ -253,16 +237,22 @@ void Folders::undoDelete(LinkStore& store, const QList<Deleted>& deleted)
         }
 
         const QSet<QUuid> ids(folder.moved.begin(), folder.moved.end());
-        store.editLinks([&](QList<SavedLink>& links) {
-            bool changed = false;
-            for (SavedLink& link : links) {
-                if (ids.contains(link.id) && link.folder != folder.name) {
-                    link.folder = folder.name;
-                    changed = true;
-                }
-            }
-            return changed;
-        });
+        const auto wasMoved = [&](const SavedLink& link) { return ids.contains(link.id); };
+        refile(store, wasMoved, folder.name);
     }
     store.persist();
+}
+
+void Folders::refile(LinkStore& store, const std::function<bool(const SavedLink&)>& which, const QString& folder)
+{
+    store.editLinks([&](QList<SavedLink>& links) {
+        bool changed = false;
+        for (SavedLink& link : links) {
+            if (which(link) && link.folder != folder) {
+                link.folder = folder;
+                changed = true;
+            }
+        }
+        return changed;
+    });
 }

@@ -3,9 +3,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class LinkStore;
+struct SavedLink;
 
 // The folder side of the store. Folders are plain names: a folder exists because links carry its name,
 // because the user created it, or because it is built in. These operations keep the links, the folder
@@ -34,6 +36,8 @@ public:
 private:
     struct Deleted;
     static void undoDelete(LinkStore& store, const QList<Deleted>& deleted);
+    // Puts every link that `which` selects into `folder`.
+    static void refile(LinkStore& store, const std::function<bool(const SavedLink&)>& which, const QString& folder);
 
     LinkStore& m_store;
 };
