@@ -1,4 +1,6 @@
 #include "mcp/MCPServer.h"
+#include "platform/linux/FrontmostApplicationX11.h"
+#include "platform/linux/GlobalHotKeyX11.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
 #include "store/LinkStore.h"
@@ -22,6 +24,8 @@ int main(int argc, char* argv[])
     SyncClock settingsClock(defaults, clock, scheduler);
     // The agent endpoint keeps the store weakly and listens only while "mcpEnabled" is on.
     MCPServer agents(defaults, clock, scheduler);
+    GlobalHotKeyX11 hotKey;
+    FrontmostApplicationX11 frontmost;
 
     // The earlier product's data is taken over first, so that the store's one reading of the defaults and
     // the library files already sees it; the store comes before every other launch step, whatever the
@@ -30,6 +34,8 @@ int main(int argc, char* argv[])
     LinkStore::Services services{defaults, clock, scheduler, LinkStore::dataDir()};
     services.settingsClock = &settingsClock;
     services.mcp = &agents;
+    services.hotKey = &hotKey;
+    services.frontmost = &frontmost;
     LinkStore store(services);
     qInfo("Brambin: %lld links in %s", static_cast<long long>(store.links().size()), qPrintable(store.linksPath()));
 
