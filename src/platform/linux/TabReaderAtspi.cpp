@@ -1,0 +1,223 @@
+#include "platform/linux/TabReaderAtspi.h"
+
+#include "capture/BundleIds.h"
+#include "platform/linux/LinuxProcess.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+
+constexpr auto kAccessible = "org.a11y.atspi.Accessible";
+constexpr auto kDocument = "org.a11y.atspi.Document";
+constexpr auto kRegistry = "org.a11y.atspi.Registry";
+constexpr auto kRootPath = "/org/a11y/atspi/accessible/root";
+// AT-SPI's role number of a web document, and the state bit of the active window.
+constexpr uint kRoleDocumentWeb = 95;
+constexpr uint kStateActive = 1;
+// A browser that does not answer within this time counts as having nothing to say.
+constexpr int kCallTimeoutMs = 2000;
+
+QDBusMessage call(const QDBusConnection& bus, const AtspiReference& node, const char* interface, const char* method,
+                  const QVariantList& arguments = {})
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(node.service, node.path.path(), QLatin1String(interface), QLatin1String(method));
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, kCallTimeoutMs);
+}
+
+// The first reply argument, or an invalid variant after an error.
+QVariant firstResult(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().constFirst();
+}
+
+std::vector<AtspiReference> childrenOf(const QDBusConnection& bus, const AtspiReference& node)
+{
+    const QVariant result = firstResult(call(bus, node, kAccessible, "GetChildren"));
+    if (!result.canConvert<QDBusArgument>())
+        return {};
+    std::vector<AtspiReference> children;
+    const auto argument = result.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("a(so)"))
+        return {};
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        AtspiReference child;
+        argument >> child;
+        children.push_back(child);
+    }
+    argument.endArray();
+    return children;
+}
+
+QString nameOf(const QDBusConnection& bus, const AtspiReference& node)
+{
+    const QVariant result = firstResult(call(bus, node, "org.freedesktop.DBus.Properties", "Get",
+                                             {QLatin1String(kAccessible), QStringLiteral("Name")}));
+    return result.value<QDBusVariant>().variant().toString();
+}
+
+bool isActive(const QDBusConnection& bus, const AtspiReference& node)
+{
+    const QVariant result = firstResult(call(bus, node, kAccessible, "GetState"));
+    QList<uint> words;
+    if (result.canConvert<QDBusArgument>())
+        result.value<QDBusArgument>() >> words;
+    return !words.isEmpty() && (words.first() & (1u << kStateActive));
+}
+
+class AtspiNode final : public AccessibleNode
+{
+public:
+    AtspiNode(QDBusConnection bus, AtspiReference reference) : m_bus(std::move(bus)), m_reference(std::move(reference))
+    {}
+    bool isWebArea() const override
+    {
+        return firstResult(call(m_bus, m_reference, kAccessible, "GetRole")).toUInt() == kRoleDocumentWeb;
+    }
+    std::optional<QString> address() const override
+    {
+        // Firefox names the address "DocURL"; some engines use "URI".
+        for (const char* key : {"DocURL", "URI"}) {
+            const QString text =
+                firstResult(call(m_bus, m_reference, kDocument, "GetAttributeValue", {QLatin1String(key)})).toString();
+            const QUrl url(text, QUrl::StrictMode);
+            if (!text.isEmpty() && url.isValid() && !url.isRelative())
+                return text;
+        }
+        return std::nullopt;
+    }
+    QString name() const override { return nameOf(m_bus, m_reference); }
+    std::vector<std::unique_ptr<AccessibleNode>> children() const override
+    {
+        std::vector<std::unique_ptr<AccessibleNode>> nodes;
+        for (const AtspiReference& child : childrenOf(m_bus, m_reference))
+            nodes.push_back(std::make_unique<AtspiNode>(m_bus, child));
+        return nodes;
+    }
+
+private:
+    QDBusConnection m_bus;
+    AtspiReference m_reference;
+};
+
+QString sessionAccessibilityBus()
+{
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), QDBus::Block,
+        kCallTimeoutMs);
+    return firstResult(reply).toString();
+}
+
+} // namespace
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AtspiReference& reference)
+{
+    argument.beginStructure();
+    argument << reference.service << reference.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AtspiReference& reference)
+{
+    argument.beginStructure();
+    argument >> reference.service >> reference.path;
+    argument.endStructure();
+    return argument;
+}
+
+void TabReaderAtspi::registerTypes()
+{
+    qDBusRegisterMetaType<AtspiReference>();
+    qDBusRegisterMetaType<QList<AtspiReference>>();
+}
+
+TabReaderAtspi::TabReaderAtspi(QObject* parent) : TabReaderAtspi(Options{}, parent) {}
+
+TabReaderAtspi::TabReaderAtspi(Options options, QObject* parent) : QObject(parent), m_options(std::move(options))
+{
+    registerTypes();
+    if (!m_options.busAddress)
+        m_options.busAddress = sessionAccessibilityBus;
+    if (!m_options.identify)
+        m_options.identify = [](qint64 pid) { return BundleIds::identify({}, {}, LinuxProcess::executable(pid)); };
+    if (!m_options.pause)
+        m_options.pause = [](std::chrono::milliseconds ms) { QThread::msleep(ulong(ms.count())); };
+    // One thread: reads are served one after the other, like presses arrive.
+    m_thread.setMaxThreadCount(1);
+}
+
+TabReaderAtspi::~TabReaderAtspi()
+{
+    m_thread.waitForDone();
+}
+
+void TabReaderAtspi::read(const QString& bundleId, Done done)
+{
+    m_thread.start([this, bundleId, done = std::move(done)]() mutable {
+        std::optional<Tab> tab = readNow(bundleId);
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done), tab = std::move(tab)] { done(tab); }, Qt::QueuedConnection);
+    });
+}
+
+std::optional<Tab> TabReaderAtspi::readNow(const QString& bundleId)
+{
+    const QString address = m_options.busAddress();
+    if (address.isEmpty())
+        return std::nullopt;
+    // Named by the address, so the connection is kept between reads but never reused for another bus.
+    const QString name = QStringLiteral("brambin-atspi ") + address;
+    QDBusConnection bus = QDBusConnection::connectToBus(address, name);
+    if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(name);
+        return std::nullopt;
+    }
+
+    // The applications on the bus; the browser is the first whose process carries its identifier.
+    std::optional<AtspiReference> application;
+    for (const AtspiReference& candidate :
+         childrenOf(bus, AtspiReference{QLatin1String(kRegistry), QDBusObjectPath(kRootPath)})) {
+        const QDBusMessage reply =
+            bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                    "org.freedesktop.DBus", "GetConnectionUnixProcessID")
+                         << candidate.service,
+                     QDBus::Block, kCallTimeoutMs);
+        const qint64 pid = firstResult(reply).toLongLong();
+        if (pid > 0 && m_options.identify(pid) == bundleId) {
+            application = candidate;
+            break;
+        }
+    }
+    if (!application)
+        return std::nullopt;
+
+    std::optional<AtspiReference> window;
+    for (const AtspiReference& candidate : childrenOf(bus, *application)) {
+        if (isActive(bus, candidate)) {
+            window = candidate;
+            break;
+        }
+    }
+    if (!window)
+        return std::nullopt;
+    return PageSearch::readTab(AtspiNode(bus, *window), m_options.pause);
+}
+
+bool TabReaderAtspi::accessibilityAllowed() const
+{
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get")
+            << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled"),
+        QDBus::Block, kCallTimeoutMs);
+    return firstResult(reply).value<QDBusVariant>().variant().toBool();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "capture/PageSearch.h"
+#include "capture/TabReader.h"
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QThreadPool>
+#include <functional>
+
+// An element on the accessibility bus: the bus name of the application that owns it and its object path.
+struct AtspiReference
+{
+    QString service;
+    QDBusObjectPath path;
+};
+Q_DECLARE_METATYPE(AtspiReference)
+QDBusArgument& operator<<(QDBusArgument& argument, const AtspiReference& reference);
+const QDBusArgument& operator>>(const QDBusArgument& argument, AtspiReference& reference);
+
+// Reads a browser's front tab through AT-SPI, the desktop accessibility interface on D-Bus: it finds the
+// browser among the applications on the accessibility bus by process, takes its active window and searches
+// that window for the page (PageSearch). Reads run one at a time on a thread of their own, because every
+// step is a blocking call into the browser.
+class TabReaderAtspi final : public QObject, public TabReader
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        // The accessibility bus address; by default the session bus's org.a11y.Bus is asked.
+        std::function<QString()> busAddress;
+        // The bundle identifier of a process; by default named by its executable.
+        std::function<QString(qint64 pid)> identify;
+        // The wait before the one retry; by default the reader thread sleeps.
+        PageSearch::Pause pause;
+    };
+
+    explicit TabReaderAtspi(QObject* parent = nullptr);
+    TabReaderAtspi(Options options, QObject* parent = nullptr);
+    ~TabReaderAtspi() override;
+
+    void read(const QString& bundleId, Done done) override;
+    // True when the desktop's accessibility support is switched on: browsers build their accessibility
+    // tree only then.
+    bool accessibilityAllowed() const override;
+
+    // Registers the D-Bus types used here; called by the constructors, public for fakes of the bus.
+    static void registerTypes();
+
+private:
+    std::optional<Tab> readNow(const QString& bundleId);
+
+    Options m_options;
+    QThreadPool m_thread;
+};
