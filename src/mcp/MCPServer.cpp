@@ -11,7 +11,7 @@ const QString kEnabledKey = QStringLiteral("mcpEnabled");
 }
 
 MCPServer::MCPServer(Defaults& defaults, const Clock& clock, Scheduler& scheduler, quint16 port, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_scheduler(scheduler), m_port(port),
+    : QObject(parent), m_defaults(defaults), m_scheduler(scheduler), m_port(port), m_tools(defaults),
       m_dispatcher(defaults, clock, m_tools)
 {
     connect(&m_dispatcher, &MCPDispatcher::tokenChanged, this, &MCPServer::tokenChanged);

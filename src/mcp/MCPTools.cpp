@@ -1,14 +1,292 @@
 #include "mcp/MCPTools.h"
 
 #include "store/AppError.h"
+#include "store/IsoDate.h"
 #include "store/LinkStore.h"
+#include "store/Prefs.h"
+#include "store/SavedLink.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kDefaultLimit = 20;
+constexpr qint64 kMaxLimit = 200;
+
+const QString kNoLink = QStringLiteral("No link with that id. Use search_links to find ids.");
+const QString kNoFolder = QStringLiteral("No such folder. Use list_folders to see the names.");
+
+// The tool's arguments by their JSON type: an argument of another type counts as absent.
+std::optional<QString> text(const QJsonObject& arguments, const char* name)
+{
+    const QJsonValue value = arguments.value(QLatin1String(name));
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+struct Property
+{
+    const char* name;
+    const char* type;
+    const char* description;
+};
+
+struct Tool
+{
+    const char* name;
+    const char* description;
+    std::vector<Property> properties;
+    QStringList required;
+};
+
+const Property kId{"id", "string", "The link id from search_links"};
+
+// The catalogue, in the order agents see it. "archive_link"'s description gets the archive days appended.
+const std::vector<Tool>& tools()
+{
+    static const std::vector<Tool> table = {
+        {"search_links",
+         "Search the user's saved links by words in the title, address or note. Leave query empty to get the "
+         "newest links.",
+         {{"query", "string", "Words to look for (optional)"},
+          {"folder", "string", "Only links in this folder (optional)"},
+          {"limit", "integer", "Most results to return, default 20, max 200"},
+          {"include_archived", "boolean", "Also search the Archive (default false)"}},
+         {}},
+        {"list_folders", "List the user's folders with how many links and unread links each has.", {}, {}},
+        {"list_pinned",
+         "List the user's pinned favorite links in their order (the first 8 open with \u23181\u2013\u23188 in "
+         "Brambin).",
+         {},
+         {}},
+        {"save_link",
+         "Save a web page to Brambin. Without a folder, Brambin files it with on-device AI. Saving an address "
+         "that's already saved returns the existing link.",
+         {{"url", "string", "The page's http(s) address"},
+          {"title", "string", "Page title (optional)"},
+          {"folder", "string", "An existing folder name (optional)"}},
+         {"url"}},
+        {"move_link",
+         "Move a saved link to another existing folder.",
+         {kId, {"folder", "string", "An existing folder name"}},
+         {"id", "folder"}},
+        {"archive_link", "Move a saved link to the Archive. Archived links are deleted after ", {kId}, {"id"}},
+        {"set_note",
+         "Replace the note on a saved link. Empty text removes the note.",
+         {kId, {"note", "string", "The note text"}},
+         {"id", "note"}},
+    };
+    return table;
+}
+
+} // namespace
 
 void MCPTools::setStore(LinkStore* store)
 {
     m_store = store;
 }
 
-QString MCPTools::call(const QString& name, const QJsonObject&)
+QJsonArray MCPTools::catalogue()
 {
+    if (!m_catalogue.isEmpty())
+        return m_catalogue;
+    for (const Tool& tool : tools()) {
+        QString description = QString::fromUtf8(tool.description);
+        if (qstrcmp(tool.name, "archive_link") == 0)
+            description += QStringLiteral("%1 days.").arg(Prefs::archiveDays(m_defaults));
+        QJsonObject properties;
+        for (const Property& property : tool.properties) {
+            properties.insert(QLatin1String(property.name),
+                              QJsonObject{{"type", property.type}, {"description", property.description}});
+        }
+        m_catalogue.append(QJsonObject{
+            {"name", tool.name},
+            {"description", description},
+            {"inputSchema", QJsonObject{{"type", "object"},
+                                        {"properties", properties},
+                                        {"required", QJsonArray::fromStringList(tool.required)}}},
+        });
+    }
+    return m_catalogue;
+}
+
+QJsonObject MCPTools::describe(const SavedLink& link)
+{
+    QJsonObject object{
+        {"id", SavedLink::idText(link.id)},
+        {"title", link.title},
+        {"url", link.url},
+        {"folder", link.folder == SavedLink::kInbox ? QStringLiteral("Inbox (being sorted)") : link.folder},
+        {"saved_at", IsoDate::write(link.savedAt)},
+        {"opened", link.openedAt.has_value()},
+    };
+    if (link.note)
+        object.insert(QStringLiteral("note"), *link.note);
+    if (link.summary)
+        object.insert(QStringLiteral("summary"), *link.summary);
+    if (link.source)
+        object.insert(QStringLiteral("saved_from"), *link.source);
+    if (link.archivedAt)
+        object.insert(QStringLiteral("archived"), true);
+    return object;
+}
+
+QString MCPTools::encode(const QJsonValue& value)
+{
+    // QJsonObject keeps its keys sorted, so the indented writer already emits them in order.
+    QJsonDocument document;
+    if (value.isObject())
+        document.setObject(value.toObject());
+    else if (value.isArray())
+        document.setArray(value.toArray());
+    else
+        return QStringLiteral("{}");
+    return QString::fromUtf8(document.toJson(QJsonDocument::Indented));
+}
+
+std::optional<qint64> MCPTools::wholeNumber(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const QVariant number = value.toVariant();
+    if (number.typeId() == QMetaType::LongLong)
+        return number.toLongLong();
+    const double d = number.toDouble();
+    // 2^63 itself does not fit; every double below it that has no fraction does.
+    if (std::trunc(d) != d || d < -9.223372036854775808e18 || d >= 9.223372036854775808e18)
+        return std::nullopt;
+    return qint64(d);
+}
+
+QString MCPTools::call(const QString& name, const QJsonObject& arguments)
+{
+    if (!m_store)
+        throw AppError(QStringLiteral("Brambin isn't ready yet"));
+    if (name == u"search_links")
+        return searchLinks(arguments);
+    if (name == u"list_folders")
+        return listFolders();
+    if (name == u"list_pinned")
+        return listPinned();
+    if (name == u"save_link")
+        return saveLink(arguments);
+    if (name == u"move_link")
+        return moveLink(arguments);
+    if (name == u"archive_link")
+        return archiveLink(arguments);
+    if (name == u"set_note")
+        return setNote(arguments);
     throw AppError(QStringLiteral("Unknown tool: ") + name);
+}
+
+QString MCPTools::searchLinks(const QJsonObject& arguments) const
+{
+    const QString query = text(arguments, "query").value_or(QString()).trimmed();
+    const std::optional<QString> folder = text(arguments, "folder");
+    const qint64 limit =
+        std::clamp(wholeNumber(arguments.value(QStringLiteral("limit"))).value_or(kDefaultLimit), qint64(1), kMaxLimit);
+    const bool includeArchived = arguments.value(QStringLiteral("include_archived")).toBool(false);
+
+    auto contains = [&query](const QString& field) { return field.contains(query, Qt::CaseInsensitive); };
+    qint64 count = 0;
+    QJsonArray found;
+    for (const SavedLink& link : m_store->links()) {
+        if (link.archivedAt && !includeArchived)
+            continue;
+        if (folder && link.folder != *folder)
+            continue;
+        if (!query.isEmpty() && !contains(link.title) && !contains(link.url) && !(link.note && contains(*link.note)) &&
+            !(link.summary && contains(*link.summary)))
+            continue;
+        if (++count <= limit)
+            found.append(describe(link));
+    }
+    return encode(QJsonObject{{"count", count}, {"links", found}});
+}
+
+QString MCPTools::listFolders() const
+{
+    struct Counts
+    {
+        qint64 links = 0;
+        qint64 unread = 0;
+    };
+    QHash<QString, Counts> counts;
+    for (const SavedLink& link : m_store->links()) {
+        if (link.archivedAt)
+            continue;
+        Counts& c = counts[link.folder];
+        ++c.links;
+        if (!link.openedAt)
+            ++c.unread;
+    }
+    QJsonArray folders;
+    for (const QString& name : m_store->folderNames()) {
+        const Counts c = counts.value(name);
+        folders.append(QJsonObject{{"name", name}, {"links", c.links}, {"unread", c.unread}});
+    }
+    return encode(folders);
+}
+
+QString MCPTools::listPinned() const
+{
+    QList<SavedLink> pinned;
+    for (const SavedLink& link : m_store->links()) {
+        if (!link.archivedAt && link.pin)
+            pinned.append(link);
+    }
+    std::stable_sort(pinned.begin(), pinned.end(),
+                     [](const SavedLink& a, const SavedLink& b) { return *a.pin < *b.pin; });
+    QJsonArray described;
+    for (const SavedLink& link : pinned)
+        described.append(describe(link));
+    return encode(described);
+}
+
+const SavedLink& MCPTools::find(const QJsonObject& arguments) const
+{
+    const std::optional<QString> idText = text(arguments, "id");
+    const std::optional<QUuid> id = idText ? SavedLink::parseId(*idText) : std::nullopt;
+    if (id) {
+        for (const SavedLink& link : m_store->links()) {
+            if (link.id == *id)
+                return link;
+        }
+    }
+    throw AppError(kNoLink);
+}
+
+QString MCPTools::saveLink(const QJsonObject& arguments)
+{
+    const std::optional<QString> url = text(arguments, "url");
+    if (!url)
+        throw AppError(QStringLiteral("url is required"));
+    // TODO: save through the store's assistant save once the store offers it.
+    throw AppError(QStringLiteral("Unknown tool: save_link"));
+}
+
+QString MCPTools::moveLink(const QJsonObject& arguments)
+{
+    const SavedLink link = find(arguments);
+    const std::optional<QString> folder = text(arguments, "folder");
+    if (!folder || !m_store->folderNames().contains(*folder))
+        throw AppError(kNoFolder);
+    // TODO: move through the store once it offers moves.
+    throw AppError(QStringLiteral("Unknown tool: move_link"));
+}
+
+QString MCPTools::archiveLink(const QJsonObject& arguments)
+{
+    const SavedLink link = find(arguments);
+    // TODO: archive through the store once it offers archiving.
+    throw AppError(QStringLiteral("Unknown tool: archive_link"));
+}
+
+QString MCPTools::setNote(const QJsonObject& arguments)
+{
+    const SavedLink link = find(arguments);
+    // TODO: set the note through the store once it offers notes.
+    throw AppError(QStringLiteral("Unknown tool: set_note"));
 }

@@ -3,19 +3,45 @@
 #include "mcp/MCPToolbox.h"
 
 #include <QPointer>
+#include <optional>
 
+class Defaults;
 class LinkStore;
+struct SavedLink;
 
-// The tools agents use on the library. Holds the store weakly: once it has gone, calls are refused.
+// The seven tools agents use on the library: their catalogue and their execution. Every check of a tool
+// comes before its store call, so a refused call leaves the library as it was. Holds the store weakly: once
+// it has gone, calls are refused.
 class MCPTools final : public MCPToolbox
 {
 public:
+    explicit MCPTools(Defaults& defaults) : m_defaults(defaults) {}
+
     void setStore(LinkStore* store);
 
-    QJsonArray catalogue() override { return {}; }
+    // Built on first use and kept, so the archive days in "archive_link"'s description stay those of that time.
+    QJsonArray catalogue() override;
     bool hasLibrary() const override { return !m_store.isNull(); }
     QString call(const QString& name, const QJsonObject& arguments) override;
 
+    // A link as the tools show it.
+    static QJsonObject describe(const SavedLink& link);
+    // Pretty-printed JSON over several lines with every object's keys sorted.
+    static QString encode(const QJsonValue& value);
+    // "limit": a JSON number without a fractional part that fits in 64 bits (5.0 reads as 5); else nothing.
+    static std::optional<qint64> wholeNumber(const QJsonValue& value);
+
 private:
+    QString searchLinks(const QJsonObject& arguments) const;
+    QString listFolders() const;
+    QString listPinned() const;
+    QString saveLink(const QJsonObject& arguments);
+    QString moveLink(const QJsonObject& arguments);
+    QString archiveLink(const QJsonObject& arguments);
+    QString setNote(const QJsonObject& arguments);
+    const SavedLink& find(const QJsonObject& arguments) const;
+
+    Defaults& m_defaults;
     QPointer<LinkStore> m_store;
+    QJsonArray m_catalogue;
 };

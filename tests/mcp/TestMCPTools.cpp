@@ -1,0 +1,297 @@
+#include "mcp/MCPTools.h"
+#include "store/AppError.h"
+#include "support/StoreHarness.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+QJsonValue parsed(const QString& answer)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8());
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+QStringList titles(const QJsonArray& links)
+{
+    QStringList out;
+    for (const QJsonValue& link : links)
+        out.append(link.toObject().value("title").toString());
+    return out;
+}
+
+QJsonObject arguments(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+} // namespace
+
+class TestMCPTools : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<StoreHarness> m_harness;
+    std::unique_ptr<MCPTools> m_tools;
+    QList<SavedLink> m_links;
+
+    // Six links in library order: two archived, one in Inbox, notes, summaries and pins spread over them.
+    void openLibrary(QList<SavedLink> links = {})
+    {
+        if (links.isEmpty()) {
+            SavedLink rust = StoreHarness::link("rust ownership", "Dev");
+            rust.note = "Read with the borrow checker chapter";
+            rust.pin = 5;
+            SavedLink design = StoreHarness::link("Grid systems", "Design");
+            design.summary = "How typographers lay out pages";
+            design.openedAt = design.savedAt;
+            design.pin = 2;
+            SavedLink inbox = StoreHarness::link("Untitled", "Inbox");
+            inbox.source = "AI assistant";
+            SavedLink oldRust = StoreHarness::link("Rust in 2019", "Dev");
+            oldRust.archivedAt = m_harness->clock.now().addDays(-1);
+            oldRust.pin = 1;
+            SavedLink compilers = StoreHarness::link("Compilers", "Dev");
+            compilers.url = "https://rustc-dev-guide.example/";
+            compilers.pin = 5;
+            SavedLink video = StoreHarness::link("Talk", "Video");
+            video.archivedAt = m_harness->clock.now().addDays(-2);
+            links = {rust, design, inbox, oldRust, compilers, video};
+        }
+        m_links = links;
+        m_harness->writeLinks(links);
+        m_harness->open();
+        m_tools->setStore(m_harness->store.get());
+    }
+
+    QString call(const QString& name, const QJsonObject& args = {}) { return m_tools->call(name, args); }
+
+    QString failure(const QString& name, const QJsonObject& args = {})
+    {
+        try {
+            call(name, args);
+        } catch (const AppError& error) {
+            return error.message();
+        }
+        return QStringLiteral("(no error)");
+    }
+
+private slots:
+    void init()
+    {
+        m_harness = std::make_unique<StoreHarness>();
+        m_tools = std::make_unique<MCPTools>(m_harness->defaults);
+    }
+    void cleanup()
+    {
+        m_tools.reset();
+        m_harness.reset();
+    }
+
+    // The catalogue lists the seven tools in order with their schemas; the archive days in its text are
+    // those of the time it was first built.
+    void catalogue()
+    {
+        m_harness->defaults.setValue("archiveDays", qint64(30));
+        const QJsonArray tools = m_tools->catalogue();
+        m_harness->defaults.setValue("archiveDays", qint64(90));
+        QCOMPARE(m_tools->catalogue(), tools);
+
+        QStringList names;
+        for (const QJsonValue& tool : tools)
+            names.append(tool.toObject().value("name").toString());
+        QCOMPARE(names, QStringList({"search_links", "list_folders", "list_pinned", "save_link", "move_link",
+                                     "archive_link", "set_note"}));
+
+        const QJsonObject archive = tools[5].toObject();
+        QCOMPARE(archive.value("description").toString(),
+                 QStringLiteral("Move a saved link to the Archive. Archived links are deleted after 30 days."));
+        QCOMPARE(tools[2].toObject().value("description").toString(),
+                 QStringLiteral("List the user's pinned favorite links in their order (the first 8 open with "
+                                "\u23181\u2013\u23188 in Brambin)."));
+        QCOMPARE(
+            tools[1].toObject().value("inputSchema"),
+            QJsonValue(QJsonObject{{"type", "object"}, {"properties", QJsonObject()}, {"required", QJsonArray()}}));
+        QCOMPARE(tools[0].toObject().value("inputSchema").toObject().value("properties").toObject().value("limit"),
+                 QJsonValue(
+                     QJsonObject{{"type", "integer"}, {"description", "Most results to return, default 20, max 200"}}));
+        QCOMPARE(
+            tools[0]
+                .toObject()
+                .value("inputSchema")
+                .toObject()
+                .value("properties")
+                .toObject()
+                .value("include_archived"),
+            QJsonValue(QJsonObject{{"type", "boolean"}, {"description", "Also search the Archive (default false)"}}));
+        QCOMPARE(tools[3].toObject().value("inputSchema").toObject().value("required"), QJsonValue(QJsonArray{"url"}));
+        QCOMPARE(tools[4].toObject().value("inputSchema").toObject().value("required"),
+                 QJsonValue(QJsonArray{"id", "folder"}));
+        QCOMPARE(tools[6].toObject().value("inputSchema").toObject().value("properties"),
+                 QJsonValue(QJsonObject{
+                     {"id", QJsonObject{{"type", "string"}, {"description", "The link id from search_links"}}},
+                     {"note", QJsonObject{{"type", "string"}, {"description", "The note text"}}}}));
+    }
+
+    // A link is shown with its upper-case id, ISO date, Inbox spelled out, and optional members only when set.
+    void describe()
+    {
+        SavedLink link = StoreHarness::link("Grid", "Inbox");
+        link.id = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+        QCOMPARE(MCPTools::describe(link), QJsonObject({{"id", "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
+                                                        {"title", "Grid"},
+                                                        {"url", "https://Grid.example/"},
+                                                        {"folder", "Inbox (being sorted)"},
+                                                        {"saved_at", "2026-01-28T09:05:00Z"},
+                                                        {"opened", false}}));
+        link.folder = "Design";
+        link.openedAt = link.savedAt;
+        link.note = "n";
+        link.summary = "s";
+        link.source = "Firefox";
+        link.archivedAt = link.savedAt;
+        link.pin = 3;
+        const QJsonObject full = MCPTools::describe(link);
+        QCOMPARE(full.value("folder"), QJsonValue("Design"));
+        QCOMPARE(full.value("opened"), QJsonValue(true));
+        QCOMPARE(full.value("note"), QJsonValue("n"));
+        QCOMPARE(full.value("summary"), QJsonValue("s"));
+        QCOMPARE(full.value("saved_from"), QJsonValue("Firefox"));
+        QCOMPARE(full.value("archived"), QJsonValue(true));
+        QCOMPARE(full.size(), 10);
+    }
+
+    // Answers are pretty-printed over several lines with sorted keys.
+    void encode()
+    {
+        const QString text = MCPTools::encode(QJsonObject{{"url", "u"}, {"count", 1}, {"links", QJsonArray{}}});
+        QVERIFY(text.count(u'\n') >= 3);
+        QVERIFY(text.indexOf("\"count\"") < text.indexOf("\"links\""));
+        QVERIFY(text.indexOf("\"links\"") < text.indexOf("\"url\""));
+        QCOMPARE(MCPTools::encode(QJsonValue(3)), QStringLiteral("{}"));
+    }
+
+    // "limit" is a whole JSON number that fits in 64 bits; anything else counts as absent.
+    void wholeNumber_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<qint64>("expected"); // -1: absent
+        QTest::newRow("integer") << QJsonValue(5) << qint64(5);
+        QTest::newRow("whole double") << QJsonValue(5.0) << qint64(5);
+        QTest::newRow("negative") << QJsonValue(-3) << qint64(-3);
+        QTest::newRow("fraction") << QJsonValue(2.5) << qint64(-1);
+        QTest::newRow("text") << QJsonValue("5") << qint64(-1);
+        QTest::newRow("too big") << QJsonValue(1e19) << qint64(-1);
+        QTest::newRow("bool") << QJsonValue(true) << qint64(-1);
+    }
+    void wholeNumber()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(MCPTools::wholeNumber(value), expected == -1 ? std::nullopt : std::optional(expected));
+    }
+
+    // Search matches words in title, address, note or summary regardless of case, filters by exact folder,
+    // leaves the Archive out unless asked, and counts every match beyond the limit.
+    void search_data()
+    {
+        QTest::addColumn<QByteArray>("args");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList active{"rust ownership", "Grid systems", "Untitled", "Compilers"};
+        QTest::newRow("no arguments") << QByteArray("{}") << 4 << active;
+        QTest::newRow("spaces only") << QByteArray(R"({"query":" \n "})") << 4 << active;
+        QTest::newRow("capitals find small letters")
+            << QByteArray(R"({"query":"RUST"})") << 2 << QStringList{"rust ownership", "Compilers"};
+        QTest::newRow("note") << QByteArray(R"({"query":"borrow"})") << 1 << QStringList{"rust ownership"};
+        QTest::newRow("summary") << QByteArray(R"({"query":"typographers"})") << 1 << QStringList{"Grid systems"};
+        QTest::newRow("trimmed query") << QByteArray(R"({"query":"  grid "})") << 1 << QStringList{"Grid systems"};
+        QTest::newRow("folder exact") << QByteArray(R"({"folder":"Dev"})") << 2
+                                      << QStringList{"rust ownership", "Compilers"};
+        QTest::newRow("folder case differs") << QByteArray(R"({"folder":"dev"})") << 0 << QStringList{};
+        QTest::newRow("Inbox by stored name") << QByteArray(R"({"folder":"Inbox"})") << 1 << QStringList{"Untitled"};
+        QTest::newRow("archive included") << QByteArray(R"({"query":"rust","include_archived":true})") << 3
+                                          << QStringList{"rust ownership", "Rust in 2019", "Compilers"};
+        QTest::newRow("archive flag as text") << QByteArray(R"({"query":"rust","include_archived":"true"})") << 2
+                                              << QStringList{"rust ownership", "Compilers"};
+        QTest::newRow("limit 0 gives 1") << QByteArray(R"({"limit":0})") << 4 << QStringList{"rust ownership"};
+        QTest::newRow("limit 2.0 is 2") << QByteArray(R"({"limit":2.0})") << 4
+                                        << QStringList{"rust ownership", "Grid systems"};
+        QTest::newRow("limit as text is absent") << QByteArray(R"({"limit":"1"})") << 4 << active;
+        QTest::newRow("query not text") << QByteArray(R"({"query":5})") << 4 << active;
+    }
+    void search()
+    {
+        QFETCH(QByteArray, args);
+        openLibrary();
+        const QJsonObject answer = parsed(call("search_links", arguments(args))).toObject();
+        QTEST(answer.value("count").toInt(), "count");
+        QTEST(titles(answer.value("links").toArray()), "titles");
+        for (const QJsonValue& link : answer.value("links").toArray()) {
+            const bool archived = link.toObject().value("title").toString() == u"Rust in 2019";
+            QCOMPARE(link.toObject().value("archived"),
+                     archived ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined));
+        }
+    }
+
+    // Without a limit 20 links come back, and no limit brings more than 200.
+    void searchLimits()
+    {
+        QList<SavedLink> many;
+        for (int i = 0; i < 210; ++i)
+            many.append(StoreHarness::link(QStringLiteral("link %1").arg(i), "Dev"));
+        openLibrary(many);
+        const QJsonObject plain = parsed(call("search_links")).toObject();
+        QCOMPARE(plain.value("count").toInt(), 210);
+        QCOMPARE(plain.value("links").toArray().size(), 20);
+        QCOMPARE(plain.value("links").toArray().first().toObject().value("title"), QJsonValue("link 0"));
+        const QJsonObject capped = parsed(call("search_links", {{"limit", 500}})).toObject();
+        QCOMPARE(capped.value("links").toArray().size(), 200);
+    }
+
+    // Folders come in the store's order with their unarchived link and unread counts; Inbox is never listed.
+    void listFolders()
+    {
+        m_harness->defaults.setValue("customFolders", QStringList{"Empty"});
+        openLibrary();
+        QCOMPARE(parsed(call("list_folders")), QJsonValue(QJsonArray{
+                                                   QJsonObject{{"name", "Design"}, {"links", 1}, {"unread", 0}},
+                                                   QJsonObject{{"name", "Dev"}, {"links", 2}, {"unread", 2}},
+                                                   QJsonObject{{"name", "Empty"}, {"links", 0}, {"unread", 0}},
+                                               }));
+    }
+
+    // Pinned links are the unarchived ones with a pin, by pin, equal pins in library order.
+    void listPinned()
+    {
+        openLibrary();
+        QCOMPARE(titles(parsed(call("list_pinned")).toArray()),
+                 QStringList({"Grid systems", "rust ownership", "Compilers"}));
+    }
+
+    // Refusals carry the texts agents act on, and an id is found in either letter case, archived or not.
+    void failures()
+    {
+        openLibrary();
+        const QString lower = SavedLink::idText(m_links[3].id).toLower();
+        QCOMPARE(failure("nope"), QStringLiteral("Unknown tool: nope"));
+        QCOMPARE(failure(""), QStringLiteral("Unknown tool: "));
+        QCOMPARE(failure("save_link"), QStringLiteral("url is required"));
+        QCOMPARE(failure("save_link", {{"url", 7}}), QStringLiteral("url is required"));
+        const QString noLink = QStringLiteral("No link with that id. Use search_links to find ids.");
+        QCOMPARE(failure("archive_link"), noLink);
+        QCOMPARE(failure("archive_link", {{"id", 5}}), noLink);
+        QCOMPARE(failure("set_note", {{"id", "{" + lower + "}"}}), noLink);
+        QCOMPARE(failure("set_note", {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}}), noLink);
+        const QString noFolder = QStringLiteral("No such folder. Use list_folders to see the names.");
+        QCOMPARE(failure("move_link", {{"id", lower}, {"folder", "Inbox"}}), noFolder);
+        QCOMPARE(failure("move_link", {{"id", lower}, {"folder", "dev"}}), noFolder);
+        QCOMPARE(failure("move_link", {{"id", lower}}), noFolder);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMCPTools)
+#include "TestMCPTools.moc"
