@@ -83,11 +83,13 @@ test("an agent connects, pings, lists the tools and closes", async () => {
 
     assert.deepEqual(await client.ping(), {});
     const { tools } = await client.listTools();
-    assert.ok(Array.isArray(tools));
+    assert.deepEqual(
+        tools.map((tool) => tool.name),
+        ["search_links", "list_folders", "list_pinned", "save_link", "move_link", "archive_link", "set_note"],
+    );
 
     await client.close();
     // initialize, the initialized notification, the refused GET stream, ping, tools/list.
-    assert.ok(log.includes("POST 200"), log.join(", "));
     assert.ok(log.includes("POST 202"), log.join(", "));
     assert.ok(log.includes("GET 405"), log.join(", "));
     assert.equal(log.filter((entry) => entry === "POST 200").length, 3, log.join(", "));
@@ -98,4 +100,20 @@ test("a wrong key is refused with 401", async () => {
     const { client, transport } = connectWith("0".repeat(64), log);
     await assert.rejects(client.connect(transport), { code: 401, message: /Missing or wrong access key/ });
     assert.deepEqual(log, ["POST 401"]);
+});
+
+test("tools answer through the SDK, and refusals come back as tool errors", async () => {
+    const { client, transport } = connectWith(key, []);
+    await client.connect(transport);
+
+    const search = await client.callTool({ name: "search_links", arguments: { query: "anything" } });
+    assert.equal(search.isError, undefined);
+    assert.deepEqual(JSON.parse(search.content[0].text), { count: 0, links: [] });
+    const folders = await client.callTool({ name: "list_folders", arguments: {} });
+    assert.deepEqual(JSON.parse(folders.content[0].text), []);
+
+    const refused = await client.callTool({ name: "archive_link", arguments: { id: "not-an-id" } });
+    assert.equal(refused.isError, true);
+    assert.equal(refused.content[0].text, "No link with that id. Use search_links to find ids.");
+    await client.close();
 });
