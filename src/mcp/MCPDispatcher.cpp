@@ -239,12 +239,15 @@ void MCPDispatcher::seen(const QString& name)
         m_clients.erase(oldest);
     }
     saveClients();
+    emit clientsChanged();
 }
 
 void MCPDispatcher::forget(const QString& name)
 {
-    m_clients.remove(name);
+    const bool known = m_clients.remove(name) > 0;
     saveClients();
+    if (known)
+        emit clientsChanged();
 }
 
 void MCPDispatcher::saveClients()
@@ -253,7 +256,6 @@ void MCPDispatcher::saveClients()
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it)
         stored.insert(it.key(), double(it.value().toMSecsSinceEpoch()) / 1000.0);
     m_defaults.setValue(kClientsKey, stored);
-    emit clientsChanged();
 }
 
 HTTPResponse MCPDispatcher::respond(const HTTPRequest& request)

@@ -426,8 +426,11 @@ private slots:
         QVERIFY(stored.contains("Agent 0"));
         QVERIFY(stored.contains("Agent 20"));
 
+        QSignalSpy changed(m_dispatcher, &MCPDispatcher::clientsChanged);
         m_dispatcher->forget("Agent 20");
         QVERIFY(!m_defaults->value("mcpClients").toMap().contains("Agent 20"));
+        m_dispatcher->forget("Agent 20");
+        QCOMPARE(changed.count(), 1);
     }
 
     // The recent agents survive a restart; a stored list that is not names to numbers reads as empty.
