@@ -1,9 +1,6 @@
 #include "capture/PageReader.h"
-#include "previews/GuardedFetcher.h"
-#include "support/CountingNetworkManager.h"
-#include "support/FakeHostResolver.h"
-#include "support/FakeScheduler.h"
 #include "support/FixtureServer.h"
+#include "support/TestNetwork.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -119,12 +116,8 @@ class TestPageReader : public QObject
 {
     Q_OBJECT
 
-    FakeClock m_clock;
-    FakeScheduler m_scheduler{m_clock};
-    CountingNetworkManager m_network;
-    FakeHostResolver m_resolver;
-    GuardedFetcher m_fetcher{m_network, m_resolver, m_scheduler};
-    PageReader m_reader{m_fetcher};
+    TestNetwork m_net;
+    PageReader m_reader{m_net.fetcher};
     std::unique_ptr<FixtureServer> m_server;
 
     struct Outcome
@@ -151,8 +144,8 @@ private slots:
     void init()
     {
         m_server = std::make_unique<FixtureServer>();
-        m_network.received = 0;
-        m_resolver.map(QStringLiteral("public.test"), QStringLiteral("127.0.0.1"));
+        m_net.network.received = 0;
+        m_net.resolver.map(QStringLiteral("public.test"), QStringLiteral("127.0.0.1"));
     }
 
     // The reader digests what the server sends, whatever the status, up to its byte cap, and refuses what it
@@ -225,9 +218,9 @@ private slots:
         QSignalSpy received(m_server.get(), &FixtureServer::requestReceived);
         auto outcome = start(m_server->url("/silent"));
         QVERIFY(received.wait());
-        m_scheduler.advance(3900ms);
+        m_net.scheduler.advance(3900ms);
         QVERIFY(!outcome->done);
-        m_scheduler.advance(100ms);
+        m_net.scheduler.advance(100ms);
         QTRY_VERIFY(outcome->done);
         QVERIFY(!outcome->digest);
 
@@ -237,8 +230,8 @@ private slots:
         m_server->serve("/slow", slow);
         outcome = start(m_server->url("/slow"));
         for (qint64 sent = 20; sent <= 60; sent += 20) {
-            QTRY_COMPARE(m_network.received, sent);
-            m_scheduler.advance(3s);
+            QTRY_COMPARE(m_net.network.received, sent);
+            m_net.scheduler.advance(3s);
             m_server->sendMore(20);
         }
         QTRY_VERIFY(outcome->done);

@@ -1,8 +1,6 @@
 #include "previews/GuardedFetcher.h"
-#include "support/CountingNetworkManager.h"
-#include "support/FakeHostResolver.h"
-#include "support/FakeScheduler.h"
 #include "support/FixtureServer.h"
+#include "support/TestNetwork.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -35,18 +33,14 @@ class TestGuardedFetcher : public QObject
         std::optional<GuardedFetcher::Result> result;
     };
 
-    FakeClock m_clock;
-    FakeScheduler m_scheduler{m_clock};
-    CountingNetworkManager m_network;
-    FakeHostResolver m_resolver;
+    std::unique_ptr<TestNetwork> m_net;
     std::unique_ptr<FixtureServer> m_server;
-    std::unique_ptr<GuardedFetcher> m_fetcher;
 
     std::shared_ptr<Outcome> start(const QString& url, const GuardedFetcher::Limits& l,
                                    Local local = Local::IfStartIsLocal)
     {
         auto outcome = std::make_shared<Outcome>();
-        m_fetcher->get(QUrl(url), l, local, this, [outcome](std::optional<GuardedFetcher::Result> r) {
+        m_net->fetcher.get(QUrl(url), l, local, this, [outcome](std::optional<GuardedFetcher::Result> r) {
             outcome->done = true;
             outcome->result = std::move(r);
         });
@@ -72,7 +66,7 @@ class TestGuardedFetcher : public QObject
         auto l = testLimits();
         l.keepPartial = true;
         auto outcome = start(m_server->url("/slow"), l);
-        if (!QTest::qWaitFor([&] { return m_network.received == 100; }, 10'000))
+        if (!QTest::qWaitFor([&] { return m_net->network.received == 100; }, 10'000))
             qFatal("the first bytes never arrived");
         return outcome;
     }
@@ -80,13 +74,11 @@ class TestGuardedFetcher : public QObject
 private slots:
     void init()
     {
-        m_network.received = 0;
         m_server = std::make_unique<FixtureServer>();
-        m_resolver = FakeHostResolver();
-        m_resolver.map(QStringLiteral("public.test"), QStringLiteral("127.0.0.1"));
-        m_resolver.map(QStringLiteral("other.test"), QStringLiteral("127.0.0.1"));
-        m_resolver.map(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
-        m_fetcher = std::make_unique<GuardedFetcher>(m_network, m_resolver, m_scheduler);
+        m_net = std::make_unique<TestNetwork>();
+        m_net->resolver.map(QStringLiteral("public.test"), QStringLiteral("127.0.0.1"));
+        m_net->resolver.map(QStringLiteral("other.test"), QStringLiteral("127.0.0.1"));
+        m_net->resolver.map(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
     }
 
     // A name is looked up once and the vetted address is the one connected to; the server still sees the name.
@@ -98,7 +90,7 @@ private slots:
         QCOMPARE(result->body, QByteArray("<p>hello</p>"));
         QCOMPARE(result->status, 200);
         QCOMPARE(result->finalUrl, QUrl(m_server->url("/page", QStringLiteral("public.test"))));
-        QCOMPARE(m_resolver.lookups(), QStringList{QStringLiteral("public.test")});
+        QCOMPARE(m_net->resolver.lookups(), QStringList{QStringLiteral("public.test")});
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(m_server->requests()[0].headers.value("host"),
                  QStringLiteral("public.test:%1").arg(m_server->port()).toUtf8());
@@ -251,18 +243,18 @@ private slots:
         QSignalSpy received(m_server.get(), &FixtureServer::requestReceived);
         auto outcome = start(m_server->url("/silent"), testLimits());
         QVERIFY(received.wait());
-        m_scheduler.advance(9s);
+        m_net->scheduler.advance(9s);
         QCoreApplication::processEvents();
         QVERIFY(!outcome->done);
-        m_scheduler.advance(1s);
+        m_net->scheduler.advance(1s);
         QVERIFY(outcome->done);
         QVERIFY(!outcome->result);
 
         outcome = startStalled();
-        m_scheduler.advance(8s);
+        m_net->scheduler.advance(8s);
         m_server->sendMore(100);
-        QTRY_COMPARE(m_network.received, qint64(200));
-        m_scheduler.advance(7s);
+        QTRY_COMPARE(m_net->network.received, qint64(200));
+        m_net->scheduler.advance(7s);
         QVERIFY(outcome->done);
         QVERIFY(!outcome->result);
     }
@@ -271,7 +263,7 @@ private slots:
     void partialBodyKept()
     {
         auto outcome = startStalled();
-        m_scheduler.advance(10s);
+        m_net->scheduler.advance(10s);
         QVERIFY(outcome->done);
         QVERIFY(outcome->result);
         QCOMPARE(outcome->result->body, QByteArray(100, 's'));
@@ -283,13 +275,13 @@ private slots:
         m_server->serve("/page", "<p>hello</p>");
         auto* context = new QObject;
         bool called = false;
-        m_fetcher->get(QUrl(m_server->url("/page")), ::testLimits(), Local::Allowed, context,
-                       [&](std::optional<GuardedFetcher::Result>) { called = true; });
+        m_net->fetcher.get(QUrl(m_server->url("/page")), ::testLimits(), Local::Allowed, context,
+                           [&](std::optional<GuardedFetcher::Result>) { called = true; });
         delete context;
         QTest::qWait(0);
         QCoreApplication::processEvents();
         QVERIFY(!called);
-        QCOMPARE(m_scheduler.pending(), 0);
+        QCOMPARE(m_net->scheduler.pending(), 0);
     }
 };
 
