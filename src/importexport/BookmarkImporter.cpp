@@ -2,6 +2,7 @@
 
 #include "importexport/DesktopAppCatalog.h"
 #include "importexport/FirefoxPlaces.h"
+#include "importexport/HtmlBookmarks.h"
 #include "importexport/JsonBookmarks.h"
 #include "importexport/PlistBookmarks.h"
 
@@ -200,4 +201,9 @@ BookmarkSource BookmarkImporter::fromFile(const BookmarkStore& store) const
 QList<ImportedBookmark> BookmarkImporter::firefoxBookmarks(const QString& database)
 {
     return FirefoxPlaces::read(database).value_or(QList<ImportedBookmark>());
+}
+
+BookmarkSource BookmarkImporter::html(const QString& text, const QString& name)
+{
+    return HtmlBookmarks::read(text, name);
 }
