@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // The scans below give the matches of these patterns (case-insensitive, dot matching line breaks) without a
@@ -64,7 +65,8 @@ class MetaScanner
 {
 public:
     explicit MetaScanner(QStringView text)
-        : m_text(text), m_gt(size_t(text.size()) + 1), m_quote(size_t(text.size()) + 1)
+        // Left uninitialised: every element is written below, and pages are large.
+        : m_text(text), m_gt(new qint32[size_t(text.size()) + 1]), m_quote(new qint32[size_t(text.size()) + 1])
     {
         const qsizetype n = text.size();
         m_gt[size_t(n)] = m_quote[size_t(n)] = qint32(n);
@@ -166,9 +168,9 @@ private:
     }
 
     QStringView m_text;
-    std::vector<qint32> m_gt;       // next '>' at or after each position
-    std::vector<qint32> m_quote;    // next quote at or after each position
-    std::vector<qint32> m_contents; // where `content=["']x` starts, ascending
+    std::unique_ptr<qint32[]> m_gt;    // next '>' at or after each position
+    std::unique_ptr<qint32[]> m_quote; // next quote at or after each position
+    std::vector<qint32> m_contents;    // where `content=["']x` starts, ascending
 };
 
 // The cleaned first value found for the first key that has one, at most 300 characters.
