@@ -1,14 +1,20 @@
+#include "capture/PageReader.h"
+#include "capture/UnavailableModel.h"
 #include "mcp/MCPServer.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
+#include "previews/GuardedFetcher.h"
+#include "previews/HostResolver.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
+#include "store/FilingDispatch.h"
 #include "store/LinkStore.h"
 #include "store/RenameMigration.h"
 #include "store/TimerScheduler.h"
 #include "sync/SyncClock.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
 
 int main(int argc, char* argv[])
 {
@@ -27,6 +33,18 @@ int main(int argc, char* argv[])
     GlobalHotKeyX11 hotKey;
     FrontmostApplicationX11 frontmost;
 
+    // Filing: no on-device model on this platform, so the keyword rule files and no summaries are written.
+    UnavailableModel model;
+    QNetworkAccessManager network;
+    SystemHostResolver resolver;
+    GuardedFetcher fetcher(network, resolver, scheduler);
+    PageReader pageReader(fetcher);
+    FilingDispatch filing({&model,
+                           [&pageReader, &model](const QString& url, std::function<void(std::optional<QString>)> done) {
+                               pageReader.fetch(url, &model, std::move(done));
+                           }},
+                          defaults);
+
     // The earlier product's data is taken over first, so that the store's one reading of the defaults and
     // the library files already sees it; the store comes before every other launch step, whatever the
     // presence setting, because the shortcut, the purge and the agent server start with it.
@@ -36,6 +54,7 @@ int main(int argc, char* argv[])
     services.mcp = &agents;
     services.hotKey = &hotKey;
     services.frontmost = &frontmost;
+    services.filing = &filing;
     LinkStore store(services);
     qInfo("Brambin: %lld links in %s", static_cast<long long>(store.links().size()), qPrintable(store.linksPath()));
 

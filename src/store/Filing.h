@@ -1,8 +1,11 @@
 #pragma once
 
+#include "capture/Tab.h"
 #include "store/SavedLink.h"
 
 #include <QList>
+#include <functional>
+#include <optional>
 
 class LinkStore;
 
@@ -14,4 +17,8 @@ public:
     virtual ~Filing() = default;
     // Starts filing `batch` and returns at once. `allowNew`: a new folder may be made for a link.
     virtual void sort(LinkStore& store, const QList<SavedLink>& batch, bool allowNew) = 0;
+    // True when one-sentence summaries can be written (the on-device model is available).
+    virtual bool canSummarise() const = 0;
+    // A summary of the page, or nothing; `done` runs once, later, on the main thread.
+    virtual void summarise(const Tab& tab, std::function<void(std::optional<QString>)> done) = 0;
 };

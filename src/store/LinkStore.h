@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/Sorter.h"
 #include "store/FolderColors.h"
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -102,6 +104,16 @@ public:
     // Hands links in Inbox to filing, unless filing is switched off and `force` is false. `allowNew`: a new
     // folder may be made for them. Returns at once.
     void sortInBackground(const QList<SavedLink>& batch, bool allowNew, bool force);
+    // The folder's description for the filing model and the folder views.
+    QString note(const QString& folder) const;
+    // The folders filing may choose from.
+    QStringList sortChoices() const;
+    // Sends the links back to Inbox, clears their refusals and files them again, whatever the switches say.
+    void resort(const QSet<QUuid>& ids);
+    // Writes a one-sentence summary for a link that has none, in the background.
+    void summarise(const SavedLink& link);
+    // The links whose summary is being written.
+    const QSet<QUuid>& summarising() const { return m_summarising; }
 
     QString linksPath() const { return m_files.linksPath(); }
     QString syncStatePath() const { return m_files.syncStatePath(); }
@@ -110,6 +122,7 @@ public:
     static constexpr qint64 kTombstoneLifetime = 15'552'000; // 180 days
 
 signals:
+    void summarisingChanged();
     void linksChanged();
     void tombstonesChanged();
 
@@ -139,6 +152,14 @@ protected:
 
 private:
     friend class Folders;
+    friend class FilingDispatch;
+
+    // What the filing model is told about `link`.
+    Sorter::Context sortContext(const SavedLink& link, bool allowNew) const;
+    // Carries out the model's answer for the link with `id`: stores a summary it lacks, and when the link is
+    // still in Inbox files it into the answer's folder (creating a proposed one) or marks it as fitting
+    // nowhere. A link moved or deleted meanwhile is left alone.
+    void applyFiling(const QUuid& id, const Sorter::Answer& answer);
 
     void load();
     void start(const Services& services);
@@ -163,4 +184,5 @@ private:
     QList<SavedLink> m_links;
     QHash<QUuid, SavedLink> m_saved; // each link as of the last read or write; the first of a shared id
     Tombstones m_tombstones;
+    QSet<QUuid> m_summarising;
 };

@@ -20,5 +20,9 @@ public:
         runs.append(run);
     }
 
+    // Reports no model, so the store never asks it for a summary.
+    bool canSummarise() const override { return false; }
+    void summarise(const Tab&, std::function<void(std::optional<QString>)>) override {}
+
     QList<Run> runs;
 };
