@@ -1,5 +1,6 @@
 #include "capture/BrowserAccess.h"
 
+#include "capture/BrowserPresence.h"
 #include "capture/BrowserReader.h"
 
 namespace BrowserAccess {
@@ -16,6 +17,21 @@ const QList<Browser>& browsers()
         {BrowserReader::kArdia, "Ardia"},      {BrowserReader::kChromium, "Chromium"},
     };
     return kBrowsers;
+}
+
+QList<Browser> installed(const BrowserPresence& presence)
+{
+    QList<Browser> rows;
+    for (const Browser& row : browsers()) {
+        if (presence.isInstalled(row.id))
+            rows << row;
+    }
+    return rows;
+}
+
+State state(const BrowserPresence& presence, const QString& bundleId)
+{
+    return stateFor(!presence.runningName(bundleId).isEmpty());
 }
 
 } // namespace BrowserAccess

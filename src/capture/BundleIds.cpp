@@ -11,6 +11,8 @@ namespace {
 struct Row
 {
     const char* bundleId;
+    // The application's own name, as a Mac shows it too, so links plucked on either name their source alike.
+    const char* name;
     // Window classes, compared without regard to case (packagers capitalise them differently).
     std::initializer_list<const char*> classes;
     // Executable file names as /proc shows them, compared exactly.
@@ -18,17 +20,18 @@ struct Row
 };
 
 const std::array kRows{
-    Row{BrowserReader::kFirefox, {"firefox", "firefox-esr"}, {"firefox", "firefox-esr", "firefox-bin"}},
-    Row{BrowserReader::kZen, {"zen", "zen-alpha", "zen-beta", "zen-browser"}, {"zen", "zen-bin"}},
+    Row{BrowserReader::kFirefox, "Firefox", {"firefox", "firefox-esr"}, {"firefox", "firefox-esr", "firefox-bin"}},
+    Row{BrowserReader::kZen, "Zen", {"zen", "zen-alpha", "zen-beta", "zen-browser"}, {"zen", "zen-bin"}},
     Row{"com.google.Chrome",
+        "Google Chrome",
         {"google-chrome", "google-chrome-beta", "google-chrome-unstable"},
         {"chrome", "google-chrome", "google-chrome-stable"}},
-    Row{BrowserReader::kChromium, {"chromium", "chromium-browser"}, {"chromium", "chromium-browser"}},
-    Row{"com.brave.Browser", {"brave-browser"}, {"brave", "brave-browser"}},
-    Row{"com.microsoft.edgemac", {"microsoft-edge"}, {"msedge", "microsoft-edge"}},
-    Row{"com.vivaldi.Vivaldi", {"vivaldi-stable", "vivaldi"}, {"vivaldi-bin", "vivaldi"}},
-    Row{"com.operasoftware.Opera", {"opera"}, {"opera"}},
-    Row{"net.imput.helium", {"helium"}, {"helium"}},
+    Row{BrowserReader::kChromium, "Chromium", {"chromium", "chromium-browser"}, {"chromium", "chromium-browser"}},
+    Row{"com.brave.Browser", "Brave Browser", {"brave-browser"}, {"brave", "brave-browser"}},
+    Row{"com.microsoft.edgemac", "Microsoft Edge", {"microsoft-edge"}, {"msedge", "microsoft-edge"}},
+    Row{"com.vivaldi.Vivaldi", "Vivaldi", {"vivaldi-stable", "vivaldi"}, {"vivaldi-bin", "vivaldi"}},
+    Row{"com.operasoftware.Opera", "Opera", {"opera"}, {"opera"}},
+    Row{"net.imput.helium", "Helium", {"helium"}, {"helium"}},
 };
 
 QString byClass(const QString& name)
@@ -79,6 +82,15 @@ QStringList executables(const QString& bundleId)
         }
     }
     return names;
+}
+
+QString name(const QString& bundleId)
+{
+    for (const Row& row : kRows) {
+        if (bundleId == QLatin1String(row.bundleId))
+            return QLatin1String(row.name);
+    }
+    return {};
 }
 
 } // namespace BundleIds

@@ -14,5 +14,7 @@ namespace BundleIds {
 QString identify(const QString& windowInstance, const QString& windowClass, const QString& executable);
 // The executable file names a browser runs under here; empty for browsers not made for Linux.
 QStringList executables(const QString& bundleId);
+// The application's name ("Firefox", "Google Chrome"); empty for browsers not made for Linux.
+QString name(const QString& bundleId);
 
 } // namespace BundleIds

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <functional>
 
 // The system-wide capture shortcut. There is at most one registered combination at a time; while one is,
