@@ -1,10 +1,9 @@
 #include "capture/BrowserAccess.h"
 #include "platform/linux/BrowserPresenceLinux.h"
+#include "support/ProgramUnderName.h"
 #include "support/TestDirs.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 class TestBrowserPresenceLinux : public QObject
@@ -35,16 +34,11 @@ private slots:
             QSKIP("Helium runs on this machine");
         QCOMPARE(BrowserAccess::state(presence, helium), BrowserAccess::State::NotRunning);
 
-        TestDir dir;
-        const QString fake = dir.path() + "/helium";
-        QVERIFY(QFile::copy(QStandardPaths::findExecutable("sleep"), fake));
-        QProcess process;
-        process.start(fake, {"60"});
-        QVERIFY(process.waitForStarted());
+        ProgramUnderName running("helium");
+        QVERIFY(running.pid() > 0);
         QCOMPARE(presence.runningName(helium), QStringLiteral("Helium"));
         QCOMPARE(BrowserAccess::state(presence, helium), BrowserAccess::State::Allowed);
-        process.kill();
-        process.waitForFinished();
+        running.stop();
         QCOMPARE(presence.runningName(helium), QString());
     }
 };

@@ -1,10 +1,8 @@
 #include "capture/BrowserReader.h"
 #include "platform/X11TestMain.h"
 #include "platform/linux/FrontmostApplicationX11.h"
-#include "support/TestDirs.h"
+#include "support/ProgramUnderName.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
 #include <cstdlib>
@@ -108,22 +106,15 @@ private slots:
     // program under the Debian Firefox's name).
     void fallsBackToExecutable()
     {
-        TestDir dir;
-        const QString fake = dir.path() + "/firefox-esr";
-        QVERIFY(QFile::copy(QStandardPaths::findExecutable("sleep"), fake));
-        QProcess process;
-        process.start(fake, {"60"});
-        QVERIFY(process.waitForStarted());
-
+        ProgramUnderName firefox("firefox-esr");
+        QVERIFY(firefox.pid() > 0);
         Desktop desktop;
-        const xcb_window_t window = desktop.window({}, {}, uint32_t(process.processId()));
+        const xcb_window_t window = desktop.window({}, {}, uint32_t(firefox.pid()));
         FrontmostApplicationX11 front;
         QSignalSpy changed(&front, &FrontmostApplication::changed);
         desktop.activate(window);
         QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(front.bundleId(), QStringLiteral("org.mozilla.firefox"));
-        process.kill();
-        process.waitForFinished();
     }
 };
 
