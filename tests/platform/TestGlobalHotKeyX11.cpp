@@ -1,6 +1,7 @@
 #include "platform/X11TestMain.h"
 #include "platform/linux/GlobalHotKeyX11.h"
 
+#include <QAbstractEventDispatcher>
 #include <QProcess>
 #include <QThread>
 #include <cstdlib>
@@ -157,6 +158,23 @@ private slots:
         QTRY_COMPARE(m_presses, 2);
     }
 
+    // Holding the shortcut down fires once, whether the server reports the key's repeats as bare presses or
+    // as release-press pairs with one time; the next real press fires again, even when Ctrl went up first.
+    void holdFiresOnce()
+    {
+        QCOMPARE(m_key->registerKey(kD, kCommand), HotKey::Outcome::Registered);
+        OtherClient other;
+        const xcb_keycode_t d = other.keycodeOf('d');
+        deliver(XCB_KEY_PRESS, d, XCB_MOD_MASK_CONTROL, 100);
+        deliver(XCB_KEY_PRESS, d, XCB_MOD_MASK_CONTROL, 130); // repeat without release
+        deliver(XCB_KEY_RELEASE, d, XCB_MOD_MASK_CONTROL, 160);
+        deliver(XCB_KEY_PRESS, d, XCB_MOD_MASK_CONTROL, 160); // repeat as a pair
+        deliver(XCB_KEY_RELEASE, d, 0, 190);                  // Ctrl was let go first
+        QTRY_COMPARE(m_presses, 1);
+        deliver(XCB_KEY_PRESS, d, XCB_MOD_MASK_CONTROL, 400);
+        QTRY_COMPARE(m_presses, 2);
+    }
+
     // A combination another client holds cannot be registered, and the failed attempt leaves none of its
     // lock variants behind.
     void heldByAnotherClient()
@@ -198,6 +216,20 @@ private slots:
     }
 
 private:
+    // Hands a key event on the root window to the application's event filters, as the X connection would.
+    static void deliver(uint8_t type, xcb_keycode_t keycode, uint16_t state, xcb_timestamp_t time)
+    {
+        const auto* setup = xcb_get_setup(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = keycode;
+        event.time = time;
+        event.root = event.event = xcb_setup_roots_iterator(setup).data->root;
+        event.state = state;
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    }
+
     std::unique_ptr<GlobalHotKeyX11> m_key;
     int m_presses = 0;
 };

@@ -145,10 +145,13 @@ void GlobalHotKeyX11::reloadKeyboard()
     std::free(map);
 }
 
-bool GlobalHotKeyX11::matches(uint8_t keycode, uint16_t state) const
+bool GlobalHotKeyX11::holds(uint8_t keycode) const
 {
-    if (!m_key || std::find(m_grabbed.begin(), m_grabbed.end(), keycode) == m_grabbed.end())
-        return false;
+    return m_key && std::find(m_grabbed.begin(), m_grabbed.end(), keycode) != m_grabbed.end();
+}
+
+bool GlobalHotKeyX11::matchesModifiers(uint16_t state) const
+{
     const uint16_t relevant = state & ~(kLockMask | m_numLockMask) & 0xff;
     return relevant == m_key->modifiers;
 }
@@ -160,11 +163,25 @@ bool GlobalHotKeyX11::nativeEventFilter(const QByteArray& eventType, void* messa
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const uint8_t type = event->response_type & ~0x80;
 
-    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        if (key->event != m_x->root || !matches(key->detail, key->state))
+    if (type == XCB_KEY_RELEASE) {
+        // Any release of the key ends a hold, whichever modifier was let go first.
+        const auto* key = reinterpret_cast<const xcb_key_release_event_t*>(event);
+        if (key->event != m_x->root || !holds(key->detail))
             return false;
-        if (type == XCB_KEY_PRESS) {
+        m_held = false;
+        m_releasedAt = key->time;
+        return true;
+    }
+    if (type == XCB_KEY_PRESS) {
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (key->event != m_x->root || !holds(key->detail) || !matchesModifiers(key->state))
+            return false;
+        // Holding the shortcut down repeats the key: one hold is one press. The server reports repeats as
+        // presses without a release between them or, for clients without detectable auto-repeat, as a
+        // release and a press with the same time.
+        const bool repeat = m_held || (m_releasedAt != XCB_CURRENT_TIME && key->time == m_releasedAt);
+        m_held = true;
+        if (!repeat) {
             // Queued, so the action never runs inside Qt's own event dispatch.
             QMetaObject::invokeMethod(
                 this,

@@ -12,8 +12,8 @@
 
 // The capture shortcut as a passive key grab on the X root window. The grab is taken for the combination
 // with and without NumLock and CapsLock, because X matches modifiers exactly and either lock would
-// otherwise swallow the shortcut. After a keyboard mapping change the keysym is looked up and grabbed
-// again. Without X11 (Wayland, offscreen) every registration reports Unavailable.
+// otherwise swallow the shortcut. Holding the keys down fires once. After a keyboard mapping change the keysym is
+// looked up and grabbed again. Without X11 (Wayland, offscreen) every registration reports Unavailable.
 class GlobalHotKeyX11 final : public QObject, public HotKey, private QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -32,7 +32,8 @@ private:
     bool grab();
     void ungrab();
     void reloadKeyboard();
-    bool matches(uint8_t keycode, uint16_t state) const;
+    bool holds(uint8_t keycode) const;
+    bool matchesModifiers(uint16_t state) const;
 
     std::optional<X11Connection> m_x;
     xcb_key_symbols_t* m_symbols = nullptr;
@@ -41,4 +42,6 @@ private:
     Action m_action;
     std::optional<KeyCodes::XKey> m_key;
     std::vector<uint8_t> m_grabbed; // the keycodes held
+    bool m_held = false;            // the key is down after a press that fired
+    xcb_timestamp_t m_releasedAt = XCB_CURRENT_TIME;
 };
