@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <map>
 
 namespace {
@@ -14,10 +15,14 @@ namespace {
 constexpr auto kRoot = "/org/a11y/atspi/accessible/root";
 
 // A few accessible elements served on a private bus the way AT-SPI serves them: the registry's root lists
-// the applications, each application its windows, and so on down to the page.
+// the applications, each application its windows, and so on down to the page. The same bus plays the
+// session bus, where the desktop says where the accessibility bus is and whether it is switched on.
 class FakeAccessibilityBus final : public QDBusVirtualObject
 {
 public:
+    QString address;
+    std::atomic<bool> enabled = true;
+
     struct Element
     {
         uint role = 0;
@@ -32,6 +37,15 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        if (message.path() == "/org/a11y/bus") {
+            if (message.member() == "GetAddress")
+                connection.send(message.createReply(address));
+            else if (message.arguments() == QVariantList{"org.a11y.Status", "IsEnabled"})
+                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(enabled.load()))));
+            else
+                return false;
+            return true;
+        }
         const auto found = elements.find(message.path());
         if (found == elements.end())
             return false;
@@ -74,12 +88,20 @@ private slots:
         while (!m_daemon.canReadLine())
             QVERIFY(m_daemon.waitForReadyRead(10'000));
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        m_fake.address = m_address;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
 
         TabReaderAtspi::registerTypes();
+        // The fake answers on a thread of its own, as another process would, so that calls made on the main
+        // thread (which block it) still get their answer.
+        m_fakeThread.start();
+        m_fake.moveToThread(&m_fakeThread);
         m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, "fake-atspi"));
         QVERIFY(m_bus->isConnected());
         QVERIFY(m_bus->registerService("org.a11y.atspi.Registry"));
         QVERIFY(m_bus->registerVirtualObject("/org/a11y/atspi/accessible", &m_fake, QDBusConnection::SubPath));
+        QVERIFY(m_bus->registerService("org.a11y.Bus"));
+        QVERIFY(m_bus->registerVirtualObject("/org/a11y/bus", &m_fake));
 
         // One process serves everything here, so the bus lists only the browser: a background window first,
         // then the active one.
@@ -96,15 +118,18 @@ private slots:
     {
         m_bus.reset();
         QDBusConnection::disconnectFromBus("fake-atspi");
+        m_fakeThread.quit();
+        m_fakeThread.wait();
         m_daemon.terminate();
         m_daemon.waitForFinished();
     }
 
-    // The browser's active window is searched and its page read; the answer comes later, on the main thread.
+    // The accessibility bus is found through the session bus, the browser's active window is searched and its
+    // page read; the answer comes later, on the main thread.
     void readsActiveWindow()
     {
         std::optional<std::optional<Tab>> result;
-        TabReaderAtspi reader(options("org.mozilla.firefox"));
+        TabReaderAtspi reader({{}, [](qint64) { return QStringLiteral("org.mozilla.firefox"); }, [](auto) {}});
         reader.read("org.mozilla.firefox", [&](std::optional<Tab> tab) {
             QCOMPARE(QThread::currentThread(), qApp->thread());
             result = tab;
@@ -130,6 +155,16 @@ private slots:
         QCOMPARE(*result, std::nullopt);
     }
 
+    // Reading other applications is allowed exactly when the desktop has accessibility switched on.
+    void accessibilitySwitch()
+    {
+        TabReaderAtspi reader;
+        QVERIFY(reader.accessibilityAllowed());
+        m_fake.enabled = false;
+        QVERIFY(!reader.accessibilityAllowed());
+        m_fake.enabled = true;
+    }
+
 private:
     TabReaderAtspi::Options options(const QString& everyProcessIs)
     {
@@ -137,6 +172,7 @@ private:
     }
 
     QProcess m_daemon;
+    QThread m_fakeThread;
     QString m_address;
     std::unique_ptr<QDBusConnection> m_bus;
     FakeAccessibilityBus m_fake;
