@@ -83,7 +83,7 @@ bool GlobalHotKeyX11::grab()
     const std::vector<uint8_t> codes = keycodesOf(m_symbols, m_key->keysym);
     if (codes.empty())
         return false;
-    const std::array<uint16_t, 4> locks{0, kLockMask, m_numLockMask, uint16_t(kLockMask | m_numLockMask)};
+    const auto locks = lockVariants();
     std::vector<xcb_void_cookie_t> cookies;
     for (uint8_t code : codes) {
         for (uint16_t lock : locks) {
@@ -111,7 +111,7 @@ void GlobalHotKeyX11::ungrab()
 {
     if (!m_x || m_grabbed.empty())
         return;
-    const std::array<uint16_t, 4> locks{0, kLockMask, m_numLockMask, uint16_t(kLockMask | m_numLockMask)};
+    const auto locks = lockVariants();
     // Releasing only ever touches this client's own grabs, so variants another client holds stay its own.
     for (uint8_t code : m_grabbed) {
         for (uint16_t lock : locks)
@@ -119,6 +119,7 @@ void GlobalHotKeyX11::ungrab()
     }
     xcb_flush(m_x->connection);
     m_grabbed.clear();
+    m_held = false;
 }
 
 void GlobalHotKeyX11::reloadKeyboard()
@@ -143,6 +144,11 @@ void GlobalHotKeyX11::reloadKeyboard()
         }
     }
     std::free(map);
+}
+
+std::array<uint16_t, 4> GlobalHotKeyX11::lockVariants() const
+{
+    return {0, kLockMask, m_numLockMask, uint16_t(kLockMask | m_numLockMask)};
 }
 
 bool GlobalHotKeyX11::holds(uint8_t keycode) const

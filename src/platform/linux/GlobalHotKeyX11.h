@@ -6,6 +6,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <array>
 #include <optional>
 #include <vector>
 #include <xcb/xcb_keysyms.h>
@@ -32,6 +33,8 @@ private:
     bool grab();
     void ungrab();
     void reloadKeyboard();
+    // No lock, CapsLock, NumLock, both: the modifier sets grabbed beside the shortcut's own.
+    std::array<uint16_t, 4> lockVariants() const;
     bool holds(uint8_t keycode) const;
     bool matchesModifiers(uint16_t state) const;
 
