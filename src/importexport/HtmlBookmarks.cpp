@@ -9,8 +9,10 @@ constexpr qsizetype kNone = -1;
 // The pattern's \s: tab, line feed, form feed, carriage return and every Unicode separator.
 bool isPatternSpace(QChar c)
 {
-    if (c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r')
-        return true;
+    // ASCII holds one separator, the space; looking up the category of every character would cost more
+    // than the rest of the scan.
+    if (c.unicode() < 0x80)
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
     const QChar::Category category = c.category();
     return category == QChar::Separator_Space || category == QChar::Separator_Line ||
            category == QChar::Separator_Paragraph;
@@ -114,10 +116,73 @@ bool isAlreadyClean(QStringView text)
     return !previousSpace;
 }
 
-QString cleaned(QStringView text)
+// Cleans many fragments with PageReader::text at the cost of one call. Calling the cleaner per title costs
+// more than the whole scan of a big file, so fragments are joined with a separator and cleaned together;
+// this gives exactly the per-fragment results as long as no fragment can reach into its neighbour: one
+// holding '<' (a tag could run past the separator) or the separator itself is cleaned alone. The separator
+// is no white space and no part of an entity, so runs, entities and trimming all stop at it; the one space
+// a collapsed run may leave at a fragment's edge is what trimming would have removed.
+class BatchCleaner
 {
-    return isAlreadyClean(text) ? text.toString() : PageReader::text(text.toString());
-}
+public:
+    explicit BatchCleaner(const QList<QStringView>& fragments) : m_fragments(fragments)
+    {
+        m_results.reserve(fragments.size());
+        for (qsizetype index = 0; index < fragments.size(); ++index) {
+            const QStringView fragment = fragments.at(index);
+            if (isAlreadyClean(fragment)) {
+                m_results.append(fragment.toString());
+            } else if (fragment.contains(u'<') || fragment.contains(kSeparator)) {
+                m_results.append(PageReader::text(fragment.toString()));
+            } else {
+                m_results.append(QString());
+                if (!m_indices.isEmpty())
+                    m_batch += kSeparator;
+                m_batch += fragment;
+                m_indices.append(index);
+                // Batches stay small: replacing many entities in one long text is not linear in Qt.
+                if (m_batch.size() >= kBatchSize)
+                    flush();
+            }
+        }
+        flush();
+    }
+
+    // The cleaned text of fragment `index`.
+    const QString& at(qsizetype index) const { return m_results.at(index); }
+
+private:
+    static constexpr QChar kSeparator = QChar(0x0001);
+    static constexpr qsizetype kBatchSize = 8192;
+
+    void flush()
+    {
+        if (m_indices.isEmpty())
+            return;
+        const QString cleaned = PageReader::text(m_batch);
+        const QList<QStringView> parts = QStringView(cleaned).split(kSeparator);
+        for (qsizetype k = 0; k < m_indices.size(); ++k) {
+            const qsizetype index = m_indices.at(k);
+            if (parts.size() != m_indices.size()) {
+                m_results[index] = PageReader::text(m_fragments.at(index).toString());
+                continue;
+            }
+            QStringView part = parts.at(k);
+            if (part.startsWith(u' '))
+                part = part.sliced(1);
+            if (part.endsWith(u' '))
+                part.chop(1);
+            m_results[index] = part.toString();
+        }
+        m_batch.clear();
+        m_indices.clear();
+    }
+
+    const QList<QStringView>& m_fragments;
+    QString m_batch;
+    QList<qsizetype> m_indices;
+    QList<QString> m_results;
+};
 
 // The first ADD_DATE="digits" of the attributes, as seconds since 1970.
 std::optional<QDateTime> addDate(QStringView attributes)
@@ -193,14 +258,33 @@ QList<HtmlBookmarks::Match> HtmlBookmarks::matches(QStringView text)
 
 BookmarkSource HtmlBookmarks::read(const QString& text, const QString& name)
 {
+    const QList<Match> found = matches(text);
+    // First every heading, link text and address is collected and cleaned, in match order.
+    QList<QStringView> fragments;
+    QList<qsizetype> cleanedIndex; // per match: headings and links own their first fragment, links two
+    qsizetype links = 0;
+    for (const Match& m : found) {
+        cleanedIndex.append(fragments.size());
+        if (m.kind == Match::Kind::Heading) {
+            fragments.append(m.heading);
+        } else if (m.kind == Match::Kind::Link) {
+            fragments.append(m.text);
+            fragments.append(m.address);
+            ++links;
+        }
+    }
+    const BatchCleaner cleaner(fragments);
+
     BookmarkSource source{BookmarkSource::kFileId, name};
+    source.bookmarks.reserve(links);
     std::optional<QString> pending;
     // Each open list with the innermost named folder at its level, so a link needs no search of the stack.
     QList<std::optional<QString>> innermostNamed;
-    for (const Match& m : matches(text)) {
+    for (qsizetype k = 0; k < found.size(); ++k) {
+        const Match& m = found.at(k);
         switch (m.kind) {
         case Match::Kind::Heading: {
-            const QString heading = cleaned(m.heading);
+            const QString& heading = cleaner.at(cleanedIndex.at(k));
             pending = rootNames().contains(heading.toLower()) ? std::nullopt : std::optional<QString>(heading);
             break;
         }
@@ -214,10 +298,10 @@ BookmarkSource HtmlBookmarks::read(const QString& text, const QString& name)
                 innermostNamed.removeLast();
             break;
         case Match::Kind::Link: {
-            QString title = cleaned(m.text);
+            QString title = cleaner.at(cleanedIndex.at(k));
             if (title.isEmpty())
                 title = m.address.toString();
-            source.bookmarks.append({cleaned(m.address), std::move(title),
+            source.bookmarks.append({cleaner.at(cleanedIndex.at(k) + 1), std::move(title),
                                      innermostNamed.isEmpty() ? std::nullopt : innermostNamed.last(),
                                      addDate(m.attributes)});
             break;

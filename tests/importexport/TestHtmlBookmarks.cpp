@@ -1,6 +1,8 @@
+#include "capture/PageReader.h"
 #include "importexport/BookmarkImporter.h"
 #include "importexport/HtmlBookmarks.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -165,6 +167,46 @@ private slots:
         QCOMPARE(source.name, QStringLiteral("Imported"));
         QVERIFY(!source.problem);
         QCOMPARE(lines(source), expected);
+    }
+
+    // Titles, addresses and headings are cleaned exactly as the page reader cleans each one alone, whatever
+    // entities, white space and stray characters sit at their edges.
+    void cleaningMatchesPageReader()
+    {
+        static const char16_t* const kPieces[] = {u"&amp;",  u"&amp;lt;", u"lt;",     u"&",  u" ",      u"  ",
+                                                  u"\t",     u"\u00a0",   u"\u2028",  u"x",  u"\u00e9", u"&quot;",
+                                                  u"\u0001", u"<b>",      u"&mdash;", u"\n", u"Word",   u"&nbsp;"};
+        QRandomGenerator random(7);
+        auto fragment = [&random] {
+            QString text;
+            const int count = random.bounded(6);
+            for (int i = 0; i < count; ++i)
+                text += QString::fromUtf16(kPieces[random.bounded(int(std::size(kPieces)))]);
+            return text.remove(u'"').remove(u'>');
+        };
+        QString html;
+        QStringList titles, addresses, headings;
+        for (int i = 0; i < 3000; ++i) {
+            if (i % 50 == 0) {
+                QString heading = fragment().remove(u'<');
+                headings << heading;
+                html += "<DL><H3>" + heading + "</H3><DL>";
+            }
+            const QString title = fragment().remove(u'<') + QString::number(i);
+            const QString address = fragment().remove(u'<') + "https://e/" + QString::number(i);
+            titles << title;
+            addresses << address;
+            html += "<A HREF=\"" + address + "\">" + title + "</A>\n";
+        }
+        const BookmarkSource source = BookmarkImporter::html(html, "Imported");
+        QCOMPARE(source.bookmarks.size(), titles.size());
+        for (int i = 0; i < titles.size(); ++i) {
+            QCOMPARE(source.bookmarks.at(i).title, PageReader::text(titles.at(i)));
+            QCOMPARE(source.bookmarks.at(i).url, PageReader::text(addresses.at(i)));
+            const QString heading = PageReader::text(headings.at(i / 50));
+            const bool root = QStringList{"bookmarks bar", "favorites"}.contains(heading.toLower());
+            QCOMPARE(source.bookmarks.at(i).folder, root ? std::nullopt : std::optional<QString>(heading));
+        }
     }
 
     // A hostile file of openers that never close is read in linear time instead of hanging the import.
