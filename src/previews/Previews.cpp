@@ -36,6 +36,11 @@ Previews::Previews(Source& source, const Defaults& defaults, const Clock& clock,
     }
 }
 
+QString Previews::defaultDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brambin");
+}
+
 QString Previews::defaultImageDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Brambin/previews");

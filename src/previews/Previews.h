@@ -60,6 +60,8 @@ public:
     Previews(Source& source, const Defaults& defaults, const Clock& clock, const QString& dataDir,
              const QString& imageDir = defaultImageDir(), QObject* parent = nullptr);
 
+    // $XDG_DATA_HOME/Brambin: the index stays here even when the library files are moved elsewhere.
+    static QString defaultDataDir();
     // $XDG_CACHE_HOME/Brambin/previews
     static QString defaultImageDir();
     // The thumbnail file name of an address: the first 12 bytes of the SHA-256 of its UTF-8 text as 24

@@ -2,7 +2,12 @@
 #include "support/FixtureServer.h"
 #include "support/TestNetwork.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -267,6 +272,44 @@ private slots:
         QVERIFY(outcome->done);
         QVERIFY(outcome->result);
         QCOMPARE(outcome->result->body, QByteArray(100, 's'));
+    }
+
+    // Over https the connection to the vetted address still checks the certificate against the host name.
+    void httpsChecksTheNameNotTheAddress()
+    {
+        QFile certFile(QStringLiteral(BRAMBIN_TEST_DATA "/tls/public.test.crt"));
+        QFile keyFile(QStringLiteral(BRAMBIN_TEST_DATA "/tls/public.test.key"));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        const QSslCertificate certificate(&certFile, QSsl::Pem);
+        const QSslKey key(&keyFile, QSsl::Ec, QSsl::Pem);
+        QSslConfiguration serverConfiguration = QSslConfiguration::defaultConfiguration();
+        serverConfiguration.setLocalCertificate(certificate);
+        serverConfiguration.setPrivateKey(key);
+        QSslServer server;
+        server.setSslConfiguration(serverConfiguration);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QSslServer::pendingConnectionAvailable, this, [&server] {
+            while (auto* socket = qobject_cast<QSslSocket*>(server.nextPendingConnection())) {
+                connect(socket, &QSslSocket::readyRead, socket, [socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = original;
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        m_net->resolver.map(QStringLiteral("wrong.test"), QStringLiteral("127.0.0.1"));
+
+        const auto named = get(QStringLiteral("https://public.test:%1/").arg(server.serverPort()));
+        const auto misnamed = get(QStringLiteral("https://wrong.test:%1/").arg(server.serverPort()));
+        QSslConfiguration::setDefaultConfiguration(original);
+        QVERIFY(named);
+        QCOMPARE(named->body, QByteArray("ok"));
+        QVERIFY(!misnamed);
     }
 
     // A caller that goes away takes its download along and is never called.
