@@ -70,12 +70,16 @@ private:
             finish(std::nullopt);
             return;
         }
-        const bool first = m_redirects == 0;
-        if (first && m_local == Local::IfStartIsLocal)
-            m_allowLocal = LocalAddress::isLocal(m_url);
-        else if (first)
-            m_allowLocal = m_local == Local::Allowed;
-        if (!m_allowLocal && (!first || m_local == Local::Refused) && LocalAddress::isLocalResolved(m_url, addresses)) {
+        bool allowed = true;
+        if (m_redirects == 0) {
+            // The start address itself is judged only when the download may reach no local address at all.
+            m_allowLocal =
+                m_local == Local::Allowed || (m_local == Local::IfStartIsLocal && LocalAddress::isLocal(m_url));
+            allowed = m_local != Local::Refused || !LocalAddress::isLocalResolved(m_url, addresses);
+        } else {
+            allowed = LocalAddress::allowsRedirect(m_url, m_allowLocal, addresses);
+        }
+        if (!allowed) {
             finish(std::nullopt);
             return;
         }
