@@ -2,6 +2,7 @@
 
 #include "store/IsoDate.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,39 +151,52 @@ QByteArray LibraryCodec::encodeLink(const SavedLink& link)
     return out;
 }
 
+bool LibraryCodec::writeLinks(const QList<const QByteArray*>& encodedLinks, QIODevice& device)
+{
+    if (encodedLinks.isEmpty())
+        return device.write("[\n]\n") == 4;
+    // The pieces go out in chunks of about a megabyte: few device calls, and no second copy of a library
+    // that can run to tens of megabytes.
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray chunk;
+    chunk.reserve(kChunk + 4096);
+    auto flush = [&] {
+        const bool written = device.write(chunk) == chunk.size();
+        chunk.resize(0);
+        return written;
+    };
+    chunk.append("[\n");
+    for (qsizetype i = 0; i < encodedLinks.size(); ++i) {
+        const QByteArray& piece = *encodedLinks[i];
+        if (i > 0)
+            chunk.append(",\n");
+        if (chunk.size() + piece.size() > kChunk) {
+            if (!flush())
+                return false;
+            if (piece.size() > kChunk) {
+                if (device.write(piece) != piece.size())
+                    return false;
+                continue;
+            }
+        }
+        chunk.append(piece);
+    }
+    chunk.append("\n]\n");
+    return flush();
+}
+
 QByteArray LibraryCodec::encodeLinks(const QList<SavedLink>& links)
 {
-    if (links.isEmpty()) {
-        m_encoded.clear();
-        return QByteArrayLiteral("[\n]\n");
-    }
-    ++m_generation;
-    QList<QByteArray> pieces; // shared copies: the hash may move its entries while it grows
-    pieces.reserve(links.size());
-    qsizetype total = 4;
-    for (const SavedLink& link : links) {
-        auto it = m_encoded.find(link.id);
-        if (it == m_encoded.end())
-            it = m_encoded.insert(link.id, {link, encodeLink(link), 0});
-        else if (!(it->link == link))
-            *it = {link, encodeLink(link), 0};
-        it->generation = m_generation;
-        pieces.append(it->bytes);
-        total += it->bytes.size() + 2;
-    }
-    QByteArray out;
-    out.reserve(total);
-    out.append("[\n");
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i > 0)
-            out.append(",\n");
-        out.append(pieces[i]);
-    }
-    out.append("\n]\n");
-    // Links that left the list would otherwise keep their bytes for the life of the process.
-    if (m_encoded.size() > links.size())
-        m_encoded.removeIf([this](const auto& entry) { return entry.value().generation != m_generation; });
-    return out;
+    QList<QByteArray> encoded;
+    QList<const QByteArray*> pieces;
+    encoded.reserve(links.size());
+    for (const SavedLink& link : links)
+        pieces.append(&encoded.emplace_back(encodeLink(link)));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeLinks(pieces, buffer);
+    return bytes;
 }
 
 std::optional<QList<SavedLink>> LibraryCodec::decodeLinks(QByteArrayView bytes)

@@ -5,11 +5,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <optional>
+
+class QIODevice;
 
 // Deletion records: a deleted link's canonical upper-case id text to the time the deletion was written.
 using Tombstones = QMap<QString, QDateTime>;
@@ -22,9 +23,16 @@ using Tombstones = QMap<QString, QDateTime>;
 class LibraryCodec
 {
 public:
-    // The whole library file. Reuses the bytes of every link encoded by an earlier call that is still
-    // equal to the link it was encoded from, so a write after a small change encodes only that change.
-    QByteArray encodeLinks(const QList<SavedLink>& links);
+    LibraryCodec() = delete;
+
+    // One link object as it stands inside the array, indented one level, without a separator. The writer
+    // keeps these per link, so a write after a small change encodes only that change.
+    static QByteArray encodeLink(const SavedLink& link);
+    // Writes the library file made of links encoded by encodeLink(), in order; false when the device
+    // refuses.
+    static bool writeLinks(const QList<const QByteArray*>& encodedLinks, QIODevice& device);
+    // The whole file at once.
+    static QByteArray encodeLinks(const QList<SavedLink>& links);
 
     // The links of a library file in file order; nothing when any part of it cannot be read.
     static std::optional<QList<SavedLink>> decodeLinks(QByteArrayView bytes);
@@ -32,17 +40,4 @@ public:
     static QByteArray encodeTombstones(const Tombstones& tombstones);
     // Nothing unless the bytes are one object whose every value is a date in the file's form.
     static std::optional<Tombstones> decodeTombstones(QByteArrayView bytes);
-
-    // One link object as it stands inside the array, indented one level, without a separator.
-    static QByteArray encodeLink(const SavedLink& link);
-
-private:
-    struct Encoded
-    {
-        SavedLink link;
-        QByteArray bytes;
-        quint64 generation = 0;
-    };
-    QHash<QUuid, Encoded> m_encoded;
-    quint64 m_generation = 0;
 };

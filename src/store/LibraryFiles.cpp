@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 
 namespace {
 
@@ -28,14 +29,14 @@ auto readFile(const QString& path, bool& unreadable, Decode decode) -> decltype(
     return result;
 }
 
-bool writeFile(const QString& path, bool& unreadable, const QByteArray& bytes)
+bool writeFile(const QString& path, bool& unreadable, const std::function<bool(QIODevice&)>& fill)
 {
     if (unreadable) {
         if (!SafeFile::moveAside(path))
             return false;
         unreadable = false;
     }
-    return SafeFile::write(path, bytes);
+    return SafeFile::write(path, fill);
 }
 
 } // namespace
@@ -55,12 +56,15 @@ std::optional<Tombstones> LibraryFiles::readTombstones()
     return readFile(m_syncStatePath, m_syncStateUnreadable, &LibraryCodec::decodeTombstones);
 }
 
-bool LibraryFiles::writeLinks(const QList<SavedLink>& links)
+bool LibraryFiles::writeLinks(const QList<const QByteArray*>& encodedLinks)
 {
-    return writeFile(m_linksPath, m_linksUnreadable, m_codec.encodeLinks(links));
+    return writeFile(m_linksPath, m_linksUnreadable,
+                     [&](QIODevice& device) { return LibraryCodec::writeLinks(encodedLinks, device); });
 }
 
 bool LibraryFiles::writeTombstones(const Tombstones& tombstones)
 {
-    return writeFile(m_syncStatePath, m_syncStateUnreadable, LibraryCodec::encodeTombstones(tombstones));
+    const QByteArray bytes = LibraryCodec::encodeTombstones(tombstones);
+    return writeFile(m_syncStatePath, m_syncStateUnreadable,
+                     [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }

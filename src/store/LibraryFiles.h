@@ -22,8 +22,8 @@ public:
     std::optional<QList<SavedLink>> readLinks();
     std::optional<Tombstones> readTombstones();
 
-    // False when nothing was written.
-    bool writeLinks(const QList<SavedLink>& links);
+    // Links encoded by LibraryCodec::encodeLink(), in list order. False when nothing was written.
+    bool writeLinks(const QList<const QByteArray*>& encodedLinks);
     bool writeTombstones(const Tombstones& tombstones);
 
 private:
@@ -31,5 +31,4 @@ private:
     QString m_syncStatePath;
     bool m_linksUnreadable = false;
     bool m_syncStateUnreadable = false;
-    LibraryCodec m_codec;
 };

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
@@ -64,18 +65,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kPurgeInterval = 6h;
 constexpr auto kWarmUpDelay = 1500ms;
-
-// The first record of each id wins, so a hand-edited file with a repeated id keeps a stable snapshot.
-QHash<QUuid, SavedLink> snapshotOf(const QList<SavedLink>& links)
-{
-    QHash<QUuid, SavedLink> snapshot;
-    snapshot.reserve(links.size());
-    for (const SavedLink& link : links) {
-        if (!snapshot.contains(link.id))
-            snapshot.insert(link.id, link);
-    }
-    return snapshot;
-}
 
 bool equalApartFromUpdatedAt(const SavedLink& a, const SavedLink& b)
 {
@@ -255,36 +244,75 @@ void LinkStore::load()
         m_tombstones = std::move(*tombstones);
     if (std::optional<QList<SavedLink>> links = m_files.readLinks())
         m_links = std::move(*links);
-    m_saved = snapshotOf(m_links);
+    m_saved.reset(m_links);
 }
 
 void LinkStore::persist()
 {
     const QDateTime now = IsoDate::wholeSeconds(m_clock.now());
+    const quint64 round = ++m_persistRound;
 
-    bool linksEdited = false;
+    // One pass compares every link with its snapshot as it stood before this write; the snapshot is
+    // updated only once the file is written, so a repeated id is compared with the old first record like
+    // any other. A link equal to its snapshot is written with the snapshot's bytes.
+    struct Refresh
+    {
+        qsizetype link;
+        qsizetype snapshot; // -1 for an id the snapshot does not know
+    };
+    QList<qsizetype> stamps;
+    QList<Refresh> refreshed; // links that become the snapshot of their id
+    QList<Refresh> unencoded; // snapshots equal to their link but without bytes yet (after reading)
+    QList<QUuid> changed;
+    // Pointers, not shared copies: touching a hundred thousand reference counts costs more than the write.
+    // They stay valid because the snapshot is left alone until the file is written.
+    QList<const QByteArray*> encoded(m_links.size(), nullptr);
+    QSet<QUuid> newIds;
+    qsizetype guess = 0;
+    qsizetype misses = 0;
     for (qsizetype i = 0; i < m_links.size(); ++i) {
-        const SavedLink& link = std::as_const(m_links)[i];
-        const auto snapshot = m_saved.constFind(link.id);
-        if ((snapshot == m_saved.cend() || !equalApartFromUpdatedAt(link, *snapshot)) && link.updatedAt != now) {
-            m_links[i].updatedAt = now;
-            linksEdited = true;
+        const SavedLink& link = m_links.at(i);
+        const qsizetype position = m_saved.find(link.id, guess);
+        misses += position != guess;
+        if (position < 0) {
+            if (link.updatedAt != now)
+                stamps.append(i);
+            changed.append(link.id);
+            if (!newIds.contains(link.id)) {
+                newIds.insert(link.id);
+                refreshed.append({i, -1});
+            }
+            continue;
+        }
+        guess = position + 1;
+        LibrarySnapshot::Entry& snapshot = m_saved.at(position);
+        const bool first = snapshot.seen != round;
+        snapshot.seen = round;
+        if (!equalApartFromUpdatedAt(link, snapshot.link)) {
+            // A stamped link differs in more than updatedAt, so it is reported too.
+            if (link.updatedAt != now)
+                stamps.append(i);
+            changed.append(link.id);
+            if (first)
+                refreshed.append({i, position});
+        } else if (link.updatedAt != snapshot.link.updatedAt) {
+            changed.append(link.id);
+            if (first)
+                refreshed.append({i, position});
+        } else if (first) {
+            if (snapshot.encoded.isEmpty())
+                unencoded.append({i, position});
+            else
+                encoded[i] = &snapshot.encoded;
         }
     }
+    for (const qsizetype i : std::as_const(stamps))
+        m_links[i].updatedAt = now;
 
-    QList<QUuid> changed;
-    for (const SavedLink& link : std::as_const(m_links)) {
-        const auto snapshot = m_saved.constFind(link.id);
-        if (snapshot == m_saved.cend() || !(link == *snapshot))
-            changed.append(link.id);
-    }
-
-    QHash<QUuid, SavedLink> refreshed = snapshotOf(m_links);
+    const QList<qsizetype> vanishedPositions = m_saved.unseen(round);
     QList<QUuid> vanished;
-    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
-        if (!refreshed.contains(it.key()))
-            vanished.append(it.key());
-    }
+    for (const qsizetype position : vanishedPositions)
+        vanished.append(m_saved.at(position).link.id);
 
     bool tombstonesEdited = false;
     for (const QUuid& id : std::as_const(vanished)) {
@@ -297,15 +325,32 @@ void LinkStore::persist()
     const QDateTime oldest = now.addSecs(-kTombstoneLifetime);
     tombstonesEdited |= m_tombstones.removeIf([&](const auto& entry) { return entry.value() < oldest; }) > 0;
 
-    m_saved = std::move(refreshed);
-
-    m_files.writeLinks(m_links);
+    QHash<qsizetype, QByteArray> fresh; // by list position; its values do not move once all are inserted
+    for (qsizetype i = 0; i < m_links.size(); ++i) {
+        if (!encoded[i])
+            fresh.insert(i, LibraryCodec::encodeLink(m_links.at(i)));
+    }
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+        encoded[it.key()] = &it.value();
+    m_files.writeLinks(encoded);
     if (tombstonesEdited)
         m_files.writeTombstones(m_tombstones);
 
+    // The snapshot takes the written state: the first record of each id, with its bytes.
+    m_saved.remove(vanishedPositions);
+    for (const Refresh& r : std::as_const(refreshed)) {
+        if (r.snapshot < 0)
+            m_saved.append(m_links.at(r.link), fresh.value(r.link), round);
+        else
+            m_saved.at(r.snapshot) = {m_links.at(r.link), fresh.value(r.link), round, true};
+    }
+    for (const Refresh& r : std::as_const(unencoded))
+        m_saved.at(r.snapshot).encoded = fresh.value(r.link);
+    m_saved.reorderIfScattered(m_links, misses);
+
     // Observers hear of the change once the files agree with memory, so one that reacts by changing the
     // list again starts a fresh write instead of re-entering this one.
-    if (linksEdited)
+    if (!stamps.isEmpty())
         emit linksChanged();
     if (tombstonesEdited)
         emit tombstonesChanged();
@@ -342,10 +387,10 @@ void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
 
 void LinkStore::setSnapshot(const SavedLink& link)
 {
-    m_saved.insert(link.id, link);
+    m_saved.set(link);
 }
 
 void LinkStore::dropSnapshot(const QUuid& id)
 {
-    m_saved.remove(id);
+    m_saved.drop(id);
 }

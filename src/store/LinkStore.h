@@ -5,10 +5,10 @@
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
 #include "store/LibraryFiles.h"
+#include "store/LibrarySnapshot.h"
 #include "store/SavedLink.h"
 #include "store/Shortcut.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -182,7 +182,8 @@ private:
     LibraryFiles m_files;
 
     QList<SavedLink> m_links;
-    QHash<QUuid, SavedLink> m_saved; // each link as of the last read or write; the first of a shared id
+    LibrarySnapshot m_saved;
+    quint64 m_persistRound = 0;
     Tombstones m_tombstones;
     QSet<QUuid> m_summarising;
 };

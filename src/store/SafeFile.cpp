@@ -8,18 +8,23 @@
 
 namespace SafeFile {
 
-bool write(const QString& path, const QByteArray& bytes)
+bool write(const QString& path, const std::function<bool(QIODevice&)>& fill)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
+    if (!fill(file)) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+bool write(const QString& path, const QByteArray& bytes)
+{
+    return write(path, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }
 
 bool moveAside(const QString& path)

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 // Atomic, private file writes for the application's own files.
 namespace SafeFile {
 
@@ -10,6 +14,9 @@ namespace SafeFile {
 // it is complete, with mode 0600. Creates the folder with its parents when missing. False on any failure,
 // in which case the old file is untouched.
 bool write(const QString& path, const QByteArray& bytes);
+// The same, for content too large to hold twice: `fill` writes it to the temporary file and answers
+// whether it succeeded.
+bool write(const QString& path, const std::function<bool(QIODevice&)>& fill);
 
 // Renames an existing file that could not be read to "<path>.unreadable-<yyyyMMddTHHmmssZ>" beside it, so
 // that the next write cannot destroy it. True when nothing is left at `path`.

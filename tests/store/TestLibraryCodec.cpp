@@ -62,13 +62,12 @@ private slots:
     // surrogates, and survives reading back.
     void encodingMatchesJsonLayout()
     {
-        LibraryCodec codec;
-        QCOMPARE(codec.encodeLinks({}), reference({}));
+        QCOMPARE(LibraryCodec::encodeLinks({}), reference({}));
         SavedLink plain = SavedLink::make("u", "", "Inbox", kNow);
         plain.pin = std::numeric_limits<qint64>::max();
         plain.noFit = true;
         const QList<SavedLink> links = {fullLink(kAwkward), plain, fullLink("plain")};
-        const QByteArray bytes = codec.encodeLinks(links);
+        const QByteArray bytes = LibraryCodec::encodeLinks(links);
         QCOMPARE(bytes, reference(links));
         const auto back = LibraryCodec::decodeLinks(bytes);
         QVERIFY(back);
@@ -76,30 +75,6 @@ private slots:
         QCOMPARE(back->at(0).title, kAwkward);
         QCOMPARE(back->at(1), plain);
         QCOMPARE(back->at(2).savedAt, kNow); // sub-second parts are not kept
-    }
-
-    // Reused bytes never go stale: edits, a different record under a known id, removals and repeated ids
-    // all encode as if from scratch.
-    void reuseFollowsEveryChange()
-    {
-        LibraryCodec codec;
-        QList<SavedLink> links = {fullLink("a"), fullLink("b"), fullLink("c")};
-        QCOMPARE(codec.encodeLinks(links), reference(links));
-
-        links[0].title = "edited";
-        SavedLink other = fullLink("other");
-        other.id = links[1].id;
-        links[1] = other;
-        links.removeAt(2);
-        links.append(links[0]);
-        links.last().note = "same id, other content";
-        QCOMPARE(codec.encodeLinks(links), reference(links));
-
-        links.removeLast();
-        links[0].pin.reset();
-        QCOMPARE(codec.encodeLinks(links), reference(links));
-        QCOMPARE(codec.encodeLinks({}), reference({}));
-        QCOMPARE(codec.encodeLinks(links), reference(links));
     }
 
     // Whatever the input, reading agrees with the general JSON reader followed by the record rules.

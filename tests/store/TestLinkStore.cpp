@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,7 +40,7 @@ SavedLink link(const QString& title, const QDateTime& savedAt = kStart.addDays(-
 
 QByteArray linksFile(const QList<SavedLink>& links)
 {
-    return LibraryCodec().encodeLinks(links);
+    return LibraryCodec::encodeLinks(links);
 }
 
 // A data folder with fakes around one store.
@@ -285,6 +286,21 @@ private slots:
         QCOMPARE(store.links()[0].updatedAt, first.updatedAt);
         QCOMPARE(store.links()[1].updatedAt, kStart);
         QCOMPARE(h.sync.calls.last().saved, QList<QUuid>{first.id});
+
+        // An edit of the first record is measured against the old first record, and so is the second.
+        store.setLinks({first, first});
+        store.persist();
+        store.editLinks([](QList<SavedLink>& links) {
+            links[0].title = "edited";
+            return true;
+        });
+        h.clock.advance(std::chrono::seconds(1));
+        store.persist();
+        QCOMPARE(store.links()[0].updatedAt, kStart.addSecs(1));
+        QCOMPARE(store.links()[1].updatedAt, first.updatedAt);
+        QCOMPARE(h.sync.calls.last().saved, QList<QUuid>{first.id});
+        store.persist();
+        QCOMPARE(store.links()[1].updatedAt, kStart.addSecs(1)); // now the edited record is the snapshot
     }
 
     // A library file that cannot be read leaves the store empty and survives: nothing is written at start,
@@ -345,6 +361,93 @@ private slots:
         QCOMPARE(h.file(aside[0]), garbage);
         QCOMPARE(LibraryCodec::decodeTombstones(h.file("sync-state.json"))->keys(),
                  QStringList{SavedLink::idText(a.id)});
+    }
+
+    // The bytes kept from earlier writes never go stale: after edits, a received record under a known id,
+    // removals and repeated ids, links.json is what encoding the list from scratch gives.
+    void fileAlwaysMatchesList()
+    {
+        Harness h;
+        QList<SavedLink> links = {link("a"), link("b"), link("c"), link("d")};
+        h.dir.write("links.json", linksFile(links));
+        OpenStore& store = h.open();
+        auto check = [&] {
+            h.clock.advance(std::chrono::seconds(1));
+            store.persist();
+            QCOMPARE(h.file("links.json"), linksFile(store.links()));
+        };
+        check();
+        store.editLink(links[0].id, [](SavedLink& l) { l.title = "edited"; });
+        check();
+        SavedLink received = link("received");
+        received.id = links[1].id;
+        store.editLinks([&](QList<SavedLink>& list) {
+            list[1] = received;
+            return true;
+        });
+        store.setSnapshot(received);
+        check();
+        store.editLinks([&](QList<SavedLink>& list) {
+            list.removeAt(2);
+            list.append(list[0]);
+            list.last().note = "same id, other content";
+            return true;
+        });
+        check();
+        check();
+        store.setLinks({});
+        check();
+        store.setLinks(links);
+        check();
+    }
+
+    // Large removals, insertions and reorders keep the comparison exact: each write reports precisely the
+    // links that changed, and a reorder alone is no change.
+    void largeEditsReportExactly()
+    {
+        Harness h;
+        QList<SavedLink> links;
+        for (int i = 0; i < 600; ++i)
+            links.append(link(QString::number(i)));
+        h.dir.write("links.json", linksFile(links));
+        OpenStore& store = h.open();
+
+        QList<QUuid> removed;
+        store.editLinks([&](QList<SavedLink>& list) {
+            for (qsizetype i = list.size() - 1; i >= 0; i -= 2) {
+                removed.append(list[i].id);
+                list.removeAt(i);
+            }
+            return true;
+        });
+        store.persist();
+        QCOMPARE(QSet<QUuid>(h.sync.calls.last().deleted.cbegin(), h.sync.calls.last().deleted.cend()),
+                 QSet<QUuid>(removed.cbegin(), removed.cend()));
+        QCOMPARE(store.tombstones().size(), 300);
+
+        QList<SavedLink> added;
+        for (int i = 0; i < 300; ++i)
+            added.append(link("new" + QString::number(i)));
+        store.editLinks([&](QList<SavedLink>& list) {
+            list = added + list;
+            return true;
+        });
+        store.persist();
+        QCOMPARE(h.sync.calls.last().saved, ids(added));
+        store.persist();
+        QVERIFY(h.sync.calls.last().saved.isEmpty());
+
+        store.editLinks([&](QList<SavedLink>& list) {
+            std::reverse(list.begin(), list.end());
+            list[7].note = "edited";
+            return true;
+        });
+        store.persist();
+        QCOMPARE(h.sync.calls.last().saved, QList<QUuid>{store.links()[7].id});
+        QVERIFY(h.sync.calls.last().deleted.isEmpty());
+        store.persist();
+        QVERIFY(h.sync.calls.last().saved.isEmpty());
+        QCOMPARE(h.file("links.json"), linksFile(store.links()));
     }
 
     // Assigning what is already there notifies nobody; a real edit notifies once.

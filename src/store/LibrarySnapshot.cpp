@@ -1,0 +1,98 @@
+#include "store/LibrarySnapshot.h"
+
+namespace {
+
+// Past this many wrong guesses in one walk, or holes, putting the entries back in order pays for itself.
+constexpr qsizetype kScatterLimit = 256;
+
+} // namespace
+
+void LibrarySnapshot::reset(const QList<SavedLink>& links)
+{
+    m_entries.clear();
+    m_index.clear();
+    m_holes = 0;
+    m_entries.reserve(links.size());
+    m_index.reserve(links.size());
+    for (const SavedLink& link : links) {
+        if (!m_index.contains(link.id)) {
+            m_index.insert(link.id, m_entries.size());
+            m_entries.append({link, {}, 0, true});
+        }
+    }
+}
+
+void LibrarySnapshot::set(const SavedLink& link)
+{
+    const qsizetype position = m_index.value(link.id, -1);
+    if (position < 0)
+        append(link, {}, 0);
+    else
+        m_entries[position] = {link, {}, m_entries[position].seen, true};
+}
+
+void LibrarySnapshot::drop(const QUuid& id)
+{
+    const qsizetype position = m_index.value(id, -1);
+    if (position >= 0)
+        remove({position});
+}
+
+qsizetype LibrarySnapshot::find(const QUuid& id, qsizetype guess)
+{
+    if (guess < m_entries.size() && m_entries.at(guess).live && m_entries.at(guess).link.id == id)
+        return guess;
+    return m_index.value(id, -1);
+}
+
+QList<qsizetype> LibrarySnapshot::unseen(quint64 round) const
+{
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries.at(i);
+        if (entry.live && entry.seen != round)
+            positions.append(i);
+    }
+    return positions;
+}
+
+void LibrarySnapshot::remove(const QList<qsizetype>& positions)
+{
+    for (const qsizetype position : positions) {
+        m_index.remove(m_entries.at(position).link.id);
+        m_entries[position] = {};
+        ++m_holes;
+    }
+}
+
+void LibrarySnapshot::append(const SavedLink& link, const QByteArray& encoded, quint64 seen)
+{
+    m_index.insert(link.id, m_entries.size());
+    m_entries.append({link, encoded, seen, true});
+}
+
+void LibrarySnapshot::reorderIfScattered(const QList<SavedLink>& links, qsizetype misses)
+{
+    if (misses <= kScatterLimit && m_holes <= kScatterLimit)
+        return;
+    QList<Entry> ordered;
+    ordered.reserve(m_index.size());
+    for (const SavedLink& link : links) {
+        const qsizetype position = m_index.value(link.id, -1);
+        if (position < 0 || !m_entries.at(position).live)
+            continue; // a repeated id, already moved
+        ordered.append(std::move(m_entries[position]));
+        m_entries[position] = {};
+    }
+    m_entries = std::move(ordered);
+    m_holes = 0;
+    rebuildIndex();
+}
+
+void LibrarySnapshot::rebuildIndex()
+{
+    m_index.clear();
+    m_index.reserve(m_entries.size());
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        m_index.insert(m_entries.at(i).link.id, i);
+}
