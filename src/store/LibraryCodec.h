@@ -23,8 +23,6 @@ using Tombstones = QMap<QString, QDateTime>;
 class LibraryCodec
 {
 public:
-    LibraryCodec() = delete;
-
     // One link object as it stands inside the array, indented one level, without a separator. The writer
     // keeps these per link, so a write after a small change encodes only that change.
     static QByteArray encodeLink(const SavedLink& link);
