@@ -42,15 +42,19 @@ QString shownText(const QString& text)
     return result;
 }
 
-QString shortcut(quint32 carbonMask, const QString& keyLabel)
+QStringList modifierNames(quint32 carbonMask)
 {
-    QStringList parts;
+    QStringList names;
     for (const Row& row : kRows) {
         if (carbonMask & row.carbon)
-            parts << QLatin1String(row.shown);
+            names << QLatin1String(row.shown);
     }
-    parts << keyLabel;
-    return parts.join(QLatin1Char('+'));
+    return names;
+}
+
+QString shortcut(quint32 carbonMask, const QString& keyLabel)
+{
+    return (modifierNames(carbonMask) << keyLabel).join(QLatin1Char('+'));
 }
 
 } // namespace KeyGlyphs

@@ -15,6 +15,9 @@ QString shown(const QString& wordOrGlyph);
 // A text with each modifier glyph replaced by its shown name ("Use ⌃, ⌥ or ⌘ with a key" reads
 // "Use Super, Alt or Ctrl with a key").
 QString shownText(const QString& text);
+// The shown names of the modifiers in `carbonMask`, in the fixed order Control, Option, Shift, Command
+// (0x1100 gives "Super", "Ctrl").
+QStringList modifierNames(quint32 carbonMask);
 // A whole shortcut for display: the shown names of the modifiers in `carbonMask`, in the fixed order
 // Control, Option, Shift, Command, then the key label, joined with "+" ("Ctrl+D").
 QString shortcut(quint32 carbonMask, const QString& keyLabel);

@@ -21,4 +21,9 @@ public:
     // True when this process may read other applications' accessibility trees, which the Firefox family
     // needs; when false, a failed read of such a browser is explained by the missing permission.
     virtual bool accessibilityAllowed() const = 0;
+    // Where the user grants that permission, as one line for a toast.
+    virtual QString accessibilityAdvice() const
+    {
+        return QStringLiteral("Turn on assistive technologies in your desktop's accessibility settings");
+    }
 };

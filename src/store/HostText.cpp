@@ -47,6 +47,14 @@ QString of(const QString& address)
     return authority.toString();
 }
 
+QString displayHost(const QString& address)
+{
+    QString host = of(address);
+    if (host.isEmpty())
+        host = address;
+    return host.startsWith(QLatin1String("www.")) ? host.mid(4) : host;
+}
+
 QString siteKey(const QString& address)
 {
     return of(address).remove(QStringLiteral("www."));

@@ -11,6 +11,10 @@ namespace HostText {
 // or IPv6 brackets); empty when the text does not parse as an address or has no host.
 QString of(const QString& address);
 
+// The short host shown for a link: the host as written without a leading "www." (lower case only); a text
+// that is not an address with a host comes back whole, less such a prefix.
+QString displayHost(const QString& address);
+
 // The site key: the host with every occurrence of "www." removed, wherever it stands.
 QString siteKey(const QString& address);
 

@@ -1,6 +1,5 @@
 #include "store/LinkStore.h"
 
-#include "capture/BrowserReader.h"
 #include "capture/FrontmostApplication.h"
 #include "capture/HotKey.h"
 #include "store/Clock.h"
@@ -14,6 +13,7 @@
 #include "store/Prefs.h"
 #include "store/Scheduler.h"
 #include "store/SettingsClock.h"
+#include "store/SoundPlayer.h"
 #include "store/SyncNotifier.h"
 #include "store/Theme.h"
 #include "store/Toast.h"
@@ -30,12 +30,6 @@ namespace {
 
 QPointer<LinkStore> s_current;
 
-SyncNotifier& noSync()
-{
-    static NoSyncNotifier notifier;
-    return notifier;
-}
-
 // Stand-ins for services that are not plugged in: they do nothing.
 class NoSettingsClock final : public SettingsClock
 {
@@ -49,16 +43,26 @@ public:
     void show(const QString&, const QString&, Undo) override {}
 };
 
-SettingsClock& noSettingsClock()
+class NoToast final : public Toast
 {
-    static NoSettingsClock clock;
-    return clock;
-}
+public:
+    void show(const ToastContent&) override {}
+    void begin() override {}
+    void warmUp() override {}
+};
 
-Notice& noNotice()
+class NoSound final : public SoundPlayer
 {
-    static NoNotice notice;
-    return notice;
+public:
+    using SoundPlayer::play;
+    void play(Sound) override {}
+};
+
+// The service when one is given, else the one shared stand-in of that kind.
+template <class StandIn, class Service> Service& orStandIn(Service* service)
+{
+    static StandIn standIn;
+    return service ? *service : standIn;
 }
 
 using namespace std::chrono_literals;
@@ -79,10 +83,12 @@ bool equalApartFromUpdatedAt(const SavedLink& a, const SavedLink& b)
 
 LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
-      m_sync(services.sync ? *services.sync : noSync()),
-      m_settingsClock(services.settingsClock ? *services.settingsClock : noSettingsClock()),
-      m_notice(services.notice ? *services.notice : noNotice()), m_filing(services.filing),
-      m_onboarding(services.onboarding), m_frontmost(services.frontmost), m_folderSettings(m_defaults, m_settingsClock),
+      m_sync(orStandIn<NoSyncNotifier>(services.sync)),
+      m_settingsClock(orStandIn<NoSettingsClock>(services.settingsClock)),
+      m_notice(orStandIn<NoNotice>(services.notice)), m_toast(orStandIn<NoToast>(services.toast)),
+      m_sounds(orStandIn<NoSound>(services.sounds)), m_tabReader(services.tabReader), m_running(services.running),
+      m_previews(services.previews), m_filing(services.filing), m_onboarding(services.onboarding),
+      m_frontmost(services.frontmost), m_folderSettings(m_defaults, m_settingsClock),
       m_folderColors(m_defaults, m_settingsClock), m_shortcut(Shortcut::read(m_defaults)), m_files(services.dataDir)
 {
     if (services.theme)
@@ -201,29 +207,13 @@ QStringList LinkStore::folderNames() const
     return out;
 }
 
-// The shortcut belongs to the other applications except while a browser it can capture from is in front, or
-// while the first-run setup waits for the user to try it.
-void LinkStore::syncShortcut()
-{
-    const bool browserInFront = m_frontmost && BrowserReader::supports(m_frontmost->bundleId());
-    const bool listening = m_onboarding && m_onboarding->listeningForShortcut();
-    if (!m_shortcutPaused && (browserInFront || listening)) {
-        if (m_hotKey && !m_hotKey->isRegistered())
-            m_hotKey->registerKey(m_shortcut.code, m_shortcut.modifiers);
-    } else if (m_hotKey) {
-        m_hotKey->unregisterKey();
-    }
-}
-
-// TODO: read the front tab and save it.
-void LinkStore::captureFrontTab() {}
-
 void LinkStore::purgeOldArchive()
 {
     const QDateTime cutoff = m_clock.now().addSecs(-Prefs::archiveDays(m_defaults) * 86'400);
     bool removed = false;
     editLinks([&](QList<SavedLink>& links) {
-        removed = links.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
+        removed =
+            links.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
         return removed;
     });
     if (removed)

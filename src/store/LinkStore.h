@@ -14,19 +14,25 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Clock;
 class Defaults;
 class FeedbackOutbox;
 class Filing;
 class FrontmostApplication;
+struct Tab;
 class HotKey;
 class McpHost;
 class Notice;
 class OnboardingGate;
+class Previews;
+class RunningApplications;
 class Scheduler;
 class SettingsClock;
+class SoundPlayer;
 class SyncNotifier;
+class TabReader;
 class Theme;
 class Toast;
 
@@ -50,12 +56,16 @@ public:
         SettingsClock* settingsClock = nullptr; // folder setting changes are not marked for sync
         Notice* notice = nullptr;
         Toast* toast = nullptr;
-        HotKey* hotKey = nullptr; // no capture shortcut
+        HotKey* hotKey = nullptr;                  // no capture shortcut
         FrontmostApplication* frontmost = nullptr; // nothing in front is a browser
         OnboardingGate* onboarding = nullptr;
         McpHost* mcp = nullptr;
         FeedbackOutbox* outbox = nullptr;
-        Filing* filing = nullptr; // links stay in Inbox
+        Filing* filing = nullptr;               // links stay in Inbox
+        TabReader* tabReader = nullptr;         // no tab can be read: every capture finds nothing
+        RunningApplications* running = nullptr; // captured links name no browser
+        SoundPlayer* sounds = nullptr;          // silence
+        Previews* previews = nullptr;           // no previews, and links are named by their host
     };
 
     // Reads the folder settings and the shortcut, sets the file locations, applies the theme and reads the
@@ -91,12 +101,37 @@ public:
     Folders& folders() { return m_folders; }
     const Folders& folders() const { return m_folders; }
 
-    // The capture shortcut as read at start.
+    // The capture shortcut: read at start, replaced by setShortcut().
     const Shortcut& shortcut() const { return m_shortcut; }
-    // Registers the shortcut while it may fire and releases it otherwise.
+    // Registers the shortcut while it may fire and releases it otherwise: it is held while a supported
+    // browser is in front or onboarding waits for a press, and never while paused.
     void syncShortcut();
+    // Releases the shortcut until resumeShortcut(), so it cannot fire while a new one is being recorded.
+    void pauseShortcut();
+    void resumeShortcut();
+    // Tries a new combination (stored forms: macOS key code, Carbon mask, key cap label). When it can be
+    // registered it becomes the shortcut, is stored, and the pause ends; otherwise the current combination
+    // is registered again, nothing is stored, and the answer is false.
+    bool setShortcut(quint32 code, quint32 modifiers, const QString& key);
+    // The shortcut for display, modifiers in the order Control, Option, Shift, Command, under this desktop's
+    // names ("Ctrl", "D"; "Super+Alt+K").
+    QStringList shortcutKeys() const;
+    QString shortcutSymbols() const;
+
     // What a press of the shortcut does.
     void captureFrontTab();
+
+    // Saves an address the user typed: trimmed, "https://" put in front when it names no scheme, and refused
+    // unless it is an http(s) address whose host has a dot or is saved already (an archived copy comes back
+    // instead). The page's title names the link. `done` runs once: with the message to show, at once, or
+    // with nothing once the link is saved.
+    void addLink(const QString& text, std::function<void(std::optional<QString>)> done);
+    // Saves an address for an AI agent, stored as given, into `folder` (an existing folder) or Inbox to be
+    // filed. An address already saved answers that link, brought back from the Archive, whatever the other
+    // arguments say. Throws AppError for an address that is not http(s) and for an unknown folder, before
+    // changing anything.
+    SavedLink saveFromAssistant(const QString& url, const std::optional<QString>& title = std::nullopt,
+                                const std::optional<QString>& folder = std::nullopt);
 
     // Removes archived links older than the "archiveDays" setting; writes only when something went.
     void purgeOldArchive();
@@ -122,6 +157,7 @@ public:
     static constexpr qint64 kTombstoneLifetime = 15'552'000; // 180 days
 
 signals:
+    void shortcutChanged();
     void summarisingChanged();
     void linksChanged();
     void tombstonesChanged();
@@ -161,6 +197,13 @@ private:
     // nowhere. A link moved or deleted meanwhile is left alone.
     void applyFiling(const QUuid& id, const Sorter::Answer& answer);
 
+    // Saves what the reader found: brings an archived copy back, refuses a second copy, or saves a new link
+    // and starts its preview, summary, sound, review count, confirmation and filing.
+    void finishCapture(const Tab& tab, const QString& bundleId);
+    void nothingToPluck();
+    void addTitledLink(const QString& address, const std::optional<QString>& title,
+                       const std::function<void(std::optional<QString>)>& done);
+
     void load();
     void start(const Services& services);
 
@@ -170,6 +213,11 @@ private:
     SyncNotifier& m_sync;
     SettingsClock& m_settingsClock;
     Notice& m_notice;
+    Toast& m_toast;
+    SoundPlayer& m_sounds;
+    TabReader* m_tabReader;
+    RunningApplications* m_running;
+    Previews* m_previews;
     Filing* m_filing;
     OnboardingGate* m_onboarding;
     FrontmostApplication* m_frontmost;

@@ -20,9 +20,11 @@ public:
         runs.append(run);
     }
 
-    // Reports no model, so the store never asks it for a summary.
-    bool canSummarise() const override { return false; }
-    void summarise(const Tab&, std::function<void(std::optional<QString>)>) override {}
+    // Reports no model unless `summaries` is set, so the store asks it for summaries only then.
+    bool canSummarise() const override { return summaries; }
+    void summarise(const Tab& tab, std::function<void(std::optional<QString>)>) override { summarised << tab.url; }
 
     QList<Run> runs;
+    bool summaries = false;
+    QStringList summarised; // addresses of the pages whose summary was asked for, in order
 };

@@ -14,6 +14,10 @@ LinkStore::Services StoreHarness::services()
     s.mcp = &mcp;
     s.outbox = &outbox;
     s.filing = &filing;
+    s.tabReader = &tabReader;
+    s.running = &running;
+    s.sounds = &sounds;
+    s.previews = &previews;
     return s;
 }
 

@@ -6,13 +6,17 @@
 #include "support/FakeFrontmostApplication.h"
 #include "support/FakeHotKey.h"
 #include "support/FakeOnboardingGate.h"
+#include "support/FakePreviewSource.h"
+#include "support/FakeRunningApplications.h"
 #include "support/FakeScheduler.h"
+#include "support/FakeTabReader.h"
 #include "support/FakeTheme.h"
 #include "support/RecordingFeedbackOutbox.h"
 #include "support/RecordingFiling.h"
 #include "support/RecordingMcpHost.h"
 #include "support/RecordingNotice.h"
 #include "support/RecordingSettingsClock.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/RecordingSyncNotifier.h"
 #include "support/RecordingToast.h"
 #include "support/TestDirs.h"
@@ -38,6 +42,11 @@ struct StoreHarness
     RecordingMcpHost mcp;
     RecordingFeedbackOutbox outbox;
     RecordingFiling filing;
+    FakeTabReader tabReader;
+    FakeRunningApplications running;
+    RecordingSoundPlayer sounds;
+    FakePreviewSource previewSource;
+    Previews previews{previewSource, defaults, clock, dir.path(), dir.path() + QStringLiteral("/previews")};
     std::unique_ptr<LinkStore> store;
 
     LinkStore::Services services();
