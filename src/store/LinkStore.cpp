@@ -7,6 +7,7 @@
 #include "store/FeedbackOutbox.h"
 #include "store/Filing.h"
 #include "store/IsoDate.h"
+#include "store/LibraryNav.h"
 #include "store/McpHost.h"
 #include "store/Notice.h"
 #include "store/OnboardingGate.h"
@@ -88,7 +89,8 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
       m_notice(orStandIn<NoNotice>(services.notice)), m_toast(orStandIn<NoToast>(services.toast)),
       m_sounds(orStandIn<NoSound>(services.sounds)), m_tabReader(services.tabReader), m_running(services.running),
       m_previews(services.previews), m_filing(services.filing), m_onboarding(services.onboarding),
-      m_frontmost(services.frontmost), m_folderSettings(m_defaults, m_settingsClock),
+      m_frontmost(services.frontmost), m_workspace(services.workspace), m_nav(services.nav),
+      m_folderSettings(m_defaults, m_settingsClock),
       m_folderColors(m_defaults, m_settingsClock), m_shortcut(Shortcut::read(m_defaults)), m_files(services.dataDir)
 {
     if (services.theme)
@@ -383,4 +385,19 @@ void LinkStore::setSnapshot(const SavedLink& link)
 void LinkStore::dropSnapshot(const QUuid& id)
 {
     m_saved.drop(id);
+}
+
+const SavedLink* LinkStore::find(const QUuid& id) const
+{
+    for (const SavedLink& link : m_links) {
+        if (link.id == id)
+            return &link;
+    }
+    return nullptr;
+}
+
+void LinkStore::view(const SavedLink& link)
+{
+    if (m_nav)
+        m_nav->setViewing(link.id);
 }

@@ -6,6 +6,9 @@
 #include "store/Folders.h"
 #include "store/LibraryFiles.h"
 #include "store/LibrarySnapshot.h"
+#include "store/LinkArchive.h"
+#include "store/LinkEdits.h"
+#include "store/Pins.h"
 #include "store/SavedLink.h"
 #include "store/Shortcut.h"
 
@@ -23,6 +26,7 @@ class Filing;
 class FrontmostApplication;
 struct Tab;
 class HotKey;
+class LibraryNav;
 class McpHost;
 class Notice;
 class OnboardingGate;
@@ -35,6 +39,7 @@ class SyncNotifier;
 class TabReader;
 class Theme;
 class Toast;
+class Workspace;
 
 // The one store of the application: the saved links and the bookkeeping of the library files. Used on the
 // main thread only. Every operation that changes the links edits the list and then calls persist(), which
@@ -83,6 +88,8 @@ public:
     static LinkStore* current();
 
     const QList<SavedLink>& links() const { return m_links; }
+    // The first stored link with this id, or nothing. The pointer is valid until the list next changes.
+    const SavedLink* find(const QUuid& id) const;
     // Deletion records: canonical upper-case id text to the time the deletion was written.
     const Tombstones& tombstones() const { return m_tombstones; }
 
@@ -100,6 +107,16 @@ public:
     const FolderColors& folderColors() const { return m_folderColors; }
     Folders& folders() { return m_folders; }
     const Folders& folders() const { return m_folders; }
+    // Archive, restore, delete and the fresh start.
+    LinkArchive& linkArchive() { return m_archive; }
+    // Opening, read state, notes and moves.
+    LinkEdits& edits() { return m_edits; }
+    Pins& pins() { return m_pins; }
+    const Pins& pins() const { return m_pins; }
+    static constexpr qsizetype pinLimit = Pins::kPinLimit;
+
+    // Shows the link in the built-in viewer of the library window.
+    void view(const SavedLink& link);
 
     // The capture shortcut: read at start, replaced by setShortcut().
     const Shortcut& shortcut() const { return m_shortcut; }
@@ -196,6 +213,13 @@ private:
     // still in Inbox files it into the answer's folder (creating a proposed one) or marks it as fitting
     // nowhere. A link moved or deleted meanwhile is left alone.
     void applyFiling(const QUuid& id, const Sorter::Answer& answer);
+    friend class LinkArchive;
+    friend class LinkEdits;
+    friend class Pins;
+
+    Workspace* workspace() const { return m_workspace; }
+    LibraryNav* nav() const { return m_nav; }
+    Previews* previews() const { return m_previews; }
 
     // Saves what the reader found: brings an archived copy back, refuses a second copy, or saves a new link
     // and starts its preview, summary, sound, review count, confirmation and filing.
@@ -221,9 +245,14 @@ private:
     Filing* m_filing;
     OnboardingGate* m_onboarding;
     FrontmostApplication* m_frontmost;
+    Workspace* m_workspace;
+    LibraryNav* m_nav;
     FolderSettings m_folderSettings;
     FolderColors m_folderColors;
     Folders m_folders{*this};
+    LinkArchive m_archive{*this};
+    LinkEdits m_edits{*this};
+    Pins m_pins{*this};
     HotKey* m_hotKey = nullptr; // set once the shortcut is registered at start
     Shortcut m_shortcut;
     bool m_shortcutPaused = false;

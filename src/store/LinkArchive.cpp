@@ -1,0 +1,171 @@
+#include "store/LinkArchive.h"
+
+#include "store/Clock.h"
+#include "store/Defaults.h"
+#include "store/FilingRules.h"
+#include "store/LibraryNav.h"
+#include "store/LinkStore.h"
+#include "store/Notice.h"
+#include "store/Prefs.h"
+#include "previews/Previews.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kArchiveIcon = QStringLiteral("archive-duotone");
+const QString kRestoreIcon = QStringLiteral("arrow-counter-clockwise-duotone");
+const QString kTrashIcon = QStringLiteral("trash-duotone");
+
+QString links(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" link") : QStringLiteral(" links"));
+}
+
+} // namespace
+
+void LinkArchive::archive(const SavedLink& link)
+{
+    const QUuid id = link.id;
+    if (m_store.editLink(id, [&](SavedLink& stored) { stored.archivedAt = m_store.clock().now(); }))
+        m_store.persist();
+    QPointer<LinkStore> weak(&m_store);
+    m_store.notice().show(kArchiveIcon, QStringLiteral("Moved to Archive"), [weak, id] {
+        if (!weak)
+            return;
+        if (weak->editLink(id, [](SavedLink& stored) { stored.archivedAt.reset(); }))
+            weak->persist();
+    });
+}
+
+void LinkArchive::archive(const Ids& ids)
+{
+    const QDateTime now = m_store.clock().now();
+    m_store.editLinks([&](QList<SavedLink>& list) {
+        bool changed = false;
+        for (SavedLink& link : list) {
+            if (ids.contains(link.id)) {
+                link.archivedAt = now;
+                changed = true;
+            }
+        }
+        return changed;
+    });
+    m_store.persist();
+    QPointer<LinkStore> weak(&m_store);
+    m_store.notice().show(kArchiveIcon, QStringLiteral("Moved ") + links(ids.size()) + QStringLiteral(" to Archive"),
+                          [weak, ids] {
+                              if (!weak)
+                                  return;
+                              weak->editLinks([&](QList<SavedLink>& list) {
+                                  bool changed = false;
+                                  for (SavedLink& link : list) {
+                                      if (ids.contains(link.id) && link.archivedAt) {
+                                          link.archivedAt.reset();
+                                          changed = true;
+                                      }
+                                  }
+                                  return changed;
+                              });
+                              weak->persist();
+                          });
+}
+
+void LinkArchive::restore(const SavedLink& link, bool quietly)
+{
+    // The stored copy knows the folder the link really left from; a copy held by a view may be stale.
+    const SavedLink* stored = m_store.find(link.id);
+    const QString folder = stored ? stored->folder : link.folder;
+    const bool gone = folder != SavedLink::kInbox && !m_store.folderNames().contains(folder)
+        && !FilingRules::sortChoices(m_store.folderSettings()).contains(folder);
+
+    if (m_store.editLink(link.id, [&](SavedLink& s) {
+            s.archivedAt.reset();
+            if (gone)
+                s.folder = SavedLink::kInbox;
+        }))
+        m_store.persist();
+
+    if (gone && Prefs::autoSort(m_store.defaults())) {
+        if (const SavedLink* again = m_store.find(link.id))
+            m_store.sortInBackground({*again}, true, false);
+    }
+    if (!quietly) {
+        const QString text = gone ? QStringLiteral("Restored to Inbox") : QStringLiteral("Restored to ") + folder;
+        m_store.notice().show(kRestoreIcon, text, {});
+    }
+}
+
+void LinkArchive::restore(const Ids& ids)
+{
+    const QList<SavedLink> snapshot = m_store.links();
+    for (const SavedLink& link : snapshot) {
+        if (ids.contains(link.id))
+            restore(link, true);
+    }
+    m_store.notice().show(kRestoreIcon, QStringLiteral("Restored ") + links(ids.size()), {});
+}
+
+void LinkArchive::deleteLink(const SavedLink& link)
+{
+    const QUuid id = link.id;
+    m_store.editLinks([&](QList<SavedLink>& list) {
+        return list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0;
+    });
+    m_store.persist();
+}
+
+void LinkArchive::deleteForever(const SavedLink& link)
+{
+    deleteLink(link);
+    m_store.notice().show(kTrashIcon, QStringLiteral("Deleted forever"), {});
+}
+
+void LinkArchive::deleteForever(const Ids& ids)
+{
+    m_store.editLinks([&](QList<SavedLink>& list) {
+        return list.removeIf([&](const SavedLink& l) { return ids.contains(l.id); }) > 0;
+    });
+    m_store.persist();
+    m_store.notice().show(kTrashIcon, QStringLiteral("Deleted ") + links(ids.size()) + QStringLiteral(" forever"), {});
+}
+
+void LinkArchive::emptyArchive()
+{
+    qsizetype removed = 0;
+    m_store.editLinks([&](QList<SavedLink>& list) {
+        removed = list.removeIf([](const SavedLink& l) { return l.archivedAt.has_value(); });
+        return removed > 0;
+    });
+    m_store.persist();
+    m_store.notice().show(kTrashIcon,
+                          QStringLiteral("Archive emptied · ") + links(removed) + QStringLiteral(" deleted"), {});
+}
+
+void LinkArchive::clearAll()
+{
+    m_store.editLinks([](QList<SavedLink>& list) {
+        const bool changed = !list.isEmpty();
+        list.clear();
+        return changed;
+    });
+    m_store.persist();
+
+    // Each assignment writes its key and marks the synced settings changed, even when it was empty already,
+    // so the other machines clear theirs too.
+    FolderSettings& settings = m_store.folderSettings();
+    settings.setCustomFolders({});
+    settings.setFolderRenames({});
+    settings.setDeletedBuiltIns({});
+    settings.setFolderNotes({});
+    settings.setSiteMoves({});
+    settings.setImportedFolders({});
+    settings.setAvoidFolders({});
+    m_store.folderColors().reset();
+    if (Previews* previews = m_store.previews())
+        previews->clear();
+    m_store.defaults().remove(QStringLiteral("nappingBannerDismissed"));
+    if (LibraryNav* nav = m_store.nav())
+        nav->setSection(LibrarySection::fixed(LibrarySection::Kind::Inbox));
+    m_store.notice().show(kRestoreIcon, QStringLiteral("Fresh start: your links and folders are cleared"), {});
+}

@@ -1,0 +1,172 @@
+#include "store/LinkEdits.h"
+
+#include "store/Clock.h"
+#include "store/FolderSettings.h"
+#include "store/HostText.h"
+#include "store/LinkStore.h"
+#include "store/Notice.h"
+#include "store/Prefs.h"
+#include "store/Workspace.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+const QString kMoveIcon = QStringLiteral("arrow-bend-up-right-duotone");
+
+// Only web addresses are handed to a browser: a saved "file:" or "javascript:" address must never run.
+std::optional<QUrl> openableUrl(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+void LinkEdits::open(const SavedLink& link)
+{
+    const auto url = openableUrl(link.url);
+    if (!url)
+        return;
+    Workspace* workspace = m_store.workspace();
+    if (workspace) {
+        const bool inSource = Prefs::openInSource(m_store.defaults()) && link.sourceID
+            && workspace->openInApplication(*url, *link.sourceID);
+        if (!inSource)
+            workspace->open(*url);
+    }
+    if (m_store.editLink(link.id, [&](SavedLink& stored) { stored.openedAt = m_store.clock().now(); }))
+        m_store.persist();
+}
+
+void LinkEdits::markRead(const SavedLink& link)
+{
+    const SavedLink* stored = m_store.find(link.id);
+    if (!stored || stored->openedAt)
+        return;
+    const QUuid id = link.id;
+    m_store.editLink(id, [&](SavedLink& s) { s.openedAt = m_store.clock().now(); });
+    m_store.persist();
+    QPointer<LinkStore> weak(&m_store);
+    m_store.notice().show(QStringLiteral("check-circle-duotone"), QStringLiteral("Marked as read"), [weak, id] {
+        if (weak && weak->editLink(id, [](SavedLink& s) { s.openedAt.reset(); }))
+            weak->persist();
+    });
+}
+
+void LinkEdits::setRead(const Ids& ids, bool read)
+{
+    const QDateTime now = m_store.clock().now();
+    m_store.editLinks([&](QList<SavedLink>& list) {
+        bool changed = false;
+        for (SavedLink& link : list) {
+            if (!ids.contains(link.id))
+                continue;
+            if (read && !link.openedAt) {
+                link.openedAt = now;
+                changed = true;
+            } else if (!read && link.openedAt) {
+                link.openedAt.reset();
+                changed = true;
+            }
+        }
+        return changed;
+    });
+    m_store.persist();
+}
+
+void LinkEdits::setNote(const SavedLink& link, const QString& text)
+{
+    if (!m_store.find(link.id))
+        return;
+    m_store.editLink(link.id, [&](SavedLink& s) {
+        if (text.isEmpty())
+            s.note.reset();
+        else
+            s.note = text;
+    });
+    m_store.persist();
+}
+
+void LinkEdits::move(const SavedLink& link, const QString& folder)
+{
+    const QString oldFolder = link.folder;
+    const QUuid id = link.id;
+    if (m_store.find(id)) {
+        m_store.editLink(id, [&](SavedLink& s) { s.folder = folder; });
+        m_store.persist();
+    }
+    if (folder != SavedLink::kInbox)
+        learnSite(link.url, folder);
+
+    QPointer<LinkStore> weak(&m_store);
+    m_store.notice().show(kMoveIcon, QStringLiteral("Moved to ") + folder, [weak, id, oldFolder] {
+        if (weak && weak->find(id)) {
+            weak->editLink(id, [&](SavedLink& s) { s.folder = oldFolder; });
+            weak->persist();
+        }
+    });
+}
+
+void LinkEdits::move(const Ids& ids, const QString& folder)
+{
+    QHash<QUuid, QString> before;
+    m_store.editLinks([&](QList<SavedLink>& list) {
+        bool changed = false;
+        for (SavedLink& link : list) {
+            if (!ids.contains(link.id))
+                continue;
+            if (!before.contains(link.id))
+                before.insert(link.id, link.folder);
+            changed |= link.folder != folder;
+            link.folder = folder;
+        }
+        return changed;
+    });
+    m_store.persist();
+
+    const qsizetype count = ids.size();
+    const QString text = QStringLiteral("Moved %1 %2 to %3")
+                             .arg(count)
+                             .arg(count == 1 ? QStringLiteral("link") : QStringLiteral("links"), folder);
+    QPointer<LinkStore> weak(&m_store);
+    m_store.notice().show(kMoveIcon, text, [weak, before] {
+        if (!weak)
+            return;
+        weak->editLinks([&](QList<SavedLink>& list) {
+            bool changed = false;
+            for (SavedLink& link : list) {
+                const auto it = before.constFind(link.id);
+                if (it != before.constEnd() && link.folder != *it) {
+                    link.folder = *it;
+                    changed = true;
+                }
+            }
+            return changed;
+        });
+        weak->persist();
+    });
+}
+
+void LinkEdits::learnSite(const QString& address, const QString& folder)
+{
+    if (HostText::of(address).isEmpty())
+        return;
+    const QString key = HostText::siteKey(address);
+    FolderSettings& settings = m_store.folderSettings();
+    FolderSettings::NameListMap moves = settings.siteMoves();
+    QStringList list = moves.value(key);
+    list.removeAll(folder);
+    list.append(folder);
+    while (list.size() > kSiteMemory)
+        list.removeFirst();
+    moves.insert(key, list);
+    settings.setSiteMoves(moves);
+}
