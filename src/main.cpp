@@ -3,11 +3,13 @@
 #include "mcp/MCPServer.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
+#include "platform/linux/WorkspaceXdg.h"
 #include "previews/GuardedFetcher.h"
 #include "previews/HostResolver.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
 #include "store/FilingDispatch.h"
+#include "store/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "store/RenameMigration.h"
 #include "store/TimerScheduler.h"
@@ -32,6 +34,8 @@ int main(int argc, char* argv[])
     MCPServer agents(defaults, clock, scheduler);
     GlobalHotKeyX11 hotKey;
     FrontmostApplicationX11 frontmost;
+    WorkspaceXdg workspace;
+    LibraryNav nav;
 
     // Filing: no on-device model on this platform, so the keyword rule files and no summaries are written.
     UnavailableModel model;
@@ -55,8 +59,9 @@ int main(int argc, char* argv[])
     services.hotKey = &hotKey;
     services.frontmost = &frontmost;
     services.filing = &filing;
+    services.workspace = &workspace;
+    services.nav = &nav;
     LinkStore store(services);
-    qInfo("Brambin: %lld links in %s", static_cast<long long>(store.links().size()), qPrintable(store.linksPath()));
 
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "store/LinkArchive.h"
 
+#include "previews/Previews.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
 #include "store/FilingRules.h"
@@ -7,7 +8,6 @@
 #include "store/LinkStore.h"
 #include "store/Notice.h"
 #include "store/Prefs.h"
-#include "previews/Previews.h"
 
 #include <QPointer>
 
@@ -76,8 +76,8 @@ void LinkArchive::restore(const SavedLink& link, bool quietly)
     // The stored copy knows the folder the link really left from; a copy held by a view may be stale.
     const SavedLink* stored = m_store.find(link.id);
     const QString folder = stored ? stored->folder : link.folder;
-    const bool gone = folder != SavedLink::kInbox && !m_store.folderNames().contains(folder)
-        && !FilingRules::sortChoices(m_store.folderSettings()).contains(folder);
+    const bool gone = folder != SavedLink::kInbox && !m_store.folderNames().contains(folder) &&
+                      !FilingRules::sortChoices(m_store.folderSettings()).contains(folder);
 
     if (m_store.editLink(link.id, [&](SavedLink& s) {
             s.archivedAt.reset();
@@ -109,9 +109,8 @@ void LinkArchive::restore(const Ids& ids)
 void LinkArchive::deleteLink(const SavedLink& link)
 {
     const QUuid id = link.id;
-    m_store.editLinks([&](QList<SavedLink>& list) {
-        return list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0;
-    });
+    m_store.editLinks(
+        [&](QList<SavedLink>& list) { return list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0; });
     m_store.persist();
 }
 

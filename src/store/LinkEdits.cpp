@@ -37,8 +37,8 @@ void LinkEdits::open(const SavedLink& link)
         return;
     Workspace* workspace = m_store.workspace();
     if (workspace) {
-        const bool inSource = Prefs::openInSource(m_store.defaults()) && link.sourceID
-            && workspace->openInApplication(*url, *link.sourceID);
+        const bool inSource = Prefs::openInSource(m_store.defaults()) && link.sourceID &&
+                              workspace->openInApplication(*url, *link.sourceID);
         if (!inSource)
             workspace->open(*url);
     }

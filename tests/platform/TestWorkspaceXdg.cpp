@@ -13,10 +13,11 @@ private slots:
     {
         TestDir dir;
         const QString log = dir.file("args");
-        const QString script = dir.write("bin/firefox-esr", QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" "
-                                                                           ">> '%1'; done\n")
-                                                                .arg(log)
-                                                                .toUtf8());
+        const QString script =
+            dir.write("bin/firefox-esr", QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" "
+                                                        ">> '%1'; done\n")
+                                             .arg(log)
+                                             .toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", QFile::encodeName(dir.file("bin")));
 

@@ -8,7 +8,10 @@ namespace {
 
 using Ids = LinkArchive::Ids;
 
-const SavedLink& stored(LinkStore& store, const SavedLink& link) { return *store.find(link.id); }
+const SavedLink& stored(LinkStore& store, const SavedLink& link)
+{
+    return *store.find(link.id);
+}
 
 } // namespace
 
@@ -65,10 +68,14 @@ private slots:
         QTest::addColumn<QString>("expectedFolder");
         QTest::addColumn<QString>("expectedText");
         QTest::addColumn<bool>("filed");
-        QTest::newRow("custom folder deleted") << "Recipes" << false << "Inbox" << "Restored to Inbox" << true;
-        QTest::newRow("custom folder kept") << "Recipes" << true << "Recipes" << "Restored to Recipes" << false;
-        QTest::newRow("unused built-in") << "Video" << false << "Video" << "Restored to Video" << false;
-        QTest::newRow("inbox") << "Inbox" << false << "Inbox" << "Restored to Inbox" << false;
+        QTest::newRow("custom folder deleted") << "Recipes" << false << "Inbox"
+                                               << "Restored to Inbox" << true;
+        QTest::newRow("custom folder kept") << "Recipes" << true << "Recipes"
+                                            << "Restored to Recipes" << false;
+        QTest::newRow("unused built-in") << "Video" << false << "Video"
+                                         << "Restored to Video" << false;
+        QTest::newRow("inbox") << "Inbox" << false << "Inbox"
+                               << "Restored to Inbox" << false;
     }
     void restore()
     {

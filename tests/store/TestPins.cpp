@@ -2,7 +2,6 @@
 #include "support/StoreHarness.h"
 
 #include <QTest>
-
 #include <limits>
 
 namespace {
