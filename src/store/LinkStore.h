@@ -71,6 +71,8 @@ public:
         RunningApplications* running = nullptr; // captured links name no browser
         SoundPlayer* sounds = nullptr;          // silence
         Previews* previews = nullptr;           // no previews, and links are named by their host
+        Workspace* workspace = nullptr;         // links are not opened
+        LibraryNav* nav = nullptr;              // nothing steers the library window
     };
 
     // Reads the folder settings and the shortcut, sets the file locations, applies the theme and reads the
