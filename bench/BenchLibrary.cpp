@@ -45,6 +45,7 @@ QList<SavedLink> library(int count)
         return out.join(QLatin1Char(' '));
     };
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    const QDateTime recently = QDateTime::currentDateTimeUtc().addDays(-1);
     QList<SavedLink> links;
     links.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -61,7 +62,7 @@ QList<SavedLink> library(int count)
         if (random() % 2)
             link.openedAt = link.savedAt.addSecs(3600);
         if (random() % 20 == 0)
-            link.archivedAt = link.savedAt.addDays(30);
+            link.archivedAt = recently; // older ones would be purged when the store starts
         if (random() % 50 == 0)
             link.pin = i;
         if (random() % 25 == 0)

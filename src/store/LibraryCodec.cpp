@@ -3,9 +3,15 @@
 #include "store/IsoDate.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -118,6 +124,416 @@ private:
     bool m_first = true;
 };
 
+// The first quote, backslash or control character at or after `p` (or `end`); `ascii` turns false when a
+// byte passed over is not ASCII. Titles and summaries make up most of a library file, so this loop is the
+// reader's hot path and looks at sixteen bytes at a time where the processor allows.
+const char* scanText(const char* p, const char* end, bool& ascii)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1f);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, lastControl), lastControl);
+        const int stops = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control));
+        const int high = _mm_movemask_epi8(v);
+        if (stops) {
+            const int at = __builtin_ctz(unsigned(stops));
+            ascii = ascii && (high & ((1 << at) - 1)) == 0;
+            return p + at;
+        }
+        ascii = ascii && high == 0;
+        p += 16;
+    }
+#endif
+    for (; p != end; ++p) {
+        const uchar c = uchar(*p);
+        if (c == '"' || c == '\\' || c < 0x20)
+            return p;
+        ascii = ascii && c < 0x80;
+    }
+    return end;
+}
+
+// Reads a library file straight from its bytes, as this application writes it. It gives up on anything it
+// does not expect (unknown or repeated members, numbers with a fraction or an exponent, raw control
+// characters, a byte order mark, a missing required member) and the general JSON reader then decides; what
+// it does accept, it reads exactly as the general reader followed by the record rules would.
+class FastLinkReader
+{
+public:
+    explicit FastLinkReader(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+
+    std::optional<QList<SavedLink>> read()
+    {
+        QList<SavedLink> links;
+        skipSpace();
+        if (!consume('['))
+            return std::nullopt;
+        links.reserve((m_end - m_p) / 400);
+        skipSpace();
+        if (!consume(']')) {
+            do {
+                skipSpace();
+                if (!readObject(links.emplace_back()))
+                    return std::nullopt;
+                skipSpace();
+            } while (consume(','));
+            if (!consume(']'))
+                return std::nullopt;
+        }
+        skipSpace();
+        if (m_p != m_end)
+            return std::nullopt;
+        return links;
+    }
+
+private:
+    enum Member
+    {
+        Id,
+        Url,
+        Title,
+        Folder,
+        SavedAt,
+        OpenedAt,
+        Note,
+        Source,
+        SourceID,
+        ArchivedAt,
+        Pin,
+        Summary,
+        NoFit,
+        UpdatedAt,
+        MemberCount
+    };
+    static constexpr unsigned kRequired = 1u << Id | 1u << Url | 1u << Title | 1u << Folder | 1u << SavedAt;
+
+    static int member(QByteArrayView name)
+    {
+        static constexpr std::string_view kNames[MemberCount] = {
+            "id",     "url",      "title",      "folder", "savedAt", "openedAt", "note",
+            "source", "sourceID", "archivedAt", "pin",    "summary", "noFit",    "updatedAt"};
+        for (int i = 0; i < MemberCount; ++i) {
+            if (kNames[i] == std::string_view(name.data(), size_t(name.size())))
+                return i;
+        }
+        return -1;
+    }
+
+    void skipSpace()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    bool consume(char c)
+    {
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    bool consumeWord(std::string_view word)
+    {
+        if (m_end - m_p < qsizetype(word.size()) || std::string_view(m_p, word.size()) != word)
+            return false;
+        m_p += word.size();
+        return true;
+    }
+
+    bool atNull() { return consumeWord("null"); }
+
+    // A string without escapes, as raw bytes (member names, ids and dates).
+    bool readPlain(QByteArrayView& out)
+    {
+        if (!consume('"'))
+            return false;
+        const char* start = m_p;
+        while (m_p != m_end && *m_p != '"') {
+            if (*m_p == '\\' || uchar(*m_p) < 0x20)
+                return false;
+            ++m_p;
+        }
+        if (m_p == m_end)
+            return false;
+        out = QByteArrayView(start, m_p - start);
+        ++m_p;
+        return true;
+    }
+
+    static bool appendUtf8(QString& out, const char* start, qsizetype size, bool ascii)
+    {
+        if (ascii) {
+            out.append(QLatin1StringView(start, size));
+            return true;
+        }
+        const QByteArrayView bytes(start, size);
+        if (!bytes.isValidUtf8())
+            return false;
+        out.append(QString::fromUtf8(bytes));
+        return true;
+    }
+
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    bool readText(QString& out)
+    {
+        if (!consume('"'))
+            return false;
+        const char* start = m_p;
+        bool ascii = true;
+        m_p = scanText(m_p, m_end, ascii);
+        if (m_p == m_end || uchar(*m_p) < 0x20)
+            return false;
+        if (*m_p == '"') {
+            out = ascii ? QString::fromLatin1(start, m_p - start) : QString();
+            if (!ascii && !appendUtf8(out, start, m_p - start, false))
+                return false;
+            ++m_p;
+            return true;
+        }
+        // Escapes: decode piece by piece. A \u escape is one UTF-16 code unit, also half a pair or a lone
+        // half, which is what the general reader keeps too.
+        out = QString();
+        for (;;) {
+            if (!appendUtf8(out, start, m_p - start, ascii))
+                return false;
+            if (m_p == m_end)
+                return false;
+            if (*m_p == '"') {
+                ++m_p;
+                return true;
+            }
+            ++m_p; // the backslash
+            if (m_p == m_end)
+                return false;
+            const char e = *m_p++;
+            switch (e) {
+            case '"':
+            case '\\':
+            case '/':
+                out.append(QLatin1Char(e));
+                break;
+            case 'b':
+                out.append(QLatin1Char('\b'));
+                break;
+            case 'f':
+                out.append(QLatin1Char('\f'));
+                break;
+            case 'n':
+                out.append(QLatin1Char('\n'));
+                break;
+            case 'r':
+                out.append(QLatin1Char('\r'));
+                break;
+            case 't':
+                out.append(QLatin1Char('\t'));
+                break;
+            case 'u': {
+                if (m_end - m_p < 4)
+                    return false;
+                int unit = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int digit = hexValue(m_p[i]);
+                    if (digit < 0)
+                        return false;
+                    unit = unit * 16 + digit;
+                }
+                m_p += 4;
+                out.append(QChar(char16_t(unit)));
+                break;
+            }
+            default:
+                return false;
+            }
+            start = m_p;
+            ascii = true;
+            m_p = scanText(m_p, m_end, ascii);
+            if (m_p != m_end && uchar(*m_p) < 0x20)
+                return false;
+        }
+    }
+
+    // Folders and sources repeat across thousands of links: they are read once and then shared, which
+    // saves allocations here and memory for the life of the library.
+    bool readShared(QString& out)
+    {
+        const char* const start = m_p;
+        QByteArrayView raw;
+        if (!readPlain(raw)) {
+            m_p = start;
+            return readText(out);
+        }
+        const auto known = m_shared.constFind(QByteArray::fromRawData(raw.data(), raw.size()));
+        if (known != m_shared.cend()) {
+            out = *known;
+            return true;
+        }
+        m_p = start;
+        if (!readText(out))
+            return false;
+        if (m_shared.size() < kMaxShared)
+            m_shared.insert(raw.toByteArray(), out);
+        return true;
+    }
+
+    bool readDate(QDateTime& out)
+    {
+        QByteArrayView text;
+        if (!readPlain(text))
+            return false;
+        std::optional<QDateTime> date = IsoDate::read(text.data(), text.size());
+        if (!date)
+            return false;
+        out = *date;
+        return true;
+    }
+
+    // A plain integer that surely fits in 64 bits: an optional minus and at most 18 digits, no leading zero.
+    bool readInteger(qint64& out)
+    {
+        const bool negative = consume('-');
+        const char* start = m_p;
+        qint64 value = 0;
+        while (m_p != m_end && *m_p >= '0' && *m_p <= '9')
+            value = value * 10 + (*m_p++ - '0');
+        const qsizetype digits = m_p - start;
+        if (digits == 0 || digits > 18 || (digits > 1 && *start == '0'))
+            return false;
+        if (m_p != m_end && (*m_p == '.' || *m_p == 'e' || *m_p == 'E'))
+            return false;
+        out = negative ? -value : value;
+        return true;
+    }
+
+    template <typename T, typename Read> bool readOptional(std::optional<T>& out, Read read)
+    {
+        if (atNull())
+            return true;
+        T value;
+        if (!(this->*read)(value))
+            return false;
+        out = std::move(value);
+        return true;
+    }
+
+    bool readBool(bool& out)
+    {
+        if (consumeWord("true"))
+            out = true;
+        else if (consumeWord("false"))
+            out = false;
+        else
+            return false;
+        return true;
+    }
+
+    bool readId(QUuid& out)
+    {
+        QByteArrayView text;
+        if (!readPlain(text) || text.size() != 36)
+            return false;
+        for (qsizetype i = 0; i < 36; ++i) {
+            const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+            if (dash ? text[i] != '-' : hexValue(text[i]) < 0)
+                return false;
+        }
+        out = QUuid::fromString(QLatin1StringView(text.data(), 36));
+        return true;
+    }
+
+    bool readObject(SavedLink& link)
+    {
+        if (!consume('{'))
+            return false;
+        unsigned seen = 0;
+        do {
+            skipSpace();
+            QByteArrayView name;
+            if (!readPlain(name))
+                return false;
+            const int m = member(name);
+            if (m < 0 || seen & (1u << m))
+                return false;
+            seen |= 1u << m;
+            skipSpace();
+            if (!consume(':'))
+                return false;
+            skipSpace();
+            bool ok = false;
+            switch (Member(m)) {
+            case Id:
+                ok = readId(link.id);
+                break;
+            case Url:
+                ok = readText(link.url);
+                break;
+            case Title:
+                ok = readText(link.title);
+                break;
+            case Folder:
+                ok = readShared(link.folder);
+                break;
+            case SavedAt:
+                ok = readDate(link.savedAt);
+                break;
+            case OpenedAt:
+                ok = readOptional(link.openedAt, &FastLinkReader::readDate);
+                break;
+            case Note:
+                ok = readOptional(link.note, &FastLinkReader::readText);
+                break;
+            case Source:
+                ok = readOptional(link.source, &FastLinkReader::readShared);
+                break;
+            case SourceID:
+                ok = readOptional(link.sourceID, &FastLinkReader::readShared);
+                break;
+            case ArchivedAt:
+                ok = readOptional(link.archivedAt, &FastLinkReader::readDate);
+                break;
+            case Pin:
+                ok = readOptional(link.pin, &FastLinkReader::readInteger);
+                break;
+            case Summary:
+                ok = readOptional(link.summary, &FastLinkReader::readText);
+                break;
+            case NoFit:
+                ok = readOptional(link.noFit, &FastLinkReader::readBool);
+                break;
+            case UpdatedAt:
+                ok = readOptional(link.updatedAt, &FastLinkReader::readDate);
+                break;
+            case MemberCount:
+                break;
+            }
+            if (!ok)
+                return false;
+            skipSpace();
+        } while (consume(','));
+        return consume('}') && (seen & kRequired) == kRequired;
+    }
+
+    static constexpr qsizetype kMaxShared = 256;
+
+    const char* m_p;
+    const char* const m_end;
+    QHash<QByteArray, QString> m_shared;
+};
+
 } // namespace
 
 QByteArray LibraryCodec::encodeLink(const SavedLink& link)
@@ -201,6 +617,8 @@ QByteArray LibraryCodec::encodeLinks(const QList<SavedLink>& links)
 
 std::optional<QList<SavedLink>> LibraryCodec::decodeLinks(QByteArrayView bytes)
 {
+    if (std::optional<QList<SavedLink>> links = FastLinkReader(bytes).read())
+        return links;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())

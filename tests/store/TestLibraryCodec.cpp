@@ -108,6 +108,9 @@ private slots:
         QTest::newRow("pin largest") << one(R"("title":"t","pin":9223372036854775807)");
         QTest::newRow("pin too large") << one(R"("title":"t","pin":9223372036854775808)");
         QTest::newRow("pin fraction") << one(R"("title":"t","pin":1.5)");
+        QTest::newRow("pin -0") << one(R"("title":"t","pin":-0)");
+        QTest::newRow("pin leading zero") << one(R"("title":"t","pin":007)");
+        QTest::newRow("pin then letters") << one(R"("title":"t","pin":12x)");
         QTest::newRow("pin text") << one(R"("title":"t","pin":"1")");
         QTest::newRow("noFit number") << one(R"("title":"t","noFit":0)");
         QTest::newRow("fractional date") << one(R"("title":"t","openedAt":"2026-01-31T09:05:01.5Z")");
