@@ -1,11 +1,16 @@
 #include "capture/PageReader.h"
 #include "capture/UnavailableModel.h"
 #include "mcp/MCPServer.h"
+#include "media/JpegThumbnailer.h"
+#include "platform/linux/BrowserPresenceLinux.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
+#include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WorkspaceXdg.h"
 #include "previews/GuardedFetcher.h"
 #include "previews/HostResolver.h"
+#include "previews/PreviewFetch.h"
+#include "previews/Previews.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
 #include "store/FilingDispatch.h"
@@ -49,6 +54,14 @@ int main(int argc, char* argv[])
                            }},
                           defaults);
 
+    // Capture: the front tab is read over the desktop's accessibility bus; typed addresses are named by their
+    // page title, and every new link gets a preview. No interface sounds exist on this platform yet.
+    TabReaderAtspi tabReader;
+    BrowserPresenceLinux browsers;
+    JpegThumbnailer thumbnailer;
+    PreviewFetch previewFetch(fetcher, thumbnailer);
+    Previews previews(previewFetch, defaults, clock, LinkStore::dataDir());
+
     // The earlier product's data is taken over first, so that the store's one reading of the defaults and
     // the library files already sees it; the store comes before every other launch step, whatever the
     // presence setting, because the shortcut, the purge and the agent server start with it.
@@ -61,6 +74,9 @@ int main(int argc, char* argv[])
     services.filing = &filing;
     services.workspace = &workspace;
     services.nav = &nav;
+    services.tabReader = &tabReader;
+    services.browsers = &browsers;
+    services.previews = &previews;
     LinkStore store(services);
 
     return app.exec();

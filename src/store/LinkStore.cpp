@@ -87,7 +87,7 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
       m_sync(orStandIn<NoSyncNotifier>(services.sync)),
       m_settingsClock(orStandIn<NoSettingsClock>(services.settingsClock)),
       m_notice(orStandIn<NoNotice>(services.notice)), m_toast(orStandIn<NoToast>(services.toast)),
-      m_sounds(orStandIn<NoSound>(services.sounds)), m_tabReader(services.tabReader), m_running(services.running),
+      m_sounds(orStandIn<NoSound>(services.sounds)), m_tabReader(services.tabReader), m_browsers(services.browsers),
       m_previews(services.previews), m_filing(services.filing), m_onboarding(services.onboarding),
       m_frontmost(services.frontmost), m_workspace(services.workspace), m_nav(services.nav),
       m_folderSettings(m_defaults, m_settingsClock),

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class BrowserPresence;
 class Clock;
 class Defaults;
 class FeedbackOutbox;
@@ -31,7 +32,6 @@ class McpHost;
 class Notice;
 class OnboardingGate;
 class Previews;
-class RunningApplications;
 class Scheduler;
 class SettingsClock;
 class SoundPlayer;
@@ -66,13 +66,13 @@ public:
         OnboardingGate* onboarding = nullptr;
         McpHost* mcp = nullptr;
         FeedbackOutbox* outbox = nullptr;
-        Filing* filing = nullptr;               // links stay in Inbox
-        TabReader* tabReader = nullptr;         // no tab can be read: every capture finds nothing
-        RunningApplications* running = nullptr; // captured links name no browser
-        SoundPlayer* sounds = nullptr;          // silence
-        Previews* previews = nullptr;           // no previews, and links are named by their host
-        Workspace* workspace = nullptr;         // links are not opened
-        LibraryNav* nav = nullptr;              // nothing steers the library window
+        Filing* filing = nullptr;            // links stay in Inbox
+        TabReader* tabReader = nullptr;      // no tab can be read: every capture finds nothing
+        BrowserPresence* browsers = nullptr; // captured links name no browser
+        SoundPlayer* sounds = nullptr;       // silence
+        Previews* previews = nullptr;        // no previews, and links are named by their host
+        Workspace* workspace = nullptr;      // links are not opened
+        LibraryNav* nav = nullptr;           // nothing steers the library window
     };
 
     // Reads the folder settings and the shortcut, sets the file locations, applies the theme and reads the
@@ -227,6 +227,8 @@ private:
     // and starts its preview, summary, sound, review count, confirmation and filing.
     void finishCapture(const Tab& tab, const QString& bundleId);
     void nothingToPluck();
+    // The name of the running browser; empty when it does not run.
+    QString runningBrowserName(const QString& bundleId) const;
     void addTitledLink(const QString& address, const std::optional<QString>& title,
                        const std::function<void(std::optional<QString>)>& done);
 
@@ -242,7 +244,7 @@ private:
     Toast& m_toast;
     SoundPlayer& m_sounds;
     TabReader* m_tabReader;
-    RunningApplications* m_running;
+    BrowserPresence* m_browsers;
     Previews* m_previews;
     Filing* m_filing;
     OnboardingGate* m_onboarding;

@@ -92,7 +92,7 @@ SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<Q
             editLink(id, [](SavedLink& link) { link.archivedAt.reset(); });
             persist();
         }
-        return *std::find_if(m_links.cbegin(), m_links.cend(), [&id](const SavedLink& link) { return link.id == id; });
+        return *find(id);
     }
 
     if (folder && !folderNames().contains(*folder))

@@ -1,10 +1,10 @@
 // The capture side of the store: the shortcut that is held only while it may fire, and the road from one
 // press of it to a saved link.
+#include "capture/BrowserPresence.h"
 #include "capture/BrowserReader.h"
 #include "capture/FrontmostApplication.h"
 #include "capture/HotKey.h"
 #include "capture/KeyGlyphs.h"
-#include "capture/RunningApplications.h"
 #include "capture/TabReader.h"
 #include "previews/Previews.h"
 #include "store/Clock.h"
@@ -81,6 +81,11 @@ QString LinkStore::shortcutSymbols() const
     return KeyGlyphs::shortcut(m_shortcut.modifiers, m_shortcut.key);
 }
 
+QString LinkStore::runningBrowserName(const QString& bundleId) const
+{
+    return m_browsers ? m_browsers->runningName(bundleId) : QString();
+}
+
 void LinkStore::captureFrontTab()
 {
     // A press during setup only proves that the shortcut works.
@@ -106,11 +111,12 @@ void LinkStore::captureFrontTab()
         } else if (BrowserReader::isGecko(bundleId) && !self->m_tabReader->accessibilityAllowed()) {
             if (Prefs::pluckSound(self->m_defaults) != QLatin1String("off"))
                 self->m_sounds.play(Sound::Nope);
-            const std::optional<QString> name = self->m_running ? self->m_running->name(bundleId) : std::nullopt;
-            self->m_toast.show({kWarningIcon,
-                                QStringLiteral("Allow Accessibility for ") + name.value_or(QStringLiteral("Firefox")),
-                                self->m_tabReader->accessibilityAdvice(),
-                                {}});
+            const QString name = self->runningBrowserName(bundleId);
+            self->m_toast.show(
+                {kWarningIcon,
+                 QStringLiteral("Allow Accessibility for ") + (name.isEmpty() ? QStringLiteral("Firefox") : name),
+                 self->m_tabReader->accessibilityAdvice(),
+                 {}});
         } else {
             self->nothingToPluck();
         }
@@ -159,7 +165,8 @@ void LinkStore::finishCapture(const Tab& tab, const QString& bundleId)
     }
 
     SavedLink link = SavedLink::make(tab.url, tab.title, SavedLink::kInbox, m_clock.now());
-    link.source = m_running ? m_running->name(bundleId) : std::nullopt;
+    if (const QString name = runningBrowserName(bundleId); !name.isEmpty())
+        link.source = name;
     link.sourceID = bundleId;
     editLinks([&link](QList<SavedLink>& links) {
         links.prepend(link);
@@ -175,13 +182,9 @@ void LinkStore::finishCapture(const Tab& tab, const QString& bundleId)
     ReviewAsk::notePluck(m_defaults, m_clock);
     if (showBubble) {
         const QPointer<LinkStore> self(this);
-        m_toast.show({Prefs::menuIconName(m_defaults), QStringLiteral("Plucked!"), tab.title, [self, id = link.id] {
-                          if (!self)
-                              return;
-                          self->editLinks([&id](QList<SavedLink>& links) {
-                              return links.removeIf([&id](const SavedLink& link) { return link.id == id; }) > 0;
-                          });
-                          self->persist();
+        m_toast.show({Prefs::menuIconName(m_defaults), QStringLiteral("Plucked!"), tab.title, [self, link] {
+                          if (self)
+                              self->linkArchive().deleteLink(link);
                       }});
     }
     sortInBackground({link}, true, false);

@@ -17,7 +17,7 @@ struct CaptureHarness : StoreHarness
     CaptureHarness()
     {
         frontmost.activate(kChrome);
-        running.names.insert(kChrome, QStringLiteral("Google Chrome"));
+        browsers.running.insert(kChrome, QStringLiteral("Google Chrome"));
         filing.summaries = true;
     }
     // One press of the shortcut, answered by the reader with `tab`.
@@ -333,7 +333,7 @@ private slots:
         CaptureHarness h;
         h.frontmost.activate(front);
         if (!runningName.isEmpty())
-            h.running.names.insert(front, runningName);
+            h.browsers.running.insert(front, runningName);
         h.tabReader.setAccessibilityAllowed(accessible);
         h.open();
         h.store->captureFrontTab(); // as if the front changed after the press
@@ -372,7 +372,7 @@ private slots:
     void browserOrStoreGone()
     {
         CaptureHarness h;
-        h.running.names.clear();
+        h.browsers.running.clear();
         h.open();
         h.pluck();
         QVERIFY(!h.store->links().first().source);

@@ -15,7 +15,7 @@ LinkStore::Services StoreHarness::services()
     s.outbox = &outbox;
     s.filing = &filing;
     s.tabReader = &tabReader;
-    s.running = &running;
+    s.browsers = &browsers;
     s.sounds = &sounds;
     s.previews = &previews;
     return s;

@@ -2,12 +2,12 @@
 
 #include "store/Defaults.h"
 #include "store/LinkStore.h"
+#include "support/FakeBrowserPresence.h"
 #include "support/FakeClock.h"
 #include "support/FakeFrontmostApplication.h"
 #include "support/FakeHotKey.h"
 #include "support/FakeOnboardingGate.h"
 #include "support/FakePreviewSource.h"
-#include "support/FakeRunningApplications.h"
 #include "support/FakeScheduler.h"
 #include "support/FakeTabReader.h"
 #include "support/FakeTheme.h"
@@ -43,7 +43,7 @@ struct StoreHarness
     RecordingFeedbackOutbox outbox;
     RecordingFiling filing;
     FakeTabReader tabReader;
-    FakeRunningApplications running;
+    FakeBrowserPresence browsers;
     RecordingSoundPlayer sounds;
     FakePreviewSource previewSource;
     Previews previews{previewSource, defaults, clock, dir.path(), dir.path() + QStringLiteral("/previews")};
