@@ -232,15 +232,8 @@ QString MCPTools::listFolders() const
 
 QString MCPTools::listPinned() const
 {
-    QList<SavedLink> pinned;
-    for (const SavedLink& link : m_store->links()) {
-        if (!link.archivedAt && link.pin)
-            pinned.append(link);
-    }
-    std::stable_sort(pinned.begin(), pinned.end(),
-                     [](const SavedLink& a, const SavedLink& b) { return *a.pin < *b.pin; });
     QJsonArray described;
-    for (const SavedLink& link : pinned)
+    for (const SavedLink& link : m_store->pins().pinned())
         described.append(describe(link));
     return encode(described);
 }
@@ -249,13 +242,10 @@ const SavedLink& MCPTools::find(const QJsonObject& arguments) const
 {
     const std::optional<QString> idText = text(arguments, "id");
     const std::optional<QUuid> id = idText ? SavedLink::parseId(*idText) : std::nullopt;
-    if (id) {
-        for (const SavedLink& link : m_store->links()) {
-            if (link.id == *id)
-                return link;
-        }
-    }
-    throw AppError(kNoLink);
+    const SavedLink* link = id ? m_store->find(*id) : nullptr;
+    if (!link)
+        throw AppError(kNoLink);
+    return *link;
 }
 
 QString MCPTools::saveLink(const QJsonObject& arguments)
@@ -263,8 +253,7 @@ QString MCPTools::saveLink(const QJsonObject& arguments)
     const std::optional<QString> url = text(arguments, "url");
     if (!url)
         throw AppError(QStringLiteral("url is required"));
-    // TODO: save through the store's assistant save once the store offers it.
-    throw AppError(QStringLiteral("Unknown tool: save_link"));
+    return encode(describe(m_store->saveFromAssistant(*url, text(arguments, "title"), text(arguments, "folder"))));
 }
 
 QString MCPTools::moveLink(const QJsonObject& arguments)
@@ -273,20 +262,22 @@ QString MCPTools::moveLink(const QJsonObject& arguments)
     const std::optional<QString> folder = text(arguments, "folder");
     if (!folder || !m_store->folderNames().contains(*folder))
         throw AppError(kNoFolder);
-    // TODO: move through the store once it offers moves.
-    throw AppError(QStringLiteral("Unknown tool: move_link"));
+    m_store->edits().move(link, *folder);
+    return encode(describe(*m_store->find(link.id)));
 }
 
 QString MCPTools::archiveLink(const QJsonObject& arguments)
 {
     const SavedLink link = find(arguments);
-    // TODO: archive through the store once it offers archiving.
-    throw AppError(QStringLiteral("Unknown tool: archive_link"));
+    m_store->linkArchive().archive(link);
+    // One substitution pass, so a "%2" inside the title stays as it is.
+    return QStringLiteral("Moved \u201c%1\u201d to the Archive. It's deleted for good after %2 days unless restored.")
+        .arg(link.title, QString::number(Prefs::archiveDays(m_defaults)));
 }
 
 QString MCPTools::setNote(const QJsonObject& arguments)
 {
     const SavedLink link = find(arguments);
-    // TODO: set the note through the store once it offers notes.
-    throw AppError(QStringLiteral("Unknown tool: set_note"));
+    m_store->edits().setNote(link, text(arguments, "note").value_or(QString()));
+    return encode(describe(*m_store->find(link.id)));
 }

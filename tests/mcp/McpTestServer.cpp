@@ -30,6 +30,8 @@ int main(int argc, char* argv[])
     Defaults defaults;
     defaults.setValue(QStringLiteral("mcpToken"), QString::fromLocal8Bit(argv[1]));
     defaults.setValue(QStringLiteral("mcpEnabled"), true);
+    // One folder to save and move links into.
+    defaults.setValue(QStringLiteral("customFolders"), QStringList{QStringLiteral("Reading")});
     SystemClock clock;
     TimerScheduler scheduler;
     LinkStore store({.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dataDir.path()});

@@ -52,6 +52,7 @@ private:
             SavedLink inbox = StoreHarness::link("Untitled", "Inbox");
             inbox.source = "AI assistant";
             SavedLink oldRust = StoreHarness::link("Rust in 2019", "Dev");
+            oldRust.url = "https://rust-2019.example/";
             oldRust.archivedAt = m_harness->clock.now().addDays(-1);
             oldRust.pin = 1;
             SavedLink compilers = StoreHarness::link("Compilers", "Dev");
@@ -272,10 +273,86 @@ private slots:
                  QStringList({"Grid systems", "rust ownership", "Compilers"}));
     }
 
+    // Moving, archiving and noting go through the store, land in the library file, and answer with the link
+    // as it now stands (archiving with a sentence that uses the current archive days).
+    void changes()
+    {
+        m_harness->defaults.setValue("archiveDays", qint64(90));
+        openLibrary();
+        m_tools->catalogue();
+        m_harness->defaults.setValue("archiveDays", qint64(30));
+        const QString id = SavedLink::idText(m_links[2].id);
+        auto fileLink = [this](const QUuid& id) {
+            const QJsonArray file = QJsonDocument::fromJson(m_harness->dir.read("links.json")).array();
+            for (const QJsonValue& link : file) {
+                if (link.toObject().value("id").toString() == SavedLink::idText(id))
+                    return link.toObject();
+            }
+            return QJsonObject();
+        };
+
+        const QJsonObject moved = parsed(call("move_link", {{"id", id.toLower()}, {"folder", "Design"}})).toObject();
+        QCOMPARE(moved.value("folder"), QJsonValue("Design"));
+        QCOMPARE(moved.value("id"), QJsonValue(id));
+        QCOMPARE(fileLink(m_links[2].id).value("folder"), QJsonValue("Design"));
+
+        const QJsonObject noted = parsed(call("set_note", {{"id", id}, {"note", "for the talk"}})).toObject();
+        QCOMPARE(noted.value("note"), QJsonValue("for the talk"));
+        QCOMPARE(fileLink(m_links[2].id).value("note"), QJsonValue("for the talk"));
+        const QJsonObject cleared = parsed(call("set_note", {{"id", id}, {"note", 5}})).toObject();
+        QVERIFY(!cleared.contains("note"));
+        QVERIFY(!fileLink(m_links[2].id).contains("note"));
+
+        QCOMPARE(call("archive_link", {{"id", id}}),
+                 QStringLiteral("Moved \u201cUntitled\u201d to the Archive. It's deleted for good after 30 days unless "
+                                "restored."));
+        QVERIFY(fileLink(m_links[2].id).contains("archivedAt"));
+        const QString deal = parsed(call("save_link", {{"url", "https://deal.example/"}, {"title", "Save 50%2 %1"}}))
+                                 .toObject()
+                                 .value("id")
+                                 .toString();
+        QVERIFY(call("archive_link", {{"id", deal}}).startsWith(QStringLiteral("Moved \u201cSave 50%2 %1\u201d to")));
+        // Archived links are still found by id.
+        QCOMPARE(parsed(call("set_note", {{"id", id}, {"note", "x"}})).toObject().value("archived"), QJsonValue(true));
+    }
+
+    // Saving answers the new link, or the one already saved under that address (back from the Archive),
+    // whatever title and folder say; the store's refusals reach the agent unchanged.
+    void save()
+    {
+        openLibrary();
+        const QJsonObject fresh =
+            parsed(call("save_link", {{"url", "https://new.example/a"}, {"folder", 3}})).toObject();
+        QCOMPARE(fresh.value("folder"), QJsonValue("Inbox (being sorted)"));
+        QCOMPARE(fresh.value("saved_from"), QJsonValue("AI assistant"));
+        QCOMPARE(fresh.value("title"), QJsonValue("new.example"));
+        QCOMPARE(m_harness->store->links().front().url, QStringLiteral("https://new.example/a"));
+
+        const QJsonObject filed =
+            parsed(call("save_link", {{"url", "https://other.example/"}, {"title", "Other"}, {"folder", "Design"}}))
+                .toObject();
+        QCOMPARE(filed.value("folder"), QJsonValue("Design"));
+        QCOMPARE(filed.value("title"), QJsonValue("Other"));
+
+        const QJsonObject back =
+            parsed(call("save_link", {{"url", m_links[3].url}, {"title", "Renamed"}, {"folder", "Design"}})).toObject();
+        QCOMPARE(back.value("id"), QJsonValue(SavedLink::idText(m_links[3].id)));
+        QCOMPARE(back.value("title"), QJsonValue("Rust in 2019"));
+        QCOMPARE(back.value("folder"), QJsonValue("Dev"));
+        QVERIFY(!back.contains("archived"));
+
+        QCOMPARE(failure("save_link", {{"url", "ftp://files.example/"}}),
+                 QStringLiteral("url must be an http(s) address"));
+        QCOMPARE(failure("save_link", {{"url", "https://x.example/"}, {"folder", "Nowhere"}}),
+                 QStringLiteral("No folder called Nowhere. Use list_folders."));
+    }
+
     // Refusals carry the texts agents act on, and an id is found in either letter case, archived or not.
     void failures()
     {
         openLibrary();
+        m_harness->store->edits().setNote(m_links[0], "settle the file"); // the store's own first write
+        const QByteArray before = m_harness->dir.read("links.json");
         const QString lower = SavedLink::idText(m_links[3].id).toLower();
         QCOMPARE(failure("nope"), QStringLiteral("Unknown tool: nope"));
         QCOMPARE(failure(""), QStringLiteral("Unknown tool: "));
@@ -290,6 +367,7 @@ private slots:
         QCOMPARE(failure("move_link", {{"id", lower}, {"folder", "Inbox"}}), noFolder);
         QCOMPARE(failure("move_link", {{"id", lower}, {"folder", "dev"}}), noFolder);
         QCOMPARE(failure("move_link", {{"id", lower}}), noFolder);
+        QCOMPARE(m_harness->dir.read("links.json"), before);
     }
 };
 

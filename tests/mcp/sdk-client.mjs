@@ -6,6 +6,8 @@
 
 import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { createInterface } from "node:readline";
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
@@ -26,6 +28,7 @@ assert.ok(serverPath, "usage: node sdk-client.mjs <test server executable>");
 const key = randomBytes(32).toString("hex");
 let server;
 let endpoint;
+let dataDir;
 
 before(async () => {
     server = spawn(serverPath, [key], { stdio: ["pipe", "pipe", "inherit"] });
@@ -43,6 +46,7 @@ before(async () => {
     }
     assert.ok(info.port, "the test server did not report its port");
     endpoint = new URL(`http://127.0.0.1:${info.port}/mcp`);
+    dataDir = info.data;
 });
 
 after(() => {
@@ -110,10 +114,42 @@ test("tools answer through the SDK, and refusals come back as tool errors", asyn
     assert.equal(search.isError, undefined);
     assert.deepEqual(JSON.parse(search.content[0].text), { count: 0, links: [] });
     const folders = await client.callTool({ name: "list_folders", arguments: {} });
-    assert.deepEqual(JSON.parse(folders.content[0].text), []);
+    assert.deepEqual(JSON.parse(folders.content[0].text), [{ name: "Reading", links: 0, unread: 0 }]);
 
     const refused = await client.callTool({ name: "archive_link", arguments: { id: "not-an-id" } });
     assert.equal(refused.isError, true);
     assert.equal(refused.content[0].text, "No link with that id. Use search_links to find ids.");
+    await client.close();
+});
+
+test("saving, moving, noting and archiving change the library file", async () => {
+    const { client, transport } = connectWith(key, []);
+    await client.connect(transport);
+    const call = async (name, args) => {
+        const result = await client.callTool({ name, arguments: args });
+        assert.notEqual(result.isError, true, result.content[0].text);
+        return result.content[0].text;
+    };
+    const stored = () => JSON.parse(readFileSync(join(dataDir, "links.json"), "utf8"));
+
+    const saved = JSON.parse(await call("save_link", { url: "https://sdk.example/page", title: "SDK page" }));
+    assert.equal(saved.folder, "Inbox (being sorted)");
+    assert.equal(stored()[0].url, "https://sdk.example/page");
+
+    const moved = JSON.parse(await call("move_link", { id: saved.id.toLowerCase(), folder: "Reading" }));
+    assert.equal(moved.folder, "Reading");
+    assert.equal(stored()[0].folder, "Reading");
+
+    await call("set_note", { id: saved.id, note: "from the SDK" });
+    assert.equal(stored()[0].note, "from the SDK");
+
+    const archived = await call("archive_link", { id: saved.id });
+    assert.match(archived, /^Moved \u201cSDK page\u201d to the Archive\. It's deleted for good after 60 days unless restored\.$/);
+    assert.ok(stored()[0].archivedAt);
+
+    const again = JSON.parse(await call("save_link", { url: "https://sdk.example/page", title: "Other" }));
+    assert.equal(again.id, saved.id);
+    assert.equal(again.title, "SDK page");
+    assert.equal(stored()[0].archivedAt, undefined);
     await client.close();
 });
