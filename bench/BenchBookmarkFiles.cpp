@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -75,10 +76,23 @@ void scanAnchors(benchmark::State& state)
     state.counters["characters"] = double(text.size());
 }
 
+// CPU time of this thread: the ratio stays meaningful on a machine busy with other work.
+struct ThreadClock
+{
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static time_point now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec));
+    }
+};
+
 // Times the reader and, in the same iterations, the plain scan; "ratio" is reading time over scan time.
 void readHtml(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = ThreadClock;
     const QString& text = sharedFile();
     double readSeconds = 0;
     double scanSeconds = 0;

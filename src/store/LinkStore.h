@@ -208,6 +208,7 @@ protected:
 private:
     friend class Folders;
     friend class FilingDispatch;
+    friend class ImportMerge;
 
     // What the filing model is told about `link`.
     Sorter::Context sortContext(const SavedLink& link, bool allowNew) const;
