@@ -21,6 +21,7 @@ class BenchStore : public LinkStore
 public:
     using LinkStore::editLink;
     using LinkStore::LinkStore;
+    using LinkStore::load;
     using LinkStore::persist;
     using LinkStore::setLinks;
 };
@@ -152,8 +153,10 @@ void persistOneChanged(benchmark::State& state)
 void load(benchmark::State& state)
 {
     Fixture& f = Fixture::of(int(state.range(0)));
+    // The read alone: the file, its decoding and the snapshot, without the store's other start-up steps.
+    BenchStore store(f.services());
     for (auto _ : state) {
-        BenchStore store(f.services());
+        store.load();
         if (store.links().size() != f.links.size())
             state.SkipWithError("library not read");
         benchmark::DoNotOptimize(store.links().data());

@@ -187,6 +187,9 @@ protected:
     // records and expires deletion records, refreshes the snapshot, rewrites links.json and, when the
     // deletion records changed, sync-state.json. Failures to write are ignored: the next write repeats them.
     void persist();
+    // Reads the deletion records and links.json (an unreadable file is moved aside and the list starts
+    // empty) and takes the snapshot the next write compares with. Run once by creation.
+    void load();
 
     // Replaces the whole list; an equal list notifies nobody.
     void setLinks(QList<SavedLink> links);
@@ -233,7 +236,6 @@ private:
     void addTitledLink(const QString& address, const std::optional<QString>& title,
                        const std::function<void(std::optional<QString>)>& done);
 
-    void load();
     void start(const Services& services);
 
     Defaults& m_defaults;
