@@ -36,6 +36,7 @@ class Scheduler;
 class SettingsClock;
 class SoundPlayer;
 class SyncNotifier;
+struct SyncedSettings;
 class TabReader;
 class Theme;
 class Toast;
@@ -171,6 +172,17 @@ public:
 
     QString linksPath() const { return m_files.linksPath(); }
     QString syncStatePath() const { return m_files.syncStatePath(); }
+
+    // Changes received from the user's other machines (LinkStoreSync.cpp). The received records are written
+    // as they came: not stamped, not reported back to sync, and a received deletion leaves no deletion record.
+    // Merges links by change time and applies deletions; answers the ids of received links that are older
+    // than the copy here, in the order received, for the caller to send back.
+    QList<QUuid> applyRemote(const QList<SavedLink>& links, const QList<QUuid>& deletions);
+    // Replaces the synced folder settings when the received record is newer, or as new and different; false
+    // when the settings here are newer and must be sent.
+    bool applyRemote(const SyncedSettings& settings);
+    // The synced folder settings as they stand, with the time they last changed.
+    SyncedSettings syncedSettings() const;
 
     // A deletion record older than this many seconds is dropped by the next write.
     static constexpr qint64 kTombstoneLifetime = 15'552'000; // 180 days

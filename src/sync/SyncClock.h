@@ -25,14 +25,14 @@ public:
     void touch() override;
 
     // The stored time; nothing when the key is absent or holds something other than a date.
-    std::optional<QDateTime> settingsChangedAt() const;
+    std::optional<QDateTime> settingsChangedAt() const override;
     // The stored time, or the distant past when there is none.
     QDateTime changedAtOrDistantPast() const;
-    void set(const QDateTime& time);
+    void set(const QDateTime& time) override;
 
     // True only while received settings are being applied, so their setters' touches stay silent.
     bool paused() const { return m_paused; }
-    void setPaused(bool paused) { m_paused = paused; }
+    void setPaused(bool paused) override { m_paused = paused; }
 
     // Queues the settings record for sending; the sync engine plugs itself in here.
     void setQueue(std::function<void()> queueSettings) { m_queue = std::move(queueSettings); }

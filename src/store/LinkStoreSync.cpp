@@ -1,0 +1,106 @@
+// The store's side of sync: merging links, deletions and folder settings received from the user's other
+// machines, and the snapshot of the synced settings that is sent.
+//
+// Received records are written without being marked as local changes: each one the merge inserts or
+// replaces becomes its own snapshot entry, each one it deletes loses its entry, so the write step that
+// follows stamps nothing, reports nothing back to sync and records no deletion for them.
+
+#include "store/LinkStore.h"
+#include "store/SettingsClock.h"
+#include "sync/SyncCodec.h"
+#include "sync/SyncedSettings.h"
+
+QList<QUuid> LinkStore::applyRemote(const QList<SavedLink>& links, const QList<QUuid>& deletions)
+{
+    QList<QUuid> newerHere;
+    bool changed = false;
+    for (const SavedLink& received : links) {
+        const QDateTime receivedTime = SyncCodec::changeTime(received);
+        // A deletion here at or after the received change keeps an older copy from coming back.
+        const auto tombstone = m_tombstones.constFind(SavedLink::idText(received.id));
+        if (tombstone != m_tombstones.constEnd() && *tombstone >= receivedTime)
+            continue;
+        const auto local =
+            std::find_if(m_links.cbegin(), m_links.cend(), [&](const SavedLink& l) { return l.id == received.id; });
+        if (local == m_links.cend()) {
+            // Ahead of the first link saved strictly earlier, so links saved at the same moment stay ahead.
+            editLinks([&](QList<SavedLink>& list) {
+                const auto at = std::find_if(list.begin(), list.end(),
+                                             [&](const SavedLink& l) { return l.savedAt < received.savedAt; });
+                list.insert(at, received);
+                return true;
+            });
+        } else if (SyncCodec::changeTime(*local) > receivedTime) {
+            newerHere.append(received.id);
+            continue;
+        } else if (*local == received) {
+            continue;
+        } else {
+            // The received copy is newer, or as new but different: the tie goes to the other machine.
+            editLink(received.id, [&](SavedLink& l) { l = received; });
+        }
+        setSnapshot(received);
+        changed = true;
+    }
+    for (const QUuid& id : deletions) {
+        // Applied whatever the local change time; it leaves no deletion record here.
+        bool removed = false;
+        editLinks([&](QList<SavedLink>& list) {
+            removed = list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0;
+            return removed;
+        });
+        if (removed) {
+            dropSnapshot(id);
+            changed = true;
+        }
+    }
+    if (changed)
+        persist();
+    return newerHere;
+}
+
+bool LinkStore::applyRemote(const SyncedSettings& received)
+{
+    const QDateTime localTime = m_settingsClock.settingsChangedAt().value_or(SyncedSettings::distantPast());
+    if (received.changedAt < localTime)
+        return false;
+    if (received.changedAt == localTime && received == syncedSettings())
+        return true;
+
+    // The whole record replaces the eight settings. Their setters touch the clock, which stays silent while
+    // paused; then the clock takes the received time, not now, so the record is not sent back.
+    m_settingsClock.setPaused(true);
+    FolderSettings& f = m_folderSettings;
+    if (f.customFolders() != received.customFolders)
+        f.setCustomFolders(received.customFolders);
+    if (f.folderRenames() != received.folderRenames)
+        f.setFolderRenames(received.folderRenames);
+    if (f.deletedBuiltIns() != received.deletedBuiltIns)
+        f.setDeletedBuiltIns(received.deletedBuiltIns);
+    if (f.folderNotes() != received.folderNotes)
+        f.setFolderNotes(received.folderNotes);
+    if (f.siteMoves() != received.siteMoves)
+        f.setSiteMoves(received.siteMoves);
+    if (f.importedFolders() != received.importedFolders)
+        f.setImportedFolders(received.importedFolders);
+    if (f.avoidFolders() != received.avoidFolders)
+        f.setAvoidFolders(received.avoidFolders);
+    m_folderColors.replaceAll(received.folderColors);
+    m_settingsClock.set(received.changedAt);
+    m_settingsClock.setPaused(false);
+    return true;
+}
+
+SyncedSettings LinkStore::syncedSettings() const
+{
+    const FolderSettings& f = m_folderSettings;
+    return SyncedSettings{f.customFolders(),
+                          f.folderRenames(),
+                          f.deletedBuiltIns(),
+                          f.folderNotes(),
+                          f.siteMoves(),
+                          f.importedFolders(),
+                          f.avoidFolders(),
+                          m_folderColors.all(),
+                          m_settingsClock.settingsChangedAt().value_or(SyncedSettings::distantPast())};
+}
