@@ -152,11 +152,10 @@ void SimCloud::Device::notify(AccountKind kind)
 
 void SimCloud::Device::releaseHeld()
 {
-    while (!m_heldOps.empty()) {
-        auto op = std::move(m_heldOps.front());
-        m_heldOps.pop_front();
+    // Only what waits now: an operation that a released one asks for waits for the next release if held.
+    auto ops = std::exchange(m_heldOps, {});
+    for (auto& op : ops)
         op();
-    }
 }
 
 int SimCloud::Device::liveEngines() const
@@ -388,6 +387,24 @@ void SimEngine::runFetch(const SyncScope& scope, const Done& done)
     done(std::nullopt);
 }
 
+void SimEngine::sendDatabaseChanges(SimCloud::Database& db)
+{
+    if (m_pendingDb.isEmpty())
+        return;
+    SyncEvents::SentDatabaseChanges event;
+    for (const auto& change : std::exchange(m_pendingDb, {})) {
+        if (change.kind == PendingDatabaseChange::Kind::SaveZone) {
+            m_device.m_cloud.saveZone(db, change.zone);
+            event.savedZones.append(change.zone);
+        } else {
+            if (db.zones.erase(change.zone))
+                db.log.push_back({++db.seq, change.zone, true, Reason::Deleted});
+            event.deletedZones.append(change.zone);
+        }
+    }
+    emitEvent(event);
+}
+
 void SimEngine::runSend(const SyncScope& scope, const Done& done)
 {
     SimCloud::Database* db = database();
@@ -405,23 +422,10 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
     SimCloud& cloud = m_device.m_cloud;
     emitEvent(SyncEvents::WillSendChanges{});
 
-    if (!m_pendingDb.isEmpty()) {
-        SyncEvents::SentDatabaseChanges event;
-        for (const auto& change : std::exchange(m_pendingDb, {})) {
-            if (change.kind == PendingDatabaseChange::Kind::SaveZone) {
-                cloud.saveZone(*db, change.zone);
-                event.savedZones.append(change.zone);
-            } else {
-                if (db->zones.erase(change.zone))
-                    db->log.push_back({++db->seq, change.zone, true, Reason::Deleted});
-                event.deletedZones.append(change.zone);
-            }
-        }
-        emitEvent(event);
-    }
-
     // A guard against a delegate that never runs out of batches; a sound one ends long before.
     for (int round = 0; round < 50 && m_delegate; ++round) {
+        // Zones first, also those a failed save asked for during the last batch.
+        sendDatabaseChanges(*db);
         const auto batch = m_delegate->nextRecordZoneChangeBatch(scope, *this);
         if (!batch)
             break;
@@ -481,6 +485,7 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
         if (transient)
             break;
     }
+    sendDatabaseChanges(*db);
     ++m_sends;
     emitEvent(SyncEvents::DidSendChanges{});
     done(std::nullopt);

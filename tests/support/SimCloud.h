@@ -166,6 +166,7 @@ private:
     void accountChanged(SyncEvents::AccountChange::Kind kind);
     void runFetch(const SyncScope& scope, const Done& done);
     void runSend(const SyncScope& scope, const Done& done);
+    void sendDatabaseChanges(SimCloud::Database& db);
     SimCloud::Database* database();
 
     struct ZoneToken

@@ -1,0 +1,450 @@
+#include "sync/SyncEngine.h"
+
+#include "store/Clock.h"
+#include "store/Defaults.h"
+#include "store/LinkStore.h"
+#include "store/SafeFile.h"
+#include "sync/AppActivity.h"
+#include "sync/SyncCodec.h"
+#include "sync/SyncContainer.h"
+#include "sync/SyncLog.h"
+#include "sync/SyncStatus.h"
+
+#include <QFile>
+
+namespace {
+
+const SyncScope kAllZones{};
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+SyncEngine::SyncEngine(const Services& services, QObject* parent) : SyncBackendDelegate(parent), m_services(services) {}
+
+SyncEngine::~SyncEngine()
+{
+    stop();
+}
+
+void SyncEngine::setStore(LinkStore* store)
+{
+    m_store = store;
+}
+
+QString SyncEngine::zone() const
+{
+    return SyncCodec::kZoneName;
+}
+
+SyncRecordId SyncEngine::recordId(const QString& name) const
+{
+    return {zone(), name};
+}
+
+QString SyncEngine::notEntitledProblem()
+{
+    return QStringLiteral("This copy of Brambin can't use iCloud. Install it from ") + kMakerSite + QStringLiteral(".");
+}
+
+QString SyncEngine::describe(const SyncError& error)
+{
+    if (error.isCloud()) {
+        switch (error.code) {
+        case SyncError::NetworkUnavailable:
+        case SyncError::NetworkFailure:
+            return QStringLiteral("Offline. Brambin will sync when you're back online.");
+        case SyncError::ServiceUnavailable:
+        case SyncError::RequestRateLimited:
+        case SyncError::ZoneBusy:
+            return QStringLiteral("iCloud is busy. Brambin will try again shortly.");
+        case SyncError::NotAuthenticated:
+            return kSignInProblem;
+        case SyncError::QuotaExceeded:
+            return QStringLiteral("Your iCloud storage is full.");
+        default:
+            break;
+        }
+    }
+    return QStringLiteral("iCloud sync hit a problem: ") + error.description;
+}
+
+// --- Lifecycle --------------------------------------------------------------------------------------------
+
+void SyncEngine::start()
+{
+    if (!m_services.defaults.boolValue(QLatin1String(kSettingKey)) || m_engine)
+        return;
+    if (!entitled()) {
+        setProblem(notEntitledProblem());
+        return;
+    }
+    readMeta();
+    const bool firstRun = !m_meta.state;
+    m_engine = m_services.container->makeBackend(m_meta.state, this);
+    if (firstRun) {
+        m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});
+        queueEverything();
+    }
+    setProblem(std::nullopt);
+    qCInfo(syncLog).noquote() << QStringLiteral("engine started (first run on this Mac: %1)").arg(yesNo(firstRun));
+    checkAccount();
+    fetchNow();
+
+    QPointer<SyncEngine> self(this);
+    m_timer = m_services.scheduler.every(kCheckInterval, [self] {
+        if (self)
+            self->fetchNow();
+    });
+    // Added on every start and never removed: after a stop they find no engine, and when two land together
+    // the second is skipped as a check that is still running.
+    if (m_services.activity) {
+        connect(m_services.activity, &AppActivity::becameActive, this, &SyncEngine::fetchNow);
+        connect(m_services.activity, &AppActivity::didWake, this, &SyncEngine::fetchNow);
+    }
+}
+
+void SyncEngine::stop()
+{
+    if (m_timer) {
+        m_services.scheduler.cancel(*m_timer);
+        m_timer.reset();
+    }
+    m_engine.reset();
+    m_services.status.setWorking(false);
+}
+
+void SyncEngine::setProblem(const std::optional<QString>& problem)
+{
+    ++m_problemSerial;
+    m_services.status.setProblem(problem);
+}
+
+void SyncEngine::checkAccount()
+{
+    QPointer<SyncEngine> self(this);
+    SyncContainer* container = m_services.container;
+    m_services.scheduler.after(std::chrono::milliseconds(0), [self, container] {
+        if (!self)
+            return;
+        container->accountStatus([self](SyncAccountStatus status, std::optional<SyncError> error) {
+            // A request that fails says nothing about the account; the checks report their own errors.
+            if (self && !error && status != SyncAccountStatus::Available)
+                self->setProblem(kSignInProblem);
+        });
+    });
+}
+
+void SyncEngine::fetchNow()
+{
+    if (!m_engine)
+        return;
+    SyncStatus& status = m_services.status;
+    const QDateTime now = m_services.clock.now();
+    if (status.working() && status.startedAt() && *status.startedAt() > now.addSecs(-kCheckGraceSeconds))
+        return;
+    status.setWorking(true);
+    status.setStartedAt(now);
+    qCInfo(syncLog).noquote() << "check: fetching";
+
+    // The check holds the engine it started with, so a stop meanwhile lets it finish and report.
+    QPointer<SyncEngine> self(this);
+    std::shared_ptr<SyncBackend> engine = m_engine;
+    const quint64 serial = m_problemSerial;
+    m_services.scheduler.after(std::chrono::milliseconds(0), [self, engine, now, serial] {
+        if (!self)
+            return;
+        engine->fetchChanges(kAllZones, [self, engine, now, serial](std::optional<SyncError> error) {
+            if (!self)
+                return;
+            if (error)
+                return self->finishCheck(now, serial, error);
+            engine->sendChanges(kAllZones, [self, now, serial](std::optional<SyncError> error) {
+                if (self)
+                    self->finishCheck(now, serial, error);
+            });
+        });
+    });
+}
+
+void SyncEngine::finishCheck(const QDateTime& startedAt, quint64 problemSerial, const std::optional<SyncError>& error)
+{
+    SyncStatus& status = m_services.status;
+    const QDateTime now = m_services.clock.now();
+    if (!error) {
+        const double seconds = double(startedAt.msecsTo(now)) / 1000.0;
+        qCInfo(syncLog).noquote() << QStringLiteral("check: done in %1 s").arg(seconds, 0, 'f', 1);
+        status.setLastSynced(now);
+        // A record that failed during this very check keeps its problem in view; "Sign in" problems stay
+        // until a new start or a fresh error replaces them.
+        if (status.problem() && !status.problem()->startsWith(QLatin1String("Sign in")) &&
+            problemSerial == m_problemSerial)
+            setProblem(std::nullopt);
+    } else {
+        qCWarning(syncLog).noquote() << QStringLiteral("check failed: %1").arg(error->fullDescription());
+        setProblem(describe(*error));
+    }
+    // A newer check that replaced the start time owns the working flag now.
+    if (status.startedAt() == startedAt)
+        status.setWorking(false);
+}
+
+// --- Engine state file ------------------------------------------------------------------------------------
+
+void SyncEngine::readMeta()
+{
+    QFile file(m_services.metaPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    if (auto meta = SyncMeta::fromJson(file.readAll()))
+        m_meta = std::move(*meta);
+}
+
+void SyncEngine::writeMeta() const
+{
+    SafeFile::write(m_services.metaPath, m_meta.toJson());
+}
+
+void SyncEngine::archive(const SyncRecord& record)
+{
+    m_meta.systemFields.insert(record.name(), record.encodeSystemFields());
+}
+
+// --- Queueing ---------------------------------------------------------------------------------------------
+
+void SyncEngine::queueEverything()
+{
+    if (!m_engine || !m_store)
+        return;
+    QList<PendingRecordZoneChange> changes;
+    for (const SavedLink& link : m_store->links())
+        changes.append(PendingRecordZoneChange::save(recordId(SavedLink::idText(link.id))));
+    changes.append(PendingRecordZoneChange::save(recordId(SyncCodec::kSettingsName)));
+    m_engine->addPendingRecordZoneChanges(changes);
+}
+
+void SyncEngine::noteLocalChanges(const QList<QUuid>& saved, const QList<QUuid>& deleted)
+{
+    if (!m_engine || (saved.isEmpty() && deleted.isEmpty()))
+        return;
+    QList<PendingRecordZoneChange> changes;
+    for (const QUuid& id : saved)
+        changes.append(PendingRecordZoneChange::save(recordId(SavedLink::idText(id))));
+    for (const QUuid& id : deleted)
+        changes.append(PendingRecordZoneChange::remove(recordId(SavedLink::idText(id))));
+    m_engine->addPendingRecordZoneChanges(changes);
+}
+
+void SyncEngine::noteSettingsChanged()
+{
+    queueSave(SyncCodec::kSettingsName);
+}
+
+void SyncEngine::queueSave(const QString& name)
+{
+    if (m_engine)
+        m_engine->addPendingRecordZoneChanges({PendingRecordZoneChange::save(recordId(name))});
+}
+
+// --- Sending ----------------------------------------------------------------------------------------------
+
+std::optional<SyncRecord> SyncEngine::record(const SyncRecordId& id) const
+{
+    if (!m_store)
+        return std::nullopt;
+    const bool settings = id.name == SyncCodec::kSettingsName;
+    const SavedLink* link = nullptr;
+    if (!settings) {
+        for (const SavedLink& candidate : m_store->links()) {
+            if (SavedLink::idText(candidate.id) == id.name) {
+                link = &candidate;
+                break;
+            }
+        }
+        if (!link)
+            return std::nullopt;
+    }
+    // Built on the stored system fields, the save carries the server's change tag and is an update.
+    SyncRecord record(SyncCodec::kRecordType, id);
+    if (auto restored = SyncRecord::fromSystemFields(m_meta.systemFields.value(id.name));
+        restored && restored->id() == id && restored->type() == SyncCodec::kRecordType)
+        record = std::move(*restored);
+    if (settings)
+        SyncCodec::fillSettings(record, m_store->syncedSettings());
+    else
+        SyncCodec::fillLink(record, *link);
+    return record;
+}
+
+std::optional<SyncBatch> SyncEngine::nextRecordZoneChangeBatch(const SyncScope& scope, SyncBackend& backend)
+{
+    QList<PendingRecordZoneChange> pending;
+    for (const PendingRecordZoneChange& change : backend.pendingRecordZoneChanges()) {
+        if (scope.contains(change.id.zone))
+            pending.append(change);
+    }
+    // A save of a link deleted after it was queued can never be built; it leaves the engine's state so it
+    // is not asked for again and again.
+    QList<PendingRecordZoneChange> vanished;
+    auto batch = SyncBatch::make(pending, [this, &vanished](const SyncRecordId& id) {
+        auto built = record(id);
+        if (!built && m_store)
+            vanished.append(PendingRecordZoneChange::save(id));
+        return built;
+    });
+    if (!vanished.isEmpty())
+        backend.removePendingRecordZoneChanges(vanished);
+    return batch;
+}
+
+// --- Events -----------------------------------------------------------------------------------------------
+
+void SyncEngine::handleEvent(const SyncEvent& event, SyncBackend&)
+{
+    if (!m_store)
+        return;
+    std::visit(
+        [this](const auto& e) {
+            using Event = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<Event, SyncEvents::DidFetchChanges> ||
+                          std::is_same_v<Event, SyncEvents::DidSendChanges>)
+                m_services.status.setLastSynced(m_services.clock.now());
+            else
+                handle(e);
+        },
+        event);
+}
+
+void SyncEngine::handle(const SyncEvents::StateUpdate& event)
+{
+    m_meta.state = event.state;
+    writeMeta();
+}
+
+void SyncEngine::handle(const SyncEvents::AccountChange& event)
+{
+    using Kind = SyncEvents::AccountChange::Kind;
+    if (event.kind == Kind::SignIn) {
+        queueEverything();
+        return;
+    }
+    m_meta = SyncMeta();
+    writeMeta();
+    setProblem(kSignInProblem);
+}
+
+void SyncEngine::handle(const SyncEvents::FetchedDatabaseChanges& event)
+{
+    for (const SyncEvents::ZoneDeletion& deletion : event.deletions) {
+        if (deletion.zone != zone())
+            continue;
+        // Whatever the reason, the server lost everything: forget the change tags and send it all again.
+        m_meta.systemFields.clear();
+        writeMeta();
+        if (m_engine)
+            m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});
+        queueEverything();
+        return;
+    }
+}
+
+void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
+{
+    qCInfo(syncLog).noquote() << QStringLiteral("received %1 changes, %2 deletions")
+                                     .arg(event.modifications.size())
+                                     .arg(event.deletions.size());
+    if (!event.modifications.isEmpty() || !event.deletions.isEmpty())
+        m_services.status.setLastReceived(m_services.clock.now());
+
+    QList<SavedLink> links;
+    std::optional<SyncedSettings> settings;
+    bool hadSettings = false;
+    for (const SyncRecord& record : event.modifications) {
+        archive(record);
+        if (record.name() == SyncCodec::kSettingsName) {
+            hadSettings = true;
+            settings = SyncCodec::decodeSettings(record);
+        } else if (auto link = SyncCodec::decodeLink(record)) {
+            links.append(std::move(*link));
+        }
+    }
+    QList<QUuid> deletions;
+    for (const SyncEvents::RecordDeletion& deletion : event.deletions) {
+        m_meta.systemFields.remove(deletion.id.name);
+        if (auto id = SavedLink::parseId(deletion.id.name))
+            deletions.append(*id);
+    }
+    writeMeta();
+
+    const QList<QUuid> newerHere = m_store->applyRemote(links, deletions);
+    qCInfo(syncLog).noquote() << QStringLiteral("applied %1 links, %2 deletions; %3 newer here, sending back")
+                                     .arg(links.size())
+                                     .arg(deletions.size())
+                                     .arg(newerHere.size());
+    noteLocalChanges(newerHere, {});
+    if (hadSettings && settings)
+        applySettings(*settings);
+}
+
+void SyncEngine::applySettings(const SyncedSettings& settings)
+{
+    if (!m_store->applyRemote(settings))
+        queueSave(SyncCodec::kSettingsName);
+}
+
+void SyncEngine::handle(const SyncEvents::SentRecordZoneChanges& event)
+{
+    qCInfo(syncLog).noquote() << QStringLiteral("sent %1 saves, %2 deletes, %3 failed")
+                                     .arg(event.savedRecords.size())
+                                     .arg(event.deletedRecordIds.size())
+                                     .arg(event.failedRecordSaves.size());
+    for (const SyncRecord& record : event.savedRecords)
+        archive(record);
+    for (const SyncEvents::FailedRecordSave& failure : event.failedRecordSaves) {
+        // The merge inside may have dropped the store; the rest of the batch then changes nothing more.
+        if (!m_store)
+            break;
+        handleFailedSave(failure);
+    }
+    writeMeta();
+}
+
+void SyncEngine::handleFailedSave(const SyncEvents::FailedRecordSave& failure)
+{
+    const QString name = failure.record.name();
+    const SyncError& error = failure.error;
+    const int code = error.isCloud() ? error.code : 0;
+    switch (code) {
+    case SyncError::UnknownItem:
+        // The server no longer has it: forget its tag, and it goes again as a new record.
+        m_meta.systemFields.remove(name);
+        queueSave(name);
+        return;
+    case SyncError::ZoneNotFound:
+        if (m_engine) {
+            m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});
+            queueSave(name);
+        }
+        return;
+    case SyncError::ServerRecordChanged: {
+        // Take the server's tag, then let the merge rule decide which copy stays.
+        if (!error.serverRecord)
+            return;
+        archive(*error.serverRecord);
+        if (name == SyncCodec::kSettingsName) {
+            if (auto settings = SyncCodec::decodeSettings(*error.serverRecord))
+                applySettings(*settings);
+        } else if (auto link = SyncCodec::decodeLink(*error.serverRecord)) {
+            noteLocalChanges(m_store->applyRemote({*link}, {}), {});
+        }
+        return;
+    }
+    default:
+        qCWarning(syncLog).noquote() << QStringLiteral("save failed %1: %2").arg(name, error.fullDescription());
+        setProblem(describe(error));
+        return;
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "store/Scheduler.h"
+#include "store/SyncNotifier.h"
+#include "sync/SyncBackend.h"
+#include "sync/SyncMeta.h"
+#include "sync/SyncedSettings.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class AppActivity;
+class Clock;
+class Defaults;
+class LinkStore;
+class SyncContainer;
+class SyncStatus;
+
+// The one driver of sync. While "iCloudSync" is on it runs the platform's sync engine on the private
+// database: it restores and keeps the engine's state in sync-engine.json, checks (fetch, then send) at
+// start, every 60 seconds, when the application becomes active, on wake and on request, queues local changes,
+// hands received records to the store's merge rules, repairs failed saves and keeps SyncStatus current.
+// Main thread only.
+class SyncEngine final : public SyncBackendDelegate, public SyncNotifier
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        Defaults& defaults;
+        const Clock& clock;
+        Scheduler& scheduler;
+        SyncStatus& status;
+        QString metaPath;                   // sync-engine.json, beside the library
+        SyncContainer* container = nullptr; // nothing: this build cannot reach a cloud container
+        AppActivity* activity = nullptr;    // activation and wake, when the platform reports them
+    };
+
+    static constexpr auto kSettingKey = "iCloudSync";
+    static inline const QString kSignInProblem = QStringLiteral("Sign in to iCloud in System Settings to sync.");
+    static inline const QString kMakerSite = QStringLiteral("orvane.com");
+    // A check that started less than this long ago is taken to be still running.
+    static constexpr qint64 kCheckGraceSeconds = 45;
+    static constexpr std::chrono::seconds kCheckInterval{60};
+
+    explicit SyncEngine(const Services& services, QObject* parent = nullptr);
+    ~SyncEngine() override;
+
+    // The store whose links and settings are synced; held weakly: events that arrive when it is gone are
+    // ignored, and nothing is queued or built.
+    void setStore(LinkStore* store);
+
+    // Whether this build can reach its cloud container at all.
+    bool entitled() const { return m_services.container != nullptr; }
+    static QString notEntitledProblem();
+    // The one-line problem text of an error.
+    static QString describe(const SyncError& error);
+
+    void start();
+    void stop();
+    // One sync check, unless one that started less than 45 seconds ago is still running.
+    void fetchNow();
+
+    bool running() const { return m_engine != nullptr; }
+    const SyncMeta& meta() const { return m_meta; }
+    QString zone() const;
+
+    // Queue every link and the settings record; local changes; the settings record.
+    void queueEverything();
+    void noteLocalChanges(const QList<QUuid>& saved, const QList<QUuid>& deleted) override;
+    void noteSettingsChanged();
+
+    // The outgoing record for `id`, built now from the store; nothing when the store or the link is gone.
+    std::optional<SyncRecord> record(const SyncRecordId& id) const;
+
+    void handleEvent(const SyncEvent& event, SyncBackend& backend) override;
+    std::optional<SyncBatch> nextRecordZoneChangeBatch(const SyncScope& scope, SyncBackend& backend) override;
+
+private:
+    void handle(const SyncEvents::StateUpdate& event);
+    void handle(const SyncEvents::AccountChange& event);
+    void handle(const SyncEvents::FetchedDatabaseChanges& event);
+    void handle(const SyncEvents::FetchedRecordZoneChanges& event);
+    void handle(const SyncEvents::SentRecordZoneChanges& event);
+    void handleFailedSave(const SyncEvents::FailedRecordSave& failure);
+    template <typename Event> void handle(const Event&) {}
+
+    void finishCheck(const QDateTime& startedAt, quint64 problemSerial, const std::optional<SyncError>& error);
+    void setProblem(const std::optional<QString>& problem);
+    void checkAccount();
+    void readMeta();
+    void writeMeta() const;
+    void archive(const SyncRecord& record);
+    void queueSave(const QString& name);
+    void queueLinksNewerHere(const QList<QUuid>& ids);
+    void applySettings(const SyncedSettings& settings);
+    SyncRecordId recordId(const QString& name) const;
+
+    Services m_services;
+    QPointer<LinkStore> m_store;
+    std::shared_ptr<SyncBackend> m_engine;
+    SyncMeta m_meta;
+    std::optional<Scheduler::Id> m_timer;
+    quint64 m_problemSerial = 0; // bumped on every problem this engine sets
+};

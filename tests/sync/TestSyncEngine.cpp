@@ -1,0 +1,437 @@
+#include "SyncDevice.h"
+#include "support/LogCapture.h"
+#include "sync/SyncCodec.h"
+#include "sync/SyncLog.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kUser = QStringLiteral("user");
+
+SyncRecordId idFor(const QString& name)
+{
+    return {SyncCodec::kZoneName, name};
+}
+SyncRecordId idFor(const SavedLink& link)
+{
+    return idFor(SavedLink::idText(link.id));
+}
+
+// A record as another writer would put it on the server.
+SyncRecord recordOf(const SavedLink& link)
+{
+    SyncRecord r(SyncCodec::kRecordType, idFor(link));
+    SyncCodec::fillLink(r, link);
+    return r;
+}
+
+QList<PendingRecordZoneChange> saves(const QList<SavedLink>& links, bool settings)
+{
+    QList<PendingRecordZoneChange> out;
+    for (const SavedLink& l : links)
+        out.append(PendingRecordZoneChange::save(idFor(l)));
+    if (settings)
+        out.append(PendingRecordZoneChange::save(idFor(SyncCodec::kSettingsName)));
+    return out;
+}
+
+} // namespace
+
+class TestSyncEngine : public QObject
+{
+    Q_OBJECT
+
+    LogCapture* m_log = nullptr;
+
+private slots:
+    void init() { m_log = new LogCapture(syncLog().categoryName()); }
+    void cleanup()
+    {
+        delete m_log;
+        m_log = nullptr;
+    }
+
+    // With the setting off nothing starts; a build without a cloud container only shows why, installs
+    // nothing and leaves the library working.
+    void startNeedsSettingAndContainer()
+    {
+        SimCloud cloud;
+        SyncDevice off(cloud.addDevice("off"), false);
+        off.launch();
+        QVERIFY(!off.engine->running());
+        QVERIFY(!off.status.problem());
+
+        SyncDevice linux(cloud.addDevice("linux"));
+        linux.launch(false);
+        QVERIFY(!linux.engine->running());
+        QCOMPARE(linux.status.problem(),
+                 QStringLiteral("This copy of Brambin can't use iCloud. Install it from orvane.com."));
+        linux.engine->fetchNow();
+        emit linux.activity.becameActive();
+        linux.wait(120s);
+        QVERIFY(!linux.status.working());
+        const SavedLink link = linux.add("kept");
+        QVERIFY(linux.find(link.id));
+        QVERIFY(m_log->lines().isEmpty());
+        QVERIFY(!QFile::exists(linux.metaPath()));
+    }
+
+    // A first start queues the zone, every link in library order and the settings, sends them, and keeps the
+    // engine's state; a relaunch resumes from the file and queues nothing.
+    void firstRunThenRelaunch()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"), false);
+        mac.launch();
+        const SavedLink older = mac.add("older");
+        const SavedLink newer = mac.add("newer");
+        mac.quit();
+
+        mac.defaults.setValue(SyncEngine::kSettingKey, true);
+        mac.engine = nullptr;
+        mac.cloud.setHeld(true);
+        mac.launch();
+        QCOMPARE(m_log->starting("engine started"), QStringList{"engine started (first run on this Mac: true)"});
+        QCOMPARE(mac.pending(), saves({newer, older}, true));
+        QCOMPARE(mac.cloud.engine()->pendingDatabaseChanges(),
+                 (QList<PendingDatabaseChange>{{PendingDatabaseChange::Kind::SaveZone, "Brambin"}}));
+        mac.cloud.setHeld(false);
+        mac.cloud.releaseHeld();
+
+        QCOMPARE(cloud.records(kUser, "Brambin").size(), 3);
+        QVERIFY(mac.status.lastSynced());
+        QVERIFY(!mac.status.working());
+        const auto meta = SyncMeta::fromJson(mac.metaFile());
+        QVERIFY(meta && meta->state);
+        QStringList names{SavedLink::idText(newer.id), SavedLink::idText(older.id), "settings"};
+        names.sort();
+        QCOMPARE(meta->systemFields.keys(), names);
+        QCOMPARE(m_log->starting("sent"), QStringList{"sent 3 saves, 0 deletes, 0 failed"});
+
+        mac.quit();
+        m_log->clear();
+        const int writes = cloud.writeCount();
+        mac.launch();
+        QCOMPARE(m_log->starting("engine started"), QStringList{"engine started (first run on this Mac: false)"});
+        QVERIFY(mac.pending().isEmpty());
+        QCOMPARE(cloud.writeCount(), writes);
+    }
+
+    // Local edits made while sync is off are not queued, also not when sync starts later with a saved state.
+    void editsWhileOffAreNotQueued()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        mac.engine->stop();
+        mac.add("while off");
+        mac.engine->start();
+        QVERIFY(mac.pending().isEmpty());
+        mac.engine->noteLocalChanges({}, {});
+        QVERIFY(mac.pending().isEmpty());
+    }
+
+    // A check is skipped while one that started less than 45 seconds ago still runs; the 60-second timer,
+    // activation and wake start checks; a stop lets the running check finish and report.
+    void checkTriggersAndTheGraceRule()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.cloud.setHeld(true);
+        mac.launch();
+        QCOMPARE(m_log->starting("check: fetching").size(), 1);
+        QVERIFY(mac.status.working());
+
+        mac.wait(10s);
+        mac.engine->fetchNow();
+        emit mac.activity.becameActive();
+        QCOMPARE(m_log->starting("check: fetching").size(), 1);
+
+        mac.wait(50s); // the timer fires at 60 seconds; the first check is older than 45 seconds by then
+        QCOMPARE(m_log->starting("check: fetching").size(), 2);
+        emit mac.activity.didWake(); // within 45 seconds of the second
+        QCOMPARE(m_log->starting("check: fetching").size(), 2);
+
+        mac.engine->stop();
+        QVERIFY(!mac.status.working());
+        mac.cloud.releaseHeld(); // fetches finish and ask for sends, which are held again
+        mac.cloud.releaseHeld();
+        QCOMPARE(m_log->starting("check: done in").size(), 2);
+        QVERIFY(mac.status.lastSynced());
+        QVERIFY(!mac.status.working());
+
+        // Sync off and on again: two observers, so an activation asks twice and the second is skipped.
+        mac.cloud.setHeld(false);
+        mac.engine->start();
+        mac.scheduler.runDue();
+        m_log->clear();
+        mac.wait(46s);
+        emit mac.activity.becameActive();
+        QCOMPARE(m_log->starting("check: fetching").size(), 1);
+        mac.scheduler.runDue();
+        QCOMPARE(m_log->starting("check: done in"), QStringList{"check: done in 0.0 s"});
+    }
+
+    // A failed fetch skips the send and shows the error; a successful check clears problems except "Sign in"
+    // ones and except a record failure of that very check.
+    void failuresAndProblems()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink link = mac.add("a");
+        const int sends = mac.cloud.engine()->sends();
+
+        mac.cloud.failNextFetch(SyncError::cloud(SyncError::NetworkUnavailable, "The Internet connection is offline."));
+        mac.wait(60s);
+        QCOMPARE(mac.cloud.engine()->sends(), sends);
+        QCOMPARE(mac.status.problem(), QStringLiteral("Offline. Brambin will sync when you're back online."));
+        QVERIFY(!mac.status.working());
+        QCOMPARE(m_log->lines().last().type, QtWarningMsg);
+        QCOMPARE(m_log->lines().last().text,
+                 QStringLiteral("check failed: CloudError 3: The Internet connection is offline."));
+
+        mac.cloud.failNextSend(SyncError::cloud(SyncError::PartialFailure, "Failed to modify some records"));
+        mac.sync();
+        QCOMPARE(mac.status.problem(), QStringLiteral("iCloud sync hit a problem: Failed to modify some records"));
+
+        mac.sync();
+        QVERIFY(!mac.status.problem());
+        QVERIFY(cloud.record(kUser, idFor(link)));
+
+        // A record rate-limited during the check keeps its problem after the check succeeds.
+        mac.edit(link.id, [](SavedLink& l) { l.title = "b"; });
+        mac.cloud.failNextSave(SavedLink::idText(link.id),
+                               SyncError::cloud(SyncError::RequestRateLimited, "Slow down"));
+        mac.sync();
+        QCOMPARE(m_log->starting("save failed"),
+                 QStringList{"save failed " + SavedLink::idText(link.id) + ": CloudError 7: Slow down"});
+        QCOMPARE(mac.status.problem(), QStringLiteral("iCloud is busy. Brambin will try again shortly."));
+        mac.sync();
+        QVERIFY(!mac.status.problem());
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(link)))->title, QStringLiteral("b"));
+
+        // An unavailable account shows the sign-in problem, which a successful check does not clear.
+        mac.cloud.setAccountStatus(SyncAccountStatus::TemporarilyUnavailable);
+        mac.engine->stop();
+        mac.engine->start();
+        mac.scheduler.runDue();
+        QCOMPARE(mac.status.problem(), SyncEngine::kSignInProblem);
+        mac.wait(60s);
+        QCOMPARE(mac.status.problem(), SyncEngine::kSignInProblem);
+    }
+
+    // Received records are archived and merged; undecodable ones and links under another record's name are
+    // skipped; deletions remove links; the settings record's deletion changes nothing.
+    void receivedChanges()
+    {
+        SimCloud cloud;
+        cloud.setEcho(false);
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink kept = mac.add("kept");
+        const SavedLink gone = mac.add("gone");
+        mac.sync();
+        m_log->clear();
+
+        SyncRecord broken(SyncCodec::kRecordType, idFor("AAAAAAAA-0000-4000-8000-000000000000"));
+        broken.setValue("payload", QByteArray("not json"));
+        cloud.write(kUser, broken);
+        SavedLink stranger = SavedLink::make("https://s.example/", "stranger", "Inbox", mac.clock.now());
+        SyncRecord misnamed(SyncCodec::kRecordType, idFor("BBBBBBBB-0000-4000-8000-000000000000"));
+        SyncCodec::fillLink(misnamed, stranger);
+        cloud.write(kUser, misnamed);
+        mac.sync();
+        QCOMPARE(m_log->starting("received"), QStringList{"received 2 changes, 0 deletions"});
+        QCOMPARE(m_log->starting("applied"), QStringList{"applied 0 links, 0 deletions; 0 newer here, sending back"});
+        QVERIFY(mac.engine->meta().systemFields.contains(broken.name()));
+        QVERIFY(mac.engine->meta().systemFields.contains(misnamed.name()));
+        QCOMPARE(mac.store->links().size(), 2);
+
+        m_log->clear();
+        cloud.remove(kUser, idFor(gone));
+        cloud.remove(kUser, idFor(SyncCodec::kSettingsName));
+        const QDateTime before = *mac.status.lastReceived();
+        mac.clock.advance(1s);
+        mac.sync();
+        QCOMPARE(m_log->starting("received"), QStringList{"received 0 changes, 2 deletions"});
+        QCOMPARE(m_log->starting("applied"), QStringList{"applied 0 links, 1 deletions; 0 newer here, sending back"});
+        QVERIFY(*mac.status.lastReceived() > before);
+        QVERIFY(!mac.find(gone.id));
+        QVERIFY(mac.find(kept.id));
+        QVERIFY(!mac.engine->meta().systemFields.contains(SavedLink::idText(gone.id)));
+        QVERIFY(!mac.engine->meta().systemFields.contains("settings"));
+        QVERIFY(!mac.store->tombstones().contains(SavedLink::idText(gone.id)));
+    }
+
+    // What is newer here goes back: an older received link or older received settings are queued and sent.
+    void newerHereIsSentBack()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink link = mac.add("here");
+        mac.store->folderSettings().setAvoidFolders({"Misc"});
+        mac.sync();
+
+        SavedLink old = *mac.find(link.id);
+        old.title = "old";
+        old.updatedAt = old.updatedAt->addSecs(-60);
+        SyncedSettings oldSettings;
+        oldSettings.changedAt = mac.syncClock.settingsChangedAt()->addSecs(-60);
+        SyncRecord settingsRecord(SyncCodec::kRecordType, idFor("settings"));
+        SyncCodec::fillSettings(settingsRecord, oldSettings);
+        cloud.write(kUser, recordOf(old));
+        cloud.write(kUser, settingsRecord);
+        m_log->clear();
+        mac.sync();
+        QCOMPARE(m_log->starting("applied"), QStringList{"applied 1 links, 0 deletions; 1 newer here, sending back"});
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(link)))->title, QStringLiteral("here"));
+        QCOMPARE(SyncCodec::decodeSettings(*cloud.record(kUser, idFor("settings")))->avoidFolders, QStringList{"Misc"});
+        QCOMPARE(mac.find(link.id)->title, QStringLiteral("here"));
+    }
+
+    // Failed saves repair themselves: a conflict takes the server's tag and lets the merge decide, a record
+    // the server lost goes again as a new one, a missing zone is made again.
+    void failedSavesAreRepaired()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink a = mac.add("a");
+        const SavedLink b = mac.add("b");
+        mac.sync();
+
+        // Someone else changed both; here "a" changes later (wins), "b" changed earlier (loses).
+        SavedLink theirsA = *mac.find(a.id);
+        theirsA.title = "theirs a";
+        SavedLink theirsB = *mac.find(b.id);
+        theirsB.title = "theirs b";
+        theirsB.updatedAt = mac.clock.now().addSecs(30);
+        mac.clock.advance(10s);
+        mac.edit(a.id, [](SavedLink& l) { l.title = "mine a"; });
+        mac.edit(b.id, [](SavedLink& l) { l.title = "mine b"; });
+        theirsA.updatedAt = mac.find(a.id)->updatedAt->addSecs(-5);
+        // The writes land between this check's fetch and its send, so the send meets them as conflicts.
+        mac.cloud.setHeld(true);
+        mac.sync();
+        mac.cloud.releaseHeld();
+        cloud.write(kUser, recordOf(theirsA));
+        cloud.write(kUser, recordOf(theirsB));
+        mac.cloud.setHeld(false);
+        mac.cloud.releaseHeld();
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(a)))->title, QStringLiteral("mine a"));
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(b)))->title, QStringLiteral("theirs b"));
+        QCOMPARE(mac.find(a.id)->title, QStringLiteral("mine a"));
+        QCOMPARE(mac.find(b.id)->title, QStringLiteral("theirs b"));
+        QVERIFY(!mac.status.problem());
+
+        // The server lost "a" between this check's fetch and its send: it is sent again as a new record.
+        mac.clock.advance(1s);
+        mac.edit(a.id, [](SavedLink& l) { l.note = "n"; });
+        mac.cloud.setHeld(true);
+        mac.sync();
+        mac.cloud.releaseHeld(); // the fetch; the send is held next
+        cloud.remove(kUser, idFor(a));
+        mac.cloud.releaseHeld();
+        mac.cloud.setHeld(false);
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(a)))->note, QStringLiteral("n"));
+        QVERIFY(m_log->starting("sent").contains("sent 0 saves, 0 deletes, 1 failed"));
+
+        // A save that finds no zone makes the zone again and goes through.
+        mac.edit(b.id, [](SavedLink& l) { l.note = "z"; });
+        mac.cloud.failNextSave(SavedLink::idText(b.id),
+                               SyncError::cloud(SyncError::ZoneNotFound, "Zone does not exist"));
+        mac.wait(60s);
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(b)))->note, QStringLiteral("z"));
+        QVERIFY(m_log->starting("save failed").isEmpty());
+    }
+
+    // A zone deleted on the server, for whatever reason, is made again and everything is sent again; the
+    // deletion of another zone changes nothing.
+    void zoneLossResendsEverything()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        mac.add("a");
+        mac.add("b");
+        mac.sync();
+        cloud.write(kUser, SyncRecord("Other", {"OtherZone", "x"}));
+        mac.sync();
+
+        cloud.deleteZone(kUser, "OtherZone");
+        const int writes = cloud.writeCount();
+        mac.sync();
+        QCOMPARE(cloud.writeCount(), writes);
+
+        cloud.deleteZone(kUser, "Brambin", SyncEvents::ZoneDeletion::Reason::Purged);
+        mac.sync();
+        QVERIFY(cloud.hasZone(kUser, "Brambin"));
+        QCOMPARE(cloud.records(kUser, "Brambin").size(), 3);
+        QCOMPARE(mac.store->links().size(), 2);
+        QCOMPARE(mac.engine->meta().systemFields.size(), 3);
+    }
+
+    // Signing out forgets the engine's memory and asks to sign in; signing in again queues everything.
+    void signOutAndIn()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink link = mac.add("a");
+        mac.sync();
+
+        mac.cloud.signOut();
+        QCOMPARE(QJsonDocument::fromJson(mac.metaFile()).object(),
+                 QJsonDocument::fromJson(R"({"systemFields":{}})").object());
+        QCOMPARE(mac.status.problem(), SyncEngine::kSignInProblem);
+        mac.wait(60s);
+        QCOMPARE(mac.status.problem(), SyncEngine::kSignInProblem);
+
+        mac.cloud.signIn("other");
+        QCOMPARE(mac.pending(), saves({link}, true));
+        mac.sync();
+        QCOMPARE(cloud.records("other", "Brambin").size(), 2);
+    }
+
+    // Once the store is gone, events change nothing, not even the engine file, and nothing is built.
+    void eventsAfterTheStoreIsGone()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink link = mac.add("a");
+        mac.sync();
+        const QByteArray file = mac.metaFile();
+        mac.store.reset();
+        cloud.write(kUser, recordOf(SavedLink::make("https://x.example/", "x", "Inbox", mac.clock.now())));
+        mac.engine->noteLocalChanges({link.id}, {});
+        mac.sync();
+        QCOMPARE(mac.metaFile(), file);
+        QVERIFY(!mac.engine->record(idFor(link)));
+    }
+
+    // A save queued for a link that was deleted meanwhile is left out and leaves the engine's state.
+    void vanishedLinksLeaveThePendingSaves()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink link = mac.add("a");
+        mac.sync();
+        const QUuid ghost = QUuid::createUuid();
+        mac.engine->noteLocalChanges({ghost, link.id}, {});
+        mac.sync();
+        QVERIFY(mac.pending().isEmpty());
+        QVERIFY(!cloud.record(kUser, idFor(SavedLink::idText(ghost))));
+        QCOMPARE(m_log->starting("sent").last(), QStringLiteral("sent 1 saves, 0 deletes, 0 failed"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncEngine)
+#include "TestSyncEngine.moc"
