@@ -19,6 +19,8 @@
 #include "store/RenameMigration.h"
 #include "store/TimerScheduler.h"
 #include "sync/SyncClock.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncStatus.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -66,6 +68,13 @@ int main(int argc, char* argv[])
     // the library files already sees it; the store comes before every other launch step, whatever the
     // presence setting, because the shortcut, the purge and the agent server start with it.
     RenameMigration::run(defaults);
+    // Made before the store, which tells it about every write; the data folder is asked for only after the
+    // takeover above. This build reaches no cloud container: with "iCloudSync" on, sync only shows why it
+    // cannot run.
+    SyncStatus syncStatus;
+    SyncEngine sync(
+        {defaults, clock, scheduler, syncStatus, LinkStore::dataDir() + QStringLiteral("/sync-engine.json")});
+    settingsClock.setQueue([&sync] { sync.noteSettingsChanged(); });
     LinkStore::Services services{defaults, clock, scheduler, LinkStore::dataDir()};
     services.settingsClock = &settingsClock;
     services.mcp = &agents;
@@ -77,7 +86,10 @@ int main(int argc, char* argv[])
     services.tabReader = &tabReader;
     services.browsers = &browsers;
     services.previews = &previews;
+    services.sync = &sync;
     LinkStore store(services);
+    sync.setStore(&store);
+    sync.start();
 
     return app.exec();
 }
