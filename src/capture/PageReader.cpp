@@ -2,10 +2,10 @@
 
 #include "previews/Background.h"
 #include "previews/GuardedFetcher.h"
+#include "store/Graphemes.h"
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -266,38 +266,11 @@ QStringList declaredTypes(const QString& html)
     return types;
 }
 
-// The end of the first `count` user-perceived characters of `text`, or -1 when it has fewer. Looks at a growing
-// prefix only, so cutting a huge text costs in proportion to the cut. A boundary before the prefix's end
-// is final: it depends on what precedes it and on the one character after it.
-qsizetype endOfCharacters(const QString& text, qsizetype count)
-{
-    if (count <= 0)
-        return 0;
-    for (qsizetype window = count * 4 + 16;; window *= 2) {
-        const bool whole = window >= text.size();
-        const QString prefix = whole ? text : text.left(window);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, prefix);
-        qsizetype found = 0;
-        qsizetype end = 0;
-        while (found < count) {
-            end = finder.toNextBoundary();
-            if (end < 0 || (!whole && end >= prefix.size()))
-                break;
-            ++found;
-        }
-        if (found == count)
-            return end;
-        if (whole)
-            return -1;
-    }
-}
-
 } // namespace
 
 QString PageReader::firstCharacters(const QString& text, qsizetype count)
 {
-    const qsizetype end = endOfCharacters(text, count);
-    return end < 0 ? text : text.left(end);
+    return Graphemes::left(text, count);
 }
 
 QString PageReader::text(const QString& html)
@@ -372,7 +345,7 @@ std::optional<QString> PageReader::digest(const QString& html)
     QStringList heads;
     for (const QString& raw : headings(html)) {
         const QString heading = text(raw);
-        if (endOfCharacters(heading, 3) >= 0)
+        if (Graphemes::endOf(heading, 3) >= 0)
             heads << heading;
     }
     if (!heads.isEmpty())
@@ -382,7 +355,7 @@ std::optional<QString> PageReader::digest(const QString& html)
     for (const char* name : {"script", "style", "noscript", "svg", "head", "nav", "footer"})
         body = removeElements(body, QLatin1String(name));
     const QString visible = text(body);
-    if (endOfCharacters(visible, 41) >= 0)
+    if (Graphemes::endOf(visible, 41) >= 0)
         lines << QStringLiteral("Text: ") + firstCharacters(visible, kTextLength);
 
     if (lines.isEmpty())
