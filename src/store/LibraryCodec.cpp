@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
+#include <array>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -172,7 +175,7 @@ public:
         skipSpace();
         if (!consume('['))
             return std::nullopt;
-        links.reserve((m_end - m_p) / 400);
+        links.reserve(countObjects());
         skipSpace();
         if (!consume(']')) {
             do {
@@ -191,6 +194,16 @@ public:
     }
 
 private:
+    // How many objects the array holds, at most: each opens with a brace, and a brace inside a text only
+    // makes the guess a little high. The list is then allocated once at its size and never grows.
+    qsizetype countObjects() const
+    {
+        qsizetype count = 0;
+        for (const char* p = m_p; (p = static_cast<const char*>(memchr(p, '{', m_end - p))); ++p)
+            ++count;
+        return count;
+    }
+
     enum Member
     {
         Id,
@@ -265,29 +278,41 @@ private:
         return true;
     }
 
-    static bool appendUtf8(QString& out, const char* start, qsizetype size, bool ascii)
+    // `escaped` tells whether the whole text has escapes: QJsonDocument drops a byte order mark at the start
+    // of a text without escapes and keeps it otherwise, and this reader does the same.
+    static bool appendUtf8(QString& out, const char* start, qsizetype size, bool ascii, bool escaped)
     {
         if (ascii) {
             out.append(QLatin1StringView(start, size));
             return true;
         }
-        const QByteArrayView bytes(start, size);
-        if (!bytes.isValidUtf8())
+        // One pass that decodes and notices bad input, instead of a validation pass before the decoding.
+        QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless;
+        if (escaped)
+            flags |= QStringDecoder::Flag::ConvertInitialBom;
+        QStringDecoder decoder(QStringDecoder::Utf8, flags);
+        const QString text = decoder.decode(QByteArrayView(start, size));
+        if (decoder.hasError())
             return false;
-        out.append(QString::fromUtf8(bytes));
+        out.append(text);
         return true;
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
+    // A table rather than range tests: ids are random hexadecimal, so tests by range would mispredict on
+    // nearly every other digit.
+    static constexpr std::array<signed char, 256> kHexValues = [] {
+        std::array<signed char, 256> values{};
+        values.fill(-1);
+        for (int i = 0; i < 10; ++i)
+            values['0' + i] = char(i);
+        for (int i = 0; i < 6; ++i) {
+            values['a' + i] = char(10 + i);
+            values['A' + i] = char(10 + i);
+        }
+        return values;
+    }();
+
+    static int hexValue(char c) { return kHexValues[uchar(c)]; }
 
     bool readText(QString& out)
     {
@@ -300,7 +325,7 @@ private:
             return false;
         if (*m_p == '"') {
             out = ascii ? QString::fromLatin1(start, m_p - start) : QString();
-            if (!ascii && !appendUtf8(out, start, m_p - start, false))
+            if (!ascii && !appendUtf8(out, start, m_p - start, false, false))
                 return false;
             ++m_p;
             return true;
@@ -309,7 +334,7 @@ private:
         // half, which is what the general reader keeps too.
         out = QString();
         for (;;) {
-            if (!appendUtf8(out, start, m_p - start, ascii))
+            if (!appendUtf8(out, start, m_p - start, ascii, true))
                 return false;
             if (m_p == m_end)
                 return false;
@@ -441,17 +466,28 @@ private:
         return true;
     }
 
+    // The 8-4-4-4-12 form in either case, read straight into the id's bytes.
     bool readId(QUuid& out)
     {
         QByteArrayView text;
         if (!readPlain(text) || text.size() != 36)
             return false;
-        for (qsizetype i = 0; i < 36; ++i) {
-            const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-            if (dash ? text[i] != '-' : hexValue(text[i]) < 0)
-                return false;
+        const char* const p = text.data();
+        if (p[8] != '-' || p[13] != '-' || p[18] != '-' || p[23] != '-')
+            return false;
+        // Every group has an even length, so no byte straddles a dash.
+        static constexpr int kByteAt[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+        char bytes[16];
+        int bad = 0;
+        for (int i = 0; i < 16; ++i) {
+            const int high = hexValue(p[kByteAt[i]]);
+            const int low = hexValue(p[kByteAt[i] + 1]);
+            bad |= high | low;
+            bytes[i] = char(high << 4 | low);
         }
-        out = QUuid::fromString(QLatin1StringView(text.data(), 36));
+        if (bad < 0)
+            return false;
+        out = QUuid::fromRfc4122(QByteArrayView(bytes, 16));
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "store/LibrarySnapshot.h"
 
+#include <utility>
+
 namespace {
 
 // Past this many wrong guesses in one walk, or holes, putting the entries back in order pays for itself.
@@ -12,18 +14,31 @@ void LibrarySnapshot::reset(const QList<SavedLink>& links)
     m_entries.clear();
     m_index.clear();
     m_holes = 0;
+    m_read = links;
+}
+
+void LibrarySnapshot::settle()
+{
+    if (m_read.isEmpty())
+        return;
+    QList<SavedLink> links = std::exchange(m_read, {});
+    // Once the store has changed its list this is the only owner, and the links move instead of copying.
+    const bool owned = links.isDetached();
     m_entries.reserve(links.size());
     m_index.reserve(links.size());
-    for (const SavedLink& link : links) {
-        if (!m_index.contains(link.id)) {
-            m_index.insert(link.id, m_entries.size());
-            m_entries.append({link, {}, 0, true});
-        }
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const qsizetype before = m_index.size();
+        qsizetype& position = m_index[links.at(i).id];
+        if (m_index.size() == before)
+            continue; // a repeated id: the first record stands
+        position = m_entries.size();
+        m_entries.append({owned ? std::move(links[i]) : links.at(i), {}, 0, true});
     }
 }
 
 void LibrarySnapshot::set(const SavedLink& link)
 {
+    settle();
     const qsizetype position = m_index.value(link.id, -1);
     if (position < 0)
         append(link, {}, 0);
@@ -33,6 +48,7 @@ void LibrarySnapshot::set(const SavedLink& link)
 
 void LibrarySnapshot::drop(const QUuid& id)
 {
+    settle();
     const qsizetype position = m_index.value(id, -1);
     if (position >= 0)
         remove({position});
@@ -40,13 +56,15 @@ void LibrarySnapshot::drop(const QUuid& id)
 
 qsizetype LibrarySnapshot::find(const QUuid& id, qsizetype guess)
 {
+    settle();
     if (guess < m_entries.size() && m_entries.at(guess).live && m_entries.at(guess).link.id == id)
         return guess;
     return m_index.value(id, -1);
 }
 
-QList<qsizetype> LibrarySnapshot::unseen(quint64 round) const
+QList<qsizetype> LibrarySnapshot::unseen(quint64 round)
 {
+    settle();
     QList<qsizetype> positions;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const Entry& entry = m_entries.at(i);
@@ -67,12 +85,14 @@ void LibrarySnapshot::remove(const QList<qsizetype>& positions)
 
 void LibrarySnapshot::append(const SavedLink& link, const QByteArray& encoded, quint64 seen)
 {
+    settle();
     m_index.insert(link.id, m_entries.size());
     m_entries.append({link, encoded, seen, true});
 }
 
 void LibrarySnapshot::reorderIfScattered(const QList<SavedLink>& links, qsizetype misses)
 {
+    settle();
     if (misses <= kScatterLimit && m_holes <= kScatterLimit)
         return;
     QList<Entry> ordered;

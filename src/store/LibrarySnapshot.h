@@ -24,13 +24,14 @@ public:
         bool live = false;  // false for the hole a removed entry leaves
     };
 
-    // The first record of each id.
+    // The first record of each id. The list is kept as it is, shared with the caller's, and sorted into
+    // entries only when the snapshot is first used: reading a library then costs no copy of it, and a
+    // start-up that writes nothing never builds the entries at all.
     void reset(const QList<SavedLink>& links);
 
     // Replaces or adds the entry of `link.id`; its bytes are unknown until the next write.
     void set(const SavedLink& link);
     void drop(const QUuid& id);
-    bool contains(const QUuid& id) const { return m_index.contains(id); }
 
     // The position of the entry for `id`, or -1. `guess` is where the walk expects it; a right guess
     // costs one comparison.
@@ -38,7 +39,7 @@ public:
     Entry& at(qsizetype position) { return m_entries[position]; }
 
     // Positions of the live entries not met by the walk `round`.
-    QList<qsizetype> unseen(quint64 round) const;
+    QList<qsizetype> unseen(quint64 round);
 
     // Removes the entries at `positions` (found by unseen()).
     void remove(const QList<qsizetype>& positions);
@@ -49,9 +50,12 @@ public:
     void reorderIfScattered(const QList<SavedLink>& links, qsizetype misses);
 
 private:
+    // Builds the entries from the list given to reset(), if they are still waiting.
+    void settle();
     void rebuildIndex();
 
     QList<Entry> m_entries;
     QHash<QUuid, qsizetype> m_index;
     qsizetype m_holes = 0;
+    QList<SavedLink> m_read; // the list given to reset() until settle() has made entries of it
 };

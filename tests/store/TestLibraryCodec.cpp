@@ -93,6 +93,12 @@ private slots:
         QTest::newRow("lone surrogate escape") << one(R"("title":"\ud800x")");
         QTest::newRow("raw utf-8") << one("\"title\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"");
         QTest::newRow("invalid utf-8") << one("\"title\":\"\xff\"");
+        QTest::newRow("overlong utf-8") << one("\"title\":\"\xc3\xa9\xc0\xaf\"");
+        QTest::newRow("utf-8 surrogate") << one("\"title\":\"\xc3\xa9\xed\xa0\x80\"");
+        QTest::newRow("cut utf-8 sequence") << one("\"title\":\"\xe2\x82\"");
+        QTest::newRow("byte order mark in text") << one("\"title\":\"\xef\xbb\xbf\xc3\xa9\"");
+        QTest::newRow("byte order mark after escape") << one("\"title\":\"\\n\xef\xbb\xbf\xc3\xa9\"");
+        QTest::newRow("byte order mark before escape") << one("\"title\":\"\xef\xbb\xbf\\n\"");
         QTest::newRow("raw control") << one("\"title\":\"a\tb\"");
         QTest::newRow("every optional") << one(
             R"("title":"t","openedAt":"2026-01-31T09:05:01Z","note":"n","source":"s","sourceID":"i",)"
@@ -117,6 +123,11 @@ private slots:
         QTest::newRow("year 10000") << one(R"("title":"t","openedAt":"9999-12-31T23:30:00-01:00")");
         QTest::newRow("lower-case id") << QByteArray(one(R"("title":"t")")).replace("0F8FAD5B", "0f8fad5b");
         QTest::newRow("bad id") << QByteArray(one(R"("title":"t")")).replace("0F8FAD5B", "0F8FAD5G");
+        QTest::newRow("mixed-case id") << QByteArray(one(R"("title":"t")")).replace("0F8FAD5B", "0f8FaD5b");
+        QTest::newRow("id dash moved") << QByteArray(one(R"("title":"t")")).replace("5B-D9", "5BD-9");
+        QTest::newRow("id in braces") << QByteArray(one(R"("title":"t")"))
+                                             .replace("0F8FAD5B-D9CB-469F-A165-70867728950E",
+                                                      "{0F8FAD5B-D9CB-469F-A165-70867728950E}");
         QTest::newRow("byte order mark") << "\xef\xbb\xbf" + one(R"("title":"t")");
         QTest::newRow("trailing comma") << "[" + head + "\"title\":\"t\"},]";
         QTest::newRow("trailing text") << one(R"("title":"t")") + "x";
