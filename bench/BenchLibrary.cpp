@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <limits>
+#include <malloc.h>
 #include <random>
 
 namespace {
@@ -204,6 +206,12 @@ BENCHMARK(referenceReadAndDecode)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
+    // Freed memory stays with the process, so every iteration does the same work. Otherwise glibc decides
+    // from the sizes freed so far whether to hand the heap back to the system, and the next iteration pays
+    // for faulting it in again: on a virtual machine that alone moved these timings by half, differently
+    // for each benchmark. Every benchmark here runs under the same setting.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
