@@ -40,6 +40,25 @@ std::optional<QString> columnText(sqlite3_stmt* statement, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
+std::unique_ptr<sqlite3_stmt, FinalizeStatement> prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    std::unique_ptr<sqlite3_stmt, FinalizeStatement> owned(statement);
+    if (prepared != SQLITE_OK)
+        owned.reset();
+    return owned;
+}
+
+// SQLite reports only the damage a statement happens to run into: rows on a page overwritten in the middle
+// are skipped without a word, and the shorter list would pass for the whole one. The check reads every page
+// once; its first line is "ok" only when nothing is wrong.
+bool intact(sqlite3* db)
+{
+    const std::unique_ptr<sqlite3_stmt, FinalizeStatement> check = prepare(db, "PRAGMA quick_check(1)");
+    return check && sqlite3_step(check.get()) == SQLITE_ROW && columnText(check.get(), 0) == QStringLiteral("ok");
+}
+
 std::optional<QList<ImportedBookmark>> query(const QString& copy)
 {
     sqlite3* rawDb = nullptr;
@@ -51,10 +70,10 @@ std::optional<QList<ImportedBookmark>> query(const QString& copy)
     // defensive mode refuses anything that could corrupt or rewrite it.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_stmt* rawStatement = nullptr;
-    const int prepared = sqlite3_prepare_v2(db.get(), FirefoxPlaces::kQuery, -1, &rawStatement, nullptr);
-    std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement(rawStatement);
-    if (prepared != SQLITE_OK)
+    if (!intact(db.get()))
+        return std::nullopt;
+    const std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement = prepare(db.get(), FirefoxPlaces::kQuery);
+    if (!statement)
         return std::nullopt;
 
     QList<ImportedBookmark> bookmarks;

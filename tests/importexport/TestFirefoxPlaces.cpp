@@ -118,12 +118,13 @@ private slots:
         QCOMPARE(bookmarks, QList<ImportedBookmark>({bm("https://kept.example/", "Kept")}));
     }
 
-    // A database that exists but cannot be read yields nothing, never a crash, and its source says so
-    // instead of claiming there are no bookmarks.
+    // A database that exists but cannot be read, or only in part, yields nothing, never a crash, and its
+    // source says so instead of claiming there are no bookmarks.
     void damagedDatabases_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::newRow("truncated") << "truncated";
+        QTest::newRow("pages overwritten") << "pages overwritten";
         QTest::newRow("not a database") << "not a database";
         QTest::newRow("empty file") << "empty file";
         QTest::newRow("another schema") << "another schema";
@@ -135,7 +136,7 @@ private slots:
         TestDir home;
         const QString path = home.file(kProfiles + "abc.default/places.sqlite");
         QDir().mkpath(QFileInfo(path).path());
-        if (fault == "truncated") {
+        if (fault == "truncated" || fault == "pages overwritten") {
             {
                 PlacesFixture places(path);
                 places.beginBatch();
@@ -144,7 +145,19 @@ private slots:
                 places.commitBatch();
             }
             QFile file(path);
-            QVERIFY(file.resize(file.size() / 2));
+            if (fault == "truncated") {
+                QVERIFY(file.resize(file.size() / 2));
+            } else {
+                // Zeros in the middle of a page leave every statement running: SQLite skips the rows it can
+                // no longer find and reports nothing.
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                const QByteArray header = file.peek(100);
+                const qint64 pageSize = uchar(header.at(16)) << 8 | uchar(header.at(17));
+                for (qint64 page = 7; page * pageSize <= file.size(); page += 7) {
+                    QVERIFY(file.seek((page - 1) * pageSize + pageSize / 2));
+                    QCOMPARE(file.write(QByteArray(64, '\0')), 64);
+                }
+            }
         } else if (fault == "not a database") {
             QVERIFY(QFile::copy(BRAMBIN_TEST_DATA "/bookmarks/places-not-a-database.sqlite", path));
         } else if (fault == "empty file") {
