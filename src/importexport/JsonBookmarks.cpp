@@ -1,5 +1,6 @@
 #include "importexport/JsonBookmarks.h"
 
+#include "importexport/JsonNesting.h"
 #include "importexport/WalkLimits.h"
 
 #include <QHash>
@@ -15,8 +16,13 @@ constexpr double kSecondsFrom1970To2001 = 978'307'200;
 
 std::optional<QJsonObject> parseObject(const QByteArray& json)
 {
+    // One chain of folders nested past the general parser's limit would make it refuse the whole file; what
+    // lies beyond the walks' reach is cut off first, so everything they can reach is still read.
+    const std::optional<QByteArray> capped = JsonNesting::capped(json, kMaxJsonDepth);
+    if (!capped)
+        return std::nullopt;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*capped, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();

@@ -1,9 +1,11 @@
 #include "importexport/BookmarkImporter.h"
+#include "importexport/WalkLimits.h"
 #include "support/BookmarkTesting.h"
 #include "support/FakeAppCatalog.h"
 #include "support/TestDirs.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTest>
 #include <cstdlib>
 #include <plist/plist.h>
@@ -347,25 +349,41 @@ private slots:
             QCOMPARE(readStore(home, id).summary(), QStringLiteral("No bookmarks found"));
     }
 
-    // Folders nested far deeper than any real tree neither overflow the stack nor hide the shallow bookmarks.
+    // Folders nested far deeper than any real tree neither overflow the stack nor hide the bookmarks above
+    // the walk's depth limit, also past the depth at which the general JSON parser gives up (510 folders).
+    void deepNestingIsCut_data()
+    {
+        QTest::addColumn<int>("levels");
+        for (const int levels : {400, 509, 510, 10000})
+            QTest::addRow("%d levels", levels) << levels;
+    }
     void deepNestingIsCut()
     {
-        QByteArray json = "{\"roots\": {\"other\": {\"children\": [";
-        for (int i = 0; i < 400; ++i) {
+        QFETCH(int, levels);
+        QByteArray json = "{\"roots\": {\"bookmark_bar\": {\"children\": [{\"type\": \"url\", \"name\": \"Top\", "
+                          "\"url\": \"https://top.example/\"}]}, \"other\": {\"children\": [";
+        for (int i = 0; i < levels; ++i) {
             const QByteArray n = QByteArray::number(i);
             json += "{\"type\": \"folder\", \"name\": \"L" + n + "\", \"children\": [" +
                     "{\"type\": \"url\", \"name\": \"At\", \"url\": \"https://level" + n + ".example/\"},";
         }
         json += "{\"type\": \"url\", \"url\": \"https://bottom.example/\"}";
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < levels; ++i)
             json += "]}";
         json += "]}}}";
+        QCOMPARE(QJsonDocument::fromJson(json).isNull(), levels >= 510);
         TestDir home;
         home.write(kSupport + "Google/Chrome/Default/Bookmarks", json);
         const BookmarkSource source = readStore(home, "com.google.Chrome");
-        QVERIFY(source.bookmarks.size() >= 200);
-        QVERIFY(source.bookmarks.size() < 400);
-        QCOMPARE(source.bookmarks.first(), bm("https://level0.example/", "At", "L0"));
+
+        // The root is the walk's first level and each folder one more; a bookmark sits a level below its folder.
+        QList<ImportedBookmark> expected = {bm("https://top.example/", "Top")};
+        for (int i = 0; i + 2 < kMaxWalkDepth; ++i) {
+            const QString n = QString::number(i);
+            expected.append({"https://level" + n + ".example/", QStringLiteral("At"), "L" + n, std::nullopt});
+        }
+        QVERIFY(!source.problem);
+        QCOMPARE(source.bookmarks, expected);
     }
 };
 
