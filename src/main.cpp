@@ -2,9 +2,11 @@
 #include "capture/UnavailableModel.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
+#include "motion/SoundBank.h"
 #include "platform/linux/BrowserPresenceLinux.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
+#include "platform/linux/SoundPlayerQtMultimedia.h"
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WorkspaceXdg.h"
 #include "previews/GuardedFetcher.h"
@@ -57,7 +59,7 @@ int main(int argc, char* argv[])
                           defaults);
 
     // Capture: the front tab is read over the desktop's accessibility bus; typed addresses are named by their
-    // page title, and every new link gets a preview. No interface sounds exist on this platform yet.
+    // page title, and every new link gets a preview.
     TabReaderAtspi tabReader;
     BrowserPresenceLinux browsers;
     JpegThumbnailer thumbnailer;
@@ -75,7 +77,11 @@ int main(int argc, char* argv[])
     SyncEngine sync(
         {defaults, clock, scheduler, syncStatus, LinkStore::dataDir() + QStringLiteral("/sync-engine.json")});
     settingsClock.setQueue([&sync] { sync.noteSettingsChanged(); });
+    // Interface sounds are synthesised once and played on a thread of their own; no audio device is silence.
+    SoundBank soundBank;
+    SoundPlayerQtMultimedia sounds(soundBank);
     LinkStore::Services services{defaults, clock, scheduler, LinkStore::dataDir()};
+    services.sounds = &sounds;
     services.settingsClock = &settingsClock;
     services.mcp = &agents;
     services.hotKey = &hotKey;
@@ -88,6 +94,9 @@ int main(int argc, char* argv[])
     services.previews = &previews;
     services.sync = &sync;
     LinkStore store(services);
+    // The sounds are made 1.5 s after the store starts, with the toast warm-up, so the first pluck finds them
+    // ready. TODO: move this into the toast presenter's warmUp() once it exists.
+    scheduler.after(std::chrono::milliseconds(1500), [&sounds] { sounds.prepare(); });
     sync.setStore(&store);
     sync.start();
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "store/SoundPlayer.h"
+
+#include <QByteArray>
+#include <QThread>
+#include <array>
+#include <functional>
+#include <memory>
+
+class SoundBank;
+
+// Plays the synthesised sounds through QtMultimedia on a thread of its own ("brambin.sound"), so a slow or
+// vanished audio device never holds up the caller: play() only queues the work and returns. The thread
+// runs the queued plays one after another in the order they were asked for.
+//
+// Each sound has one voice, made once; playing a sound that is still sounding starts it again from the
+// beginning instead of layering a second copy over it. Without an audio device nothing sounds, and a device
+// that appears later is used from the next play on.
+class SoundPlayerQtMultimedia final : public SoundPlayer
+{
+public:
+    // The output of one sound. Made, used and destroyed on the sound thread only.
+    class Voice
+    {
+    public:
+        virtual ~Voice() = default;
+        // Plays from the start, cutting off a playback still sounding.
+        virtual void restart() = 0;
+    };
+    // Makes the voice of one sound from its WAV data; nothing when the data is refused.
+    using VoiceMaker = std::function<std::unique_ptr<Voice>(const QByteArray& wav)>;
+
+    // Without a maker the voices play on the desktop's default audio output.
+    explicit SoundPlayerQtMultimedia(SoundBank& bank, VoiceMaker maker = {});
+    ~SoundPlayerQtMultimedia() override;
+
+    using SoundPlayer::play;
+    // Synthesises the sound on the calling thread if this is its first use, then queues its playback.
+    void play(Sound sound) override;
+    // Synthesises all five sounds now, in the order plip, pop, reel, tap, nope, and has the sound thread make
+    // their voices ahead of the first play.
+    void prepare();
+
+private:
+    struct Slot
+    {
+        bool made = false;
+        std::unique_ptr<Voice> voice; // none: refused
+    };
+
+    Voice* voice(Sound sound, const QByteArray& wav);
+    void onSoundThread(std::function<void()> work);
+
+    SoundBank& m_bank;
+    VoiceMaker m_maker;
+    QThread m_thread;
+    QObject* m_context = nullptr; // lives on m_thread; queued work is delivered through it
+    std::array<Slot, 5> m_slots;  // touched on the sound thread only
+};
