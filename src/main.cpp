@@ -1,7 +1,10 @@
 #include "capture/PageReader.h"
 #include "capture/UnavailableModel.h"
+#include "design/Design.h"
+#include "design/Fonts.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
+#include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
@@ -34,6 +37,12 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     Defaults defaults(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain)));
+    // The look comes before any window: the display font, and light or dark as the desktop's portal says
+    // unless "theme" names one (the store applies "theme" when it starts).
+    Fonts::registerDisplay();
+    AppearancePortal desktopLook;
+    Design design(defaults, desktopLook);
+    design.install();
     SystemClock clock;
     TimerScheduler scheduler;
     SyncClock settingsClock(defaults, clock, scheduler);
@@ -87,7 +96,9 @@ int main(int argc, char* argv[])
     services.browsers = &browsers;
     services.previews = &previews;
     services.sync = &sync;
+    services.theme = &design;
     LinkStore store(services);
+    design.setFolderColors(&store.folderColors());
     sync.setStore(&store);
     sync.start();
 
