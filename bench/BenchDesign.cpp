@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Scene
     QWidget window;
     QWidget* row = nullptr;
     QStringList icons;
+    std::vector<ColorPair> opaque;
 
     Scene()
     {
@@ -37,6 +39,10 @@ struct Scene
         Design::forceScheme(sidebar, ColorScheme::Dark);
         auto* list = new QWidget(&window);
         row = new QWidget(new QWidget(list));
+        for (const NamedColor& token : DS::kTokens) {
+            if (token.pair.darkOpacity == 1 && token.pair.lightOpacity == 1)
+                opaque.push_back(token.pair);
+        }
         icons = QDir(QString::fromLatin1(DuoIcon::kRoot)).entryList();
         for (QString& name : icons)
             name.chop(4);
@@ -75,7 +81,8 @@ void BM_FillConstant(benchmark::State& state)
 BENCHMARK(BM_FillConstant)->Unit(benchmark::kMillisecond);
 
 // Every fill asks for its colour afresh: the widget's appearance (walking up to the window), the stored
-// accent, then the token, as a paint that makes its Look per row would.
+// accent, then the token, as a paint that makes its Look per row would. Only the opaque tokens, so that
+// both sides fill without blending and the difference is the resolution.
 void BM_FillResolvedTokens(benchmark::State& state)
 {
     Scene& s = scene();
@@ -84,8 +91,7 @@ void BM_FillResolvedTokens(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < kResolutions; ++i) {
             const Look look(s.row);
-            const ColorPair& token = DS::kTokens[size_t(i) % DS::kTokens.size()].pair;
-            painter.fillRect(cell(i, 4), i % 3 == 0 ? look.soft() : look(token));
+            painter.fillRect(cell(i, 4), look(s.opaque[size_t(i) % s.opaque.size()]));
         }
     }
 }

@@ -25,7 +25,7 @@ Design::Design(Defaults& defaults, ::Appearance& desktop, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_desktop(desktop)
 {
     m_scheme = m_desktop.colorScheme();
-    m_accent = accent();
+    m_accent = Accents::choice(m_defaults);
     connect(&m_desktop, &::Appearance::changed, this, &Design::refresh);
     connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kThemeKey))
@@ -76,7 +76,9 @@ ColorScheme Design::scheme(const QWidget* widget) const
 
 AccentChoice Design::accent() const
 {
-    return Accents::choice(m_defaults);
+    // Every write of the key goes through the defaults, which say so at once (see the constructor), so the
+    // accent kept here is always what a fresh reading would give, without reading it for every colour.
+    return m_accent;
 }
 
 bool Design::reduceMotion() const
@@ -118,7 +120,7 @@ void Design::refresh()
         scheme = ColorScheme::Light;
     else if (m_theme == Theme::Appearance::Dark)
         scheme = ColorScheme::Dark;
-    const AccentChoice accentNow = accent();
+    const AccentChoice accentNow = Accents::choice(m_defaults);
     if (scheme == m_scheme && accentNow == m_accent)
         return;
     m_scheme = scheme;

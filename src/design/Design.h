@@ -35,7 +35,7 @@ public:
     ColorScheme scheme() const { return m_scheme; }
     // The appearance a widget draws in: the nearest one forced on it or an ancestor, else the application's.
     ColorScheme scheme(const QWidget* widget) const;
-    // The "accent" preference, read afresh at each call.
+    // The "accent" preference as it is stored now.
     AccentChoice accent() const;
     // The desktop asks for animations off; the motion kit combines it with the "animations" preference.
     bool reduceMotion() const;

@@ -108,7 +108,8 @@ void DuoIcon::paint(QPainter& painter, const QRectF& square, const QString& name
         }
         tinted = entry->tinted.insert(key, image);
     }
-    painter.drawImage(square, *tinted);
+    // Drawn at its own size: the copy was made for this square at this pixel ratio.
+    painter.drawImage(square.topLeft(), *tinted);
 }
 
 void DuoIcon::paintFallback(QPainter& painter, const QRectF& square, const QColor& color)

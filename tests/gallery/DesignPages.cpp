@@ -44,7 +44,7 @@ QString hex(const QColor& color)
 {
     QString text = QStringLiteral("#%1").arg(color.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
     if (color.alpha() < 255)
-        text += QStringLiteral(" %1%").arg(qRound(color.alphaF() * 100));
+        text += QStringLiteral(" %1%").arg(qRound(color.alphaF() * 1000) / 10.0);
     return text;
 }
 
@@ -157,7 +157,7 @@ QString standardNames(FolderColor color)
 {
     const QStringList names{QStringLiteral("Dev"),    QStringLiteral("News"),    QStringLiteral("AI"),
                             QStringLiteral("Design"), QStringLiteral("Reading"), QStringLiteral("Video"),
-                            QStringLiteral("Other"),  QStringLiteral("Inbox")};
+                            QStringLiteral("Other"),  QStringLiteral("Inbox"),   QStringLiteral("any other")};
     QStringList out;
     for (const QString& name : names)
         if (FolderColors::standard(name) == color)
@@ -171,6 +171,7 @@ void folderArt(QPainter& p, const Look& look, const QRectF& box, const FolderPai
     QPainterPath back;
     back.addRoundedRect(QRectF(box.left(), box.top() + 8, box.width(), box.height() - 8), 8, 8);
     back.addRoundedRect(QRectF(box.left(), box.top(), box.width() * 0.42, 20), 6, 6);
+    back.setFillRule(Qt::WindingFill);
     p.fillPath(back.simplified(), look(paint.back));
     QPainterPath front;
     const QRectF face(box.left(), box.top() + 22, box.width(), box.height() - 22);
@@ -243,6 +244,10 @@ QWidget* iconsPage()
         title(p, look, QStringLiteral("Icons at 18 and 24 points"));
         caption(p, look, QRectF(kMargin, 44, 600, 18), QStringLiteral("%1 icons, drawn in muted").arg(names.size()),
                 DS::label, 11);
+        const qreal missing = kMargin + 3 * kCell;
+        DuoIcon::shared().paint(p, QRectF(missing, 44, 18, 18), QStringLiteral("no-such-icon"), look(DS::muted));
+        DuoIcon::shared().paint(p, QRectF(missing + 24, 41, 24, 24), QStringLiteral("no-such-icon"), look(DS::muted));
+        caption(p, look, QRectF(missing + 56, 41, kCell - 60, 24), QStringLiteral("a missing icon"), DS::text, 10.5);
         for (int i = 0; i < names.size(); ++i) {
             const qreal x = kMargin + (i % kColumns) * kCell;
             const qreal y = 74 + (i / kColumns) * kRow;

@@ -19,3 +19,6 @@ using GalleryPages = QList<GalleryPage>;
 
 // The design system: token swatches, accents, folder and tile paints, icons, the wordmark.
 void addDesignPages(GalleryPages& pages);
+// Qt's own widgets (fields, menus, tool tips, dialog buttons) in the palette made from the tokens, and the
+// frosted surface.
+void addQtWidgetsPage(GalleryPages& pages);

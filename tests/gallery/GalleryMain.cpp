@@ -30,6 +30,7 @@ int main(int argc, char* argv[])
 
     GalleryPages pages;
     addDesignPages(pages);
+    addQtWidgetsPage(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;
