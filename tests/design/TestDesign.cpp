@@ -1,4 +1,6 @@
 #include "design/Design.h"
+#include "design/Duo.h"
+#include "design/Frosted.h"
 #include "design/Look.h"
 #include "store/Defaults.h"
 #include "store/FolderColors.h"
@@ -205,6 +207,48 @@ private slots:
 
         delete sidebar; // forgotten with it
         QCOMPARE(Look(content).scheme(), ColorScheme::Light);
+    }
+
+    // The frosted surface is opaque: the tint over the panel fill, whatever lies behind the window.
+    void frostedIsTintOverPanel()
+    {
+        Scene scene;
+        Frosted frosted(DS::floating.withOpacity(0.92f));
+        frosted.resize(10, 10);
+        for (ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            scene.appearance.setColorScheme(scheme);
+            QImage shot(10, 10, QImage::Format_ARGB32);
+            shot.fill(Qt::red);
+            frosted.render(&shot);
+            const QColor panel = DS::panel.resolve(scheme), tint = DS::floating.resolve(scheme);
+            const QColor got = shot.pixelColor(5, 5);
+            QCOMPARE(got.alpha(), 255);
+            QVERIFY(qAbs(got.red() - qRound(panel.red() * 0.08 + tint.red() * 0.92)) <= 1);
+            QVERIFY(qAbs(got.blue() - qRound(panel.blue() * 0.08 + tint.blue() * 0.92)) <= 1);
+        }
+    }
+
+    // An icon view is 16 points in muted unless told otherwise, and follows the accent when given one.
+    void iconView()
+    {
+        Scene scene;
+        Duo plain(QStringLiteral("plus-bold"));
+        QCOMPARE(plain.sizeHint(), QSize(16, 16));
+        Duo accent(QStringLiteral("plus-bold"), 24);
+        accent.setColor([](const Look& look) { return look.accent(); });
+        accent.resize(24, 24);
+        const auto centre = [](QWidget& widget) {
+            QImage shot(widget.size(), QImage::Format_ARGB32);
+            shot.fill(Qt::transparent);
+            widget.render(&shot);
+            const QColor pixel = shot.pixelColor(widget.width() / 2, widget.height() / 2);
+            return pixel.alpha() > 200 ? pixel.rgb() : QRgb(0); // the solid stroke, drawn smooth
+        };
+        plain.resize(16, 16);
+        QCOMPARE(centre(plain), color(0x6E7781).rgb());
+        QCOMPARE(centre(accent), color(0x4F6B00).rgb());
+        scene.defaults.setValue(QString::fromLatin1(Accents::kKey), QStringLiteral("clay"));
+        QCOMPARE(centre(accent), color(0xCF5D48).rgb());
     }
 
     // Without an installed design widgets draw light with the acid accent.
