@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS := $(shell nproc)
 
-.PHONY: setup configure build test run bench clean
+.PHONY: setup configure build test run bench gallery clean
 
 setup:
 	@scripts/setup
@@ -24,6 +24,10 @@ run: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Renders every screen and control, light and dark, to PNG files in $(BUILD_DIR)/gallery/.
+gallery: build
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/gallery/brambin_gallery $(BUILD_DIR)/gallery
 
 clean:
 	@rm -rf $(BUILD_DIR)

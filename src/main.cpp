@@ -1,8 +1,11 @@
 #include "capture/PageReader.h"
 #include "capture/UnavailableModel.h"
+#include "design/Design.h"
+#include "design/Fonts.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
 #include "motion/SoundBank.h"
+#include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
@@ -36,6 +39,12 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     Defaults defaults(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain)));
+    // The look comes before any window: the display font, and light or dark as the desktop's portal says
+    // unless "theme" names one (the store applies "theme" when it starts).
+    Fonts::registerDisplay();
+    AppearancePortal desktopLook;
+    Design design(defaults, desktopLook);
+    design.install();
     SystemClock clock;
     TimerScheduler scheduler;
     SyncClock settingsClock(defaults, clock, scheduler);
@@ -93,10 +102,12 @@ int main(int argc, char* argv[])
     services.browsers = &browsers;
     services.previews = &previews;
     services.sync = &sync;
+    services.theme = &design;
     LinkStore store(services);
     // The sounds are made 1.5 s after the store starts, with the toast warm-up, so the first pluck finds them
     // ready. TODO: move this into the toast presenter's warmUp() once it exists.
     scheduler.after(std::chrono::milliseconds(1500), [&sounds] { sounds.prepare(); });
+    design.setFolderColors(&store.folderColors());
     sync.setStore(&store);
     sync.start();
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The display font and the sizes of text. Sizes are in the design's points, one point being one
+// device-independent pixel; Qt's logical resolution is 96 dots per inch, so a point size of 0.75 × that
+// keeps fractional sizes such as 11.5 exact, which whole pixel sizes would not.
+class Fonts
+{
+public:
+    Fonts() = delete;
+
+    static constexpr auto kDisplayFamily = "Funnel Display";
+    static constexpr auto kDisplayFile = ":/fonts/FunnelDisplay.ttf";
+
+    // Registers the display font for this process. A missing or unreadable file is not an error: the
+    // wordmark then falls back to the heavy UI font. Returns whether a font was registered.
+    static bool registerDisplay(const QString& file = QString::fromLatin1(kDisplayFile));
+
+    // The display font at weight 800, used only when the font found is exactly Funnel Display; else the
+    // desktop's UI font, heavy.
+    static QFont wordmark(qreal size);
+    // The desktop's UI font at a size and weight, heavy unless said otherwise. The rounded system design of
+    // other platforms has no counterpart here.
+    static QFont rounded(qreal size, QFont::Weight weight = QFont::ExtraBold);
+    // A font at a size in points of the design.
+    static void setSize(QFont& font, qreal size);
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/Appearance.h"
+
+#include <QDBusConnection>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+class QDBusVariant;
+
+// The desktop's appearance through the XDG desktop portal's settings (org.freedesktop.portal.Settings on
+// the session bus): "color-scheme" of org.freedesktop.appearance (1 dark, 2 light, 0 no preference) and
+// "enable-animations" of org.gnome.desktop.interface (false: the user switched animations off). Both are read
+// once without waiting for the answer and then followed through the portal's SettingChanged signal. Without
+// a portal, or with an answer it cannot use, the desktop reads light with animations on.
+class AppearancePortal final : public Appearance
+{
+    Q_OBJECT
+public:
+    explicit AppearancePortal(QObject* parent = nullptr);
+    explicit AppearancePortal(const QDBusConnection& bus, QObject* parent = nullptr);
+
+    ColorScheme colorScheme() const override { return m_scheme; }
+    bool reduceMotion() const override { return m_reduceMotion; }
+
+    // The readings of the portal's values; anything unexpected is light, and animations on.
+    static ColorScheme schemeFrom(const QVariant& value);
+    static bool reduceMotionFrom(const QVariant& value);
+
+private slots:
+    void settingChanged(const QString& space, const QString& key, const QDBusVariant& value);
+
+private:
+    void read(const QString& space, const QString& key);
+    void take(const QString& space, const QString& key, const QVariant& value);
+
+    QDBusConnection m_bus;
+    ColorScheme m_scheme = ColorScheme::Light;
+    bool m_reduceMotion = false;
+    // Settings whose change arrived while their first reading was on its way: that older answer is dropped.
+    QSet<QString> m_changedEarly;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// One page of the gallery: a widget made afresh for each appearance and written to
+// <out>/<name>-light.png and <out>/<name>-dark.png. Each part of the application adds its pages in a
+// function of its own, called from GalleryMain.cpp.
+struct GalleryPage
+{
+    QString name;
+    std::function<QWidget*()> make;
+};
+
+using GalleryPages = QList<GalleryPage>;
+
+// The design system: token swatches, accents, folder and tile paints, icons, the wordmark.
+void addDesignPages(GalleryPages& pages);
+// Qt's own widgets (fields, menus, tool tips, dialog buttons) in the palette made from the tokens, and the
+// frosted surface.
+void addQtWidgetsPage(GalleryPages& pages);

@@ -1,0 +1,58 @@
+#include "Gallery.h"
+#include "design/Design.h"
+#include "design/Fonts.h"
+#include "store/Defaults.h"
+#include "support/FakeAppearance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTextStream>
+#include <QWidget>
+#include <memory>
+
+// Renders every page of the gallery in the light and the dark appearance at twice the pixel density:
+//   brambin_gallery <output folder>
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QString out = app.arguments().value(1, QStringLiteral("gallery"));
+    if (!QDir().mkpath(out)) {
+        QTextStream(stderr) << "gallery: cannot create " << out << "\n";
+        return 1;
+    }
+
+    Fonts::registerDisplay();
+    Defaults defaults;
+    FakeAppearance desktop;
+    Design design(defaults, desktop);
+    design.install();
+
+    GalleryPages pages;
+    addDesignPages(pages);
+    addQtWidgetsPage(pages);
+
+    constexpr qreal kRatio = 2;
+    int written = 0;
+    for (const auto& [scheme, suffix] :
+         {std::pair{Theme::Appearance::Light, "light"}, {Theme::Appearance::Dark, "dark"}}) {
+        design.apply(scheme);
+        for (const GalleryPage& page : pages) {
+            std::unique_ptr<QWidget> widget(page.make());
+            widget->ensurePolished();
+            widget->resize(widget->sizeHint());
+            QImage image(widget->size() * kRatio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(kRatio);
+            image.fill(Qt::transparent);
+            widget->render(&image);
+            const QString file = QStringLiteral("%1/%2-%3.png").arg(out, page.name, QLatin1String(suffix));
+            if (!image.save(file)) {
+                QTextStream(stderr) << "gallery: cannot write " << file << "\n";
+                return 1;
+            }
+            ++written;
+        }
+    }
+    QTextStream(stdout) << "gallery: " << written << " pages in " << QDir(out).absolutePath() << "\n";
+    return 0;
+}
