@@ -3,6 +3,7 @@
 #include "store/AppError.h"
 #include "store/IsoDate.h"
 #include "store/LinkStore.h"
+#include "store/OutsideInput.h"
 #include "store/Prefs.h"
 #include "store/SavedLink.h"
 
@@ -278,6 +279,9 @@ QString MCPTools::archiveLink(const QJsonObject& arguments)
 QString MCPTools::setNote(const QJsonObject& arguments)
 {
     const SavedLink link = find(arguments);
-    m_store->edits().setNote(link, text(arguments, "note").value_or(QString()));
+    const QString note = text(arguments, "note").value_or(QString());
+    if (!OutsideInput::fits(OutsideInput::Field::Note, note))
+        throw AppError(OutsideInput::tooLong(OutsideInput::Field::Note));
+    m_store->edits().setNote(link, note);
     return encode(describe(*m_store->find(link.id)));
 }
