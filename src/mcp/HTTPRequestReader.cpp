@@ -36,7 +36,6 @@ HTTPRequestReader::State HTTPRequestReader::feed(QByteArrayView bytes)
         m_bodyStart = headEnd + kHeadEnd.size();
         m_bodyLength = head->second;
         m_head = std::move(head->first);
-        m_buffer.reserve(m_bodyStart + m_bodyLength);
     }
     if (m_buffer.size() - m_bodyStart < m_bodyLength)
         return State::Reading;
