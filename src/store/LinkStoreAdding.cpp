@@ -68,15 +68,15 @@ void LinkStore::addTitledLink(const QString& address, const std::optional<QStrin
 SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<QString>& title,
                                        const std::optional<QString>& folder)
 {
-    // Held to the rule and the sizes of a typed link; over a size the agent is told which field.
-    if (!OutsideInput::isWebAddress(url))
-        throw AppError(QStringLiteral("url must be an http(s) address"));
+    // Held to the sizes and the rule of a typed link; sizes first, so a huge address is never parsed.
     using OutsideInput::Field;
     for (const auto& [field, text] : {std::pair{Field::Address, std::optional(url)}, std::pair{Field::Title, title},
                                       std::pair{Field::Folder, folder}}) {
         if (text && !OutsideInput::fits(field, *text))
             throw AppError(OutsideInput::tooLong(field));
     }
+    if (!OutsideInput::isWebAddress(url))
+        throw AppError(QStringLiteral("url must be an http(s) address"));
 
     // An agent saving what is already there gets it back as it is, wherever it asked to put it.
     const auto same =
