@@ -3,6 +3,7 @@
 // (items_per_second) and the median and 99th-percentile round trips in microseconds (median_us, p99_us).
 // The library holds 10,000 links, so "search_links" does real work while eight clients queue behind it.
 
+#include "mcp/HTTPRequestReader.h"
 #include "mcp/MCPServer.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
@@ -154,6 +155,49 @@ void BM_PingNewConnection(benchmark::State& state)
     runRequests(state, R"({"jsonrpc":"2.0","id":7,"method":"ping"})");
 }
 BENCHMARK(BM_PingNewConnection)->UseRealTime()->Threads(1);
+
+// A client trickling a head of almost 64 KiB in 64-byte pieces, then a ping: reading the whole buffer again
+// at every piece (as the endpoint once did) against the connection's reader, which looks at each byte once.
+std::vector<QByteArray> trickledPieces()
+{
+    const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"ping"})";
+    const QByteArray bytes = "POST /mcp HTTP/1.1\r\nX-Pad: " + QByteArray(60'000, 'a') +
+                             "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    std::vector<QByteArray> pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += 64)
+        pieces.push_back(bytes.mid(at, 64));
+    return pieces;
+}
+
+void BM_TrickledHeadParsedAgain(benchmark::State& state)
+{
+    const std::vector<QByteArray> pieces = trickledPieces();
+    for (auto _ : state) {
+        QByteArray buffer;
+        std::optional<HTTPRequest> request;
+        for (const QByteArray& piece : pieces) {
+            buffer += piece;
+            request = HTTPRequest::parse(buffer);
+        }
+        if (!request)
+            state.SkipWithError("no request");
+    }
+}
+BENCHMARK(BM_TrickledHeadParsedAgain)->Unit(benchmark::kMicrosecond);
+
+void BM_TrickledHeadReader(benchmark::State& state)
+{
+    const std::vector<QByteArray> pieces = trickledPieces();
+    for (auto _ : state) {
+        HTTPRequestReader reader;
+        HTTPRequestReader::State read = HTTPRequestReader::State::Reading;
+        for (const QByteArray& piece : pieces)
+            read = reader.feed(piece);
+        if (read != HTTPRequestReader::State::Complete)
+            state.SkipWithError("no request");
+    }
+}
+BENCHMARK(BM_TrickledHeadReader)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
