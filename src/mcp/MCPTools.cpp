@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QJsonDocument>
+#include <QStringMatcher>
 #include <algorithm>
 #include <cmath>
 
@@ -190,7 +191,9 @@ QString MCPTools::searchLinks(const QJsonObject& arguments) const
         std::clamp(wholeNumber(arguments.value(QStringLiteral("limit"))).value_or(kDefaultLimit), qint64(1), kMaxLimit);
     const bool includeArchived = arguments.value(QStringLiteral("include_archived")).toBool(false);
 
-    auto contains = [&query](const QString& field) { return field.contains(query, Qt::CaseInsensitive); };
+    // One matcher for the whole scan: its case-folded skip table is built once, not once per field.
+    const QStringMatcher matcher(query, Qt::CaseInsensitive);
+    auto contains = [&matcher](const QString& field) { return matcher.indexIn(field) >= 0; };
     qint64 count = 0;
     QJsonArray found;
     for (const SavedLink& link : m_store->links()) {
