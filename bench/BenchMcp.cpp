@@ -1,14 +1,18 @@
 // Agent endpoint throughput and latency: every request travels over a new loopback connection to a server
 // running its own event loop on another thread, as an agent's requests do. Reports requests per second
-// (items_per_second) and the median round trip in microseconds (median_us).
+// (items_per_second) and the median and 99th-percentile round trips in microseconds (median_us, p99_us).
+// The library holds 10,000 links, so "search_links" does real work while eight clients queue behind it.
 
+#include "mcp/HTTPRequestReader.h"
 #include "mcp/MCPServer.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
+#include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 #include "store/TimerScheduler.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -26,6 +30,36 @@ namespace {
 
 const QString kKey = QString(64, u'c');
 std::atomic<quint16> g_port{0};
+constexpr int kLinks = 10'000;
+
+const char* const kWords[] = {"rust",   "design", "compiler", "garden", "recipe",  "typography", "kernel",
+                              "travel", "budget", "camera",   "guitar", "physics", "startup",    "python",
+                              "Berlin", "coffee", "history",  "chess",  "vinyl",   "marathon",   "ocean"};
+
+// The library file of kLinks links with titles, notes and summaries of everyday sizes.
+void writeLibrary(const QString& dir)
+{
+    auto words = [](int seed, int count) {
+        QStringList out;
+        for (int i = 0; i < count; ++i)
+            out.append(QString::fromLatin1(kWords[(seed * 7 + i * 13) % std::size(kWords)]));
+        return out.join(u' ');
+    };
+    QList<SavedLink> links;
+    const QDateTime saved = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
+    for (int i = 0; i < kLinks; ++i) {
+        SavedLink link = SavedLink::make(QStringLiteral("https://www.site%1.example/page-%2").arg(i % 997).arg(i),
+                                         words(i, 6), QStringLiteral("Reading"), saved.addSecs(i));
+        if (i % 3 == 0)
+            link.note = words(i + 1, 10);
+        if (i % 2 == 0)
+            link.summary = words(i + 2, 20);
+        links.append(link);
+    }
+    QFile file(dir + QStringLiteral("/links.json"));
+    file.open(QIODevice::WriteOnly);
+    file.write(LibraryCodec().encodeLinks(links));
+}
 
 // Owns everything the server needs and runs it on this thread's event loop.
 class ServerThread : public QThread
@@ -34,6 +68,7 @@ protected:
     void run() override
     {
         QTemporaryDir dir;
+        writeLibrary(dir.path());
         Defaults defaults;
         defaults.setValue(QStringLiteral("mcpToken"), kKey);
         defaults.setValue(QStringLiteral("mcpEnabled"), true);
@@ -93,9 +128,11 @@ void runRequests(benchmark::State& state, const std::string& body)
     }
     state.SetItemsProcessed(state.iterations());
     if (!latencies.empty()) {
-        std::nth_element(latencies.begin(), latencies.begin() + latencies.size() / 2, latencies.end());
+        std::sort(latencies.begin(), latencies.end());
         state.counters["median_us"] =
             benchmark::Counter(latencies[latencies.size() / 2], benchmark::Counter::kAvgThreads);
+        state.counters["p99_us"] =
+            benchmark::Counter(latencies[latencies.size() * 99 / 100], benchmark::Counter::kAvgThreads);
     }
 }
 
@@ -106,11 +143,61 @@ void BM_ToolCallNewConnection(benchmark::State& state)
 }
 BENCHMARK(BM_ToolCallNewConnection)->UseRealTime()->Threads(1)->Threads(4);
 
+void BM_SearchLinks(benchmark::State& state)
+{
+    runRequests(state, R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"search_links",)"
+                       R"("arguments":{"query":"kernel","limit":20}}})");
+}
+BENCHMARK(BM_SearchLinks)->UseRealTime()->Threads(8)->MinTime(3.0);
+
 void BM_PingNewConnection(benchmark::State& state)
 {
     runRequests(state, R"({"jsonrpc":"2.0","id":7,"method":"ping"})");
 }
 BENCHMARK(BM_PingNewConnection)->UseRealTime()->Threads(1);
+
+// A client trickling a head of almost 64 KiB in 64-byte pieces, then a ping: reading the whole buffer again
+// at every piece (as the endpoint once did) against the connection's reader, which looks at each byte once.
+std::vector<QByteArray> trickledPieces()
+{
+    const QByteArray body = R"({"jsonrpc":"2.0","id":7,"method":"ping"})";
+    const QByteArray bytes = "POST /mcp HTTP/1.1\r\nX-Pad: " + QByteArray(60'000, 'a') +
+                             "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    std::vector<QByteArray> pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += 64)
+        pieces.push_back(bytes.mid(at, 64));
+    return pieces;
+}
+
+void BM_TrickledHeadParsedAgain(benchmark::State& state)
+{
+    const std::vector<QByteArray> pieces = trickledPieces();
+    for (auto _ : state) {
+        QByteArray buffer;
+        std::optional<HTTPRequest> request;
+        for (const QByteArray& piece : pieces) {
+            buffer += piece;
+            request = HTTPRequest::parse(buffer);
+        }
+        if (!request)
+            state.SkipWithError("no request");
+    }
+}
+BENCHMARK(BM_TrickledHeadParsedAgain)->Unit(benchmark::kMicrosecond);
+
+void BM_TrickledHeadReader(benchmark::State& state)
+{
+    const std::vector<QByteArray> pieces = trickledPieces();
+    for (auto _ : state) {
+        HTTPRequestReader reader;
+        HTTPRequestReader::State read = HTTPRequestReader::State::Reading;
+        for (const QByteArray& piece : pieces)
+            read = reader.feed(piece);
+        if (read != HTTPRequestReader::State::Complete)
+            state.SkipWithError("no request");
+    }
+}
+BENCHMARK(BM_TrickledHeadReader)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "store/Folders.h"
 #include "store/Graphemes.h"
 #include "store/LinkStore.h"
+#include "store/OutsideInput.h"
 #include "store/Prefs.h"
 
 #include <QSet>
@@ -23,6 +24,12 @@ std::optional<QString> has(const QStringList& names, const QString& name)
             return entry;
     }
     return std::nullopt;
+}
+
+// A kept folder's name as the import uses it: trimmed and cut to the length a folder name may have here.
+QString folderName(const ImportedBookmark& bookmark, const QString& from)
+{
+    return Graphemes::left(bookmark.folder.value_or(from).trimmed(), kFolderNameLength);
 }
 
 QStringList knownFolders(const LinkStore& store)
@@ -50,6 +57,12 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
             continue;
         if (held.contains(bookmark.url))
             continue;
+        // Over a size limit the row is skipped like any other it cannot take; checked on the bookmark's own
+        // texts, before a folder is made for it.
+        if (!OutsideInput::fits(OutsideInput::Field::Address, bookmark.url) ||
+            !OutsideInput::fits(OutsideInput::Field::Title, bookmark.title.isEmpty() ? bookmark.url : bookmark.title) ||
+            (keepFolders && !OutsideInput::fits(OutsideInput::Field::Folder, folderName(bookmark, from))))
+            continue;
         held.insert(bookmark.url);
         const QString folder = keepFolders ? folderFor(store, bookmark, from, knownAtStart) : SavedLink::kInbox;
         SavedLink link = SavedLink::make(bookmark.url, bookmark.title.isEmpty() ? bookmark.url : bookmark.title, folder,
@@ -74,7 +87,7 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
 QString ImportMerge::folderFor(LinkStore& store, const ImportedBookmark& bookmark, const QString& from,
                                const QStringList& knownAtStart)
 {
-    QString name = Graphemes::left(bookmark.folder.value_or(from).trimmed(), kFolderNameLength);
+    QString name = folderName(bookmark, from);
     // A browser folder named like one the library already has gets the source's name, unless an earlier
     // import of this source made that folder; the fallback to the source's own name never does.
     if (bookmark.folder) {

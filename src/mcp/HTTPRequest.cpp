@@ -46,9 +46,21 @@ std::optional<HTTPRequest> HTTPRequest::parse(QByteArrayView received)
     const qsizetype headEnd = received.indexOf(kHeadEnd);
     if (headEnd < 0)
         return std::nullopt;
+    auto head = parseHead(received.first(headEnd));
+    if (!head)
+        return std::nullopt;
+    auto& [request, length] = *head;
+    const qsizetype bodyStart = headEnd + kHeadEnd.size();
+    if (received.size() - bodyStart < length)
+        return std::nullopt;
+    request.body = received.sliced(bodyStart, length).toByteArray();
+    return std::move(request);
+}
 
+std::optional<std::pair<HTTPRequest, qsizetype>> HTTPRequest::parseHead(QByteArrayView bytes)
+{
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString head = decoder.decode(received.first(headEnd));
+    const QString head = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
 
@@ -73,9 +85,5 @@ std::optional<HTTPRequest> HTTPRequest::parse(QByteArrayView received)
     const auto length = contentLength(request.headers.value(QStringLiteral("content-length"), QStringLiteral("0")));
     if (!length)
         return std::nullopt;
-    const qsizetype bodyStart = headEnd + kHeadEnd.size();
-    if (received.size() - bodyStart < *length)
-        return std::nullopt;
-    request.body = received.sliced(bodyStart, *length).toByteArray();
-    return request;
+    return std::pair{std::move(request), *length};
 }

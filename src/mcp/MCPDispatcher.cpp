@@ -82,13 +82,18 @@ int hexDigit(QChar c)
     return -1;
 }
 
-bool hasControlCharacter(const QString& text)
+// Characters an agent name may not hold: controls, line separators and the marks that reorder text around
+// them, so a name cannot break a line or make the text after it read backwards.
+bool isUnsafeInName(QChar c)
 {
-    for (QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            return true;
-    }
-    return false;
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x061C || u == 0x200E || u == 0x200F ||
+           (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029;
+}
+
+bool hasUnsafeCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), isUnsafeInName);
 }
 
 QString appVersion()
@@ -141,7 +146,11 @@ bool MCPDispatcher::isLocalOrigin(QStringView origin)
     const QStringView scheme = u"http://";
     if (!origin.startsWith(scheme, Qt::CaseInsensitive))
         return false;
-    QStringView authority = origin.sliced(scheme.size());
+    return isLoopbackHost(origin.sliced(scheme.size()));
+}
+
+bool MCPDispatcher::isLoopbackHost(QStringView authority)
+{
     QStringView host = authority;
     QStringView port;
     if (authority.startsWith(u'[')) {
@@ -188,7 +197,11 @@ QString MCPDispatcher::clientName(const QJsonValue& clientInfo)
         if (matching.contains(QLatin1String(agent.contained)))
             return QString::fromLatin1(agent.name);
     }
-    return Graphemes::left(display, kMaxNameCharacters);
+    // The rule of a name read from a session id: no unsafe characters, at most kMaxNameCharacters.
+    QString safe = display;
+    safe.removeIf(isUnsafeInName);
+    safe = Graphemes::left(safe, kMaxNameCharacters);
+    return safe.isEmpty() ? QStringLiteral("AI agent") : safe;
 }
 
 QString MCPDispatcher::sessionID(const QString& name)
@@ -218,7 +231,7 @@ std::optional<QString> MCPDispatcher::nameFromSession(QStringView sessionId)
     if (decoder.hasError())
         return std::nullopt;
     // The name is shown in the settings and stored: only a short, printable name is taken from a header.
-    if (Graphemes::count(name) > kMaxNameCharacters || hasControlCharacter(name))
+    if (Graphemes::count(name) > kMaxNameCharacters || hasUnsafeCharacter(name))
         return std::nullopt;
     return name;
 }
@@ -272,6 +285,10 @@ HTTPResponse MCPDispatcher::respondWithSession(const HTTPRequest& request)
 
     const auto origin = request.headers.constFind(QStringLiteral("origin"));
     if (origin != request.headers.constEnd() && !isLocalOrigin(*origin))
+        return {403, {}, {}};
+    // A page whose name was pointed at this machine (DNS rebinding) sends its own name as the Host.
+    const auto host = request.headers.constFind(QStringLiteral("host"));
+    if (host != request.headers.constEnd() && !isLoopbackHost(*host))
         return {403, {}, {}};
 
     const QString authorization = request.headers.value(QStringLiteral("authorization"));

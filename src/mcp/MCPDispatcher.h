@@ -51,6 +51,8 @@ public:
     static std::optional<QString> nameFromSession(QStringView sessionId);
     // True for an Origin of a page served from this machine over http: host 127.0.0.1, localhost or [::1].
     static bool isLocalOrigin(QStringView origin);
+    // True for a Host header (host and optional port) naming this machine: 127.0.0.1, localhost or [::1].
+    static bool isLoopbackHost(QStringView authority);
     // 64 lower-case hexadecimal digits from the system's cryptographic random source.
     static QString makeToken();
 

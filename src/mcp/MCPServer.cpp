@@ -22,6 +22,7 @@ MCPServer::~MCPServer()
 {
     for (auto& [socket, connection] : m_connections) {
         m_scheduler.cancel(connection.idleTask);
+        m_scheduler.cancel(connection.busyIdleTask);
         socket->disconnect(this);
         socket->abort();
         delete socket;
@@ -66,6 +67,8 @@ void MCPServer::start()
     if (m_listener)
         return;
     auto* listener = new QTcpServer(this);
+    // Connections beyond the open slots wait in the kernel, not in a client's connect retries.
+    listener->setListenBacklogSize(kListenBacklog);
     // Loopback only: nothing outside this machine can reach the endpoint. Qt allows address reuse on Unix.
     if (!listener->listen(QHostAddress::LocalHost, m_port)) {
         setProblem(QStringLiteral("Couldn't start on port %1: %2").arg(m_port).arg(listener->errorString()));
@@ -100,16 +103,28 @@ void MCPServer::setEnabled(bool enabled)
 
 void MCPServer::acceptPending()
 {
+    if (m_closingStale)
+        return;
     while (m_listener && openConnections() < kMaxConnections && m_listener->hasPendingConnections()) {
         QTcpSocket* socket = m_listener->nextPendingConnection();
         // Owned by the server, not the listener, so that stopping lets open requests finish.
         socket->setParent(this);
         socket->setReadBufferSize(kReadChunk);
         Connection& connection = m_connections[socket];
+        connection.order = m_nextOrder++;
         QPointer<QTcpSocket> guard(socket);
         connection.idleTask = m_scheduler.after(kIdleTimeout, [this, guard] {
             if (guard)
                 drop(guard);
+        });
+        connection.busyIdleTask = m_scheduler.after(kBusyIdleTimeout, [this, guard] {
+            if (!guard)
+                return;
+            const auto found = m_connections.find(guard);
+            if (found == m_connections.end())
+                return;
+            found->second.stale = true;
+            closeStale();
         });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
@@ -128,6 +143,33 @@ void MCPServer::acceptPending()
         else
             m_listener->resumeAccepting();
     }
+    closeStale();
+}
+
+void MCPServer::closeStale()
+{
+    if (m_closingStale)
+        return;
+    bool closed = false;
+    m_closingStale = true;
+    while (openConnections() >= kMaxConnections / 2) {
+        QTcpSocket* oldest = nullptr;
+        quint64 oldestOrder = 0;
+        for (const auto& [socket, connection] : m_connections) {
+            if (connection.stale && !connection.answered && (!oldest || connection.order < oldestOrder)) {
+                oldest = socket;
+                oldestOrder = connection.order;
+            }
+        }
+        if (!oldest)
+            break;
+        drop(oldest);
+        closed = true;
+    }
+    m_closingStale = false;
+    // The freed slots go to the connections waiting in the backlog.
+    if (closed)
+        acceptPending();
 }
 
 void MCPServer::read(QTcpSocket* socket)
@@ -137,13 +179,17 @@ void MCPServer::read(QTcpSocket* socket)
         return;
     Connection& connection = found->second;
     while (!connection.answered && socket->bytesAvailable() > 0) {
-        connection.buffer += socket->read(kReadChunk);
-        if (connection.buffer.size() > HTTPRequest::kMaxBytes) {
+        switch (connection.reader.feed(socket->read(kReadChunk))) {
+        case HTTPRequestReader::State::Reading:
+            break;
+        case HTTPRequestReader::State::Complete:
+            send(socket, m_dispatcher.respondWithSession(*connection.reader.request()));
+            return;
+        case HTTPRequestReader::State::TooLarge:
             send(socket, {413, {}, {}});
             return;
-        }
-        if (const auto request = HTTPRequest::parse(connection.buffer)) {
-            send(socket, m_dispatcher.respondWithSession(*request));
+        case HTTPRequestReader::State::HeadTooLarge:
+            drop(socket);
             return;
         }
     }
@@ -153,7 +199,7 @@ void MCPServer::send(QTcpSocket* socket, const HTTPResponse& response)
 {
     Connection& connection = m_connections[socket];
     connection.answered = true;
-    connection.buffer.clear();
+    connection.reader = HTTPRequestReader();
     socket->write(response.bytes());
     // Closes once everything written has gone out; `disconnected` then drops the connection.
     socket->disconnectFromHost();
@@ -165,6 +211,7 @@ void MCPServer::drop(QTcpSocket* socket)
     if (found == m_connections.end())
         return;
     m_scheduler.cancel(found->second.idleTask);
+    m_scheduler.cancel(found->second.busyIdleTask);
     m_connections.erase(found);
     socket->disconnect(this);
     socket->abort();

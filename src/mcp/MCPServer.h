@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mcp/HTTPRequestReader.h"
 #include "mcp/MCPDispatcher.h"
 #include "mcp/MCPTools.h"
 #include "store/McpHost.h"
@@ -25,8 +26,12 @@ public:
     static constexpr int kActiveWindowSeconds = 1800;
     // Connections that have not sent a whole request by then are closed.
     static constexpr std::chrono::seconds kIdleTimeout{30};
+    // Once half of the connection slots are taken, connections that have not sent a whole request by then
+    // are closed, oldest first, so silent connections cannot keep agents waiting.
+    static constexpr std::chrono::seconds kBusyIdleTimeout{5};
     // More connections wait in the listen backlog until one of these closes.
     static constexpr int kMaxConnections = 64;
+    static constexpr int kListenBacklog = 512;
     // Bytes asked of the socket at a time.
     static constexpr qint64 kReadChunk = 1'048'576;
 
@@ -69,8 +74,11 @@ signals:
 private:
     struct Connection
     {
-        QByteArray buffer;
+        HTTPRequestReader reader;
+        quint64 order = 0; // smaller: accepted earlier
         Scheduler::Id idleTask = 0;
+        Scheduler::Id busyIdleTask = 0;
+        bool stale = false; // silent for kBusyIdleTimeout
         bool answered = false;
     };
 
@@ -80,6 +88,8 @@ private:
     void read(QTcpSocket* socket);
     void send(QTcpSocket* socket, const HTTPResponse& response);
     void drop(QTcpSocket* socket);
+    // While half of the slots or more are taken, closes stale connections, oldest first.
+    void closeStale();
 
     Defaults& m_defaults;
     Scheduler& m_scheduler;
@@ -90,4 +100,6 @@ private:
     bool m_running = false;
     std::optional<QString> m_problem;
     std::map<QTcpSocket*, Connection> m_connections;
+    quint64 m_nextOrder = 0;
+    bool m_closingStale = false;
 };

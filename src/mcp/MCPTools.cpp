@@ -3,11 +3,13 @@
 #include "store/AppError.h"
 #include "store/IsoDate.h"
 #include "store/LinkStore.h"
+#include "store/OutsideInput.h"
 #include "store/Prefs.h"
 #include "store/SavedLink.h"
 
 #include <QHash>
 #include <QJsonDocument>
+#include <QStringMatcher>
 #include <algorithm>
 #include <cmath>
 
@@ -189,7 +191,9 @@ QString MCPTools::searchLinks(const QJsonObject& arguments) const
         std::clamp(wholeNumber(arguments.value(QStringLiteral("limit"))).value_or(kDefaultLimit), qint64(1), kMaxLimit);
     const bool includeArchived = arguments.value(QStringLiteral("include_archived")).toBool(false);
 
-    auto contains = [&query](const QString& field) { return field.contains(query, Qt::CaseInsensitive); };
+    // One matcher for the whole scan: its case-folded skip table is built once, not once per field.
+    const QStringMatcher matcher(query, Qt::CaseInsensitive);
+    auto contains = [&matcher](const QString& field) { return matcher.indexIn(field) >= 0; };
     qint64 count = 0;
     QJsonArray found;
     for (const SavedLink& link : m_store->links()) {
@@ -278,6 +282,9 @@ QString MCPTools::archiveLink(const QJsonObject& arguments)
 QString MCPTools::setNote(const QJsonObject& arguments)
 {
     const SavedLink link = find(arguments);
-    m_store->edits().setNote(link, text(arguments, "note").value_or(QString()));
+    const QString note = text(arguments, "note").value_or(QString());
+    if (!OutsideInput::fits(OutsideInput::Field::Note, note))
+        throw AppError(OutsideInput::tooLong(OutsideInput::Field::Note));
+    m_store->edits().setNote(link, note);
     return encode(describe(*m_store->find(link.id)));
 }

@@ -6,28 +6,17 @@
 #include "store/HostText.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
+#include "store/OutsideInput.h"
 #include "store/Prefs.h"
 
 #include <QPointer>
-#include <QUrl>
-
-namespace {
-
-bool isWebScheme(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-} // namespace
 
 void LinkStore::addLink(const QString& text, std::function<void(std::optional<QString>)> done)
 {
     QString address = text.trimmed();
     if (!address.contains(QLatin1String("://")))
         address.prepend(QLatin1String("https://"));
-    const QUrl url(address);
-    if (!url.isValid() || !isWebScheme(url) || !HostText::of(address).contains(QLatin1Char('.'))) {
+    if (!OutsideInput::isWebAddress(address)) {
         done(QStringLiteral("That doesn't look like a web address."));
         return;
     }
@@ -79,8 +68,14 @@ void LinkStore::addTitledLink(const QString& address, const std::optional<QStrin
 SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<QString>& title,
                                        const std::optional<QString>& folder)
 {
-    const QUrl parsed(url);
-    if (!parsed.isValid() || !isWebScheme(parsed))
+    // Held to the sizes and the rule of a typed link; sizes first, so a huge address is never parsed.
+    using OutsideInput::Field;
+    for (const auto& [field, text] : {std::pair{Field::Address, std::optional(url)}, std::pair{Field::Title, title},
+                                      std::pair{Field::Folder, folder}}) {
+        if (text && !OutsideInput::fits(field, *text))
+            throw AppError(OutsideInput::tooLong(field));
+    }
+    if (!OutsideInput::isWebAddress(url))
         throw AppError(QStringLiteral("url must be an http(s) address"));
 
     // An agent saving what is already there gets it back as it is, wherever it asked to put it.

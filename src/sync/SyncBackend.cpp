@@ -8,6 +8,12 @@ SyncError SyncError::cloud(int code, QString description)
     return error;
 }
 
+bool SyncError::isRetriedByEngine() const
+{
+    return isCloud() && (code == NetworkUnavailable || code == NetworkFailure || code == ServiceUnavailable ||
+                         code == RequestRateLimited || code == ZoneBusy);
+}
+
 QString SyncError::fullDescription() const
 {
     return QStringLiteral("%1 %2: %3").arg(domain).arg(code).arg(description);
@@ -16,12 +22,19 @@ QString SyncError::fullDescription() const
 std::optional<SyncBatch> SyncBatch::make(const QList<PendingRecordZoneChange>& changes, const RecordProvider& provider)
 {
     SyncBatch batch;
+    qsizetype bytes = 0;
     for (const PendingRecordZoneChange& change : changes) {
         if (batch.recordsToSave.size() + batch.recordIdsToDelete.size() >= kMaxRecords)
             break;
         if (change.kind == PendingRecordZoneChange::Kind::Delete) {
             batch.recordIdsToDelete.append(change.id);
+            bytes += change.id.name.size();
         } else if (auto record = provider(change.id)) {
+            const qsizetype size = record->size();
+            // The record is built by now; one that does not fit is built again for the next batch.
+            if (bytes > 0 && bytes + size > kMaxBytes)
+                break;
+            bytes += size;
             batch.recordsToSave.append(std::move(*record));
         }
     }

@@ -32,9 +32,11 @@ struct SyncError
         NotAuthenticated = 9,
         UnknownItem = 11,
         ServerRecordChanged = 14,
+        ChangeTokenExpired = 21,
         ZoneBusy = 23,
         QuotaExceeded = 25,
         ZoneNotFound = 26,
+        LimitExceeded = 27,
     };
 
     QString domain = kCloudDomain;
@@ -45,6 +47,8 @@ struct SyncError
 
     static SyncError cloud(int code, QString description = {});
     bool isCloud() const { return domain == kCloudDomain; }
+    // A failure the engine retries by itself: the change stays pending in its state.
+    bool isRetriedByEngine() const;
     // Domain, code and description, for the log.
     QString fullDescription() const;
 };
@@ -137,11 +141,17 @@ struct FailedRecordSave
     SyncRecord record;
     SyncError error;
 };
+struct FailedRecordDelete
+{
+    SyncRecordId id;
+    SyncError error;
+};
 struct SentRecordZoneChanges
 {
     QList<SyncRecord> savedRecords;
     QList<FailedRecordSave> failedRecordSaves;
     QList<SyncRecordId> deletedRecordIds;
+    QList<FailedRecordDelete> failedRecordDeletes;
 };
 struct WillFetchChanges
 {};
@@ -162,15 +172,17 @@ using SyncEvent = std::variant<SyncEvents::StateUpdate, SyncEvents::AccountChang
 // One batch of record changes to send.
 struct SyncBatch
 {
-    // The platform's batches stop at this many records; the rest go in the next batch.
+    // The platform's batches stop at this many records, or before the records' sizes add up to more than
+    // kMaxBytes; the rest go in the next batch. A record bigger than that on its own still goes, alone.
     static constexpr int kMaxRecords = 400;
+    static constexpr qsizetype kMaxBytes = 1'000'000;
 
     QList<SyncRecord> recordsToSave;
     QList<SyncRecordId> recordIdsToDelete;
 
     using RecordProvider = std::function<std::optional<SyncRecord>(const SyncRecordId&)>;
     // The standard batch: the changes in their order, each save's record built by `provider` (a save it
-    // answers nothing for is left out), at most kMaxRecords in all. Nothing when the batch would be empty.
+    // answers nothing for is left out), within kMaxRecords and kMaxBytes. Nothing when the batch would be empty.
     static std::optional<SyncBatch> make(const QList<PendingRecordZoneChange>& changes, const RecordProvider& provider);
 };
 

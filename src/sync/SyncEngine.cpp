@@ -3,6 +3,7 @@
 #include "store/Clock.h"
 #include "store/Defaults.h"
 #include "store/LinkStore.h"
+#include "store/OutsideInput.h"
 #include "store/SafeFile.h"
 #include "sync/AppActivity.h"
 #include "sync/SyncCodec.h"
@@ -32,7 +33,12 @@ SyncEngine::~SyncEngine()
 
 void SyncEngine::setStore(LinkStore* store)
 {
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
+    m_linkIndexStale = true;
+    if (store)
+        connect(store, &LinkStore::linksChanged, this, [this] { m_linkIndexStale = true; });
 }
 
 QString SyncEngine::zone() const
@@ -120,6 +126,7 @@ void SyncEngine::stop()
 void SyncEngine::setProblem(const std::optional<QString>& problem)
 {
     ++m_problemSerial;
+    m_problemClearsOnSuccess = !problem || !problem->startsWith(QLatin1String("Sign in"));
     m_services.status.setProblem(problem);
 }
 
@@ -149,6 +156,7 @@ void SyncEngine::fetchNow()
     status.setWorking(true);
     status.setStartedAt(now);
     qCInfo(syncLog).noquote() << "check: fetching";
+    requeueRefused();
 
     // The check holds the engine it started with, so a stop meanwhile lets it finish and report.
     QPointer<SyncEngine> self(this);
@@ -178,10 +186,11 @@ void SyncEngine::finishCheck(const QDateTime& startedAt, quint64 problemSerial, 
         const double seconds = double(startedAt.msecsTo(now)) / 1000.0;
         qCInfo(syncLog).noquote() << QStringLiteral("check: done in %1 s").arg(seconds, 0, 'f', 1);
         status.setLastSynced(now);
-        // A record that failed during this very check keeps its problem in view; "Sign in" problems stay
-        // until a new start or a fresh error replaces them.
-        if (status.problem() && !status.problem()->startsWith(QLatin1String("Sign in")) &&
-            problemSerial == m_problemSerial)
+        // A record that failed during this very check keeps its problem in view, and so does one the server
+        // still refuses; "Sign in" problems stay until a new start, a fresh error or an account event.
+        if (const auto refused = refusedProblem())
+            setProblem(refused);
+        else if (status.problem() && m_problemClearsOnSuccess && problemSerial == m_problemSerial)
             setProblem(std::nullopt);
     } else {
         qCWarning(syncLog).noquote() << QStringLiteral("check failed: %1").arg(error->fullDescription());
@@ -223,6 +232,7 @@ void SyncEngine::queueEverything()
     for (const SavedLink& link : m_store->links())
         changes.append(PendingRecordZoneChange::save(recordId(SavedLink::idText(link.id))));
     changes.append(PendingRecordZoneChange::save(recordId(SyncCodec::kSettingsName)));
+    m_meta.refusedSaves.clear();
     m_engine->addPendingRecordZoneChanges(changes);
 }
 
@@ -235,7 +245,38 @@ void SyncEngine::noteLocalChanges(const QList<QUuid>& saved, const QList<QUuid>&
         changes.append(PendingRecordZoneChange::save(recordId(SavedLink::idText(id))));
     for (const QUuid& id : deleted)
         changes.append(PendingRecordZoneChange::remove(recordId(SavedLink::idText(id))));
+    forgetRefused(saved + deleted);
     m_engine->addPendingRecordZoneChanges(changes);
+}
+
+void SyncEngine::forgetRefused(const QList<QUuid>& ids)
+{
+    for (const QUuid& id : ids) {
+        const QString name = SavedLink::idText(id);
+        m_meta.refusedSaves.remove(name);
+        m_meta.refusedDeletes.remove(name);
+    }
+}
+
+void SyncEngine::requeueRefused()
+{
+    if (!m_engine || (m_meta.refusedSaves.isEmpty() && m_meta.refusedDeletes.isEmpty()))
+        return;
+    QList<PendingRecordZoneChange> changes;
+    for (auto it = m_meta.refusedSaves.cbegin(); it != m_meta.refusedSaves.cend(); ++it)
+        changes.append(PendingRecordZoneChange::save(recordId(it.key())));
+    for (auto it = m_meta.refusedDeletes.cbegin(); it != m_meta.refusedDeletes.cend(); ++it)
+        changes.append(PendingRecordZoneChange::remove(recordId(it.key())));
+    m_engine->addPendingRecordZoneChanges(changes);
+}
+
+std::optional<QString> SyncEngine::refusedProblem() const
+{
+    if (!m_meta.refusedSaves.isEmpty())
+        return m_meta.refusedSaves.first();
+    if (!m_meta.refusedDeletes.isEmpty())
+        return m_meta.refusedDeletes.first();
+    return std::nullopt;
 }
 
 void SyncEngine::noteSettingsChanged()
@@ -256,17 +297,9 @@ std::optional<SyncRecord> SyncEngine::record(const SyncRecordId& id) const
     if (!m_store)
         return std::nullopt;
     const bool settings = id.name == SyncCodec::kSettingsName;
-    const SavedLink* link = nullptr;
-    if (!settings) {
-        for (const SavedLink& candidate : m_store->links()) {
-            if (SavedLink::idText(candidate.id) == id.name) {
-                link = &candidate;
-                break;
-            }
-        }
-        if (!link)
-            return std::nullopt;
-    }
+    const SavedLink* link = settings ? nullptr : linkNamed(id.name);
+    if (!settings && !link)
+        return std::nullopt;
     // Built on the stored system fields, the save carries the server's change tag and is an update.
     SyncRecord record(SyncCodec::kRecordType, id);
     if (auto restored = SyncRecord::fromSystemFields(m_meta.systemFields.value(id.name));
@@ -279,20 +312,41 @@ std::optional<SyncRecord> SyncEngine::record(const SyncRecordId& id) const
     return record;
 }
 
+const SavedLink* SyncEngine::linkNamed(const QString& name) const
+{
+    // Only the canonical upper-case text names a link; the same id in small letters names nothing.
+    const std::optional<QUuid> id = SavedLink::parseId(name);
+    if (!id || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u'a' && c <= u'f'; }))
+        return nullptr;
+    const QList<SavedLink>& links = m_store->links();
+    if (m_linkIndexStale) {
+        m_linkIndex.clear();
+        m_linkIndex.reserve(links.size());
+        // Backwards, so that of two links with one id the first is what stays.
+        for (qsizetype i = links.size() - 1; i >= 0; --i)
+            m_linkIndex[links[i].id] = i;
+        m_linkIndexStale = false;
+    }
+    const auto found = m_linkIndex.constFind(*id);
+    return found == m_linkIndex.cend() ? nullptr : &links[*found];
+}
+
 std::optional<SyncBatch> SyncEngine::nextRecordZoneChangeBatch(const SyncScope& scope, SyncBackend& backend)
 {
-    QList<PendingRecordZoneChange> pending;
-    for (const PendingRecordZoneChange& change : backend.pendingRecordZoneChanges()) {
-        if (scope.contains(change.id.zone))
-            pending.append(change);
-    }
+    // Every batch is asked for with the whole pending list; without a zone filter it is used as it stands, so
+    // a first run does not copy the library's worth of changes once per batch.
+    QList<PendingRecordZoneChange> pending = backend.pendingRecordZoneChanges();
+    if (scope.zones)
+        pending.removeIf([&scope](const PendingRecordZoneChange& change) { return !scope.contains(change.id.zone); });
     // A save of a link deleted after it was queued can never be built; it leaves the engine's state so it
     // is not asked for again and again.
     QList<PendingRecordZoneChange> vanished;
     auto batch = SyncBatch::make(pending, [this, &vanished](const SyncRecordId& id) {
         auto built = record(id);
-        if (!built && m_store)
+        if (!built && m_store) {
             vanished.append(PendingRecordZoneChange::save(id));
+            m_meta.refusedSaves.remove(id.name);
+        }
         return built;
     });
     if (!vanished.isEmpty())
@@ -329,11 +383,21 @@ void SyncEngine::handle(const SyncEvents::AccountChange& event)
     using Kind = SyncEvents::AccountChange::Kind;
     if (event.kind == Kind::SignIn) {
         queueEverything();
+        // With an account back, the next check that goes through shows sync works again.
+        m_problemClearsOnSuccess = true;
         return;
     }
     m_meta = SyncMeta();
     writeMeta();
     setProblem(kSignInProblem);
+    if (event.kind == Kind::SwitchAccounts) {
+        // The forgotten state makes the next launch a first run, which sends the whole library to the new
+        // account; doing it now keeps the links made before the switch from waiting for that launch.
+        m_problemClearsOnSuccess = true;
+        if (m_engine)
+            m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});
+        queueEverything();
+    }
 }
 
 void SyncEngine::handle(const SyncEvents::FetchedDatabaseChanges& event)
@@ -367,7 +431,9 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
         if (record.name() == SyncCodec::kSettingsName) {
             hadSettings = true;
             settings = SyncCodec::decodeSettings(record);
-        } else if (auto link = SyncCodec::decodeLink(record)) {
+            if (settings && skipsOversized(*settings))
+                settings.reset();
+        } else if (auto link = SyncCodec::decodeLink(record); link && !skipsOversized(record.name(), *link)) {
             links.append(std::move(*link));
         }
     }
@@ -389,6 +455,44 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
         applySettings(*settings);
 }
 
+bool SyncEngine::skipsOversized(const QString& name, const SavedLink& link) const
+{
+    const auto field = OutsideInput::oversized(link);
+    if (field)
+        qCInfo(syncLog).noquote() << QStringLiteral("skipped %1: %2").arg(name, OutsideInput::tooLong(*field));
+    return field.has_value();
+}
+
+bool SyncEngine::skipsOversized(const SyncedSettings& settings) const
+{
+    using OutsideInput::Field;
+    std::optional<Field> over;
+    auto check = [&over](Field field, const QString& text) {
+        if (!over && !OutsideInput::fits(field, text))
+            over = field;
+    };
+    auto checkAll = [&check](Field field, const QStringList& texts) {
+        for (const QString& text : texts)
+            check(field, text);
+    };
+    checkAll(Field::Folder, settings.customFolders);
+    checkAll(Field::Folder, settings.deletedBuiltIns);
+    checkAll(Field::Folder, settings.avoidFolders);
+    checkAll(Field::Folder, settings.folderRenames.keys() + settings.folderRenames.values());
+    checkAll(Field::Folder, settings.folderNotes.keys());
+    checkAll(Field::Note, settings.folderNotes.values());
+    checkAll(Field::Folder, settings.folderColors.keys());
+    for (const QStringList& folders : settings.siteMoves)
+        checkAll(Field::Folder, folders);
+    for (const QStringList& folders : settings.importedFolders)
+        checkAll(Field::Folder, folders);
+    if (over) {
+        qCInfo(syncLog).noquote()
+            << QStringLiteral("skipped %1: %2").arg(SyncCodec::kSettingsName, OutsideInput::tooLong(*over));
+    }
+    return over.has_value();
+}
+
 void SyncEngine::applySettings(const SyncedSettings& settings)
 {
     if (!m_store->applyRemote(settings))
@@ -401,15 +505,37 @@ void SyncEngine::handle(const SyncEvents::SentRecordZoneChanges& event)
                                      .arg(event.savedRecords.size())
                                      .arg(event.deletedRecordIds.size())
                                      .arg(event.failedRecordSaves.size());
-    for (const SyncRecord& record : event.savedRecords)
+    for (const SyncRecord& record : event.savedRecords) {
         archive(record);
+        m_meta.refusedSaves.remove(record.name());
+    }
+    for (const SyncRecordId& id : event.deletedRecordIds)
+        m_meta.refusedDeletes.remove(id.name);
     for (const SyncEvents::FailedRecordSave& failure : event.failedRecordSaves) {
         // The merge inside may have dropped the store; the rest of the batch then changes nothing more.
         if (!m_store)
             break;
         handleFailedSave(failure);
     }
+    for (const SyncEvents::FailedRecordDelete& failure : event.failedRecordDeletes)
+        handleFailedDelete(failure);
     writeMeta();
+}
+
+void SyncEngine::handleFailedDelete(const SyncEvents::FailedRecordDelete& failure)
+{
+    const QString name = failure.id.name;
+    const SyncError& error = failure.error;
+    // Nothing left to delete: done.
+    if (error.isCloud() && (error.code == SyncError::UnknownItem || error.code == SyncError::ZoneNotFound)) {
+        m_meta.refusedDeletes.remove(name);
+        return;
+    }
+    qCWarning(syncLog).noquote() << QStringLiteral("delete failed %1: %2").arg(name, error.fullDescription());
+    if (!error.isRetriedByEngine())
+        m_meta.refusedDeletes.insert(name, describe(error));
+    if (m_services.status.problem() != describe(error))
+        setProblem(describe(error));
 }
 
 void SyncEngine::handleFailedSave(const SyncEvents::FailedRecordSave& failure)
@@ -438,12 +564,19 @@ void SyncEngine::handleFailedSave(const SyncEvents::FailedRecordSave& failure)
             if (auto settings = SyncCodec::decodeSettings(*error.serverRecord))
                 applySettings(*settings);
         } else if (auto link = SyncCodec::decodeLink(*error.serverRecord)) {
-            noteLocalChanges(m_store->applyRemote({*link}, {}), {});
+            // A server copy over the limits is not taken; the copy here goes again, over it.
+            if (skipsOversized(name, *link))
+                queueSave(name);
+            else
+                noteLocalChanges(m_store->applyRemote({*link}, {}), {});
         }
         return;
     }
     default:
         qCWarning(syncLog).noquote() << QStringLiteral("save failed %1: %2").arg(name, error.fullDescription());
+        // The engine forgets a save it does not retry itself; kept here, it goes again at every check.
+        if (!error.isRetriedByEngine())
+            m_meta.refusedSaves.insert(name, describe(error));
         setProblem(describe(error));
         return;
     }

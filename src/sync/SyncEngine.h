@@ -6,8 +6,10 @@
 #include "sync/SyncMeta.h"
 #include "sync/SyncedSettings.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,7 @@ class Defaults;
 class LinkStore;
 class SyncContainer;
 class SyncStatus;
+struct SavedLink;
 
 // The one driver of sync. While "iCloudSync" is on it runs the platform's sync engine on the private
 // database: it restores and keeps the engine's state in sync-engine.json, checks (fetch, then send) at
@@ -87,8 +90,18 @@ private:
     void handleFailedSave(const SyncEvents::FailedRecordSave& failure);
     template <typename Event> void handle(const Event&) {}
 
+    void handleFailedDelete(const SyncEvents::FailedRecordDelete& failure);
     void finishCheck(const QDateTime& startedAt, quint64 problemSerial, const std::optional<SyncError>& error);
     void setProblem(const std::optional<QString>& problem);
+    // Refused saves and deletions go again, each as a pending change of the engine.
+    void requeueRefused();
+    // A fresh local change of these records replaces what was refused for them.
+    void forgetRefused(const QList<QUuid>& ids);
+    std::optional<QString> refusedProblem() const;
+    // The link a record is named after: the first with that canonical id text, found through an index.
+    const SavedLink* linkNamed(const QString& name) const;
+    bool skipsOversized(const QString& name, const SavedLink& link) const;
+    bool skipsOversized(const SyncedSettings& settings) const;
     void checkAccount();
     void readMeta();
     void writeMeta() const;
@@ -104,4 +117,9 @@ private:
     SyncMeta m_meta;
     std::optional<Scheduler::Id> m_timer;
     quint64 m_problemSerial = 0; // bumped on every problem this engine sets
+    // Whether a successful check clears the problem; a "Sign in" problem stays until an account is back.
+    bool m_problemClearsOnSuccess = true;
+    // Link id to its position in the store's list; rebuilt after the list changed.
+    mutable QHash<QUuid, qsizetype> m_linkIndex;
+    mutable bool m_linkIndexStale = true;
 };

@@ -2,6 +2,30 @@
 
 #include <QJsonDocument>
 
+namespace {
+
+QJsonObject textMap(const QMap<QString, QString>& map)
+{
+    QJsonObject o;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+QMap<QString, QString> textMap(const QJsonValue& value)
+{
+    QMap<QString, QString> map;
+    const QJsonObject o = value.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!it.value().isString())
+            return {};
+        map.insert(it.key(), it.value().toString());
+    }
+    return map;
+}
+
+} // namespace
+
 QByteArray SyncMeta::toJson() const
 {
     QJsonObject fields;
@@ -11,6 +35,10 @@ QByteArray SyncMeta::toJson() const
     if (state)
         o.insert(QStringLiteral("state"), *state);
     o.insert(QStringLiteral("systemFields"), fields);
+    if (!refusedSaves.isEmpty())
+        o.insert(QStringLiteral("refusedSaves"), textMap(refusedSaves));
+    if (!refusedDeletes.isEmpty())
+        o.insert(QStringLiteral("refusedDeletes"), textMap(refusedDeletes));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -38,5 +66,7 @@ std::optional<SyncMeta> SyncMeta::fromJson(const QByteArray& bytes)
             return std::nullopt;
         meta.systemFields.insert(it.key(), *decoded);
     }
+    meta.refusedSaves = textMap(o.value(QLatin1String("refusedSaves")));
+    meta.refusedDeletes = textMap(o.value(QLatin1String("refusedDeletes")));
     return meta;
 }

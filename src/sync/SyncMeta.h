@@ -13,11 +13,18 @@ struct SyncMeta
 {
     std::optional<QJsonObject> state; // none: the engine has never run on this machine
     QMap<QString, QByteArray> systemFields;
+    // Record saves and deletions the server refused for a reason the engine does not retry by itself
+    // (storage full, record too large), by record name, with the problem shown for them. They go again at
+    // every check until they succeed, so a refusal is never forgotten, not even across a relaunch.
+    QMap<QString, QString> refusedSaves;
+    QMap<QString, QString> refusedDeletes;
 
     friend bool operator==(const SyncMeta&, const SyncMeta&) = default;
 
-    // {"state": ..., "systemFields": {name: Base64}}; "state" is left out when there is none.
+    // {"state": ..., "systemFields": {name: Base64}, "refusedSaves": {name: problem}, "refusedDeletes": ...};
+    // "state" is left out when there is none, the refusals when there are none.
     QByteArray toJson() const;
-    // "systemFields" is required; "state" may be missing (or null). Anything malformed reads as nothing.
+    // "systemFields" is required; "state" may be missing (or null). Anything malformed reads as nothing, except
+    // a malformed refusal list, which reads as empty.
     static std::optional<SyncMeta> fromJson(const QByteArray& bytes);
 };

@@ -56,3 +56,18 @@ std::optional<SyncRecord> SyncRecord::fromSystemFields(const QByteArray& bytes)
     record.setChangeTag(tag.toString());
     return record;
 }
+
+qsizetype SyncRecord::size() const
+{
+    qsizetype bytes = m_id.name.size();
+    for (const auto& [field, value] : m_fields) {
+        bytes += field.size();
+        if (value.typeId() == QMetaType::QByteArray)
+            bytes += value.toByteArray().size();
+        else if (value.typeId() == QMetaType::QString)
+            bytes += value.toString().toUtf8().size();
+        else
+            bytes += 8;
+    }
+    return bytes;
+}

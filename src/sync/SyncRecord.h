@@ -37,6 +37,8 @@ public:
     // Replaces the field's value in place, or appends the field.
     void setValue(const QString& field, const QVariant& value);
     const QList<std::pair<QString, QVariant>>& fields() const { return m_fields; }
+    // Roughly what the record weighs on the wire: its name and its field values in bytes.
+    qsizetype size() const;
 
     // The system fields (type, identity, change tag) as bytes to keep between launches, and the record they
     // restore: fields empty, ready to be filled and saved as an update. Nothing for bytes not made here.

@@ -137,6 +137,30 @@ private slots:
         QCOMPARE(store.folderSettings().customFolders().size(), 6);
     }
 
+    // A row over a size limit is skipped and counted like any other row the import cannot take, and makes no
+    // folder; rows at the limits go in.
+    void oversizedRows()
+    {
+        StoreHarness h;
+        LinkStore& store = h.open();
+        const QString longPath = "https://long.example/" + QString(8 * 1024, u'a');
+        const QString midPath = "https://mid.example/" + QString(3 * 1024, u'a');
+        // Forty characters, each a letter under five accents: within the cut to 40, far over 200 code points.
+        QString heavy;
+        for (int i = 0; i < 40; ++i)
+            heavy += QStringLiteral("a\u0301\u0302\u0303\u0304\u0305");
+        const auto result = ImportMerge::importBookmarks(
+            store,
+            {bookmark(longPath), bookmark("https://title.example/", QString(2049, u't')), bookmark(midPath, ""),
+             bookmark("https://folder.example/", "f", heavy), bookmark(midPath, "Mid"),
+             bookmark("https://at.example/", QString(2048, u't'), QString(40, u'F'))},
+            "Chrome", QStringLiteral("com.google.Chrome"), true);
+        QCOMPARE(result.added, 2);
+        QCOMPARE(result.skipped, 4);
+        QCOMPARE(urls(store.links()), QStringList({midPath, "https://at.example/"}));
+        QCOMPARE(store.folderSettings().customFolders(), QStringList({"Chrome", QString(40, u'F')}));
+    }
+
     // A new folder takes the first colour no other folder shows, or its standard colour when all are taken.
     void newFolderColours()
     {

@@ -1,4 +1,5 @@
 #include "mcp/HTTPRequest.h"
+#include "mcp/HTTPRequestReader.h"
 #include "mcp/HTTPResponse.h"
 
 #include <QTest>
@@ -96,6 +97,57 @@ private slots:
         const auto request = HTTPRequest::parse(bytes);
         QVERIFY(request);
         QCOMPARE(request->body, QByteArray("hello"));
+    }
+
+    // The connection's reader, fed in small pieces (a blank line split across them included), gives exactly
+    // what reading the whole bytes at once gives.
+    void reader_data() { parse_data(); }
+    void reader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, complete);
+        const qsizetype piece = bytes.size() > 1000 ? 65'536 : 1;
+        HTTPRequestReader reader;
+        HTTPRequestReader::State state = HTTPRequestReader::State::Reading;
+        for (qsizetype at = 0; at < bytes.size() && state == HTTPRequestReader::State::Reading; at += piece)
+            state = reader.feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        // A connection holds at most the cap, head included: a body at the cap behind its head is too much.
+        complete = complete && bytes.size() <= HTTPRequest::kMaxBytes;
+        QCOMPARE(state == HTTPRequestReader::State::Complete, complete);
+        if (!complete)
+            return;
+        QTEST(reader.request()->method, "method");
+        QTEST(reader.request()->path, "path");
+        QTEST(reader.request()->body, "body");
+    }
+
+    // A head larger than 64 KiB is refused as soon as that is certain, with or without its blank line; a head
+    // that can never make a request is only counted, up to the connection's cap.
+    void readerLimits_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("state");
+        const QByteArray line = "POST /mcp HTTP/1.1\r\nX-Pad: ";
+        const qsizetype pad = HTTPRequestReader::kMaxHeadBytes - line.size();
+        using State = HTTPRequestReader::State;
+        QTest::newRow("head of 64 KiB") << line + QByteArray(pad, 'a') + "\r\n\r\n" << int(State::Complete);
+        QTest::newRow("head one byte over") << line + QByteArray(pad + 1, 'a') + "\r\n\r\n" << int(State::HeadTooLarge);
+        QTest::newRow("64 KiB and a partial blank line")
+            << line + QByteArray(pad, 'a') + "\r\n\r" << int(State::Reading);
+        QTest::newRow("no blank line in sight") << line + QByteArray(pad + 4, 'a') << int(State::HeadTooLarge);
+        QTest::newRow("unreadable head, junk up to the cap")
+            << QByteArray("POST\r\n\r\n") + QByteArray(HTTPRequest::kMaxBytes - 8, 'x') << int(State::Reading);
+        QTest::newRow("unreadable head, junk over the cap")
+            << QByteArray("POST\r\n\r\n") + QByteArray(HTTPRequest::kMaxBytes - 7, 'x') << int(State::TooLarge);
+    }
+    void readerLimits()
+    {
+        QFETCH(QByteArray, bytes);
+        HTTPRequestReader reader;
+        HTTPRequestReader::State state = HTTPRequestReader::State::Reading;
+        for (qsizetype at = 0; at < bytes.size() && state == HTTPRequestReader::State::Reading; at += 1000)
+            state = reader.feed(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(1000, bytes.size() - at)));
+        QTEST(int(state), "state");
     }
 
     // Header names are lower-cased and trimmed, values trimmed of spaces and tabs, lines without ":" skipped,

@@ -231,6 +231,38 @@ private slots:
         }
     }
 
+    // A Host header, when sent, must name this machine: a page whose name was made to point here (DNS
+    // rebinding) sends its own name and is refused before the key is looked at.
+    void hostHeader_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no host") << "-" << 200;
+        QTest::newRow("loopback") << "127.0.0.1" << 200;
+        QTest::newRow("loopback with port") << "127.0.0.1:52770" << 200;
+        QTest::newRow("localhost") << "localhost:52770" << 200;
+        QTest::newRow("localhost capitals") << "LocalHost" << 200;
+        QTest::newRow("ipv6") << "[::1]:52770" << 200;
+        QTest::newRow("rebound name") << "evil.example:52770" << 403;
+        QTest::newRow("localhost suffix") << "localhost.evil.example" << 403;
+        QTest::newRow("other loopback") << "127.0.0.2:52770" << 403;
+        QTest::newRow("empty") << "" << 403;
+        QTest::newRow("empty port") << "127.0.0.1:" << 403;
+        QTest::newRow("with user") << "me@127.0.0.1" << 403;
+        QTest::newRow("with path") << "127.0.0.1/x" << 403;
+    }
+    void hostHeader()
+    {
+        QFETCH(QString, host);
+        QHash<QString, QString> headers;
+        if (host != u"-")
+            headers.insert("host", host);
+        QTEST(m_dispatcher->respond(post(rpc("ping"), headers)).status, "status");
+        headers.insert("authorization", "Bearer wrong");
+        QFETCH(int, status);
+        QCOMPARE(m_dispatcher->respond(post(rpc("ping"), headers)).status, status == 200 ? 401 : 403);
+    }
+
     // The request's id comes back exactly as sent, null, texts and 64-bit integers included.
     void idEchoed_data()
     {
@@ -345,6 +377,13 @@ private slots:
         QTest::newRow("cut to 40") << QJsonValue(QJsonObject{{"title", QString(60, u'x')}}) << QString(40, u'x');
         QTest::newRow("cut keeps whole characters")
             << QJsonValue(QJsonObject{{"title", QString(39, u'x') + "e\u0301\u00e9"}}) << QString(39, u'x') + "e\u0301";
+        // Held to the rule of a name read from a session id, so what is stored and shown is the same name.
+        QTest::newRow("line breaks dropped") << QJsonValue(QJsonObject{{"name", "Zed\r\nAdmin"}}) << "ZedAdmin";
+        QTest::newRow("bidi controls dropped")
+            << QJsonValue(QJsonObject{{"name", "\u202eevil\u2066x\u2069\u200f"}}) << "evilx";
+        QTest::newRow("nothing left") << QJsonValue(QJsonObject{{"name", "\u202e\u0007"}}) << "AI agent";
+        QTest::newRow("cut after dropping")
+            << QJsonValue(QJsonObject{{"title", QString(45, u'\u200e') + QString(50, u'y')}}) << QString(40, u'y');
     }
     void clientName()
     {
@@ -376,8 +415,10 @@ private slots:
         QVERIFY(!MCPDispatcher::nameFromSession(u"437"));
         QVERIFY(!MCPDispatcher::nameFromSession(u"4g"));
         QVERIFY(!MCPDispatcher::nameFromSession(u"+4"));
-        QVERIFY(!MCPDispatcher::nameFromSession(u"ff"));     // not UTF-8
-        QVERIFY(!MCPDispatcher::nameFromSession(u"41000a")); // control characters
+        QVERIFY(!MCPDispatcher::nameFromSession(u"ff"));                                // not UTF-8
+        QVERIFY(!MCPDispatcher::nameFromSession(u"41000a"));                            // control characters
+        QVERIFY(!MCPDispatcher::nameFromSession(MCPDispatcher::sessionID("a\u202eb"))); // bidi controls
+        QVERIFY(!MCPDispatcher::nameFromSession(MCPDispatcher::sessionID("a\u2067b")));
         QVERIFY(!MCPDispatcher::nameFromSession(QString::fromLatin1(QByteArray(41, 'a').toHex()))); // too long
         QVERIFY(!MCPDispatcher::nameFromSession(QString(162, u'a')));                               // over 160 digits
     }

@@ -4,6 +4,7 @@
 #include "support/FakeScheduler.h"
 #include "support/TestDirs.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -202,6 +203,60 @@ private slots:
         QTRY_VERIFY(client.closed());
         QVERIFY(client.received.isEmpty());
         QCOMPARE(m_scheduler->pending(), 0);
+    }
+
+    // A head that grows past 64 KiB without its blank line is refused at once, without an answer, instead of
+    // holding its place until the peer gives up.
+    void headTooLarge()
+    {
+        Client client(startServer());
+        client.socket.write("POST /mcp HTTP/1.1\r\nX-Pad: " + QByteArray(HTTPRequestReader::kMaxHeadBytes, 'a'));
+        QTRY_VERIFY(client.closed());
+        QVERIFY(client.received.isEmpty());
+        QTRY_COMPARE(m_server->openConnections(), 0);
+    }
+
+    // Silent connections cannot lock agents out: once half of the places are taken, a connection that has
+    // sent no whole request for 5 seconds is closed, oldest first, so an agent queued behind 200 of them is
+    // answered well within the 30 seconds after which any silent connection goes.
+    void idleConnectionsMakeRoom()
+    {
+        const quint16 port = startServer();
+        std::vector<std::unique_ptr<Client>> idle;
+        for (int i = 0; i < 200; ++i)
+            idle.push_back(std::make_unique<Client>(port));
+        QTRY_COMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        Client agent(port);
+        agent.socket.write(request(kPing));
+        for (int step = 0; step < 4 && !agent.closed(); ++step) {
+            m_scheduler->advance(MCPServer::kBusyIdleTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(agent.closed() || m_server->openConnections() == MCPServer::kMaxConnections, 1000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(agent.closed(), 1000);
+        QVERIFY2(agent.received.startsWith("HTTP/1.1 200 OK\r\n"), agent.received.constData());
+        QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // Below half of the places, a silent connection keeps the full 30 seconds.
+    void fewIdleConnectionsKeepTheirTime()
+    {
+        const quint16 port = startServer();
+        std::vector<std::unique_ptr<Client>> idle;
+        for (int i = 0; i < MCPServer::kMaxConnections / 2 - 1; ++i)
+            idle.push_back(std::make_unique<Client>(port));
+        QTRY_COMPARE(m_server->openConnections(), MCPServer::kMaxConnections / 2 - 1);
+        m_scheduler->advance(std::chrono::seconds(29));
+        QCOMPARE(m_server->openConnections(), MCPServer::kMaxConnections / 2 - 1);
+
+        // A newcomer that fills half of the places closes the stale ones, oldest first, down to below half.
+        Client newcomer(port);
+        QTRY_COMPARE(m_server->openConnections(), MCPServer::kMaxConnections / 2 - 1);
+        QTRY_VERIFY(idle.front()->closed());
+        QVERIFY(!newcomer.closed());
+        QVERIFY(!idle.back()->closed());
     }
 
     // At most 64 connections are served at once; the next one waits until a place frees, then is answered.

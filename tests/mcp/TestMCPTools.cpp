@@ -369,6 +369,49 @@ private slots:
         QCOMPARE(failure("move_link", {{"id", lower}}), noFolder);
         QCOMPARE(m_harness->dir.read("links.json"), before);
     }
+
+    // An agent's input meets the rules of typed input: the address rule, and the size of every field. A
+    // refused call changes nothing.
+    void inputRules_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString badUrl = QStringLiteral("url must be an http(s) address");
+        QTest::newRow("line feed") << "save_link" << QJsonObject{{"url", "https://a.example/x\ny"}} << badUrl;
+        QTest::newRow("carriage return") << "save_link" << QJsonObject{{"url", "https://a.example/\r"}} << badUrl;
+        QTest::newRow("no host") << "save_link" << QJsonObject{{"url", "http:"}} << badUrl;
+        QTest::newRow("host without dot") << "save_link" << QJsonObject{{"url", "http://intranet/"}} << badUrl;
+        QTest::newRow("long url") << "save_link" << QJsonObject{{"url", "https://a.example/" + QString(8 * 1024, u'a')}}
+                                  << "url is longer than 8 KiB";
+        QTest::newRow("long title") << "save_link"
+                                    << QJsonObject{{"url", "https://a.example/"}, {"title", QString(2049, u't')}}
+                                    << "title is longer than 2 KiB";
+        QTest::newRow("long folder") << "save_link"
+                                     << QJsonObject{{"url", "https://a.example/"}, {"folder", QString(201, u'f')}}
+                                     << "folder is longer than 200 characters";
+        QTest::newRow("long note") << "set_note" << QJsonObject{{"note", QString(64 * 1024 + 1, u'n')}}
+                                   << "note is longer than 64 KiB";
+    }
+    void inputRules()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QJsonObject, arguments);
+        openLibrary();
+        m_harness->store->edits().setNote(m_links[0], "settle the file");
+        const QByteArray before = m_harness->dir.read("links.json");
+        arguments.insert("id", SavedLink::idText(m_links[0].id));
+        QTEST(failure(tool, arguments), "message");
+        QCOMPARE(m_harness->dir.read("links.json"), before);
+
+        // At the limits, the same calls go through.
+        const QJsonObject fits = parsed(call("save_link", {{"url", "https://a.example/" + QString(8 * 1024 - 18, u'a')},
+                                                           {"title", QString(1024, u'\u00e9')}}))
+                                     .toObject();
+        QCOMPARE(fits.value("title").toString().size(), 1024);
+        QVERIFY(!call("set_note", {{"id", SavedLink::idText(m_links[0].id)}, {"note", QString(64 * 1024, u'n')}})
+                     .isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMCPTools)

@@ -256,7 +256,7 @@ private slots:
         QVERIFY(h.filing.runs.isEmpty());
 
         const SavedLink intoInbox =
-            h.store->saveFromAssistant(QStringLiteral("http://intranet/page"), QStringLiteral(" A title "));
+            h.store->saveFromAssistant(QStringLiteral("http://intranet.example/page"), QStringLiteral(" A title "));
         QCOMPARE(intoInbox.title, QStringLiteral(" A title "));
         QCOMPARE(intoInbox.folder, SavedLink::kInbox);
         QCOMPARE(h.filing.runs.size(), 1);
@@ -278,6 +278,10 @@ private slots:
         const QString notHttp = QStringLiteral("url must be an http(s) address");
         QTest::newRow("no scheme") << "example.com/x" << std::optional<QString>() << notHttp;
         QTest::newRow("other scheme") << "javascript:alert(1)" << std::optional<QString>() << notHttp;
+        // The rule of a typed address: a host with a dot, no control characters.
+        QTest::newRow("no host") << "http:" << std::optional<QString>() << notHttp;
+        QTest::newRow("host without a dot") << "http://intranet/page" << std::optional<QString>() << notHttp;
+        QTest::newRow("line break") << "https://example.com/a\r\nb" << std::optional<QString>() << notHttp;
         QTest::newRow("unknown folder") << "https://example.com" << std::optional<QString>("Recipes")
                                         << "No folder called Recipes. Use list_folders.";
         QTest::newRow("Inbox") << "https://example.com" << std::optional<QString>("Inbox")

@@ -89,6 +89,12 @@ void SimCloud::deleteZone(const QString& account, const QString& zone, Reason re
     db.log.push_back({++db.seq, zone, true, reason});
 }
 
+void SimCloud::expireChangeTokens(const QString& account)
+{
+    Database& db = m_databases[account];
+    db.expiredBefore = db.seq + 1;
+}
+
 bool SimCloud::hasZone(const QString& account, const QString& zone) const
 {
     auto db = m_databases.find(account);
@@ -346,7 +352,8 @@ void SimEngine::runFetch(const SyncScope& scope, const Done& done)
         if (!scope.contains(zoneName))
             continue;
         const ZoneToken token = m_zoneTokens.value(zoneName);
-        const qint64 since = token.generation == zone.generation ? token.seq : 0;
+        const bool valid = token.generation == zone.generation && token.seq >= db->expiredBefore;
+        const qint64 since = valid ? token.seq : 0;
         // The latest entry of every record changed since the token, in the order of those entries.
         std::map<QString, size_t> latest;
         for (size_t i = 0; i < zone.log.size(); ++i) {
@@ -431,6 +438,25 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
             break;
         SyncEvents::SentRecordZoneChanges event;
         bool transient = false;
+        qsizetype batchBytes = 0;
+        for (const SyncRecord& record : batch->recordsToSave)
+            batchBytes += record.size();
+        if (batch->recordsToSave.size() + batch->recordIdsToDelete.size() > cloud.m_batchRecords ||
+            batchBytes > cloud.m_batchBytes) {
+            // The whole request is refused; the engine drops what it does not retry.
+            const SyncError tooLarge = SyncError::cloud(SyncError::LimitExceeded, "Request too large");
+            for (const SyncRecord& record : batch->recordsToSave) {
+                m_pending.removeAll(PendingRecordZoneChange::save(record.id()));
+                event.failedRecordSaves.append({record, tooLarge});
+            }
+            for (const SyncRecordId& id : batch->recordIdsToDelete) {
+                m_pending.removeAll(PendingRecordZoneChange::remove(id));
+                event.failedRecordDeletes.append({id, tooLarge});
+            }
+            emitEvent(event);
+            emitState();
+            continue;
+        }
         for (const SyncRecord& record : batch->recordsToSave) {
             m_pending.removeAll(PendingRecordZoneChange::save(record.id()));
             ++m_savesAttempted;
@@ -454,7 +480,10 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
                 event.failedRecordSaves.append({record, error});
                 continue;
             }
-            if (!server) {
+            if (record.size() > cloud.m_recordBytes) {
+                event.failedRecordSaves.append(
+                    {record, SyncError::cloud(SyncError::LimitExceeded, "Record too large")});
+            } else if (!server) {
                 event.failedRecordSaves.append(
                     {record, SyncError::cloud(SyncError::ZoneNotFound, "Zone does not exist")});
             } else if (auto existing = serverCopy()) {
@@ -475,6 +504,17 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
         }
         for (const SyncRecordId& id : batch->recordIdsToDelete) {
             m_pending.removeAll(PendingRecordZoneChange::remove(id));
+            auto injected = m_device.m_deleteErrors.find(id.name);
+            if (injected != m_device.m_deleteErrors.end() && !injected->empty()) {
+                SyncError error = injected->front();
+                injected->pop_front();
+                if (isTransient(error.code)) {
+                    m_pending.append(PendingRecordZoneChange::remove(id));
+                    transient = true;
+                }
+                event.failedRecordDeletes.append({id, error});
+                continue;
+            }
             auto zone = db->zones.find(id.zone);
             if (zone != db->zones.end())
                 cloud.erase(*db, zone->second, id.name, m_device.m_name);

@@ -26,6 +26,17 @@ public:
     void setEcho(bool echo) { m_echo = echo; }
     // Records per fetched batch event.
     void setFetchBatchSize(int size) { m_fetchBatchSize = size; }
+    // What the server takes: a record over `recordBytes` fails alone; a sent batch of more records or more
+    // bytes fails whole. Every such failure is "limit exceeded", which the engine does not retry.
+    void setLimits(qsizetype recordBytes, int batchRecords, qsizetype batchBytes)
+    {
+        m_recordBytes = recordBytes;
+        m_batchRecords = batchRecords;
+        m_batchBytes = batchBytes;
+    }
+    // Every change token handed out so far expires: the next fetch of each engine starts from nothing, and
+    // what was deleted meanwhile is not reported.
+    void expireChangeTokens(const QString& account);
 
     // A machine, signed in to `account` (empty: signed out).
     Device& addDevice(const QString& name, const QString& account = QStringLiteral("user"));
@@ -59,6 +70,7 @@ public:
         void failNextSend(SyncError error) { m_sendErrors.push_back(std::move(error)); }
         // The next save of the record `name` fails with `error` (a conflict gets the server copy attached).
         void failNextSave(const QString& name, SyncError error) { m_saveErrors[name].push_back(std::move(error)); }
+        void failNextDelete(const QString& name, SyncError error) { m_deleteErrors[name].push_back(std::move(error)); }
 
         // Held operations wait until released, in the order they were asked for.
         void setHeld(bool held) { m_held = held; }
@@ -89,6 +101,7 @@ public:
         std::deque<SyncError> m_fetchErrors;
         std::deque<SyncError> m_sendErrors;
         QHash<QString, std::deque<SyncError>> m_saveErrors;
+        QHash<QString, std::deque<SyncError>> m_deleteErrors;
         bool m_held = false;
         std::deque<std::function<void()>> m_heldOps;
         std::vector<std::weak_ptr<SimEngine>> m_engines;
@@ -121,6 +134,7 @@ private:
     struct Database
     {
         qint64 seq = 0;
+        qint64 expiredBefore = 0; // tokens below this sequence number have expired
         std::map<QString, Zone> zones;
         std::vector<ZoneEntry> log;
     };
@@ -133,6 +147,9 @@ private:
     std::vector<std::unique_ptr<Device>> m_devices;
     bool m_echo = true;
     int m_fetchBatchSize = 100;
+    qsizetype m_recordBytes = 1024 * 1024;
+    int m_batchRecords = 400;
+    qsizetype m_batchBytes = 2 * 1024 * 1024;
     qint64 m_nextTag = 1;
     int m_writes = 0;
 };

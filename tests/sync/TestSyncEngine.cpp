@@ -397,6 +397,7 @@ private slots:
         QCOMPARE(mac.pending(), saves({link}, true));
         mac.sync();
         QCOMPARE(cloud.records("other", "Brambin").size(), 2);
+        QVERIFY(!mac.status.problem());
     }
 
     // Once the store is gone, events change nothing, not even the engine file, and nothing is built.
@@ -430,6 +431,231 @@ private slots:
         QVERIFY(mac.pending().isEmpty());
         QVERIFY(!cloud.record(kUser, idFor(SavedLink::idText(ghost))));
         QCOMPARE(m_log->starting("sent").last(), QStringLiteral("sent 1 saves, 0 deletes, 0 failed"));
+    }
+
+    // A save the server refuses for a reason the engine does not retry (storage full, record too large) is
+    // not forgotten: it goes again at every check, also after a relaunch, and its problem stays in view
+    // until it is saved.
+    void refusedSavesAreKept()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink link = mac.add("a");
+        mac.sync();
+
+        const QString name = SavedLink::idText(link.id);
+        mac.clock.advance(1s);
+        mac.edit(link.id, [](SavedLink& l) { l.title = "b"; });
+        mac.cloud.failNextSave(name, SyncError::cloud(SyncError::QuotaExceeded, "Quota exceeded"));
+        mac.cloud.failNextSave(name, SyncError::cloud(SyncError::QuotaExceeded, "Quota exceeded"));
+        mac.sync();
+        QCOMPARE(mac.status.problem(), QStringLiteral("Your iCloud storage is full."));
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(link)))->title, QStringLiteral("a"));
+
+        mac.quit();
+        mac.launch(); // the second refusal, in the first check after the relaunch
+        QCOMPARE(mac.status.problem(), QStringLiteral("Your iCloud storage is full."));
+        mac.wait(60s);
+        QVERIFY(!mac.status.problem());
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(link)))->title, QStringLiteral("b"));
+        QVERIFY(SyncMeta::fromJson(mac.metaFile())->refusedSaves.isEmpty());
+
+        // Too large for the server: refused at every check until the link is made smaller here.
+        cloud.setLimits(4000, 400, 2 * 1024 * 1024);
+        mac.edit(link.id, [](SavedLink& l) { l.note = QString(5000, u'n'); });
+        mac.sync();
+        mac.wait(60s);
+        QCOMPARE(mac.status.problem(), QStringLiteral("iCloud sync hit a problem: Record too large"));
+        QCOMPARE(m_log->starting("save failed").size(), 4);
+        mac.edit(link.id, [](SavedLink& l) { l.note = "short"; });
+        mac.sync();
+        QVERIFY(!mac.status.problem());
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(link)))->note, QStringLiteral("short"));
+    }
+
+    // A deletion the server refuses goes again until it succeeds; one the engine retries itself stays pending.
+    void refusedDeletesAreKept()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink a = mac.add("a");
+        const SavedLink b = mac.add("b");
+        mac.sync();
+
+        mac.cloud.failNextDelete(SavedLink::idText(a.id), SyncError::cloud(SyncError::LimitExceeded, "Too much"));
+        mac.cloud.failNextDelete(SavedLink::idText(b.id), SyncError::cloud(SyncError::ZoneBusy, "Busy"));
+        mac.remove(a.id);
+        mac.remove(b.id);
+        mac.sync();
+        QCOMPARE(m_log->starting("delete failed").size(), 2);
+        QVERIFY(mac.status.problem());
+        QVERIFY(cloud.record(kUser, idFor(a)));
+        mac.sync();
+        QVERIFY(!cloud.record(kUser, idFor(a)));
+        QVERIFY(!cloud.record(kUser, idFor(b)));
+        QVERIFY(!mac.status.problem());
+        QVERIFY(mac.pending().isEmpty());
+    }
+
+    // Batches stay within what the server takes in one request: many large links go in several batches
+    // instead of one the server refuses whole.
+    void largeLinksGoInParts()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        QList<SavedLink> links;
+        for (int i = 0; i < 40; ++i) {
+            links.append(mac.add(QString::number(i)));
+            mac.edit(links.last().id, [](SavedLink& l) { l.note = QString(60'000, u'n'); });
+        }
+        m_log->clear();
+        mac.sync();
+        QCOMPARE(cloud.records(kUser, "Brambin").size(), 41);
+        QVERIFY(m_log->starting("save failed").isEmpty());
+        QCOMPARE(m_log->starting("sent").size(), 3);
+        QVERIFY(!mac.status.problem());
+    }
+
+    // Received records over a size limit are skipped and logged, keeping their system fields; the rest of
+    // the batch is applied.
+    void oversizedRecordsAreSkipped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("address") << "url"
+                                 << "url is longer than 8 KiB";
+        QTest::newRow("title") << "title"
+                               << "title is longer than 2 KiB";
+        QTest::newRow("note") << "note"
+                              << "note is longer than 64 KiB";
+        QTest::newRow("summary") << "summary"
+                                 << "summary is longer than 64 KiB";
+        QTest::newRow("folder") << "folder"
+                                << "folder is longer than 200 characters";
+    }
+    void oversizedRecordsAreSkipped()
+    {
+        QFETCH(QString, field);
+        SimCloud cloud;
+        cloud.setEcho(false);
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        m_log->clear();
+
+        SavedLink big = SavedLink::make("https://big.example/", "big", "Inbox", mac.clock.now());
+        if (field == u"url")
+            big.url += QString(8 * 1024, u'a');
+        else if (field == u"title")
+            big.title = QString(1025, u'\u00e9'); // 2,050 bytes in UTF-8
+        else if (field == u"note")
+            big.note = QString(64 * 1024 + 1, u'n');
+        else if (field == u"summary")
+            big.summary = QString(64 * 1024 + 1, u's');
+        else
+            big.folder = QString(201, u'f');
+        const SavedLink fine = SavedLink::make("https://fine.example/", "fine", QString(200, u'f'), mac.clock.now());
+        cloud.write(kUser, recordOf(big));
+        cloud.write(kUser, recordOf(fine));
+        mac.sync();
+        QFETCH(QString, logged);
+        QCOMPARE(m_log->starting("skipped"), QStringList{"skipped " + SavedLink::idText(big.id) + ": " + logged});
+        QCOMPARE(m_log->starting("applied"), QStringList{"applied 1 links, 0 deletions; 0 newer here, sending back"});
+        QVERIFY(!mac.find(big.id));
+        QVERIFY(mac.find(fine.id));
+        QVERIFY(mac.engine->meta().systemFields.contains(SavedLink::idText(big.id)));
+    }
+
+    // Received settings naming a folder over the limit are skipped whole; the settings here stay.
+    void oversizedSettingsAreSkipped()
+    {
+        SimCloud cloud;
+        cloud.setEcho(false);
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        SyncedSettings received;
+        received.customFolders = {QString(201, u'f')};
+        received.changedAt = mac.clock.now().addSecs(60);
+        SyncRecord record(SyncCodec::kRecordType, idFor("settings"));
+        SyncCodec::fillSettings(record, received);
+        cloud.write(kUser, record);
+        mac.sync();
+        QCOMPARE(m_log->starting("skipped"), QStringList{"skipped settings: folder is longer than 200 characters"});
+        QVERIFY(mac.store->folderSettings().customFolders().isEmpty());
+    }
+
+    // Expired change tokens bring everything again: nothing is doubled, changes from both sides survive.
+    void expiredTokensFetchEverything()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        SyncDevice mini(cloud.addDevice("mini"));
+        mac.launch();
+        mini.launch();
+        const SavedLink a = mac.add("a");
+        const SavedLink b = mac.add("b");
+        mac.sync();
+        mini.sync();
+
+        cloud.expireChangeTokens(kUser);
+        mini.clock.advance(10s);
+        mini.edit(a.id, [](SavedLink& l) { l.title = "from mini"; });
+        mini.sync();
+        mac.clock.advance(20s);
+        mac.edit(b.id, [](SavedLink& l) { l.title = "from mac"; });
+        m_log->clear();
+        mac.sync();
+        QVERIFY(m_log->starting("received").first().startsWith("received 3 changes"));
+        QCOMPARE(mac.store->links().size(), 2);
+        QCOMPARE(mac.find(a.id)->title, QStringLiteral("from mini"));
+        mini.sync();
+        QCOMPARE(mini.find(b.id)->title, QStringLiteral("from mac"));
+        QCOMPARE(mini.store->links().size(), 2);
+    }
+
+    // After a switch to another account the library goes to that account, and the problem clears as soon
+    // as a check goes through.
+    void accountSwitch()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink before = mac.add("before");
+        mac.sync();
+
+        mac.cloud.signIn("other");
+        QCOMPARE(mac.status.problem(), SyncEngine::kSignInProblem);
+        QCOMPARE(QJsonDocument::fromJson(mac.metaFile()).object().value("systemFields"), QJsonValue(QJsonObject()));
+        mac.sync();
+        QVERIFY(!mac.status.problem());
+        QVERIFY(cloud.record("other", idFor(before)));
+        QVERIFY(cloud.record("other", idFor(SyncCodec::kSettingsName)));
+        const SavedLink after = mac.add("after");
+        mac.sync();
+        QVERIFY(cloud.record("other", idFor(after)));
+        QVERIFY(!cloud.record(kUser, idFor(after)));
+    }
+
+    // Records are built from the library as it stands, found by their canonical name only, also after the
+    // list was reordered, grew or shrank.
+    void recordsFollowTheLibrary()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink a = mac.add("a");
+        const SavedLink b = mac.add("b");
+        QCOMPARE(SyncCodec::decodeLink(*mac.engine->record(idFor(a)))->title, QStringLiteral("a"));
+        mac.remove(a.id);
+        const SavedLink c = mac.add("c");
+        QVERIFY(!mac.engine->record(idFor(a)));
+        QCOMPARE(SyncCodec::decodeLink(*mac.engine->record(idFor(b)))->title, QStringLiteral("b"));
+        QCOMPARE(SyncCodec::decodeLink(*mac.engine->record(idFor(c)))->title, QStringLiteral("c"));
+        mac.edit(b.id, [](SavedLink& l) { l.title = "b2"; });
+        QCOMPARE(SyncCodec::decodeLink(*mac.engine->record(idFor(b)))->title, QStringLiteral("b2"));
+        QVERIFY(!mac.engine->record(idFor(SavedLink::idText(b.id).toLower())));
     }
 };
 

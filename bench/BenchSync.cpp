@@ -1,0 +1,110 @@
+// Building the records of a first run: every link of a 10,000- and a 100,000-link library is asked for by
+// name, as the engine asks while it sends, against building the same records from a map prepared
+// beforehand. The two should take about as long (ratio near 1): a lookup may not grow with the library.
+
+#include "store/Clock.h"
+#include "store/Defaults.h"
+#include "store/LibraryCodec.h"
+#include "store/LinkStore.h"
+#include "store/TimerScheduler.h"
+#include "sync/SyncCodec.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncStatus.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+// A library of `count` links loaded by a real store from its file, with the engine that builds its records.
+struct Library
+{
+    explicit Library(int count)
+    {
+        QList<SavedLink> links;
+        links.reserve(count);
+        const QDateTime saved = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
+        for (int i = 0; i < count; ++i) {
+            SavedLink link = SavedLink::make(QStringLiteral("https://www.site%1.example/page-%2").arg(i % 997).arg(i),
+                                             QStringLiteral("A page worth keeping, number %1").arg(i),
+                                             QStringLiteral("Reading"), saved.addSecs(i));
+            if (i % 3 == 0)
+                link.note = QStringLiteral("Read this again before the next planning meeting.");
+            links.append(link);
+        }
+        QFile file(dir.filePath(QStringLiteral("links.json")));
+        file.open(QIODevice::WriteOnly);
+        file.write(LibraryCodec().encodeLinks(links));
+        file.close();
+        store = std::make_unique<LinkStore>(
+            LinkStore::Services{.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dir.path()});
+        engine = std::make_unique<SyncEngine>(
+            SyncEngine::Services{defaults, clock, scheduler, status, dir.filePath(QStringLiteral("sync-engine.json"))});
+        engine->setStore(store.get());
+        for (const SavedLink& link : store->links())
+            ids.append({SyncCodec::kZoneName, SavedLink::idText(link.id)});
+    }
+
+    QTemporaryDir dir;
+    Defaults defaults;
+    SystemClock clock;
+    TimerScheduler scheduler;
+    SyncStatus status;
+    std::unique_ptr<LinkStore> store;
+    std::unique_ptr<SyncEngine> engine;
+    QList<SyncRecordId> ids; // what a first run queues, in library order
+};
+
+Library& library(int count)
+{
+    static std::map<int, std::unique_ptr<Library>> made;
+    auto& entry = made[count];
+    if (!entry)
+        entry = std::make_unique<Library>(count);
+    return *entry;
+}
+
+void BM_FirstRunRecords(benchmark::State& state)
+{
+    Library& l = library(int(state.range(0)));
+    for (auto _ : state) {
+        for (const SyncRecordId& id : l.ids)
+            benchmark::DoNotOptimize(l.engine->record(id));
+    }
+    state.SetItemsProcessed(state.iterations() * l.ids.size());
+}
+BENCHMARK(BM_FirstRunRecords)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The same records from a map of name to link made before the clock starts: the cost of building alone.
+void BM_RecordsFromPreparedMap(benchmark::State& state)
+{
+    Library& l = library(int(state.range(0)));
+    QHash<QString, const SavedLink*> byName;
+    for (const SavedLink& link : l.store->links())
+        byName.insert(SavedLink::idText(link.id), &link);
+    for (auto _ : state) {
+        for (const SyncRecordId& id : l.ids) {
+            SyncRecord record(SyncCodec::kRecordType, id);
+            SyncCodec::fillLink(record, *byName.value(id.name));
+            benchmark::DoNotOptimize(record);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * l.ids.size());
+}
+BENCHMARK(BM_RecordsFromPreparedMap)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
