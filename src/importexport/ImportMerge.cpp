@@ -3,6 +3,7 @@
 #include "importexport/BookmarkSource.h"
 #include "store/Clock.h"
 #include "store/FolderColors.h"
+#include "store/FolderName.h"
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
 #include "store/Graphemes.h"
@@ -74,7 +75,7 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
 QString ImportMerge::folderFor(LinkStore& store, const ImportedBookmark& bookmark, const QString& from,
                                const QStringList& knownAtStart)
 {
-    QString name = Graphemes::left(bookmark.folder.value_or(from).trimmed(), kFolderNameLength);
+    QString name = FolderName::normalized(Graphemes::left(bookmark.folder.value_or(from).trimmed(), kFolderNameLength));
     // A browser folder named like one the library already has gets the source's name, unless an earlier
     // import of this source made that folder; the fallback to the source's own name never does.
     if (bookmark.folder) {
@@ -86,7 +87,7 @@ QString ImportMerge::folderFor(LinkStore& store, const ImportedBookmark& bookmar
         return *existing;
     // Empty, Inbox in any case, or otherwise unusable: the source's folder, which is not created.
     if (store.folders().folderNameProblem(name))
-        return from;
+        return FolderName::normalized(from);
     createFolder(store, name, from);
     return name;
 }

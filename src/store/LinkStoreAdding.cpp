@@ -3,6 +3,7 @@
 #include "store/AppError.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
+#include "store/FolderName.h"
 #include "store/HostText.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
@@ -77,8 +78,10 @@ void LinkStore::addTitledLink(const QString& address, const std::optional<QStrin
 }
 
 SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<QString>& title,
-                                       const std::optional<QString>& folder)
+                                       const std::optional<QString>& givenFolder)
 {
+    const std::optional<QString> folder =
+        givenFolder ? std::optional<QString>(FolderName::normalized(*givenFolder)) : std::nullopt;
     const QUrl parsed(url);
     if (!parsed.isValid() || !isWebScheme(parsed))
         throw AppError(QStringLiteral("url must be an http(s) address"));
@@ -90,7 +93,8 @@ SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<Q
         const QUuid id = same->id;
         if (same->archivedAt) {
             editLink(id, [](SavedLink& link) { link.archivedAt.reset(); });
-            persist();
+            if (!persist())
+                throw AppError(unsavedMessage());
         }
         return *find(id);
     }
@@ -105,10 +109,14 @@ SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<Q
         links.prepend(link);
         return true;
     });
-    persist();
+    const bool written = persist();
     const SavedLink stored = m_links.first();
     if (!folder)
         sortInBackground({stored}, true, false);
+    // The link stays in the library and is written by the next successful write, but the agent must not
+    // take it as stored.
+    if (!written)
+        throw AppError(unsavedMessage());
     m_notice.show(QStringLiteral("brain-duotone"), QStringLiteral("Your AI assistant saved a link"), {});
     return stored;
 }
