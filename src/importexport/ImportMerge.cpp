@@ -3,6 +3,7 @@
 #include "importexport/BookmarkSource.h"
 #include "store/Clock.h"
 #include "store/FolderColors.h"
+#include "store/FolderName.h"
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
 #include "store/Graphemes.h"
@@ -29,7 +30,7 @@ std::optional<QString> has(const QStringList& names, const QString& name)
 // A kept folder's name as the import uses it: trimmed and cut to the length a folder name may have here.
 QString folderName(const ImportedBookmark& bookmark, const QString& from)
 {
-    return Graphemes::left(bookmark.folder.value_or(from).trimmed(), kFolderNameLength);
+    return FolderName::normalized(Graphemes::left(bookmark.folder.value_or(from).trimmed(), kFolderNameLength));
 }
 
 QStringList knownFolders(const LinkStore& store)
@@ -99,7 +100,7 @@ QString ImportMerge::folderFor(LinkStore& store, const ImportedBookmark& bookmar
         return *existing;
     // Empty, Inbox in any case, or otherwise unusable: the source's folder, which is not created.
     if (store.folders().folderNameProblem(name))
-        return from;
+        return FolderName::normalized(from);
     createFolder(store, name, from);
     return name;
 }

@@ -1,6 +1,7 @@
 #include "mcp/MCPTools.h"
 
 #include "store/AppError.h"
+#include "store/FolderName.h"
 #include "store/IsoDate.h"
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
@@ -81,6 +82,13 @@ const std::vector<Tool>& tools()
          {"id", "note"}},
     };
     return table;
+}
+
+// Agents may spell a folder in either Unicode normal form; names are kept in form C.
+std::optional<QString> folderName(const QJsonObject& arguments)
+{
+    const std::optional<QString> folder = text(arguments, "folder");
+    return folder ? std::optional<QString>(FolderName::normalized(*folder)) : std::nullopt;
 }
 
 } // namespace
@@ -172,21 +180,27 @@ QString MCPTools::call(const QString& name, const QJsonObject& arguments)
         return listFolders();
     if (name == u"list_pinned")
         return listPinned();
+    // A change the library file lacks is no success, whatever the tool would have answered.
+    const auto written = [this](QString answer) {
+        if (m_store && m_store->unsaved())
+            throw AppError(m_store->unsavedMessage());
+        return answer;
+    };
     if (name == u"save_link")
-        return saveLink(arguments);
+        return written(saveLink(arguments));
     if (name == u"move_link")
-        return moveLink(arguments);
+        return written(moveLink(arguments));
     if (name == u"archive_link")
-        return archiveLink(arguments);
+        return written(archiveLink(arguments));
     if (name == u"set_note")
-        return setNote(arguments);
+        return written(setNote(arguments));
     throw AppError(QStringLiteral("Unknown tool: ") + name);
 }
 
 QString MCPTools::searchLinks(const QJsonObject& arguments) const
 {
     const QString query = text(arguments, "query").value_or(QString()).trimmed();
-    const std::optional<QString> folder = text(arguments, "folder");
+    const std::optional<QString> folder = folderName(arguments);
     const qint64 limit =
         std::clamp(wholeNumber(arguments.value(QStringLiteral("limit"))).value_or(kDefaultLimit), qint64(1), kMaxLimit);
     const bool includeArchived = arguments.value(QStringLiteral("include_archived")).toBool(false);
@@ -257,13 +271,13 @@ QString MCPTools::saveLink(const QJsonObject& arguments)
     const std::optional<QString> url = text(arguments, "url");
     if (!url)
         throw AppError(QStringLiteral("url is required"));
-    return encode(describe(m_store->saveFromAssistant(*url, text(arguments, "title"), text(arguments, "folder"))));
+    return encode(describe(m_store->saveFromAssistant(*url, text(arguments, "title"), folderName(arguments))));
 }
 
 QString MCPTools::moveLink(const QJsonObject& arguments)
 {
     const SavedLink link = find(arguments);
-    const std::optional<QString> folder = text(arguments, "folder");
+    const std::optional<QString> folder = folderName(arguments);
     if (!folder || !m_store->folderNames().contains(*folder))
         throw AppError(kNoFolder);
     m_store->edits().move(link, *folder);

@@ -56,17 +56,17 @@ private:
             return;
         }
         if (LocalAddress::hasLiteralHost(url)) {
-            connectTo(QHostAddress(url.host()), {QHostAddress(url.host())});
+            vet({QHostAddress(url.host())});
             return;
         }
-        m_owner.m_resolver.lookup(url.host(QUrl::FullyEncoded), this, [this](const QList<QHostAddress>& addresses) {
-            connectTo(addresses.isEmpty() ? QHostAddress() : addresses.first(), addresses);
-        });
+        m_owner.m_resolver.lookup(url.host(QUrl::FullyEncoded), this,
+                                  [this](const QList<QHostAddress>& addresses) { vet(addresses); });
     }
 
-    void connectTo(const QHostAddress& address, const QList<QHostAddress>& addresses)
+    // Judges the addresses of this hop as a whole, then tries them in order.
+    void vet(const QList<QHostAddress>& addresses)
     {
-        if (address.isNull()) {
+        if (addresses.isEmpty() || addresses.first().isNull()) {
             finish(std::nullopt);
             return;
         }
@@ -83,8 +83,16 @@ private:
             finish(std::nullopt);
             return;
         }
+        m_addresses = addresses;
+        m_tried = 0;
+        connectNext();
+    }
 
-        // Connect to the address judged above, not to whatever a second lookup would answer.
+    // Connects to the next address judged above, not to whatever a second lookup would answer.
+    void connectNext()
+    {
+        const QHostAddress address = m_addresses.at(m_tried++);
+        m_answered = false;
         QUrl wire = m_url;
         wire.setHost(address.toString());
         QNetworkRequest request(wire);
@@ -106,9 +114,21 @@ private:
         restartSilence();
     }
 
+    // A name often has addresses that cannot all be reached (IPv6 and IPv4, one of them down): an address
+    // that gave no answer at all hands over to the next one.
+    bool tryNextAddress()
+    {
+        if (m_answered || m_tried >= m_addresses.size())
+            return false;
+        dropReply();
+        connectNext();
+        return true;
+    }
+
     void onMetaData()
     {
         restartSilence();
+        m_answered = true;
         m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray location = m_reply->rawHeader("Location");
         if (isRedirect(m_status) && !location.isEmpty()) {
@@ -153,6 +173,8 @@ private:
                 finish(Result{m_body, m_url, m_status});
             return;
         }
+        if (tryNextAddress())
+            return;
         if (m_limits.keepPartial && !m_body.isEmpty())
             finish(Result{m_body, m_url, m_status});
         else
@@ -169,6 +191,8 @@ private:
     void onSilence()
     {
         m_silenceTimer = 0;
+        if (tryNextAddress())
+            return;
         if (m_limits.keepPartial && !m_body.isEmpty())
             finish(Result{m_body, m_url, m_status});
         else
@@ -210,6 +234,9 @@ private:
     QPointer<QObject> m_context;
     Done m_done;
     QUrl m_url;
+    QList<QHostAddress> m_addresses; // of this hop, all judged
+    qsizetype m_tried = 0;
+    bool m_answered = false; // the current address sent an answer's head
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     Scheduler::Id m_totalTimer = 0;

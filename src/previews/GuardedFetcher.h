@@ -19,7 +19,7 @@ class QNetworkAccessManager;
 // - looks each host name up once through the injected resolver, judges the addresses with the local-address
 //   rules and connects to the address it judged (the request keeps the name for the Host header and for
 //   certificate checks), so a name cannot resolve to a public address for the check and a local one for the
-//   connection;
+//   connection; the addresses are tried in the order given until one answers;
 // - follows redirects itself, judging every target: a download that may not reach local addresses refuses a
 //   redirect to one;
 // - is bounded in time (a whole-download limit and a limit on silence) and in size.

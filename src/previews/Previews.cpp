@@ -27,7 +27,8 @@ Previews::Previews(Source& source, const Defaults& defaults, const Clock& clock,
     : QObject(parent), m_source(source), m_defaults(defaults), m_clock(clock),
       m_indexPath(QDir(dataDir).filePath(QStringLiteral("previews.json"))), m_imageDir(imageDir)
 {
-    QDir().mkpath(dataDir);
+    // The data folder is left alone until the index is first written: before the takeover of the earlier
+    // product has run, a folder made here would stop it.
     QDir().mkpath(m_imageDir);
     QFile file(m_indexPath);
     if (file.open(QIODevice::ReadOnly)) {

@@ -55,8 +55,8 @@ public:
     static constexpr int kMaxRunning = 3;
     static constexpr qint64 kRetryAfterSeconds = 604'800; // seven days
 
-    // Creates both folders when missing and reads previews.json from `dataDir`; a missing or damaged index
-    // starts empty.
+    // Reads previews.json from `dataDir`, which is created only by the first write; a missing or damaged
+    // index starts empty. Creates the thumbnail folder when missing.
     Previews(Source& source, const Defaults& defaults, const Clock& clock, const QString& dataDir,
              const QString& imageDir = defaultImageDir(), QObject* parent = nullptr);
 

@@ -10,14 +10,28 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-
 #include <cmath>
 
 namespace {
 
 constexpr auto kDateKey = "$date";
+constexpr auto kMapKey = "$map";
 
-QJsonValue toJson(const QVariant& value)
+// A map of one text under "$date" (a folder named so), or of one object under "$map", would read back as
+// something else; such a key's whole value is written inside {"$map": ...}.
+bool looksTagged(const QVariantMap& map)
+{
+    if (map.size() != 1)
+        return false;
+    const QString key = map.firstKey();
+    const QVariant value = map.first();
+    return (key == QLatin1String(kDateKey) && value.typeId() == QMetaType::QString) ||
+           (key == QLatin1String(kMapKey) && value.typeId() == QMetaType::QVariantMap);
+}
+
+// Only a key's whole value can be a date: a map inside a value is the user's own (folder names as keys)
+// and may hold any name, "$date" included, so there a date is kept as its text.
+QJsonValue toJson(const QVariant& value, bool whole = true)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -41,24 +55,28 @@ QJsonValue toJson(const QVariant& value)
     case QMetaType::QVariantList: {
         QJsonArray array;
         for (const QVariant& v : value.toList())
-            array.append(toJson(v));
+            array.append(toJson(v, false));
         return array;
     }
     case QMetaType::QVariantMap: {
         QJsonObject object;
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it)
-            object.insert(it.key(), toJson(it.value()));
+            object.insert(it.key(), toJson(it.value(), false));
+        if (whole && looksTagged(map))
+            return QJsonObject{{kMapKey, object}};
         return object;
     }
     case QMetaType::QDateTime:
+        if (!whole)
+            return IsoDate::write(value.toDateTime());
         return QJsonObject{{kDateKey, IsoDate::write(value.toDateTime())}};
     default:
         return QJsonValue::Null;
     }
 }
 
-QVariant fromJson(const QJsonValue& value)
+QVariant fromJson(const QJsonValue& value, bool whole = true)
 {
     switch (value.type()) {
     case QJsonValue::Bool:
@@ -75,18 +93,20 @@ QVariant fromJson(const QJsonValue& value)
     case QJsonValue::Array: {
         QVariantList list;
         for (const QJsonValue& v : value.toArray())
-            list.append(fromJson(v));
+            list.append(fromJson(v, false));
         return list;
     }
     case QJsonValue::Object: {
         const QJsonObject object = value.toObject();
-        if (object.size() == 1 && object.contains(kDateKey) && object.value(kDateKey).isString()) {
+        if (whole && object.size() == 1 && object.contains(kDateKey) && object.value(kDateKey).isString()) {
             if (auto date = IsoDate::read(object.value(kDateKey).toString()))
                 return *date;
         }
+        if (whole && object.size() == 1 && object.value(kMapKey).isObject())
+            return fromJson(object.value(kMapKey), false);
         QVariantMap map;
         for (auto it = object.begin(); it != object.end(); ++it)
-            map.insert(it.key(), fromJson(it.value()));
+            map.insert(it.key(), fromJson(it.value(), false));
         return map;
     }
     default:
@@ -123,7 +143,10 @@ bool isInteger(const QVariant& v)
 }
 
 // A value as the file would give it back, so that equal-value checks see what a reader will see.
-QVariant normalised(const QVariant& value) { return fromJson(toJson(value)); }
+QVariant normalised(const QVariant& value)
+{
+    return fromJson(toJson(value));
+}
 
 } // namespace
 
@@ -246,9 +269,15 @@ std::optional<QStringList> Defaults::stringList(const QVariant& v)
     return out;
 }
 
-bool Defaults::holdsBool(const QString& key) const { return value(key).typeId() == QMetaType::Bool; }
+bool Defaults::holdsBool(const QString& key) const
+{
+    return value(key).typeId() == QMetaType::Bool;
+}
 
-bool Defaults::holdsInteger(const QString& key) const { return isInteger(value(key)); }
+bool Defaults::holdsInteger(const QString& key) const
+{
+    return isInteger(value(key));
+}
 
 QByteArray Defaults::encode(const QVariantMap& values)
 {

@@ -5,13 +5,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
-
 #include <optional>
 
 // Typed user defaults: one JSON object per domain, one member per key. Values keep their type across
 // processes: a Boolean is `bool`, an integer `qint64`, a double `double`, a text `QString`, a list
-// `QVariantList`, a map `QVariantMap` and a date `QDateTime` (stored as {"$date": "..."}). A JSON number
-// without a fraction reads back as an integer.
+// `QVariantList`, a map `QVariantMap` and a date `QDateTime` (stored as {"$date": "..."}). Only a key's whole
+// value can be a date: inside a list or map a date is stored as its text, and {"$date": ...} there is an
+// ordinary map. A key's whole value that is a map looking like a tag is stored as {"$map": {...}}. A JSON
+// number without a fraction reads back as an integer.
 //
 // With a file path every change is written at once, atomically and with mode 0600. A file that exists but
 // cannot be read as a JSON object reads as empty and is renamed aside before the first write, never

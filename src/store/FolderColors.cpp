@@ -1,6 +1,7 @@
 #include "store/FolderColors.h"
 
 #include "store/Defaults.h"
+#include "store/FolderName.h"
 #include "store/SettingsClock.h"
 
 namespace {
@@ -41,7 +42,7 @@ FolderColors::Picks readPicks(const QVariant& stored)
             return {};
         picks.insert(it.key(), it.value().toString());
     }
-    return picks;
+    return FolderName::normalizedKeys(picks);
 }
 
 } // namespace
@@ -80,7 +81,7 @@ FolderColors::FolderColors(Defaults& defaults, SettingsClock& clock, QObject* pa
 
 FolderColor FolderColors::color(const QString& folder) const
 {
-    const auto it = m_picked.constFind(folder);
+    const auto it = m_picked.constFind(FolderName::normalized(folder));
     if (it != m_picked.cend()) {
         if (const auto picked = fromName(it.value()))
             return *picked;
@@ -91,7 +92,7 @@ FolderColor FolderColors::color(const QString& folder) const
 void FolderColors::set(FolderColor color, const QString& folder)
 {
     Picks picks = m_picked;
-    picks.insert(folder, name(color));
+    picks.insert(FolderName::normalized(folder), name(color));
     assign(std::move(picks));
 }
 
@@ -104,15 +105,16 @@ void FolderColors::rename(const QString& from, const QString& to)
 void FolderColors::forget(const QString& folder)
 {
     Picks picks = m_picked;
-    picks.remove(folder);
+    picks.remove(FolderName::normalized(folder));
     assign(std::move(picks));
 }
 
 void FolderColors::replaceAll(const Picks& picks)
 {
-    if (picks == m_picked)
+    Picks normalized = FolderName::normalizedKeys(picks);
+    if (normalized == m_picked)
         return;
-    assign(picks);
+    assign(std::move(normalized));
 }
 
 void FolderColors::reset()

@@ -1,6 +1,7 @@
 #include "store/FolderSettings.h"
 
 #include "store/Defaults.h"
+#include "store/FolderName.h"
 #include "store/SettingsClock.h"
 
 namespace {
@@ -35,6 +36,21 @@ template <typename Map, typename ReadValue> Map readMap(const Defaults& defaults
     return out;
 }
 
+// Folder names in form C, wherever they stand in a setting.
+FolderSettings::NameMap namedValues(FolderSettings::NameMap map)
+{
+    for (QString& value : map)
+        value = FolderName::normalized(value);
+    return map;
+}
+
+FolderSettings::NameListMap namedLists(FolderSettings::NameListMap map)
+{
+    for (QStringList& names : map)
+        names = FolderName::normalized(names);
+    return map;
+}
+
 std::optional<QString> text(const QVariant& value)
 {
     if (value.typeId() != QMetaType::QString)
@@ -66,13 +82,14 @@ QVariant stored(const FolderSettings::NameListMap& value)
 } // namespace
 
 FolderSettings::FolderSettings(Defaults& defaults, SettingsClock& clock, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_clock(clock), m_customFolders(readNames(defaults, kCustomFolders)),
-      m_folderRenames(readMap<NameMap>(defaults, kFolderRenames, text)),
-      m_deletedBuiltIns(readNames(defaults, kDeletedBuiltIns)),
-      m_folderNotes(readMap<NameMap>(defaults, kFolderNotes, text)),
-      m_siteMoves(readMap<NameListMap>(defaults, kSiteMoves, Defaults::stringList)),
-      m_importedFolders(readMap<NameListMap>(defaults, kImportedFolders, Defaults::stringList)),
-      m_avoidFolders(readNames(defaults, kAvoidFolders))
+    : QObject(parent), m_defaults(defaults), m_clock(clock),
+      m_customFolders(FolderName::normalized(readNames(defaults, kCustomFolders))),
+      m_folderRenames(namedValues(readMap<NameMap>(defaults, kFolderRenames, text))),
+      m_deletedBuiltIns(FolderName::normalized(readNames(defaults, kDeletedBuiltIns))),
+      m_folderNotes(FolderName::normalizedKeys(readMap<NameMap>(defaults, kFolderNotes, text))),
+      m_siteMoves(namedLists(readMap<NameListMap>(defaults, kSiteMoves, Defaults::stringList))),
+      m_importedFolders(namedLists(readMap<NameListMap>(defaults, kImportedFolders, Defaults::stringList))),
+      m_avoidFolders(FolderName::normalized(readNames(defaults, kAvoidFolders)))
 {}
 
 template <typename T>
@@ -88,35 +105,35 @@ void FolderSettings::assign(T& field, const T& value, const char* key, void (Fol
 
 void FolderSettings::setCustomFolders(const QStringList& value)
 {
-    assign(m_customFolders, value, kCustomFolders, &FolderSettings::customFoldersChanged);
+    assign(m_customFolders, FolderName::normalized(value), kCustomFolders, &FolderSettings::customFoldersChanged);
 }
 
 void FolderSettings::setFolderRenames(const NameMap& value)
 {
-    assign(m_folderRenames, value, kFolderRenames, &FolderSettings::folderRenamesChanged);
+    assign(m_folderRenames, namedValues(value), kFolderRenames, &FolderSettings::folderRenamesChanged);
 }
 
 void FolderSettings::setDeletedBuiltIns(const QStringList& value)
 {
-    assign(m_deletedBuiltIns, value, kDeletedBuiltIns, &FolderSettings::deletedBuiltInsChanged);
+    assign(m_deletedBuiltIns, FolderName::normalized(value), kDeletedBuiltIns, &FolderSettings::deletedBuiltInsChanged);
 }
 
 void FolderSettings::setFolderNotes(const NameMap& value)
 {
-    assign(m_folderNotes, value, kFolderNotes, &FolderSettings::folderNotesChanged);
+    assign(m_folderNotes, FolderName::normalizedKeys(value), kFolderNotes, &FolderSettings::folderNotesChanged);
 }
 
 void FolderSettings::setSiteMoves(const NameListMap& value)
 {
-    assign(m_siteMoves, value, kSiteMoves, &FolderSettings::siteMovesChanged);
+    assign(m_siteMoves, namedLists(value), kSiteMoves, &FolderSettings::siteMovesChanged);
 }
 
 void FolderSettings::setImportedFolders(const NameListMap& value)
 {
-    assign(m_importedFolders, value, kImportedFolders, &FolderSettings::importedFoldersChanged);
+    assign(m_importedFolders, namedLists(value), kImportedFolders, &FolderSettings::importedFoldersChanged);
 }
 
 void FolderSettings::setAvoidFolders(const QStringList& value)
 {
-    assign(m_avoidFolders, value, kAvoidFolders, &FolderSettings::avoidFoldersChanged);
+    assign(m_avoidFolders, FolderName::normalized(value), kAvoidFolders, &FolderSettings::avoidFoldersChanged);
 }

@@ -11,7 +11,7 @@ class SettingsClock;
 // Each lives in the defaults under the key of its name. They are read once, when made: a stored value of the
 // wrong shape, as a whole, reads as empty. Every assignment writes the whole value under its key and touches
 // the settings clock, also when the value is unchanged, so sync sees the edit; only a real change notifies
-// observers. Main thread only.
+// observers. Folder names are kept in form C (FolderName), as read and as assigned. Main thread only.
 class FolderSettings : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "capture/Sorter.h"
 #include "store/FolderColors.h"
+#include "store/FolderName.h"
 #include "store/FolderSettings.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
@@ -73,13 +74,13 @@ QString deleteNoticeText(const QStringList& names, qsizetype moved)
 
 std::optional<QString> Folders::folderNameProblem(const QString& name, const std::optional<QString>& renaming) const
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = FolderName::normalized(name.trimmed());
     if (trimmed.isEmpty())
         return QStringLiteral("Give the folder a name.");
     if (sameIgnoringCase(trimmed, SavedLink::kInbox))
         return QStringLiteral("Inbox is reserved for links still being sorted.");
     for (const QString& existing : m_store.folderNames()) {
-        if (renaming && existing == *renaming)
+        if (renaming && existing == FolderName::normalized(*renaming))
             continue;
         if (sameIgnoringCase(existing, trimmed))
             return QStringLiteral("You already have a folder called %1.").arg(existing);
@@ -89,7 +90,7 @@ std::optional<QString> Folders::folderNameProblem(const QString& name, const std
 
 void Folders::addFolder(const QString& name)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = FolderName::normalized(name.trimmed());
     if (folderNameProblem(trimmed))
         return;
     FolderSettings& settings = m_store.folderSettings();
@@ -99,9 +100,10 @@ void Folders::addFolder(const QString& name)
     settings.setAvoidFolders(avoid);
 }
 
-void Folders::renameFolder(const QString& from, const QString& to)
+void Folders::renameFolder(const QString& fromName, const QString& to)
 {
-    const QString trimmed = to.trimmed();
+    const QString from = FolderName::normalized(fromName);
+    const QString trimmed = FolderName::normalized(to.trimmed());
     if (trimmed == from || folderNameProblem(trimmed, from))
         return;
 
@@ -133,8 +135,9 @@ void Folders::renameFolder(const QString& from, const QString& to)
     }
 }
 
-void Folders::deleteFolders(const QStringList& names)
+void Folders::deleteFolders(const QStringList& given)
 {
+    const QStringList names = FolderName::normalized(given);
     if (names.isEmpty())
         return;
     FolderSettings& settings = m_store.folderSettings();

@@ -433,8 +433,11 @@ private:
         const bool negative = consume('-');
         const char* start = m_p;
         qint64 value = 0;
-        while (m_p != m_end && *m_p >= '0' && *m_p <= '9')
-            value = value * 10 + (*m_p++ - '0');
+        // Digits past the eighteenth are only counted: accumulating them could overflow.
+        for (; m_p != m_end && *m_p >= '0' && *m_p <= '9'; ++m_p) {
+            if (m_p - start < 18)
+                value = value * 10 + (*m_p - '0');
+        }
         const qsizetype digits = m_p - start;
         if (digits == 0 || digits > 18 || (digits > 1 && *start == '0'))
             return false;

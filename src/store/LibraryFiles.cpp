@@ -29,14 +29,16 @@ auto readFile(const QString& path, bool& unreadable, Decode decode) -> decltype(
     return result;
 }
 
-bool writeFile(const QString& path, bool& unreadable, const std::function<bool(QIODevice&)>& fill)
+bool writeFile(const QString& path, bool& unreadable, const std::function<bool(QIODevice&)>& fill, QString& error)
 {
     if (unreadable) {
-        if (!SafeFile::moveAside(path))
+        if (!SafeFile::moveAside(path)) {
+            error = QStringLiteral("the unreadable file %1 could not be moved aside").arg(path);
             return false;
+        }
         unreadable = false;
     }
-    return SafeFile::write(path, fill);
+    return SafeFile::write(path, fill, &error);
 }
 
 } // namespace
@@ -58,13 +60,15 @@ std::optional<Tombstones> LibraryFiles::readTombstones()
 
 bool LibraryFiles::writeLinks(const QList<const QByteArray*>& encodedLinks)
 {
-    return writeFile(m_linksPath, m_linksUnreadable,
-                     [&](QIODevice& device) { return LibraryCodec::writeLinks(encodedLinks, device); });
+    return writeFile(
+        m_linksPath, m_linksUnreadable,
+        [&](QIODevice& device) { return LibraryCodec::writeLinks(encodedLinks, device); }, m_lastError);
 }
 
 bool LibraryFiles::writeTombstones(const Tombstones& tombstones)
 {
     const QByteArray bytes = LibraryCodec::encodeTombstones(tombstones);
-    return writeFile(m_syncStatePath, m_syncStateUnreadable,
-                     [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+    return writeFile(
+        m_syncStatePath, m_syncStateUnreadable, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); },
+        m_lastError);
 }

@@ -22,13 +22,16 @@ public:
     std::optional<QList<SavedLink>> readLinks();
     std::optional<Tombstones> readTombstones();
 
-    // Links encoded by LibraryCodec::encodeLink(), in list order. False when nothing was written.
+    // Links encoded by LibraryCodec::encodeLink(), in list order. False when nothing was written; the
+    // file then holds what it held before, and lastError() says why.
     bool writeLinks(const QList<const QByteArray*>& encodedLinks);
     bool writeTombstones(const Tombstones& tombstones);
+    QString lastError() const { return m_lastError; }
 
 private:
     QString m_linksPath;
     QString m_syncStatePath;
     bool m_linksUnreadable = false;
     bool m_syncStateUnreadable = false;
+    QString m_lastError;
 };

@@ -24,7 +24,7 @@ QString links(qsizetype count)
 
 } // namespace
 
-void LinkArchive::archive(const SavedLink& link)
+void LinkArchive::archive(SavedLink link)
 {
     const QUuid id = link.id;
     if (m_store.editLink(id, [&](SavedLink& stored) { stored.archivedAt = m_store.clock().now(); }))
@@ -71,7 +71,7 @@ void LinkArchive::archive(const Ids& ids)
                           });
 }
 
-void LinkArchive::restore(const SavedLink& link, bool quietly)
+void LinkArchive::restore(SavedLink link, bool quietly)
 {
     // The stored copy knows the folder the link really left from; a copy held by a view may be stale.
     const SavedLink* stored = m_store.find(link.id);
@@ -106,7 +106,7 @@ void LinkArchive::restore(const Ids& ids)
     m_store.notice().show(kRestoreIcon, QStringLiteral("Restored ") + links(ids.size()), {});
 }
 
-void LinkArchive::deleteLink(const SavedLink& link)
+void LinkArchive::deleteLink(SavedLink link)
 {
     const QUuid id = link.id;
     m_store.editLinks(
@@ -114,7 +114,7 @@ void LinkArchive::deleteLink(const SavedLink& link)
     m_store.persist();
 }
 
-void LinkArchive::deleteForever(const SavedLink& link)
+void LinkArchive::deleteForever(SavedLink link)
 {
     deleteLink(link);
     m_store.notice().show(kTrashIcon, QStringLiteral("Deleted forever"), {});

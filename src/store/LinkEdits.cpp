@@ -1,6 +1,7 @@
 #include "store/LinkEdits.h"
 
 #include "store/Clock.h"
+#include "store/FolderName.h"
 #include "store/FolderSettings.h"
 #include "store/HostText.h"
 #include "store/LinkStore.h"
@@ -30,7 +31,7 @@ std::optional<QUrl> openableUrl(const QString& text)
 
 } // namespace
 
-void LinkEdits::open(const SavedLink& link)
+void LinkEdits::open(SavedLink link)
 {
     const auto url = openableUrl(link.url);
     if (!url)
@@ -46,7 +47,7 @@ void LinkEdits::open(const SavedLink& link)
         m_store.persist();
 }
 
-void LinkEdits::markRead(const SavedLink& link)
+void LinkEdits::markRead(SavedLink link)
 {
     const SavedLink* stored = m_store.find(link.id);
     if (!stored || stored->openedAt)
@@ -82,7 +83,7 @@ void LinkEdits::setRead(const Ids& ids, bool read)
     m_store.persist();
 }
 
-void LinkEdits::setNote(const SavedLink& link, const QString& text)
+void LinkEdits::setNote(SavedLink link, QString text)
 {
     if (!m_store.find(link.id))
         return;
@@ -95,8 +96,9 @@ void LinkEdits::setNote(const SavedLink& link, const QString& text)
     m_store.persist();
 }
 
-void LinkEdits::move(const SavedLink& link, const QString& folder)
+void LinkEdits::move(SavedLink link, QString folder)
 {
+    folder = FolderName::normalized(folder);
     const QString oldFolder = link.folder;
     const QUuid id = link.id;
     if (m_store.find(id)) {
@@ -115,8 +117,9 @@ void LinkEdits::move(const SavedLink& link, const QString& folder)
     });
 }
 
-void LinkEdits::move(const Ids& ids, const QString& folder)
+void LinkEdits::move(const Ids& ids, const QString& given)
 {
+    const QString folder = FolderName::normalized(given);
     QHash<QUuid, QString> before;
     m_store.editLinks([&](QList<SavedLink>& list) {
         bool changed = false;

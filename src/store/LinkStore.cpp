@@ -6,6 +6,7 @@
 #include "store/Defaults.h"
 #include "store/FeedbackOutbox.h"
 #include "store/Filing.h"
+#include "store/FolderName.h"
 #include "store/IsoDate.h"
 #include "store/LibraryNav.h"
 #include "store/McpHost.h"
@@ -19,6 +20,7 @@
 #include "store/Theme.h"
 #include "store/Toast.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -26,6 +28,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
+
+const QString LinkStore::kUnsavedNotice = QStringLiteral("Brambin could not write your library. It will try again.");
+const QString LinkStore::ConfirmingNotice::kUnsavedIcon = QStringLiteral("warning-circle-duotone");
 
 namespace {
 
@@ -86,12 +91,12 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
       m_sync(orStandIn<NoSyncNotifier>(services.sync)),
       m_settingsClock(orStandIn<NoSettingsClock>(services.settingsClock)),
-      m_notice(orStandIn<NoNotice>(services.notice)), m_toast(orStandIn<NoToast>(services.toast)),
+      m_notice(*this, orStandIn<NoNotice>(services.notice)), m_toast(orStandIn<NoToast>(services.toast)),
       m_sounds(orStandIn<NoSound>(services.sounds)), m_tabReader(services.tabReader), m_browsers(services.browsers),
       m_previews(services.previews), m_filing(services.filing), m_onboarding(services.onboarding),
       m_frontmost(services.frontmost), m_workspace(services.workspace), m_nav(services.nav),
-      m_folderSettings(m_defaults, m_settingsClock),
-      m_folderColors(m_defaults, m_settingsClock), m_shortcut(Shortcut::read(m_defaults)), m_files(services.dataDir)
+      m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
+      m_shortcut(Shortcut::read(m_defaults)), m_files(services.dataDir)
 {
     if (services.theme)
         Prefs::applyTheme(m_defaults, *services.theme);
@@ -211,7 +216,13 @@ QStringList LinkStore::folderNames() const
 
 void LinkStore::purgeOldArchive()
 {
-    const QDateTime cutoff = m_clock.now().addSecs(-Prefs::archiveDays(m_defaults) * 86'400);
+    // Stored dates lie in years 1 to 9999, so a keeping time of 10,000 years or more keeps everything; the
+    // limit also keeps the day count from overflowing once it is turned into seconds.
+    constexpr qint64 kKeepsEverything = 3'652'425;
+    const qint64 days = Prefs::archiveDays(m_defaults);
+    if (days >= kKeepsEverything)
+        return;
+    const QDateTime cutoff = m_clock.now().addSecs(-days * 86'400);
     bool removed = false;
     editLinks([&](QList<SavedLink>& links) {
         removed =
@@ -222,7 +233,7 @@ void LinkStore::purgeOldArchive()
         persist();
 }
 
-void LinkStore::sortInBackground(const QList<SavedLink>& batch, bool allowNew, bool force)
+void LinkStore::sortInBackground(QList<SavedLink> batch, bool allowNew, bool force)
 {
     if (!force && !Prefs::autoSort(m_defaults))
         return;
@@ -236,10 +247,22 @@ void LinkStore::load()
         m_tombstones = std::move(*tombstones);
     if (std::optional<QList<SavedLink>> links = m_files.readLinks())
         m_links = std::move(*links);
+    // A file written elsewhere may spell a folder in another normal form; the snapshot takes the names as
+    // they are kept here, so the renaming alone is not a change to report.
+    for (qsizetype i = 0; i < m_links.size(); ++i) {
+        const QString& folder = m_links.at(i).folder;
+        if (QString named = FolderName::normalized(folder); named != folder)
+            m_links[i].folder = std::move(named);
+    }
     m_saved.reset(m_links);
 }
 
-void LinkStore::persist()
+bool LinkStore::persist()
+{
+    return write(false);
+}
+
+bool LinkStore::write(bool retry)
 {
     const QDateTime now = IsoDate::wholeSeconds(m_clock.now());
     const quint64 round = ++m_persistRound;
@@ -324,9 +347,18 @@ void LinkStore::persist()
     }
     for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
         encoded[it.key()] = &it.value();
-    m_files.writeLinks(encoded);
-    if (tombstonesEdited)
-        m_files.writeTombstones(m_tombstones);
+    bool written = m_files.writeLinks(encoded);
+    QString error = written ? QString() : m_files.lastError();
+    // Deletion records that a failed write left out are written by the next one, edited or not.
+    if (tombstonesEdited || m_tombstonesUnsaved) {
+        m_tombstonesUnsaved = !m_files.writeTombstones(m_tombstones);
+        if (m_tombstonesUnsaved && written) {
+            written = false;
+            error = m_files.lastError();
+        }
+    }
+    if (!written)
+        m_writeError = error;
 
     // The snapshot takes the written state: the first record of each id, with its bytes.
     m_saved.remove(vanishedPositions);
@@ -346,6 +378,54 @@ void LinkStore::persist()
         emit linksChanged();
     if (tombstonesEdited)
         emit tombstonesChanged();
+    noteWrite(written, retry);
+    return written;
+}
+
+void LinkStore::noteWrite(bool written, bool retry)
+{
+    const bool wasUnsaved = m_unsaved;
+    m_unsaved = !written;
+    if (written) {
+        if (wasUnsaved) {
+            qInfo().noquote() << "Brambin: the library is written again";
+            emit unsavedChanged();
+        }
+        return;
+    }
+    if (!wasUnsaved) {
+        qWarning().noquote() << QStringLiteral("Brambin: could not write the library: ") + m_writeError;
+        emit unsavedChanged();
+    }
+    // The retry has no one to tell; a change the user or an agent made is answered by its operation.
+    if (!retry)
+        m_notice.showUnsaved();
+    if (!m_retryPending) {
+        m_retryPending = true;
+        const QPointer<LinkStore> self(this);
+        m_scheduler.after(kWriteRetry, [self] {
+            if (!self)
+                return;
+            self->m_retryPending = false;
+            if (self->m_unsaved)
+                self->write(true);
+        });
+    }
+}
+
+QString LinkStore::unsavedMessage() const
+{
+    return QStringLiteral("The library could not be written (%1). The change is kept in memory, and Brambin keeps "
+                          "trying to write it.")
+        .arg(m_writeError);
+}
+
+void LinkStore::ConfirmingNotice::show(const QString& icon, const QString& text, Undo undo)
+{
+    if (m_store.unsaved())
+        showUnsaved();
+    else
+        m_notice.show(icon, text, std::move(undo));
 }
 
 void LinkStore::setLinks(QList<SavedLink> links)
@@ -396,7 +476,7 @@ const SavedLink* LinkStore::find(const QUuid& id) const
     return nullptr;
 }
 
-void LinkStore::view(const SavedLink& link)
+void LinkStore::view(SavedLink link)
 {
     if (m_nav)
         m_nav->setViewing(link.id);

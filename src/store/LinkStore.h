@@ -8,6 +8,7 @@
 #include "store/LibrarySnapshot.h"
 #include "store/LinkArchive.h"
 #include "store/LinkEdits.h"
+#include "store/Notice.h"
 #include "store/Pins.h"
 #include "store/SavedLink.h"
 #include "store/Shortcut.h"
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -29,7 +31,6 @@ struct Tab;
 class HotKey;
 class LibraryNav;
 class McpHost;
-class Notice;
 class OnboardingGate;
 class Previews;
 class Scheduler;
@@ -119,7 +120,7 @@ public:
     static constexpr qsizetype pinLimit = Pins::kPinLimit;
 
     // Shows the link in the built-in viewer of the library window.
-    void view(const SavedLink& link);
+    void view(SavedLink link);
 
     // The capture shortcut: read at start, replaced by setShortcut().
     const Shortcut& shortcut() const { return m_shortcut; }
@@ -158,7 +159,7 @@ public:
 
     // Hands links in Inbox to filing, unless filing is switched off and `force` is false. `allowNew`: a new
     // folder may be made for them. Returns at once.
-    void sortInBackground(const QList<SavedLink>& batch, bool allowNew, bool force);
+    void sortInBackground(QList<SavedLink> batch, bool allowNew, bool force);
     // The folder's description for the filing model and the folder views.
     QString note(const QString& folder) const;
     // The folders filing may choose from.
@@ -166,12 +167,23 @@ public:
     // Sends the links back to Inbox, clears their refusals and files them again, whatever the switches say.
     void resort(const QSet<QUuid>& ids);
     // Writes a one-sentence summary for a link that has none, in the background.
-    void summarise(const SavedLink& link);
+    void summarise(SavedLink link);
     // The links whose summary is being written.
     const QSet<QUuid>& summarising() const { return m_summarising; }
 
     QString linksPath() const { return m_files.linksPath(); }
     QString syncStatePath() const { return m_files.syncStatePath(); }
+
+    // True while the files lack changes that memory holds because the last write failed. The next change
+    // writes everything again, and so does a retry every kWriteRetry until one succeeds.
+    bool unsaved() const { return m_unsaved; }
+    // Why the last write failed, for the log and for an agent's error.
+    QString writeError() const { return m_writeError; }
+    // What an operation answers when its change could not be written.
+    QString unsavedMessage() const;
+    static constexpr std::chrono::seconds kWriteRetry{30};
+    // The store's error notice and capture toast title for a change that could not be written.
+    static const QString kUnsavedNotice;
 
     // Changes received from the user's other machines (LinkStoreSync.cpp). The received records are written
     // as they came: not stamped, not reported back to sync, and a received deletion leaves no deletion record.
@@ -188,6 +200,7 @@ public:
     static constexpr qint64 kTombstoneLifetime = 15'552'000; // 180 days
 
 signals:
+    void unsavedChanged();
     void shortcutChanged();
     void summarisingChanged();
     void linksChanged();
@@ -197,8 +210,10 @@ protected:
     // The write step, run at the end of every operation that changes the links. Takes the time once,
     // stamps `updatedAt` on links that changed apart from it, tells sync which links changed and vanished,
     // records and expires deletion records, refreshes the snapshot, rewrites links.json and, when the
-    // deletion records changed, sync-state.json. Failures to write are ignored: the next write repeats them.
-    void persist();
+    // deletion records changed, sync-state.json. Answers whether the files now hold the whole state. A
+    // failed write leaves memory, the snapshot and the old files as they are, marks the library unsaved,
+    // shows the store's error notice and is retried (see unsaved()).
+    bool persist();
     // Reads the deletion records and links.json (an unreadable file is moved aside and the list starts
     // empty) and takes the snapshot the next write compares with. Run once by creation.
     void load();
@@ -215,6 +230,7 @@ protected:
     void setSnapshot(const SavedLink& link);
     void dropSnapshot(const QUuid& id);
 
+    // Confirmations go through here, so that none is shown for a change that could not be written.
     Notice& notice() const { return m_notice; }
     Defaults& defaults() const { return m_defaults; }
     Clock& clock() const { return m_clock; }
@@ -243,19 +259,39 @@ private:
     // and starts its preview, summary, sound, review count, confirmation and filing.
     void finishCapture(const Tab& tab, const QString& bundleId);
     void nothingToPluck();
+    void unsavedPluck(const Tab& tab);
     // The name of the running browser; empty when it does not run.
     QString runningBrowserName(const QString& bundleId) const;
     void addTitledLink(const QString& address, const std::optional<QString>& title,
                        const std::function<void(std::optional<QString>)>& done);
 
     void start(const Services& services);
+    // persist(); `retry` for the timer's attempt after a failed write, which has no one to tell.
+    bool write(bool retry);
+    // Records the outcome of a write: the first failure is logged with its reason and retried later.
+    void noteWrite(bool written, bool retry);
+
+    // Shows the error notice in place of any confirmation while the library is unsaved: a confirmation then
+    // would call a failed write a success.
+    class ConfirmingNotice final : public Notice
+    {
+    public:
+        ConfirmingNotice(const LinkStore& store, Notice& notice) : m_store(store), m_notice(notice) {}
+        void show(const QString& icon, const QString& text, Undo undo) override;
+        void showUnsaved() { m_notice.show(kUnsavedIcon, kUnsavedNotice, {}); }
+        static const QString kUnsavedIcon;
+
+    private:
+        const LinkStore& m_store;
+        Notice& m_notice;
+    };
 
     Defaults& m_defaults;
     Clock& m_clock;
     Scheduler& m_scheduler;
     SyncNotifier& m_sync;
     SettingsClock& m_settingsClock;
-    Notice& m_notice;
+    mutable ConfirmingNotice m_notice;
     Toast& m_toast;
     SoundPlayer& m_sounds;
     TabReader* m_tabReader;
@@ -282,4 +318,8 @@ private:
     quint64 m_persistRound = 0;
     Tombstones m_tombstones;
     QSet<QUuid> m_summarising;
+    bool m_unsaved = false;
+    bool m_tombstonesUnsaved = false;
+    bool m_retryPending = false;
+    QString m_writeError;
 };

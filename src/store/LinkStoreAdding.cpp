@@ -3,6 +3,7 @@
 #include "store/AppError.h"
 #include "store/Clock.h"
 #include "store/Defaults.h"
+#include "store/FolderName.h"
 #include "store/HostText.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
@@ -66,15 +67,17 @@ void LinkStore::addTitledLink(const QString& address, const std::optional<QStrin
 }
 
 SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<QString>& title,
-                                       const std::optional<QString>& folder)
+                                       const std::optional<QString>& givenFolder)
 {
     // Held to the sizes and the rule of a typed link; sizes first, so a huge address is never parsed.
     using OutsideInput::Field;
     for (const auto& [field, text] : {std::pair{Field::Address, std::optional(url)}, std::pair{Field::Title, title},
-                                      std::pair{Field::Folder, folder}}) {
+                                      std::pair{Field::Folder, givenFolder}}) {
         if (text && !OutsideInput::fits(field, *text))
             throw AppError(OutsideInput::tooLong(field));
     }
+    const std::optional<QString> folder =
+        givenFolder ? std::optional<QString>(FolderName::normalized(*givenFolder)) : std::nullopt;
     if (!OutsideInput::isWebAddress(url))
         throw AppError(QStringLiteral("url must be an http(s) address"));
 
@@ -85,7 +88,8 @@ SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<Q
         const QUuid id = same->id;
         if (same->archivedAt) {
             editLink(id, [](SavedLink& link) { link.archivedAt.reset(); });
-            persist();
+            if (!persist())
+                throw AppError(unsavedMessage());
         }
         return *find(id);
     }
@@ -100,10 +104,14 @@ SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<Q
         links.prepend(link);
         return true;
     });
-    persist();
+    const bool written = persist();
     const SavedLink stored = m_links.first();
     if (!folder)
         sortInBackground({stored}, true, false);
+    // The link stays in the library and is written by the next successful write, but the agent must not
+    // take it as stored.
+    if (!written)
+        throw AppError(unsavedMessage());
     m_notice.show(QStringLiteral("brain-duotone"), QStringLiteral("Your AI assistant saved a link"), {});
     return stored;
 }

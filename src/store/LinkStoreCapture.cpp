@@ -123,6 +123,14 @@ void LinkStore::captureFrontTab()
     });
 }
 
+// The link is in the library but not on disk yet. Shown whatever "showBubble" says, like every failure.
+void LinkStore::unsavedPluck(const Tab& tab)
+{
+    if (Prefs::pluckSound(m_defaults) != QLatin1String("off"))
+        m_sounds.play(Sound::Nope);
+    m_toast.show({kWarningIcon, kUnsavedNotice, tab.title, {}});
+}
+
 // Shown whatever "showBubble" says: a failure is always explained.
 void LinkStore::nothingToPluck()
 {
@@ -144,7 +152,10 @@ void LinkStore::finishCapture(const Tab& tab, const QString& bundleId)
     });
     if (archived != m_links.cend()) {
         editLink(archived->id, [](SavedLink& link) { link.archivedAt.reset(); });
-        persist();
+        if (!persist()) {
+            unsavedPluck(tab);
+            return;
+        }
         m_sounds.play(SoundPlayer::named(pluckSound));
         if (showBubble)
             m_toast.show({QStringLiteral("arrow-counter-clockwise-duotone"),
@@ -172,15 +183,19 @@ void LinkStore::finishCapture(const Tab& tab, const QString& bundleId)
         links.prepend(link);
         return true;
     });
-    persist();
+    const bool written = persist();
     if (m_previews)
         m_previews->request(tab.url);
     // With both switches on, the filing run writes the summary along with its answer.
     if (!(Prefs::autoSort(m_defaults) && Prefs::aiSorting(m_defaults)))
         summarise(link);
-    m_sounds.play(SoundPlayer::named(pluckSound));
-    ReviewAsk::notePluck(m_defaults, m_clock);
-    if (showBubble) {
+    if (!written) {
+        unsavedPluck(tab);
+    } else {
+        m_sounds.play(SoundPlayer::named(pluckSound));
+        ReviewAsk::notePluck(m_defaults, m_clock);
+    }
+    if (written && showBubble) {
         const QPointer<LinkStore> self(this);
         m_toast.show({Prefs::menuIconName(m_defaults), QStringLiteral("Plucked!"), tab.title, [self, link] {
                           if (self)

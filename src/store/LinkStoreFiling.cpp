@@ -100,7 +100,7 @@ void LinkStore::resort(const QSet<QUuid>& ids)
     m_notice.show(QStringLiteral("magic-wand-duotone"), FilingRules::resortNotice(ids.size()), {});
 }
 
-void LinkStore::summarise(const SavedLink& link)
+void LinkStore::summarise(SavedLink link)
 {
     if (!m_filing || !m_filing->canSummarise() || link.summary || m_summarising.contains(link.id))
         return;

@@ -5,6 +5,7 @@
 // replaces becomes its own snapshot entry, each one it deletes loses its entry, so the write step that
 // follows stamps nothing, reports nothing back to sync and records no deletion for them.
 
+#include "store/FolderName.h"
 #include "store/LinkStore.h"
 #include "store/SettingsClock.h"
 #include "sync/SyncCodec.h"
@@ -14,7 +15,8 @@ QList<QUuid> LinkStore::applyRemote(const QList<SavedLink>& links, const QList<Q
 {
     QList<QUuid> newerHere;
     bool changed = false;
-    for (const SavedLink& received : links) {
+    for (SavedLink received : links) {
+        received.folder = FolderName::normalized(received.folder);
         const QDateTime receivedTime = SyncCodec::changeTime(received);
         // A deletion here at or after the received change keeps an older copy from coming back.
         const auto tombstone = m_tombstones.constFind(SavedLink::idText(received.id));

@@ -38,7 +38,7 @@ QList<SavedLink> Pins::pinned() const
     return out;
 }
 
-void Pins::togglePin(const SavedLink& link)
+void Pins::togglePin(SavedLink link)
 {
     Notice& notice = m_store.notice();
     if (link.pin) {

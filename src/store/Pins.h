@@ -18,8 +18,9 @@ public:
 
     // The active pinned links by number; equal numbers keep library order.
     QList<SavedLink> pinned() const;
-    // Pins a link that has no pin (refused with a notice at the limit), unpins one that has.
-    void togglePin(const SavedLink& link);
+    // Pins a link that has no pin (refused with a notice at the limit), unpins one that has. The link is taken
+    // by value: a reference into the store's list would not outlive the change.
+    void togglePin(SavedLink link);
     // Drag and drop: `moving` takes the place `target` had, and every active pin is renumbered from 0.
     // Nothing happens when the two are the same or either is not pinned.
     void movePin(const QUuid& moving, const QUuid& target);

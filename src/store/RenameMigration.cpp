@@ -67,9 +67,12 @@ void run(Defaults& defaults, const Locations& locations)
     const fs::path from = locations.earlierFolder.toStdString();
     const fs::path to = locations.folder.toStdString();
     if (isPresent(from) && !isPresent(to)) {
-        if (const std::error_code error = moveFolder(from, to))
+        if (const std::error_code error = moveFolder(from, to)) {
+            // Not recorded as done: the next start tries again, and the copied settings stay as they are.
             qWarning().noquote() << QStringLiteral("Brambin: could not move Marrow data: ") +
                                         QString::fromStdString(error.message());
+            return;
+        }
     }
 
     defaults.setValue(QString::fromLatin1(kMigrated), true);

@@ -20,7 +20,8 @@ struct Locations
     static Locations standard();
 };
 
-// Never fails: a failed move is logged, the flag is still set and the move is not tried again.
+// Never fails. It is recorded as done once it moved the earlier folder or found nothing to move; a failed
+// move is logged and tried again by the next run.
 void run(Defaults& defaults, const Locations& locations = Locations::standard());
 
 } // namespace RenameMigration

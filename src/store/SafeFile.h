@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 
 class QIODevice;
@@ -12,11 +11,11 @@ namespace SafeFile {
 
 // Writes `bytes` to `path` through a temporary file in the same folder that replaces the old file only once
 // it is complete, with mode 0600. Creates the folder with its parents when missing. False on any failure,
-// in which case the old file is untouched.
-bool write(const QString& path, const QByteArray& bytes);
+// in which case the old file is untouched and `error`, when given, says why.
+bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 // The same, for content too large to hold twice: `fill` writes it to the temporary file and answers
 // whether it succeeded.
-bool write(const QString& path, const std::function<bool(QIODevice&)>& fill);
+bool write(const QString& path, const std::function<bool(QIODevice&)>& fill, QString* error = nullptr);
 
 // Renames an existing file that could not be read to "<path>.unreadable-<yyyyMMddTHHmmssZ>" beside it, so
 // that the next write cannot destroy it. True when nothing is left at `path`.

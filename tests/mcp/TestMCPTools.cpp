@@ -1,7 +1,9 @@
 #include "mcp/MCPTools.h"
 #include "store/AppError.h"
+#include "support/NoFileOverride.h"
 #include "support/StoreHarness.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -411,6 +413,29 @@ private slots:
         QCOMPARE(fits.value("title").toString().size(), 1024);
         QVERIFY(!call("set_note", {{"id", SavedLink::idText(m_links[0].id)}, {"note", QString(64 * 1024, u'n')}})
                      .isEmpty());
+    }
+
+    // A change the library file could not take is a tool error, never a success, for every tool that
+    // changes the library; a folder name in decomposed form finds the folder as written in composed form.
+    void unwrittenChangeIsAnError()
+    {
+        SavedLink cafe = StoreHarness::link("cafe", QStringLiteral("Caf\u00e9"));
+        openLibrary({cafe});
+        const QString decomposed = QStringLiteral("Cafe\u0301");
+        NoFileOverride asUser; // root writes into read-only folders
+        QFile::setPermissions(m_harness->dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const QString id = SavedLink::idText(cafe.id);
+        const QList<std::pair<QString, QJsonObject>> calls{
+            {"save_link", {{"url", "https://new.example/"}, {"folder", decomposed}}},
+            {"move_link", {{"id", id}, {"folder", decomposed}}},
+            {"archive_link", {{"id", id}}},
+            {"set_note", {{"id", id}, {"note", "n"}}},
+        };
+        for (const auto& [name, args] : calls)
+            QVERIFY2(failure(name, args).startsWith(QStringLiteral("The library could not be written (")),
+                     qPrintable(name));
+        QCOMPARE(m_harness->store->links().first().folder, QStringLiteral("Caf\u00e9"));
+        QFile::setPermissions(m_harness->dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };
 

@@ -101,6 +101,21 @@ private slots:
                  QStringLiteral("public.test:%1").arg(m_server->port()).toUtf8());
     }
 
+    // A name with several addresses is tried address by address until one answers (here only the IPv4
+    // loopback listens); every address was judged, and the lookup is still made once.
+    void triesEveryVettedAddress()
+    {
+        m_server->serve("/page", "<p>hello</p>");
+        m_net->resolver.map(QStringLiteral("dual.test"),
+                            {QHostAddress(QStringLiteral("::1")), QHostAddress(QStringLiteral("127.0.0.2")),
+                             QHostAddress(QStringLiteral("127.0.0.1"))});
+        const auto result = get(m_server->url("/page", QStringLiteral("dual.test")));
+        QVERIFY(result);
+        QCOMPARE(result->body, QByteArray("<p>hello</p>"));
+        QCOMPARE(m_net->resolver.lookups(), QStringList{QStringLiteral("dual.test")});
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
     // Redirects are judged one by one: a public start may not be led to a local address, a local start may.
     void redirects_data()
     {

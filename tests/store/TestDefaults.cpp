@@ -42,6 +42,31 @@ private slots:
         QCOMPARE(permissions & 0x00ff, QFileDevice::Permissions()); // nothing for group or others
     }
 
+    // A map that happens to look like a date stays a map: a folder named "$date" whose note is a date text
+    // keeps the whole of folderNotes, nested or not, and a file written earlier with a date still reads it.
+    void mapsThatLookLikeTagsStayMaps()
+    {
+        TestDir dir;
+        const QString path = dir.file("conf/com.example.json");
+        const QVariantMap dateLike{{"$date", "2026-01-31T09:05:00Z"}};
+        const QVariantMap wrapperLike{{"$map", dateLike}};
+        {
+            Defaults d(path);
+            d.setValue("folderNotes", dateLike);
+            d.setValue("nested", QVariantMap{{"Dev", dateLike}});
+            d.setValue("list", QVariantList{dateLike});
+            d.setValue("wrapper", wrapperLike);
+        }
+        Defaults d(path);
+        QCOMPARE(d.value("folderNotes").toMap(), dateLike);
+        QCOMPARE(d.value("nested").toMap().value("Dev").toMap(), dateLike);
+        QCOMPARE(d.value("list").toList().value(0).toMap(), dateLike);
+        QCOMPARE(d.value("wrapper").toMap(), wrapperLike);
+
+        const QString earlier = dir.write("earlier.json", R"({"when": {"$date": "2026-01-31T09:05:00Z"}})");
+        QCOMPARE(Defaults(earlier).value("when").toDateTime(), QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC));
+    }
+
     // A file that cannot be read is kept aside, never overwritten, and the defaults start empty.
     void malformedFileIsMovedAsideBeforeWriting()
     {

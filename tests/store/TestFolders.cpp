@@ -1,3 +1,4 @@
+#include "importexport/ImportMerge.h"
 #include "store/FolderColors.h"
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
@@ -24,6 +25,52 @@ class TestFolders : public QObject
 {
     Q_OBJECT
 private slots:
+    // "Café" written with a precomposed é and with e plus a combining accent is one folder, whichever road
+    // the second spelling takes into the library; the name is kept in the composed form.
+    void oneFolderWhateverTheNormalForm_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char* road : {"typing", "load", "sync", "import", "agent"})
+            QTest::newRow(road) << QString::fromLatin1(road);
+    }
+    void oneFolderWhateverTheNormalForm()
+    {
+        QFETCH(QString, road);
+        const QString composed = QStringLiteral("Caf\u00e9");
+        const QString decomposed = QStringLiteral("Cafe\u0301");
+        StoreHarness h;
+        Link other = StoreHarness::link("other", decomposed);
+        if (road == "load") {
+            h.defaults.setValue("customFolders", QVariantList{decomposed});
+            h.defaults.setValue("folderNotes", QVariantMap{{decomposed, "beans"}});
+            h.writeLinks({StoreHarness::link("a", composed), other});
+        } else {
+            h.writeLinks({StoreHarness::link("a", composed)});
+        }
+        LinkStore& store = h.open();
+        if (road == "typing") {
+            QCOMPARE(store.folders().folderNameProblem(decomposed),
+                     QStringLiteral("You already have a folder called %1.").arg(composed));
+            store.folders().addFolder(decomposed);
+            store.edits().move(*store.find(store.links().first().id), decomposed);
+        } else if (road == "sync") {
+            store.applyRemote({other}, {});
+        } else if (road == "import") {
+            ImportMerge::importBookmarks(store, {{other.url, other.title, decomposed, std::nullopt}}, "Chrome",
+                                         std::nullopt, true);
+        } else if (road == "agent") {
+            store.saveFromAssistant(other.url, std::nullopt, decomposed);
+        }
+        // An import names a folder the library has already after its source instead.
+        const QStringList expected =
+            road == "import" ? QStringList{composed, composed + " (Chrome)"} : QStringList{composed};
+        QCOMPARE(store.folderNames(), expected);
+        for (const SavedLink& link : store.links())
+            QVERIFY(expected.contains(link.folder));
+        if (road == "load")
+            QCOMPARE(store.note(composed), QStringLiteral("beans"));
+    }
+
     // Active keeps library order; the Archive is latest first with ties in library order.
     void activeAndArchived()
     {

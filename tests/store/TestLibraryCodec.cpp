@@ -1,5 +1,6 @@
 #include "store/LibraryCodec.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -51,6 +52,29 @@ SavedLink fullLink(const QString& text)
 
 const QString kAwkward = QString::fromUtf16(u"q\"b\\s/\b\f\n\r\t\x01\x1f\x7f é € \u2028 \U0001F600 ") + QChar(0xD800) +
                          QStringLiteral("x") + QChar(0xDC00);
+
+// A device with room for a fixed number of bytes, like a disk that fills up: a write that does not fit
+// stores what fits and answers -1.
+class FullDevice final : public QIODevice
+{
+public:
+    explicit FullDevice(qint64 room) : m_room(room) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (size > m_room) {
+            m_room = 0;
+            return -1;
+        }
+        m_room -= size;
+        return size;
+    }
+
+private:
+    qint64 m_room;
+};
 
 } // namespace
 
@@ -113,6 +137,7 @@ private slots:
         QTest::newRow("pin 1e2") << one(R"("title":"t","pin":1e2)");
         QTest::newRow("pin largest") << one(R"("title":"t","pin":9223372036854775807)");
         QTest::newRow("pin too large") << one(R"("title":"t","pin":9223372036854775808)");
+        QTest::newRow("pin of 40 digits") << one(R"("title":"t","pin":-9999999999999999999999999999999999999999)");
         QTest::newRow("pin fraction") << one(R"("title":"t","pin":1.5)");
         QTest::newRow("pin -0") << one(R"("title":"t","pin":-0)");
         QTest::newRow("pin leading zero") << one(R"("title":"t","pin":007)");
@@ -140,6 +165,36 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(LibraryCodec::decodeLinks(bytes), referenceDecode(bytes));
+    }
+
+    // A device that refuses bytes part way through (a full disk) makes the write report failure, wherever
+    // in the file it happens.
+    void writeReportsAFailingDevice_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("nothing") << qint64(0);
+        QTest::newRow("inside the first link") << qint64(100);
+        QTest::newRow("after the first chunk") << qint64(1 << 20);
+        QTest::newRow("all but the last byte") << qint64(-1);
+    }
+    void writeReportsAFailingDevice()
+    {
+        QFETCH(qint64, room);
+        QList<QByteArray> encoded;
+        for (int i = 0; i < 3000; ++i) {
+            SavedLink link =
+                SavedLink::make("https://a.example/" + QString::number(i), QString(300, 't'), "Inbox", kNow);
+            encoded.append(LibraryCodec::encodeLink(link));
+        }
+        QList<const QByteArray*> pieces;
+        for (const QByteArray& piece : std::as_const(encoded))
+            pieces.append(&piece);
+        QBuffer whole;
+        whole.open(QIODevice::WriteOnly);
+        QVERIFY(LibraryCodec::writeLinks(pieces, whole));
+        FullDevice device(room >= 0 ? room : whole.size() - 1);
+        device.open(QIODevice::WriteOnly);
+        QVERIFY(!LibraryCodec::writeLinks(pieces, device));
     }
 
     // Deletion records read back as written; anything but an object of dates is unreadable.

@@ -161,6 +161,34 @@ private slots:
         QCOMPARE(h.sync.calls.size(), 1); // nothing went: nothing written
     }
 
+    // However large the keeping time, the cutoff never wraps round into the future: a link archived a
+    // year ago is kept, and only a keeping time shorter than its age purges it.
+    void purgeWithLargestKeepingTimes_data()
+    {
+        QTest::addColumn<qint64>("days");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("shorter than its age") << qint64(364) << false;
+        QTest::newRow("just longer than its age") << qint64(366) << true;
+        QTest::newRow("just under 10,000 years") << qint64(3'652'424) << true;
+        QTest::newRow("10,000 years") << qint64(3'652'425) << true;
+        QTest::newRow("seconds overflow 64 bits") << qint64(213'503'982'334'601) << true;
+        // The defaults file keeps integers up to 2^53 exactly.
+        QTest::newRow("largest stored integer") << qint64(9'007'199'254'740'991) << true;
+    }
+    void purgeWithLargestKeepingTimes()
+    {
+        QFETCH(qint64, days);
+        QFETCH(bool, kept);
+        StoreHarness h;
+        SavedLink old = StoreHarness::link("old", "Dev");
+        old.archivedAt = h.clock.now().addDays(-365);
+        h.writeLinks({old});
+        h.defaults.setValue("archiveDays", days);
+        LinkStore& store = h.open();
+        QCOMPARE(store.links().size(), kept ? 1 : 0);
+        QVERIFY(store.tombstones().isEmpty() == kept);
+    }
+
     // A fresh start clears links, folder settings, colours and the napping marker, and shows the Inbox.
     void clearAll()
     {

@@ -3,6 +3,8 @@
 #include "support/StoreHarness.h"
 
 #include <QTest>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -161,6 +163,47 @@ private slots:
         h.notice.shown.last().undo();
         QCOMPARE(store.find(a.id)->folder, QStringLiteral("Dev"));
         QCOMPARE(store.find(b.id)->folder, QStringLiteral("Design"));
+    }
+
+    // Right after start the list still shares its memory with what was read, and the first write frees
+    // that: an operation handed links().at(i) must not read the link after its change (run under the
+    // address sanitizer, a read of the freed link stops the test).
+    void operationsTakeTheLinkFromTheList_data()
+    {
+        QTest::addColumn<QString>("operation");
+        for (const char* name : {"open", "markRead", "setNote", "move", "archive", "restore", "deleteLink",
+                                 "deleteForever", "togglePin", "view", "summarise"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void operationsTakeTheLinkFromTheList()
+    {
+        QFETCH(QString, operation);
+        Harness h;
+        SavedLink a = StoreHarness::link("a", "Dev");
+        a.archivedAt = h.clock.now().addDays(-1);
+        const QList<SavedLink> seeded{a, StoreHarness::link("b", "Dev"), StoreHarness::link("c", "News")};
+        h.writeLinks(seeded);
+        h.filing.summaries = true;
+        LinkStore& store = h.openWithWorkspace();
+        const SavedLink& first = store.links().at(0);
+        const std::map<QString, std::function<void()>> operations{
+            {"open", [&] { store.edits().open(first); }},
+            {"markRead", [&] { store.edits().markRead(first); }},
+            {"setNote", [&] { store.edits().setNote(first, "note"); }},
+            {"move", [&] { store.edits().move(first, store.links().at(2).folder); }},
+            {"archive", [&] { store.linkArchive().archive(first); }},
+            {"restore", [&] { store.linkArchive().restore(first); }},
+            {"deleteLink", [&] { store.linkArchive().deleteLink(first); }},
+            {"deleteForever", [&] { store.linkArchive().deleteForever(first); }},
+            {"togglePin", [&] { store.pins().togglePin(first); }},
+            {"view", [&] { store.view(first); }},
+            {"summarise", [&] { store.summarise(first); }},
+        };
+        operations.at(operation)();
+        if (operation == "move")
+            QCOMPARE(store.folderSettings().siteMoves().value("a.example"), QStringList({"News"}));
+        if (operation == "togglePin")
+            QCOMPARE(h.notice.shown.last().text.left(10), QStringLiteral("Pinned “a”"));
     }
 };
 

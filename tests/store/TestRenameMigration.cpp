@@ -86,11 +86,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.file("Brambin")));
     }
 
-    // A move that fails writes the one log line, leaves the earlier folder and still sets the flag.
-    void failedMoveIsLogged()
+    // A move that fails writes the one log line, leaves the earlier folder and is not recorded as done, so
+    // the next start moves it once the way is clear.
+    void failedMoveIsTriedAgain()
     {
         TestDir dir;
-        auto at = earlierProduct(dir, {});
+        auto at = earlierProduct(dir, {{"pluckSound", "pop"}});
         at.folder = dir.file("missing-parent/Brambin");
         Defaults defaults;
 
@@ -99,6 +100,13 @@ private slots:
         RenameMigration::run(defaults, at);
 
         QVERIFY(QFileInfo::exists(at.earlierFolder + "/links.json"));
+        QVERIFY(!defaults.contains("migratedFromMarrow"));
+        QCOMPARE(defaults.value("pluckSound"), QVariant("pop"));
+
+        QVERIFY(QDir().mkpath(dir.file("missing-parent")));
+        RenameMigration::run(defaults, at);
+        QCOMPARE(dir.read("missing-parent/Brambin/links.json"), QByteArray("[]"));
+        QVERIFY(!QFileInfo::exists(at.earlierFolder));
         QCOMPARE(defaults.value("migratedFromMarrow"), QVariant(true));
     }
 

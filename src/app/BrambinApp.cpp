@@ -1,0 +1,70 @@
+#include "app/BrambinApp.h"
+
+#include "design/Design.h"
+#include "previews/Previews.h"
+#include "store/LinkStore.h"
+#include "store/RenameMigration.h"
+#include "sync/SyncEngine.h"
+
+BrambinApp::BrambinApp(const Platform& platform)
+    : m_defaults(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain))),
+      m_settingsClock(m_defaults, m_clock, m_scheduler), m_agents(m_defaults, m_clock, m_scheduler),
+      m_fetcher(m_network, m_resolver, m_scheduler), m_pageReader(m_fetcher),
+      m_filing({&m_model,
+                [this](const QString& url, std::function<void(std::optional<QString>)> done) {
+                    m_pageReader.fetch(url, &m_model, std::move(done));
+                }},
+               m_defaults),
+      m_previewFetch(m_fetcher, m_thumbnailer)
+{
+    if (platform.appearance) {
+        m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
+        m_design->install();
+    }
+
+    // The earlier product's data is taken over first, so that the store's one reading of the defaults and
+    // the library files already sees it. Nothing above may touch the data folder: a folder already there
+    // keeps the earlier one from moving.
+    RenameMigration::run(m_defaults);
+
+    // Every new link gets a preview; the index stays in the application's own folder even when the library
+    // files are moved elsewhere.
+    m_previews = std::make_unique<Previews>(m_previewFetch, m_defaults, m_clock, Previews::defaultDataDir());
+    // Made before the store, which tells it about every write. This build reaches no cloud container: with
+    // "iCloudSync" on, sync only shows why it cannot run.
+    m_sync = std::make_unique<SyncEngine>(SyncEngine::Services{
+        m_defaults, m_clock, m_scheduler, m_syncStatus, LinkStore::dataDir() + QStringLiteral("/sync-engine.json")});
+    m_settingsClock.setQueue([this] { m_sync->noteSettingsChanged(); });
+
+    // The store comes before every other launch step, whatever the presence setting, because the shortcut,
+    // the purge and the agent server start with it. Typed addresses are named by their page title.
+    LinkStore::Services services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir()};
+    services.settingsClock = &m_settingsClock;
+    services.mcp = &m_agents;
+    services.hotKey = platform.hotKey;
+    services.frontmost = platform.frontmost;
+    services.filing = &m_filing;
+    services.workspace = platform.workspace;
+    services.nav = &m_nav;
+    services.tabReader = platform.tabReader;
+    services.browsers = platform.browsers;
+    services.previews = m_previews.get();
+    services.sync = m_sync.get();
+    services.theme = m_design.get();
+    services.sounds = platform.sounds;
+    m_store = std::make_unique<LinkStore>(services);
+    if (m_design)
+        m_design->setFolderColors(&m_store->folderColors());
+    m_sync->setStore(m_store.get());
+    m_sync->start();
+}
+
+// The store goes first: it reports to sync and asks for previews until it is gone.
+BrambinApp::~BrambinApp()
+{
+    m_store.reset();
+    if (m_design)
+        m_design->setFolderColors(nullptr);
+    m_sync.reset();
+    m_previews.reset();
+}

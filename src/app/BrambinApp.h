@@ -1,0 +1,83 @@
+#pragma once
+
+#include "capture/PageReader.h"
+#include "capture/UnavailableModel.h"
+#include "mcp/MCPServer.h"
+#include "media/JpegThumbnailer.h"
+#include "previews/GuardedFetcher.h"
+#include "previews/HostResolver.h"
+#include "previews/PreviewFetch.h"
+#include "store/Clock.h"
+#include "store/Defaults.h"
+#include "store/FilingDispatch.h"
+#include "store/LibraryNav.h"
+#include "store/TimerScheduler.h"
+#include "sync/SyncClock.h"
+#include "sync/SyncStatus.h"
+
+#include <QNetworkAccessManager>
+#include <memory>
+
+class Appearance;
+class BrowserPresence;
+class Design;
+class FrontmostApplication;
+class HotKey;
+class LinkStore;
+class Previews;
+class SoundPlayer;
+class SyncEngine;
+class TabReader;
+class Workspace;
+
+// The application state: every long-lived object of the process, made in the order start-up needs. The
+// earlier product's data is taken over before anything may touch the data folder, then the previews, sync
+// and the one store are made. Made once, after the application object, and kept until the process ends.
+class BrambinApp
+{
+public:
+    // The desktop's side, made by the program entry; any of them may be missing (the store does without).
+    struct Platform
+    {
+        HotKey* hotKey = nullptr;
+        FrontmostApplication* frontmost = nullptr;
+        Workspace* workspace = nullptr;
+        TabReader* tabReader = nullptr;
+        BrowserPresence* browsers = nullptr;
+        Appearance* appearance = nullptr; // none: no design is installed, and "theme" changes nothing
+        SoundPlayer* sounds = nullptr;
+    };
+
+    explicit BrambinApp(const Platform& platform);
+    ~BrambinApp();
+
+    LinkStore& store() const { return *m_store; }
+    Previews& previews() const { return *m_previews; }
+    Defaults& defaults() { return m_defaults; }
+    Scheduler& scheduler() { return m_scheduler; }
+
+private:
+    Defaults m_defaults;
+    SystemClock m_clock;
+    TimerScheduler m_scheduler;
+    SyncClock m_settingsClock;
+    // The agent endpoint keeps the store weakly and listens only while "mcpEnabled" is on.
+    MCPServer m_agents;
+    LibraryNav m_nav;
+    // Filing: no on-device model on this platform, so the keyword rule files and no summaries are written.
+    UnavailableModel m_model;
+    QNetworkAccessManager m_network;
+    SystemHostResolver m_resolver;
+    GuardedFetcher m_fetcher;
+    PageReader m_pageReader;
+    FilingDispatch m_filing;
+    JpegThumbnailer m_thumbnailer;
+    PreviewFetch m_previewFetch;
+    // The look: tokens resolved against the desktop's appearance and the "theme" and "accent" settings.
+    std::unique_ptr<Design> m_design;
+    // Made only once the earlier product's data is taken over: each of these reads or creates the data folder.
+    std::unique_ptr<Previews> m_previews;
+    SyncStatus m_syncStatus;
+    std::unique_ptr<SyncEngine> m_sync;
+    std::unique_ptr<LinkStore> m_store;
+};

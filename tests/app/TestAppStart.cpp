@@ -1,0 +1,67 @@
+#include "app/BrambinApp.h"
+#include "previews/Previews.h"
+#include "store/Defaults.h"
+#include "store/LibraryCodec.h"
+#include "store/LinkStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestAppStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Started as the program entry starts it, over a user who only ever ran the earlier product: its data
+    // folder is taken over before anything touches Brambin's, so the store shows its links and its settings;
+    // the preview index lives in Brambin's own folder, also when BRAMBIN_DATA_DIR moves the library.
+    void takesOverTheEarlierProduct()
+    {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        const QString config = QFileInfo(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain))).path();
+        // The test's private home outlives a run: start from a user who never ran Brambin.
+        QDir(data).removeRecursively();
+        QDir(config).removeRecursively();
+        const QString moved = qEnvironmentVariable("BRAMBIN_DATA_DIR");
+        if (!moved.isEmpty())
+            QDir(moved).removeRecursively();
+
+        SavedLink earlier = SavedLink::make("https://earlier.example/", "Earlier", "Reading",
+                                            QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC));
+        write(data + "/Marrow/links.json", LibraryCodec::encodeLinks({earlier}));
+        write(Defaults::domainPath("com.orvane.marrow"), Defaults::encode({{"archiveDays", 30}}));
+
+        const BrambinApp app({});
+
+        QVERIFY(!QFileInfo::exists(data + "/Marrow"));
+        QVERIFY(QFileInfo::exists(data + "/Brambin/links.json"));
+        QCOMPARE(app.previews().indexPath(), data + "/Brambin/previews.json");
+        QCOMPARE(Defaults(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain))).value("archiveDays"),
+                 QVariant(qint64(30)));
+        if (moved.isEmpty()) {
+            QCOMPARE(app.store().links().size(), 1);
+            QCOMPARE(app.store().links().first().id, earlier.id);
+            QCOMPARE(app.store().linksPath(), data + "/Brambin/links.json");
+        } else {
+            // The moved library is a folder of its own; the taken-over one stays in Brambin's folder.
+            QVERIFY(app.store().links().isEmpty());
+            QCOMPARE(app.store().linksPath(), QDir(moved).filePath("links.json"));
+        }
+    }
+};
+
+QTEST_MAIN(TestAppStart)
+#include "TestAppStart.moc"

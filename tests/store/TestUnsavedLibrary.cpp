@@ -1,0 +1,163 @@
+#include "store/AppError.h"
+#include "store/LibraryCodec.h"
+#include "store/LinkStore.h"
+#include "store/Toast.h"
+#include "support/LogCapture.h"
+#include "support/NoFileOverride.h"
+#include "support/StoreHarness.h"
+
+#include <QFile>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral("Brambin: could not write the library: ");
+
+// A store whose data folder can be made read-only, as a full or remounted disk would.
+struct Harness : StoreHarness
+{
+    NoFileOverride asUser; // root writes into read-only folders
+
+    Harness()
+    {
+        frontmost.activate(QStringLiteral("com.google.Chrome"));
+        writeLinks({StoreHarness::link("a", "Dev")});
+    }
+    void lock() const { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner); }
+    void unlock() const { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    QList<SavedLink> onDisk() const
+    {
+        return LibraryCodec::decodeLinks(dir.read("links.json")).value_or(QList<SavedLink>());
+    }
+    const SavedLink& first() const { return store->links().first(); }
+};
+
+// While it lives, no file of the process may grow past `bytes`: a disk that fills up part way.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        const rlimit limit{bytes, m_saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestUnsavedLibrary : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A write into a read-only data folder is no success: the change stays in memory marked unsaved, the
+    // error notice stands in for the confirmation, the log says why once, the old file stays whole, and
+    // the retry writes the whole library once the folder can be written again.
+    void readOnlyFolder()
+    {
+        Harness h;
+        LinkStore& store = h.open();
+        const QByteArray before = h.dir.read("links.json");
+        LogCapture log("default");
+        h.lock();
+
+        store.linkArchive().archive(h.first());
+        QVERIFY(store.unsaved());
+        QVERIFY(!store.writeError().isEmpty());
+        QCOMPARE(h.notice.shown.last().text, LinkStore::kUnsavedNotice);
+        QVERIFY(!h.notice.shown.last().undo);
+        store.edits().setNote(h.first(), "kept");
+        QCOMPARE(h.dir.read("links.json"), before);
+        QCOMPARE(log.starting(kWriteFailed).size(), 1);
+
+        const qsizetype notices = h.notice.shown.size();
+        h.scheduler.advance(LinkStore::kWriteRetry); // still read-only: the retry fails without a word
+        QVERIFY(store.unsaved());
+        QCOMPARE(h.notice.shown.size(), notices);
+        QCOMPARE(log.starting(kWriteFailed).size(), 1);
+
+        h.unlock();
+        h.scheduler.advance(LinkStore::kWriteRetry);
+        QVERIFY(!store.unsaved());
+        QCOMPARE(h.onDisk(), store.links());
+        QVERIFY(h.onDisk().first().archivedAt);
+        QCOMPARE(h.onDisk().first().note, QStringLiteral("kept"));
+    }
+
+    // Each entry for a new link answers a failed write where it has a voice: the capture toast, the notice
+    // for a typed address, a tool error for an agent. The link itself stays in the library, unsaved.
+    void newLinkAnswersTheFailure_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("capture") << "capture";
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("agent") << "agent";
+    }
+    void newLinkAnswersTheFailure()
+    {
+        QFETCH(QString, entry);
+        Harness h;
+        LinkStore& store = h.open();
+        h.lock();
+        const QString url = QStringLiteral("https://new.example/");
+        if (entry == "capture") {
+            h.hotKey.press();
+            QVERIFY(h.tabReader.answer(Tab{url, QStringLiteral("New")}));
+            QCOMPARE(h.toast.shown.size(), 1);
+            QCOMPARE(h.toast.shown.last().title, LinkStore::kUnsavedNotice);
+            QVERIFY(!h.toast.shown.last().undo);
+        } else if (entry == "typed") {
+            std::optional<std::optional<QString>> answer;
+            store.addLink(url, [&answer](std::optional<QString> message) { answer = message; });
+            h.previewSource.answerTitle(QStringLiteral("New"));
+            QVERIFY(answer);
+            QCOMPARE(h.notice.shown.last().text, LinkStore::kUnsavedNotice);
+        } else {
+            try {
+                store.saveFromAssistant(url);
+                QFAIL("an unwritten link was answered as saved");
+            } catch (const AppError& error) {
+                QVERIFY(error.message().startsWith(QStringLiteral("The library could not be written (")));
+            }
+        }
+        QCOMPARE(store.links().first().url, url);
+        QVERIFY(store.unsaved());
+        QCOMPARE(h.onDisk().size(), 1);
+    }
+
+    // A disk that fills up part way through the write leaves the old file whole; the next change, once
+    // there is room, leaves exactly the newer library on disk.
+    void writeFailsPartWay()
+    {
+        Harness h;
+        LinkStore& store = h.open();
+        const QByteArray before = h.dir.read("links.json");
+        {
+            LogCapture log("default");
+            FileSizeLimit full(before.size() + 100);
+            store.edits().setNote(h.first(), QString(4000, QLatin1Char('n')));
+            QVERIFY(store.unsaved());
+            QCOMPARE(log.starting(kWriteFailed).size(), 1);
+        }
+        QCOMPARE(h.dir.read("links.json"), before);
+
+        store.edits().setNote(h.first(), QStringLiteral("short"));
+        QVERIFY(!store.unsaved());
+        QCOMPARE(h.onDisk(), store.links());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnsavedLibrary)
+#include "TestUnsavedLibrary.moc"
