@@ -1,5 +1,6 @@
 #include "capture/PageReader.h"
 #include "capture/UnavailableModel.h"
+#include "feedback/FeedbackSender.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
 #include "platform/linux/BrowserPresenceLinux.h"
@@ -75,7 +76,12 @@ int main(int argc, char* argv[])
     SyncEngine sync(
         {defaults, clock, scheduler, syncStatus, LinkStore::dataDir() + QStringLiteral("/sync-engine.json")});
     settingsClock.setQueue([&sync] { sync.noteSettingsChanged(); });
+    // Feedback that could not be sent waits in its outbox: resent by the store at start and whenever the
+    // network comes back.
+    FeedbackSender feedback(network, scheduler);
+    feedback.followNetwork();
     LinkStore::Services services{defaults, clock, scheduler, LinkStore::dataDir()};
+    services.outbox = &feedback;
     services.settingsClock = &settingsClock;
     services.mcp = &agents;
     services.hotKey = &hotKey;

@@ -193,6 +193,22 @@ private slots:
         QCOMPARE(files(outbox()).size(), 1);
     }
 
+    // Delivery, queueing and resending leave nothing in the log, whatever happens.
+    void logsNothing()
+    {
+        static QStringList messages;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { messages << m; });
+        m_dir->write(QStringLiteral("Brambin/outbox/A.json"), "{}");
+        makeSender(refusedUrl());
+        const auto outcome = send({{"kind", "bug"}});
+        flushAndWait();
+        qInstallMessageHandler(previous);
+        QCOMPARE(outcome, Outcome::queued());
+        QCOMPARE(files(outbox()).size(), 2);
+        QCOMPARE(messages, QStringList());
+    }
+
     // A message that can be neither sent nor kept is reported as failed, never as queued.
     void unsavableIsFailed()
     {
