@@ -254,6 +254,7 @@ private slots:
         const QString sent = fileOf(requests[0]);
         const QString retried = fileOf(requests[1]);
         QVERIFY(sent.endsWith(".json") && retried.endsWith(".json"));
+        QCOMPARE(requests[0].body, fileBody(sent));
         QStringList left{"A.json", "B.json", "C.json", "D.JSON", "notes.txt"};
         left.removeOne(sent);
         QCOMPARE(files(outbox()), left);
