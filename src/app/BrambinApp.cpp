@@ -1,6 +1,7 @@
 #include "app/BrambinApp.h"
 
 #include "design/Design.h"
+#include "feedback/FeedbackSender.h"
 #include "previews/Previews.h"
 #include "store/LinkStore.h"
 #include "store/RenameMigration.h"
@@ -30,6 +31,10 @@ BrambinApp::BrambinApp(const Platform& platform)
     // Every new link gets a preview; the index stays in the application's own folder even when the library
     // files are moved elsewhere.
     m_previews = std::make_unique<Previews>(m_previewFetch, m_defaults, m_clock, Previews::defaultDataDir());
+    // Feedback that could not be sent waits in its outbox (in the application's own folder): resent by the
+    // store at start and whenever the network comes back.
+    m_feedback = std::make_unique<FeedbackSender>(m_network, m_scheduler);
+    m_feedback->followNetwork();
     // Made before the store, which tells it about every write. This build reaches no cloud container: with
     // "iCloudSync" on, sync only shows why it cannot run.
     m_sync = std::make_unique<SyncEngine>(SyncEngine::Services{
@@ -41,6 +46,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     LinkStore::Services services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir()};
     services.settingsClock = &m_settingsClock;
     services.mcp = &m_agents;
+    services.outbox = m_feedback.get();
     services.hotKey = platform.hotKey;
     services.frontmost = platform.frontmost;
     services.filing = &m_filing;
@@ -67,4 +73,5 @@ BrambinApp::~BrambinApp()
         m_design->setFolderColors(nullptr);
     m_sync.reset();
     m_previews.reset();
+    m_feedback.reset();
 }

@@ -21,6 +21,7 @@
 class Appearance;
 class BrowserPresence;
 class Design;
+class FeedbackSender;
 class FrontmostApplication;
 class HotKey;
 class LinkStore;
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<Design> m_design;
     // Made only once the earlier product's data is taken over: each of these reads or creates the data folder.
     std::unique_ptr<Previews> m_previews;
+    std::unique_ptr<FeedbackSender> m_feedback;
     SyncStatus m_syncStatus;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<LinkStore> m_store;

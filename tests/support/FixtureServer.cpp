@@ -66,15 +66,21 @@ void FixtureServer::onData(QTcpSocket* socket)
     if (end < 0)
         return;
     const QList<QByteArray> lines = buffer.left(end).split('\n');
-    buffer.clear();
     Request request;
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
     request.path = first.value(1);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
             request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
+    // A request with a body is answered once all of it arrived.
+    const qint64 length = request.headers.value("content-length").toLongLong();
+    if (buffer.size() - end - 4 < length)
+        return;
+    request.body = buffer.mid(end + 4, length);
+    buffer.clear();
     m_requests << request;
     answer(socket, request);
     emit requestReceived(request.path);

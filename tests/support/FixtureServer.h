@@ -35,8 +35,10 @@ public:
 
     struct Request
     {
+        QByteArray method;
         QByteArray path;
         QHash<QByteArray, QByteArray> headers; // names lower-cased
+        QByteArray body;                       // as long as its Content-Length says
     };
 
     explicit FixtureServer(QObject* parent = nullptr);

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "feedback/FeedbackKind.h"
+#include "feedback/FeedbackSender.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+class Defaults;
+class LinkStore;
+struct SavedLink;
+class SystemFacts;
+
+// The state of the feedback form without its widgets: what the user entered, the one JSON message built
+// from it, and the sending state the window shows. Main thread only.
+class FeedbackForm : public QObject
+{
+    Q_OBJECT
+public:
+    // One line about the environment offered with a bug report or an idea; sent unchanged while on.
+    struct Detail
+    {
+        explicit Detail(QString label, bool on = true) : label(std::move(label)), on(on) {}
+        QUuid id = QUuid::createUuid();
+        QString label;
+        bool on = true;
+    };
+
+    // An attached screenshot, already encoded for the message.
+    struct Shot
+    {
+        QUuid id = QUuid::createUuid();
+        QByteArray jpeg;
+    };
+
+    // What the user entered, with the starting values of a fresh form.
+    struct Fields
+    {
+        FeedbackKind kind = FeedbackKind::bug;
+        QString title;
+        QString text;
+        QList<Shot> shots;
+        QList<Detail> details;
+        QString otherEmail;
+        bool useOther = false;
+        int rating = 0; // stars; 0 is none chosen
+        QString quote;
+        QString name;
+        QString role;
+        QString show = QStringLiteral("full"); // "full", "short" or "anon"
+        bool publish = true;
+    };
+
+    static inline const QString kQueuedText =
+        QStringLiteral("You're offline, so it's saved in Brambin and will send by itself when you're back online.");
+
+    explicit FeedbackForm(FeedbackSender& sender, QObject* parent = nullptr);
+
+    Fields fields;
+
+    // Ratings of 1 to 3 stay private whatever the switch says; no rating with the switch on may be published.
+    bool willPublish() const;
+
+    // The environment lines, each on, in this order: the application, the system, the machine, the sources
+    // of the links (only when there are any besides agents), the filing mode and the shortcut.
+    static QList<Detail> collectDetails(const QList<SavedLink>& links, const QString& shortcut,
+                                        const Defaults& defaults, const SystemFacts& facts);
+    static QList<Detail> collectDetails(const LinkStore& store, const Defaults& defaults, const SystemFacts& facts);
+
+    // The message as it is sent now.
+    QJsonObject message() const;
+
+    // Builds the message and hands it to the sender; the answer ends the sending state with a thank-you or
+    // offline text, or with the failure text while the form keeps everything entered. Does nothing while a
+    // send is under way, so one press cannot send a message twice.
+    void send();
+
+    bool sending() const { return m_sending; }
+    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<QString>& sentMessage() const { return m_sentMessage; }
+
+signals:
+    // sending, error or sentMessage changed.
+    void stateChanged();
+
+private:
+    void finish(const FeedbackSender::Outcome& outcome);
+    QString thanks() const;
+
+    FeedbackSender& m_sender;
+    bool m_sending = false;
+    std::optional<QString> m_error;
+    std::optional<QString> m_sentMessage;
+};
