@@ -30,7 +30,7 @@ std::optional<QString> has(const QStringList& names, const QString& name)
 // A kept folder's name as the import uses it: trimmed and cut to the length a folder name may have here.
 QString folderName(const ImportedBookmark& bookmark, const QString& from)
 {
-    return FolderName::normalized(Graphemes::left(bookmark.folder.value_or(from).trimmed(), kFolderNameLength));
+    return Graphemes::left(bookmark.folder.value_or(from).trimmed(), kFolderNameLength);
 }
 
 QStringList knownFolders(const LinkStore& store)
@@ -88,7 +88,7 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
 QString ImportMerge::folderFor(LinkStore& store, const ImportedBookmark& bookmark, const QString& from,
                                const QStringList& knownAtStart)
 {
-    QString name = folderName(bookmark, from);
+    QString name = FolderName::normalized(folderName(bookmark, from));
     // A browser folder named like one the library already has gets the source's name, unless an earlier
     // import of this source made that folder; the fallback to the source's own name never does.
     if (bookmark.folder) {
