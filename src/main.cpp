@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
+#include "motion/Motion.h"
 #include "motion/SoundBank.h"
 #include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"
@@ -45,6 +46,9 @@ int main(int argc, char* argv[])
     AppearancePortal desktopLook;
     Design design(defaults, desktopLook);
     design.install();
+    // Motion is reduced when the desktop has its animations off or "animations" holds false; both are asked
+    // afresh at each animation, so a change applies from the next one on. Widgets take it as they are made.
+    Motion motion(defaults, [&design] { return design.reduceMotion(); });
     SystemClock clock;
     TimerScheduler scheduler;
     SyncClock settingsClock(defaults, clock, scheduler);
