@@ -135,6 +135,15 @@ private slots:
         leave(host);
         stage.step(180ms);
         QCOMPARE(hover->opacity(), 0.0);
+
+        // Leaving halfway turns the wash back from where it is, without a jump.
+        enter(host);
+        stage.step(60ms);
+        const double reached = hover->opacity();
+        leave(host);
+        QCOMPARE(hover->opacity(), reached);
+        stage.step(20ms);
+        QVERIFY(hover->opacity() < reached && hover->opacity() > 0);
     }
 
     // A hovered lift rises 2 points with the place spring and casts its shadow; under reduced motion it stays

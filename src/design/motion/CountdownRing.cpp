@@ -7,7 +7,7 @@
 
 CountdownRing::CountdownRing(double seconds, const Clock& clock, QWidget* parent)
     : QWidget(parent), m_seconds(seconds), m_left(clock, 1),
-      m_ticker(new FrameTicker(this, [this] { return m_left.moving(); }))
+      m_ticker(new FrameTicker(this, this, [this] { return m_left.moving(); }))
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TransparentForMouseEvents);

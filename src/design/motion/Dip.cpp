@@ -7,7 +7,7 @@
 
 Dip::Dip(QAbstractButton* button, const Motion& motion, const Clock& clock)
     : QObject(button), m_motion(motion), m_scale(clock, 1),
-      m_ticker(new FrameTicker(button, [this] { return m_scale.moving(); }))
+      m_ticker(new FrameTicker(this, button, [this] { return m_scale.moving(); }))
 {
     // The button says pressed and released also when a held pointer slides off it and back on.
     connect(button, &QAbstractButton::pressed, this, [this] { pressedChanged(true); });

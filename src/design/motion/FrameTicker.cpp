@@ -1,7 +1,7 @@
 #include "design/motion/FrameTicker.h"
 
-FrameTicker::FrameTicker(QWidget* host, std::function<bool()> moving)
-    : QObject(host), m_host(host), m_moving(std::move(moving))
+FrameTicker::FrameTicker(QObject* effect, QWidget* host, std::function<bool()> moving)
+    : QObject(effect), m_host(host), m_moving(std::move(moving))
 {
     m_frames.setStartValue(0.0);
     m_frames.setEndValue(1.0);

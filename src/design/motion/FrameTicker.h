@@ -11,7 +11,8 @@ class FrameTicker : public QObject
 {
     Q_OBJECT
 public:
-    FrameTicker(QWidget* host, std::function<bool()> moving);
+    // Owned by the effect whose `moving` it asks, so that it never outlives it.
+    FrameTicker(QObject* effect, QWidget* host, std::function<bool()> moving);
 
     // Call after each change: repaints once, and keeps repainting while the effect moves.
     void kick();

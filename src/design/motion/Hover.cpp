@@ -11,7 +11,7 @@
 
 Hover::Hover(QWidget* host, const Clock& clock, Style style)
     : QObject(host), m_host(host), m_style(style), m_wash(clock),
-      m_ticker(new FrameTicker(host, [this] { return m_wash.moving(); }))
+      m_ticker(new FrameTicker(this, host, [this] { return m_wash.moving(); }))
 {
     host->installEventFilter(this);
 }

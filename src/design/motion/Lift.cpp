@@ -47,7 +47,7 @@ const QColor kShadow = DS::liftShadow.resolve(ColorScheme::Light);
 
 Lift::Lift(QWidget* host, const Motion& motion, const Clock& clock)
     : QObject(host), m_host(host), m_motion(motion), m_rise(clock), m_shadow(clock),
-      m_ticker(new FrameTicker(host, [this] { return m_rise.moving() || m_shadow.moving(); }))
+      m_ticker(new FrameTicker(this, host, [this] { return m_rise.moving() || m_shadow.moving(); }))
 {
     host->installEventFilter(this);
 }

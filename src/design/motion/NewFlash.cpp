@@ -26,7 +26,7 @@ bool fresh(const QDateTime& date, const QDateTime& shownAt)
 
 NewFlash::NewFlash(QWidget* host, const Clock& clock, QDateTime date, double radius)
     : QObject(host), m_host(host), m_clock(clock), m_date(std::move(date)), m_radius(radius), m_lit(clock),
-      m_ticker(new FrameTicker(host, [this] { return m_lit.moving(); }))
+      m_ticker(new FrameTicker(this, host, [this] { return m_lit.moving(); }))
 {
     host->installEventFilter(this);
     if (host->isVisible())

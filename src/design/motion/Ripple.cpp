@@ -10,7 +10,7 @@
 
 Ripple::Ripple(QWidget* host, const Motion& motion, const Clock& clock)
     : QObject(host), m_host(host), m_motion(motion), m_swell(clock, 1),
-      m_ticker(new FrameTicker(host, [this] { return m_swell.moving(); }))
+      m_ticker(new FrameTicker(this, host, [this] { return m_swell.moving(); }))
 {}
 
 void Ripple::setTrigger(int trigger)

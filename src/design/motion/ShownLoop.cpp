@@ -8,7 +8,7 @@
 
 ShownLoop::ShownLoop(QWidget* host, const Motion& motion, const Clock& clock, double periodSeconds, bool reverses)
     : QObject(host), m_motion(motion), m_loop(clock, periodSeconds, reverses),
-      m_ticker(new FrameTicker(host, [this] { return m_loop.running(); }))
+      m_ticker(new FrameTicker(this, host, [this] { return m_loop.running(); }))
 {
     host->installEventFilter(this);
     if (host->isVisible())
