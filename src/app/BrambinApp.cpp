@@ -2,6 +2,7 @@
 
 #include "design/Design.h"
 #include "feedback/FeedbackSender.h"
+#include "motion/Motion.h"
 #include "previews/Previews.h"
 #include "store/LinkStore.h"
 #include "store/RenameMigration.h"
@@ -22,6 +23,8 @@ BrambinApp::BrambinApp(const Platform& platform)
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
         m_design->install();
     }
+    // Both halves are asked afresh at each animation, so a change applies from the next one on.
+    m_motion = std::make_unique<Motion>(m_defaults, [this] { return m_design && m_design->reduceMotion(); });
 
     // The earlier product's data is taken over first, so that the store's one reading of the defaults and
     // the library files already sees it. Nothing above may touch the data folder: a folder already there

@@ -22,6 +22,7 @@ class Appearance;
 class BrowserPresence;
 class Design;
 class FeedbackSender;
+class Motion;
 class FrontmostApplication;
 class HotKey;
 class LinkStore;
@@ -56,6 +57,7 @@ public:
     Previews& previews() const { return *m_previews; }
     Defaults& defaults() { return m_defaults; }
     Scheduler& scheduler() { return m_scheduler; }
+    const Motion& motion() const { return *m_motion; }
 
 private:
     Defaults m_defaults;
@@ -76,6 +78,9 @@ private:
     PreviewFetch m_previewFetch;
     // The look: tokens resolved against the desktop's appearance and the "theme" and "accent" settings.
     std::unique_ptr<Design> m_design;
+    // Reduced when the desktop has its animations off or "animations" holds false; widgets take it as they
+    // are made.
+    std::unique_ptr<Motion> m_motion;
     // Made only once the earlier product's data is taken over: each of these reads or creates the data folder.
     std::unique_ptr<Previews> m_previews;
     std::unique_ptr<FeedbackSender> m_feedback;

@@ -89,6 +89,11 @@ inline constexpr ColorPair browserLabel{.dark = 0x4A5058, .light = 0xB7BDC3};  /
 inline constexpr ColorPair folderRowText{.dark = 0xB5CCDD, .light = 0x3F5A6D}; // the folders pane's folder row
 inline constexpr ColorPair folderRowRing{.dark = 0x3A3F46, .light = 0xDDE1E5}; // rings around site icons on folders
 inline constexpr ColorPair newFolderDash{.dark = 0x3E434A, .light = 0xC9CFD5}; // the new-folder tile's dashed edge
+// The motion kit's effects: the hover wash's default tint (drawn at the wash's own opacity), the shadow under a
+// lifted view, and the bright middle of the loading sweep.
+inline constexpr ColorPair hoverWash = ColorPair::fixed(0x000000);
+inline constexpr ColorPair liftShadow = ColorPair::fixed(0x000000, 0.18f);
+inline constexpr ColorPair shimmerBand = ColorPair::fixed(0xFFFFFF, 0.75f);
 
 // Fixed colours of surfaces that are dark in both appearances.
 inline constexpr ColorPair dropIconDisc = ColorPair::fixed(0x26292E); // the disc under the liquid toast's icon

@@ -23,13 +23,8 @@ void Choreo::setBeats(QList<Beat> beats)
 
 void Choreo::setTrigger(int trigger)
 {
-    const bool first = !m_trigger;
-    if (m_trigger == trigger)
-        return;
-    m_trigger = trigger;
-    if (first || m_motion.reduced())
-        return;
-    play();
+    if (m_trigger.change(trigger) && !m_motion.reduced())
+        play();
 }
 
 Pose Choreo::pose() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "motion/Beat.h"
+#include "motion/Trigger.h"
 #include "store/Scheduler.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ public:
 
     // The first value seen plays nothing; every later change plays the beats once from the start.
     void setTrigger(int trigger);
-    std::optional<int> trigger() const { return m_trigger; }
+    std::optional<int> trigger() const { return m_trigger.value(); }
 
     // The pose to draw now.
     Pose pose() const;
@@ -60,7 +61,7 @@ private:
     Scheduler& m_scheduler;
     QList<Beat> m_beats;
     QList<Beat> m_playingBeats;
-    std::optional<int> m_trigger;
+    Trigger m_trigger;
     std::optional<Move> m_move; // none: standing still at rest
     qsizetype m_next = 0;
     Scheduler::Id m_wait = 0;

@@ -37,6 +37,16 @@ const MotionCurve& Motion::place()
     return curve;
 }
 
+MotionCurve Motion::easeOut(double seconds)
+{
+    return MotionCurve::bezier(0, 0, 0.58, 1, seconds);
+}
+
+MotionCurve Motion::easeInOut(double seconds)
+{
+    return MotionCurve::bezier(0.42, 0, 0.58, 1, seconds);
+}
+
 bool Motion::reduced() const
 {
     if (m_desktop && m_desktop())

@@ -32,6 +32,11 @@ public:
     // Spring, response 0.34 s, damping 0.72.
     static const MotionCurve& place();
 
+    // The standard timing curves, for the effects' fixed timings (hover 0.18 s, the bob's 1.3 s swing).
+    // Ease-out is Bézier (0, 0, 0.58, 1); ease-in-out is Bézier (0.42, 0, 0.58, 1).
+    static MotionCurve easeOut(double seconds);
+    static MotionCurve easeInOut(double seconds);
+
     // The desktop reduces motion, or the "animations" preference holds the Boolean false. Anything else
     // stored there (the text "false", a number) leaves motion on.
     bool reduced() const;

@@ -22,3 +22,5 @@ void addDesignPages(GalleryPages& pages);
 // Qt's own widgets (fields, menus, tool tips, dialog buttons) in the palette made from the tokens, and the
 // frosted surface.
 void addQtWidgetsPage(GalleryPages& pages);
+// The motion kit: its curves plotted, the hover and highlight effects at rest and active, the sounds' waves.
+void addMotionPages(GalleryPages& pages);
