@@ -23,6 +23,7 @@
 #include "sync/SyncStatus.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QNetworkAccessManager>
 
 int main(int argc, char* argv[])
@@ -58,7 +59,10 @@ int main(int argc, char* argv[])
 
     // Capture: the front tab is read over the desktop's accessibility bus; typed addresses are named by their
     // page title, and every new link gets a preview. No interface sounds exist on this platform yet.
-    TabReaderAtspi tabReader;
+    // The reader is told which window is in front at each press, so it reads that window of that instance.
+    TabReaderAtspi::Options readerOptions;
+    readerOptions.frontWindow = [&frontmost] { return frontmost.window(); };
+    TabReaderAtspi tabReader(readerOptions);
     BrowserPresenceLinux browsers;
     JpegThumbnailer thumbnailer;
     PreviewFetch previewFetch(fetcher, thumbnailer);
@@ -88,6 +92,9 @@ int main(int argc, char* argv[])
     services.previews = &previews;
     services.sync = &sync;
     LinkStore store(services);
+    // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
+    if (const auto problem = store.shortcutProblem())
+        qWarning().noquote() << "Brambin:" << *problem;
     sync.setStore(&store);
     sync.start();
 

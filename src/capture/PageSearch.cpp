@@ -19,13 +19,15 @@ std::optional<Page> find(const AccessibleNode& window)
         Entry entry = std::move(queue.front());
         queue.pop_front();
         const AccessibleNode& node = entry.owned ? *entry.owned : window;
-        if (node.isWebArea()) {
+        const bool webArea = node.isWebArea();
+        if (webArea && node.isShowing()) {
             const auto address = node.address();
             if (!address)
                 return std::nullopt;
             return Page{*address, node.name()};
         }
-        if (entry.depth < kMaxDepth) {
+        // A hidden page's frames are hidden too: nothing inside it is the front tab.
+        if (!webArea && entry.depth < kMaxDepth) {
             for (auto& child : node.children())
                 queue.push_back({std::move(child), entry.depth + 1});
         }
@@ -38,13 +40,27 @@ std::optional<Page> find(const AccessibleNode& window)
 std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause)
 {
     auto page = find(window);
-    if (!page) {
+    for (int attempt = 1; !page && attempt < kAttempts; ++attempt) {
         pause(kRetryDelay);
         page = find(window);
     }
     if (!page)
         return std::nullopt;
-    return Tab::make(page->address, page->title.isEmpty() ? window.name() : page->title);
+    return Tab::make(page->address, page->title);
+}
+
+std::optional<std::size_t> pickFrame(const std::vector<Frame>& frames, const QString& frontTitle)
+{
+    std::optional<std::size_t> named;
+    std::optional<std::size_t> active;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const bool nameMatches = !frontTitle.isEmpty() && frames[i].name == frontTitle;
+        if (nameMatches && (!named || (frames[i].active && !frames[*named].active)))
+            named = i;
+        if (frames[i].active && !active)
+            active = i;
+    }
+    return named ? named : active;
 }
 
 } // namespace PageSearch

@@ -90,8 +90,8 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
       m_sounds(orStandIn<NoSound>(services.sounds)), m_tabReader(services.tabReader), m_browsers(services.browsers),
       m_previews(services.previews), m_filing(services.filing), m_onboarding(services.onboarding),
       m_frontmost(services.frontmost), m_workspace(services.workspace), m_nav(services.nav),
-      m_folderSettings(m_defaults, m_settingsClock),
-      m_folderColors(m_defaults, m_settingsClock), m_shortcut(Shortcut::read(m_defaults)), m_files(services.dataDir)
+      m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
+      m_shortcut(Shortcut::read(m_defaults)), m_files(services.dataDir)
 {
     if (services.theme)
         Prefs::applyTheme(m_defaults, *services.theme);
@@ -127,7 +127,7 @@ void LinkStore::start(const Services& services)
             if (self)
                 self->captureFrontTab();
         });
-        m_hotKey->registerKey(m_shortcut.code, m_shortcut.modifiers);
+        registerShortcut(m_shortcut.code, m_shortcut.modifiers);
     }
     syncShortcut();
     // These observers reach the store through current(), so they hold nothing of it and are never removed.
@@ -135,8 +135,11 @@ void LinkStore::start(const Services& services)
         if (LinkStore* store = current())
             store->syncShortcut();
     };
-    if (m_frontmost)
+    if (m_frontmost) {
         QObject::connect(m_frontmost, &FrontmostApplication::changed, syncCurrent);
+        // Another window of the same browser is a moment to take back a combination another program held.
+        QObject::connect(m_frontmost, &FrontmostApplication::windowChanged, syncCurrent);
+    }
     if (m_onboarding)
         QObject::connect(m_onboarding, &OnboardingGate::listeningForShortcutChanged, syncCurrent);
 
