@@ -45,20 +45,22 @@ inline constexpr int kAttempts = 5;
 
 struct Page
 {
-    QString address;
+    QString address; // empty when the browser gives none
     QString title;
 };
 
-// The first showing web area in breadth-first order (the window itself at depth 0) and what it says of
-// itself; hidden web areas (background tabs) are passed over with everything inside them. Nothing when none
-// lies within the limits or the first showing one has no address.
-std::optional<Page> find(const AccessibleNode& window);
+// The showing web areas within the limits, in breadth-first order (the window itself at depth 0), and what
+// each says of itself; hidden web areas (background tabs) are passed over, and no web area is looked into
+// (its frames are part of its page).
+std::vector<Page> showingPages(const AccessibleNode& window);
 
 using Pause = std::function<void(std::chrono::milliseconds)>;
 
-// The front tab of a window: the page as `find` sees it, looking again after `pause(kRetryDelay)` while it
-// finds nothing; then the tab rules apply. The title is the page's own, or else the address: a window title
-// would carry the browser's name.
+// The front tab of a window: its one showing page, looking again after `pause(kRetryDelay)` while there is
+// none, or more than one (a browser whose accessibility has only just come on builds its tree with stale
+// marks and names for a moment); then the tab rules apply. When several stay showing, the one whose title
+// begins the window's title is taken, else the first. The title is the page's own, or else the address: a
+// window title would carry the browser's name.
 std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause);
 
 // One top-level window of a browser as its accessibility tree shows it.

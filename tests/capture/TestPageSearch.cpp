@@ -71,11 +71,12 @@ std::shared_ptr<FakeNode> wide(int width, int index)
     return window;
 }
 
+// The address of the first showing page.
 std::optional<QString> search(const std::shared_ptr<FakeNode>& window)
 {
     int reads = 0;
-    const auto found = PageSearch::find(FakeView(window, &reads));
-    return found ? std::optional(found->address) : std::nullopt;
+    const auto pages = PageSearch::showingPages(FakeView(window, &reads));
+    return pages.empty() ? std::nullopt : std::optional(pages.front().address);
 }
 
 } // namespace
@@ -106,17 +107,18 @@ private slots:
         QCOMPARE(search(window).has_value(), found);
     }
 
-    // Breadth-first: a shallow page wins over a deeper one met earlier, and the first page found decides even
-    // when it has no address.
+    // Breadth-first: a shallow page comes before a deeper one met earlier; the frames inside a page are part
+    // of it, not pages of their own.
     void order()
     {
         auto deep = chain(3, page("https://deep.example/"));
         auto shallow = page("https://shallow.example/");
         QCOMPARE(search(group({deep, group({shallow})})), QStringLiteral("https://shallow.example/"));
 
-        auto blank = page();
-        blank->address.reset();
-        QCOMPARE(search(group({blank, page("https://later.example/")})), std::nullopt);
+        auto outer = page("https://outer.example/");
+        outer->children.push_back(page("https://frame.example/"));
+        int reads = 0;
+        QCOMPARE(PageSearch::showingPages(FakeView(group({outer}), &reads)).size(), std::size_t(1));
     }
 
     // Browsers keep every tab's page in the window's tree, hidden but for the one in front; the search takes
@@ -139,12 +141,43 @@ private slots:
                  QStringLiteral("https://front.example/"));
     }
 
+    // Firefox, asked just after its accessibility came on, marks a background tab's fresh page as showing and
+    // without a name for a moment: two showing pages mean the tree is not settled, so the read waits for it;
+    // when it never settles, the page whose title the window carries is taken.
+    void unsettledTree()
+    {
+        auto stale = page("https://alpha.example/", "");
+        auto window = group({group({stale}), group({page("https://bravo.example/", "Bravo")})});
+        window->name = "Bravo — Mozilla Firefox";
+        int reads = 0;
+        int pauses = 0;
+        const auto settled = PageSearch::readTab(FakeView(window, &reads), [&](auto) {
+            ++pauses;
+            stale->showing = false;
+            stale->name = "Alpha";
+        });
+        QCOMPARE(pauses, 1);
+        QCOMPARE(settled, (Tab{"https://bravo.example/", "Bravo"}));
+
+        stale->showing = true;
+        stale->name = "Alpha";
+        pauses = 0;
+        const auto unsettled = PageSearch::readTab(FakeView(window, &reads), [&](auto) { ++pauses; });
+        QCOMPARE(pauses, PageSearch::kAttempts - 1);
+        QCOMPARE(unsettled, (Tab{"https://bravo.example/", "Bravo"}));
+
+        // A page without an address is no tab.
+        auto blank = page();
+        blank->address.reset();
+        QVERIFY(!PageSearch::readTab(FakeView(group({blank}), &reads), [](auto) {}));
+    }
+
     // Elements at the deepest level are examined but their children are never read, so a deep tree costs
     // no more than its first twelve levels.
     void deepestLevelNotExpanded()
     {
         int reads = 0;
-        QVERIFY(!PageSearch::find(FakeView(chain(20, page()), &reads)));
+        QVERIFY(PageSearch::showingPages(FakeView(chain(20, page()), &reads)).empty());
         QCOMPARE(reads, PageSearch::kMaxDepth);
     }
 
