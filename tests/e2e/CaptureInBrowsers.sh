@@ -37,10 +37,9 @@ cleanup() {
     if [ -n "$pids" ]; then
         # shellcheck disable=SC2086
         kill -TERM $pids 2>/dev/null
-        for _ in $(seq 50); do
-            pids=$(marked)
-            [ -z "$pids" ] && break
-            sleep 0.1
+        local end=$((SECONDS + 5))
+        while pids=$(marked) && [ -n "$pids" ] && ((SECONDS < end)); do
+            sleep 0.2
         done
         # shellcheck disable=SC2086
         [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
@@ -56,6 +55,12 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+
+# begin <step>: names what runs now, for the failure message and the progress log.
+begin() {
+    step=$1
+    echo "[$SECONDS s] $step"
+}
 
 fail() {
     echo "FAIL: $*"
@@ -81,12 +86,12 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export MOZ_CRASHREPORTER_DISABLE=1 NO_AT_BRIDGE=0
 unset WAYLAND_DISPLAY
 
-step="starting the X server"
+begin "starting the X server"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 wait_for 20 "the X server" test -s "$tmp/display"
 export DISPLAY=:$(head -n1 "$tmp/display")
 
-step="starting the session bus"
+begin "starting the session bus"
 dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus" >"$tmp/bus.log" 2>&1 &
 wait_for 20 "the session bus" test -s "$tmp/bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
@@ -96,12 +101,12 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesk
     string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
     fail "could not switch accessibility on"
 
-step="starting the window manager"
+begin "starting the window manager"
 openbox >"$tmp/openbox.log" 2>&1 &
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for 20 "the window manager" wm_running
 
-step="starting the page server"
+begin "starting the page server"
 "$python" -u -m http.server 0 --bind 127.0.0.1 --directory "$tmp/www" >"$tmp/http.log" 2>&1 &
 server_port() { sed -n 's/.* port \([0-9][0-9]*\) .*/\1/p' "$tmp/http.log" | head -n1; }
 server_up() { [ -n "$(server_port)" ]; }
@@ -110,7 +115,7 @@ site="http://127.0.0.1:$(server_port)"
 
 # The library starts with a link archived long ago, which the application purges at start right before it
 # sets up the shortcut: once the link is gone, the application is ready for presses.
-step="starting the application"
+begin "starting the application"
 cat >"$tmp/data/links.json" <<'EOF'
 [
     {
@@ -184,7 +189,7 @@ open_tab() {
 }
 
 # ---- Firefox ESR: a fresh profile, two tabs, the second in front.
-step="starting Firefox"
+begin "starting Firefox"
 mkdir -p "$tmp/firefox"
 cat >"$tmp/firefox/user.js" <<'EOF'
 user_pref("browser.shell.checkDefaultBrowser", false);
@@ -205,23 +210,23 @@ wait_for 60 "Firefox to show the first page" bring_to_front "Alpha page — Mozi
 open_tab "$site/bravo.html" "Mozilla Firefox"
 wait_for 20 "the second tab" front_is "Bravo page — Mozilla Firefox"
 
-step="Firefox: a press held as people do"
+begin "Firefox: a press held as people do"
 hold 0.3
 expect_saved "$site/bravo.html" "Bravo page" 1
 expect_absent "$site/alpha.html"
 
-step="Firefox: a New Tab page in front"
+begin "Firefox: a New Tab page in front"
 xdotool key ctrl+t
 wait_for 20 "a new tab" front_is "Mozilla Firefox"
 tap
 # The next press proves the one before was served (reads are served in order) and saved nothing.
 open_tab "$site/charlie.html" "Mozilla Firefox"
 wait_for 20 "the third page" front_is "Charlie page — Mozilla Firefox"
-step="Firefox: a press held for two seconds"
+begin "Firefox: a press held for two seconds"
 hold 2
 expect_saved "$site/charlie.html" "Charlie page" 2
 
-step="Firefox: a page without a title"
+begin "Firefox: a page without a title"
 open_tab "$site/untitled.html" "Mozilla Firefox"
 # Firefox names the window alike before and after this page loads, so only the server tells it was asked
 # for; a press that comes before the page shows saves nothing, and the next one is tried.
@@ -238,7 +243,7 @@ wait_for 30 "the untitled page in the library" pressed_until_saved "$site/untitl
 expect_saved "$site/untitled.html" "$site/untitled.html" 3
 
 # ---- Chromium: a fresh profile, read on the very first press, two tabs, the second in front.
-step="starting Chromium"
+begin "starting Chromium"
 chromium_flags=(--no-sandbox --disable-background-networking --disable-component-update --disable-sync
     --no-first-run --disable-gpu --no-default-browser-check --disable-crash-reporter
     --password-store=basic --user-data-dir="$tmp/chromium")
@@ -248,27 +253,27 @@ wait_for 60 "Chromium to show the first page" bring_to_front "Delta page - Chrom
 chromium "${chromium_flags[@]}" "$site/echo.html" >>"$tmp/chromium.log" 2>&1
 wait_for 20 "the second tab" front_is "Echo page - Chromium"
 
-step="Chromium: the first press, tapped"
+begin "Chromium: the first press, tapped"
 tap
 expect_saved "$site/echo.html" "Echo page" 4
 expect_absent "$site/delta.html"
 
-step="Chromium: a New Tab page in front"
+begin "Chromium: a New Tab page in front"
 xdotool key ctrl+t
 wait_for 20 "a new tab" front_is "New Tab - Chromium"
 tap
 chromium "${chromium_flags[@]}" "$site/alpha.html?chromium" >>"$tmp/chromium.log" 2>&1
 wait_for 20 "the third tab" front_is "Alpha page - Chromium"
-step="Chromium: a press held as people do"
+begin "Chromium: a press held as people do"
 hold 0.3
 expect_saved "$site/alpha.html?chromium" "Alpha page" 5
 
-step="Chromium: a press held for two seconds"
+begin "Chromium: a press held for two seconds"
 chromium "${chromium_flags[@]}" "$site/bravo.html?chromium" >>"$tmp/chromium.log" 2>&1
 wait_for 20 "the fourth tab" front_is "Bravo page - Chromium"
 hold 2
 expect_saved "$site/bravo.html?chromium" "Bravo page" 6
 expect_absent "$site/delta.html"
 
-step="done"
+begin "done"
 echo "PASS: every press saved the tab in front, once, and nothing else"
