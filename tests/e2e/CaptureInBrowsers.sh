@@ -26,31 +26,31 @@ export BRAMBIN_E2E_RUN=$tmp
 step="starting"
 
 marked() {
-    grep -lzxF "BRAMBIN_E2E_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 | grep -vx "$$"
+    grep -lzxF "BRAMBIN_E2E_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 | grep .
 }
 
 cleanup() {
     local status=$?
     trap - EXIT INT TERM
-    local pids
-    pids=$(marked)
-    if [ -n "$pids" ]; then
+    # Unmarked from here on, so the searches below do not find themselves.
+    unset BRAMBIN_E2E_RUN
+    local signal pids end
+    for signal in TERM KILL; do
+        pids=$(marked) || break
         # shellcheck disable=SC2086
-        kill -TERM $pids 2>/dev/null
-        local end=$((SECONDS + 5))
-        while pids=$(marked) && [ -n "$pids" ] && ((SECONDS < end)); do
+        kill -$signal $pids 2>/dev/null
+        end=$((SECONDS + 10))
+        while pids=$(marked) && ((SECONDS < end)); do
             sleep 0.2
         done
-        # shellcheck disable=SC2086
-        [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
-    fi
+    done
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
         echo "--- failed while $step; the application said:"
         cat "$tmp/app.log" 2>/dev/null
         echo "--- library:"
         cat "$tmp/data/links.json" 2>/dev/null
     fi
-    rm -rf "$tmp"
+    rm -rf "$tmp" 2>/dev/null || { sleep 1; rm -rf "$tmp"; }
     exit "$status"
 }
 trap cleanup EXIT
@@ -274,6 +274,13 @@ wait_for 20 "the fourth tab" front_is "Bravo page - Chromium"
 hold 2
 expect_saved "$site/bravo.html?chromium" "Bravo page" 6
 expect_absent "$site/delta.html"
+
+begin "Chromium: a second instance (another profile) in front"
+chromium "${chromium_flags[@]/--user-data-dir=*/--user-data-dir=$tmp/chromium-second}" "$site/charlie.html?second" \
+    >>"$tmp/chromium.log" 2>&1 &
+wait_for 60 "the second Chromium" bring_to_front "Charlie page - Chromium"
+tap
+expect_saved "$site/charlie.html?second" "Charlie page" 7
 
 begin "done"
 echo "PASS: every press saved the tab in front, once, and nothing else"
