@@ -25,8 +25,12 @@ tmp=$(mktemp -d)
 export BRAMBIN_E2E_RUN=$tmp
 step="starting"
 
+# The processes of this run; fails when there are none. Judged by the output alone: grep also fails when
+# a process vanishes while it reads.
 marked() {
-    grep -lzxF "BRAMBIN_E2E_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 | grep .
+    local pids
+    pids=$(grep -lzxF "BRAMBIN_E2E_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
+    [ -n "$pids" ] && echo "$pids"
 }
 
 cleanup() {
