@@ -8,9 +8,11 @@
 #include "platform/linux/SoundPlayerQtMultimedia.h"
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WorkspaceXdg.h"
+#include "store/LinkStore.h"
 #include "store/Scheduler.h"
 
 #include <QApplication>
+#include <QDebug>
 
 int main(int argc, char* argv[])
 {
@@ -29,13 +31,19 @@ int main(int argc, char* argv[])
     GlobalHotKeyX11 hotKey;
     FrontmostApplicationX11 frontmost;
     WorkspaceXdg workspace;
-    TabReaderAtspi tabReader;
+    // The reader is told which window is in front at each press, so it reads that window of that instance.
+    TabReaderAtspi::Options readerOptions;
+    readerOptions.frontWindow = [&frontmost] { return frontmost.window(); };
+    TabReaderAtspi tabReader(readerOptions);
     BrowserPresenceLinux browsers;
     SoundBank soundBank;
     SoundPlayerQtMultimedia sounds(soundBank);
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds});
     // The sounds are made 1.5 s after the store starts, with the toast warm-up, so the first pluck finds them
     // ready. TODO: move this into the toast presenter's warmUp() once it exists.
+    // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
+    if (const auto problem = state.store().shortcutProblem())
+        qWarning().noquote() << "Brambin:" << *problem;
     state.scheduler().after(std::chrono::milliseconds(1500), [&sounds] { sounds.prepare(); });
 
     return app.exec();

@@ -18,4 +18,7 @@ public:
 signals:
     // Emitted on the main thread whenever another application comes to the front.
     void changed();
+    // Emitted on the main thread whenever another window comes to the front, of the same application or not
+    // (before changed() when the application changes too).
+    void windowChanged();
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
@@ -29,4 +30,6 @@ public:
     // Releases the registered combination, if any.
     virtual void unregisterKey() = 0;
     virtual bool isRegistered() const = 0;
+    // Why this session offers no global shortcuts, as one line for the user; meant after Unavailable.
+    virtual QString unavailableAdvice() const { return QStringLiteral("This desktop offers no global shortcuts"); }
 };

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,9 @@ public:
     virtual ~AccessibleNode() = default;
     // True when this element is the web content of a page.
     virtual bool isWebArea() const = 0;
+    // True when the element is on screen. Browsers keep the pages of their background tabs in the tree,
+    // hidden, so only a showing page is the one the user sees.
+    virtual bool isShowing() const = 0;
     // The page's address, asked only of a web area; nothing when the browser gives no address.
     virtual std::optional<QString> address() const = 0;
     // The element's name: a window's title, a page's own title; empty when it has none.
@@ -33,24 +37,43 @@ namespace PageSearch {
 inline constexpr int kMaxDepth = 12;
 // The search gives up after examining this many elements.
 inline constexpr int kMaxExamined = 2000;
-// A page that is still being built may not show its web area yet: the search is tried once more after this.
+// A page that is still being built may not show its web area yet, and a browser whose accessibility was only
+// just woken builds its tree over a moment: the search is tried again after each pause, this many times in
+// all, before the window counts as having no page.
 inline constexpr std::chrono::milliseconds kRetryDelay{300};
+inline constexpr int kAttempts = 5;
 
 struct Page
 {
-    QString address;
+    QString address; // empty when the browser gives none
     QString title;
 };
 
-// The first web area in breadth-first order (the window itself at depth 0) and what it says of itself;
-// nothing when none lies within the limits or the first one found has no address.
-std::optional<Page> find(const AccessibleNode& window);
+// The showing web areas within the limits, in breadth-first order (the window itself at depth 0), and what
+// each says of itself; hidden web areas (background tabs) are passed over, and no web area is looked into
+// (its frames are part of its page).
+std::vector<Page> showingPages(const AccessibleNode& window);
 
 using Pause = std::function<void(std::chrono::milliseconds)>;
 
-// The front tab of a window: the page as `find` sees it, looking once more after `pause(kRetryDelay)` when
-// the first search finds nothing; then the tab rules apply. The page's own title is used, and the window's
-// title only when the page has none, because here a window title also carries the browser's name.
+// The front tab of a window: its one showing page, looking again after `pause(kRetryDelay)` while there is
+// none, or more than one (a browser whose accessibility has only just come on builds its tree with stale
+// marks and names for a moment); then the tab rules apply. When several stay showing, the one whose title
+// begins the window's title is taken, else the first. The title is the page's own, or else the address: a
+// window title would carry the browser's name.
 std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause);
+
+// One top-level window of a browser as its accessibility tree shows it.
+struct Frame
+{
+    QString name;
+    bool active = false;
+};
+
+// Which of a browser's windows is the one the desktop has in front: the one named like the front window's
+// title (the active one among several of that name, else the first), else the one marked active; nothing
+// when neither tells. The title decides first because a browser may drop its active mark while the
+// shortcut's key grab holds the keyboard.
+std::optional<std::size_t> pickFrame(const std::vector<Frame>& frames, const QString& frontTitle);
 
 } // namespace PageSearch

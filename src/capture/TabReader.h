@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/BrowserReader.h"
 #include "capture/Tab.h"
 
 #include <QString>
@@ -21,6 +22,9 @@ public:
     // True when this process may read other applications' accessibility trees, which the Firefox family
     // needs; when false, a failed read of such a browser is explained by the missing permission.
     virtual bool accessibilityAllowed() const = 0;
+    // True when this browser is read through the accessibility tree, so that a failed read without that
+    // permission is explained by it: the Firefox family, and here every browser the platform reads so.
+    virtual bool readsThroughAccessibility(const QString& bundleId) const { return BrowserReader::isGecko(bundleId); }
     // Where the user grants that permission, as one line for a toast.
     virtual QString accessibilityAdvice() const
     {

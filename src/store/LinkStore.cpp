@@ -132,7 +132,7 @@ void LinkStore::start(const Services& services)
             if (self)
                 self->captureFrontTab();
         });
-        m_hotKey->registerKey(m_shortcut.code, m_shortcut.modifiers);
+        registerShortcut(m_shortcut.code, m_shortcut.modifiers);
     }
     syncShortcut();
     // These observers reach the store through current(), so they hold nothing of it and are never removed.
@@ -140,8 +140,11 @@ void LinkStore::start(const Services& services)
         if (LinkStore* store = current())
             store->syncShortcut();
     };
-    if (m_frontmost)
+    if (m_frontmost) {
         QObject::connect(m_frontmost, &FrontmostApplication::changed, syncCurrent);
+        // Another window of the same browser is a moment to take back a combination another program held.
+        QObject::connect(m_frontmost, &FrontmostApplication::windowChanged, syncCurrent);
+    }
     if (m_onboarding)
         QObject::connect(m_onboarding, &OnboardingGate::listeningForShortcutChanged, syncCurrent);
 

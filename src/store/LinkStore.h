@@ -134,6 +134,9 @@ public:
     // registered it becomes the shortcut, is stored, and the pause ends; otherwise the current combination
     // is registered again, nothing is stored, and the answer is false.
     bool setShortcut(quint32 code, quint32 modifiers, const QString& key);
+    // Why the capture shortcut cannot work in this session at all (one without global shortcuts, such as
+    // Wayland), in the platform's words; nothing while it can.
+    std::optional<QString> shortcutProblem() const { return m_shortcutProblem; }
     // The shortcut for display, modifiers in the order Control, Option, Shift, Command, under this desktop's
     // names ("Ctrl", "D"; "Super+Alt+K").
     QStringList shortcutKeys() const;
@@ -202,6 +205,7 @@ public:
 signals:
     void unsavedChanged();
     void shortcutChanged();
+    void shortcutProblemChanged();
     void summarisingChanged();
     void linksChanged();
     void tombstonesChanged();
@@ -260,6 +264,9 @@ private:
     void finishCapture(const Tab& tab, const QString& bundleId);
     void nothingToPluck();
     void unsavedPluck(const Tab& tab);
+    // Registers the combination and acts on the answer: a session without global shortcuts becomes the
+    // shortcut problem, and a combination another program holds is tried again shortly.
+    bool registerShortcut(quint32 code, quint32 modifiers);
     // The name of the running browser; empty when it does not run.
     QString runningBrowserName(const QString& bundleId) const;
     void addTitledLink(const QString& address, const std::optional<QString>& title,
@@ -311,6 +318,8 @@ private:
     HotKey* m_hotKey = nullptr; // set once the shortcut is registered at start
     Shortcut m_shortcut;
     bool m_shortcutPaused = false;
+    bool m_shortcutRetrying = false; // a retry of a registration another program refused is scheduled
+    std::optional<QString> m_shortcutProblem;
     LibraryFiles m_files;
 
     QList<SavedLink> m_links;

@@ -13,6 +13,7 @@
 #include "store/OnboardingGate.h"
 #include "store/Prefs.h"
 #include "store/ReviewAsk.h"
+#include "store/Scheduler.h"
 #include "store/SoundPlayer.h"
 #include "store/Toast.h"
 
@@ -20,7 +21,12 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const QString kWarningIcon = QStringLiteral("warning-circle-duotone");
+// Nothing announces that another program let go of the combination, so a refused registration is tried
+// again this often for as long as the shortcut is wanted.
+constexpr auto kShortcutRetry = 2s;
 
 } // namespace
 
@@ -30,10 +36,30 @@ void LinkStore::syncShortcut()
     const bool listening = m_onboarding && m_onboarding->listeningForShortcut();
     if (!m_shortcutPaused && (browserInFront || listening)) {
         if (m_hotKey && !m_hotKey->isRegistered())
-            m_hotKey->registerKey(m_shortcut.code, m_shortcut.modifiers);
+            registerShortcut(m_shortcut.code, m_shortcut.modifiers);
     } else if (m_hotKey) {
         m_hotKey->unregisterKey();
     }
+}
+
+bool LinkStore::registerShortcut(quint32 code, quint32 modifiers)
+{
+    const HotKey::Outcome outcome = m_hotKey->registerKey(code, modifiers);
+    if (outcome == HotKey::Outcome::Unavailable && !m_shortcutProblem) {
+        m_shortcutProblem = m_hotKey->unavailableAdvice();
+        emit shortcutProblemChanged();
+    }
+    if (outcome == HotKey::Outcome::Failed && !m_shortcutRetrying) {
+        m_shortcutRetrying = true;
+        const QPointer<LinkStore> self(this);
+        m_scheduler.after(kShortcutRetry, [self] {
+            if (!self)
+                return;
+            self->m_shortcutRetrying = false;
+            self->syncShortcut();
+        });
+    }
+    return outcome == HotKey::Outcome::Registered;
 }
 
 void LinkStore::pauseShortcut()
@@ -53,9 +79,10 @@ bool LinkStore::setShortcut(quint32 code, quint32 modifiers, const QString& key)
 {
     if (!m_hotKey)
         return false;
+    // The new combination is only tried: when another program holds it, the user picks another.
     if (m_hotKey->registerKey(code, modifiers) != HotKey::Outcome::Registered) {
         // Whatever is in front: the recorder resumes the old shortcut next, and syncShortcut() sorts it out.
-        m_hotKey->registerKey(m_shortcut.code, m_shortcut.modifiers);
+        registerShortcut(m_shortcut.code, m_shortcut.modifiers);
         return false;
     }
     const Shortcut next{code, modifiers, key};
@@ -108,7 +135,8 @@ void LinkStore::captureFrontTab()
             return;
         if (tab) {
             self->finishCapture(*tab, bundleId);
-        } else if (BrowserReader::isGecko(bundleId) && !self->m_tabReader->accessibilityAllowed()) {
+        } else if (self->m_tabReader->readsThroughAccessibility(bundleId) &&
+                   !self->m_tabReader->accessibilityAllowed()) {
             if (Prefs::pluckSound(self->m_defaults) != QLatin1String("off"))
                 self->m_sounds.play(Sound::Nope);
             const QString name = self->runningBrowserName(bundleId);

@@ -11,6 +11,7 @@ struct FakeNode
     std::optional<QString> address;
     QString name;
     std::vector<std::shared_ptr<FakeNode>> children;
+    bool showing = true;
 };
 
 class FakeView final : public AccessibleNode
@@ -18,6 +19,7 @@ class FakeView final : public AccessibleNode
 public:
     FakeView(std::shared_ptr<FakeNode> node, int* reads) : m_node(std::move(node)), m_reads(reads) {}
     bool isWebArea() const override { return m_node->webArea; }
+    bool isShowing() const override { return m_node->showing; }
     std::optional<QString> address() const override { return m_node->address; }
     QString name() const override { return m_node->name; }
     std::vector<std::unique_ptr<AccessibleNode>> children() const override
@@ -37,6 +39,13 @@ private:
 std::shared_ptr<FakeNode> page(const QString& address = "https://page.example/", const QString& name = "Page")
 {
     return std::make_shared<FakeNode>(FakeNode{true, address, name, {}});
+}
+
+// A background tab: its page is kept in the tree, hidden.
+std::shared_ptr<FakeNode> hidden(std::shared_ptr<FakeNode> node)
+{
+    node->showing = false;
+    return node;
 }
 
 std::shared_ptr<FakeNode> group(std::vector<std::shared_ptr<FakeNode>> children = {})
@@ -62,16 +71,18 @@ std::shared_ptr<FakeNode> wide(int width, int index)
     return window;
 }
 
+// The address of the first showing page.
 std::optional<QString> search(const std::shared_ptr<FakeNode>& window)
 {
     int reads = 0;
-    const auto found = PageSearch::find(FakeView(window, &reads));
-    return found ? std::optional(found->address) : std::nullopt;
+    const auto pages = PageSearch::showingPages(FakeView(window, &reads));
+    return pages.empty() ? std::nullopt : std::optional(pages.front().address);
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(std::shared_ptr<FakeNode>)
+Q_DECLARE_METATYPE(std::vector<PageSearch::Frame>)
 
 class TestPageSearch : public QObject
 {
@@ -96,17 +107,69 @@ private slots:
         QCOMPARE(search(window).has_value(), found);
     }
 
-    // Breadth-first: a shallow page wins over a deeper one met earlier, and the first page found decides even
-    // when it has no address.
+    // Breadth-first: a shallow page comes before a deeper one met earlier; the frames inside a page are part
+    // of it, not pages of their own.
     void order()
     {
         auto deep = chain(3, page("https://deep.example/"));
         auto shallow = page("https://shallow.example/");
         QCOMPARE(search(group({deep, group({shallow})})), QStringLiteral("https://shallow.example/"));
 
+        auto outer = page("https://outer.example/");
+        outer->children.push_back(page("https://frame.example/"));
+        int reads = 0;
+        QCOMPARE(PageSearch::showingPages(FakeView(group({outer}), &reads)).size(), std::size_t(1));
+    }
+
+    // Browsers keep every tab's page in the window's tree, hidden but for the one in front; the search takes
+    // the showing one wherever the hidden ones stand, and never looks inside a hidden page (its frames are
+    // the background tab's own).
+    void backgroundTabsPassedOver()
+    {
+        // The layout Firefox gives a window with three tabs, the second in front.
+        auto tabs = group({group({hidden(page("https://first.example/"))}), group({page("https://second.example/")}),
+                           group({hidden(page("https://third.example/"))})});
+        QCOMPARE(search(group({group(), tabs})), QStringLiteral("https://second.example/"));
+
+        auto inner = hidden(page("https://behind.example/"));
+        inner->children.push_back(page("https://frame-of-behind.example/"));
+        QCOMPARE(search(group({inner})), std::nullopt);
+
+        auto blankBehind = hidden(page());
+        blankBehind->address.reset();
+        QCOMPARE(search(group({blankBehind, group({page("https://front.example/")})})),
+                 QStringLiteral("https://front.example/"));
+    }
+
+    // Firefox, asked just after its accessibility came on, marks a background tab's fresh page as showing and
+    // without a name for a moment: two showing pages mean the tree is not settled, so the read waits for it;
+    // when it never settles, the page whose title the window carries is taken.
+    void unsettledTree()
+    {
+        auto stale = page("https://alpha.example/", "");
+        auto window = group({group({stale}), group({page("https://bravo.example/", "Bravo")})});
+        window->name = "Bravo — Mozilla Firefox";
+        int reads = 0;
+        int pauses = 0;
+        const auto settled = PageSearch::readTab(FakeView(window, &reads), [&](auto) {
+            ++pauses;
+            stale->showing = false;
+            stale->name = "Alpha";
+        });
+        QCOMPARE(pauses, 1);
+        QCOMPARE(settled, (Tab{"https://bravo.example/", "Bravo"}));
+
+        stale->showing = true;
+        stale->name = "Alpha";
+        pauses = 0;
+        const auto unsettled = PageSearch::readTab(FakeView(window, &reads), [&](auto) { ++pauses; });
+        QCOMPARE(pauses, PageSearch::kAttempts - 1);
+        QCOMPARE(unsettled, (Tab{"https://bravo.example/", "Bravo"}));
+
+        // A page without an address is no tab.
         auto blank = page();
         blank->address.reset();
-        QCOMPARE(search(group({blank, page("https://later.example/")})), std::nullopt);
+        QVERIFY(!PageSearch::readTab(FakeView(group({blank}), &reads), [](auto) {}));
     }
 
     // Elements at the deepest level are examined but their children are never read, so a deep tree costs
@@ -114,12 +177,13 @@ private slots:
     void deepestLevelNotExpanded()
     {
         int reads = 0;
-        QVERIFY(!PageSearch::find(FakeView(chain(20, page()), &reads)));
+        QVERIFY(PageSearch::showingPages(FakeView(chain(20, page()), &reads)).empty());
         QCOMPARE(reads, PageSearch::kMaxDepth);
     }
 
-    // A page not there at first is looked for once more after the retry pause, and only once.
-    void retriesOnce()
+    // A page not there at first (a page being built, a browser whose accessibility was only just woken) is
+    // looked for again after each retry pause, a bounded number of times.
+    void retries()
     {
         auto window = group({group()});
         QList<std::chrono::milliseconds> pauses;
@@ -127,21 +191,29 @@ private slots:
         const FakeView view(window, &reads);
         auto tab = PageSearch::readTab(view, [&](std::chrono::milliseconds ms) {
             pauses << ms;
-            window->children.front()->children.push_back(page("https://late.example/", "Late"));
+            if (pauses.size() == 2)
+                window->children.front()->children.push_back(page("https://late.example/", "Late"));
         });
-        QCOMPARE(pauses, QList<std::chrono::milliseconds>{PageSearch::kRetryDelay});
+        QCOMPARE(pauses, (QList<std::chrono::milliseconds>{PageSearch::kRetryDelay, PageSearch::kRetryDelay}));
         QCOMPARE(tab, (Tab{"https://late.example/", "Late"}));
 
         pauses.clear();
         QVERIFY(!PageSearch::readTab(FakeView(group(), &reads), [&](auto ms) { pauses << ms; }));
-        QCOMPARE(pauses.size(), 1);
+        QCOMPARE(pauses.size(), PageSearch::kAttempts - 1);
+
+        // A page that is there but is no web page (a new-tab page) is an answer: no waiting.
+        pauses.clear();
+        QVERIFY(
+            !PageSearch::readTab(FakeView(page("about:newtab", "New Tab"), &reads), [&](auto ms) { pauses << ms; }));
+        QVERIFY(pauses.isEmpty());
 
         pauses.clear();
         QVERIFY(PageSearch::readTab(FakeView(page(), &reads), [&](auto ms) { pauses << ms; }));
         QVERIFY(pauses.isEmpty());
     }
 
-    // The tab takes the page's own title, else the window's, else the address; a non-web address is no tab.
+    // The tab takes the page's own title, else the address, never the window's (which carries the browser's
+    // name); a non-web address is no tab.
     void titles_data()
     {
         QTest::addColumn<QString>("address");
@@ -152,10 +224,10 @@ private slots:
                                     << "Doc"
                                     << "Doc — Mozilla Firefox"
                                     << "Doc";
-        QTest::newRow("window title") << "https://a.example/"
-                                      << ""
-                                      << "Window"
-                                      << "Window";
+        QTest::newRow("untitled page") << "https://a.example/"
+                                       << ""
+                                       << "a.example/ — Mozilla Firefox"
+                                       << "https://a.example/";
         QTest::newRow("address") << "https://a.example/"
                                  << ""
                                  << ""
@@ -180,6 +252,36 @@ private slots:
             QCOMPARE(tab->url, address);
             QCOMPARE(tab->title, title);
         }
+    }
+
+    // The window in front is told by its title first, because a browser may drop its active mark while the
+    // shortcut's key grab holds the keyboard; by the active mark when no title matches.
+    void pickFrame_data()
+    {
+        using Frames = std::vector<PageSearch::Frame>;
+        QTest::addColumn<Frames>("frames");
+        QTest::addColumn<QString>("frontTitle");
+        QTest::addColumn<int>("picked"); // -1: none
+        QTest::newRow("title, none active (key held)")
+            << Frames{{"A — Mozilla Firefox", false}, {"B — Mozilla Firefox", false}} << "B — Mozilla Firefox" << 1;
+        QTest::newRow("title beats a stale active mark")
+            << Frames{{"A - Chromium", true}, {"B - Chromium", false}} << "B - Chromium" << 1;
+        QTest::newRow("two of that title: the active one") << Frames{{"Same", false}, {"Same", true}} << "Same" << 1;
+        QTest::newRow("two of that title, none active: the first")
+            << Frames{{"Same", false}, {"Same", false}} << "Same" << 0;
+        QTest::newRow("no title matches: the active one")
+            << Frames{{"A", false}, {"B", true}} << "Renamed meanwhile" << 1;
+        QTest::newRow("no front title: the active one") << Frames{{"", false}, {"B", true}} << "" << 1;
+        QTest::newRow("nothing tells") << Frames{{"A", false}, {"", false}} << "C" << -1;
+        QTest::newRow("no windows") << Frames{} << "C" << -1;
+    }
+    void pickFrame()
+    {
+        QFETCH(std::vector<PageSearch::Frame>, frames);
+        QFETCH(QString, frontTitle);
+        QFETCH(int, picked);
+        const auto found = PageSearch::pickFrame(frames, frontTitle);
+        QCOMPARE(found ? int(*found) : -1, picked);
     }
 };
 

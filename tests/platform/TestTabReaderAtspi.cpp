@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -9,14 +10,21 @@
 #include <QThread>
 #include <atomic>
 #include <map>
+#include <mutex>
 
 namespace {
 
 constexpr auto kRoot = "/org/a11y/atspi/accessible/root";
+const QString kFirefox = QStringLiteral("org.mozilla.firefox");
+// AT-SPI's roles of an application, a window, a panel and a web document.
+constexpr uint kApplication = 75, kFrame = 23, kPanel = 39, kDocument = 95;
+// The state words' bits of the active window and of what is on screen.
+constexpr uint kActiveBit = 1u << 1, kShowingBit = 1u << 25;
 
-// A few accessible elements served on a private bus the way AT-SPI serves them: the registry's root lists
-// the applications, each application its windows, and so on down to the page. The same bus plays the
-// session bus, where the desktop says where the accessibility bus is and whether it is switched on.
+// Accessible elements served on a private bus the way AT-SPI serves them: the registry's root lists the
+// applications, each application its windows, and so on down to the pages. The same bus plays the session
+// bus, where the desktop says where the accessibility bus is and whether it is switched on. Two connections
+// serve it, so that two instances of one browser have a bus name each.
 class FakeAccessibilityBus final : public QDBusVirtualObject
 {
 public:
@@ -26,13 +34,33 @@ public:
     struct Element
     {
         uint role = 0;
-        QString name;
-        QString docUrl;
+        QString name = {};
+        QString docUrl = {};
         bool active = false;
-        QStringList children; // object paths
+        bool showing = true;
+        QStringList children = {}; // object paths on the connection that serves this element
+        // Chromium's way before an assistive technology shows itself: its windows have no children to give.
+        bool asleep = false;
+        QList<AtspiReference> references = {}; // children on other connections (the registry's applications)
     };
 
-    std::map<QString, Element> elements;
+    void set(const QString& path, Element element)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_elements[path] = std::move(element);
+    }
+    void update(const QString& path, const std::function<void(Element&)>& change)
+    {
+        const std::lock_guard lock(m_mutex);
+        change(m_elements[path]);
+    }
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_elements.clear();
+        m_woken = false;
+    }
+    bool woken() const { return m_woken; }
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
@@ -46,21 +74,28 @@ public:
                 return false;
             return true;
         }
-        const auto found = elements.find(message.path());
-        if (found == elements.end())
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_elements.find(message.path());
+        if (found == m_elements.end())
             return false;
         const Element& element = found->second;
         const QString member = message.member();
         QVariantList out;
         if (member == "GetChildren") {
-            QList<AtspiReference> references;
-            for (const QString& path : element.children)
-                references.append({connection.baseService(), QDBusObjectPath(path)});
+            QList<AtspiReference> references = element.references;
+            for (const QString& path : element.children) {
+                const bool hidden = element.asleep && !m_woken;
+                references.append({connection.baseService(), QDBusObjectPath(hidden ? "/org/a11y/atspi/null" : path)});
+            }
             out << QVariant::fromValue(references);
         } else if (member == "GetRole") {
             out << element.role;
         } else if (member == "GetState") {
-            out << QVariant::fromValue(QList<uint>{element.active ? 2u : 0u, 0u});
+            const uint word = (element.active ? kActiveBit : 0) | (element.showing ? kShowingBit : 0);
+            out << QVariant::fromValue(QList<uint>{word, 0u});
+        } else if (member == "GetAttributes") {
+            m_woken = true;
+            out << QVariant::fromValue(QMap<QString, QString>{});
         } else if (member == "GetAttributeValue") {
             out << (message.arguments().value(0).toString() == "DocURL" ? element.docUrl : QString());
         } else if (member == "Get") {
@@ -71,7 +106,14 @@ public:
         connection.send(message.createReply(out));
         return true;
     }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<QString, Element> m_elements;
+    std::atomic<bool> m_woken = false;
 };
+
+const QString kPath = QStringLiteral("/org/a11y/atspi/accessible/");
 
 } // namespace
 
@@ -92,6 +134,7 @@ private slots:
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
 
         TabReaderAtspi::registerTypes();
+        qDBusRegisterMetaType<QMap<QString, QString>>();
         // The fake answers on a thread of its own, as another process would, so that calls made on the main
         // thread (which block it) still get their answer.
         m_fakeThread.start();
@@ -102,79 +145,146 @@ private slots:
         QVERIFY(m_bus->registerVirtualObject("/org/a11y/atspi/accessible", &m_fake, QDBusConnection::SubPath));
         QVERIFY(m_bus->registerService("org.a11y.Bus"));
         QVERIFY(m_bus->registerVirtualObject("/org/a11y/bus", &m_fake));
-
-        // One process serves everything here, so the bus lists only the browser: a background window first,
-        // then the active one.
-        const QString a = "/org/a11y/atspi/accessible/";
-        m_fake.elements[kRoot] = {0, {}, {}, false, {a + "browser"}};
-        m_fake.elements[a + "browser"] = {75, "Firefox", {}, false, {a + "back", a + "front"}};
-        m_fake.elements[a + "back"] = {23, "Old — Mozilla Firefox", {}, false, {a + "back/doc"}};
-        m_fake.elements[a + "back/doc"] = {95, "Old", "https://old.example/", false, {}};
-        m_fake.elements[a + "front"] = {23, "Front page — Mozilla Firefox", {}, true, {a + "front/panel"}};
-        m_fake.elements[a + "front/panel"] = {39, {}, {}, false, {a + "front/doc"}};
-        m_fake.elements[a + "front/doc"] = {95, "Front page", "https://front.example/a?b=1", false, {}};
+        m_second = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, "fake-atspi-2"));
+        QVERIFY(m_second->isConnected());
+        QVERIFY(m_second->registerVirtualObject("/org/a11y/atspi/second", &m_fake, QDBusConnection::SubPath));
+    }
+    void init()
+    {
+        // One Firefox with two windows: one behind, and one in front showing its second of three tabs. Every
+        // tab's page is in the tree, as Firefox keeps them; only the front tab's is showing.
+        m_fake.clear();
+        m_fake.set(kRoot, {.references = {{m_bus->baseService(), QDBusObjectPath(kPath + "browser")}}});
+        m_fake.set(kPath + "browser", {kApplication, "Firefox", {}, false, true, {kPath + "back", kPath + "front"}});
+        m_fake.set(kPath + "back", {kFrame, "Old — Mozilla Firefox", {}, false, true, {kPath + "back/doc"}});
+        m_fake.set(kPath + "back/doc", {kDocument, "Old", "https://old.example/", false, true, {}});
+        m_fake.set(kPath + "front", {kFrame, "Front page — Mozilla Firefox", {}, true, true, {kPath + "front/tabs"}});
+        m_fake.set(kPath + "front/tabs",
+                   {kPanel, {}, {}, false, true, {kPath + "front/1", kPath + "front/2", kPath + "front/3"}});
+        m_fake.set(kPath + "front/1", {kDocument, "First tab", "https://first.example/", false, false, {}});
+        m_fake.set(kPath + "front/2", {kDocument, "Front page", "https://front.example/a?b=1", false, true, {}});
+        m_fake.set(kPath + "front/3", {kDocument, "Third tab", "https://third.example/", false, false, {}});
     }
     void cleanupTestCase()
     {
         m_bus.reset();
+        m_second.reset();
         QDBusConnection::disconnectFromBus("fake-atspi");
+        QDBusConnection::disconnectFromBus("fake-atspi-2");
         m_fakeThread.quit();
         m_fakeThread.wait();
         m_daemon.terminate();
         m_daemon.waitForFinished();
     }
 
-    // The accessibility bus is found through the session bus, the browser's active window is searched and its
-    // page read; the answer comes later, on the main thread.
-    void readsActiveWindow()
+    // The accessibility bus is found through the session bus; the window in front is told by the desktop's
+    // title for it, or else by the browser's active mark (which Firefox drops while the shortcut's key is
+    // held), and the tab showing in it is read, never a background tab; the answer comes later, on the main
+    // thread.
+    void readsShowingTabOfFrontWindow_data()
     {
-        std::optional<std::optional<Tab>> result;
-        TabReaderAtspi reader({{}, [](qint64) { return QStringLiteral("org.mozilla.firefox"); }, [](auto) {}});
-        reader.read("org.mozilla.firefox", [&](std::optional<Tab> tab) {
-            QCOMPARE(QThread::currentThread(), qApp->thread());
-            result = tab;
+        QTest::addColumn<QString>("frontTitle");
+        QTest::addColumn<bool>("activeMark");
+        QTest::addColumn<QString>("address"); // empty: nothing read
+        QTest::newRow("tapped: the active mark") << "" << true << "https://front.example/a?b=1";
+        QTest::newRow("held: the mark is gone, the title tells")
+            << "Front page — Mozilla Firefox" << false << "https://front.example/a?b=1";
+        QTest::newRow("the title beats a stale mark") << "Old — Mozilla Firefox" << true << "https://old.example/";
+        QTest::newRow("nothing tells") << "" << false << "";
+    }
+    void readsShowingTabOfFrontWindow()
+    {
+        QFETCH(QString, frontTitle);
+        QFETCH(bool, activeMark);
+        QFETCH(QString, address);
+        m_fake.update(kPath + "front", [&](auto& window) { window.active = activeMark; });
+        const auto tab = read({bus(), [](qint64) { return kFirefox; }, [](auto) {},
+                               [frontTitle] {
+                                   return FrontWindow{0, frontTitle};
+                               }});
+        QCOMPARE(tab.has_value(), !address.isEmpty());
+        if (tab)
+            QCOMPARE(tab->url, address);
+        if (address == "https://front.example/a?b=1")
+            QCOMPARE(tab->title, QStringLiteral("Front page"));
+    }
+
+    // Of two instances of one browser, the one whose window is in front is read, even when the other comes
+    // first on the bus.
+    void secondInstanceInFront()
+    {
+        const QString second = "/org/a11y/atspi/second/";
+        m_fake.update(kRoot, [&](auto& root) {
+            root.references.append({m_second->baseService(), QDBusObjectPath(second + "app")});
         });
-        QVERIFY(!result);
-        QTRY_VERIFY(result.has_value());
-        QCOMPARE(*result, (Tab{"https://front.example/a?b=1", "Front page"}));
+        m_fake.update(kPath + "front", [](auto& window) { window.active = false; });
+        m_fake.set(second + "app", {kApplication, "Firefox", {}, false, true, {second + "window"}});
+        m_fake.set(second + "window", {kFrame, "Other profile — Mozilla Firefox", {}, false, true, {second + "doc"}});
+        m_fake.set(second + "doc", {kDocument, "Other profile", "https://other.example/", false, true, {}});
+        const auto tab = read({bus(), [](qint64) { return kFirefox; }, [](auto) {},
+                               [] {
+                                   return FrontWindow{0, "Other profile — Mozilla Firefox"};
+                               }});
+        QCOMPARE(tab, (Tab{"https://other.example/", "Other profile"}));
+    }
+
+    // Chromium gives no page until an assistive technology shows itself by asking for attributes: the reader
+    // does, so the first press after the browser started reads the tab.
+    void wakesChromium()
+    {
+        m_fake.update(kPath + "front", [](auto& window) { window.asleep = true; });
+        const auto tab = read({bus(), [](qint64) { return kFirefox; }, [](auto) {},
+                               [] {
+                                   return FrontWindow{0, "Front page — Mozilla Firefox"};
+                               }});
+        QVERIFY(m_fake.woken());
+        QCOMPARE(tab, (Tab{"https://front.example/a?b=1", "Front page"}));
     }
 
     // No browser of that identifier on the bus, or no accessibility bus at all, reads as nothing.
     void nothingToRead()
     {
-        std::optional<std::optional<Tab>> result;
-        TabReaderAtspi reader(options("com.example.editor"));
-        reader.read("org.mozilla.firefox", [&](std::optional<Tab> tab) { result = tab; });
-        QTRY_VERIFY(result.has_value());
-        QCOMPARE(*result, std::nullopt);
-
-        result.reset();
-        TabReaderAtspi busless({[] { return QString(); }, {}, {}});
-        busless.read("org.mozilla.firefox", [&](std::optional<Tab> tab) { result = tab; });
-        QTRY_VERIFY(result.has_value());
-        QCOMPARE(*result, std::nullopt);
+        QCOMPARE(read({bus(), [](qint64) { return QStringLiteral("com.example.editor"); }, [](auto) {}, {}}),
+                 std::nullopt);
+        QCOMPARE(read({[] { return QString(); }, {}, {}, {}}), std::nullopt);
     }
 
-    // Reading other applications is allowed exactly when the desktop has accessibility switched on.
+    // Reading other applications is allowed exactly when the desktop has accessibility switched on, and
+    // here every browser is read that way.
     void accessibilitySwitch()
     {
         TabReaderAtspi reader;
         QVERIFY(reader.accessibilityAllowed());
+        QVERIFY(reader.readsThroughAccessibility("org.chromium.Chromium"));
         m_fake.enabled = false;
         QVERIFY(!reader.accessibilityAllowed());
         m_fake.enabled = true;
     }
 
 private:
-    TabReaderAtspi::Options options(const QString& everyProcessIs)
+    std::function<QString()> bus() const
     {
-        return {[this] { return m_address; }, [everyProcessIs](qint64) { return everyProcessIs; }, [](auto) {}};
+        return [address = m_address] { return address; };
+    }
+    // One read through a reader made with these options; the answer must come on the main thread.
+    std::optional<Tab> read(TabReaderAtspi::Options options)
+    {
+        std::optional<std::optional<Tab>> result;
+        TabReaderAtspi reader(std::move(options));
+        reader.read(kFirefox, [&](std::optional<Tab> tab) {
+            [&] { QCOMPARE(QThread::currentThread(), qApp->thread()); }();
+            result = tab;
+        });
+        [&] { QVERIFY(!result); }();
+        [&] { QTRY_VERIFY(result.has_value()); }();
+        return result.value_or(std::nullopt);
     }
 
     QProcess m_daemon;
     QThread m_fakeThread;
     QString m_address;
     std::unique_ptr<QDBusConnection> m_bus;
+    std::unique_ptr<QDBusConnection> m_second;
     FakeAccessibilityBus m_fake;
 };
 

@@ -352,6 +352,27 @@ private slots:
         QVERIFY(h.store->links().isEmpty());
     }
 
+    // Where every browser is read through its accessibility tree, as on this desktop, a Chromium read without
+    // that permission is explained like a Firefox one.
+    void chromiumWithoutAccessibility()
+    {
+        const QString chromium = QStringLiteral("org.chromium.Chromium");
+        CaptureHarness h;
+        h.frontmost.activate(chromium);
+        h.browsers.running.insert(chromium, QStringLiteral("Chromium"));
+        h.tabReader.setAccessibilityAllowed(false);
+        h.tabReader.readsEverythingThroughAccessibility = true;
+        h.open();
+        h.store->captureFrontTab();
+        QVERIFY(h.tabReader.answer(std::nullopt));
+
+        QCOMPARE(h.sounds.played, QList<Sound>{Sound::Nope});
+        QCOMPARE(h.toast.shown.size(), 1);
+        QCOMPARE(h.toast.shown[0].title, QStringLiteral("Allow Accessibility for Chromium"));
+        QCOMPARE(h.toast.shown[0].subtitle, h.tabReader.accessibilityAdvice());
+        QVERIFY(h.store->links().isEmpty());
+    }
+
     // While setup waits for the first press, a press is only reported to it, even with a browser in front.
     void setupOnlyHearsThePress()
     {

@@ -59,6 +59,64 @@ private slots:
         QCOMPARE(h.hotKey.registered(), FakeHotKey::Combination(2, 256));
     }
 
+    // A combination another program holds is taken back once that program lets go: tried again on a short
+    // timer and at every window change while a browser is in front, and no longer once none is.
+    void lostCombinationTakenBack()
+    {
+        using namespace std::chrono_literals;
+        StoreHarness h;
+        h.hotKey.refuse = true;
+        h.frontmost.activate(kFirefox);
+        h.open();
+        QVERIFY(!h.hotKey.isRegistered());
+
+        h.scheduler.advance(2s);
+        QVERIFY(!h.hotKey.isRegistered()); // still held elsewhere: tried and refused again
+        h.hotKey.refuse = false;
+        h.scheduler.advance(2s);
+        QCOMPARE(h.hotKey.registered(), FakeHotKey::Combination(2, 256));
+
+        h.hotKey.unregisterKey();
+        h.hotKey.refuse = true;
+        h.frontmost.switchWindow();
+        QVERIFY(!h.hotKey.isRegistered());
+        h.hotKey.refuse = false;
+        h.frontmost.switchWindow();
+        QVERIFY(h.hotKey.isRegistered());
+
+        h.hotKey.unregisterKey();
+        h.hotKey.refuse = true;
+        h.frontmost.switchWindow();
+        h.frontmost.activate(kEditor);
+        const int tries = h.hotKey.registrations;
+        h.hotKey.refuse = false;
+        h.scheduler.advance(10s);
+        QCOMPARE(h.hotKey.registrations, tries);
+        QVERIFY(!h.hotKey.isRegistered());
+        QCOMPARE(h.scheduler.pending(), 1); // the purge loop alone
+    }
+
+    // A session without global shortcuts is said once, in the platform's words; a combination another
+    // program holds is no such problem.
+    void unavailableShortcutIsReported()
+    {
+        StoreHarness h;
+        h.hotKey.refuse = true;
+        h.frontmost.activate(kFirefox);
+        QVERIFY(!h.open().shortcutProblem());
+
+        StoreHarness session;
+        session.hotKey.available = false;
+        session.frontmost.activate(kFirefox);
+        LinkStore& store = session.open();
+        QCOMPARE(store.shortcutProblem(), session.hotKey.unavailableAdvice());
+        QSignalSpy problem(&store, &LinkStore::shortcutProblemChanged);
+        session.frontmost.activate(kEditor);
+        session.frontmost.activate(kFirefox);
+        QCOMPARE(problem.count(), 0);
+        QCOMPARE(store.shortcutProblem(), session.hotKey.unavailableAdvice());
+    }
+
     // While paused the shortcut is never held, whatever comes to the front; resuming holds it again when a
     // browser is in front.
     void pauseAndResume()

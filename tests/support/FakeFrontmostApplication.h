@@ -14,9 +14,12 @@ public:
     {
         if (bundleId == m_bundleId)
             return;
+        emit windowChanged();
         m_bundleId = bundleId;
         emit changed();
     }
+    // Brings another window of the application in front to the front.
+    void switchWindow() { emit windowChanged(); }
 
 private:
     QString m_bundleId;

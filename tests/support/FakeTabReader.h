@@ -16,6 +16,10 @@ public:
         m_pending.push_back(std::move(done));
     }
     bool accessibilityAllowed() const override { return m_accessibilityAllowed; }
+    bool readsThroughAccessibility(const QString& bundleId) const override
+    {
+        return readsEverythingThroughAccessibility || TabReader::readsThroughAccessibility(bundleId);
+    }
 
     void setAccessibilityAllowed(bool allowed) { m_accessibilityAllowed = allowed; }
     // The bundle identifiers asked for, in order.
@@ -31,6 +35,9 @@ public:
         done(std::move(tab));
         return true;
     }
+
+    // As on a desktop where every browser is read through its accessibility tree.
+    bool readsEverythingThroughAccessibility = false;
 
 private:
     QStringList m_asked;

@@ -14,18 +14,50 @@ FrontmostApplicationX11::FrontmostApplicationX11(QObject* parent)
         return;
     m_activeWindow = m_x->atom("_NET_ACTIVE_WINDOW");
     m_pid = m_x->atom("_NET_WM_PID");
+    m_name = m_x->atom("_NET_WM_NAME");
+    m_utf8 = m_x->atom("UTF8_STRING");
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_x->selectEvents(m_x->root, XCB_EVENT_MASK_PROPERTY_CHANGE);
     m_bundleId = identifyActiveWindow();
 }
 
-QString FrontmostApplicationX11::identifyActiveWindow() const
+xcb_window_t FrontmostApplicationX11::activeWindow() const
 {
     const QByteArray active = m_x->property(m_x->root, m_activeWindow, XCB_ATOM_WINDOW);
     if (active.size() < qsizetype(sizeof(xcb_window_t)))
-        return {};
+        return XCB_NONE;
     xcb_window_t window = XCB_NONE;
     std::memcpy(&window, active.constData(), sizeof window);
+    return window;
+}
+
+qint64 FrontmostApplicationX11::processOf(xcb_window_t window) const
+{
+    const QByteArray pid = m_x->property(window, m_pid, XCB_ATOM_CARDINAL);
+    if (pid.size() < qsizetype(sizeof(uint32_t)))
+        return 0;
+    uint32_t value = 0;
+    std::memcpy(&value, pid.constData(), sizeof value);
+    return value;
+}
+
+FrontWindow FrontmostApplicationX11::window() const
+{
+    if (!m_x)
+        return {};
+    const xcb_window_t window = activeWindow();
+    if (window == XCB_NONE)
+        return {};
+    // The window manager's UTF-8 title, else the old Latin-1 one.
+    QString title = QString::fromUtf8(m_x->property(window, m_name, m_utf8));
+    if (title.isEmpty())
+        title = QString::fromLatin1(m_x->property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+    return {processOf(window), title};
+}
+
+QString FrontmostApplicationX11::identifyActiveWindow() const
+{
+    const xcb_window_t window = activeWindow();
     if (window == XCB_NONE)
         return {};
 
@@ -33,15 +65,7 @@ QString FrontmostApplicationX11::identifyActiveWindow() const
     const QList<QByteArray> names = m_x->property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     const QString instance = names.size() > 0 ? QString::fromLocal8Bit(names.at(0)) : QString();
     const QString windowClass = names.size() > 1 ? QString::fromLocal8Bit(names.at(1)) : QString();
-
-    QString executable;
-    const QByteArray pid = m_x->property(window, m_pid, XCB_ATOM_CARDINAL);
-    if (pid.size() >= qsizetype(sizeof(uint32_t))) {
-        uint32_t value = 0;
-        std::memcpy(&value, pid.constData(), sizeof value);
-        executable = LinuxProcess::executable(value);
-    }
-    return BundleIds::identify(instance, windowClass, executable);
+    return BundleIds::identify(instance, windowClass, LinuxProcess::executable(processOf(window)));
 }
 
 bool FrontmostApplicationX11::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -54,6 +78,7 @@ bool FrontmostApplicationX11::nativeEventFilter(const QByteArray& eventType, voi
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
     if (change->window != m_x->root || change->atom != m_activeWindow)
         return false;
+    emit windowChanged();
     const QString bundleId = identifyActiveWindow();
     // Focus moving between windows of one application is no change of application.
     if (bundleId != m_bundleId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/FrontmostApplication.h"
+#include "platform/linux/FrontWindow.h"
 #include "platform/linux/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
@@ -16,13 +17,19 @@ public:
     explicit FrontmostApplicationX11(QObject* parent = nullptr);
 
     QString bundleId() const override { return m_bundleId; }
+    // The process and title of the active window, read afresh; empty without X11 or an active window.
+    FrontWindow window() const;
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    xcb_window_t activeWindow() const;
+    qint64 processOf(xcb_window_t window) const;
     QString identifyActiveWindow() const;
 
     std::optional<X11Connection> m_x;
     xcb_atom_t m_activeWindow = XCB_ATOM_NONE;
     xcb_atom_t m_pid = XCB_ATOM_NONE;
+    xcb_atom_t m_name = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
     QString m_bundleId;
 };

@@ -26,6 +26,10 @@ public:
     Outcome registerKey(quint32 keyCode, quint32 modifiers) override;
     void unregisterKey() override;
     bool isRegistered() const override { return !m_grabbed.empty(); }
+    QString unavailableAdvice() const override
+    {
+        return QStringLiteral("The capture shortcut needs an X11 session; Wayland sessions do not offer it");
+    }
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

@@ -16,9 +16,12 @@ constexpr auto kAccessible = "org.a11y.atspi.Accessible";
 constexpr auto kDocument = "org.a11y.atspi.Document";
 constexpr auto kRegistry = "org.a11y.atspi.Registry";
 constexpr auto kRootPath = "/org/a11y/atspi/accessible/root";
-// AT-SPI's role number of a web document, and the state bit of the active window.
+// AT-SPI's role number of a web document, and the state bits of the active window and of what is on screen.
 constexpr uint kRoleDocumentWeb = 95;
 constexpr uint kStateActive = 1;
+constexpr uint kStateShowing = 25;
+// What a toolkit answers for a child it has not built (Chromium before its accessibility is woken).
+constexpr auto kNullPath = "/org/a11y/atspi/null";
 // A browser that does not answer within this time counts as having nothing to say.
 constexpr int kCallTimeoutMs = 2000;
 
@@ -52,7 +55,8 @@ std::vector<AtspiReference> childrenOf(const QDBusConnection& bus, const AtspiRe
     while (!argument.atEnd()) {
         AtspiReference child;
         argument >> child;
-        children.push_back(child);
+        if (child.path.path() != QLatin1String(kNullPath))
+            children.push_back(child);
     }
     argument.endArray();
     return children;
@@ -65,13 +69,14 @@ QString nameOf(const QDBusConnection& bus, const AtspiReference& node)
     return result.value<QDBusVariant>().variant().toString();
 }
 
-bool isActive(const QDBusConnection& bus, const AtspiReference& node)
+bool hasState(const QDBusConnection& bus, const AtspiReference& node, uint state)
 {
     const QVariant result = firstResult(call(bus, node, kAccessible, "GetState"));
     QList<uint> words;
     if (result.canConvert<QDBusArgument>())
         result.value<QDBusArgument>() >> words;
-    return !words.isEmpty() && (words.first() & (1u << kStateActive));
+    const qsizetype word = state / 32;
+    return words.size() > word && (words.at(word) & (1u << (state % 32)));
 }
 
 class AtspiNode final : public AccessibleNode
@@ -83,6 +88,7 @@ public:
     {
         return firstResult(call(m_bus, m_reference, kAccessible, "GetRole")).toUInt() == kRoleDocumentWeb;
     }
+    bool isShowing() const override { return hasState(m_bus, m_reference, kStateShowing); }
     std::optional<QString> address() const override
     {
         // Firefox names the address "DocURL"; some engines use "URI".
@@ -163,14 +169,16 @@ TabReaderAtspi::~TabReaderAtspi()
 
 void TabReaderAtspi::read(const QString& bundleId, Done done)
 {
-    m_thread.start([this, bundleId, done = std::move(done)]() mutable {
-        std::optional<Tab> tab = readNow(bundleId);
+    // Asked now, at the press: by the time the reader thread runs, the user may have moved on.
+    const FrontWindow front = m_options.frontWindow ? m_options.frontWindow() : FrontWindow{};
+    m_thread.start([this, bundleId, front, done = std::move(done)]() mutable {
+        std::optional<Tab> tab = readNow(bundleId, front);
         QMetaObject::invokeMethod(
             this, [done = std::move(done), tab = std::move(tab)] { done(tab); }, Qt::QueuedConnection);
     });
 }
 
-std::optional<Tab> TabReaderAtspi::readNow(const QString& bundleId)
+std::optional<Tab> TabReaderAtspi::readNow(const QString& bundleId, const FrontWindow& front)
 {
     const QString address = m_options.busAddress();
     if (address.isEmpty())
@@ -183,8 +191,9 @@ std::optional<Tab> TabReaderAtspi::readNow(const QString& bundleId)
         return std::nullopt;
     }
 
-    // The applications on the bus; the browser is the first whose process carries its identifier.
-    std::optional<AtspiReference> application;
+    // The instances of the browser on the bus, the one that owns the front window first: two instances of
+    // one browser (two profiles) each have windows, and only one of them is in front.
+    std::vector<AtspiReference> instances;
     for (const AtspiReference& candidate :
          childrenOf(bus, AtspiReference{QLatin1String(kRegistry), QDBusObjectPath(kRootPath)})) {
         const QDBusMessage reply =
@@ -193,24 +202,27 @@ std::optional<Tab> TabReaderAtspi::readNow(const QString& bundleId)
                          << candidate.service,
                      QDBus::Block, kCallTimeoutMs);
         const qint64 pid = firstResult(reply).toLongLong();
-        if (pid > 0 && m_options.identify(pid) == bundleId) {
-            application = candidate;
-            break;
-        }
+        if (pid <= 0 || m_options.identify(pid) != bundleId)
+            continue;
+        if (pid == front.pid)
+            instances.insert(instances.begin(), candidate);
+        else
+            instances.push_back(candidate);
     }
-    if (!application)
-        return std::nullopt;
 
-    std::optional<AtspiReference> window;
-    for (const AtspiReference& candidate : childrenOf(bus, *application)) {
-        if (isActive(bus, candidate)) {
-            window = candidate;
-            break;
-        }
+    for (const AtspiReference& application : instances) {
+        // Chromium builds its tree only once an assistive technology shows itself, which it judges by a
+        // request for an element's attributes, the first thing screen readers ask of an application.
+        call(bus, application, kAccessible, "GetAttributes");
+        const std::vector<AtspiReference> windows = childrenOf(bus, application);
+        std::vector<PageSearch::Frame> frames;
+        for (const AtspiReference& window : windows)
+            frames.push_back({nameOf(bus, window), hasState(bus, window, kStateActive)});
+        // An instance none of whose windows is in front has nothing to say; the next may.
+        if (const auto picked = PageSearch::pickFrame(frames, front.title))
+            return PageSearch::readTab(AtspiNode(bus, windows[*picked]), m_options.pause);
     }
-    if (!window)
-        return std::nullopt;
-    return PageSearch::readTab(AtspiNode(bus, *window), m_options.pause);
+    return std::nullopt;
 }
 
 bool TabReaderAtspi::accessibilityAllowed() const

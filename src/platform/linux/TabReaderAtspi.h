@@ -2,6 +2,7 @@
 
 #include "capture/PageSearch.h"
 #include "capture/TabReader.h"
+#include "platform/linux/FrontWindow.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
@@ -20,9 +21,10 @@ QDBusArgument& operator<<(QDBusArgument& argument, const AtspiReference& referen
 const QDBusArgument& operator>>(const QDBusArgument& argument, AtspiReference& reference);
 
 // Reads a browser's front tab through AT-SPI, the desktop accessibility interface on D-Bus: it finds the
-// browser among the applications on the accessibility bus by process, takes its active window and searches
-// that window for the page (PageSearch). Reads run one at a time on a thread of their own, because every
-// step is a blocking call into the browser.
+// browser among the applications on the accessibility bus by process (the front window's own process first,
+// then every other instance of that browser), takes the window the desktop has in front and searches it for
+// the page that is showing (PageSearch). Every browser here is read this way. Reads run one at a time on a
+// thread of their own, because every step is a blocking call into the browser.
 class TabReaderAtspi final : public QObject, public TabReader
 {
     Q_OBJECT
@@ -33,8 +35,11 @@ public:
         std::function<QString()> busAddress;
         // The bundle identifier of a process; by default named by its executable.
         std::function<QString(qint64 pid)> identify;
-        // The wait before the one retry; by default the reader thread sleeps.
+        // The wait before each retry; by default the reader thread sleeps.
         PageSearch::Pause pause;
+        // The window in front when a read starts, asked on the main thread; by default the desktop says nothing
+        // and the browser's own active mark decides.
+        std::function<FrontWindow()> frontWindow;
     };
 
     explicit TabReaderAtspi(QObject* parent = nullptr);
@@ -45,12 +50,13 @@ public:
     // True when the desktop's accessibility support is switched on: browsers build their accessibility
     // tree only then.
     bool accessibilityAllowed() const override;
+    bool readsThroughAccessibility(const QString&) const override { return true; }
 
     // Registers the D-Bus types used here; called by the constructors, public for fakes of the bus.
     static void registerTypes();
 
 private:
-    std::optional<Tab> readNow(const QString& bundleId);
+    std::optional<Tab> readNow(const QString& bundleId, const FrontWindow& front);
 
     Options m_options;
     QThreadPool m_thread;
