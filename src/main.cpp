@@ -1,3 +1,4 @@
+#include "app/AppInfo.h"
 #include "capture/PageReader.h"
 #include "capture/UnavailableModel.h"
 #include "mcp/MCPServer.h"
@@ -23,12 +24,18 @@
 #include "sync/SyncClock.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
+#include "viewer/ViewerEngine.h"
+#include "viewing/Blocker.h"
+#include "viewing/FileRuleListStore.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
+    // The web engine of the viewer shares its GL contexts with the application's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brambin"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.com"));
@@ -99,6 +106,12 @@ int main(int argc, char* argv[])
     scheduler.after(std::chrono::milliseconds(1500), [&sounds] { sounds.prepare(); });
     sync.setStore(&store);
     sync.start();
+
+    // The viewer's ad and tracker rules are compiled (or found compiled for this version) right after
+    // launch, on a worker thread, so the first page shown need not wait for them.
+    FileRuleListStore ruleStore;
+    Blocker blocker(&ruleStore, AppInfo::version(), &ViewerEngine::bundledBlocklist);
+    QTimer::singleShot(0, &app, [&blocker] { blocker.ruleList([](RuleListHandle) {}); });
 
     return app.exec();
 }

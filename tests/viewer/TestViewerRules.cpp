@@ -30,36 +30,36 @@ private slots:
         const auto link = Kind::LinkClicked;
         QTest::newRow("page") << "https://a.org/" << Kind::Typed << true << false << false << true << false << 1
                               << false << false;
-        QTest::newRow("upper-case scheme") << "HTTP://a.org/" << link << true << false << false << true << false
-                                           << 1 << false << false;
-        QTest::newRow("reader page arrives") << "https://a.org/" << Kind::Other << true << true << true << true
-                                             << false << 0 << false << true;
+        QTest::newRow("upper-case scheme")
+            << "HTTP://a.org/" << link << true << false << false << true << false << 1 << false << false;
+        QTest::newRow("reader page arrives")
+            << "https://a.org/" << Kind::Other << true << true << true << true << false << 0 << false << true;
         QTest::newRow("link on reader page leaves reader")
             << "https://b.org/" << link << true << false << true << true << false << 1 << false << false;
-        QTest::newRow("sub-frame leaves flags") << "https://ads.net/f" << Kind::Other << false << true << true
-                                                << true << false << -1 << true << true;
+        QTest::newRow("sub-frame leaves flags")
+            << "https://ads.net/f" << Kind::Other << false << true << true << true << false << -1 << true << true;
         QTest::newRow("about") << "about:blank" << Kind::Other << false << false << false << true << false << -1
                                << false << false;
         QTest::newRow("data") << "data:text/html,x" << Kind::Other << true << false << false << true << false << 1
                               << false << false;
-        QTest::newRow("blob") << "blob:https://a.org/1" << Kind::Other << false << false << false << true << false
-                              << -1 << false << false;
+        QTest::newRow("blob") << "blob:https://a.org/1" << Kind::Other << false << false << false << true << false << -1
+                              << false << false;
         QTest::newRow("mail link") << "mailto:me@a.org" << link << true << false << false << false << true << -1
                                    << false << false;
-        QTest::newRow("phone link") << "tel:+4930123" << link << true << false << false << false << true << -1
-                                    << false << false;
-        QTest::newRow("mail by script") << "mailto:me@a.org" << Kind::Other << true << false << false << false
-                                        << false << -1 << false << false;
-        QTest::newRow("redirect to mail") << "mailto:me@a.org" << Kind::Redirect << true << false << false
-                                          << false << false << -1 << false << false;
+        QTest::newRow("phone link") << "tel:+4930123" << link << true << false << false << false << true << -1 << false
+                                    << false;
+        QTest::newRow("mail by script") << "mailto:me@a.org" << Kind::Other << true << false << false << false << false
+                                        << -1 << false << false;
+        QTest::newRow("redirect to mail")
+            << "mailto:me@a.org" << Kind::Redirect << true << false << false << false << false << -1 << false << false;
         QTest::newRow("file link") << "file:///etc/passwd" << link << true << false << false << false << false << -1
                                    << false << false;
         QTest::newRow("ssh link") << "ssh://host" << link << true << false << false << false << false << -1 << false
                                   << false;
-        QTest::newRow("unknown scheme") << "zoommtg://join" << link << true << false << false << false << false
-                                        << -1 << false << false;
-        QTest::newRow("no scheme") << "relative/path" << link << true << false << false << true << false << 1
-                                   << false << false;
+        QTest::newRow("unknown scheme") << "zoommtg://join" << link << true << false << false << false << false << -1
+                                        << false << false;
+        QTest::newRow("no scheme") << "relative/path" << link << true << false << false << true << false << 1 << false
+                                   << false;
     }
     void navigation()
     {
@@ -87,8 +87,7 @@ private slots:
         using D = LoadFailure::Domain;
         QTest::newRow("cancelled") << D::Internal << -3 << QString();
         QTest::newRow("site's 404") << D::HttpStatus << 404 << QString();
-        QTest::newRow("no such host") << D::Dns << -105
-                                      << "A server with the specified hostname could not be found.";
+        QTest::newRow("no such host") << D::Dns << -105 << "A server with the specified hostname could not be found.";
         QTest::newRow("refused") << D::Connection << -102 << "Could not connect to the server.";
         QTest::newRow("certificate") << D::Certificate << -202
                                      << "An SSL error has occurred and a secure connection to the server cannot be "
