@@ -15,10 +15,6 @@
 
 namespace {
 
-const char* const kEasyListFolder =
-    "/usr/share/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}/uBlock0@raymondhill.net/assets/"
-    "thirdparties/easylist/";
-
 // CPU time of this thread: the ratios stay meaningful on a machine busy with other work.
 double threadSeconds()
 {
@@ -32,7 +28,7 @@ struct Fixture
     Fixture()
     {
         for (const char* name : {"easylist.txt", "easyprivacy.txt"}) {
-            QFile file(QString::fromLatin1(kEasyListFolder) + QLatin1String(name));
+            QFile file(QStringLiteral(BRAMBIN_EASYLIST_DIR "/") + QLatin1String(name));
             if (file.open(QIODevice::ReadOnly))
                 text += file.readAll() + '\n';
         }

@@ -11,15 +11,11 @@ Q_DECLARE_METATYPE(ResourceType)
 
 namespace {
 
-const char* const kEasyListFolder =
-    "/usr/share/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}/uBlock0@raymondhill.net/assets/"
-    "thirdparties/easylist/";
-
 QByteArray realLists()
 {
     QByteArray text;
     for (const char* name : {"easylist.txt", "easyprivacy.txt"}) {
-        QFile file(QString::fromLatin1(kEasyListFolder) + QLatin1String(name));
+        QFile file(QStringLiteral(BRAMBIN_EASYLIST_DIR "/") + QLatin1String(name));
         if (file.open(QIODevice::ReadOnly))
             text += file.readAll() + '\n';
     }

@@ -190,6 +190,68 @@ private slots:
         QVERIFY(model->failure().isEmpty());
     }
 
+    // A link with a blank target opens in the same view, and a response the engine cannot show goes to the
+    // desktop without a failure text.
+    void newWindowsAndDownloads()
+    {
+        needEngine();
+        FixtureServer server;
+        server.serve("/start.html", page("<a style='font-size:30px' target=_blank href='/next.html'>next</a>"));
+        server.serve("/next.html", page("next"));
+        FixtureServer::Response file;
+        file.headers = {{"Content-Type", "application/octet-stream"},
+                        {"Content-Disposition", "attachment; filename=data.bin"}};
+        file.body = QByteArray(64, 'x');
+        server.serve("/data.bin", file);
+        ViewerEngine engine(services());
+        auto model = engine.model(QUuid::createUuid());
+        model->start(QUrl(server.url("/start.html")));
+        QVERIFY(loaded(*model));
+        QWebEngineView* view = model->webView();
+        view->resize(800, 600);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QVariant centre;
+        model->page()->runJavaScript(QStringLiteral("(function(){var r = document.links[0].getBoundingClientRect();"
+                                                    "return [r.left + 10, r.top + r.height / 2];})()"),
+                                     [&centre](const QVariant& value) { centre = value; });
+        QVERIFY(QTest::qWaitFor([&] { return centre.isValid(); }, kEngineWait));
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {},
+                          QPoint(centre.toList()[0].toInt(), centre.toList()[1].toInt()));
+        QTRY_COMPARE_WITH_TIMEOUT(model->currentURL(), server.url("/next.html"), kEngineWait);
+        QCOMPARE(model->webView(), view);
+
+        m_workspace.opened.clear();
+        QVERIFY(runScript(*model, QStringLiteral("location.href = '/data.bin'")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_workspace.opened.size(), 1, kEngineWait);
+        QCOMPARE(m_workspace.opened[0].url, QUrl(server.url("/data.bin")));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->loading(), kEngineWait);
+        QVERIFY(model->failure().isEmpty());
+    }
+
+    // A crashed renderer reloads the page; a second crash within ten seconds shows the failure instead.
+    void crashedRenderer()
+    {
+        needEngine();
+        FixtureServer server;
+        server.serve("/a.html", page("a"));
+        ViewerEngine engine(services());
+        auto model = engine.model(QUuid::createUuid());
+        model->start(QUrl(server.url("/a.html")));
+        QVERIFY(loaded(*model));
+        const auto served = [&server] { return server.requests().size(); };
+        const qsizetype before = served();
+        model->page()->load(QUrl(QStringLiteral("chrome://kill")));
+        QTRY_VERIFY_WITH_TIMEOUT(served() > before, kEngineWait);
+        QVERIFY(loaded(*model));
+        QVERIFY(model->failure().isEmpty());
+
+        m_clock.advance(9s);
+        model->page()->load(QUrl(QStringLiteral("chrome://kill")));
+        QTRY_COMPARE_WITH_TIMEOUT(model->failure(), QStringLiteral("This page stopped working."), kEngineWait);
+        QVERIFY(!model->loading());
+    }
+
     // A long page scrolled to its end marks the link read once, and only after eight seconds.
     void readToTheEnd()
     {
