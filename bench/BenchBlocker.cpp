@@ -99,9 +99,7 @@ void loadAgainstCompile(benchmark::State& state)
         const double start = threadSeconds();
         benchmark::DoNotOptimize(ContentRuleList::compile(f.text).size());
         const double compiled = threadSeconds();
-        QFile file(f.path);
-        file.open(QIODevice::ReadOnly);
-        const RuleListHandle loaded = FileRuleListStore::decode(file.readAll());
+        const RuleListHandle loaded = FileRuleListStore::read(f.path);
         benchmark::DoNotOptimize(loaded->size());
         const double end = threadSeconds();
         compileSeconds += compiled - start;

@@ -511,10 +511,11 @@ bool ContentRuleList::matchesPattern(const Filter& filter, const RuleRequest& re
     return findPiece(pieces[0], url, 0, end) >= 0 && matchRest(pieces, 1, url, end, endAnchor);
 }
 
-std::optional<ContentRuleList> ContentRuleList::fromBytes(QByteArray bytes)
+std::optional<ContentRuleList> ContentRuleList::fromBytes(QByteArray bytes, std::shared_ptr<const void> owner)
 {
     ContentRuleList list;
     list.m_storage = std::move(bytes);
+    list.m_owner = std::move(owner);
     if (!list.attach())
         return std::nullopt;
     return list;

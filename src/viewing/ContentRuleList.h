@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QUrl>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,7 +46,8 @@ public:
     // The list as one block of bytes, and the list back from them without copying; nothing when the bytes
     // are not one (another format, cut short, inconsistent).
     QByteArray toBytes() const { return m_storage; }
-    static std::optional<ContentRuleList> fromBytes(QByteArray bytes);
+    // `owner` keeps memory alive that `bytes` only points into (a mapped file).
+    static std::optional<ContentRuleList> fromBytes(QByteArray bytes, std::shared_ptr<const void> owner = {});
 
     struct Filter
     {
@@ -99,6 +101,7 @@ private:
 
     // Every record lives in m_storage; the runs below point into it (shared, never written).
     QByteArray m_storage;
+    std::shared_ptr<const void> m_owner;
     Records<Filter> m_filters;
     Records<Domain> m_domains;
     Records<Slot> m_slots;

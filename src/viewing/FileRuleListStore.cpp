@@ -8,6 +8,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,19 +66,56 @@ QByteArray FileRuleListStore::encode(const ContentRuleList& list)
     return bytes;
 }
 
+namespace {
+
+// Whether the last eight bytes are the checksum of the rest.
+bool checksumHolds(const char* data, qsizetype size)
+{
+    if (size < qsizetype(sizeof(quint64)))
+        return false;
+    const qsizetype body = size - qsizetype(sizeof(quint64));
+    quint64 stored;
+    std::memcpy(&stored, data + body, sizeof(stored));
+    return stored == checksum(QByteArrayView(data, body));
+}
+
+RuleListHandle shared(std::optional<ContentRuleList> list)
+{
+    return list ? std::make_shared<const ContentRuleList>(std::move(*list)) : nullptr;
+}
+
+} // namespace
+
 RuleListHandle FileRuleListStore::decode(QByteArray file)
 {
-    if (file.size() < qsizetype(sizeof(quint64)))
-        return nullptr;
-    const qsizetype body = file.size() - qsizetype(sizeof(quint64));
-    quint64 stored;
-    std::memcpy(&stored, file.constData() + body, sizeof(stored));
-    if (stored != checksum(QByteArrayView(file).first(body)))
+    if (!checksumHolds(file.constData(), file.size()))
         return nullptr;
     // Dropping the checksum keeps the bytes where they are: the list is read in place.
     file.chop(sizeof(quint64));
-    auto list = ContentRuleList::fromBytes(std::move(file));
-    return list ? std::make_shared<const ContentRuleList>(std::move(*list)) : nullptr;
+    return shared(ContentRuleList::fromBytes(std::move(file)));
+}
+
+RuleListHandle FileRuleListStore::read(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info
+    {};
+    void* mapped = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && info.st_size > 0)
+        // Populated at once: one call instead of a page fault for every page read afterwards.
+        mapped = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const size_t size = size_t(info.st_size);
+    std::shared_ptr<const void> owner(mapped, [size](const void* data) { munmap(const_cast<void*>(data), size); });
+    const char* data = static_cast<const char*>(mapped);
+    if (!checksumHolds(data, qsizetype(size)))
+        return nullptr;
+    return shared(
+        ContentRuleList::fromBytes(QByteArray::fromRawData(data, qsizetype(size - sizeof(quint64))), std::move(owner)));
 }
 
 void FileRuleListStore::lookUp(const QString& identifier, std::function<void(RuleListHandle)> done)
@@ -83,12 +124,7 @@ void FileRuleListStore::lookUp(const QString& identifier, std::function<void(Rul
     if (path.isEmpty())
         return answerLater(this, std::move(done), RuleListHandle());
     runInBackground(
-        this,
-        [path] {
-            QFile file(path);
-            return file.open(QIODevice::ReadOnly) ? decode(file.readAll()) : RuleListHandle();
-        },
-        std::move(done));
+        this, [path] { return read(path); }, std::move(done));
 }
 
 void FileRuleListStore::compile(const QString& identifier, QByteArray listText,

@@ -23,6 +23,8 @@ public:
     // The file's bytes for a list, and the list back from them (null when the checksum or the list is bad).
     static QByteArray encode(const ContentRuleList& list);
     static RuleListHandle decode(QByteArray file);
+    // The stored list at `path`, read in place from the mapped file; null when missing or damaged.
+    static RuleListHandle read(const QString& path);
 
 private:
     // Null for an identifier that is no plain file name.
