@@ -40,5 +40,12 @@ bool RegistrableDomain::isThirdParty(QByteArrayView host, QByteArrayView pageHos
     // Most requests go to the page's own host: no list needed for those.
     if (host == pageHost)
         return false;
-    return of(host) != of(pageHost);
+    // A page makes many requests in a row: its own domain is looked up once.
+    thread_local QByteArray lastPage;
+    thread_local QByteArray lastPageDomain;
+    if (pageHost != QByteArrayView(lastPage)) {
+        lastPage = pageHost.toByteArray();
+        lastPageDomain = of(pageHost);
+    }
+    return of(host) != lastPageDomain;
 }
