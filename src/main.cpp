@@ -1,4 +1,5 @@
 #include "app/BrambinApp.h"
+#include "feedback/AppInfo.h"
 #include "design/Fonts.h"
 #include "motion/SoundBank.h"
 #include "platform/linux/AppearancePortal.h"
@@ -10,12 +11,18 @@
 #include "platform/linux/WorkspaceXdg.h"
 #include "store/LinkStore.h"
 #include "store/Scheduler.h"
+#include "viewer/ViewerEngine.h"
+#include "viewing/Blocker.h"
+#include "viewing/FileRuleListStore.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
+    // The web engine of the viewer shares its GL contexts with the application's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brambin"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.com"));
@@ -45,6 +52,12 @@ int main(int argc, char* argv[])
     if (const auto problem = state.store().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;
     state.scheduler().after(std::chrono::milliseconds(1500), [&sounds] { sounds.prepare(); });
+
+    // The viewer's ad and tracker rules are compiled (or found compiled for this version) right after
+    // launch, on a worker thread, so the first page shown need not wait for them.
+    FileRuleListStore ruleStore;
+    Blocker blocker(&ruleStore, AppInfo::version(), &ViewerEngine::bundledBlocklist);
+    QTimer::singleShot(0, &app, [&blocker] { blocker.ruleList([](RuleListHandle) {}); });
 
     return app.exec();
 }

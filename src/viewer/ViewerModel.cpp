@@ -1,0 +1,340 @@
+#include "viewer/ViewerModel.h"
+
+#include "store/Clock.h"
+#include "store/Workspace.h"
+#include "viewer/ProgressReceiver.h"
+#include "viewer/RuleInterceptor.h"
+#include "viewer/ViewerEngine.h"
+#include "viewer/ViewerPage.h"
+#include "viewing/Blocker.h"
+#include "viewing/LoadFailure.h"
+#include "viewing/NavigationPolicy.h"
+#include "viewing/ReadingProgress.h"
+
+#include <QFile>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+// The engine's bundled channel library, then the progress script that uses it.
+QString progressScript()
+{
+    static const QString source = [] {
+        QString text;
+        for (const char* path : {":/qtwebchannel/qwebchannel.js", ":/viewer/ReadingProgress.js"}) {
+            QFile file(QString::fromLatin1(path));
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+        }
+        return text;
+    }();
+    return source;
+}
+
+NavigationPolicy::Kind kindOf(int type)
+{
+    using Kind = NavigationPolicy::Kind;
+    switch (QWebEnginePage::NavigationType(type)) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return Kind::LinkClicked;
+    case QWebEnginePage::NavigationTypeTyped:
+        return Kind::Typed;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return Kind::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return Kind::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return Kind::Reload;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return Kind::Redirect;
+    default:
+        return Kind::Other;
+    }
+}
+
+LoadFailure::Domain domainOf(QWebEngineLoadingInfo::ErrorDomain domain)
+{
+    return LoadFailure::Domain(int(domain));
+}
+
+} // namespace
+
+ViewerModel::ViewerModel(ViewerEngine& engine) : m_engine(engine), m_started(engine.services().clock.now()) {}
+
+ViewerModel::~ViewerModel()
+{
+    cancelTimeout();
+    delete m_view;
+}
+
+QWebEnginePage* ViewerModel::page() const
+{
+    return m_page;
+}
+
+void ViewerModel::start(const QUrl& url)
+{
+    if (!m_url.isEmpty())
+        return;
+    m_url = url;
+    setLoadProgress(0.08);
+    QPointer<ViewerModel> guard(this);
+    m_engine.services().blocker.ruleList([guard](RuleListHandle rules) {
+        // A model stopped (pushed out of the cache) while the list was on its way builds nothing.
+        if (guard && !guard->m_stopped)
+            guard->build(std::move(rules));
+    });
+}
+
+void ViewerModel::build(RuleListHandle rules)
+{
+    m_page = new ViewerPage(
+        m_engine.profile(),
+        [this](const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+            return decide(url, type, isMainFrame);
+        },
+        this);
+    m_interceptor = new RuleInterceptor(this);
+    m_page->setUrlRequestInterceptor(m_interceptor);
+    applyRules(std::move(rules));
+
+    QWebEngineScript script;
+    script.setName(QStringLiteral("brambin-progress"));
+    script.setSourceCode(progressScript());
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(false);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    m_page->scripts().insert(script);
+    m_channel = new QWebChannel(this);
+    m_receiver = new ProgressReceiver([this](const QVariant& body) { receiveProgress(body); }, this);
+    m_channel->registerObject(QStringLiteral("brambin"), m_receiver);
+    // Only the application's world gets the channel: the page's own scripts cannot report progress.
+    m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
+
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &ViewerModel::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::loadProgress, this,
+            [this](int percent) { setLoadProgress(qMax(0.08, percent / 100.0)); });
+    connect(m_page, &QWebEnginePage::urlChanged, this,
+            [this](const QUrl& url) { setCurrentURL(url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded)); });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &ViewerModel::onRendererGone);
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, &ViewerModel::onNewWindow);
+
+    m_view = new QWebEngineView(m_page);
+    emit webViewChanged();
+    load(m_url);
+}
+
+void ViewerModel::load(const QUrl& url)
+{
+    cancelTimeout();
+    // The engine has no time-out of its own: a load that has not finished after a minute is stopped and
+    // reported.
+    m_timeout = m_engine.services().scheduler.after(kTimeout, [this] {
+        m_timeout.reset();
+        if (!m_loading || !m_page)
+            return;
+        m_page->triggerAction(QWebEnginePage::Stop);
+        setLoading(false);
+        setFailure(LoadFailure::timedOut());
+    });
+    m_page->load(url);
+}
+
+void ViewerModel::cancelTimeout()
+{
+    if (m_timeout)
+        m_engine.services().scheduler.cancel(*m_timeout);
+    m_timeout.reset();
+}
+
+bool ViewerModel::decide(const QUrl& url, int type, bool isMainFrame)
+{
+    const auto decision = NavigationPolicy::decide(url, kindOf(type), isMainFrame, m_loadingReader, m_reader);
+    if (decision.handOver)
+        m_engine.services().workspace.open(*decision.handOver);
+    if (decision.pageScripts)
+        m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, *decision.pageScripts);
+    m_loadingReader = decision.loadingReader;
+    setReader(decision.reader);
+    return decision.accept;
+}
+
+void ViewerModel::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        setLoading(true);
+        setFailure({});
+        setReadFraction(0);
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        cancelTimeout();
+        setLoading(false);
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        cancelTimeout();
+        setLoading(false);
+        if (const auto text = LoadFailure::describe(domainOf(info.errorDomain()), info.errorCode()))
+            setFailure(*text);
+        return;
+    }
+}
+
+void ViewerModel::onRendererGone()
+{
+    // One reload brings a crashed page back; a page that crashes again within ten seconds would crash in a
+    // loop, so it shows the failure instead.
+    const QDateTime now = m_engine.services().clock.now();
+    if (m_lastCrashReload.isValid() && m_lastCrashReload.msecsTo(now) < qint64(kCrashReloadInterval.count()) * 1000) {
+        cancelTimeout();
+        setLoading(false);
+        setFailure(LoadFailure::crashed());
+        return;
+    }
+    m_lastCrashReload = now;
+    QTimer::singleShot(0, this, [this] {
+        if (m_page && !m_stopped)
+            m_page->triggerAction(QWebEnginePage::Reload);
+    });
+}
+
+void ViewerModel::onNewWindow(QWebEngineNewWindowRequest& request)
+{
+    // No second view is ever made: the page opens in this one, through the same navigation rules.
+    const QUrl url = request.requestedUrl();
+    QTimer::singleShot(0, this, [this, url] {
+        if (m_page && !m_stopped)
+            m_page->load(url);
+    });
+}
+
+void ViewerModel::receiveProgress(const QVariant& body)
+{
+    const std::optional<double> fraction = ReadingProgress::fraction(body);
+    // Reports that arrive while a failure shows belong to no page the user sees.
+    if (!fraction || !m_failure.isEmpty())
+        return;
+    setReadFraction(*fraction);
+    if (m_finished)
+        return;
+    const double seconds = double(m_started.msecsTo(m_engine.services().clock.now())) / 1000.0;
+    if (ReadingProgress::finishedReading(*fraction, seconds)) {
+        m_finished = true;
+        if (onRead)
+            onRead();
+    }
+}
+
+void ViewerModel::stop()
+{
+    m_stopped = true;
+    cancelTimeout();
+    if (!m_page)
+        return;
+    m_page->triggerAction(QWebEnginePage::Stop);
+    if (m_channel && m_receiver)
+        m_channel->deregisterObject(m_receiver);
+    disconnect(m_page, &QWebEnginePage::loadProgress, this, nullptr);
+}
+
+void ViewerModel::retry()
+{
+    setFailure({});
+    if (m_url.isEmpty() || !m_page)
+        return;
+    load(m_pageURL.isEmpty() ? m_url : m_pageURL);
+}
+
+void ViewerModel::toggleBlocking()
+{
+    if (!m_page)
+        return;
+    auto reload = [this] {
+        if (m_reader) {
+            // Leaving reader mode loads the article's page again.
+            setReader(false);
+            load(m_pageURL.isEmpty() ? m_url : m_pageURL);
+        } else {
+            m_page->triggerAction(QWebEnginePage::Reload);
+        }
+    };
+    if (blocking()) {
+        m_wantBlocking = false;
+        applyRules(m_rules);
+        reload();
+        return;
+    }
+    m_wantBlocking = true;
+    QPointer<ViewerModel> guard(this);
+    m_engine.services().blocker.ruleList([guard, reload](RuleListHandle rules) {
+        if (!guard)
+            return;
+        guard->applyRules(std::move(rules));
+        reload();
+    });
+}
+
+void ViewerModel::applyRules(RuleListHandle rules)
+{
+    const bool was = blocking();
+    m_rules = std::move(rules);
+    m_interceptor->setRules(blocking() ? m_rules : nullptr);
+    if (blocking() != was)
+        emit blockingChanged();
+}
+
+void ViewerModel::setLoadProgress(double value)
+{
+    if (m_loadProgress == value)
+        return;
+    m_loadProgress = value;
+    emit loadProgressChanged();
+}
+
+void ViewerModel::setLoading(bool value)
+{
+    if (m_loading == value)
+        return;
+    m_loading = value;
+    emit loadingChanged();
+}
+
+void ViewerModel::setReadFraction(double value)
+{
+    if (m_readFraction == value)
+        return;
+    m_readFraction = value;
+    emit readFractionChanged();
+}
+
+void ViewerModel::setReader(bool value)
+{
+    if (m_reader == value)
+        return;
+    m_reader = value;
+    emit readerChanged();
+}
+
+void ViewerModel::setFailure(const QString& value)
+{
+    if (m_failure == value)
+        return;
+    m_failure = value;
+    emit failureChanged();
+}
+
+void ViewerModel::setCurrentURL(const QString& value)
+{
+    if (m_currentURL == value)
+        return;
+    m_currentURL = value;
+    emit currentURLChanged();
+}

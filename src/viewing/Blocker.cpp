@@ -1,0 +1,63 @@
+#include "viewing/Blocker.h"
+
+#include <utility>
+
+Blocker::Blocker(RuleListStore* store, QString version, ListSource source)
+    : m_store(store), m_version(std::move(version)), m_source(std::move(source))
+{}
+
+void Blocker::ruleList(std::function<void(RuleListHandle)> done)
+{
+    if (m_state == State::Settled) {
+        done(m_list);
+        return;
+    }
+    m_waiting.append(std::move(done));
+    if (m_state == State::Unset) {
+        m_state = State::Running;
+        load();
+    }
+}
+
+void Blocker::load()
+{
+    if (!m_store)
+        return settle(nullptr);
+    // The store's answers come later on the main thread; the Blocker lives as long as the application.
+    m_store->lookUp(identifier(), [this](RuleListHandle stored) {
+        if (stored)
+            return settle(std::move(stored));
+        const std::optional<QByteArray> text = m_source ? m_source() : std::nullopt;
+        if (!text)
+            return settle(nullptr);
+        m_store->compile(identifier(), *text, [this](RuleListHandle compiled) { removeOthers(std::move(compiled)); });
+    });
+}
+
+void Blocker::removeOthers(RuleListHandle result)
+{
+    m_store->identifiers([this, result = std::move(result)](QStringList stored) mutable {
+        stored.removeAll(identifier());
+        removeNext(std::move(stored), std::move(result));
+    });
+}
+
+void Blocker::removeNext(QStringList left, RuleListHandle result)
+{
+    if (left.isEmpty())
+        return settle(std::move(result));
+    const QString next = left.takeFirst();
+    // A failed removal is skipped; the next run tries again.
+    m_store->remove(next, [this, left = std::move(left), result = std::move(result)](bool) mutable {
+        removeNext(std::move(left), std::move(result));
+    });
+}
+
+void Blocker::settle(RuleListHandle list)
+{
+    m_list = std::move(list);
+    m_state = State::Settled;
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const auto& done : waiting)
+        done(m_list);
+}

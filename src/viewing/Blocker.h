@@ -1,0 +1,51 @@
+#pragma once
+
+#include "viewing/RuleListStore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Gets the ad and tracker rule list once per run: the list compiled for this version when the store holds
+// it, else the bundled filter list compiled now, after which the lists of other versions are removed. The
+// first call starts the work; every call, then and later, receives the same result. Main thread only.
+class Blocker
+{
+public:
+    // The bundled filter list's text, or nothing when it is missing or unreadable.
+    using ListSource = std::function<std::optional<QByteArray>()>;
+
+    // `store` may be null: there is then no list this run.
+    Blocker(RuleListStore* store, QString version, ListSource source);
+
+    // "blocklist-" and the application's version.
+    QString identifier() const { return QStringLiteral("blocklist-") + m_version; }
+
+    // Null when no list can be had this run.
+    void ruleList(std::function<void(RuleListHandle)> done);
+    // Whether the list is known yet, and what it is.
+    bool settled() const { return m_state == State::Settled; }
+    RuleListHandle settledList() const { return m_list; }
+
+private:
+    enum class State
+    {
+        Unset,
+        Running,
+        Settled
+    };
+
+    void load();
+    void removeOthers(RuleListHandle result);
+    void removeNext(QStringList left, RuleListHandle result);
+    void settle(RuleListHandle list);
+
+    RuleListStore* m_store;
+    QString m_version;
+    ListSource m_source;
+    State m_state = State::Unset;
+    RuleListHandle m_list;
+    QList<std::function<void(RuleListHandle)>> m_waiting;
+};

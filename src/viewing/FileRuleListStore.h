@@ -1,0 +1,34 @@
+#pragma once
+
+#include "viewing/RuleListStore.h"
+
+#include <QObject>
+
+// Compiled rule lists as files "<folder>/<identifier>", written atomically, each ending in a checksum of
+// what comes before it; a file that fails it is not stored. Reading, compiling and writing run on worker
+// threads.
+class FileRuleListStore final : public QObject, public RuleListStore
+{
+public:
+    explicit FileRuleListStore(QString folder = defaultFolder(), QObject* parent = nullptr);
+
+    // $XDG_CACHE_HOME/Brambin/contentrules
+    static QString defaultFolder();
+
+    void lookUp(const QString& identifier, std::function<void(RuleListHandle)> done) override;
+    void compile(const QString& identifier, QByteArray listText, std::function<void(RuleListHandle)> done) override;
+    void identifiers(std::function<void(QStringList)> done) override;
+    void remove(const QString& identifier, std::function<void(bool removed)> done) override;
+
+    // The file's bytes for a list, and the list back from them (null when the checksum or the list is bad).
+    static QByteArray encode(const ContentRuleList& list);
+    static RuleListHandle decode(QByteArray file);
+    // The stored list at `path`, read in place from the mapped file; null when missing or damaged.
+    static RuleListHandle read(const QString& path);
+
+private:
+    // Null for an identifier that is no plain file name.
+    QString pathOf(const QString& identifier) const;
+
+    QString m_folder;
+};

@@ -1,0 +1,351 @@
+#include "FakeRuleListStore.h"
+#include "support/FakeClock.h"
+#include "support/FakeScheduler.h"
+#include "support/FakeWorkspace.h"
+#include "support/FixtureServer.h"
+#include "support/TestDirs.h"
+#include "support/XvfbSession.h"
+#include "viewer/ViewerEngine.h"
+#include "viewer/ViewerModel.h"
+#include "viewing/Blocker.h"
+#include "viewing/FileRuleListStore.h"
+
+#include <QApplication>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebEnginePage>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kEngineWait = 20'000;
+
+// The engine's view of the world: every host name resolves to this machine, so a page can name real
+// tracker hosts and still reach the fixture server.
+QString g_noEngine;
+
+QByteArray page(const QByteArray& body)
+{
+    return "<!doctype html><html><head><meta charset=utf-8></head><body>" + body + "</body></html>";
+}
+
+} // namespace
+
+class TestViewerModel : public QObject
+{
+    Q_OBJECT
+    FakeClock m_clock;
+    FakeScheduler m_scheduler{m_clock};
+    FakeWorkspace m_workspace;
+    TestDir m_dir;
+    FileRuleListStore m_store{m_dir.file(QStringLiteral("contentrules"))};
+    Blocker m_blocker{&m_store, QStringLiteral("test"), ViewerEngine::bundledBlocklist};
+
+    ViewerEngine::Services services() { return {m_blocker, m_workspace, m_clock, m_scheduler}; }
+
+    void needEngine()
+    {
+        if (!g_noEngine.isEmpty())
+            QSKIP(qPrintable(g_noEngine));
+    }
+
+    static bool runScript(ViewerModel& model, const QString& script)
+    {
+        bool done = false;
+        model.page()->runJavaScript(script, [&done](const QVariant&) { done = true; });
+        return QTest::qWaitFor([&] { return done; }, kEngineWait);
+    }
+
+    static bool loaded(ViewerModel& model)
+    {
+        return QTest::qWaitFor([&] { return model.webView() && !model.loading(); }, kEngineWait);
+    }
+
+private slots:
+    // The cache keeps the last four models: asking for a fifth link stops the least recently used one, and
+    // asking for it again makes a new model; asking for a cached link keeps the order, touch() moves it.
+    void cacheOfFour()
+    {
+        ViewerEngine engine(services());
+        QList<QUuid> ids;
+        QList<std::shared_ptr<ViewerModel>> models;
+        for (int i = 0; i < 5; ++i) {
+            ids << QUuid::createUuid();
+            models << engine.model(ids.last());
+        }
+        QCOMPARE(engine.cached(), ids.mid(1));
+        QCOMPARE(engine.model(ids[2]), models[2]);
+        QCOMPARE(engine.cached(), ids.mid(1));
+        engine.touch(ids[1]);
+        QCOMPARE(engine.cached(), (QList<QUuid>{ids[2], ids[3], ids[4], ids[1]}));
+        engine.touch(QUuid::createUuid());
+        QCOMPARE(engine.cached().size(), 4);
+        QVERIFY(engine.model(ids[0]) != models[0]);
+        // The model pushed out was stopped: starting it builds nothing.
+        models[0]->start(QUrl(QStringLiteral("https://a.example/")));
+        QVERIFY(!models[0]->webView());
+    }
+
+    // A model pushed out of the cache while start() waits for the rule list never builds a web view; with
+    // no rule list at all the shield never claims blocking.
+    void stoppedWhileWaitingAndNoList()
+    {
+        needEngine();
+        FakeRuleListStore store;
+        store.holdCompiles = true;
+        Blocker blocker(&store, QStringLiteral("1.1"), [] { return std::optional<QByteArray>("||x.example^\n"); });
+        ViewerEngine engine({blocker, m_workspace, m_clock, m_scheduler});
+        FixtureServer server;
+        server.serve("/a", page("a"));
+        auto first = engine.model(QUuid::createUuid());
+        first->start(QUrl(server.url("/a")));
+        QTRY_COMPARE(store.compiles, 1);
+        for (int i = 0; i < 4; ++i)
+            engine.model(QUuid::createUuid());
+        store.release();
+        auto second = engine.model(QUuid::createUuid());
+        second->start(QUrl(server.url("/a")));
+        QVERIFY(loaded(*second));
+        QVERIFY(second->blocking());
+        QVERIFY(!first->webView());
+
+        Blocker none(nullptr, QStringLiteral("1.1"), {});
+        ViewerEngine bare({none, m_workspace, m_clock, m_scheduler});
+        auto model = bare.model(QUuid::createUuid());
+        model->start(QUrl(server.url("/a")));
+        QVERIFY(loaded(*model));
+        QVERIFY(!model->blocking());
+        model->toggleBlocking();
+        QVERIFY(!model->blocking());
+    }
+
+    // A page naming a real EasyList tracker host loads its own image, but the tracker request never arrives;
+    // with blocking switched off it does.
+    void blocksRealTrackerHost()
+    {
+        needEngine();
+        FixtureServer server;
+        const QByteArray tracker = server.url("/p?c1=2&c2=1", QStringLiteral("sb.scorecardresearch.com")).toUtf8();
+        server.serve("/story.html", page("<img src='/own.png'><img src='" + tracker + "'>"));
+        server.serve("/own.png", QByteArray("png"), "image/png");
+        ViewerEngine engine(services());
+        auto model = engine.model(QUuid::createUuid());
+        model->start(QUrl(server.url("/story.html", QStringLiteral("news.example.org"))));
+        QVERIFY(loaded(*model));
+        QVERIFY(model->failure().isEmpty());
+        QVERIFY(model->blocking());
+        auto requested = [&server](const QByteArray& path) {
+            return std::any_of(server.requests().begin(), server.requests().end(),
+                               [&](const FixtureServer::Request& r) { return r.path == path; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/own.png"), kEngineWait);
+        QVERIFY(!requested("/p?c1=2&c2=1"));
+
+        model->toggleBlocking();
+        QVERIFY(!model->blocking());
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/p?c1=2&c2=1"), kEngineWait);
+    }
+
+    // Only a clicked mail or telephone link reaches the desktop; file, remote-login and unknown schemes
+    // never do, a script cannot send one there, and the page stays where it is.
+    void linksToTheDesktop()
+    {
+        needEngine();
+        FixtureServer server;
+        QByteArray links;
+        for (const char* href : {"file:///etc/passwd", "ssh://host.example", "zoommtg://join?x=1", "tel:+4930123",
+                                 "mailto:me@example.org"})
+            links += "<p><a style='font-size:30px' href='" + QByteArray(href) + "'>link</a></p>";
+        server.serve("/links.html", page(links));
+        ViewerEngine engine(services());
+        auto model = engine.model(QUuid::createUuid());
+        const QString address = server.url("/links.html");
+        model->start(QUrl(address));
+        QVERIFY(loaded(*model));
+        QWebEngineView* view = model->webView();
+        view->resize(800, 600);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        m_workspace.opened.clear();
+
+        QVERIFY(runScript(*model, QStringLiteral("location.href = 'mailto:script@example.org'")));
+        for (int i = 0; i < 5; ++i) {
+            QVariant centre;
+            model->page()->runJavaScript(
+                QStringLiteral("(function(){var r = document.links[%1].getBoundingClientRect();"
+                               "return [r.left + 10, r.top + r.height / 2];})()")
+                    .arg(i),
+                [&centre](const QVariant& value) { centre = value; });
+            QVERIFY(QTest::qWaitFor([&] { return centre.isValid(); }, kEngineWait));
+            const QVariantList xy = centre.toList();
+            QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(xy[0].toInt(), xy[1].toInt()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_workspace.opened.size(), 2, kEngineWait);
+        QCOMPARE(m_workspace.opened[0].url, QUrl(QStringLiteral("tel:+4930123")));
+        QCOMPARE(m_workspace.opened[1].url, QUrl(QStringLiteral("mailto:me@example.org")));
+        QVERIFY(runScript(*model, QStringLiteral("1")));
+        QCOMPARE(m_workspace.opened.size(), 2);
+        QCOMPARE(model->currentURL(), address);
+        QVERIFY(model->failure().isEmpty());
+    }
+
+    // A link with a blank target opens in the same view, and a response the engine cannot show goes to the
+    // desktop without a failure text.
+    void newWindowsAndDownloads()
+    {
+        needEngine();
+        FixtureServer server;
+        server.serve("/start.html", page("<a style='font-size:30px' target=_blank href='/next.html'>next</a>"));
+        server.serve("/next.html", page("next"));
+        FixtureServer::Response file;
+        file.headers = {{"Content-Type", "application/octet-stream"},
+                        {"Content-Disposition", "attachment; filename=data.bin"}};
+        file.body = QByteArray(64, 'x');
+        server.serve("/data.bin", file);
+        ViewerEngine engine(services());
+        auto model = engine.model(QUuid::createUuid());
+        model->start(QUrl(server.url("/start.html")));
+        QVERIFY(loaded(*model));
+        QWebEngineView* view = model->webView();
+        view->resize(800, 600);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QVariant centre;
+        model->page()->runJavaScript(QStringLiteral("(function(){var r = document.links[0].getBoundingClientRect();"
+                                                    "return [r.left + 10, r.top + r.height / 2];})()"),
+                                     [&centre](const QVariant& value) { centre = value; });
+        QVERIFY(QTest::qWaitFor([&] { return centre.isValid(); }, kEngineWait));
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {},
+                          QPoint(centre.toList()[0].toInt(), centre.toList()[1].toInt()));
+        QTRY_COMPARE_WITH_TIMEOUT(model->currentURL(), server.url("/next.html"), kEngineWait);
+        QCOMPARE(model->webView(), view);
+
+        m_workspace.opened.clear();
+        QVERIFY(runScript(*model, QStringLiteral("location.href = '/data.bin'")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_workspace.opened.size(), 1, kEngineWait);
+        QCOMPARE(m_workspace.opened[0].url, QUrl(server.url("/data.bin")));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->loading(), kEngineWait);
+        QVERIFY(model->failure().isEmpty());
+    }
+
+    // A crashed renderer reloads the page; a second crash within ten seconds shows the failure instead.
+    void crashedRenderer()
+    {
+        needEngine();
+        FixtureServer server;
+        server.serve("/a.html", page("a"));
+        ViewerEngine engine(services());
+        auto model = engine.model(QUuid::createUuid());
+        model->start(QUrl(server.url("/a.html")));
+        QVERIFY(loaded(*model));
+        const auto served = [&server] { return server.requests().size(); };
+        const qsizetype before = served();
+        model->page()->load(QUrl(QStringLiteral("chrome://kill")));
+        QTRY_VERIFY_WITH_TIMEOUT(served() > before, kEngineWait);
+        QVERIFY(loaded(*model));
+        QVERIFY(model->failure().isEmpty());
+
+        m_clock.advance(9s);
+        model->page()->load(QUrl(QStringLiteral("chrome://kill")));
+        QTRY_COMPARE_WITH_TIMEOUT(model->failure(), QStringLiteral("This page stopped working."), kEngineWait);
+        QVERIFY(!model->loading());
+    }
+
+    // A long page scrolled to its end marks the link read once, and only after eight seconds.
+    void readToTheEnd()
+    {
+        needEngine();
+        FixtureServer server;
+        server.serve("/long.html", page("<div style='height:6000px'>long</div>"));
+        ViewerEngine engine(services());
+        auto model = engine.model(QUuid::createUuid());
+        int reads = 0;
+        model->onRead = [&reads] { ++reads; };
+        model->webView();
+        model->start(QUrl(server.url("/long.html")));
+        QVERIFY(loaded(*model));
+        model->webView()->resize(800, 600);
+        model->webView()->show();
+        const QString toEnd = QStringLiteral("window.scrollTo(0, 0); window.scrollTo(0, document.body.scrollHeight)");
+        QTRY_COMPARE_WITH_TIMEOUT(model->readFraction(), 0.0, kEngineWait);
+        QVERIFY(runScript(*model, toEnd));
+        QTRY_COMPARE_WITH_TIMEOUT(model->readFraction(), 1.0, kEngineWait);
+        QCOMPARE(reads, 0);
+
+        m_clock.advance(8s);
+        QVERIFY(runScript(*model, QStringLiteral("window.scrollTo(0, 0)")));
+        QTRY_VERIFY_WITH_TIMEOUT(model->readFraction() < 0.5, kEngineWait);
+        QVERIFY(runScript(*model, toEnd));
+        QTRY_COMPARE_WITH_TIMEOUT(reads, 1, kEngineWait);
+        QVERIFY(runScript(*model, QStringLiteral("window.scrollTo(0, 0)")));
+        QTRY_VERIFY_WITH_TIMEOUT(model->readFraction() < 0.5, kEngineWait);
+        QVERIFY(runScript(*model, toEnd));
+        QTRY_COMPARE_WITH_TIMEOUT(model->readFraction(), 1.0, kEngineWait);
+        QCOMPARE(reads, 1);
+    }
+
+    // Failures: a refused connection gives a sentence, a site's own 404 page shows as sent, a page that
+    // never answers is stopped after a minute, and retry() clears the text and loads again.
+    void failures()
+    {
+        needEngine();
+        FixtureServer server;
+        FixtureServer::Response missing;
+        missing.status = 404;
+        missing.headers = {{"Content-Type", "text/html"}};
+        missing.body = page("<h1>Our own not-found page</h1>");
+        server.serve("/gone", missing);
+        FixtureServer::Response silent;
+        silent.silent = true;
+        server.serve("/silent", silent);
+        ViewerEngine engine(services());
+
+        auto gone = engine.model(QUuid::createUuid());
+        gone->start(QUrl(server.url("/gone")));
+        QVERIFY(loaded(*gone));
+        QVERIFY2(gone->failure().isEmpty(), qPrintable(gone->failure()));
+
+        // A port nothing listens on.
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        auto refused = engine.model(QUuid::createUuid());
+        refused->start(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+        QTRY_COMPARE_WITH_TIMEOUT(refused->failure(), QStringLiteral("Could not connect to the server."), kEngineWait);
+        QVERIFY(!refused->loading());
+
+        auto slow = engine.model(QUuid::createUuid());
+        slow->start(QUrl(server.url("/silent")));
+        QTRY_VERIFY_WITH_TIMEOUT(slow->webView() && slow->loading(), kEngineWait);
+        m_scheduler.advance(59s);
+        QVERIFY(slow->failure().isEmpty());
+        m_scheduler.advance(1s);
+        QCOMPARE(slow->failure(), QStringLiteral("The request timed out."));
+        QVERIFY(!slow->loading());
+
+        server.serve("/silent", page("now here"));
+        slow->retry();
+        QVERIFY(slow->failure().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!slow->loading(), kEngineWait);
+        QVERIFY(slow->failure().isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    XvfbSession xvfb;
+    // As root the engine's sandbox cannot start, and Xvfb has no GPU.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --host-resolver-rules=\"MAP * 127.0.0.1\"");
+    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
+    if (!xvfb.running())
+        g_noEngine = QStringLiteral("no X server: ") + xvfb.problem();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestViewerModel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestViewerModel.moc"
