@@ -46,11 +46,11 @@ int main(int argc, char* argv[])
     SoundBank soundBank;
     SoundPlayerQtMultimedia sounds(soundBank);
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds});
-    // The sounds are made 1.5 s after the store starts, with the toast warm-up, so the first pluck finds them
-    // ready. TODO: move this into the toast presenter's warmUp() once it exists.
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.store().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;
+    // The sounds are made 1.5 s after the store starts, with the toast warm-up, so the first pluck finds them
+    // ready. TODO: move this into the toast presenter's warmUp() once it exists.
     state.scheduler().after(std::chrono::milliseconds(1500), [&sounds] { sounds.prepare(); });
 
     // The viewer's ad and tracker rules are compiled (or found compiled for this version) right after
