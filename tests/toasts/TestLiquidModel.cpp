@@ -123,6 +123,38 @@ private slots:
         QVERIFY(f.drop.width() >= 20 && f.drop.height() >= 20 && f.neck >= 0);
     }
 
+    // A housing counts only with a top inset and both areas beside it; otherwise the height is what the
+    // desktop reserves along the top (a top bar, or nothing).
+    void notchMetrics_data()
+    {
+        QTest::addColumn<double>("inset");
+        QTest::addColumn<bool>("areas");
+        QTest::addColumn<double>("availableTop");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("housing") << 38.0 << true << 38.0 << 1512.0 - 660 - 660 << 38.0;
+        QTest::newRow("inset without areas") << 38.0 << false << 24.0 << 0.0 << 24.0;
+        QTest::newRow("top bar") << 0.0 << false << 32.0 << 0.0 << 32.0;
+        QTest::newRow("nothing at the top") << 0.0 << false << 0.0 << 0.0 << 0.0;
+    }
+    void notchMetrics()
+    {
+        QFETCH(double, inset);
+        QFETCH(bool, areas);
+        QFETCH(double, availableTop);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        NotchMetrics::Screen screen{
+            QRectF(0, 0, 1512, 982), QRectF(0, availableTop, 1512, 982 - availableTop), inset, {}, {}};
+        if (areas) {
+            screen.leftAreaWidth = 660;
+            screen.rightAreaWidth = 660;
+        }
+        const NotchMetrics m = NotchMetrics::measure(screen);
+        QCOMPARE(m.width, width);
+        QCOMPARE(m.height, height);
+    }
+
     // Derived sizes come from the housing height: pill 14 below it, panel the pill plus 40.
     void derivedSizes()
     {
