@@ -31,6 +31,7 @@ int main(int argc, char* argv[])
     GalleryPages pages;
     addDesignPages(pages);
     addQtWidgetsPage(pages);
+    addToastPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;
