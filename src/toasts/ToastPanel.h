@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class LiquidStage;
+
 // The primary screen as the toast panel places itself on it. Desktop coordinates, y growing downwards.
 struct ToastScreen
 {
@@ -30,8 +32,8 @@ public:
     virtual std::optional<ToastScreen> mainScreen() const = 0;
     // Makes the window, hidden; called once, before any other call below.
     virtual void create() = 0;
-    // Makes the drop's drawing (made once, then reused) the window's content; it draws the presenter's stage.
-    virtual void showStage() = 0;
+    // Makes the drawing of `stage` (made once, then reused) the window's content.
+    virtual void showStage(const LiquidStage& stage) = 0;
     // Makes a new card of `content` the window's content and answers the size the window must take for it.
     // The card's Undo control calls `onUndo`.
     virtual QSizeF showCard(const ToastContent& content, std::function<void()> onUndo) = 0;

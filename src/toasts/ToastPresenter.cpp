@@ -161,7 +161,7 @@ std::shared_ptr<LiquidModel> ToastPresenter::openLiquid(qint64 generation, const
     }));
 
     ToastPanel& panel = m_services.panel;
-    panel.showStage();
+    panel.showStage(m_stage);
     // The top edge is the screen's own, over the top bar: the drop grows out of it.
     panel.setFrame(QRectF(screen.frame.center().x() - LiquidModel::kPanelWidth / 2, screen.frame.top(),
                           LiquidModel::kPanelWidth, model->panelHeight()),

@@ -22,5 +22,5 @@ void addDesignPages(GalleryPages& pages);
 // Qt's own widgets (fields, menus, tool tips, dialog buttons) in the palette made from the tokens, and the
 // frosted surface.
 void addQtWidgetsPage(GalleryPages& pages);
-// The toasts: the liquid drop along its path, retracting and under reduced motion.
+// The toasts: the liquid drop along its path, retracting and under reduced motion; the classic card.
 void addToastPages(GalleryPages& pages);

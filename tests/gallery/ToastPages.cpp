@@ -2,11 +2,15 @@
 #include "motion/Motion.h"
 #include "store/Defaults.h"
 #include "support/FakeClock.h"
+#include "support/FakeScheduler.h"
 #include "toasts/LiquidStage.h"
 #include "toasts/view/LiquidToastView.h"
+#include "toasts/view/ToastCard.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
@@ -82,9 +86,51 @@ QWidget* liquidPage()
     return page;
 }
 
+// The classic cards, settled (motion reduced, so the entrance ends at once), with and without Undo.
+class SettledCards : public QWidget
+{
+public:
+    SettledCards()
+    {
+        m_defaults.setValue(QStringLiteral("animations"), false);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        const ToastContent withUndo{QStringLiteral("check-circle-duotone"), QStringLiteral("Plucked!"),
+                                    QStringLiteral("A long page title that runs on past the end of the card"), [] {}};
+        const ToastContent plain{QStringLiteral("warning-circle-duotone"),
+                                 QStringLiteral("Nothing to pluck"),
+                                 QStringLiteral("No browser tab is in front"),
+                                 {}};
+        for (const ToastContent& content : {withUndo, plain}) {
+            auto* card = new ToastCard(content, {}, m_motion, m_clock, m_scheduler, this);
+            card->setFixedSize(card->sizeHint());
+            QShowEvent shown;
+            QCoreApplication::sendEvent(card, &shown);
+            layout->addWidget(card);
+        }
+    }
+
+private:
+    Defaults m_defaults;
+    Motion m_motion{m_defaults};
+    FakeClock m_clock;
+    FakeScheduler m_scheduler{m_clock};
+};
+
+QWidget* cardsPage()
+{
+    auto* page = new Backdrop;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettledCards);
+    return page;
+}
+
 } // namespace
 
 void addToastPages(GalleryPages& pages)
 {
     pages.append({QStringLiteral("toast-liquid"), liquidPage});
+    pages.append({QStringLiteral("toast-classic"), cardsPage});
 }

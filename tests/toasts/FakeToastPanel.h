@@ -20,7 +20,7 @@ public:
 
     std::optional<ToastScreen> mainScreen() const override { return screen; }
     void create() override { ++created; }
-    void showStage() override { showsStage = true; }
+    void showStage(const LiquidStage&) override { showsStage = true; }
     QSizeF showCard(const ToastContent& content, std::function<void()> onUndo) override
     {
         showsStage = false;
@@ -72,3 +72,10 @@ private:
     FakeScheduler& m_scheduler;
     Scheduler::Id m_fade = 0;
 };
+
+// The toast most tests show: a pluck's result, with or without Undo.
+inline ToastContent plucked(std::function<void()> undo = {})
+{
+    return {QStringLiteral("check-circle-duotone"), QStringLiteral("Plucked!"), QStringLiteral("example.com"),
+            std::move(undo)};
+}

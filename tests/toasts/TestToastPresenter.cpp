@@ -35,12 +35,6 @@ struct Presenter
     bool hiding() const { return toast->liquid() ? bool(toast->liquid()->hiddenAt()) : panel.fading(); }
 };
 
-ToastContent plucked(std::function<void()> undo = {})
-{
-    return {QStringLiteral("check-circle-duotone"), QStringLiteral("Plucked!"), QStringLiteral("example.com"),
-            std::move(undo)};
-}
-
 } // namespace
 
 class TestToastPresenter : public QObject
