@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
+#include "motion/Motion.h"
 #include "motion/SoundBank.h"
 #include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"
@@ -26,6 +27,9 @@
 #include "sync/SyncClock.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
+#include "toasts/NoticeModel.h"
+#include "toasts/ToastPresenter.h"
+#include "toasts/view/TopPanel.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -89,8 +93,16 @@ int main(int argc, char* argv[])
     // Interface sounds are synthesised once and played on a thread of their own; no audio device is silence.
     SoundBank soundBank;
     SoundPlayerQtMultimedia sounds(soundBank);
+    // Toasts at the top of the screen and the library notice; the store warms the toasts up (sounds included)
+    // 1.5 s after it starts, so the first pluck finds everything ready.
+    Motion motion(defaults, [&desktopLook] { return desktopLook.reduceMotion(); });
+    TopPanel toastPanel(motion, clock, scheduler);
+    ToastPresenter toasts({defaults, clock, scheduler, motion, toastPanel, [&sounds] { sounds.prepare(); }});
+    NoticeModel notices(motion, scheduler);
     LinkStore::Services services{defaults, clock, scheduler, LinkStore::dataDir()};
     services.sounds = &sounds;
+    services.toast = &toasts;
+    services.notice = &notices;
     services.settingsClock = &settingsClock;
     services.mcp = &agents;
     services.hotKey = &hotKey;
@@ -104,9 +116,6 @@ int main(int argc, char* argv[])
     services.sync = &sync;
     services.theme = &design;
     LinkStore store(services);
-    // The sounds are made 1.5 s after the store starts, with the toast warm-up, so the first pluck finds them
-    // ready. TODO: move this into the toast presenter's warmUp() once it exists.
-    scheduler.after(std::chrono::milliseconds(1500), [&sounds] { sounds.prepare(); });
     design.setFolderColors(&store.folderColors());
     sync.setStore(&store);
     sync.start();

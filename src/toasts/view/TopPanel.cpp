@@ -61,9 +61,9 @@ void TopPanel::showStage(const LiquidStage& stage)
         m_stageView = new LiquidToastView(stage, m_clock, this);
         connect(m_stageView, &LiquidToastView::clickableRectChanged, this, &TopPanel::updateInput);
     }
-    if (m_card)
-        m_card->deleteLater();
     setContent(m_stageView);
+    if (m_card)
+        std::exchange(m_card, nullptr)->deleteLater();
     updateInput();
 }
 

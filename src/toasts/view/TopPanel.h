@@ -3,7 +3,6 @@
 #include "store/Scheduler.h"
 #include "toasts/ToastPanel.h"
 
-#include <QPointer>
 #include <QPropertyAnimation>
 #include <QWidget>
 #include <memory>
@@ -49,7 +48,7 @@ private:
     const Clock& m_clock;
     Scheduler& m_scheduler;
     LiquidToastView* m_stageView = nullptr;
-    QPointer<ToastCard> m_card;
+    ToastCard* m_card = nullptr; // a child; the one replaced is deleted later
     QWidget* m_content = nullptr;
     QPropertyAnimation m_fade;
     std::function<void()> m_fadeDone;
