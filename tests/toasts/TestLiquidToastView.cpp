@@ -86,6 +86,21 @@ private slots:
         QCOMPARE(changed.count(), 2);
     }
 
+    // Frames run only while a drop is on the stage and the view is on screen.
+    void framesOnlyWhileShown()
+    {
+        Scene scene(false);
+        QVERIFY(!scene.view.animating());
+        scene.view.show();
+        QVERIFY(scene.view.animating());
+        scene.stage.setModel(nullptr);
+        QVERIFY(!scene.view.animating());
+        scene.stage.setModel(scene.model);
+        QVERIFY(scene.view.animating());
+        scene.view.hide();
+        QVERIFY(!scene.view.animating());
+    }
+
     // Without Undo there is no control to press.
     void noUndoControl()
     {

@@ -59,11 +59,30 @@ void LiquidToastView::modelChanged()
 {
     const auto& model = m_stage.model();
     setFixedSize(int(LiquidModel::kPanelWidth), model ? int(std::ceil(model->panelHeight())) : 0);
-    if (model)
+    updateFrames();
+    update();
+}
+
+void LiquidToastView::updateFrames()
+{
+    // Frames follow each other only while there is a drop to draw and a window showing it: an ordered-out
+    // panel keeps its last drop on the stage but must not keep waking up.
+    if (m_stage.model() && isVisible())
         m_frames.start();
     else
         m_frames.stop();
-    update();
+}
+
+void LiquidToastView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateFrames();
+}
+
+void LiquidToastView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateFrames();
 }
 
 void LiquidToastView::setClickable(const QRect& rect)

@@ -20,15 +20,20 @@ public:
     // The pill while its content takes clicks (content above one half); empty otherwise.
     QRect clickableRect() const { return m_clickable; }
     QAbstractButton* undoButton() const { return m_undo; }
+    // Frames are running: a drop is on the stage and the view is on screen.
+    bool animating() const { return m_frames.isActive(); }
 
 signals:
     void clickableRectChanged(const QRect& rect);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void modelChanged();
+    void updateFrames();
     void setClickable(const QRect& rect);
 
     const LiquidStage& m_stage;
