@@ -7,6 +7,7 @@
 #include "store/Clock.h"
 #include "toasts/LiquidStage.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -107,7 +108,10 @@ void LiquidToastView::paintEvent(QPaintEvent*)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawImage(QPointF(0, 0), LiquidDropRaster::render(f, model->notch(), devicePixelRatioF()));
+    // The device actually painted on: a screen, or an image the widget is rendered into at another density.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    painter.drawImage(QPointF(0, 0), LiquidDropRaster::render(f, model->notch(), ratio));
 
     // The rim fades in only once the neck has gone, as the pill widens from 120 to 380 points.
     const double rim = f.neck < 0.5 ? std::clamp((f.drop.width() - 120) / 260, 0.0, 1.0) : 0.0;
