@@ -1,6 +1,7 @@
 // Resolving colour tokens and drawing cached icons must cost nothing a list of 100,000 rows would feel. Each
 // pair below does the same drawing twice: once with a constant colour, once through the design system; the
 // ratio of their times is the design system's cost.
+#include "QtBenchMain.h"
 #include "design/Design.h"
 #include "design/DuoIcon.h"
 #include "design/Look.h"
@@ -139,12 +140,4 @@ BENCHMARK(BM_DrawCachedIcons18)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BRAMBIN_QT_BENCHMARK_MAIN()

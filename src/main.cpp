@@ -10,7 +10,6 @@
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WorkspaceXdg.h"
 #include "store/LinkStore.h"
-#include "store/Scheduler.h"
 #include "viewer/ViewerEngine.h"
 #include "viewing/Blocker.h"
 #include "viewing/FileRuleListStore.h"
@@ -45,13 +44,11 @@ int main(int argc, char* argv[])
     BrowserPresenceLinux browsers;
     SoundBank soundBank;
     SoundPlayerQtMultimedia sounds(soundBank);
-    BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds});
+    BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
+                      [&sounds] { sounds.prepare(); }});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.store().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;
-    // The sounds are made 1.5 s after the store starts, with the toast warm-up, so the first pluck finds them
-    // ready. TODO: move this into the toast presenter's warmUp() once it exists.
-    state.scheduler().after(std::chrono::milliseconds(1500), [&sounds] { sounds.prepare(); });
 
     // The viewer's ad and tracker rules are compiled (or found compiled for this version) right after
     // launch, on a worker thread, so the first page shown need not wait for them.

@@ -7,6 +7,9 @@
 #include "store/LinkStore.h"
 #include "store/RenameMigration.h"
 #include "sync/SyncEngine.h"
+#include "toasts/NoticeModel.h"
+#include "toasts/ToastPresenter.h"
+#include "toasts/view/TopPanel.h"
 
 BrambinApp::BrambinApp(const Platform& platform)
     : m_defaults(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain))),
@@ -25,6 +28,10 @@ BrambinApp::BrambinApp(const Platform& platform)
     }
     // Both halves are asked afresh at each animation, so a change applies from the next one on.
     m_motion = std::make_unique<Motion>(m_defaults, [this] { return m_design && m_design->reduceMotion(); });
+    m_toastPanel = std::make_unique<TopPanel>(*m_motion, m_clock, m_scheduler);
+    m_toasts = std::make_unique<ToastPresenter>(
+        ToastPresenter::Services{m_defaults, m_clock, m_scheduler, *m_motion, *m_toastPanel, platform.prepareSounds});
+    m_notices = std::make_unique<NoticeModel>(*m_motion, m_scheduler);
 
     // The earlier product's data is taken over first, so that the store's one reading of the defaults and
     // the library files already sees it. Nothing above may touch the data folder: a folder already there
@@ -49,6 +56,8 @@ BrambinApp::BrambinApp(const Platform& platform)
     LinkStore::Services services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir()};
     services.settingsClock = &m_settingsClock;
     services.mcp = &m_agents;
+    services.toast = m_toasts.get();
+    services.notice = m_notices.get();
     services.outbox = m_feedback.get();
     services.hotKey = platform.hotKey;
     services.frontmost = platform.frontmost;

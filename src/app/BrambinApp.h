@@ -16,6 +16,7 @@
 #include "sync/SyncStatus.h"
 
 #include <QNetworkAccessManager>
+#include <functional>
 #include <memory>
 
 class Appearance;
@@ -23,6 +24,9 @@ class BrowserPresence;
 class Design;
 class FeedbackSender;
 class Motion;
+class NoticeModel;
+class ToastPresenter;
+class TopPanel;
 class FrontmostApplication;
 class HotKey;
 class LinkStore;
@@ -48,6 +52,8 @@ public:
         BrowserPresence* browsers = nullptr;
         Appearance* appearance = nullptr; // none: no design is installed, and "theme" changes nothing
         SoundPlayer* sounds = nullptr;
+        // Synthesises the interface sounds ahead of their first play; part of the toast warm-up.
+        std::function<void()> prepareSounds;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -56,7 +62,6 @@ public:
     LinkStore& store() const { return *m_store; }
     Previews& previews() const { return *m_previews; }
     Defaults& defaults() { return m_defaults; }
-    Scheduler& scheduler() { return m_scheduler; }
     const Motion& motion() const { return *m_motion; }
 
 private:
@@ -81,6 +86,11 @@ private:
     // Reduced when the desktop has its animations off or "animations" holds false; widgets take it as they
     // are made.
     std::unique_ptr<Motion> m_motion;
+    // Toasts at the top of the screen and the library notice; the store warms the toasts up (sounds included)
+    // 1.5 s after it starts, so the first pluck finds everything ready.
+    std::unique_ptr<TopPanel> m_toastPanel;
+    std::unique_ptr<ToastPresenter> m_toasts;
+    std::unique_ptr<NoticeModel> m_notices;
     // Made only once the earlier product's data is taken over: each of these reads or creates the data folder.
     std::unique_ptr<Previews> m_previews;
     std::unique_ptr<FeedbackSender> m_feedback;

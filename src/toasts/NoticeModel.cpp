@@ -1,0 +1,43 @@
+#include "toasts/NoticeModel.h"
+
+#include "motion/Motion.h"
+
+NoticeModel::NoticeModel(const Motion& motion, Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_motion(motion), m_scheduler(scheduler)
+{}
+
+NoticeModel::~NoticeModel() = default;
+
+void NoticeModel::show(const QString& icon, const QString& text, Undo undo)
+{
+    const QUuid id = QUuid::createUuid();
+    const bool offersUndo = bool(undo);
+    setCurrent(Item{id, icon, text, std::move(undo)}, m_motion.reduced() ? Transition::None : Transition::Snappy);
+    m_scheduler.after(offersUndo ? kTimeWithUndo : kTime, [this, alive = std::weak_ptr<char>(m_alive), id] {
+        if (!alive.expired() && m_current && m_current->id == id)
+            setCurrent(std::nullopt, Transition::EaseOut);
+    });
+}
+
+void NoticeModel::dismiss()
+{
+    if (m_current)
+        setCurrent(std::nullopt, Transition::EaseOut);
+}
+
+void NoticeModel::pressUndo(const QUuid& id)
+{
+    if (!m_current || m_current->id != id || !m_current->undo)
+        return;
+    const Undo undo = m_current->undo;
+    // Cleared before the action runs: an action that shows a notice of its own keeps it on screen.
+    dismiss();
+    undo();
+}
+
+void NoticeModel::setCurrent(std::optional<Item> item, Transition transition)
+{
+    m_current = std::move(item);
+    m_transition = transition;
+    emit currentChanged();
+}

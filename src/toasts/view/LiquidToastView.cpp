@@ -1,0 +1,195 @@
+#include "toasts/view/LiquidToastView.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "media/LiquidDropRaster.h"
+#include "store/Clock.h"
+#include "toasts/LiquidStage.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+
+// The Undo control's hit area and accessible button; the view paints its label with the row's fade and
+// scale, which a child widget could not follow.
+class UndoHitArea final : public QAbstractButton
+{
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+QFont undoFont()
+{
+    QFont font;
+    Fonts::setSize(font, 12.5);
+    font.setBold(true);
+    return font;
+}
+
+QFont subtitleFont()
+{
+    QFont font;
+    Fonts::setSize(font, 12);
+    return font;
+}
+
+} // namespace
+
+LiquidToastView::LiquidToastView(const LiquidStage& stage, const Clock& clock, QWidget* parent)
+    : QWidget(parent), m_stage(stage), m_clock(clock), m_undo(new UndoHitArea(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_undo->setText(QStringLiteral("Undo"));
+    m_undo->setFocusPolicy(Qt::NoFocus);
+    m_undo->hide();
+    connect(m_undo, &QAbstractButton::clicked, this, [this] { m_stage.pressUndo(); });
+    m_frames.setInterval(16);
+    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&stage, &LiquidStage::modelChanged, this, &LiquidToastView::modelChanged);
+    modelChanged();
+}
+
+void LiquidToastView::modelChanged()
+{
+    const auto& model = m_stage.model();
+    setFixedSize(int(LiquidModel::kPanelWidth), model ? int(std::ceil(model->panelHeight())) : 0);
+    updateFrames();
+    update();
+}
+
+void LiquidToastView::updateFrames()
+{
+    // Frames follow each other only while there is a drop to draw and a window showing it: an ordered-out
+    // panel keeps its last drop on the stage but must not keep waking up.
+    if (m_stage.model() && isVisible())
+        m_frames.start();
+    else
+        m_frames.stop();
+}
+
+void LiquidToastView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateFrames();
+}
+
+void LiquidToastView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateFrames();
+}
+
+void LiquidToastView::setClickable(const QRect& rect)
+{
+    if (rect == m_clickable)
+        return;
+    m_clickable = rect;
+    emit clickableRectChanged(rect);
+}
+
+void LiquidToastView::paintEvent(QPaintEvent*)
+{
+    const std::shared_ptr<LiquidModel> model = m_stage.model();
+    if (!model) {
+        m_undo->hide();
+        setClickable({});
+        return;
+    }
+    const QDateTime now = m_clock.now();
+    const LiquidModel::Frame f = model->frame(now);
+    const double cx = width() / 2.0;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The device actually painted on: a screen, or an image the widget is rendered into at another density.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    painter.drawImage(QPointF(0, 0), LiquidDropRaster::render(f, model->notch(), ratio));
+
+    // The rim fades in only once the neck has gone, as the pill widens from 120 to 380 points.
+    const double rim = f.neck < 0.5 ? std::clamp((f.drop.width() - 120) / 260, 0.0, 1.0) : 0.0;
+    if (rim > 0) {
+        const QRectF box(cx - f.drop.width() / 2, f.drop.top(), f.drop.width(), f.drop.height());
+        const QRectF inside = box.adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setOpacity(rim);
+        painter.setPen(QPen(QColor(255, 255, 255, int(0.16 * 255)), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(inside, inside.height() / 2, inside.height() / 2);
+        painter.setOpacity(1);
+    }
+
+    const std::optional<ToastContent>& content = model->content();
+    const QRectF row(cx - LiquidModel::kPillWidth / 2, model->pillTop(), LiquidModel::kPillWidth,
+                     LiquidModel::kPillHeight);
+    if (!content) {
+        m_undo->hide();
+        setClickable({});
+        return;
+    }
+    // Newly arrived content fades in over 0.15 s even on a finished pill (a filled progress bubble).
+    const double fade = model->contentAt() ? std::clamp(model->contentAt()->msecsTo(now) / 150.0, 0.0, 1.0) : 1.0;
+    const double opacity = std::min(fade, f.content);
+    const double scale = 0.94 + 0.06 * f.content;
+    const Look look(this);
+    const QColor accent = look.accentOnDark();
+
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.translate(row.center());
+    painter.scale(scale, scale);
+    painter.translate(-row.center());
+
+    const QRectF disc(row.left() + 13, row.center().y() - 19, 38, 38);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look(DS::dropIconDisc));
+    painter.drawEllipse(disc);
+    QColor wash = accent;
+    wash.setAlphaF(0.16f);
+    painter.setBrush(wash);
+    painter.drawEllipse(disc);
+    DuoIcon::shared().paint(painter, QRectF(disc.center() - QPointF(10.5, 10.5), QSizeF(21, 21)), content->symbol,
+                            accent);
+
+    // Undo sits at the trailing edge; without it the spacer takes its place.
+    const QFont undo = undoFont();
+    const double undoWidth = content->undo ? QFontMetricsF(undo).horizontalAdvance(m_undo->text()) : 0;
+    const QRectF undoRect(row.right() - 20 - undoWidth, row.top(), undoWidth, row.height());
+    const double textLeft = disc.right() + 12;
+    const double textRight = (content->undo ? undoRect.left() : row.right() - 20) - 8;
+    const QRectF text(textLeft, row.top(), std::max(textRight - textLeft, 0.0), row.height());
+
+    const QFont title = Fonts::rounded(15);
+    const QFont subtitle = subtitleFont();
+    const QFontMetricsF titleMetrics(title);
+    const QFontMetricsF subtitleMetrics(subtitle);
+    const double textHeight = titleMetrics.height() + 1 + subtitleMetrics.height();
+    const double top = text.center().y() - textHeight / 2;
+    painter.setPen(Qt::white);
+    painter.setFont(title);
+    painter.drawText(QRectF(text.left(), top, text.width(), titleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, content->title);
+    painter.setPen(look(DS::dropSubtitle));
+    painter.setFont(subtitle);
+    painter.drawText(QRectF(text.left(), top + titleMetrics.height() + 1, text.width(), subtitleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     subtitleMetrics.elidedText(content->subtitle, Qt::ElideRight, text.width()));
+    if (content->undo) {
+        painter.setPen(accent);
+        painter.setFont(undo);
+        painter.drawText(undoRect, Qt::AlignCenter | Qt::TextSingleLine, m_undo->text());
+    }
+    painter.restore();
+
+    const bool clickable = f.content > 0.5;
+    m_undo->setGeometry(undoRect.adjusted(-6, 14, 6, -14).toAlignedRect());
+    m_undo->setVisible(bool(content->undo));
+    m_undo->setAttribute(Qt::WA_TransparentForMouseEvents, !clickable);
+    setClickable(clickable ? row.toAlignedRect() : QRect());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QTimer>
+#include <QWidget>
+
+class Clock;
+class LiquidStage;
+
+// Draws the stage's drop in the top panel: the black outline, the faint rim around the finished pill and the
+// toast's icon, texts and Undo control on it. Every frame is worked out from the model and the clock alone,
+// and frames follow each other at display rate while a drop is on the stage. The widget is the panel's own
+// size (520 points wide, the drop's panel height); y = 0 is the top edge of the screen.
+class LiquidToastView : public QWidget
+{
+    Q_OBJECT
+public:
+    LiquidToastView(const LiquidStage& stage, const Clock& clock, QWidget* parent = nullptr);
+
+    // The pill while its content takes clicks (content above one half); empty otherwise.
+    QRect clickableRect() const { return m_clickable; }
+    QAbstractButton* undoButton() const { return m_undo; }
+    // Frames are running: a drop is on the stage and the view is on screen.
+    bool animating() const { return m_frames.isActive(); }
+
+signals:
+    void clickableRectChanged(const QRect& rect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void modelChanged();
+    void updateFrames();
+    void setClickable(const QRect& rect);
+
+    const LiquidStage& m_stage;
+    const Clock& m_clock;
+    QTimer m_frames;
+    QAbstractButton* m_undo;
+    QRect m_clickable;
+};

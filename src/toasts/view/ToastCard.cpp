@@ -1,0 +1,219 @@
+#include "toasts/view/ToastCard.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Frosted.h"
+#include "design/Look.h"
+#include "design/motion/IconMotion.h"
+#include "motion/Motion.h"
+#include "motion/Moves.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr double kLeft = 48;
+constexpr double kTop = 28;
+constexpr double kBottom = 64;
+constexpr double kRadius = 16;
+constexpr double kIcon = 38;
+
+QFont titleFont()
+{
+    return Fonts::rounded(15);
+}
+
+QFont plainFont(qreal size, bool bold)
+{
+    QFont font;
+    Fonts::setSize(font, size);
+    font.setBold(bold);
+    return font;
+}
+
+double textHeight()
+{
+    return QFontMetricsF(titleFont()).height() + 2 + QFontMetricsF(plainFont(12, false)).height();
+}
+
+// The icon on its soft tile; its squeeze comes from the card's IconMotion.
+class CardIcon final : public QWidget
+{
+public:
+    CardIcon(QString symbol, QWidget* parent) : QWidget(parent), m_symbol(std::move(symbol))
+    {
+        setFixedSize(int(kIcon), int(kIcon));
+    }
+    IconMotion* motion = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (motion)
+            painter.setTransform(motion->transform(rect()), true);
+        const Look look(this);
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect()), 11, 11);
+        painter.fillPath(tile, look.soft());
+        DuoIcon::shared().paint(painter, QRectF(8, 8, 22, 22), m_symbol, look.accent());
+    }
+
+private:
+    QString m_symbol;
+};
+
+class UndoLink final : public QAbstractButton
+{
+public:
+    using QAbstractButton::QAbstractButton;
+    QSize sizeHint() const override
+    {
+        return QFontMetrics(plainFont(12, true)).size(Qt::TextSingleLine, text()) + QSize(4, 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(plainFont(12, true));
+        painter.setPen(Look(this).accent());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+};
+
+// A soft shadow of a rounded rectangle, drawn as rings of falling strength out to its radius.
+void paintShadow(QPainter& painter, const QRectF& card, const QColor& colour, double opacity, double radius,
+                 double down)
+{
+    const int rings = std::max(4, int(radius / 2));
+    QColor ring = colour;
+    for (int i = rings; i >= 1; --i) {
+        const double grow = radius * i / rings;
+        ring.setAlphaF(float(opacity * 2.0 / rings * (1 - double(i - 1) / rings)));
+        QPainterPath path;
+        path.addRoundedRect(card.translated(0, down).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
+                            kRadius + grow / 2, kRadius + grow / 2);
+        painter.fillPath(path, ring);
+    }
+}
+
+} // namespace
+
+ToastCard::ToastCard(ToastContent content, std::function<void()> onUndo, const Motion& motion, const Clock& clock,
+                     Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_content(std::move(content)), m_motion(motion)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* icon = new CardIcon(m_content.symbol, this);
+    m_icon = icon;
+    m_grab = new IconMotion(icon, motion, clock, scheduler);
+    m_grab->setMove(Moves::grab());
+    m_grab->setTrigger(0);
+    icon->motion = m_grab;
+    if (m_content.undo) {
+        m_undo = new UndoLink(this);
+        m_undo->setText(QStringLiteral("Undo"));
+        m_undo->setFocusPolicy(Qt::NoFocus);
+        connect(m_undo, &QAbstractButton::clicked, this, [onUndo = std::move(onUndo)] {
+            if (onUndo)
+                onUndo();
+        });
+    }
+    m_entrance.setStartValue(0.0);
+    m_entrance.setEndValue(1.0);
+    m_entrance.setCurrentTime(0);
+    connect(&m_entrance, &QVariantAnimation::valueChanged, this, &ToastCard::placeControls);
+    placeControls();
+    resize(sizeHint());
+}
+
+void ToastCard::placeControls()
+{
+    // Child widgets cannot take the painter's lift and fade: they ride down with the card and appear once it
+    // is mostly in.
+    const double shown = entrance();
+    const QRectF card = cardRect().translated(0, -18 * (1 - shown));
+    m_icon->move(int(card.left() + 14), int(std::round(card.center().y() - kIcon / 2)));
+    m_icon->setVisible(shown > 0.5);
+    if (m_undo) {
+        const QSize size = m_undo->sizeHint();
+        m_undo->setGeometry(int(card.right() - 14 - size.width()),
+                            int(std::round(card.center().y() - size.height() / 2.0)), size.width(), size.height());
+        m_undo->setVisible(shown > 0.5);
+    }
+    update();
+}
+
+ToastCard::~ToastCard() = default;
+
+double ToastCard::cardHeight() const
+{
+    return std::max(kIcon, textHeight()) + 24;
+}
+
+QRectF ToastCard::cardRect() const
+{
+    return {kLeft, kTop, kWidth, cardHeight()};
+}
+
+QSize ToastCard::sizeHint() const
+{
+    return {int(kWidth + 2 * kLeft), int(std::ceil(cardHeight() + kTop + kBottom))};
+}
+
+void ToastCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_motion.animate(m_entrance, 1.0, Motion::snappy());
+    m_grab->setTrigger(++m_grabs);
+}
+
+void ToastCard::paintEvent(QPaintEvent*)
+{
+    const Look look(this);
+    const QRectF card = cardRect();
+    const double shown = entrance();
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(std::clamp(shown, 0.0, 1.0));
+    // Lifted by 18 points and shrunk to 96% about the top centre until it settles.
+    painter.translate(card.center().x(), card.top());
+    painter.translate(0, -18 * (1 - shown));
+    painter.scale(0.96 + 0.04 * shown, 0.96 + 0.04 * shown);
+    painter.translate(-card.center().x(), -card.top());
+
+    const QColor shadow = look(DS::toastShadow);
+    paintShadow(painter, card, shadow, 0.10, 4, 2);
+    paintShadow(painter, card, shadow, 0.14, 22, 12);
+
+    QPainterPath shape;
+    shape.addRoundedRect(card, kRadius, kRadius);
+    Frosted::paint(painter, shape, look, DS::floating.withOpacity(0.92f));
+    painter.setPen(QPen(QColor(0, 0, 0, int(0.15 * 255)), 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kRadius, kRadius);
+
+    const double left = card.left() + 14 + kIcon + 12;
+    const double right = (m_undo ? card.right() - 14 - m_undo->sizeHint().width() : card.right() - 14) - 8;
+    const double top = card.center().y() - textHeight() / 2;
+    const QFont title = titleFont();
+    const QFont subtitle = plainFont(12, false);
+    const QFontMetricsF titleMetrics(title);
+    const QFontMetricsF subtitleMetrics(subtitle);
+    painter.setFont(title);
+    painter.setPen(look(DS::ink));
+    painter.drawText(QRectF(left, top, right - left, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_content.title);
+    painter.setFont(subtitle);
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(left, top + titleMetrics.height() + 2, right - left, subtitleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     subtitleMetrics.elidedText(m_content.subtitle, Qt::ElideRight, right - left));
+}

@@ -1,0 +1,161 @@
+#include "toasts/view/TopPanel.h"
+
+#include "design/DuoIcon.h"
+#include "toasts/view/LiquidToastView.h"
+#include "toasts/view/ToastCard.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+TopPanel::TopPanel(const Motion& motion, const Clock& clock, Scheduler& scheduler)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::NoDropShadowWindowHint),
+      m_motion(motion), m_clock(clock), m_scheduler(scheduler), m_fade(this, "windowOpacity")
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+    connect(&m_fade, &QPropertyAnimation::finished, this, [this] {
+        if (auto done = std::exchange(m_fadeDone, {}))
+            done();
+    });
+}
+
+TopPanel::~TopPanel() = default;
+
+std::optional<ToastScreen> TopPanel::mainScreen() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QRectF frame = screen->geometry();
+    const QRectF available = screen->availableGeometry();
+    // No camera housing on this desktop: the drop grows out of the top edge, or out of a panel the desktop
+    // reserves along it.
+    return ToastScreen{frame, available, NotchMetrics::measure({frame, available, 0, {}, {}})};
+}
+
+void TopPanel::create()
+{
+    // Makes the native window now, hidden, so the first toast does not wait for it.
+    winId();
+}
+
+void TopPanel::setContent(QWidget* content)
+{
+    if (m_content == content)
+        return;
+    if (m_content)
+        m_content->hide();
+    m_content = content;
+    m_content->setParent(this);
+    m_content->move(0, 0);
+    m_content->show();
+}
+
+void TopPanel::showStage(const LiquidStage& stage)
+{
+    if (!m_stageView) {
+        m_stageView = new LiquidToastView(stage, m_clock, this);
+        connect(m_stageView, &LiquidToastView::clickableRectChanged, this, &TopPanel::updateInput);
+    }
+    setContent(m_stageView);
+    if (m_card)
+        std::exchange(m_card, nullptr)->deleteLater();
+    updateInput();
+}
+
+QSizeF TopPanel::showCard(const ToastContent& content, std::function<void()> onUndo)
+{
+    ToastCard* old = m_card;
+    m_card = new ToastCard(content, std::move(onUndo), m_motion, m_clock, m_scheduler, this);
+    m_card->hide();
+    setContent(m_card);
+    if (old)
+        old->deleteLater();
+    updateInput();
+    return m_card->sizeHint();
+}
+
+void TopPanel::setFrame(const QRectF& frame, bool redrawNow)
+{
+    setGeometry(frame.toAlignedRect());
+    if (m_content && m_content == m_card)
+        m_card->resize(size());
+    if (redrawNow)
+        repaint();
+}
+
+void TopPanel::setAlpha(double alpha)
+{
+    setWindowOpacity(alpha);
+}
+
+void TopPanel::fadeOut(std::chrono::milliseconds duration, std::function<void()> done)
+{
+    stopFade();
+    m_fadeDone = std::move(done);
+    m_fade.setDuration(int(duration.count()));
+    m_fade.setStartValue(windowOpacity());
+    m_fade.setEndValue(0.0);
+    m_fade.start();
+}
+
+void TopPanel::stopFade()
+{
+    // A stopped fade never calls its completion: the presentation that stopped it owns the window now.
+    m_fadeDone = {};
+    m_fade.stop();
+}
+
+void TopPanel::setTakesInput(bool takesInput)
+{
+    m_takesInput = takesInput;
+    updateInput();
+}
+
+QRect TopPanel::inputRect() const
+{
+    if (!m_takesInput || !m_content)
+        return {};
+    if (m_content == m_stageView)
+        return m_stageView->clickableRect();
+    if (m_card)
+        return m_card->cardRect().toAlignedRect();
+    return {};
+}
+
+void TopPanel::updateInput()
+{
+    const QRect area = inputRect();
+    // Transparent for input means every click reaches the window below; otherwise the window is cut to the
+    // toast, so the clear space around it passes clicks through as well.
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowTransparentForInput, area.isEmpty());
+    if (area.isEmpty())
+        clearMask();
+    else
+        setMask(area);
+}
+
+void TopPanel::orderFront()
+{
+    show();
+    raise();
+}
+
+void TopPanel::orderOut()
+{
+    hide();
+}
+
+void TopPanel::prepareIcons(const QStringList& names)
+{
+    const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
+    for (const QString& name : names) {
+        if (DuoIcon::shared().exists(name))
+            DuoIcon::shared().image(name, 21, ratio);
+    }
+}

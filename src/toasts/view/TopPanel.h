@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/Scheduler.h"
+#include "toasts/ToastPanel.h"
+
+#include <QPropertyAnimation>
+#include <QWidget>
+#include <memory>
+
+class Clock;
+class LiquidToastView;
+class Motion;
+class ToastCard;
+
+// The window the toasts live in: frameless, above every other window, never taking focus or activating the
+// application, with a clear background. Clicks pass through it everywhere except over the toast while the
+// toast takes them (the window is then shaped to the toast). Main thread only.
+class TopPanel final : public QWidget, public ToastPanel
+{
+    Q_OBJECT
+public:
+    TopPanel(const Motion& motion, const Clock& clock, Scheduler& scheduler);
+    ~TopPanel() override;
+
+    std::optional<ToastScreen> mainScreen() const override;
+    void create() override;
+    void showStage(const LiquidStage& stage) override;
+    QSizeF showCard(const ToastContent& content, std::function<void()> onUndo) override;
+    void setFrame(const QRectF& frame, bool redrawNow) override;
+    void setAlpha(double alpha) override;
+    void fadeOut(std::chrono::milliseconds duration, std::function<void()> done) override;
+    void stopFade() override;
+    void setTakesInput(bool takesInput) override;
+    void orderFront() override;
+    void orderOut() override;
+    void prepareIcons(const QStringList& names) override;
+
+    // The part of the window that takes clicks now; empty when every click passes through.
+    QRect inputRect() const;
+    LiquidToastView* stageView() const { return m_stageView; }
+    ToastCard* card() const { return m_card; }
+
+private:
+    void updateInput();
+    void setContent(QWidget* content);
+
+    const Motion& m_motion;
+    const Clock& m_clock;
+    Scheduler& m_scheduler;
+    LiquidToastView* m_stageView = nullptr;
+    ToastCard* m_card = nullptr; // a child; the one replaced is deleted later
+    QWidget* m_content = nullptr;
+    QPropertyAnimation m_fade;
+    std::function<void()> m_fadeDone;
+    bool m_takesInput = false;
+};

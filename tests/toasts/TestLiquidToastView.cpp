@@ -1,0 +1,115 @@
+#include "motion/Motion.h"
+#include "store/Defaults.h"
+#include "support/FakeClock.h"
+#include "toasts/LiquidStage.h"
+#include "toasts/view/LiquidToastView.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One drop on the stage under a 32-point top bar, drawn by the view on a clock the test steps.
+struct Scene
+{
+    Defaults defaults;
+    FakeClock clock;
+    Motion motion{defaults};
+    LiquidStage stage;
+    LiquidToastView view{stage, clock};
+    std::shared_ptr<LiquidModel> model = std::make_shared<LiquidModel>(NotchMetrics{0, 32}, motion, clock);
+    int undone = 0;
+
+    explicit Scene(bool undo)
+    {
+        model->setContent({QStringLiteral("check-circle-duotone"), QStringLiteral("Plucked!"),
+                           QStringLiteral("example.com"), undo ? [] {} : std::function<void()>()},
+                          clock.now());
+        stage.setOnUndo([this] { ++undone; });
+        stage.setModel(model);
+    }
+    // Draws the frame at `ms` after the drop's start.
+    QImage frameAt(qint64 ms)
+    {
+        clock.set(model->shownAt().value_or(clock.now()).addMSecs(ms));
+        return view.grab().toImage();
+    }
+};
+
+} // namespace
+
+class TestLiquidToastView : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The view is the panel's size; an empty stage draws nothing and takes no clicks.
+    void sizeFollowsTheStage()
+    {
+        Scene scene(false);
+        QCOMPARE(scene.view.size(), QSize(520, 150));
+        scene.stage.setModel(nullptr);
+        QCOMPARE(scene.view.height(), 0);
+        QVERIFY(scene.view.clickableRect().isEmpty());
+    }
+
+    // The content takes clicks only above one half: not while the drop grows, the pill once it is shown, and
+    // no longer a quarter into the retraction.
+    void clickableOnlyWhileContentShows()
+    {
+        Scene scene(true);
+        QSignalSpy changed(&scene.view, &LiquidToastView::clickableRectChanged);
+        scene.frameAt(0);
+        scene.frameAt(300);
+        QVERIFY(scene.view.clickableRect().isEmpty());
+        QVERIFY(scene.view.undoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        const QImage shown = scene.frameAt(600);
+        QCOMPARE(scene.view.clickableRect(), QRect(70, 46, 380, 64));
+        QVERIFY(scene.view.undoButton()->isVisibleTo(&scene.view));
+        QVERIFY(!scene.view.undoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(scene.view.clickableRect().contains(scene.view.undoButton()->geometry()));
+        // Black pill, clear beside it.
+        QCOMPARE(qAlpha(shown.pixel(420, 100)), 255);
+        QCOMPARE(qAlpha(shown.pixel(30, 78)), 0);
+
+        QTest::mouseClick(scene.view.undoButton(), Qt::LeftButton);
+        QCOMPARE(scene.undone, 1);
+
+        scene.clock.advance(0ms);
+        scene.model->hide();
+        scene.clock.advance(120ms);
+        scene.view.grab();
+        QVERIFY(scene.view.clickableRect().isEmpty());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // Frames run only while a drop is on the stage and the view is on screen.
+    void framesOnlyWhileShown()
+    {
+        Scene scene(false);
+        QVERIFY(!scene.view.animating());
+        scene.view.show();
+        QVERIFY(scene.view.animating());
+        scene.stage.setModel(nullptr);
+        QVERIFY(!scene.view.animating());
+        scene.stage.setModel(scene.model);
+        QVERIFY(scene.view.animating());
+        scene.view.hide();
+        QVERIFY(!scene.view.animating());
+    }
+
+    // Without Undo there is no control to press.
+    void noUndoControl()
+    {
+        Scene scene(false);
+        scene.frameAt(0);
+        scene.frameAt(700);
+        QVERIFY(!scene.view.undoButton()->isVisibleTo(&scene.view));
+    }
+};
+
+QTEST_MAIN(TestLiquidToastView)
+#include "TestLiquidToastView.moc"

@@ -1,0 +1,130 @@
+#include "FakeToastPanel.h"
+#include "motion/Motion.h"
+#include "platform/X11TestMain.h"
+#include "store/Defaults.h"
+#include "support/FakeScheduler.h"
+#include "toasts/ToastPresenter.h"
+#include "toasts/view/ToastCard.h"
+#include "toasts/view/TopPanel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// An ordinary application window that counts the clicks it receives.
+class Window final : public QWidget
+{
+public:
+    int presses = 0;
+    int deactivations = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+            ++deactivations;
+        QWidget::changeEvent(event);
+    }
+};
+
+bool click(const QPoint& at)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                              QStringLiteral("click"), QStringLiteral("1")}) == 0;
+}
+
+} // namespace
+
+class TestToastOverWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (const QString missing = missingX11({"openbox", "xdotool"}); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        // Openbox runs the start-up command once it manages the screen; windows shown before that would be
+        // placed and activated by nobody.
+        QVERIFY(m_ready.isValid());
+        const QString ready = m_ready.filePath(QStringLiteral("ready"));
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                          QStringLiteral("touch ") + ready});
+        QVERIFY(m_windowManager.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 20000);
+    }
+    void cleanupTestCase()
+    {
+        m_windowManager.terminate();
+        m_windowManager.waitForFinished();
+    }
+
+    // A card shown over another window, under a window manager, leaves that window active, lets a click
+    // beside the card through to it, and takes a click on its own Undo.
+    void cardOverAnotherWindow()
+    {
+        Window other;
+        other.setWindowTitle(QStringLiteral("Other"));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        other.setGeometry(0, 0, screen.width(), screen.height());
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+
+        Defaults defaults;
+        defaults.setValue(QStringLiteral("toastStyle"), QStringLiteral("classic"));
+        FakeClock clock;
+        FakeScheduler scheduler(clock);
+        Motion motion(defaults);
+        TopPanel panel(motion, clock, scheduler);
+        ToastPresenter toast({defaults, clock, scheduler, motion, panel, {}});
+        int undone = 0;
+        toast.show(plucked([&undone] { ++undone; }));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(panel.card());
+
+        // The toast took neither activation nor focus from the window below.
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+        QCOMPARE(other.deactivations, 0);
+        QCOMPARE(QGuiApplication::focusWindow(), other.windowHandle());
+
+        // Below the card, still inside the panel's shadow room: the click goes to the window underneath.
+        const QRectF card = panel.card()->cardRect();
+        const QPoint beside = panel.mapToGlobal(QPoint(int(card.center().x()), int(card.bottom()) + 30));
+        QVERIFY(panel.geometry().contains(beside));
+        QVERIFY(click(beside));
+        QTRY_COMPARE(other.presses, 1);
+
+        // On the card's Undo: the toast takes that click.
+        QAbstractButton* undo = panel.card()->undoButton();
+        QTRY_VERIFY(undo->isVisible());
+        QVERIFY(click(undo->mapToGlobal(undo->rect().center())));
+        QTRY_COMPARE(undone, 1);
+        QCOMPARE(other.presses, 1);
+        QCOMPARE(QApplication::activeWindow(), &other);
+    }
+
+private:
+    QProcess m_windowManager;
+    QTemporaryDir m_ready;
+};
+
+int main(int argc, char** argv)
+{
+    XvfbSession xvfb;
+    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
+    qputenv("BRAMBIN_NO_X11_REASON", xvfb.problem().toUtf8());
+    QApplication app(argc, argv);
+    TestToastOverWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestToastOverWindows.moc"
