@@ -45,17 +45,22 @@ bench: build
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Unoptimised, with line tables only: GCC takes about three times as long to compile the sanitizer build at
+# -O2; Qt's own checks (Q_ASSERT in its headers) stay on.
 test-asan: setup
 	@if [ ! -f $(ASAN_DIR)/build.ninja ]; then \
-		cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBRAMBIN_SANITIZE=ON; \
+		cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
+			-DBRAMBIN_SANITIZE=ON; \
 	fi
 	@cmake --build $(ASAN_DIR) -j $(JOBS) $(if $(ASAN_LABELS),--target $(foreach l,$(ASAN_LABELS),brambin_tests_$(l)))
 	@$(ASAN_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) \
 		$(if $(ASAN_LABELS),-L '^($(subst $(space),|,$(strip $(ASAN_LABELS))))$$')
 
+# Optimised a little, with line tables for the reports.
 fuzz: setup
 	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
-		CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
+			-DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
 			-DBRAMBIN_FUZZ=ON -DBRAMBIN_SANITIZE=ON; \
 	fi
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
