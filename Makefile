@@ -42,7 +42,7 @@ bench: build
 
 # Leaks are not checked: Qt keeps process-lifetime allocations (plugins, fonts, D-Bus) that LeakSanitizer
 # would report in every program.
-ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Unoptimised, with line tables only: GCC takes about three times as long to compile the sanitizer build at

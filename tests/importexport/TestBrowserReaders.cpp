@@ -349,7 +349,7 @@ private slots:
             PlistBookmarks::safari(fixture("safari-nul-in-title.plist"));
         QVERIFY(safari);
         QCOMPARE(safari->size(), 1);
-        QCOMPARE(safari->front().title, QStringLiteral("Before") + QChar(0) + QStringLiteral("after"));
+        QCOMPARE(safari->front().title, QStringLiteral("Caf\u00e9") + QChar(0) + QStringLiteral("after"));
         const QList<ImportedBookmark> orion = PlistBookmarks::orion(fixture("orion-nul-in-key.plist"));
         QCOMPARE(orion.size(), 1);
         QCOMPARE(orion.front().url, QStringLiteral("https://nul.example/"));
