@@ -131,7 +131,7 @@ private slots:
         std::optional<std::optional<Tab>> result;
         TabReaderAtspi reader({{}, [](qint64) { return QStringLiteral("org.mozilla.firefox"); }, [](auto) {}});
         reader.read("org.mozilla.firefox", [&](std::optional<Tab> tab) {
-            QCOMPARE(QThread::currentThread(), qApp->thread());
+            QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
             result = tab;
         });
         QVERIFY(!result);
