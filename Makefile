@@ -2,15 +2,30 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS := $(shell nproc)
+# WERROR=ON turns compiler warnings into errors (CI sets it); it is kept in the build folder's cache.
+WERROR ?=
 
-.PHONY: setup configure build test run bench gallery clean
+# The sanitizer build (AddressSanitizer + UBSan) and the fuzz build live in folders of their own.
+ASAN_DIR ?= build-asan
+# Test labels (layers) to build and run under the sanitizers: core platform media ui viewer; empty for all.
+ASAN_LABELS ?=
+FUZZ_DIR ?= build-fuzz
+# Seconds each fuzzer runs in `make fuzz-smoke`.
+FUZZ_SECONDS ?= 30
+
+empty :=
+space := $(empty) $(empty)
+FORMAT_FILES = $(shell git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+
+.PHONY: setup configure build test run bench gallery clean test-asan fuzz fuzz-smoke format format-check
 
 setup:
 	@scripts/setup
 
 configure: setup
-	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
-		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON; \
+	@if [ ! -f $(BUILD_DIR)/build.ninja ] || [ -n "$(WERROR)" ]; then \
+		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+			$(if $(WERROR),-DBRAMBIN_WERROR=$(WERROR)); \
 	fi
 
 build: configure
@@ -29,5 +44,40 @@ bench: build
 gallery: build
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/gallery/brambin_gallery $(BUILD_DIR)/gallery
 
+# Leaks are not checked: Qt keeps process-lifetime allocations (plugins, fonts, D-Bus) that LeakSanitizer
+# would report in every program.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# Unoptimised, with line tables only: GCC takes about three times as long to compile the sanitizer build at
+# -O2; Qt's own checks (Q_ASSERT in its headers) stay on.
+test-asan: setup
+	@if [ ! -f $(ASAN_DIR)/build.ninja ]; then \
+		cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
+			-DBRAMBIN_SANITIZE=ON; \
+	fi
+	@cmake --build $(ASAN_DIR) -j $(JOBS) $(if $(ASAN_LABELS),--target $(foreach l,$(ASAN_LABELS),brambin_tests_$(l)))
+	@$(ASAN_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) \
+		$(if $(ASAN_LABELS),-L '^($(subst $(space),|,$(strip $(ASAN_LABELS))))$$')
+
+# Optimised a little, with line tables for the reports.
+fuzz: setup
+	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
+		CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
+			-DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
+			-DBRAMBIN_FUZZ=ON -DBRAMBIN_SANITIZE=ON; \
+	fi
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+
+# Every fuzzer for FUZZ_SECONDS from its committed seeds; new inputs go to a scratch folder, not the seeds.
+fuzz-smoke: fuzz
+	@tests/fuzz/run $(FUZZ_DIR)/tests/fuzz $(FUZZ_SECONDS) $(JOBS)
+
+format:
+	@clang-format -i $(FORMAT_FILES)
+
+format-check:
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
+
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

@@ -161,12 +161,12 @@ QSet<QString> Sorter::forms(const QString& name)
     return result;
 }
 
-std::optional<QString> Sorter::related(const QString& name, const QStringList& folders)
+std::optional<QString> Sorter::related(const QString& name, const QStringList& candidates)
 {
-    if (trimmed(name, isWhiteSpace).isEmpty() || folders.isEmpty())
+    if (trimmed(name, isWhiteSpace).isEmpty() || candidates.isEmpty())
         return std::nullopt;
     const QSet<QString> nameForms = forms(name);
-    for (const QString& folder : folders) {
+    for (const QString& folder : candidates) {
         if (nameForms.intersects(forms(folder)))
             return folder;
     }

@@ -95,9 +95,9 @@ public:
     // Trimmed, 12 to 280 characters; nothing when shorter.
     static std::optional<QString> cleanSummary(const QString& text);
 
-    // The first folder of `folders` that is the same word as `name` in singular or plural, spelled as in
+    // The first folder of `candidates` that is the same word as `name` in singular or plural, spelled as in
     // the list; nothing for a blank name.
-    static std::optional<QString> related(const QString& name, const QStringList& folders);
+    static std::optional<QString> related(const QString& name, const QStringList& candidates);
     // The comparable forms of a name: lower case, "and" as "&", with the plural endings taken off.
     static QSet<QString> forms(const QString& name);
 

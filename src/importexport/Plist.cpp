@@ -2,7 +2,6 @@
 
 #include "importexport/ImportedBookmark.h"
 
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -33,13 +32,13 @@ std::optional<QString> Plist::text(plist_t node)
 {
     if (!node || plist_get_node_type(node) != PLIST_STRING)
         return std::nullopt;
-    char* value = nullptr;
-    plist_get_string_val(node, &value);
+    // Not plist_get_string_val: it aborts the program on a text holding a NUL character, which a binary
+    // property list can carry.
+    uint64_t length = 0;
+    const char* value = plist_get_string_ptr(node, &length);
     if (!value)
         return std::nullopt;
-    QString result = QString::fromUtf8(value);
-    std::free(value);
-    return result;
+    return QString::fromUtf8(value, qsizetype(length));
 }
 
 std::optional<double> Plist::number(plist_t node)

@@ -83,10 +83,9 @@ QList<ImportedBookmark> PlistBookmarks::orion(const QByteArray& bytes)
     if (!iter)
         return {};
     for (;;) {
-        char* key = nullptr;
         plist_t value = nullptr;
-        plist_dict_next_item(root, iter, &key, &value);
-        std::free(key);
+        // No key asked for: libplist aborts the program when a key holds a NUL character.
+        plist_dict_next_item(root, iter, nullptr, &value);
         if (!value)
             break;
         if (!Plist::isDict(value)) {

@@ -447,12 +447,12 @@ private:
         return true;
     }
 
-    template <typename T, typename Read> bool readOptional(std::optional<T>& out, Read read)
+    template <typename T, typename Read> bool readOptional(std::optional<T>& out, Read readValue)
     {
         if (atNull())
             return true;
         T value;
-        if (!(this->*read)(value))
+        if (!(this->*readValue)(value))
             return false;
         out = std::move(value);
         return true;

@@ -170,9 +170,9 @@ void SyncEngine::fetchNow()
                 return;
             if (error)
                 return self->finishCheck(now, serial, error);
-            engine->sendChanges(kAllZones, [self, now, serial](std::optional<SyncError> error) {
+            engine->sendChanges(kAllZones, [self, now, serial](std::optional<SyncError> sendError) {
                 if (self)
-                    self->finishCheck(now, serial, error);
+                    self->finishCheck(now, serial, sendError);
             });
         });
     });

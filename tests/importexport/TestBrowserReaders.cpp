@@ -1,4 +1,5 @@
 #include "importexport/BookmarkImporter.h"
+#include "importexport/PlistBookmarks.h"
 #include "importexport/WalkLimits.h"
 #include "support/BookmarkTesting.h"
 #include "support/FakeAppCatalog.h"
@@ -336,6 +337,24 @@ private slots:
         QCOMPARE(source.problem.has_value(), problem);
         if (problem)
             QCOMPARE(*source.problem, QStringLiteral("Needs Full Disk Access, or export an .html file from Safari"));
+    }
+
+    // A text or a dictionary key holding a NUL character reads as written: libplist's copying getters end
+    // the program on them.
+    void nulInPropertyList()
+    {
+        const auto fixture = [](const char* file) {
+            QFile f(QStringLiteral(BRAMBIN_TEST_DATA "/bookmarks/") + QLatin1String(file));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const std::optional<QList<ImportedBookmark>> safari =
+            PlistBookmarks::safari(fixture("safari-nul-in-title.plist"));
+        QVERIFY(safari);
+        QCOMPARE(safari->size(), 1);
+        QCOMPARE(safari->front().title, QStringLiteral("Caf\u00e9") + QChar(0) + QStringLiteral("after"));
+        const QList<ImportedBookmark> orion = PlistBookmarks::orion(fixture("orion-nul-in-key.plist"));
+        QCOMPARE(orion.size(), 1);
+        QCOMPARE(orion.front().url, QStringLiteral("https://nul.example/"));
     }
 
     // Safari is listed with the problem text when its file is missing; the others are merely empty.

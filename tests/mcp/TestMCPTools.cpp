@@ -284,10 +284,10 @@ private slots:
         m_tools->catalogue();
         m_harness->defaults.setValue("archiveDays", qint64(30));
         const QString id = SavedLink::idText(m_links[2].id);
-        auto fileLink = [this](const QUuid& id) {
+        auto fileLink = [this](const QUuid& linkId) {
             const QJsonArray file = QJsonDocument::fromJson(m_harness->dir.read("links.json")).array();
             for (const QJsonValue& link : file) {
-                if (link.toObject().value("id").toString() == SavedLink::idText(id))
+                if (link.toObject().value("id").toString() == SavedLink::idText(linkId))
                     return link.toObject();
             }
             return QJsonObject();

@@ -272,7 +272,7 @@ private:
         std::optional<std::optional<Tab>> result;
         TabReaderAtspi reader(std::move(options));
         reader.read(kFirefox, [&](std::optional<Tab> tab) {
-            [&] { QCOMPARE(QThread::currentThread(), qApp->thread()); }();
+            [&] { QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread()); }();
             result = tab;
         });
         [&] { QVERIFY(!result); }();
