@@ -1,6 +1,6 @@
 #include "app/BrambinApp.h"
-#include "feedback/AppInfo.h"
 #include "design/Fonts.h"
+#include "feedback/AppInfo.h"
 #include "motion/SoundBank.h"
 #include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"

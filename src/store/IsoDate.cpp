@@ -1,7 +1,6 @@
 #include "store/IsoDate.h"
 
 #include <QString>
-
 #include <algorithm>
 
 namespace {
@@ -33,7 +32,10 @@ void civilFromDays(qint64 z, qint64& y, unsigned& m, unsigned& d)
     y += m <= 2;
 }
 
-bool isLeap(qint64 y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(qint64 y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned daysInMonth(qint64 y, unsigned m)
 {
@@ -45,8 +47,7 @@ unsigned daysInMonth(qint64 y, unsigned m)
 const qint64 kFirstMs = daysFromCivil(1, 1, 1) * kMsPerDay;
 const qint64 kEndMs = daysFromCivil(10000, 1, 1) * kMsPerDay;
 
-template<typename Char>
-bool digits(const Char* p, int count, int& value)
+template <typename Char> bool digits(const Char* p, int count, int& value)
 {
     value = 0;
     for (int i = 0; i < count; ++i) {
@@ -58,19 +59,18 @@ bool digits(const Char* p, int count, int& value)
     return true;
 }
 
-template<typename Char>
-std::optional<QDateTime> parse(const Char* p, qsizetype n)
+template <typename Char> std::optional<QDateTime> parse(const Char* p, qsizetype n)
 {
     // 2026-01-31T09:05:00Z is 20 characters; with an offset it is 25.
     if (n != 20 && n != 25)
         return std::nullopt;
     int year, month, day, hour, minute, second;
-    if (!digits(p, 4, year) || p[4] != '-' || !digits(p + 5, 2, month) || p[7] != '-' || !digits(p + 8, 2, day)
-        || p[10] != 'T' || !digits(p + 11, 2, hour) || p[13] != ':' || !digits(p + 14, 2, minute) || p[16] != ':'
-        || !digits(p + 17, 2, second))
+    if (!digits(p, 4, year) || p[4] != '-' || !digits(p + 5, 2, month) || p[7] != '-' || !digits(p + 8, 2, day) ||
+        p[10] != 'T' || !digits(p + 11, 2, hour) || p[13] != ':' || !digits(p + 14, 2, minute) || p[16] != ':' ||
+        !digits(p + 17, 2, second))
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || unsigned(day) > daysInMonth(year, unsigned(month)) || hour > 23
-        || minute > 59 || second > 59)
+    if (month < 1 || month > 12 || day < 1 || unsigned(day) > daysInMonth(year, unsigned(month)) || hour > 23 ||
+        minute > 59 || second > 59)
         return std::nullopt;
     qint64 offsetSeconds = 0;
     if (n == 20) {
@@ -78,13 +78,13 @@ std::optional<QDateTime> parse(const Char* p, qsizetype n)
             return std::nullopt;
     } else {
         int offH, offM;
-        if ((p[19] != '+' && p[19] != '-') || !digits(p + 20, 2, offH) || p[22] != ':' || !digits(p + 23, 2, offM)
-            || offH > 23 || offM > 59)
+        if ((p[19] != '+' && p[19] != '-') || !digits(p + 20, 2, offH) || p[22] != ':' || !digits(p + 23, 2, offM) ||
+            offH > 23 || offM > 59)
             return std::nullopt;
         offsetSeconds = (offH * 3600 + offM * 60) * (p[19] == '-' ? -1 : 1);
     }
-    const qint64 ms = daysFromCivil(year, unsigned(month), unsigned(day)) * kMsPerDay
-        + (qint64(hour) * 3600 + minute * 60 + second - offsetSeconds) * 1000;
+    const qint64 ms = daysFromCivil(year, unsigned(month), unsigned(day)) * kMsPerDay +
+                      (qint64(hour) * 3600 + minute * 60 + second - offsetSeconds) * 1000;
     if (ms < kFirstMs || ms >= kEndMs)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
@@ -140,9 +140,15 @@ QString write(const QDateTime& time)
     return QString::fromLatin1(bytes);
 }
 
-std::optional<QDateTime> read(QStringView text) { return parse(text.utf16(), text.size()); }
+std::optional<QDateTime> read(QStringView text)
+{
+    return parse(text.utf16(), text.size());
+}
 
-std::optional<QDateTime> read(const char* text, qsizetype size) { return parse(text, size); }
+std::optional<QDateTime> read(const char* text, qsizetype size)
+{
+    return parse(text, size);
+}
 
 bool isStorable(const QDateTime& time)
 {

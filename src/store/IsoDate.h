@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QStringView>
-
 #include <optional>
 
 // The one ISO 8601 form of every file the application writes: "2026-01-31T09:05:00Z" (UTC, whole seconds).

@@ -4,7 +4,6 @@
 
 #include <QJsonValue>
 #include <QVariant>
-
 #include <cmath>
 
 namespace {
@@ -17,7 +16,7 @@ bool isHex(QChar c)
 }
 
 // Reads an optional member: absent or null is "absent"; any other value must have the right type.
-template<typename T, typename Convert>
+template <typename T, typename Convert>
 bool readOptional(const QJsonObject& object, const char* name, std::optional<T>& out, Convert convert)
 {
     const QJsonValue v = object.value(QLatin1String(name));
@@ -84,7 +83,10 @@ bool SavedLink::isNapping(const QDateTime& now) const
     return !openedAt && savedAt < now.addSecs(-kNapSeconds);
 }
 
-QString SavedLink::idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString SavedLink::idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 std::optional<QUuid> SavedLink::parseId(QStringView text)
 {
@@ -146,11 +148,12 @@ std::optional<SavedLink> SavedLink::fromJson(const QJsonObject& o)
     link.title = title.toString();
     link.folder = folder.toString();
     link.savedAt = *parsedSavedAt;
-    const bool ok = readOptional(o, "openedAt", link.openedAt, asDate) && readOptional(o, "note", link.note, asText)
-        && readOptional(o, "source", link.source, asText) && readOptional(o, "sourceID", link.sourceID, asText)
-        && readOptional(o, "archivedAt", link.archivedAt, asDate) && readOptional(o, "pin", link.pin, asInteger)
-        && readOptional(o, "summary", link.summary, asText) && readOptional(o, "noFit", link.noFit, asBool)
-        && readOptional(o, "updatedAt", link.updatedAt, asDate);
+    const bool ok =
+        readOptional(o, "openedAt", link.openedAt, asDate) && readOptional(o, "note", link.note, asText) &&
+        readOptional(o, "source", link.source, asText) && readOptional(o, "sourceID", link.sourceID, asText) &&
+        readOptional(o, "archivedAt", link.archivedAt, asDate) && readOptional(o, "pin", link.pin, asInteger) &&
+        readOptional(o, "summary", link.summary, asText) && readOptional(o, "noFit", link.noFit, asBool) &&
+        readOptional(o, "updatedAt", link.updatedAt, asDate);
     if (!ok)
         return std::nullopt;
     return link;

@@ -4,7 +4,6 @@
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
-
 #include <optional>
 
 // One saved web link, the record of the library. A plain value: copied on assignment, compared field by
@@ -12,7 +11,7 @@
 struct SavedLink
 {
     QUuid id;
-    QString url;    // exactly as received, never normalised
+    QString url; // exactly as received, never normalised
     QString title;
     QString folder; // a folder NAME; "Inbox" holds links not yet filed
     QDateTime savedAt;

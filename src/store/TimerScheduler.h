@@ -3,7 +3,6 @@
 #include "store/Scheduler.h"
 
 #include <QObject>
-
 #include <map>
 
 class QTimer;

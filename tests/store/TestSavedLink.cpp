@@ -3,11 +3,13 @@
 
 #include <QJsonDocument>
 #include <QTest>
-
 #include <limits>
 
 namespace {
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject parse(const char* json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
 const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC);
 } // namespace
 
@@ -67,15 +69,13 @@ private slots:
         const QByteArray base = R"("id":"0F8FAD5B-D9CB-469F-A165-70867728950E","url":"u","folder":"Inbox")";
         QTest::newRow("complete") << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00Z"})" << true;
         QTest::newRow("no title") << "{" + base + R"(,"savedAt":"2026-01-31T09:05:00Z"})" << false;
-        QTest::newRow("fractional date") << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00.1Z"})"
-                                         << false;
+        QTest::newRow("fractional date") << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00.1Z"})" << false;
         QTest::newRow("numeric date") << "{" + base + R"(,"title":"t","savedAt":791542300})" << false;
         QTest::newRow("null optionals")
             << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00Z","noFit":null,"note":null})" << true;
         QTest::newRow("wrong optional type")
             << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00Z","pin":"1"})" << false;
-        QTest::newRow("extra member") << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00Z","x":1})"
-                                      << true;
+        QTest::newRow("extra member") << "{" + base + R"(,"title":"t","savedAt":"2026-01-31T09:05:00Z","x":1})" << true;
         QTest::newRow("lower-case id")
             << QByteArray(R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","url":"u","folder":"F","title":"t",)"
                           R"("savedAt":"2026-01-31T09:05:00Z"})")

@@ -10,8 +10,7 @@ class FakeClock final : public Clock
 public:
     explicit FakeClock(QDateTime start = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC)) // 2026-01-01
         : m_now(std::move(start))
-    {
-    }
+    {}
 
     QDateTime now() const override { return m_now; }
     void set(const QDateTime& now) { m_now = now.toUTC(); }

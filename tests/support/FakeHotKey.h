@@ -3,7 +3,6 @@
 #include "capture/HotKey.h"
 
 #include <QList>
-
 #include <optional>
 #include <utility>
 

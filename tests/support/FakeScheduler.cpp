@@ -14,7 +14,10 @@ Scheduler::Id FakeScheduler::every(std::chrono::milliseconds interval, Task task
     return id;
 }
 
-void FakeScheduler::cancel(Id id) { m_tasks.erase(id); }
+void FakeScheduler::cancel(Id id)
+{
+    m_tasks.erase(id);
+}
 
 void FakeScheduler::advance(std::chrono::milliseconds by)
 {

@@ -53,8 +53,7 @@ private:
     };
     Reply takeReply();
     // Hands `reply` to `done` from the event loop, as a model working elsewhere would.
-    template <typename T, typename Handler>
-    void deliver(ModelReply<T> reply, Handler done)
+    template <typename T, typename Handler> void deliver(ModelReply<T> reply, Handler done)
     {
         ++m_inFlight;
         QMetaObject::invokeMethod(
