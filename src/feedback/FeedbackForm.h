@@ -25,7 +25,7 @@ public:
     // One line about the environment offered with a bug report or an idea; sent unchanged while on.
     struct Detail
     {
-        explicit Detail(QString label, bool on = true) : label(std::move(label)), on(on) {}
+        explicit Detail(QString text, bool sent = true) : label(std::move(text)), on(sent) {}
         QUuid id = QUuid::createUuid();
         QString label;
         bool on = true;

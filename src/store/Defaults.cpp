@@ -83,8 +83,8 @@ QVariant fromJson(const QJsonValue& value, bool whole = true)
         return value.toBool();
     case QJsonValue::Double: {
         const double d = value.toDouble();
-        double whole;
-        if (std::modf(d, &whole) == 0.0 && std::fabs(d) < 9.007199254740992e15)
+        double integral;
+        if (std::modf(d, &integral) == 0.0 && std::fabs(d) < 9.007199254740992e15)
             return qint64(d);
         return d;
     }

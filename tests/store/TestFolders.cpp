@@ -62,8 +62,9 @@ private slots:
             store.saveFromAssistant(other.url, std::nullopt, decomposed);
         }
         // An import names a folder the library has already after its source instead.
-        const QStringList expected =
-            road == "import" ? QStringList{composed, composed + " (Chrome)"} : QStringList{composed};
+        QStringList expected{composed};
+        if (road == "import")
+            expected.append(composed + " (Chrome)");
         QCOMPARE(store.folderNames(), expected);
         for (const SavedLink& link : store.links())
             QVERIFY(expected.contains(link.folder));
