@@ -1,4 +1,5 @@
 #include "platform/linux/AppearancePortal.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -48,11 +49,8 @@ private slots:
     {
         if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
             QSKIP("dbus-daemon is not installed");
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        QVERIFY(m_daemon.waitForStarted());
-        while (!m_daemon.canReadLine())
-            QVERIFY(m_daemon.waitForReadyRead(10'000));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        m_address = m_sessionBus.start();
+        QVERIFY(!m_address.isEmpty());
         m_portalBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, "fake-portal"));
         QVERIFY(m_portalBus->isConnected());
         QVERIFY(m_portalBus->registerVirtualObject(kPath, &m_portal));
@@ -62,8 +60,6 @@ private slots:
         m_portalBus.reset();
         QDBusConnection::disconnectFromBus("fake-portal");
         QDBusConnection::disconnectFromBus("app");
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
     }
 
     // The portal's values: 1 is dark, anything else light; animations off means reduced motion.
@@ -132,7 +128,7 @@ private:
         QVERIFY(m_portalBus->send(signal));
     }
 
-    QProcess m_daemon;
+    PrivateSessionBus m_sessionBus;
     QString m_address;
     std::unique_ptr<QDBusConnection> m_portalBus;
     FakePortal m_portal;

@@ -1,4 +1,5 @@
 #include "platform/linux/TabReaderAtspi.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -125,11 +126,8 @@ private slots:
     {
         if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
             QSKIP("dbus-daemon is not installed");
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        QVERIFY(m_daemon.waitForStarted());
-        while (!m_daemon.canReadLine())
-            QVERIFY(m_daemon.waitForReadyRead(10'000));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        m_address = m_sessionBus.start();
+        QVERIFY(!m_address.isEmpty());
         m_fake.address = m_address;
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
 
@@ -173,8 +171,6 @@ private slots:
         QDBusConnection::disconnectFromBus("fake-atspi-2");
         m_fakeThread.quit();
         m_fakeThread.wait();
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
     }
 
     // The accessibility bus is found through the session bus; the window in front is told by the desktop's
@@ -280,7 +276,7 @@ private:
         return result.value_or(std::nullopt);
     }
 
-    QProcess m_daemon;
+    PrivateSessionBus m_sessionBus;
     QThread m_fakeThread;
     QString m_address;
     std::unique_ptr<QDBusConnection> m_bus;
