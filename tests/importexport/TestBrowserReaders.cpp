@@ -327,7 +327,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, path);
         QFETCH(bool, problem);
-        QFile fixture(QStringLiteral(BRAMBIN_TEST_DATA "/bookmarks/") + file);
+        QFile fixture(testData(QStringLiteral("bookmarks/") + file));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         TestDir home;
         home.write(path, fixture.readAll());
@@ -344,7 +344,7 @@ private slots:
     void nulInPropertyList()
     {
         const auto fixture = [](const char* file) {
-            QFile f(QStringLiteral(BRAMBIN_TEST_DATA "/bookmarks/") + QLatin1String(file));
+            QFile f(testData(QStringLiteral("bookmarks/") + QLatin1String(file)));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
         const std::optional<QList<ImportedBookmark>> safari =

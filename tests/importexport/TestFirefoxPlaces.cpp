@@ -159,7 +159,7 @@ private slots:
                 }
             }
         } else if (fault == "not a database") {
-            QVERIFY(QFile::copy(BRAMBIN_TEST_DATA "/bookmarks/places-not-a-database.sqlite", path));
+            QVERIFY(QFile::copy(testData(QStringLiteral("bookmarks/places-not-a-database.sqlite")), path));
         } else if (fault == "empty file") {
             home.write(kProfiles + "abc.default/places.sqlite", {});
         } else if (fault == "another schema") {

@@ -1,5 +1,6 @@
 #include "previews/GuardedFetcher.h"
 #include "support/FixtureServer.h"
+#include "support/TestDirs.h"
 #include "support/TestNetwork.h"
 
 #include <QFile>
@@ -292,8 +293,8 @@ private slots:
     // Over https the connection to the vetted address still checks the certificate against the host name.
     void httpsChecksTheNameNotTheAddress()
     {
-        QFile certFile(QStringLiteral(BRAMBIN_TEST_DATA "/tls/public.test.crt"));
-        QFile keyFile(QStringLiteral(BRAMBIN_TEST_DATA "/tls/public.test.key"));
+        QFile certFile(testData(QStringLiteral("tls/public.test.crt")));
+        QFile keyFile(testData(QStringLiteral("tls/public.test.key")));
         QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
         const QSslCertificate certificate(&certFile, QSsl::Pem);
         const QSslKey key(&keyFile, QSsl::Ec, QSsl::Pem);

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+QString testData(const QString& relative)
+{
+    return qEnvironmentVariable("BRAMBIN_TEST_DATA") + QLatin1Char('/') + relative;
+}
+
 TestDir::TestDir() : m_dir(QDir::tempPath() + QStringLiteral("/brambin-test-XXXXXX")) {}
 
 QString TestDir::write(const QString& name, const QByteArray& bytes) const

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// The path of a file under tests/data. The folder comes from the environment ctest sets, not from a
+// compiled-in path, so objects built in one checkout are reused from the compiler cache by another.
+QString testData(const QString& relative);
+
 // A private temporary folder for one test, removed when the object goes.
 class TestDir
 {
