@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class PlainButton;
+
+// The large title of a link's preview card and inspector: 18 points heavy in `ink`, at most three lines
+// (the third ends in an ellipsis when cut) with a "View more" button under it, which turns into "View less"
+// and shows every line. The button appears only when the title is cut by more than a point, so a title that
+// fits, or misses by a rounding difference, shows none. The text is plain text.
+class ExpandableTitle : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kLines = 3;
+    static constexpr double kButtonGap = 6;
+
+    explicit ExpandableTitle(const QString& text, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    bool expanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+
+    // The title's height at a width: without a line limit, and as shown now.
+    double fullHeight(double width) const;
+    double shownHeight(double width) const;
+    // Whether the button shows at the current width.
+    bool offersMore() const;
+    PlainButton* button() const { return m_button; }
+
+    // Whether a title measured this way is cut: by more than one point.
+    static bool isCut(double fullHeight, double shownHeight) { return fullHeight > shownHeight + 1; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int lineCount(double width) const;
+    double lineHeight() const;
+    void place();
+
+    QString m_text;
+    bool m_expanded = false;
+    PlainButton* m_button;
+};
