@@ -1,4 +1,5 @@
 #include "ControlStage.h"
+#include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
 
 #include <QAbstractButton>
@@ -187,7 +188,21 @@ private slots:
         QTest::mouseClick(w.search->clearButton(), Qt::LeftButton);
         QVERIFY(w.search->text().isEmpty());
         QVERIFY(w.search->isFocused());
-        QVERIFY(!w.search->clearButton()->isVisible());
+        QVERIFY(!w.search->showsClearButton());
+    }
+
+    // A click on a button of the pane while typing leaves the caret in the field.
+    void buttonClickKeepsTheFieldFocused()
+    {
+        ControlStage stage;
+        SearchWindow w(stage);
+        auto* button = new DSButton(QStringLiteral("Add link"), {}, true, false, stage.kit, &w.window);
+        button->show();
+        w.search->field()->setFocus();
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1);
+        QVERIFY(w.search->isFocused());
     }
 
     // Focused, the field is drawn on the card colour inside an accent border; unfocused, on the field colour.

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // A page of one group in a column of a fixed width, laid out.
@@ -139,7 +141,7 @@ private slots:
         QVERIFY(!ExpandableTitle::isCut(3 * line + 1, 3 * line));
         QVERIFY(ExpandableTitle::isCut(3 * line + 1.5, 3 * line));
 
-        ExpandableTitle title(QStringLiteral("Short title"));
+        ExpandableTitle title(QStringLiteral("Short title"), stage.kit);
         title.resize(300, title.heightForWidth(300));
         title.show();
         QVERIFY(!title.button()->isVisible());
@@ -155,15 +157,23 @@ private slots:
         QVERIFY(title.button()->isVisible());
         QCOMPARE(title.button()->text(), QStringLiteral("View more"));
 
+        // The height eases out over 0.2 s: midway it is between three and four lines.
         QTest::mouseClick(title.button(), Qt::LeftButton);
         QVERIFY(title.expanded());
         QCOMPARE(title.shownHeight(width), 4 * line);
         QCOMPARE(title.button()->text(), QStringLiteral("View less"));
+        QCOMPARE(title.revealedHeight(width), 3 * line);
+        stage.step(100ms);
+        QVERIFY(title.revealedHeight(width) > 3 * line && title.revealedHeight(width) < 4 * line);
+        stage.step(100ms);
+        QCOMPARE(title.revealedHeight(width), 4 * line);
         QCOMPARE(title.heightForWidth(width), int(std::ceil(4 * line + 6 + title.button()->sizeHint().height())));
 
         QTest::mouseClick(title.button(), Qt::LeftButton);
         QVERIFY(!title.expanded());
         QCOMPARE(title.shownHeight(width), 3 * line);
+        stage.step(200ms);
+        QCOMPARE(title.revealedHeight(width), 3 * line);
     }
 };
 

@@ -430,12 +430,12 @@ QWidget* settingsPage()
     auto* titleColumn = new QVBoxLayout(titleRow);
     titleColumn->setContentsMargins(4, 0, 4, 0);
     titleColumn->setSpacing(14);
-    titleColumn->addWidget(new ExpandableTitle(QStringLiteral("A short title")));
+    titleColumn->addWidget(new ExpandableTitle(QStringLiteral("A short title"), k.kit));
     const QString longTitle = QStringLiteral("How springs make interfaces feel alive: response, damping and the "
                                              "small overshoot that tells the eye a thing has weight, explained "
                                              "with many examples and interactive plots");
-    titleColumn->addWidget(new ExpandableTitle(longTitle));
-    auto* open = new ExpandableTitle(longTitle);
+    titleColumn->addWidget(new ExpandableTitle(longTitle, k.kit));
+    auto* open = new ExpandableTitle(longTitle, k.kit);
     open->setExpanded(true);
     titleColumn->addWidget(open);
     left->addWidget(titleRow);

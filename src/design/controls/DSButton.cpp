@@ -36,7 +36,8 @@ DSButton::DSButton(const QString& title, const QString& icon, bool primary, bool
       m_dip(new Dip(this, kit.motion, kit.clock)), m_focus(new KeyboardFocus(this))
 {
     setText(title);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click leaves the focus where it was (a field being typed in keeps it).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(stretch ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (primary) {

@@ -4,6 +4,8 @@
 #include "design/Look.h"
 #include "design/controls/Halo.h"
 #include "design/controls/RowPaint.h"
+#include "design/motion/Dip.h"
+#include "design/motion/FrameTicker.h"
 #include "design/motion/Shadow.h"
 #include "design/motion/Shapes.h"
 #include "motion/Motion.h"
@@ -18,6 +20,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,7 +46,8 @@ double hintWidth()
 class ClearButton : public QAbstractButton
 {
 public:
-    explicit ClearButton(QWidget* parent) : QAbstractButton(parent)
+    // `shown` runs 0 to 1 as the button comes: it fades in while it grows from 0.6 of its size.
+    ClearButton(const Tween& shown, QWidget* parent) : QAbstractButton(parent), m_shown(shown)
     {
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
@@ -56,6 +60,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const Look look(this);
+        const double shown = std::clamp(m_shown.value(), 0.0, 1.0);
+        painter.setOpacity(shown);
+        painter.setTransform(Dip::transform(QRectF(rect()), 0.6 + 0.4 * shown));
         const QRectF circle(QRectF(rect()).center() - QPointF(kClear / 2, kClear / 2), QSizeF(kClear, kClear));
         QPainterPath disc;
         disc.addEllipse(circle);
@@ -71,12 +78,16 @@ protected:
         cross.lineTo(c + QPointF(-arm, arm));
         painter.fillPath(disc - stroker.createStroke(cross), look(DS::faint));
     }
+
+private:
+    const Tween& m_shown;
 };
 
 } // namespace
 
 DSSearch::DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent)
-    : QWidget(parent), m_kit(kit), m_edit(new QLineEdit(this)), m_clear(new ClearButton(this)),
+    : QWidget(parent), m_kit(kit), m_clearShown(kit.clock), m_hintShown(kit.clock, 1), m_edit(new QLineEdit(this)),
+      m_clear(new ClearButton(m_clearShown, this)),
       m_glow(new Halo(this, 10, [this](QPainter& painter, const QRectF& field) {
           QColor glow = Look(this).accent();
           glow.setAlphaF(float(0.18 * m_focus.currentValue().toDouble()));
@@ -103,6 +114,14 @@ DSSearch::DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent
     });
 
     m_clear->hide();
+    // The accessories fade; a clear button that has faded out is hidden for good.
+    m_accessories = new FrameTicker(this, this, [this] {
+        m_clear->update();
+        const bool moving = m_clearShown.moving() || m_hintShown.moving();
+        if (!moving && m_clearShown.value() <= 0)
+            m_clear->hide();
+        return moving;
+    });
     connect(m_clear, &QAbstractButton::clicked, m_edit, &QLineEdit::clear);
 
     m_width.setStartValue(kClosedWidth);
@@ -151,6 +170,11 @@ bool DSSearch::isFocused() const
 bool DSSearch::isOpen() const
 {
     return m_focused || !m_edit->text().isEmpty();
+}
+
+bool DSSearch::showsClearButton() const
+{
+    return !m_edit->text().isEmpty();
 }
 
 bool DSSearch::showsKeyHint() const
@@ -267,7 +291,21 @@ void DSSearch::stateChanged()
     const double focus = m_focused ? 1 : 0;
     if (m_focus.endValue().toDouble() != focus)
         m_kit.motion.animate(m_focus, focus, Motion::quick());
-    m_clear->setVisible(!m_edit->text().isEmpty());
+    const auto fade = [this](Tween& tween, bool shown) {
+        if (tween.target() == (shown ? 1 : 0))
+            return;
+        if (m_kit.motion.reduced())
+            tween.set(shown ? 1 : 0);
+        else
+            tween.animate(shown ? 1 : 0, Motion::quick());
+    };
+    fade(m_clearShown, showsClearButton());
+    fade(m_hintShown, showsKeyHint());
+    if (showsClearButton())
+        m_clear->show();
+    else if (!m_clearShown.moving())
+        m_clear->hide();
+    m_accessories->kick();
     place();
     update();
 }
@@ -303,11 +341,11 @@ void DSSearch::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const Look look(this);
     const double focus = m_focus.currentValue().toDouble();
-    paint(painter, QRectF(rect()), look, focus, m_focused, showsKeyHint());
+    paint(painter, QRectF(rect()), look, focus, m_focused, std::clamp(m_hintShown.value(), 0.0, 1.0));
 }
 
 void DSSearch::paint(QPainter& painter, const QRectF& bounds, const Look& look, double focus, bool focused,
-                     bool keyHint)
+                     double keyHint)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -320,7 +358,8 @@ void DSSearch::paint(QPainter& painter, const QRectF& bounds, const Look& look, 
     }
     RowPaint::icon(painter, QRectF(bounds.left() + kPadding, bounds.center().y() - kIcon / 2, kIcon, kIcon),
                    QStringLiteral("magnifying-glass-duotone"), focused ? look.accent() : look(DS::muted));
-    if (keyHint) {
+    if (keyHint > 0) {
+        painter.setOpacity(painter.opacity() * keyHint);
         const QRectF hint(bounds.right() - kPadding - hintWidth(), bounds.center().y() - kHintHeight / 2, hintWidth(),
                           kHintHeight);
         const QPainterPath box = Shapes::rounded(hint, 4);

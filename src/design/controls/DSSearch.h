@@ -1,12 +1,14 @@
 #pragma once
 
 #include "design/controls/ControlKit.h"
+#include "motion/Tween.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
 
 class Look;
 class QAbstractButton;
+class FrameTicker;
 class Halo;
 class QLineEdit;
 
@@ -43,6 +45,8 @@ public:
     // The widest it may become in its state (340 open, 220 closed), where its width is heading.
     double widthLimit() const { return m_width.endValue().toDouble(); }
     bool showsKeyHint() const;
+    // While there is text; the button fades out after the text goes.
+    bool showsClearButton() const;
     bool listensForF() const { return m_listening; }
 
     QLineEdit* field() const { return m_edit; }
@@ -52,9 +56,9 @@ public:
     QSize minimumSizeHint() const override;
 
     // The field's own drawing (fill, accent border, magnifier and key hint; not the text) as the gallery and
-    // delegates draw it; `focus` runs 0 to 1 as the focus comes in.
+    // delegates draw it; `focus` runs 0 to 1 as the focus comes in, `keyHint` is the hint's opacity.
     static void paint(QPainter& painter, const QRectF& bounds, const Look& look, double focus, bool focused,
-                      bool keyHint);
+                      double keyHint);
 
     // Whether a key press with these modifiers jumps into a search field: exactly F with none of Shift,
     // Ctrl, Alt and Super, in an active window where no text is being edited.
@@ -79,6 +83,9 @@ private:
     void place();
 
     const ControlKit m_kit;
+    Tween m_clearShown; // the clear button coming (1) or going (0)
+    Tween m_hintShown;  // the key hint
+    FrameTicker* m_accessories = nullptr;
     QLineEdit* m_edit;
     QAbstractButton* m_clear;
     Halo* m_glow;              // the accent glow around the focused field

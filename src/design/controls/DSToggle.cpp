@@ -51,7 +51,8 @@ DSToggle::DSToggle(bool on, const ControlKit& kit, QWidget* parent)
 {
     setCheckable(true);
     setChecked(on);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click leaves the focus where it was (a field being typed in keeps it).
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
         if (m_kit.motion.reduced())

@@ -3,6 +3,8 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/PlainButton.h"
+#include "design/motion/FrameTicker.h"
+#include "motion/Motion.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -38,14 +40,28 @@ QList<std::pair<int, int>> breakLines(const QString& text, double width)
 
 } // namespace
 
-ExpandableTitle::ExpandableTitle(const QString& text, QWidget* parent)
-    : QWidget(parent), m_text(text), m_button(new PlainButton(QStringLiteral("View more"), {.icon = {}}, this))
+ExpandableTitle::ExpandableTitle(const QString& text, const ControlKit& kit, QWidget* parent)
+    : QWidget(parent), m_text(text), m_reveal(kit.clock, 1),
+      // Each frame of the reveal changes the height the layout must give: asked here, once per frame.
+      m_ticker(new FrameTicker(this, this,
+                               [this] {
+                                   updateGeometry();
+                                   place();
+                                   return m_reveal.moving();
+                               })),
+      m_button(new PlainButton(QStringLiteral("View more"), {.icon = {}}, this))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(text);
-    connect(m_button, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    connect(m_button, &QAbstractButton::clicked, this, [this] {
+        m_fromHeight = revealedHeight(width());
+        setExpanded(!m_expanded);
+        m_reveal.set(0);
+        m_reveal.animate(1, Motion::easeOut(0.2));
+        m_ticker->kick();
+    });
     place();
 }
 
@@ -65,6 +81,11 @@ void ExpandableTitle::setExpanded(bool expanded)
     m_expanded = expanded;
     m_button->setText(expanded ? QStringLiteral("View less") : QStringLiteral("View more"));
     m_button->adjustSize();
+    relayout();
+}
+
+void ExpandableTitle::relayout()
+{
     updateGeometry();
     place();
     update();
@@ -91,6 +112,15 @@ double ExpandableTitle::shownHeight(double width) const
     return (m_expanded ? lines : std::min(lines, kLines)) * lineHeight();
 }
 
+double ExpandableTitle::revealedHeight(double width) const
+{
+    const double shown = shownHeight(width);
+    if (!m_reveal.moving())
+        return shown;
+    const double t = m_reveal.value();
+    return m_fromHeight + (shown - m_fromHeight) * t;
+}
+
 bool ExpandableTitle::offersMore() const
 {
     return m_expanded || isCut(fullHeight(width()), shownHeight(width()));
@@ -98,8 +128,8 @@ bool ExpandableTitle::offersMore() const
 
 int ExpandableTitle::heightForWidth(int width) const
 {
-    double h = shownHeight(width);
-    if (m_expanded || isCut(fullHeight(width), h))
+    double h = revealedHeight(width);
+    if (m_expanded || isCut(fullHeight(width), shownHeight(width)))
         h += kButtonGap + m_button->sizeHint().height();
     return int(std::ceil(h));
 }
@@ -120,7 +150,7 @@ void ExpandableTitle::place()
     m_button->setVisible(offered);
     if (offered) {
         m_button->adjustSize();
-        m_button->move(0, int(std::ceil(shownHeight(width()) + kButtonGap)));
+        m_button->move(0, int(std::ceil(revealedHeight(width()) + kButtonGap)));
     }
 }
 
@@ -139,6 +169,7 @@ void ExpandableTitle::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(look(DS::ink));
+    painter.setClipRect(QRectF(0, 0, width(), revealedHeight(width())));
     const QList<std::pair<int, int>> lines = breakLines(m_text, width());
     const int shown = m_expanded ? int(lines.size()) : std::min(int(lines.size()), kLines);
     for (int i = 0; i < shown; ++i) {

@@ -27,7 +27,8 @@ PlainButton::PlainButton(const QString& caption, Style style, QWidget* parent)
     : QAbstractButton(parent), m_style(std::move(style)), m_focus(new KeyboardFocus(this))
 {
     setText(caption);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click leaves the focus where it was (a field being typed in keeps it).
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -30,7 +30,8 @@ TickBox::TickBox(State state, const ControlKit& kit, QWidget* parent)
       m_ticker(new FrameTicker(this, this, [this] { return m_fill.moving() || m_check.moving() || m_bar.moving(); })),
       m_dip(new Dip(this, kit.motion, kit.clock)), m_focus(new KeyboardFocus(this))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click leaves the focus where it was (a field being typed in keeps it).
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
 }
 
