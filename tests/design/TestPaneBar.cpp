@@ -2,10 +2,14 @@
 #include "design/controls/DSSearch.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/PaneBar.h"
+#include "support/Settle.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -96,6 +100,29 @@ private slots:
         QCOMPARE(search->width(), 220);
         QCOMPARE(bar.height(), 64);
         QCOMPARE(search->geometry().right() + 1, bar.width() - 20);
+    }
+
+    // In the bar's row of controls the field grows to 340 while focused, and the other controls make room.
+    void focusedFieldGrowsInTheBar()
+    {
+        ControlStage stage(true);
+        PaneBar bar(QStringLiteral("Inbox"), kSubtitle);
+        auto* controls = new QWidget;
+        auto* row = new QHBoxLayout(controls);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        auto* search = new DSSearch(QStringLiteral("Search"), stage.kit);
+        row->addWidget(search);
+        row->addWidget(new QWidget);
+        bar.setTrailing(controls);
+        bar.resize(1200, 64);
+        bar.show();
+        QVERIFY(processUntil([&] { return search->width() == 220; }));
+        search->field()->setFocus();
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(search->field(), &in);
+        QVERIFY(processUntil([&] { return search->width() == 340; }));
+        QCOMPARE(controls->geometry().right() + 1, 1200 - 20);
     }
 
     // The expand button comes first while it shows; without it the title is the first thing in the bar.

@@ -5,6 +5,7 @@
 #include "settings/SyncSettingsGroup.h"
 #include "store/Defaults.h"
 #include "support/FakeScheduler.h"
+#include "support/Settle.h"
 #include "support/SimCloud.h"
 #include "support/TestDirs.h"
 #include "sync/SyncEngine.h"
@@ -85,6 +86,13 @@ private slots:
         QCOMPARE(card.line(), QStringLiteral("Syncing…"));
         QVERIFY(card.group->syncNow()->isVisible());
         QVERIFY(!card.group->syncNow()->isEnabled());
+        // The button came in beside the switch: the row made room for both, 10 apart, 16 from its edge.
+        QVERIFY(processUntil([&] {
+            const QWidget* row = card.group->row();
+            const QRect button(card.group->syncNow()->mapTo(row, QPoint(0, 0)), card.group->syncNow()->size());
+            const QRect toggle(card.group->toggle()->mapTo(row, QPoint(0, 0)), card.group->toggle()->size());
+            return button.right() + 1 + 10 == toggle.left() && toggle.right() + 1 == row->width() - 16;
+        }));
 
         card.device.setHeld(false);
         card.scheduler.runDue();
