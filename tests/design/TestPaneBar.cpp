@@ -185,7 +185,11 @@ private slots:
                 QCOMPARE(control.pillRect(), grid);
             }
 
+            QVERIFY(control.item(QStringLiteral("grid"))->isChecked());
+            QVERIFY(!control.item(QStringLiteral("list"))->isChecked());
             control.setSelection(QStringLiteral("list"));
+            QVERIFY(control.item(QStringLiteral("list"))->isChecked());
+            QVERIFY(!control.item(QStringLiteral("grid"))->isChecked());
             QCOMPARE(changed.size(), 2);
             QCOMPARE(control.pillRect(), reduced ? list : grid);
             stage.step(2s);

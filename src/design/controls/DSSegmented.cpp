@@ -38,6 +38,10 @@ public:
     {
         setText(option.label);
         setFocusPolicy(Qt::TabFocus);
+        // Checked while active, so assistive tools read which item is chosen; the items exclude each other.
+        setCheckable(true);
+        setAutoExclusive(true);
+        setChecked(active());
         if (!icon.isEmpty())
             m_icon = new PopIcon(icon, active(), control->m_kit, this);
     }
@@ -58,6 +62,8 @@ public:
 
     void refresh()
     {
+        if (active())
+            setChecked(true);
         if (m_icon)
             m_icon->setOn(active());
         update();
