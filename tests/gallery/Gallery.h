@@ -24,5 +24,8 @@ void addDesignPages(GalleryPages& pages);
 void addQtWidgetsPage(GalleryPages& pages);
 // The motion kit: its curves plotted, the hover and highlight effects at rest and active, the sounds' waves.
 void addMotionPages(GalleryPages& pages);
+// The design system's controls in every state, the paint functions of rows and cards, the accents on the
+// controls, and the sync settings card.
+void addControlPages(GalleryPages& pages);
 // The toasts: the liquid drop along its path, retracting and under reduced motion; the classic card.
 void addToastPages(GalleryPages& pages);

@@ -32,6 +32,7 @@ int main(int argc, char* argv[])
     addDesignPages(pages);
     addQtWidgetsPage(pages);
     addMotionPages(pages);
+    addControlPages(pages);
     addToastPages(pages);
 
     constexpr qreal kRatio = 2;

@@ -19,33 +19,60 @@ constexpr double kF = 0.16906001;
 
 QPainterPath Shapes::rounded(const QRectF& rect, double radius)
 {
-    QPainterPath path;
     const double shorter = std::min(rect.width(), rect.height());
-    if (radius <= 0 || shorter <= 0) {
-        path.addRect(rect);
-        return path;
-    }
-    if (radius * kReach > shorter / 2) {
+    if (radius > 0 && shorter > 0 && radius * kReach > shorter / 2) {
+        // A capsule, or nearly: Qt's own circular corners are exact and cheaper.
+        QPainterPath path;
         const double r = std::min(radius, shorter / 2);
         path.addRoundedRect(rect, r, r);
         return path;
     }
-    const double r = radius;
+    return uneven(rect, {radius, radius, radius, radius});
+}
+
+QPainterPath Shapes::uneven(const QRectF& rect, const Radii& radii)
+{
+    QPainterPath path;
+    const double shorter = std::min(rect.width(), rect.height());
+    if (shorter <= 0 ||
+        (radii.topLeft <= 0 && radii.topRight <= 0 && radii.bottomRight <= 0 && radii.bottomLeft <= 0)) {
+        path.addRect(rect);
+        return path;
+    }
     // A corner at `c`, walked from the edge along `in` (a unit step toward the corner) to the edge along
-    // `out` (a unit step away from it).
-    const auto corner = [&](QPointF c, QPointF in, QPointF out) {
+    // `out` (a unit step away from it). A corner whose ease would reach past the middle of the shorter side
+    // is a quarter circle of at most half that side.
+    const auto corner = [&](QPointF c, QPointF in, QPointF out, double radius, bool firstPoint) {
         const auto at = [&](double along, double across) { return c - in * along + out * across; };
         const auto at2 = [&](double across, double along) { return c - in * across + out * along; };
-        path.lineTo(at(kReach * r, 0));
+        const auto start = [&](QPointF p) {
+            if (firstPoint)
+                path.moveTo(p);
+            else
+                path.lineTo(p);
+        };
+        if (radius <= 0) {
+            start(c);
+            return;
+        }
+        if (radius * kReach > shorter / 2) {
+            const double r = std::min(radius, shorter / 2);
+            // The circle's control points: 0.5523 of the radius along each tangent.
+            constexpr double kArc = 0.55228475;
+            start(at(r, 0));
+            path.cubicTo(at(r * (1 - kArc), 0), at2(0, r * (1 - kArc)), at2(0, r));
+            return;
+        }
+        const double r = radius;
+        start(at(kReach * r, 0));
         path.cubicTo(at(kA * r, 0), at(kB * r, 0), at(kC * r, kD * r));
         path.cubicTo(at(kE * r, kF * r), at(kF * r, kE * r), at2(kD * r, kC * r));
         path.cubicTo(at2(0, kB * r), at2(0, kA * r), at2(0, kReach * r));
     };
-    path.moveTo(rect.left() + kReach * r, rect.top());
-    corner(rect.topRight(), {1, 0}, {0, 1});
-    corner(rect.bottomRight(), {0, 1}, {-1, 0});
-    corner(rect.bottomLeft(), {-1, 0}, {0, -1});
-    corner(rect.topLeft(), {0, -1}, {1, 0});
+    corner(rect.topRight(), {1, 0}, {0, 1}, radii.topRight, true);
+    corner(rect.bottomRight(), {0, 1}, {-1, 0}, radii.bottomRight, false);
+    corner(rect.bottomLeft(), {-1, 0}, {0, -1}, radii.bottomLeft, false);
+    corner(rect.topLeft(), {0, -1}, {1, 0}, radii.topLeft, false);
     path.closeSubpath();
     return path;
 }

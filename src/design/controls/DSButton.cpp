@@ -1,0 +1,98 @@
+#include "design/controls/DSButton.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/Halo.h"
+#include "design/controls/KeyboardFocus.h"
+#include "design/controls/RowPaint.h"
+#include "design/motion/Dip.h"
+#include "design/motion/Hover.h"
+#include "design/motion/Shadow.h"
+#include "design/motion/Shapes.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr double kPadding = 12;
+constexpr double kIconSize = 16;
+constexpr double kSpacing = 6;
+constexpr double kPrimaryHover = 0.07;
+constexpr double kSecondaryHover = 0.035;
+
+QFont titleFont()
+{
+    return Fonts::rounded(13, QFont::DemiBold);
+}
+
+} // namespace
+
+DSButton::DSButton(const QString& title, const QString& icon, bool primary, bool stretch, const ControlKit& kit,
+                   QWidget* parent)
+    : QAbstractButton(parent), m_icon(icon), m_primary(primary), m_stretch(stretch),
+      m_hover(new Hover(this, kit.clock, {DS::hoverWash, primary ? kPrimaryHover : kSecondaryHover, kRadius})),
+      m_dip(new Dip(this, kit.motion, kit.clock)), m_focus(new KeyboardFocus(this))
+{
+    setText(title);
+    // Reached with Tab; a click leaves the focus where it was (a field being typed in keeps it).
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(stretch ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (primary) {
+        new Halo(this, 3, [](QPainter& painter, const QRectF& button) {
+            Shadow::paint(painter, Shapes::rounded(button, kRadius),
+                          {QColor(40, 60, 80, qRound(0.25 * 255)), 1, {0, 1}});
+        });
+    }
+}
+
+double DSButton::contentWidth(const QString& title, const QString& icon)
+{
+    const double text = QFontMetricsF(titleFont()).horizontalAdvance(title);
+    return kPadding + (icon.isEmpty() ? 0 : kIconSize + kSpacing) + text + kPadding;
+}
+
+QSize DSButton::sizeHint() const
+{
+    return {int(std::ceil(contentWidth(text(), m_icon))), int(kHeight)};
+}
+
+void DSButton::paint(QPainter& painter, const QRectF& bounds, const Look& look, const QString& title,
+                     const QString& icon, bool primary, double hover)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = Shapes::rounded(bounds, kRadius);
+    painter.fillPath(shape, primary ? look.accentFill() : look(DS::card));
+    if (!primary)
+        painter.fillPath(shape - Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kRadius - 1), look(DS::border));
+    const QColor ink = primary ? look.onAccent() : look(DS::text);
+    const QFont font = titleFont();
+    const double width = contentWidth(title, icon) - 2 * kPadding;
+    double x = bounds.center().x() - width / 2;
+    if (!icon.isEmpty()) {
+        RowPaint::icon(painter, QRectF(x, bounds.center().y() - kIconSize / 2, kIconSize, kIconSize), icon, ink);
+        x += kIconSize + kSpacing;
+    }
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRectF(x, bounds.top(), bounds.right() - x, bounds.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    Hover::paint(painter, bounds, look(DS::hoverWash), hover * (primary ? kPrimaryHover : kSecondaryHover), kRadius);
+    painter.restore();
+}
+
+void DSButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const Look look(this);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    painter.setTransform(m_dip->transform(rect()), true);
+    const double hover = m_hover->style().amount > 0 ? m_hover->opacity() / m_hover->style().amount : 0;
+    paint(painter, rect(), look, text(), m_icon, m_primary, hover);
+    if (m_focus->shown())
+        RowPaint::focusRing(painter, Shapes::rounded(rect(), kRadius), look);
+}

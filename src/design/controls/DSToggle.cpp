@@ -1,0 +1,100 @@
+#include "design/controls/DSToggle.h"
+
+#include "design/Look.h"
+#include "design/controls/KeyboardFocus.h"
+#include "design/controls/RowPaint.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/Hover.h"
+#include "design/motion/Shadow.h"
+#include "design/motion/Shapes.h"
+#include "motion/Motion.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+
+const MotionCurve& knobSpring()
+{
+    static const MotionCurve curve = MotionCurve::spring(0.3, 0.68);
+    return curve;
+}
+
+} // namespace
+
+QColor ToggleKnob::trackColor(bool on, const Look& look)
+{
+    if (!on)
+        return look(DS::toggleOff);
+    return look.choice() == AccentChoice::Acid ? look(DS::toggleOnAcid) : look.accentFill();
+}
+
+void ToggleKnob::paint(QPainter& painter, const QRectF& track, const Look& look, double position, double knobWidth)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(Shapes::rounded(track, track.height() / 2),
+                     RowPaint::mix(trackColor(false, look), trackColor(true, look), position));
+    const double travel = track.width() - 4 - knobWidth;
+    const QRectF knob(track.left() + 2 + travel * position, track.top() + 2, knobWidth, kKnob);
+    const QPainterPath shape = Shapes::rounded(knob, kKnob / 2);
+    Shadow::paint(painter, shape, {QColor(0, 0, 0, qRound(0.2 * 255)), 1, {0, 1}});
+    painter.fillPath(shape, Qt::white);
+    painter.restore();
+}
+
+DSToggle::DSToggle(bool on, const ControlKit& kit, QWidget* parent)
+    : QAbstractButton(parent), m_kit(kit), m_position(kit.clock, on ? 1 : 0), m_knob(kit.clock, ToggleKnob::kKnob),
+      m_ticker(new FrameTicker(this, this, [this] { return m_position.moving() || m_knob.moving(); })),
+      m_hover(new Hover(this, kit.clock, {DS::hoverWash, 0.04, 11})), m_focus(new KeyboardFocus(this))
+{
+    setCheckable(true);
+    setChecked(on);
+    // Reached with Tab; a click leaves the focus where it was (a field being typed in keeps it).
+    setFocusPolicy(Qt::TabFocus);
+    setFixedSize(sizeHint());
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (m_kit.motion.reduced())
+            m_position.set(checked ? 1 : 0);
+        else
+            m_position.animate(checked ? 1 : 0, knobSpring());
+        m_ticker->kick();
+    });
+    connect(this, &QAbstractButton::pressed, this, [this] { pressChanged(true); });
+    connect(this, &QAbstractButton::released, this, [this] { pressChanged(false); });
+}
+
+void DSToggle::pressChanged(bool down)
+{
+    // Held down counts only while motion is allowed; reduced, the knob keeps its size.
+    const double width = down && !m_kit.motion.reduced() ? ToggleKnob::kKnobPressed : ToggleKnob::kKnob;
+    if (m_kit.motion.reduced())
+        m_knob.set(width);
+    else
+        m_knob.animate(width, Motion::easeOut(0.16));
+    m_ticker->kick();
+}
+
+QSize DSToggle::sizeHint() const
+{
+    return {int(ToggleKnob::kWidth), int(ToggleKnob::kHeight)};
+}
+
+bool DSToggle::hitButton(const QPoint& pos) const
+{
+    return Shapes::rounded(QRectF(rect()), ToggleKnob::kHeight / 2).contains(QPointF(pos) + QPointF(0.5, 0.5));
+}
+
+void DSToggle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const Look look(this);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    const QRectF track(rect());
+    ToggleKnob::paint(painter, track, look, position(), knobWidth());
+    m_hover->paint(painter, track);
+    if (m_focus->shown())
+        RowPaint::focusRing(painter, Shapes::rounded(track, track.height() / 2), look);
+}

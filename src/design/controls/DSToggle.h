@@ -1,0 +1,58 @@
+#pragma once
+
+#include "design/controls/ControlKit.h"
+#include "motion/Tween.h"
+
+#include <QAbstractButton>
+
+class FrameTicker;
+class Hover;
+class KeyboardFocus;
+class Look;
+
+// How the switch is drawn: a 38 × 22 capsule track with a white 18-point knob 2 points from its ends, at the
+// trailing end when on. `position` runs 0 (off) to 1 (on) and may overshoot while the knob springs;
+// `knobWidth` is 18, or 22 while pressed (it widens towards the middle).
+namespace ToggleKnob {
+inline constexpr double kWidth = 38;
+inline constexpr double kHeight = 22;
+inline constexpr double kKnob = 18;
+inline constexpr double kKnobPressed = 22;
+// The track's colour: the acid accent's own green when on with acid (its fill is too pale for a track),
+// the accent's fill with any other, and the same grey pair off for every accent.
+QColor trackColor(bool on, const Look& look);
+void paint(QPainter& painter, const QRectF& track, const Look& look, double position, double knobWidth);
+} // namespace ToggleKnob
+
+// The on/off switch. A click (or Space while focused) flips it and says so with toggled(); setOn() changes it
+// from outside. The knob travels on a spring (response 0.3 s, damping 0.68) and widens while held down
+// (ease-out 0.16 s); with motion reduced it jumps and never widens. Only the track's capsule takes clicks.
+class DSToggle : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    DSToggle(bool on, const ControlKit& kit, QWidget* parent = nullptr);
+
+    bool isOn() const { return isChecked(); }
+    void setOn(bool on) { setChecked(on); }
+
+    // The knob's position now (0 off, 1 on) and its width now.
+    double position() const { return m_position.value(); }
+    double knobWidth() const { return m_knob.value(); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    void pressChanged(bool down);
+
+    const ControlKit m_kit;
+    Tween m_position;
+    Tween m_knob;
+    FrameTicker* m_ticker;
+    Hover* m_hover;
+    KeyboardFocus* m_focus;
+};

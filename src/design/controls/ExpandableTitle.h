@@ -1,0 +1,63 @@
+#pragma once
+
+#include "design/controls/ControlKit.h"
+#include "motion/Tween.h"
+
+#include <QWidget>
+
+class FrameTicker;
+class PlainButton;
+
+// The large title of a link's preview card and inspector: 18 points heavy in `ink`, at most three lines
+// (the third ends in an ellipsis when cut) with a "View more" button under it, which turns into "View less"
+// and shows every line, the height easing out over 0.2 s. The button appears only when the title is cut by more than a
+// point, so a title that fits, or misses by a rounding difference, shows none. The text is plain text.
+class ExpandableTitle : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kLines = 3;
+    static constexpr double kButtonGap = 6;
+
+    ExpandableTitle(const QString& text, const ControlKit& kit, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    bool expanded() const { return m_expanded; }
+    // At once; the button's click moves the height with an ease-out of 0.2 s, whatever the motion setting.
+    void setExpanded(bool expanded);
+
+    // The title's height at a width: without a line limit, and as shown now.
+    double fullHeight(double width) const;
+    double shownHeight(double width) const;
+    // The title's height on screen now: the shown height, or on its way there after a click.
+    double revealedHeight(double width) const;
+    // Whether the button shows at the current width.
+    bool offersMore() const;
+    PlainButton* button() const { return m_button; }
+
+    // Whether a title measured this way is cut: by more than one point.
+    static bool isCut(double fullHeight, double shownHeight) { return fullHeight > shownHeight + 1; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int lineCount(double width) const;
+    double lineHeight() const;
+    void place();
+    void relayout();
+
+    QString m_text;
+    bool m_expanded = false;
+    Tween m_reveal; // 0 at m_fromHeight, 1 at the shown height
+    FrameTicker* m_ticker;
+    double m_fromHeight = 0;
+    PlainButton* m_button;
+};

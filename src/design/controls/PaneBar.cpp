@@ -1,0 +1,201 @@
+#include "design/controls/PaneBar.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/RowPaint.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <cmath>
+
+namespace {
+
+constexpr double kIconSize = 22;
+constexpr double kIconGap = 8;
+const QString kJoin = QStringLiteral(" · ");
+
+} // namespace
+
+PaneBar::PaneBar(const QString& title, const QString& subtitle, QWidget* parent)
+    : QWidget(parent), m_title(title), m_subtitle(subtitle)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(kHeight));
+    setAccessibleName(title);
+}
+
+QFont PaneBar::titleFont()
+{
+    return Fonts::rounded(21, QFont::ExtraBold);
+}
+
+QFont PaneBar::subtitleFont()
+{
+    return Fonts::rounded(12.5, QFont::Normal);
+}
+
+void PaneBar::setIcon(const QString& name, ColorPair color)
+{
+    m_icon = name;
+    m_iconColor = color;
+    place();
+    update();
+}
+
+void PaneBar::setTitle(const QString& title)
+{
+    m_title = title;
+    setAccessibleName(title);
+    place();
+    update();
+}
+
+void PaneBar::setSubtitle(const QString& subtitle)
+{
+    m_subtitle = subtitle;
+    place();
+    update();
+}
+
+void PaneBar::setLeading(QWidget* button)
+{
+    delete m_leading;
+    m_leading = button;
+    if (button) {
+        button->setParent(this);
+        // Its showing and hiding moves the title, so the bar hears of it.
+        button->installEventFilter(this);
+    }
+    place();
+}
+
+void PaneBar::setTrailing(QWidget* controls)
+{
+    delete m_trailing;
+    m_trailing = controls;
+    if (controls) {
+        controls->setParent(this);
+        controls->show();
+    }
+    place();
+}
+
+QString PaneBar::fitted(const QString& subtitle, const QFontMetricsF& metrics, double room)
+{
+    if (metrics.horizontalAdvance(subtitle) <= room)
+        return subtitle;
+    const qsizetype join = subtitle.indexOf(kJoin);
+    const QString first = join < 0 ? subtitle : subtitle.left(join);
+    if (metrics.horizontalAdvance(first) <= room)
+        return first;
+    return {};
+}
+
+double PaneBar::titleGroupWidth() const
+{
+    const double icon = m_icon.isEmpty() ? 0 : kIconSize + kIconGap;
+    return icon + std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_title));
+}
+
+QSize PaneBar::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+QSize PaneBar::minimumSizeHint() const
+{
+    // The title never shrinks and the controls keep their own minimum; only the subtitle gives way.
+    double w = 2 * kPadding + titleGroupWidth() + kSpacing + kMinGap;
+    if (m_leading && !m_leading->isHidden())
+        w += std::max(m_leading->sizeHint().width(), m_leading->width()) + kSpacing;
+    if (m_trailing)
+        w += kSpacing + m_trailing->minimumSizeHint().width();
+    return {int(std::ceil(w)), int(kHeight)};
+}
+
+void PaneBar::place()
+{
+    double x = kPadding;
+    if (m_leading && !m_leading->isHidden()) {
+        const QSize size = m_leading->sizeHint().isValid() ? m_leading->sizeHint() : m_leading->size();
+        m_leading->setGeometry(int(x), int((kHeight - size.height()) / 2), size.width(), size.height());
+        x += size.width() + kSpacing;
+    }
+    m_titleRect = QRectF(x, 0, titleGroupWidth(), kHeight);
+    x = m_titleRect.right() + kSpacing;
+
+    double right = width() - kPadding;
+    double trailing = 0;
+    if (m_trailing) {
+        const double wanted = m_trailing->sizeHint().width();
+        const double least = m_trailing->minimumSizeHint().width();
+        // The controls take what they want unless the title would be pushed; then they shrink to their least.
+        trailing = std::clamp(right - kMinGap - kSpacing - x, least, std::max(least, wanted));
+        const double h = std::min<double>(kHeight, m_trailing->sizeHint().height());
+        m_trailing->setGeometry(int(std::round(right - trailing)), int((kHeight - h) / 2), int(std::round(trailing)),
+                                int(h));
+        right -= trailing + kSpacing;
+    }
+    const double room = right - kMinGap - kSpacing - x;
+    const QFontMetricsF metrics(subtitleFont());
+    m_shownSubtitle = room > 0 ? fitted(m_subtitle, metrics, room) : QString();
+    m_subtitleRect = QRectF(x, 0, std::max(0.0, room), kHeight);
+    updateGeometry();
+    update();
+}
+
+bool PaneBar::event(QEvent* event)
+{
+    // A control that grew or shrank (the search field opening) asks its parent for a new layout.
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
+}
+
+bool PaneBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_leading && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PaneBar::resizeEvent(QResizeEvent* event)
+{
+    place();
+    QWidget::resizeEvent(event);
+}
+
+void PaneBar::mousePressEvent(QMouseEvent* event)
+{
+    // Presses on the controls never get here; the rest of the bar is the window's handle.
+    if (event->button() == Qt::LeftButton && window()->windowHandle())
+        window()->windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+void PaneBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    painter.fillRect(rect(), look(DS::window));
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), look(DS::line));
+
+    double x = m_titleRect.left();
+    if (!m_icon.isEmpty()) {
+        RowPaint::icon(painter, QRectF(x, (kHeight - kIconSize) / 2, kIconSize, kIconSize), m_icon, look(m_iconColor));
+        x += kIconSize + kIconGap;
+    }
+    painter.setFont(titleFont());
+    painter.setPen(look(DS::ink));
+    painter.drawText(QRectF(x, 0, m_titleRect.right() - x + 1, kHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+    if (!m_shownSubtitle.isEmpty()) {
+        painter.setFont(subtitleFont());
+        painter.setPen(look(DS::muted));
+        painter.drawText(m_subtitleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_shownSubtitle);
+    }
+}

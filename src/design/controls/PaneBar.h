@@ -1,0 +1,68 @@
+#pragma once
+
+#include "design/Tokens.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QFontMetricsF;
+
+// The 64-point header of a pane: the sidebar's expand button (shown by itself only while the sidebar is
+// collapsed), an optional icon and the pane's title at full width, a subtitle that gives up room before
+// anything else, and the pane's own controls at the right end. The subtitle is a few facts joined by " · ";
+// when it does not fit it shows only its first fact, then nothing, and is never cut with an ellipsis. Dragging
+// the bar outside its controls moves the window.
+class PaneBar : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double kHeight = 64;
+    static constexpr double kPadding = 20;
+    static constexpr double kSpacing = 10;
+    static constexpr double kMinGap = 16;
+
+    PaneBar(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
+
+    void setIcon(const QString& name, ColorPair color = DS::muted);
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle);
+    QString title() const { return m_title; }
+    QString subtitle() const { return m_subtitle; }
+    // The bar takes the button over; it stays in front of the title and hides itself as it likes.
+    void setLeading(QWidget* button);
+    // The pane's controls, usually a row holding the search field, a segmented control and buttons.
+    void setTrailing(QWidget* controls);
+
+    // The part of the subtitle drawn now.
+    QString shownSubtitle() const { return m_shownSubtitle; }
+    QRectF titleRect() const { return m_titleRect; }
+
+    // The first of: the whole subtitle, its first fact, nothing, that fits in `room` points on one line.
+    static QString fitted(const QString& subtitle, const QFontMetricsF& metrics, double room);
+    static QFont titleFont();
+    static QFont subtitleFont();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void place();
+    double titleGroupWidth() const;
+
+    QString m_icon;
+    ColorPair m_iconColor = DS::muted;
+    QString m_title;
+    QString m_subtitle;
+    QString m_shownSubtitle;
+    QRectF m_titleRect;
+    QRectF m_subtitleRect;
+    QPointer<QWidget> m_leading;
+    QPointer<QWidget> m_trailing;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class KeyboardFocus;
+class Notice;
+
+// A text button in the accent colour with no fill, border, hover or press effect of its own: an optional
+// duotone icon, then the caption. The whole rectangle takes clicks.
+class PlainButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    struct Style
+    {
+        QString icon; // none when empty
+        double iconSize = 14;
+        double spacing = 5;
+        double fontSize = 12.5; // semibold
+    };
+
+    PlainButton(const QString& caption, Style style, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Style m_style;
+    KeyboardFocus* m_focus;
+};
+
+// A "Copy" button: a click clears the clipboard, puts the text on it as plain text (an empty text too) and
+// confirms with the notice "Copied" and the copy icon, without Undo.
+class CopyButton : public PlainButton
+{
+    Q_OBJECT
+public:
+    CopyButton(const QString& text, Notice& notice, const QString& label = QStringLiteral("Copy"),
+               QWidget* parent = nullptr);
+
+    QString copyText() const { return m_text; }
+    void setCopyText(const QString& text) { m_text = text; }
+
+private:
+    void copy();
+
+    QString m_text;
+    Notice& m_notice;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QVBoxLayout;
+class SettingsRow;
+
+// A titled settings card: the title above (shown as given, no case change), the rows stacked on a `card`
+// rounded rectangle (radius 14) with a `line` edge, and an optional footer note with a sparkle under it; 22
+// points of room below the whole group separate it from the next.
+class SettingsGroup : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double kBottom = 22;
+    static constexpr double kSpacing = 8;
+    static constexpr double kRadius = 14;
+
+    explicit SettingsGroup(const QString& title, const QString& footer = {}, QWidget* parent = nullptr);
+
+    // Adds a row at the bottom of the card; the first row added is marked first, the others get their line.
+    void addRow(SettingsRow* row);
+    QList<SettingsRow*> rows() const { return m_rows; }
+    QString title() const { return m_title; }
+    QString footer() const { return m_footer; }
+    // The card's rectangle in the group.
+    QRect cardRect() const;
+    // The footer's rectangle, when there is one.
+    QRect footerRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    QString m_footer;
+    QWidget* m_card;
+    QVBoxLayout* m_rowsLayout;
+    QWidget* m_footerView = nullptr;
+    QList<SettingsRow*> m_rows;
+};

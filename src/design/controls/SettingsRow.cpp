@@ -1,0 +1,221 @@
+#include "design/controls/SettingsRow.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/RowPaint.h"
+#include "design/motion/Shapes.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr double kSideMargin = 16;
+constexpr double kTopMargin = 13;
+constexpr double kSpacing = 14;
+constexpr double kMinGap = 12;
+constexpr double kChipGap = 6;
+
+QFont titleFont()
+{
+    return Fonts::rounded(13.5, QFont::DemiBold);
+}
+
+QFont subtitleFont()
+{
+    return Fonts::rounded(12.5, QFont::Normal);
+}
+
+RowPaint::Pill chipPill(const QString& text, const QString& icon, const Look* look)
+{
+    RowPaint::Pill pill;
+    pill.icon = icon;
+    pill.iconSize = 14;
+    pill.spacing = 5;
+    pill.text = text;
+    pill.font = Fonts::rounded(12, QFont::DemiBold);
+    pill.padding = QMarginsF(6, 3, 9, 3);
+    if (look) {
+        pill.iconColor = pill.textColor = look->accent();
+        pill.fill = look->soft();
+    }
+    return pill;
+}
+
+// The control's size: what it asks for, or the size it was given when it asks for none.
+QSize controlSize(const QWidget* control)
+{
+    if (!control)
+        return {0, 0};
+    const QSize hint = control->sizeHint();
+    return hint.isValid() ? hint : control->size();
+}
+
+} // namespace
+
+SettingsRow::SettingsRow(const QString& icon, TilePaint paint, const QString& title, const QString& subtitle,
+                         QWidget* parent)
+    : QWidget(parent), m_icon(icon), m_paint(paint), m_title(title), m_subtitle(subtitle)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(title);
+}
+
+void SettingsRow::setSubtitle(const QString& subtitle)
+{
+    if (subtitle == m_subtitle)
+        return;
+    m_subtitle = subtitle;
+    setAccessibleDescription(subtitle);
+    updateGeometry();
+    place();
+    update();
+}
+
+void SettingsRow::setChip(const QString& text, std::function<QString()> icon)
+{
+    m_chip = text;
+    m_chipIcon = std::move(icon);
+    updateGeometry();
+    update();
+}
+
+void SettingsRow::setImage(const QImage& image)
+{
+    m_image = image;
+    update();
+}
+
+void SettingsRow::setFirst(bool first)
+{
+    m_first = first;
+    update();
+}
+
+void SettingsRow::setTrailing(QWidget* control)
+{
+    delete m_trailing;
+    m_trailing = control;
+    if (control) {
+        control->setParent(this);
+        control->show();
+    }
+    updateGeometry();
+    place();
+}
+
+SettingsRow::Geometry SettingsRow::measure(double width) const
+{
+    const double trailing = controlSize(m_trailing).width();
+    Geometry g{};
+    g.textWidth = std::max(40.0, width - 2 * kSideMargin - kBadge - 3 * kSpacing - kMinGap - trailing);
+    const double chip =
+        m_chip.isEmpty() ? 0 : RowPaint::pillSize(chipPill(m_chip, QStringLiteral("hand"), nullptr)).width();
+    g.subtitleWidth = std::max(20.0, g.textWidth - (chip > 0 ? chip + kChipGap : 0));
+    const QFontMetricsF subtitle(subtitleFont());
+    g.subtitleHeight =
+        m_subtitle.isEmpty()
+            ? 0
+            : subtitle.boundingRect(QRectF(0, 0, g.subtitleWidth, 1e6), Qt::TextWordWrap, m_subtitle).height();
+    const double chipHeight =
+        m_chip.isEmpty() ? 0 : RowPaint::pillSize(chipPill(m_chip, QStringLiteral("hand"), nullptr)).height();
+    const double second = std::max(g.subtitleHeight, chipHeight);
+    g.textHeight = QFontMetricsF(titleFont()).height() + (second > 0 ? 2 + second : 0);
+    const double trailingHeight = controlSize(m_trailing).height();
+    g.height = 2 * kTopMargin + std::max({kBadge, g.textHeight, trailingHeight});
+    return g;
+}
+
+int SettingsRow::heightForWidth(int width) const
+{
+    return int(std::ceil(measure(width).height));
+}
+
+QSize SettingsRow::sizeHint() const
+{
+    const int w = 480;
+    return {w, heightForWidth(w)};
+}
+
+QSize SettingsRow::minimumSizeHint() const
+{
+    const double trailing = controlSize(m_trailing).width();
+    const int w = int(2 * kSideMargin + kBadge + 3 * kSpacing + kMinGap + trailing + 80);
+    return {w, heightForWidth(w)};
+}
+
+void SettingsRow::place()
+{
+    if (!m_trailing)
+        return;
+    const QSize size = controlSize(m_trailing);
+    m_trailing->setGeometry(int(width() - kSideMargin - size.width()), (height() - size.height()) / 2, size.width(),
+                            size.height());
+}
+
+bool SettingsRow::event(QEvent* event)
+{
+    // The control changed its size (a button appeared beside a switch): the text column follows.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void SettingsRow::resizeEvent(QResizeEvent* event)
+{
+    place();
+    QWidget::resizeEvent(event);
+}
+
+void SettingsRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const Look look(this);
+    const Geometry g = measure(width());
+
+    const QRectF badge(kSideMargin, (height() - kBadge) / 2, kBadge, kBadge);
+    if (!m_image.isNull()) {
+        painter.drawImage(badge, m_image);
+    } else {
+        const TileColors tile = TilePaints::colors(m_paint);
+        painter.fillPath(Shapes::rounded(badge, 10), look(tile.back));
+        RowPaint::icon(painter, badge.adjusted(7, 7, -7, -7), m_icon, look(tile.icon));
+    }
+
+    const double x = badge.right() + kSpacing;
+    double y = (height() - g.textHeight) / 2;
+    const QFontMetricsF titleMetrics(titleFont());
+    painter.setFont(titleFont());
+    painter.setPen(look(DS::ink));
+    painter.drawText(QRectF(x, y, g.textWidth, titleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     titleMetrics.elidedText(m_title, Qt::ElideRight, g.textWidth));
+    y += titleMetrics.height() + 2;
+
+    double subtitleX = x;
+    if (!m_chip.isEmpty()) {
+        const RowPaint::Pill chip = chipPill(m_chip, m_chipIcon ? m_chipIcon() : QString(), &look);
+        const QSizeF size = RowPaint::pillSize(chip);
+        const double lineHeight =
+            std::max(size.height(), g.subtitleHeight > 0 ? QFontMetricsF(subtitleFont()).height() : 0);
+        RowPaint::pill(painter, QPointF(x, y + (lineHeight - size.height()) / 2), chip, g.textWidth);
+        subtitleX += size.width() + kChipGap;
+    }
+    if (!m_subtitle.isEmpty()) {
+        painter.setFont(subtitleFont());
+        painter.setPen(look(DS::muted));
+        painter.drawText(QRectF(subtitleX, y, g.subtitleWidth, g.subtitleHeight), Qt::TextWordWrap, m_subtitle);
+    }
+
+    if (!m_first)
+        painter.fillRect(QRectF(0, 0, width(), 1), look(DS::rowLine));
+}

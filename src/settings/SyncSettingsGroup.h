@@ -1,0 +1,44 @@
+#pragma once
+
+#include "design/controls/ControlKit.h"
+#include "design/controls/SettingsGroup.h"
+
+#include <QTimer>
+
+class Defaults;
+class DSButton;
+class DSToggle;
+class SettingsRow;
+class SyncEngine;
+class SyncStatus;
+
+// The "iCloud sync" card of the settings: one row whose switch is the stored "iCloudSync" setting. Switching
+// it (here or anywhere else the setting changes, but not by showing the card) starts or stops sync; the
+// switch stays on when starting fails, and the row then shows why. While sync is on the row reads the status
+// line and offers "Sync now", which is disabled while a check runs.
+class SyncSettingsGroup : public SettingsGroup
+{
+    Q_OBJECT
+public:
+    SyncSettingsGroup(Defaults& defaults, SyncStatus& status, SyncEngine& engine, const ControlKit& kit,
+                      QWidget* parent = nullptr);
+
+    SettingsRow* row() const { return m_row; }
+    DSToggle* toggle() const { return m_toggle; }
+    DSButton* syncNow() const { return m_syncNow; }
+
+private:
+    void settingChanged();
+    void refresh();
+
+    Defaults& m_defaults;
+    SyncStatus& m_status;
+    SyncEngine& m_engine;
+    const ControlKit m_kit;
+    SettingsRow* m_row;
+    DSButton* m_syncNow;
+    DSToggle* m_toggle;
+    bool m_on;
+    // The line says "checked 2 minutes ago": it is read again now and then while it shows.
+    QTimer m_ticker;
+};

@@ -1,0 +1,181 @@
+#include "ControlStage.h"
+#include "design/Fonts.h"
+#include "design/controls/ExpandableTitle.h"
+#include "design/controls/PlainButton.h"
+#include "design/controls/SettingsGroup.h"
+#include "design/controls/SettingsRow.h"
+
+#include <QFontMetricsF>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A page of one group in a column of a fixed width, laid out.
+struct Page
+{
+    QWidget page;
+    SettingsGroup* group;
+
+    Page(const QString& footer, int rows, int width = 560)
+    {
+        auto* layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        group = new SettingsGroup(QStringLiteral("Library"), footer);
+        for (int i = 0; i < rows; ++i) {
+            auto* row = new SettingsRow(QStringLiteral("tray-duotone"), TilePaint::Sky,
+                                        QStringLiteral("Setting %1").arg(i + 1));
+            auto* control = new QWidget;
+            control->setFixedSize(38, 22);
+            row->setTrailing(control);
+            group->addRow(row);
+        }
+        layout->addWidget(group);
+        layout->addStretch();
+        page.resize(width, 800);
+        page.show();
+    }
+};
+
+QString words(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("word");
+    return list.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestSettingsRows : public QObject
+{
+    Q_OBJECT
+private slots:
+    // n rows show n − 1 separators: the first row of a card has no line at its top, every later row one line
+    // of `rowLine` across its full width.
+    void rowsAreSeparatedByHairlines_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one") << 1;
+        QTest::newRow("three") << 3;
+    }
+    void rowsAreSeparatedByHairlines()
+    {
+        QFETCH(int, rows);
+        ControlStage stage;
+        Page page({}, rows);
+        int lines = 0;
+        const QRgb rowLine = stage.look()(DS::rowLine).rgb();
+        for (SettingsRow* row : page.group->rows()) {
+            const QImage image = renderOf(*row);
+            const bool line = near(image.pixel(200, 0), rowLine, 1) && near(image.pixel(2, 0), rowLine, 1);
+            QCOMPARE(line, row->showsSeparator());
+            lines += line;
+        }
+        QCOMPARE(lines, rows - 1);
+        QVERIFY(page.group->rows().first()->first());
+    }
+
+    // A row with only a title is 60 high (13 + the 34-point badge + 13) with its control centred; a long
+    // subtitle wraps and the row grows, its control staying centred.
+    void longSubtitleWrapsAndTheRowGrows()
+    {
+        ControlStage stage;
+        Page page({}, 2);
+        SettingsRow* plain = page.group->rows()[0];
+        SettingsRow* wordy = page.group->rows()[1];
+        QCOMPARE(plain->height(), 60);
+        QCOMPARE(plain->trailing()->geometry().top(), (60 - 22) / 2);
+        QCOMPARE(plain->trailing()->geometry().right() + 1, plain->width() - 16);
+        wordy->setSubtitle(words(80));
+        QTRY_VERIFY(wordy->height() > 100);
+        QVERIFY(std::abs(wordy->trailing()->geometry().top() + 11 - wordy->height() / 2.0) <= 1);
+        QCOMPARE(wordy->heightForWidth(wordy->width()), wordy->height());
+    }
+
+    // A group ends right under its card (plus its 22 below); a footer sits 8 + 2 under the card.
+    void groupLaysOutTitleCardAndFooter_data()
+    {
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("no footer") << QString();
+        QTest::newRow("footer") << QStringLiteral("Uses your own iCloud. Brambin has no servers.");
+    }
+    void groupLaysOutTitleCardAndFooter()
+    {
+        QFETCH(QString, footer);
+        ControlStage stage;
+        Page page(footer, 2);
+        const QRect card = page.group->cardRect();
+        QCOMPARE(card.height(), 120);
+        if (footer.isEmpty()) {
+            QCOMPARE(page.group->height(), card.bottom() + 1 + 22);
+            QVERIFY(page.group->footerRect().isNull());
+        } else {
+            QCOMPARE(page.group->footerRect().top(), card.bottom() + 1 + 8 + 2);
+            QCOMPARE(page.group->height(), page.group->footerRect().bottom() + 1 + 22);
+        }
+        QVERIFY(card.top() >= 8);
+    }
+
+    // The chip shows the menu-bar icon asked for at paint time, so a change of that choice shows at once.
+    void chipFollowsTheMenuBarIcon()
+    {
+        ControlStage stage;
+        QString icon = QStringLiteral("hand-grabbing-duotone");
+        SettingsRow row(QStringLiteral("keyboard-duotone"), TilePaint::Peach, QStringLiteral("Shortcut"));
+        row.setChip(QStringLiteral("Ctrl+D"), [&icon] { return icon; });
+        row.resize(500, 60);
+        const QImage grab = renderOf(row);
+        icon = QStringLiteral("fish-simple-duotone");
+        QVERIFY(renderOf(row) != grab);
+    }
+
+    // One or two lines show no button; four lines show three and "View more", then all and "View less", and
+    // back; a rounding difference of up to a point is no cut.
+    void expandableTitleOffersMoreOnlyWhenCut()
+    {
+        ControlStage stage;
+        const double line = QFontMetricsF(Fonts::rounded(18, QFont::ExtraBold)).height() + 1;
+        QVERIFY(!ExpandableTitle::isCut(3 * line + 1, 3 * line));
+        QVERIFY(ExpandableTitle::isCut(3 * line + 1.5, 3 * line));
+
+        ExpandableTitle title(QStringLiteral("Short title"), stage.kit);
+        title.resize(300, title.heightForWidth(300));
+        title.show();
+        QVERIFY(!title.button()->isVisible());
+
+        // Four lines: each word fills most of a line.
+        QFontMetricsF metrics(Fonts::rounded(18, QFont::ExtraBold));
+        const QString four = QStringLiteral("Alpha Bravo Charlie Delta");
+        const int width = int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Charlie")) + 4));
+        title.setText(four);
+        title.resize(width, title.heightForWidth(width));
+        QCOMPARE(title.fullHeight(width), 4 * line);
+        QCOMPARE(title.shownHeight(width), 3 * line);
+        QVERIFY(title.button()->isVisible());
+        QCOMPARE(title.button()->text(), QStringLiteral("View more"));
+
+        // The height eases out over 0.2 s: midway it is between three and four lines.
+        QTest::mouseClick(title.button(), Qt::LeftButton);
+        QVERIFY(title.expanded());
+        QCOMPARE(title.shownHeight(width), 4 * line);
+        QCOMPARE(title.button()->text(), QStringLiteral("View less"));
+        QCOMPARE(title.revealedHeight(width), 3 * line);
+        stage.step(100ms);
+        QVERIFY(title.revealedHeight(width) > 3 * line && title.revealedHeight(width) < 4 * line);
+        stage.step(100ms);
+        QCOMPARE(title.revealedHeight(width), 4 * line);
+        QCOMPARE(title.heightForWidth(width), int(std::ceil(4 * line + 6 + title.button()->sizeHint().height())));
+
+        QTest::mouseClick(title.button(), Qt::LeftButton);
+        QVERIFY(!title.expanded());
+        QCOMPARE(title.shownHeight(width), 3 * line);
+        stage.step(200ms);
+        QCOMPARE(title.revealedHeight(width), 3 * line);
+    }
+};
+
+QTEST_MAIN(TestSettingsRows)
+#include "TestSettingsRows.moc"

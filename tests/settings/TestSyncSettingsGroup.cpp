@@ -1,0 +1,164 @@
+#include "design/controls/DSButton.h"
+#include "design/controls/DSToggle.h"
+#include "design/controls/SettingsRow.h"
+#include "motion/Motion.h"
+#include "settings/SyncSettingsGroup.h"
+#include "store/Defaults.h"
+#include "support/FakeScheduler.h"
+#include "support/Settle.h"
+#include "support/SimCloud.h"
+#include "support/TestDirs.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncStatus.h"
+
+#include <QTest>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The card over a sync engine on a simulated cloud (or none: a build without iCloud), shown.
+struct Card
+{
+    TestDir dir;
+    SimCloud cloud;
+    SimCloud::Device& device = cloud.addDevice(QStringLiteral("mac"));
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    Defaults defaults;
+    Motion motion{defaults};
+    SyncStatus status;
+    std::unique_ptr<SyncEngine> engine;
+    std::unique_ptr<SyncSettingsGroup> group;
+
+    explicit Card(bool on, bool entitled = true)
+    {
+        defaults.setValue(SyncEngine::kSettingKey, on);
+        engine = std::make_unique<SyncEngine>(SyncEngine::Services{
+            defaults, clock, scheduler, status, dir.file("sync-engine.json"), entitled ? &device : nullptr});
+        group = std::make_unique<SyncSettingsGroup>(defaults, status, *engine, ControlKit{motion, clock});
+        group->resize(620, 200);
+        group->show();
+    }
+    QString line() const { return group->row()->subtitle(); }
+    void clickToggle() { QTest::mouseClick(group->toggle(), Qt::LeftButton, {}, QPoint(19, 11)); }
+};
+
+} // namespace
+
+class TestSyncSettingsGroup : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Off: the card invites, with no "Sync now", and showing it starts nothing.
+    void offInvitesWithoutSyncNow()
+    {
+        Card card(false);
+        QCOMPARE(card.group->title(), QStringLiteral("iCloud sync"));
+        QCOMPARE(card.group->footer(),
+                 QStringLiteral("Uses your own iCloud. Brambin has no servers and never sees your links."));
+        QCOMPARE(card.group->row()->title(), QStringLiteral("Sync with iCloud"));
+        QCOMPARE(card.line(), QStringLiteral("Keep your links, folders and pins the same on all your Macs"));
+        QVERIFY(!card.group->syncNow()->isVisible());
+        QVERIFY(!card.group->toggle()->isOn());
+        QVERIFY(!card.engine->running());
+    }
+
+    // Showing the card with sync stored on starts nothing by itself: the application started it at launch.
+    void showingTheCardStartsNothing()
+    {
+        Card card(true);
+        QVERIFY(card.group->toggle()->isOn());
+        QVERIFY(!card.engine->running());
+        QVERIFY(card.group->syncNow()->isVisible());
+    }
+
+    // Switching on stores the setting and starts sync: "Syncing…" while the first check runs, "Sync now"
+    // disabled, then "Up to date · checked now"; switching off stores false, stops it and hides the button.
+    void switchingOnAndOff()
+    {
+        Card card(false);
+        card.device.setHeld(true);
+        card.clickToggle();
+        QCOMPARE(card.defaults.value(SyncEngine::kSettingKey), QVariant(true));
+        QVERIFY(card.engine->running());
+        QCOMPARE(card.line(), QStringLiteral("Syncing…"));
+        QVERIFY(card.group->syncNow()->isVisible());
+        QVERIFY(!card.group->syncNow()->isEnabled());
+        // The button came in beside the switch: the row made room for both, 10 apart, 16 from its edge.
+        QVERIFY(processUntil([&] {
+            const QWidget* row = card.group->row();
+            const QRect button(card.group->syncNow()->mapTo(row, QPoint(0, 0)), card.group->syncNow()->size());
+            const QRect toggle(card.group->toggle()->mapTo(row, QPoint(0, 0)), card.group->toggle()->size());
+            return button.right() + 1 + 10 == toggle.left() && toggle.right() + 1 == row->width() - 16;
+        }));
+
+        card.device.setHeld(false);
+        card.scheduler.runDue();
+        card.device.releaseHeld();
+        card.scheduler.runDue();
+        QVERIFY(!card.status.working());
+        QCOMPARE(card.line(), QStringLiteral("Up to date · checked now"));
+        QVERIFY(card.group->syncNow()->isEnabled());
+
+        card.clickToggle();
+        QCOMPARE(card.defaults.value(SyncEngine::kSettingKey), QVariant(false));
+        QVERIFY(!card.engine->running());
+        QVERIFY(!card.group->syncNow()->isVisible());
+        QCOMPARE(card.line(), QStringLiteral("Keep your links, folders and pins the same on all your Macs"));
+    }
+
+    // "Sync now" runs a check.
+    void syncNowRunsACheck()
+    {
+        Card card(false);
+        card.clickToggle();
+        card.scheduler.runDue();
+        QVERIFY(!card.status.working());
+        card.clock.advance(2min);
+        card.device.setHeld(true);
+        QTest::mouseClick(card.group->syncNow(), Qt::LeftButton);
+        QVERIFY(card.status.working());
+        QCOMPARE(card.line(), QStringLiteral("Syncing…"));
+    }
+
+    // A problem replaces the whole line, even while a check runs; a received change adds its time.
+    void statusLineFollowsTheStatus()
+    {
+        Card card(true);
+        const QDateTime now = card.clock.now();
+        card.status.setLastSynced(now.addSecs(-120));
+        QCOMPARE(card.line(), QStringLiteral("Up to date · checked 2 minutes ago"));
+        card.status.setLastReceived(now.addSecs(-3600));
+        QCOMPARE(card.line(),
+                 QStringLiteral("Up to date · checked 2 minutes ago · last change from iCloud 1 hour ago"));
+        card.status.setWorking(true);
+        QCOMPARE(card.line(), QStringLiteral("Syncing…"));
+        card.status.setProblem(QStringLiteral("iCloud is full."));
+        QCOMPARE(card.line(), QStringLiteral("iCloud is full."));
+    }
+
+    // A build without iCloud: the switch stays on and the line says why nothing syncs.
+    void switchStaysOnWhenSyncCannotStart()
+    {
+        Card card(false, false);
+        card.clickToggle();
+        QVERIFY(card.group->toggle()->isOn());
+        QCOMPARE(card.defaults.value(SyncEngine::kSettingKey), QVariant(true));
+        QVERIFY(!card.engine->running());
+        QCOMPARE(card.line(), SyncEngine::notEntitledProblem());
+    }
+
+    // The setting changed elsewhere (another window, sync of settings) moves the switch and starts sync.
+    void settingChangedElsewhereIsFollowed()
+    {
+        Card card(false);
+        card.defaults.setValue(SyncEngine::kSettingKey, true);
+        QVERIFY(card.group->toggle()->isOn());
+        QVERIFY(card.engine->running());
+    }
+};
+
+QTEST_MAIN(TestSyncSettingsGroup)
+#include "TestSyncSettingsGroup.moc"
