@@ -24,5 +24,6 @@ void addDesignPages(GalleryPages& pages);
 void addQtWidgetsPage(GalleryPages& pages);
 // The motion kit: its curves plotted, the hover and highlight effects at rest and active, the sounds' waves.
 void addMotionPages(GalleryPages& pages);
-// The toasts: the liquid drop along its path, retracting and under reduced motion; the classic card.
+// The toasts: the liquid drop along its path, retracting and under reduced motion; the classic card; every
+// toast the callers show in both styles; the library notice.
 void addToastPages(GalleryPages& pages);

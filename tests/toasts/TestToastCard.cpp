@@ -85,6 +85,25 @@ private slots:
         const QRectF grown = tile.adjusted(-reach, -reach, reach, reach);
         QVERIFY(QRectF(scene.card->icon()->geometry()).contains(grown));
     }
+
+    // A title too long for one line wraps and the card grows with it; a long subtitle stays on one line.
+    void longTitleWrapsAndTheCardGrows()
+    {
+        Defaults defaults;
+        FakeClock clock;
+        FakeScheduler scheduler(clock);
+        Motion motion(defaults);
+        const auto card = [&](const QString& title, const QString& subtitle) {
+            return ToastCard({QStringLiteral("warning-circle-duotone"), title, subtitle, {}}, {}, motion, clock,
+                             scheduler)
+                .cardRect()
+                .height();
+        };
+        const double plain = card(QStringLiteral("Nothing to pluck"), QStringLiteral("example.com"));
+        QCOMPARE(card(QStringLiteral("Nothing to pluck"), QString(200, QLatin1Char('w'))), plain);
+        QVERIFY(card(QStringLiteral("Brambin could not write your library. It will try again."),
+                     QStringLiteral("example.com")) > plain + 10);
+    }
 };
 
 QTEST_MAIN(TestToastCard)

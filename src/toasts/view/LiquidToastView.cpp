@@ -155,15 +155,19 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     const QFont subtitle = subtitleFont();
     const QFontMetricsF titleMetrics(title);
     const QFontMetricsF subtitleMetrics(subtitle);
-    const double textHeight = titleMetrics.height() + 1 + subtitleMetrics.height();
+    // A long title wraps rather than being cut.
+    const double titleHeight =
+        std::max(titleMetrics.height(),
+                 titleMetrics.boundingRect(QRectF(0, 0, text.width(), 1e6), Qt::TextWordWrap, content->title).height());
+    const double textHeight = titleHeight + 1 + subtitleMetrics.height();
     const double top = text.center().y() - textHeight / 2;
     painter.setPen(Qt::white);
     painter.setFont(title);
-    painter.drawText(QRectF(text.left(), top, text.width(), titleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, content->title);
+    painter.drawText(QRectF(text.left(), top, text.width(), titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, content->title);
     painter.setPen(look(DS::dropSubtitle));
     painter.setFont(subtitle);
-    painter.drawText(QRectF(text.left(), top + titleMetrics.height() + 1, text.width(), subtitleMetrics.height()),
+    painter.drawText(QRectF(text.left(), top + titleHeight + 1, text.width(), subtitleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      subtitleMetrics.elidedText(content->subtitle, Qt::ElideRight, text.width()));
     if (content->undo) {

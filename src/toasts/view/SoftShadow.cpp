@@ -8,14 +8,17 @@
 void SoftShadow::paint(QPainter& painter, const QRectF& shape, double radius, const QColor& colour, double opacity,
                        double blur, double down)
 {
-    const int rings = std::max(4, int(blur / 2));
+    // Rings from half the blur inside the shape's edge to the whole blur outside it, each adding an equal
+    // share: full strength well inside, about half at the edge, fading to nothing outside, as a blur does.
+    const int rings = std::max(6, int(blur));
     QColor ring = colour;
-    for (int i = rings; i >= 1; --i) {
-        const double grow = blur * i / rings;
-        ring.setAlphaF(float(opacity * 2.0 / rings * (1 - double(i - 1) / rings)));
+    ring.setAlphaF(float(colour.alphaF() * opacity / rings));
+    const QRectF moved = shape.translated(0, down);
+    for (int i = 0; i < rings; ++i) {
+        const double grow = -blur / 2 + 1.5 * blur * (i + 0.5) / rings;
         QPainterPath path;
-        path.addRoundedRect(shape.translated(0, down).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
-                            radius + grow / 2, radius + grow / 2);
+        const double r = std::max(radius + grow, 0.0);
+        path.addRoundedRect(moved.adjusted(-grow, -grow, grow, grow), r, r);
         painter.fillPath(path, ring);
     }
 }

@@ -6,8 +6,8 @@ class QColor;
 class QPainter;
 
 // The soft shadow under the floating surfaces (the classic toast card, the notice capsule): a rounded
-// rectangle's shape moved down and spread out to its blur radius as rings of falling strength, so no image
-// blur runs per frame.
+// rectangle's shape moved down and spread over its blur radius as stacked rings, so no image blur runs per
+// frame.
 namespace SoftShadow {
 
 // `opacity` is the shadow's strength at its core, `blur` how far it spreads, `down` how far it falls.

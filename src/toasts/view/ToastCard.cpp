@@ -37,9 +37,11 @@ QFont plainFont(qreal size, bool bold)
     return font;
 }
 
-double textHeight()
+// A long title wraps; the card grows with it.
+double titleHeight(const QString& title, double width)
 {
-    return QFontMetricsF(titleFont()).height() + 2 + QFontMetricsF(plainFont(12, false)).height();
+    const QFontMetricsF metrics(titleFont());
+    return std::max(metrics.height(), metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, title).height());
 }
 
 // The icon on its soft tile, with room around it for the ripple; its squeeze comes from the card's IconMotion,
@@ -151,6 +153,17 @@ void ToastCard::placeControls()
 
 ToastCard::~ToastCard() = default;
 
+double ToastCard::textWidth() const
+{
+    // Padding, the icon and its gap, the spacer and, when there is one, the Undo control.
+    return kWidth - 14 - kIcon - 12 - 8 - 14 - (m_undo ? m_undo->sizeHint().width() : 0);
+}
+
+double ToastCard::textHeight() const
+{
+    return titleHeight(m_content.title, textWidth()) + 2 + QFontMetricsF(plainFont(12, false)).height();
+}
+
 double ToastCard::cardHeight() const
 {
     return std::max(kIcon, textHeight()) + 24;
@@ -226,19 +239,18 @@ void ToastCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kRadius, kRadius);
 
     const double left = card.left() + 14 + kIcon + 12;
-    const double right = (m_undo ? card.right() - 14 - m_undo->sizeHint().width() : card.right() - 14) - 8;
+    const double right = left + textWidth();
     const double top = card.center().y() - textHeight() / 2;
-    const QFont title = titleFont();
+    const double titleBottom = top + titleHeight(m_content.title, textWidth());
     const QFont subtitle = plainFont(12, false);
-    const QFontMetricsF titleMetrics(title);
     const QFontMetricsF subtitleMetrics(subtitle);
-    painter.setFont(title);
+    painter.setFont(titleFont());
     painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(left, top, right - left, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_content.title);
+    painter.drawText(QRectF(left, top, right - left, titleBottom - top),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_content.title);
     painter.setFont(subtitle);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(left, top + titleMetrics.height() + 2, right - left, subtitleMetrics.height()),
+    painter.drawText(QRectF(left, titleBottom + 2, right - left, subtitleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      subtitleMetrics.elidedText(m_content.subtitle, Qt::ElideRight, right - left));
 }

@@ -56,6 +56,9 @@ protected:
 
 private:
     double cardHeight() const;
+    // The width of the title and subtitle, and the height of both, the title wrapped.
+    double textWidth() const;
+    double textHeight() const;
     void placeControls();
     // Lifted and shrunk about the top centre by the entrance.
     QTransform entranceTransform() const;
