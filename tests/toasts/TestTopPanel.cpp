@@ -196,12 +196,14 @@ private slots:
     }
 
     // The warm-up drop is meant to be invisible, and without a compositor the window's opacity does nothing:
-    // the window shows nothing at all instead.
+    // the window shows nothing at all instead, and the drop is drawn once off screen.
     void warmUpWithoutCompositorShowsNothing()
     {
         Desk desk;
         desk.compositor.on = false;
         desk.toast.warmUp();
+        QVERIFY(!desk.panel.stageView()->drawnRegion().isEmpty());
+        QVERIFY(desk.showsNothing());
         desk.clock.advance(700ms);
         desk.panel.stageView()->grab();
         QVERIFY(desk.showsNothing());

@@ -101,6 +101,10 @@ void TopPanel::setFrame(const QRectF& frame, bool redrawNow)
 void TopPanel::setAlpha(double alpha)
 {
     setWindowOpacity(alpha);
+    // Without a compositor a transparent window is cut to nothing and may never be exposed: what it shows (the
+    // warm-up drop) is drawn off screen instead, so the first real toast still finds everything drawn once.
+    if (alpha <= 0 && !m_composited && m_content && isVisible())
+        m_content->grab();
     updateInput();
 }
 
