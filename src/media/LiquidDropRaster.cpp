@@ -139,3 +139,38 @@ QImage LiquidDropRaster::render(const LiquidModel::Frame& frame, const NotchMetr
     out.setDevicePixelRatio(pixelRatio);
     return out;
 }
+
+QRegion LiquidDropRaster::drawnRegion(const QImage& rendered)
+{
+    const QImage outline = rendered.format() == QImage::Format_ARGB32_Premultiplied
+                               ? rendered
+                               : rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // One rectangle per run of drawn pixels on a row, in rows from top to bottom and runs from left to right:
+    // the banded order QRegion keeps, so the rectangles are taken as they are.
+    QList<QRect> runs;
+    for (int y = 0; y < outline.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(outline.constScanLine(y));
+        for (int x = 0; x < outline.width();) {
+            if (!qAlpha(line[x])) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < outline.width() && qAlpha(line[x]))
+                ++x;
+            runs.append(QRect(start, y, x - start, 1));
+        }
+    }
+    QRegion region;
+    region.setRects(runs.constData(), int(runs.size()));
+    const qreal ratio = outline.devicePixelRatio();
+    if (ratio == 1)
+        return region;
+    // Points covering every drawn pixel: a partly drawn point counts as drawn.
+    QRegion points;
+    for (const QRect& run : region) {
+        const QRectF scaled(run.x() / ratio, run.y() / ratio, run.width() / ratio, run.height() / ratio);
+        points += scaled.toAlignedRect();
+    }
+    return points;
+}

@@ -3,6 +3,7 @@
 #include "toasts/LiquidModel.h"
 
 #include <QImage>
+#include <QRegion>
 
 // The liquid drop as one black outline: the housing, the neck and the drop are drawn, blurred by 7 points and
 // cut at half coverage, so that shapes that touch or nearly touch melt into one smooth outline. The image
@@ -14,4 +15,7 @@ public:
     static constexpr double kBlurRadius = 7;
 
     static QImage render(const LiquidModel::Frame& frame, const NotchMetrics& notch, qreal pixelRatio);
+    // The pixels of a rendered outline that are drawn, in points: what a window without a compositing manager
+    // is cut to, since its clear pixels would show black.
+    static QRegion drawnRegion(const QImage& outline);
 };

@@ -27,5 +27,6 @@ void addMotionPages(GalleryPages& pages);
 // The design system's controls in every state, the paint functions of rows and cards, the accents on the
 // controls, and the sync settings card.
 void addControlPages(GalleryPages& pages);
-// The toasts: the liquid drop along its path, retracting and under reduced motion; the classic card.
+// The toasts: the liquid drop along its path, retracting and under reduced motion; the classic card; every
+// toast the callers show in both styles; the library notice.
 void addToastPages(GalleryPages& pages);

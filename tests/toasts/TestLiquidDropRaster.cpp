@@ -37,6 +37,35 @@ private slots:
                 QVERIFY(image.pixel(x, y) == 0xFF000000u || image.pixel(x, y) == 0u);
     }
 
+    // The drawn region, what a window without a compositor is cut to, holds exactly the drawn pixels (at 1x)
+    // and every point with a drawn pixel (at 2x), for a drop joined to its housing by the neck.
+    void drawnRegionCoversTheDrawnPixels_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1x") << qreal(1);
+        QTest::newRow("2x") << qreal(2);
+    }
+    void drawnRegionCoversTheDrawnPixels()
+    {
+        QFETCH(qreal, ratio);
+        const QImage image = LiquidDropRaster::render(LiquidModel::shape(0.4, 32), kHousing, ratio);
+        const QRegion region = LiquidDropRaster::drawnRegion(image);
+        QVERIFY(!region.isEmpty());
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool drawn = qAlpha(image.pixel(x, y)) > 0;
+                const QPoint point(int(x / ratio), int(y / ratio));
+                if (drawn)
+                    QVERIFY(region.contains(point));
+                else if (ratio == 1)
+                    QVERIFY(!region.contains(point));
+            }
+        }
+        QImage clear(20, 20, QImage::Format_ARGB32_Premultiplied);
+        clear.fill(Qt::transparent);
+        QVERIFY(LiquidDropRaster::drawnRegion(clear).isEmpty());
+    }
+
     // A large shape keeps its outline through blur and cut: the finished pill spans 380 x 64 from y 46.
     void pillKeepsItsOutline()
     {

@@ -1,6 +1,7 @@
 #include "FakeToastPanel.h"
 #include "motion/Motion.h"
 #include "platform/X11TestMain.h"
+#include "platform/linux/CompositorX11.h"
 #include "store/Defaults.h"
 #include "support/FakeScheduler.h"
 #include "toasts/ToastPresenter.h"
@@ -9,7 +10,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -18,14 +21,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// An ordinary application window that counts the clicks it receives.
+// An ordinary application window, painted in one colour, that counts the clicks it receives.
 class Window final : public QWidget
 {
 public:
+    static constexpr QRgb kColour = 0x3366AA;
     int presses = 0;
     int deactivations = 0;
 
 protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(kColour)); }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
     void changeEvent(QEvent* event) override
     {
@@ -41,6 +46,33 @@ bool click(const QPoint& at)
                              {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                               QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }
+
+QRgb screenPixel(const QPoint& at)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF;
+}
+
+// Takes the selection a compositing manager owns, as one would, until destroyed.
+class PretendCompositor
+{
+public:
+    explicit PretendCompositor(const X11Connection& x) : m_x(x), m_window(xcb_generate_id(x.connection))
+    {
+        xcb_create_window(x.connection, XCB_COPY_FROM_PARENT, m_window, x.root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(x.connection, m_window, x.atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+        xcb_flush(x.connection);
+    }
+    ~PretendCompositor()
+    {
+        xcb_destroy_window(m_x.connection, m_window);
+        xcb_flush(m_x.connection);
+    }
+
+private:
+    X11Connection m_x;
+    xcb_window_t m_window;
+};
 
 } // namespace
 
@@ -67,8 +99,22 @@ private slots:
         m_windowManager.waitForFinished();
     }
 
-    // A card shown over another window, under a window manager, leaves that window active, lets a click
-    // beside the card through to it, and takes a click on its own Undo.
+    // The window manager here composites nothing; a program that takes the compositing manager's selection
+    // is seen as one, until it goes.
+    void compositorIsTheSelectionOwner()
+    {
+        const CompositorX11 compositor;
+        QVERIFY(!compositor.running());
+        {
+            const PretendCompositor pretend(*X11Connection::ofApplication());
+            QVERIFY(compositor.running());
+        }
+        QVERIFY(!compositor.running());
+    }
+
+    // A card shown over another window, under a window manager and without a compositor, leaves that window
+    // active, shows it (not black) beside the card, lets a click there through to it, and takes a click on
+    // its own Undo.
     void cardOverAnotherWindow()
     {
         Window other;
@@ -85,6 +131,8 @@ private slots:
         FakeScheduler scheduler(clock);
         Motion motion(defaults);
         TopPanel panel(motion, clock, scheduler);
+        const CompositorX11 compositor;
+        panel.setCompositor(&compositor);
         ToastPresenter toast({defaults, clock, scheduler, motion, panel, {}});
         int undone = 0;
         toast.show(plucked([&undone] { ++undone; }));
@@ -100,6 +148,12 @@ private slots:
         const QRectF card = panel.card()->cardRect();
         const QPoint beside = panel.mapToGlobal(QPoint(int(card.center().x()), int(card.bottom()) + 30));
         QVERIFY(panel.geometry().contains(beside));
+        QTRY_COMPARE(screenPixel(beside), Window::kColour);
+        // Just outside the settled card's rounded corner, and on the card.
+        QTRY_COMPARE(panel.card()->entrance(), 1.0);
+        const QPoint corner = panel.mapToGlobal(card.topLeft().toPoint() + QPoint(2, 2));
+        QTRY_COMPARE(screenPixel(corner), Window::kColour);
+        QVERIFY(screenPixel(panel.mapToGlobal(card.center().toPoint())) != Window::kColour);
         QVERIFY(click(beside));
         QTRY_COMPARE(other.presses, 1);
 

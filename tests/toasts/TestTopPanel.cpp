@@ -2,6 +2,7 @@
 #include "motion/Motion.h"
 #include "store/Defaults.h"
 #include "support/FakeScheduler.h"
+#include "toasts/Compositor.h"
 #include "toasts/ToastPresenter.h"
 #include "toasts/view/LiquidToastView.h"
 #include "toasts/view/ToastCard.h"
@@ -14,9 +15,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
+struct FakeCompositor final : Compositor
+{
+    bool on = true;
+    bool running() const override { return on; }
+};
+
 // The real panel behind the presenter, offscreen, on a clock the test steps.
 struct Desk
 {
+    FakeCompositor compositor;
     Defaults defaults;
     FakeClock clock;
     FakeScheduler scheduler{clock};
@@ -28,6 +36,12 @@ struct Desk
     {
         if (!style.isEmpty())
             defaults.setValue(QStringLiteral("toastStyle"), style);
+        panel.setCompositor(&compositor);
+    }
+    // Nothing of the window shows: its cut lies wholly outside it.
+    bool showsNothing() const
+    {
+        return !panel.mask().isEmpty() && !panel.mask().intersects(QRect(QPoint(0, 0), panel.size()));
     }
     bool passesClicks() const { return panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput); }
 };
@@ -108,6 +122,92 @@ private slots:
         QVERIFY(desk.passesClicks());
         desk.scheduler.advance(800ms);
         QVERIFY(!desk.panel.isVisible());
+    }
+
+    // What the window is cut to: with a compositor only the part that takes clicks; without one what is
+    // drawn, and nothing while the window is fully transparent or has drawn nothing yet.
+    void maskDecision_data()
+    {
+        QTest::addColumn<bool>("composited");
+        QTest::addColumn<double>("alpha");
+        QTest::addColumn<QRect>("clickable");
+        QTest::addColumn<QRegion>("expected");
+        const QRegion drawn = QRegion(100, 20, 300, 64) + QRegion(240, 0, 40, 20);
+        const QRect pill(70, 46, 380, 64);
+        const QRegion nothing(-1, -1, 1, 1);
+        QTest::newRow("compositor, no clicks") << true << 1.0 << QRect() << QRegion();
+        QTest::newRow("compositor, clicks") << true << 1.0 << pill << QRegion(pill);
+        QTest::newRow("compositor, transparent") << true << 0.0 << QRect() << QRegion();
+        QTest::newRow("no compositor, no clicks") << false << 1.0 << QRect() << drawn;
+        QTest::newRow("no compositor, clicks") << false << 1.0 << pill << drawn;
+        QTest::newRow("no compositor, fading") << false << 0.4 << QRect() << drawn;
+        QTest::newRow("no compositor, transparent") << false << 0.0 << QRect() << nothing;
+    }
+    void maskDecision()
+    {
+        QFETCH(bool, composited);
+        QFETCH(double, alpha);
+        QFETCH(QRect, clickable);
+        QFETCH(QRegion, expected);
+        const QRegion drawn = QRegion(100, 20, 300, 64) + QRegion(240, 0, 40, 20);
+        QCOMPARE(TopPanel::maskFor(composited, alpha, clickable, drawn), expected);
+        if (!composited)
+            QCOMPARE(TopPanel::maskFor(composited, alpha, clickable, QRegion()), QRegion(-1, -1, 1, 1));
+    }
+
+    // Without a compositor the card's window is cut to the card, shadows left out, and the card enters
+    // opaque; once a compositor runs again the next card is cut only for its clicks and fades in.
+    void cardWithoutCompositorIsCutToItself()
+    {
+        Desk desk(QStringLiteral("classic"));
+        desk.compositor.on = false;
+        desk.toast.show(plucked([] {}));
+        ToastCard* card = desk.panel.card();
+        const QRegion drawn = card->drawnRegion().translated(card->pos());
+        QCOMPARE(desk.panel.mask(), drawn);
+        QVERIFY(drawn.contains(card->cardRect().center().toPoint()));
+        QVERIFY(!drawn.contains(QPoint(int(card->cardRect().center().x()), int(card->cardRect().bottom()) + 12)));
+        QVERIFY(!desk.passesClicks());
+
+        desk.compositor.on = true;
+        desk.toast.show(plucked([] {}));
+        QCOMPARE(desk.panel.mask(), QRegion(desk.panel.card()->cardRect().toAlignedRect()));
+    }
+
+    // Without a compositor the drop's window is cut to the drop, frame by frame: nothing before its first
+    // frame, then the outline as it grows, then the pill.
+    void dropWithoutCompositorIsCutToTheOutline()
+    {
+        Desk desk;
+        desk.compositor.on = false;
+        desk.toast.show(plucked([] {}));
+        QVERIFY(desk.showsNothing());
+        LiquidToastView* view = desk.panel.stageView();
+        view->grab();
+        QCOMPARE(desk.panel.mask(), view->drawnRegion());
+        QVERIFY(desk.passesClicks());
+        desk.clock.advance(700ms);
+        view->grab();
+        QCOMPARE(desk.panel.mask(), view->drawnRegion());
+        const QPoint pill = view->clickableRect().center();
+        QVERIFY(desk.panel.mask().contains(pill));
+        QVERIFY(!desk.panel.mask().contains(QPoint(30, pill.y())));
+        QVERIFY(!desk.passesClicks());
+    }
+
+    // The warm-up drop is meant to be invisible, and without a compositor the window's opacity does nothing:
+    // the window shows nothing at all instead, and the drop is drawn once off screen.
+    void warmUpWithoutCompositorShowsNothing()
+    {
+        Desk desk;
+        desk.compositor.on = false;
+        desk.toast.warmUp();
+        QVERIFY(!desk.panel.stageView()->drawnRegion().isEmpty());
+        QVERIFY(desk.showsNothing());
+        desk.clock.advance(700ms);
+        desk.panel.stageView()->grab();
+        QVERIFY(desk.showsNothing());
+        QVERIFY(desk.passesClicks());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "media/LiquidDropRaster.h"
 #include "store/Clock.h"
 #include "toasts/LiquidStage.h"
+#include "toasts/view/UndoHitArea.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -13,25 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-// The Undo control's hit area and accessible button; the view paints its label with the row's fade and
-// scale, which a child widget could not follow.
-class UndoHitArea final : public QAbstractButton
-{
-public:
-    using QAbstractButton::QAbstractButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
-QFont undoFont()
-{
-    QFont font;
-    Fonts::setSize(font, 12.5);
-    font.setBold(true);
-    return font;
-}
 
 QFont subtitleFont()
 {
@@ -46,8 +28,6 @@ LiquidToastView::LiquidToastView(const LiquidStage& stage, const Clock& clock, Q
     : QWidget(parent), m_stage(stage), m_clock(clock), m_undo(new UndoHitArea(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_undo->setText(QStringLiteral("Undo"));
-    m_undo->setFocusPolicy(Qt::NoFocus);
     m_undo->hide();
     connect(m_undo, &QAbstractButton::clicked, this, [this] { m_stage.pressUndo(); });
     m_frames.setInterval(16);
@@ -59,6 +39,8 @@ LiquidToastView::LiquidToastView(const LiquidStage& stage, const Clock& clock, Q
 void LiquidToastView::modelChanged()
 {
     const auto& model = m_stage.model();
+    // A new drop has drawn nothing yet; the last one's outline is no longer on screen.
+    m_outline = {};
     setFixedSize(int(LiquidModel::kPanelWidth), model ? int(std::ceil(model->panelHeight())) : 0);
     updateFrames();
     update();
@@ -100,6 +82,8 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     if (!model) {
         m_undo->hide();
         setClickable({});
+        m_outline = {};
+        emit framePainted();
         return;
     }
     const QDateTime now = m_clock.now();
@@ -111,7 +95,8 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     // The device actually painted on: a screen, or an image the widget is rendered into at another density.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
-    painter.drawImage(QPointF(0, 0), LiquidDropRaster::render(f, model->notch(), ratio));
+    m_outline = LiquidDropRaster::render(f, model->notch(), ratio);
+    painter.drawImage(QPointF(0, 0), m_outline);
 
     // The rim fades in only once the neck has gone, as the pill widens from 120 to 380 points.
     const double rim = f.neck < 0.5 ? std::clamp((f.drop.width() - 120) / 260, 0.0, 1.0) : 0.0;
@@ -131,6 +116,7 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     if (!content) {
         m_undo->hide();
         setClickable({});
+        emit framePainted();
         return;
     }
     // Newly arrived content fades in over 0.15 s even on a finished pill (a filled progress bubble).
@@ -158,7 +144,7 @@ void LiquidToastView::paintEvent(QPaintEvent*)
                             accent);
 
     // Undo sits at the trailing edge; without it the spacer takes its place.
-    const QFont undo = undoFont();
+    const QFont undo = UndoHitArea::labelFont(12.5);
     const double undoWidth = content->undo ? QFontMetricsF(undo).horizontalAdvance(m_undo->text()) : 0;
     const QRectF undoRect(row.right() - 20 - undoWidth, row.top(), undoWidth, row.height());
     const double textLeft = disc.right() + 12;
@@ -169,15 +155,19 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     const QFont subtitle = subtitleFont();
     const QFontMetricsF titleMetrics(title);
     const QFontMetricsF subtitleMetrics(subtitle);
-    const double textHeight = titleMetrics.height() + 1 + subtitleMetrics.height();
+    // A long title wraps rather than being cut.
+    const double titleHeight =
+        std::max(titleMetrics.height(),
+                 titleMetrics.boundingRect(QRectF(0, 0, text.width(), 1e6), Qt::TextWordWrap, content->title).height());
+    const double textHeight = titleHeight + 1 + subtitleMetrics.height();
     const double top = text.center().y() - textHeight / 2;
     painter.setPen(Qt::white);
     painter.setFont(title);
-    painter.drawText(QRectF(text.left(), top, text.width(), titleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, content->title);
+    painter.drawText(QRectF(text.left(), top, text.width(), titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, content->title);
     painter.setPen(look(DS::dropSubtitle));
     painter.setFont(subtitle);
-    painter.drawText(QRectF(text.left(), top + titleMetrics.height() + 1, text.width(), subtitleMetrics.height()),
+    painter.drawText(QRectF(text.left(), top + titleHeight + 1, text.width(), subtitleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      subtitleMetrics.elidedText(content->subtitle, Qt::ElideRight, text.width()));
     if (content->undo) {
@@ -192,4 +182,10 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     m_undo->setVisible(bool(content->undo));
     m_undo->setAttribute(Qt::WA_TransparentForMouseEvents, !clickable);
     setClickable(clickable ? row.toAlignedRect() : QRect());
+    emit framePainted();
+}
+
+QRegion LiquidToastView::drawnRegion() const
+{
+    return m_outline.isNull() ? QRegion() : LiquidDropRaster::drawnRegion(m_outline);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,9 +24,14 @@ public:
     QAbstractButton* undoButton() const { return m_undo; }
     // Frames are running: a drop is on the stage and the view is on screen.
     bool animating() const { return m_frames.isActive(); }
+    // What the last frame drew, in the view's coordinates: the drop's outline, inside which lie the rim and
+    // the content row. Empty before the first frame and without a drop.
+    QRegion drawnRegion() const;
 
 signals:
     void clickableRectChanged(const QRect& rect);
+    // A frame was drawn; drawnRegion() is the new one.
+    void framePainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,4 +48,5 @@ private:
     QTimer m_frames;
     QAbstractButton* m_undo;
     QRect m_clickable;
+    QImage m_outline; // the last frame's drop outline
 };

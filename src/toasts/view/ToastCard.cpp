@@ -5,8 +5,10 @@
 #include "design/Frosted.h"
 #include "design/Look.h"
 #include "design/motion/IconMotion.h"
+#include "design/motion/Ripple.h"
 #include "motion/Motion.h"
 #include "motion/Moves.h"
+#include "toasts/view/SoftShadow.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +20,9 @@ constexpr double kTop = 28;
 constexpr double kBottom = 64;
 constexpr double kRadius = 16;
 constexpr double kIcon = 38;
+// The ripple swells to 1.7 times the tile, reaching 0.35 of its size past each edge: the icon widget keeps that
+// room around its tile.
+constexpr double kRippleRoom = 14;
 
 QFont titleFont()
 {
@@ -32,33 +37,44 @@ QFont plainFont(qreal size, bool bold)
     return font;
 }
 
-double textHeight()
+// A long title wraps; the card grows with it.
+double titleHeight(const QString& title, double width)
 {
-    return QFontMetricsF(titleFont()).height() + 2 + QFontMetricsF(plainFont(12, false)).height();
+    const QFontMetricsF metrics(titleFont());
+    return std::max(metrics.height(), metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, title).height());
 }
 
-// The icon on its soft tile; its squeeze comes from the card's IconMotion.
+// The icon on its soft tile, with room around it for the ripple; its squeeze comes from the card's IconMotion,
+// its ripple from the card's Ripple, which lies over the tile unmoved by the squeeze.
 class CardIcon final : public QWidget
 {
 public:
     CardIcon(QString symbol, QWidget* parent) : QWidget(parent), m_symbol(std::move(symbol))
     {
-        setFixedSize(int(kIcon), int(kIcon));
+        setFixedSize(int(kIcon + 2 * kRippleRoom), int(kIcon + 2 * kRippleRoom));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     IconMotion* motion = nullptr;
+    Ripple* ripple = nullptr;
+
+    static QRectF tile() { return {kRippleRoom, kRippleRoom, kIcon, kIcon}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.save();
         if (motion)
             painter.setTransform(motion->transform(rect()), true);
         const Look look(this);
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), 11, 11);
-        painter.fillPath(tile, look.soft());
-        DuoIcon::shared().paint(painter, QRectF(8, 8, 22, 22), m_symbol, look.accent());
+        QPainterPath shape;
+        shape.addRoundedRect(tile(), 11, 11);
+        painter.fillPath(shape, look.soft());
+        DuoIcon::shared().paint(painter, tile().adjusted(8, 8, -8, -8), m_symbol, look.accent());
+        painter.restore();
+        if (ripple)
+            ripple->paint(painter, tile());
     }
 
 private:
@@ -84,22 +100,6 @@ protected:
     }
 };
 
-// A soft shadow of a rounded rectangle, drawn as rings of falling strength out to its radius.
-void paintShadow(QPainter& painter, const QRectF& card, const QColor& colour, double opacity, double radius,
-                 double down)
-{
-    const int rings = std::max(4, int(radius / 2));
-    QColor ring = colour;
-    for (int i = rings; i >= 1; --i) {
-        const double grow = radius * i / rings;
-        ring.setAlphaF(float(opacity * 2.0 / rings * (1 - double(i - 1) / rings)));
-        QPainterPath path;
-        path.addRoundedRect(card.translated(0, down).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
-                            kRadius + grow / 2, kRadius + grow / 2);
-        painter.fillPath(path, ring);
-    }
-}
-
 } // namespace
 
 ToastCard::ToastCard(ToastContent content, std::function<void()> onUndo, const Motion& motion, const Clock& clock,
@@ -113,6 +113,9 @@ ToastCard::ToastCard(ToastContent content, std::function<void()> onUndo, const M
     m_grab->setMove(Moves::grab());
     m_grab->setTrigger(0);
     icon->motion = m_grab;
+    m_ripple = new Ripple(icon, motion, clock);
+    m_ripple->setTrigger(0);
+    icon->ripple = m_ripple;
     if (m_content.undo) {
         m_undo = new UndoLink(this);
         m_undo->setText(QStringLiteral("Undo"));
@@ -136,7 +139,7 @@ void ToastCard::placeControls()
     // is mostly in.
     const double shown = entrance();
     const QRectF card = cardRect().translated(0, -18 * (1 - shown));
-    m_icon->move(int(card.left() + 14), int(std::round(card.center().y() - kIcon / 2)));
+    m_icon->move(int(card.left() + 14 - kRippleRoom), int(std::round(card.center().y() - kIcon / 2 - kRippleRoom)));
     m_icon->setVisible(shown > 0.5);
     if (m_undo) {
         const QSize size = m_undo->sizeHint();
@@ -145,13 +148,50 @@ void ToastCard::placeControls()
         m_undo->setVisible(shown > 0.5);
     }
     update();
+    emit drawnChanged();
 }
 
 ToastCard::~ToastCard() = default;
 
+double ToastCard::textWidth() const
+{
+    // Padding, the icon and its gap, the spacer and, when there is one, the Undo control.
+    return kWidth - 14 - kIcon - 12 - 8 - 14 - (m_undo ? m_undo->sizeHint().width() : 0);
+}
+
+double ToastCard::textHeight() const
+{
+    return titleHeight(m_content.title, textWidth()) + 2 + QFontMetricsF(plainFont(12, false)).height();
+}
+
 double ToastCard::cardHeight() const
 {
     return std::max(kIcon, textHeight()) + 24;
+}
+
+QTransform ToastCard::entranceTransform() const
+{
+    // Lifted by 18 points and shrunk to 96% about the top centre until it settles.
+    const QRectF card = cardRect();
+    const double shown = entrance();
+    QTransform transform;
+    transform.translate(card.center().x(), card.top());
+    transform.translate(0, -18 * (1 - shown));
+    transform.scale(0.96 + 0.04 * shown, 0.96 + 0.04 * shown);
+    transform.translate(-card.center().x(), -card.top());
+    return transform;
+}
+
+QRegion ToastCard::drawnRegion() const
+{
+    QPainterPath shape;
+    shape.addRoundedRect(cardRect(), kRadius, kRadius);
+    return QRegion(entranceTransform().map(shape).toFillPolygon().toPolygon());
+}
+
+QRectF ToastCard::iconTile() const
+{
+    return CardIcon::tile().translated(m_icon->pos());
 }
 
 QRectF ToastCard::cardRect() const
@@ -171,7 +211,9 @@ void ToastCard::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     m_motion.animate(m_entrance, 1.0, Motion::snappy());
+    // One counter plays both: the squeeze and the ripple.
     m_grab->setTrigger(++m_grabs);
+    m_ripple->setTrigger(m_grabs);
 }
 
 void ToastCard::paintEvent(QPaintEvent*)
@@ -182,16 +224,12 @@ void ToastCard::paintEvent(QPaintEvent*)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(std::clamp(shown, 0.0, 1.0));
-    // Lifted by 18 points and shrunk to 96% about the top centre until it settles.
-    painter.translate(card.center().x(), card.top());
-    painter.translate(0, -18 * (1 - shown));
-    painter.scale(0.96 + 0.04 * shown, 0.96 + 0.04 * shown);
-    painter.translate(-card.center().x(), -card.top());
+    painter.setOpacity(m_fades ? std::clamp(shown, 0.0, 1.0) : 1.0);
+    painter.setTransform(entranceTransform(), true);
 
     const QColor shadow = look(DS::toastShadow);
-    paintShadow(painter, card, shadow, 0.10, 4, 2);
-    paintShadow(painter, card, shadow, 0.14, 22, 12);
+    SoftShadow::paint(painter, card, kRadius, shadow, 0.10, 4, 2);
+    SoftShadow::paint(painter, card, kRadius, shadow, 0.14, 22, 12);
 
     QPainterPath shape;
     shape.addRoundedRect(card, kRadius, kRadius);
@@ -201,19 +239,18 @@ void ToastCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kRadius, kRadius);
 
     const double left = card.left() + 14 + kIcon + 12;
-    const double right = (m_undo ? card.right() - 14 - m_undo->sizeHint().width() : card.right() - 14) - 8;
+    const double right = left + textWidth();
     const double top = card.center().y() - textHeight() / 2;
-    const QFont title = titleFont();
+    const double titleBottom = top + titleHeight(m_content.title, textWidth());
     const QFont subtitle = plainFont(12, false);
-    const QFontMetricsF titleMetrics(title);
     const QFontMetricsF subtitleMetrics(subtitle);
-    painter.setFont(title);
+    painter.setFont(titleFont());
     painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(left, top, right - left, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_content.title);
+    painter.drawText(QRectF(left, top, right - left, titleBottom - top),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_content.title);
     painter.setFont(subtitle);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(left, top + titleMetrics.height() + 2, right - left, subtitleMetrics.height()),
+    painter.drawText(QRectF(left, titleBottom + 2, right - left, subtitleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      subtitleMetrics.elidedText(m_content.subtitle, Qt::ElideRight, right - left));
 }

@@ -1,6 +1,7 @@
 #include "toasts/view/TopPanel.h"
 
 #include "design/DuoIcon.h"
+#include "toasts/Compositor.h"
 #include "toasts/view/LiquidToastView.h"
 #include "toasts/view/ToastCard.h"
 
@@ -60,6 +61,10 @@ void TopPanel::showStage(const LiquidStage& stage)
     if (!m_stageView) {
         m_stageView = new LiquidToastView(stage, m_clock, this);
         connect(m_stageView, &LiquidToastView::clickableRectChanged, this, &TopPanel::updateInput);
+        connect(m_stageView, &LiquidToastView::framePainted, this, [this] {
+            if (!m_composited)
+                updateInput();
+        });
     }
     setContent(m_stageView);
     if (m_card)
@@ -71,7 +76,12 @@ QSizeF TopPanel::showCard(const ToastContent& content, std::function<void()> onU
 {
     ToastCard* old = m_card;
     m_card = new ToastCard(content, std::move(onUndo), m_motion, m_clock, m_scheduler, this);
+    m_card->setFades(m_composited);
     m_card->hide();
+    connect(m_card, &ToastCard::drawnChanged, this, [this] {
+        if (!m_composited)
+            updateInput();
+    });
     setContent(m_card);
     if (old)
         old->deleteLater();
@@ -91,6 +101,11 @@ void TopPanel::setFrame(const QRectF& frame, bool redrawNow)
 void TopPanel::setAlpha(double alpha)
 {
     setWindowOpacity(alpha);
+    // Without a compositor a transparent window is cut to nothing and may never be exposed: what it shows (the
+    // warm-up drop) is drawn off screen instead, so the first real toast still finds everything drawn once.
+    if (alpha <= 0 && !m_composited && m_content && isVisible())
+        m_content->grab();
+    updateInput();
 }
 
 void TopPanel::fadeOut(std::chrono::milliseconds duration, std::function<void()> done)
@@ -127,6 +142,24 @@ QRect TopPanel::inputRect() const
     return {};
 }
 
+QRegion TopPanel::drawnRegion() const
+{
+    if (m_content && m_content == m_stageView)
+        return m_stageView->drawnRegion().translated(m_stageView->pos());
+    if (m_content && m_content == m_card)
+        return m_card->drawnRegion().translated(m_card->pos());
+    return {};
+}
+
+QRegion TopPanel::maskFor(bool composited, double alpha, const QRect& clickable, const QRegion& drawn)
+{
+    if (composited)
+        return clickable;
+    if (alpha <= 0 || drawn.isEmpty())
+        return QRegion(-1, -1, 1, 1);
+    return drawn;
+}
+
 void TopPanel::updateInput()
 {
     const QRect area = inputRect();
@@ -134,14 +167,23 @@ void TopPanel::updateInput()
     // toast, so the clear space around it passes clicks through as well.
     if (QWindow* window = windowHandle())
         window->setFlag(Qt::WindowTransparentForInput, area.isEmpty());
-    if (area.isEmpty())
+    const QRegion cut = maskFor(m_composited, windowOpacity(), area, m_composited ? QRegion() : drawnRegion());
+    if (cut.isEmpty())
         clearMask();
     else
-        setMask(area);
+        setMask(cut);
 }
 
 void TopPanel::orderFront()
 {
+    const bool composited = !m_compositor || m_compositor->running();
+    if (composited != m_composited) {
+        m_composited = composited;
+        if (m_card)
+            m_card->setFades(composited);
+    }
+    // Cut before the window maps, so that it never shows a black frame.
+    updateInput();
     show();
     raise();
 }

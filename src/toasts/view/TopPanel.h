@@ -8,13 +8,15 @@
 #include <memory>
 
 class Clock;
+class Compositor;
 class LiquidToastView;
 class Motion;
 class ToastCard;
 
 // The window the toasts live in: frameless, above every other window, never taking focus or activating the
 // application, with a clear background. Clicks pass through it everywhere except over the toast while the
-// toast takes them (the window is then shaped to the toast). Main thread only.
+// toast takes them (the window is then shaped to the toast). Without a compositing manager the clear
+// background would show black, so the window is then cut to what it draws, frame by frame. Main thread only.
 class TopPanel final : public QWidget, public ToastPanel
 {
     Q_OBJECT
@@ -35,13 +37,21 @@ public:
     void orderOut() override;
     void prepareIcons(const QStringList& names) override;
 
+    // Asked each time the window is brought to the front; none means a compositor always runs (Wayland).
+    void setCompositor(const Compositor* compositor) { m_compositor = compositor; }
+
     // The part of the window that takes clicks now; empty when every click passes through.
     QRect inputRect() const;
+    // What the window is cut to: with a compositor, the part that takes clicks (nothing to cut while no part
+    // does); without one, what is drawn, and nothing at all while the window is fully transparent, since its
+    // opacity then has no effect. An empty answer means no cut; nothing at all is a point outside the window.
+    static QRegion maskFor(bool composited, double alpha, const QRect& clickable, const QRegion& drawn);
     LiquidToastView* stageView() const { return m_stageView; }
     ToastCard* card() const { return m_card; }
 
 private:
     void updateInput();
+    QRegion drawnRegion() const;
     void setContent(QWidget* content);
 
     const Motion& m_motion;
@@ -53,4 +63,6 @@ private:
     QPropertyAnimation m_fade;
     std::function<void()> m_fadeDone;
     bool m_takesInput = false;
+    const Compositor* m_compositor = nullptr;
+    bool m_composited = true;
 };

@@ -1,0 +1,278 @@
+#include "toasts/view/NoticeHost.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Frosted.h"
+#include "design/Look.h"
+#include "design/motion/CountdownRing.h"
+#include "design/motion/FrameTicker.h"
+#include "motion/Motion.h"
+#include "toasts/view/SoftShadow.h"
+#include "toasts/view/UndoHitArea.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+
+constexpr double kLeading = 8;
+constexpr double kTrailing = 14;
+constexpr double kTile = 28;
+constexpr double kSpacing = 10;
+constexpr double kUndoPadding = 4;
+constexpr double kRingGap = 5;
+// Room above the resting capsule inside the host, for the antialiased edge and the overshoot of the spring.
+constexpr double kRoomAbove = 16;
+// The capsule keeps this far from the window's sides; a longer text is cut at its end.
+constexpr double kSideMargin = 16;
+
+QFont textFont()
+{
+    QFont font;
+    Fonts::setSize(font, 13);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont undoFont()
+{
+    return UndoHitArea::labelFont(12.5);
+}
+
+double undoWidth()
+{
+    return kSpacing + kUndoPadding + QFontMetricsF(undoFont()).horizontalAdvance(QStringLiteral("Undo")) + kRingGap +
+           CountdownRing::kFrame;
+}
+
+} // namespace
+
+NoticeHost::NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock, double bottom)
+    : QWidget(window), m_window(window), m_notices(notices), m_clock(clock), m_bottom(bottom),
+      m_hit(new QWidget(window)), m_undo(new UndoHitArea(m_hit)),
+      m_ticker(new FrameTicker(this, this, [this] { return moving(); }))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    m_hit->setAttribute(Qt::WA_NoSystemBackground);
+    m_hit->hide();
+    connect(m_undo, &QAbstractButton::clicked, this, [this] {
+        if (const auto& current = m_notices.current())
+            m_notices.pressUndo(current->id);
+    });
+    connect(&m_notices, &NoticeModel::currentChanged, this, &NoticeHost::currentChanged);
+    window->installEventFilter(this);
+
+    // A notice shown while the window was closed is still current when it opens: it is simply there.
+    if (const auto& current = m_notices.current()) {
+        Shown shown{*current, widthFor(*current), std::make_unique<Tween>(clock, 1), std::make_unique<Tween>(clock, 1)};
+        if (current->undo)
+            shown.ring->animate(0, MotionCurve::linear(kRingSeconds));
+        m_shown.push_back(std::move(shown));
+    }
+    place();
+    raiseOver();
+    show();
+    m_ticker->kick();
+}
+
+NoticeHost::~NoticeHost()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    delete m_hit;
+}
+
+void NoticeHost::currentChanged()
+{
+    const NoticeModel::Transition transition = m_notices.transition();
+    const std::optional<MotionCurve> curve =
+        transition == NoticeModel::Transition::Snappy    ? std::optional(Motion::snappy())
+        : transition == NoticeModel::Transition::EaseOut ? std::optional(Motion::easeOut(0.2))
+                                                         : std::nullopt;
+    // Whatever was shown leaves with the same change that brings the next one.
+    for (Shown& shown : m_shown) {
+        if (shown.leaving)
+            continue;
+        shown.leaving = true;
+        curve ? shown.presence->animate(0, *curve) : shown.presence->set(0);
+    }
+    dropGone();
+
+    if (const auto& current = m_notices.current()) {
+        Shown shown{*current, widthFor(*current), std::make_unique<Tween>(m_clock, 0),
+                    std::make_unique<Tween>(m_clock, 1)};
+        curve ? shown.presence->animate(1, *curve) : shown.presence->set(1);
+        // The ring starts full with each new capsule and always runs the whole 4.5 s.
+        if (current->undo)
+            shown.ring->animate(0, MotionCurve::linear(kRingSeconds));
+        m_shown.push_back(std::move(shown));
+    }
+    place();
+    raiseOver();
+    m_ticker->kick();
+}
+
+bool NoticeHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            place();
+        // A child added later would lie over the notice.
+        else if (event->type() == QEvent::ChildAdded)
+            QMetaObject::invokeMethod(this, &NoticeHost::raiseOver, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NoticeHost::raiseOver()
+{
+    raise();
+    if (m_hit)
+        m_hit->raise();
+}
+
+double NoticeHost::widthFor(const NoticeModel::Item& item) const
+{
+    const double text = QFontMetricsF(textFont()).horizontalAdvance(item.text);
+    const double natural = kLeading + kTile + kSpacing + text + (item.undo ? undoWidth() : 0) + kTrailing;
+    const double room = m_window ? m_window->width() - 2 * kSideMargin : natural;
+    return std::max(std::min(natural, room), kLeading + kTile + kTrailing + (item.undo ? undoWidth() : 0));
+}
+
+QRectF NoticeHost::restingRect() const
+{
+    const auto& current = m_notices.current();
+    if (!current || !m_window)
+        return {};
+    const double width = widthFor(*current);
+    return {(m_window->width() - width) / 2, m_window->height() - m_bottom - kHeight, width, kHeight};
+}
+
+void NoticeHost::place()
+{
+    if (!m_window)
+        return;
+    const int top = int(std::floor(m_window->height() - m_bottom - kHeight - kRoomAbove));
+    setGeometry(0, top, m_window->width(), m_window->height() - top);
+    for (Shown& shown : m_shown)
+        shown.width = widthFor(shown.item);
+
+    const auto& current = m_notices.current();
+    if (!m_hit)
+        return;
+    m_hit->setVisible(bool(current));
+    if (!current)
+        return;
+    const QRectF rest = restingRect();
+    m_hit->setGeometry(rest.toAlignedRect());
+    m_undo->setVisible(bool(current->undo));
+    if (current->undo) {
+        const double left = rest.width() - kTrailing - undoWidth() + kSpacing;
+        m_undo->setGeometry(QRectF(left, 0, rest.width() - kTrailing - left + 4, rest.height()).toAlignedRect());
+    }
+    update();
+}
+
+NoticeHost::Capsule NoticeHost::capsuleOf(const Shown& shown) const
+{
+    const double windowHeight = m_window ? m_window->height() : height();
+    const double windowWidth = m_window ? m_window->width() : width();
+    const double restTop = windowHeight - m_bottom - kHeight;
+    const double presence = shown.presence->value();
+    // Out at the bottom edge: the capsule's top on the window's bottom.
+    const double top = restTop + (1 - presence) * (windowHeight - restTop);
+    return {shown.item.id, QRectF((windowWidth - shown.width) / 2, top, shown.width, kHeight),
+            std::clamp(presence, 0.0, 1.0), shown.item.undo ? shown.ring->value() : 0.0, shown.leaving};
+}
+
+QList<NoticeHost::Capsule> NoticeHost::capsules() const
+{
+    QList<Capsule> result;
+    for (const Shown& shown : m_shown) {
+        const Capsule capsule = capsuleOf(shown);
+        if (capsule.opacity > 0 || shown.presence->moving())
+            result.append(capsule);
+    }
+    return result;
+}
+
+bool NoticeHost::moving() const
+{
+    return std::any_of(m_shown.begin(), m_shown.end(), [](const Shown& shown) {
+        return shown.presence->moving() || (shown.item.undo && shown.ring->moving());
+    });
+}
+
+void NoticeHost::dropGone()
+{
+    std::erase_if(m_shown, [](const Shown& shown) {
+        return shown.leaving && !shown.presence->moving() && shown.presence->value() <= 0;
+    });
+}
+
+void NoticeHost::paintEvent(QPaintEvent*)
+{
+    dropGone();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, -y());
+    for (const Shown& shown : m_shown) {
+        const Capsule capsule = capsuleOf(shown);
+        if (capsule.opacity > 0)
+            paintCapsule(painter, shown, capsule);
+    }
+}
+
+void NoticeHost::paintCapsule(QPainter& painter, const Shown& shown, const Capsule& capsule) const
+{
+    const Look look(this);
+    const QRectF rect = capsule.rect;
+    const double radius = rect.height() / 2;
+    painter.save();
+    painter.setOpacity(capsule.opacity);
+
+    SoftShadow::paint(painter, rect, radius, look(DS::toastShadow), 0.18, 14, 8);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    Frosted::paint(painter, shape, look, DS::floating.withOpacity(0.92f));
+
+    const QRectF tile(rect.left() + kLeading, rect.center().y() - kTile / 2, kTile, kTile);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look(DS::noticeTile));
+    painter.drawRoundedRect(tile, 8, 8);
+    DuoIcon::shared().paint(painter, QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), shown.item.icon,
+                            look(DS::noticeIcon));
+
+    const double textLeft = tile.right() + kSpacing;
+    const double textRight = rect.right() - kTrailing - (shown.item.undo ? undoWidth() : 0);
+    const QFont text = textFont();
+    painter.setFont(text);
+    painter.setPen(look(DS::ink));
+    const double textWidth = std::max(textRight - textLeft, 0.0);
+    painter.drawText(QRectF(textLeft, rect.top(), textWidth, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetricsF(text).elidedText(shown.item.text, Qt::ElideRight, textWidth));
+
+    if (shown.item.undo) {
+        const QFont undo = undoFont();
+        const double undoLeft = textRight + kSpacing + kUndoPadding;
+        const double label = QFontMetricsF(undo).horizontalAdvance(QStringLiteral("Undo"));
+        painter.setFont(undo);
+        painter.setPen(look.accent());
+        painter.drawText(QRectF(undoLeft, rect.top(), label, rect.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                         QStringLiteral("Undo"));
+        const QRectF ring(undoLeft + label + kRingGap, rect.center().y() - CountdownRing::kFrame / 2,
+                          CountdownRing::kFrame, CountdownRing::kFrame);
+        CountdownRing::paint(painter, ring, look.accent(), capsule.ring);
+    }
+
+    // The outline lies inside the capsule's edge, over everything.
+    painter.setPen(QPen(QColor(0, 0, 0, int(0.12 * 255)), 0.5));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inside = rect.adjusted(0.25, 0.25, -0.25, -0.25);
+    painter.drawRoundedRect(inside, inside.height() / 2, inside.height() / 2);
+    painter.restore();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "motion/Tween.h"
+#include "toasts/NoticeModel.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class Clock;
+class FrameTicker;
+
+// Shows the notice model's current notice in a window that asks for it: a capsule with an icon, one line of
+// text and, when the notice can be taken back, "Undo" with a ring counting down the notice's time. The capsule
+// rests at the bottom centre of the window, `bottom` points above its bottom edge (22 in the library window,
+// 52 in the popover), and slides in from and out to that edge as it fades. A replacing notice slides in while
+// the one it replaces slides out.
+//
+// The host is a child of the window, stretched over the band the capsules travel through, that draws them and
+// lets every click through; a second child, the capsule's hit area, lies over the resting capsule and holds
+// its Undo button, so that only the capsule itself takes clicks. Both stay above the window's other children.
+class NoticeHost : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double kLibraryBottom = 22;
+    static constexpr double kPopoverBottom = 52;
+    // The capsule's height: the 28-point icon tile and 7 points above and below it.
+    static constexpr double kHeight = 42;
+    static constexpr double kRingSeconds = 4.5;
+
+    NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock, double bottom = kLibraryBottom);
+    ~NoticeHost() override;
+
+    // One capsule as it is drawn now, in the window's coordinates; the entering or resting one comes last.
+    struct Capsule
+    {
+        QUuid id;
+        QRectF rect;
+        double opacity = 0;
+        double ring = 0; // the share of the countdown ring still coloured; 0 without Undo
+        bool leaving = false;
+    };
+    QList<Capsule> capsules() const;
+
+    // Where the current notice's capsule rests, in the window's coordinates; empty without a notice.
+    QRectF restingRect() const;
+    // The capsule's hit area and its Undo button (hidden while the notice offers no Undo).
+    QWidget* hitArea() const { return m_hit; }
+    QAbstractButton* undoButton() const { return m_undo; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Shown
+    {
+        NoticeModel::Item item;
+        double width = 0;
+        std::unique_ptr<Tween> presence; // 0 at the bottom edge and clear, 1 in place
+        std::unique_ptr<Tween> ring;
+        bool leaving = false;
+    };
+
+    void currentChanged();
+    void place();
+    void raiseOver();
+    double widthFor(const NoticeModel::Item& item) const;
+    Capsule capsuleOf(const Shown& shown) const;
+    void paintCapsule(QPainter& painter, const Shown& shown, const Capsule& capsule) const;
+    bool moving() const;
+    void dropGone();
+
+    QPointer<QWidget> m_window;
+    NoticeModel& m_notices;
+    const Clock& m_clock;
+    double m_bottom;
+    std::vector<Shown> m_shown;
+    QPointer<QWidget> m_hit; // a child of the window, which may delete it first
+    QAbstractButton* m_undo;
+    FrameTicker* m_ticker;
+};

@@ -1,0 +1,255 @@
+#include "design/Design.h"
+#include "motion/Motion.h"
+#include "store/Defaults.h"
+#include "support/FakeAppearance.h"
+#include "support/FakeScheduler.h"
+#include "toasts/NoticeModel.h"
+#include "toasts/view/NoticeHost.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kIcon = QStringLiteral("check-circle-duotone");
+
+// A window with some content of its own and the notice host over it, on a clock the test steps. The model's
+// timers and the capsules' motion both run on that clock.
+struct Scene
+{
+    Defaults defaults;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    Motion motion{defaults};
+    NoticeModel notices{motion, scheduler};
+    QWidget window;
+    QWidget* content = new QWidget(&window);
+    NoticeHost* host = nullptr;
+
+    explicit Scene(double bottom = NoticeHost::kLibraryBottom, bool reduced = false)
+    {
+        if (reduced)
+            defaults.setValue(QStringLiteral("animations"), false);
+        window.resize(800, 600);
+        content->setGeometry(window.rect());
+        host = new NoticeHost(&window, notices, clock, bottom);
+        window.show();
+    }
+    // The one capsule drawn now; fails the test when there is not exactly one.
+    NoticeHost::Capsule only() const
+    {
+        const auto capsules = host->capsules();
+        return capsules.size() == 1 ? capsules.first() : NoticeHost::Capsule{};
+    }
+    void step(std::chrono::milliseconds by) { scheduler.advance(by); }
+};
+
+} // namespace
+
+class TestNoticeHost : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The capsule rests at the bottom centre, `bottom` points above the window's edge, and follows a resize;
+    // only the capsule takes clicks, everything around it reaches the window's own content.
+    void restsAtTheBottomCentre_data()
+    {
+        QTest::addColumn<double>("bottom");
+        QTest::newRow("library window") << NoticeHost::kLibraryBottom;
+        QTest::newRow("popover") << NoticeHost::kPopoverBottom;
+    }
+    void restsAtTheBottomCentre()
+    {
+        QFETCH(double, bottom);
+        Scene scene(bottom);
+        scene.notices.show(kIcon, QStringLiteral("Moved to Archive"), {});
+        scene.step(1s);
+        for (const QSize size : {QSize(800, 600), QSize(500, 400)}) {
+            scene.window.resize(size);
+            const QRectF rest = scene.host->restingRect();
+            QCOMPARE(rest.height(), NoticeHost::kHeight);
+            QCOMPARE(rest.bottom(), size.height() - bottom);
+            QCOMPARE(rest.center().x(), size.width() / 2.0);
+            QCOMPARE(scene.only().rect, rest);
+            QCOMPARE(scene.host->hitArea()->geometry(), rest.toAlignedRect());
+            QCOMPARE(scene.window.childAt(rest.center().toPoint()), scene.host->hitArea());
+            QCOMPARE(scene.window.childAt(rest.topLeft().toPoint() - QPoint(30, 0)), scene.content);
+            QCOMPARE(scene.window.childAt(QPoint(size.width() / 2, size.height() - 5)), scene.content);
+        }
+    }
+
+    // A notice rises from the window's bottom edge as it fades in (the snappy spring), and on its timer eases
+    // out over 0.2 s back to that edge; then nothing is drawn and nothing takes clicks.
+    void entersAndLeavesAtTheBottomEdge()
+    {
+        Scene scene;
+        scene.notices.show(kIcon, QStringLiteral("Copied link"), {});
+        NoticeHost::Capsule capsule = scene.only();
+        QCOMPARE(capsule.rect.top(), 600.0);
+        QCOMPARE(capsule.opacity, 0.0);
+        QVERIFY(scene.host->hitArea()->isVisibleTo(&scene.window));
+
+        scene.step(100ms);
+        capsule = scene.only();
+        QVERIFY(capsule.rect.top() < 600 && capsule.rect.top() > scene.host->restingRect().top() - 5);
+        QVERIFY(capsule.opacity > 0);
+        scene.step(900ms);
+        QCOMPARE(scene.only().rect, scene.host->restingRect());
+        QCOMPARE(scene.only().opacity, 1.0);
+
+        // Cleared at 2.5 s, eased out from there.
+        scene.step(1600ms);
+        capsule = scene.only();
+        QVERIFY(capsule.leaving);
+        QVERIFY(capsule.opacity > 0 && capsule.opacity < 1);
+        QVERIFY(!scene.host->hitArea()->isVisibleTo(&scene.window));
+        scene.step(110ms);
+        QVERIFY(scene.host->capsules().isEmpty());
+    }
+
+    // Under reduced motion the notice is in place at once, but its clearing still eases out over 0.2 s.
+    void reducedMotionShowsAtOnceAndStillEasesOut()
+    {
+        Scene scene(NoticeHost::kLibraryBottom, true);
+        scene.notices.show(kIcon, QStringLiteral("Pinned"), {});
+        QCOMPARE(scene.only().rect, scene.host->restingRect());
+        QCOMPARE(scene.only().opacity, 1.0);
+        scene.notices.dismiss();
+        scene.step(100ms);
+        QVERIFY(scene.only().opacity > 0 && scene.only().opacity < 1);
+        scene.step(100ms);
+        QVERIFY(scene.host->capsules().isEmpty());
+    }
+
+    // A newer notice slides in while the one it replaces slides out; a replacement under reduced motion takes
+    // the old capsule away at once.
+    void replacementSlidesPastTheOld_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void replacementSlidesPastTheOld()
+    {
+        QFETCH(bool, reduced);
+        Scene scene(NoticeHost::kLibraryBottom, reduced);
+        scene.notices.show(kIcon, QStringLiteral("First"), {});
+        scene.step(1s);
+        const QUuid first = scene.notices.current()->id;
+        scene.notices.show(kIcon, QStringLiteral("Second notice, longer"), {});
+        const QUuid second = scene.notices.current()->id;
+        if (reduced) {
+            QCOMPARE(scene.only().id, second);
+            return;
+        }
+        scene.step(100ms);
+        const auto capsules = scene.host->capsules();
+        QCOMPARE(capsules.size(), 2);
+        QCOMPARE(capsules.at(0).id, first);
+        QVERIFY(capsules.at(0).leaving);
+        QCOMPARE(capsules.at(1).id, second);
+        QVERIFY(!capsules.at(1).leaving);
+        QCOMPARE(scene.host->hitArea()->geometry(), scene.host->restingRect().toAlignedRect());
+        scene.step(1s);
+        QCOMPARE(scene.only().id, second);
+    }
+
+    // Undo shows only on a notice that can be taken back; pressing it runs the action once and clears the
+    // notice at once. Its ring empties at a constant rate over the 4.5 s the notice stays.
+    void undoRunsOnceAndTheRingCountsDown()
+    {
+        Scene scene;
+        scene.notices.show(kIcon, QStringLiteral("Deleted"), {});
+        QVERIFY(!scene.host->undoButton()->isVisibleTo(&scene.window));
+        QCOMPARE(scene.only().ring, 0.0);
+
+        int undone = 0;
+        scene.notices.show(kIcon, QStringLiteral("Archived 3 links"), [&undone] { ++undone; });
+        QAbstractButton* undo = scene.host->undoButton();
+        QVERIFY(undo->isVisibleTo(&scene.window));
+        QCOMPARE(scene.window.childAt(undo->mapTo(&scene.window, undo->rect().center())), undo);
+        scene.step(1s);
+        QCOMPARE(scene.only().ring, 1.0 - 1 / 4.5);
+        scene.step(1250ms);
+        QCOMPARE(scene.only().ring, 0.5);
+
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(undone, 1);
+        QVERIFY(!scene.notices.current());
+        QVERIFY(!scene.host->hitArea()->isVisibleTo(&scene.window));
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(undone, 1);
+    }
+
+    // A notice shown while no window hosted it is simply there when a host is made.
+    void currentNoticeIsThereAtOnce()
+    {
+        Defaults defaults;
+        FakeClock clock;
+        FakeScheduler scheduler(clock);
+        Motion motion(defaults);
+        NoticeModel notices(motion, scheduler);
+        notices.show(kIcon, QStringLiteral("Saved"), [] {});
+        QWidget window;
+        window.resize(600, 400);
+        NoticeHost host(&window, notices, clock);
+        QCOMPARE(host.capsules().size(), 1);
+        QCOMPARE(host.capsules().first().opacity, 1.0);
+        QCOMPARE(host.capsules().first().rect, host.restingRect());
+        QVERIFY(host.undoButton()->isVisibleTo(&window));
+    }
+
+    // A long text stays on one line in a capsule that keeps clear of the window's sides.
+    void longTextIsCutToTheWindow()
+    {
+        Scene scene;
+        scene.window.resize(420, 300);
+        scene.notices.show(kIcon, QString(300, QLatin1Char('w')), [] {});
+        const QRectF rest = scene.host->restingRect();
+        QCOMPARE(rest.width(), 420.0 - 32);
+        QCOMPARE(rest.height(), NoticeHost::kHeight);
+        QVERIFY(scene.host->undoButton()->geometry().right() <= rest.width());
+    }
+
+    // Children the window adds later do not cover the notice.
+    void staysOverLaterChildren()
+    {
+        Scene scene;
+        scene.notices.show(kIcon, QStringLiteral("Moved to Reading"), {});
+        auto* later = new QWidget(&scene.window);
+        later->setGeometry(scene.window.rect());
+        later->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(scene.window.childAt(scene.host->restingRect().center().toPoint()), scene.host->hitArea());
+    }
+
+    // The icon tile's colour, light and dark.
+    void tileColours_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<QRgb>("tile");
+        QTest::newRow("light") << ColorScheme::Light << QRgb(0xD8F8FF);
+        QTest::newRow("dark") << ColorScheme::Dark << QRgb(0x0F3C45);
+    }
+    void tileColours()
+    {
+        QFETCH(ColorScheme, scheme);
+        QFETCH(QRgb, tile);
+        Scene scene(NoticeHost::kLibraryBottom, true);
+        FakeAppearance desktop;
+        desktop.setColorScheme(scheme);
+        Design design(scene.defaults, desktop);
+        design.install();
+        scene.notices.show(kIcon, QStringLiteral("Filed"), {});
+        const QImage image = scene.window.grab().toImage();
+        const QRectF rest = scene.host->restingRect();
+        // Inside the tile, left of its centred icon.
+        const QPoint inTile(int(rest.left() + 8 + 3), int(rest.center().y()));
+        QCOMPARE(image.pixel(inTile) & 0xFFFFFF, tile);
+    }
+};
+
+QTEST_MAIN(TestNoticeHost)
+#include "TestNoticeHost.moc"
