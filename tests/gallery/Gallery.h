@@ -26,6 +26,6 @@ void addQtWidgetsPage(GalleryPages& pages);
 void addMotionPages(GalleryPages& pages);
 // The toasts: the liquid drop along its path, retracting and under reduced motion; the classic card.
 void addToastPages(GalleryPages& pages);
-// The library window's frame: sidebar, hairline, content and inspector; the sidebar collapsed with its
-// expand button.
-void addLibraryPages(GalleryPages& pages);
+// The shell: the tray icons, and the library window's frame (sidebar, hairline, content and inspector; the
+// sidebar collapsed with its expand button).
+void addShellPages(GalleryPages& pages);

@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
     addQtWidgetsPage(pages);
     addMotionPages(pages);
     addToastPages(pages);
-    addLibraryPages(pages);
+    addShellPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;

@@ -1,8 +1,10 @@
 #include "Gallery.h"
+#include "app/TrayItem.h"
 #include "design/Look.h"
 #include "library/LibraryWindow.h"
 #include "motion/Motion.h"
 #include "store/Defaults.h"
+#include "store/Prefs.h"
 #include "support/FakeClock.h"
 
 #include <QPainter>
@@ -52,10 +54,35 @@ public:
     QSize sizeHint() const override { return kDefaultSize; }
 };
 
+// The tray icon for each "menuIcon" choice, as the tray image is drawn at the sizes hosts ask for.
+class TrayIcons final : public QWidget
+{
+public:
+    QSize sizeHint() const override { return {3 * 120, 120}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.fillRect(rect(), look(DS::window));
+        int x = 0;
+        for (const char* choice : {"hand", "fish", "bookmark"}) {
+            const QIcon icon = TrayItem::makeIcon(Prefs::iconName(QLatin1String(choice)), look(DS::ink));
+            icon.paint(&painter, QRect(x + 20, 20, 22, 22));
+            icon.paint(&painter, QRect(x + 52, 20, 48, 48));
+            painter.setPen(look(DS::faint));
+            painter.drawText(QRect(x, 80, 120, 30), Qt::AlignCenter, QLatin1String(choice));
+            x += 120;
+        }
+    }
+};
+
 } // namespace
 
-void addLibraryPages(GalleryPages& pages)
+void addShellPages(GalleryPages& pages)
 {
+    pages.append({QStringLiteral("tray-icons"), [] { return new TrayIcons; }});
     pages.append({QStringLiteral("library-frame"), [] { return new FramePage(false); }});
     pages.append({QStringLiteral("library-frame-collapsed"), [] { return new FramePage(true); }});
 }
