@@ -74,7 +74,7 @@ void LibraryWindow::followCollapsed(bool animated)
     const bool collapsed = sidebarCollapsed();
     // The title names what the next press does.
     m_sidebarAction->setText(collapsed ? QStringLiteral("Show Sidebar") : QStringLiteral("Hide Sidebar"));
-    m_expand->setVisible(collapsed);
+    m_expand->setShown(collapsed, animated);
     const double width = collapsed ? kCollapsedSidebarWidth : kSidebarWidth;
     if (animated && m_sidebarWidth.currentValue().isValid()) {
         m_motion.animate(m_sidebarWidth, width, Motion::place());

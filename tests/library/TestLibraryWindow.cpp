@@ -121,14 +121,26 @@ private slots:
         QCOMPARE(window.sidebarWidth(), 236);
     }
 
-    // With motion on, the width sets off along the curve instead of jumping.
+    // With motion on, the width sets off along the curve instead of jumping, and the expand button comes in
+    // from nothing over the same time; collapsing back starts it on its way out, taking no clicks meanwhile.
     void animatesWithMotion()
     {
         Fixture f;
         f.defaults.remove(QStringLiteral("animations"));
         f.window->sidebarAction()->trigger();
         QVERIFY(f.window->sidebarWidth() > 80);
-        QVERIFY(f.window->expandButton()->isVisibleTo(f.window.get()));
+        SidebarExpandButton* button = f.window->expandButton();
+        QVERIFY(button->isVisibleTo(f.window.get()));
+        QVERIFY(button->shown());
+        QCOMPARE(button->appearance(), 0.0);
+        f.clock.advance(std::chrono::seconds(2));
+        QCOMPARE(button->appearance(), 1.0);
+
+        f.window->sidebarAction()->trigger();
+        QVERIFY(!button->shown());
+        QCOMPARE(button->appearance(), 1.0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
     }
 
     // "Settings…" carries Ctrl+, and the window tells when it comes on screen and leaves it.
