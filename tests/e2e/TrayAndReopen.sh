@@ -27,6 +27,8 @@ cleanup() {
         cat "$tmp/app.log" 2>/dev/null
         echo "--- windows:"
         xwininfo -root -tree 2>/dev/null | grep -v 'has no name'
+        echo "--- pointer:"
+        xdotool getmouselocation 2>/dev/null
     fi
     local pid
     for pid in "${pids[@]}"; do
@@ -122,16 +124,31 @@ if xdotool search --onlyvisible --name '^Brambin Library$' >/dev/null 2>&1; then
 fi
 
 begin "clicking the tray icon"
-read -r ix iy iw ih <<<"$icon"
-xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
-wait_for 20 "the popover below the icon" find_popover
+# The tray host may still be moving its panel into place after it took the icon in: the icon is looked up
+# afresh before every click.
+click_icon() {
+    local ix iy iw ih
+    find_icon || return 1
+    read -r ix iy iw ih <<<"$icon"
+    xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
+}
+# A click that still went to the old place is repeated, after giving each click time to show the popover.
+popover_after_click() {
+    local end=$((SECONDS + 5))
+    click_icon
+    until find_popover; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+wait_for 30 "the popover below the icon" popover_after_click
 read -r px py pw ph <<<"$popover"
-echo "icon at $ix,$iy ${iw}x$ih; popover at $px,$py ${pw}x$ph"
+echo "icon at $icon; popover at $px,$py ${pw}x$ph"
 ((px + pw <= 1280 && px >= 0)) || fail "the popover leaves the screen"
 
 begin "clicking the tray icon again"
 sleep 0.5 # past the guard that keeps the closing click from reopening it at once
-xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
+click_icon
 wait_for 20 "the popover to close" no_popover
 
 begin "starting the application a second time"
