@@ -1,4 +1,5 @@
 #include "app/BrambinApp.h"
+#include "app/SingleInstance.h"
 #include "design/Fonts.h"
 #include "feedback/AppInfo.h"
 #include "motion/SoundBank.h"
@@ -8,6 +9,7 @@
 #include "platform/linux/GlobalHotKeyX11.h"
 #include "platform/linux/SoundPlayerQtMultimedia.h"
 #include "platform/linux/TabReaderAtspi.h"
+#include "platform/linux/WakeSourceLogind.h"
 #include "platform/linux/WorkspaceXdg.h"
 #include "store/LinkStore.h"
 #include "viewer/ViewerEngine.h"
@@ -16,7 +18,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -27,6 +28,17 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(QStringLiteral("orvane.com"));
     // The application lives in the tray: closing a window never quits it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One application per user: a second start asks the first to come forward and ends. Claimed before
+    // anything touches the settings or the library, so two starts never make two stores.
+    SingleInstance instance(SingleInstance::defaultName());
+    if (instance.claim() == SingleInstance::Role::Second) {
+        constexpr int kFirstStartWaitMs = 60'000;
+        if (instance.askToReopen(kFirstStartWaitMs))
+            return 0;
+        qWarning().noquote() << "Brambin: already running, but it did not answer";
+        return 1;
+    }
 
     // The look comes before any window: the display font, and light or dark as the desktop's portal says
     // unless "theme" names one.
@@ -44,17 +56,18 @@ int main(int argc, char* argv[])
     BrowserPresenceLinux browsers;
     SoundBank soundBank;
     SoundPlayerQtMultimedia sounds(soundBank);
+    WakeSourceLogind wake;
+    // The viewer's ad and tracker rules are compiled (or found compiled for this version) by a launch step,
+    // on a worker thread, so the first page shown need not wait for them.
+    FileRuleListStore ruleStore;
+    Blocker blocker(&ruleStore, AppInfo::version(), &ViewerEngine::bundledBlocklist);
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
-                      [&sounds] { sounds.prepare(); }});
+                      [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); }});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.store().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;
 
-    // The viewer's ad and tracker rules are compiled (or found compiled for this version) right after
-    // launch, on a worker thread, so the first page shown need not wait for them.
-    FileRuleListStore ruleStore;
-    Blocker blocker(&ruleStore, AppInfo::version(), &ViewerEngine::bundledBlocklist);
-    QTimer::singleShot(0, &app, [&blocker] { blocker.ruleList([](RuleListHandle) {}); });
-
+    QObject::connect(&instance, &SingleInstance::reopenAsked, &app, [&state] { state.reopen(); });
+    state.launch();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "app/BrambinApp.h"
 
+#include "app/AppShell.h"
 #include "design/Design.h"
 #include "feedback/FeedbackSender.h"
 #include "motion/Motion.h"
@@ -7,9 +8,12 @@
 #include "store/LinkStore.h"
 #include "store/RenameMigration.h"
 #include "sync/SyncEngine.h"
+#include "sync/WakeSource.h"
 #include "toasts/NoticeModel.h"
 #include "toasts/ToastPresenter.h"
 #include "toasts/view/TopPanel.h"
+
+#include <QGuiApplication>
 
 BrambinApp::BrambinApp(const Platform& platform)
     : m_defaults(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain))),
@@ -47,8 +51,9 @@ BrambinApp::BrambinApp(const Platform& platform)
     m_feedback->followNetwork();
     // Made before the store, which tells it about every write. This build reaches no cloud container: with
     // "iCloudSync" on, sync only shows why it cannot run.
-    m_sync = std::make_unique<SyncEngine>(SyncEngine::Services{
-        m_defaults, m_clock, m_scheduler, m_syncStatus, LinkStore::dataDir() + QStringLiteral("/sync-engine.json")});
+    m_sync = std::make_unique<SyncEngine>(
+        SyncEngine::Services{m_defaults, m_clock, m_scheduler, m_syncStatus,
+                             LinkStore::dataDir() + QStringLiteral("/sync-engine.json"), nullptr, &m_activity});
     m_settingsClock.setQueue([this] { m_sync->noteSettingsChanged(); });
 
     // The store comes before every other launch step, whatever the presence setting, because the shortcut,
@@ -74,12 +79,46 @@ BrambinApp::BrambinApp(const Platform& platform)
     if (m_design)
         m_design->setFolderColors(&m_store->folderColors());
     m_sync->setStore(m_store.get());
-    m_sync->start();
+
+    // Sync checks when one of the application's windows becomes active and when the machine wakes.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &m_activity,
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             emit m_activity.becameActive();
+                     });
+    if (platform.wake)
+        QObject::connect(platform.wake, &WakeSource::woke, &m_activity, &AppActivity::didWake);
+
+    m_shell = std::make_unique<AppShell>(AppShell::Services{
+        .defaults = m_defaults,
+        .clock = m_clock,
+        .scheduler = m_scheduler,
+        .motion = *m_motion,
+        .nav = m_nav,
+        .startSync = [this] { m_sync->start(); },
+        .syncEntitled = [this] { return m_sync->entitled(); },
+        .syncCheck = [this] { m_sync->fetchNow(); },
+        .compileBlocker = platform.compileBlocker,
+        // No first-run setup window and no update owner in this build yet.
+        .showSetup = {},
+        .touchUpdates = {},
+    });
 }
 
-// The store goes first: it reports to sync and asks for previews until it is gone.
+void BrambinApp::launch()
+{
+    m_shell->launch();
+}
+
+void BrambinApp::reopen()
+{
+    m_shell->reopen();
+}
+
+// The windows go first, then the store: it reports to sync and asks for previews until it is gone.
 BrambinApp::~BrambinApp()
 {
+    m_shell.reset();
     m_store.reset();
     if (m_design)
         m_design->setFolderColors(nullptr);

@@ -12,6 +12,7 @@
 #include "store/FilingDispatch.h"
 #include "store/LibraryNav.h"
 #include "store/TimerScheduler.h"
+#include "sync/AppActivity.h"
 #include "sync/SyncClock.h"
 #include "sync/SyncStatus.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class AppShell;
 class Appearance;
 class BrowserPresence;
 class Design;
@@ -35,6 +37,7 @@ class SoundPlayer;
 class SyncEngine;
 class TabReader;
 class Workspace;
+class WakeSource;
 
 // The application state: every long-lived object of the process, made in the order start-up needs. The
 // earlier product's data is taken over before anything may touch the data folder, then the previews, sync
@@ -54,12 +57,22 @@ public:
         SoundPlayer* sounds = nullptr;
         // Synthesises the interface sounds ahead of their first play; part of the toast warm-up.
         std::function<void()> prepareSounds;
+        // Waking from sleep, for sync's check on wake.
+        WakeSource* wake = nullptr;
+        // Starts compiling the viewer's blocker rules, a launch step that does not wait for them.
+        std::function<void()> compileBlocker;
     };
 
     explicit BrambinApp(const Platform& platform);
     ~BrambinApp();
 
+    // The launch sequence and the windows it shows; after the store exists, before the event loop runs.
+    void launch();
+    // Another start of the application asked this one to come forward.
+    void reopen();
+
     LinkStore& store() const { return *m_store; }
+    AppShell& shell() const { return *m_shell; }
     Previews& previews() const { return *m_previews; }
     Defaults& defaults() { return m_defaults; }
     const Motion& motion() const { return *m_motion; }
@@ -95,6 +108,10 @@ private:
     std::unique_ptr<Previews> m_previews;
     std::unique_ptr<FeedbackSender> m_feedback;
     SyncStatus m_syncStatus;
+    // Activation of one of the application's windows, and waking from sleep: sync checks on both.
+    AppActivity m_activity;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<LinkStore> m_store;
+    // The tray item, the popover and library windows, the presence and the launch sequence.
+    std::unique_ptr<AppShell> m_shell;
 };

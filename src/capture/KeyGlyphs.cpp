@@ -23,6 +23,8 @@ constexpr std::array kRows{
     Row{KeyCodes::kCommand, "command", u'⌘', "Ctrl"},
 };
 
+constexpr QChar kReturn = u'↩';
+
 } // namespace
 
 QString shown(const QString& wordOrGlyph)
@@ -36,9 +38,44 @@ QString shown(const QString& wordOrGlyph)
 
 QString shownText(const QString& text)
 {
-    QString result = text;
-    for (const Row& row : kRows)
-        result.replace(QChar(row.glyph), QLatin1String(row.shown));
+    const auto modifier = [](QChar c) -> const Row* {
+        for (const Row& row : kRows) {
+            if (c == QChar(row.glyph))
+                return &row;
+        }
+        return nullptr;
+    };
+    const auto key = [](QChar c) { return c == kReturn ? QStringLiteral("Enter") : QString(c); };
+    // Punctuation right after a glyph ends the sentence around it; only at the end of the text or before a
+    // closing parenthesis is it the key itself ("Settings (⌘,)").
+    const auto takesKey = [&text](qsizetype at) {
+        const QChar c = text.at(at);
+        if (c.isSpace())
+            return false;
+        if (!QStringView(u",.;:!?").contains(c))
+            return true;
+        return at + 1 == text.size() || text.at(at + 1) == QLatin1Char(')');
+    };
+
+    QString result;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        QStringList names;
+        while (at < text.size()) {
+            const Row* row = modifier(text.at(at));
+            if (!row)
+                break;
+            names << QLatin1String(row->shown);
+            ++at;
+        }
+        if (names.isEmpty()) {
+            result += key(text.at(at++));
+            continue;
+        }
+        if (at < text.size() && takesKey(at))
+            names << key(text.at(at++));
+        result += names.join(QLatin1Char('+'));
+    }
     return result;
 }
 

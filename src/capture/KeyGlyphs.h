@@ -12,8 +12,11 @@ namespace KeyGlyphs {
 // ("⌃", "⌥", "⇧", "⌘"): "Super", "Alt", "Shift", "Ctrl". Any other text comes back unchanged, so a key
 // label such as "D" or "Space" can be passed through as well.
 QString shown(const QString& wordOrGlyph);
-// A text with each modifier glyph replaced by its shown name ("Use ⌃, ⌥ or ⌘ with a key" reads
-// "Use Super, Alt or Ctrl with a key").
+// A text as this desktop reads it: each run of modifier glyphs becomes their shown names joined with "+",
+// together with the key that follows the run, and the return glyph "↩" becomes "Enter" ("⌃⌘S" reads
+// "Super+Ctrl+S", "Open (⌘↩)" reads "Open (Ctrl+Enter)", "⌘1–3" reads "Ctrl+1–3"). A glyph followed by a
+// space or by sentence punctuation stands alone ("Use ⌃, ⌥ or ⌘ with a key" reads "Use Super, Alt or Ctrl
+// with a key").
 QString shownText(const QString& text);
 // The shown names of the modifiers in `carbonMask`, in the fixed order Control, Option, Shift, Command
 // (0x1100 gives "Super", "Ctrl").

@@ -82,6 +82,47 @@ private slots:
                  QStringLiteral("Super+Alt+Shift+Ctrl+K"));
         QCOMPARE(KeyGlyphs::shortcut(0, "F5"), QStringLiteral("F5"));
     }
+
+    // Key texts written with glyphs read as this desktop's key names: a run of modifiers and the key after
+    // it are joined with "+", in the order written; a glyph before a space or sentence punctuation stands
+    // alone, so running text keeps its commas and full stops.
+    void glyphTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("control-command") << "⌃⌘S"
+                                         << "Super+Ctrl+S";
+        QTest::newRow("return") << "⌘↩"
+                                << "Ctrl+Enter";
+        QTest::newRow("range") << "⌘1–3"
+                               << "Ctrl+1–3";
+        QTest::newRow("two shortcuts") << "open with ⌘1–⌘8 in Brambin"
+                                       << "open with Ctrl+1–Ctrl+8 in Brambin";
+        QTest::newRow("in parentheses") << "Show sidebar (⌃⌘S)"
+                                        << "Show sidebar (Super+Ctrl+S)";
+        QTest::newRow("shift") << "Just the article (⇧⌘R)"
+                               << "Just the article (Shift+Ctrl+R)";
+        QTest::newRow("end of sentence") << "keep their own ⌘D. Try it now."
+                                         << "keep their own Ctrl+D. Try it now.";
+        QTest::newRow("list of glyphs") << "Use ⌃, ⌥ or ⌘ with a key"
+                                        << "Use Super, Alt or Ctrl with a key";
+        QTest::newRow("comma as the key") << "Settings (⌘,)"
+                                          << "Settings (Ctrl+,)";
+        QTest::newRow("comma at the end") << "⌘,"
+                                          << "Ctrl+,";
+        QTest::newRow("glyph alone") << "⌘"
+                                     << "Ctrl";
+        QTest::newRow("return alone") << "Press ↩ to open"
+                                      << "Press Enter to open";
+        QTest::newRow("no glyphs") << "Hide Sidebar"
+                                   << "Hide Sidebar";
+    }
+    void glyphTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(KeyGlyphs::shownText(text), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKeyCodes)

@@ -60,27 +60,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# begin <step>: names what runs now, for the failure message and the progress log.
-begin() {
-    step=$1
-    echo "[$SECONDS s] $step"
-}
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# wait_for <seconds> <what> <command...>: polls the command until it succeeds.
-wait_for() {
-    local limit=$1 what=$2
-    shift 2
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        ((SECONDS < end)) || fail "timed out after ${limit}s waiting for $what"
-        sleep 0.1
-    done
-}
+# shellcheck source=Steps.sh
+source "$(dirname "$0")/Steps.sh"
 
 mkdir -p "$tmp/home" "$tmp/data" "$tmp/www"
 cp "$pages"/*.html "$tmp/www/"

@@ -30,3 +30,6 @@ void addControlPages(GalleryPages& pages);
 // The toasts: the liquid drop along its path, retracting and under reduced motion; the classic card; every
 // toast the callers show in both styles; the library notice.
 void addToastPages(GalleryPages& pages);
+// The shell: the tray icons, and the library window's frame (sidebar, hairline, content and inspector; the
+// sidebar collapsed with its expand button).
+void addShellPages(GalleryPages& pages);

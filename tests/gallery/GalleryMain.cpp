@@ -34,6 +34,7 @@ int main(int argc, char* argv[])
     addMotionPages(pages);
     addControlPages(pages);
     addToastPages(pages);
+    addShellPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;

@@ -1,0 +1,139 @@
+#include "app/AppShell.h"
+
+#include "app/PopoverWindow.h"
+#include "app/TrayItem.h"
+#include "library/LibraryWindow.h"
+#include "store/Defaults.h"
+#include "store/LibraryNav.h"
+
+#include <QApplication>
+#include <QWidget>
+
+AppShell::AppShell(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)),
+      m_presence(m_services.defaults, m_services.scheduler, [this] { return titledWindowShown(); }),
+      m_delegate({
+          .updateDockPresence = [this] { m_presence.updateDockPresence(); },
+          .touchUpdates =
+              [this] {
+                  if (m_services.touchUpdates)
+                      m_services.touchUpdates();
+              },
+          .startSync = [this] { m_services.startSync(); },
+          .syncEntitled = [this] { return m_services.syncEntitled(); },
+          // This build has no push service: there is nothing to register with, and nothing to say about it.
+          .registerForPushes = [] {},
+          .setupDone = [this] { return setupDone(); },
+          .showSetup =
+              [this] {
+                  if (m_services.showSetup)
+                      m_services.showSetup();
+              },
+          .compileBlocker =
+              [this] {
+                  if (m_services.compileBlocker)
+                      m_services.compileBlocker();
+              },
+          .showLibrary = [this] { return showLibrary(); },
+      }),
+      m_tray(std::make_unique<TrayItem>(m_services.defaults)),
+      m_popover(std::make_unique<PopoverWindow>(m_services.clock))
+{
+    connect(m_tray.get(), &TrayItem::popoverToggled, m_popover.get(), &PopoverWindow::toggle);
+    connect(m_tray.get(), &TrayItem::popoverRequested, m_popover.get(), &PopoverWindow::showAt);
+    connect(m_tray.get(), &TrayItem::libraryRequested, this, &AppShell::openLibrary);
+    connect(m_tray.get(), &TrayItem::settingsRequested, this, &AppShell::openSettings);
+    connect(m_tray.get(), &TrayItem::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+AppShell::~AppShell() = default;
+
+bool AppShell::setupDone() const
+{
+    return m_services.defaults.boolValue(QLatin1String(kSetupDoneKey));
+}
+
+void AppShell::launch()
+{
+    m_delegate.didFinishLaunching();
+    const bool asked = Presence::libraryAtLaunch(m_presence.presence(), setupDone());
+    if (asked || (!m_tray->onScreen() && !titledWindowShown()))
+        openLibrary();
+}
+
+void AppShell::reopen()
+{
+    if (!m_delegate.shouldHandleReopen(titledWindowShown()))
+        return;
+    // What the desktop does for an application opened again: its windows come forward, or, with none on
+    // screen, its main window opens.
+    if (titledWindowShown())
+        raiseVisibleWindows();
+    else
+        openLibrary();
+}
+
+bool AppShell::showLibrary()
+{
+    if (!m_library)
+        return false;
+    m_presence.setRegular();
+    m_library->show();
+    m_library->raise();
+    m_library->activateWindow();
+    return true;
+}
+
+void AppShell::openLibrary()
+{
+    if (!m_library) {
+        m_library = std::make_unique<LibraryWindow>(m_services.defaults, m_services.motion, m_services.clock);
+        LibraryWindow* window = m_library.get();
+        connect(window, &LibraryWindow::visibilityChanged, this, [this](bool visible) {
+            m_presence.updateDockPresence();
+            if (visible && m_services.syncCheck)
+                m_services.syncCheck();
+        });
+        connect(window->settingsAction(), &QAction::triggered, this, &AppShell::openSettings);
+        emit libraryWindowMade(window);
+    }
+    m_library->show();
+    m_library->raise();
+    m_library->activateWindow();
+}
+
+void AppShell::openSettings()
+{
+    m_services.nav.setSection(LibrarySection::fixed(LibrarySection::Kind::Settings));
+    openLibrary();
+}
+
+bool AppShell::isTitledWindow(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Window && type != Qt::Dialog)
+        return false;
+    const Qt::WindowFlags flags = window->windowFlags();
+    return !flags.testFlag(Qt::FramelessWindowHint) && !flags.testFlag(Qt::WindowStaysOnTopHint);
+}
+
+bool AppShell::titledWindowShown() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isVisible() && isTitledWindow(window); });
+}
+
+void AppShell::raiseVisibleWindows()
+{
+    QWidget* front = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !isTitledWindow(window))
+            continue;
+        window->raise();
+        if (!front || window == m_library.get())
+            front = window;
+    }
+    if (front)
+        front->activateWindow();
+}

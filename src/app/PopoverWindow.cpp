@@ -1,0 +1,111 @@
+#include "app/PopoverWindow.h"
+
+#include "design/Look.h"
+#include "store/Clock.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// Stands in for the popover's content until the application gives it its own.
+class Placeholder final : public QWidget
+{
+public:
+    explicit Placeholder(QWidget* parent) : QWidget(parent) { setFixedSize(384, 160); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.fillRect(rect(), look(DS::floating));
+        painter.setPen(look(DS::quiet));
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Brambin"));
+    }
+};
+
+} // namespace
+
+PopoverWindow::PopoverWindow(const Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_clock(clock)
+{
+    setWindowTitle(QLatin1String(kTitle));
+    setObjectName(QStringLiteral("popover"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setContent(new Placeholder(this));
+}
+
+void PopoverWindow::setContent(QWidget* content)
+{
+    if (content == m_content)
+        return;
+    delete m_content.data();
+    m_content = content;
+    if (content)
+        layout()->addWidget(content);
+    fitContent();
+}
+
+void PopoverWindow::fitContent()
+{
+    layout()->activate();
+    adjustSize();
+}
+
+QPoint PopoverWindow::placement(const QRect& icon, const QPoint& pointer, const QSize& size, const QRect& available)
+{
+    const QRect anchor = icon.isEmpty() ? QRect(pointer, QSize(1, 1)) : icon;
+    int x = anchor.center().x() - size.width() / 2;
+    // Below an anchor in the upper half of the screen, above one in the lower half.
+    int y =
+        anchor.center().y() < available.center().y() ? anchor.bottom() + 1 + kGap : anchor.top() - kGap - size.height();
+    x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - size.width()));
+    y = qBound(available.top(), y, qMax(available.top(), available.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+void PopoverWindow::showAt(const QRect& icon, const QPoint& pointer)
+{
+    fitContent();
+    const QPoint anchor = icon.isEmpty() ? pointer : icon.center();
+    const QScreen* screen = QGuiApplication::screenAt(anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+    move(placement(icon, pointer, size(), available));
+    show();
+    raise();
+    activateWindow();
+}
+
+void PopoverWindow::toggle(const QRect& icon, const QPoint& pointer)
+{
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    if (m_closedByClickAt.isValid() && m_closedByClickAt.msecsTo(m_clock.now()) < kReopenGuardMs)
+        return;
+    showAt(icon, pointer);
+}
+
+void PopoverWindow::mousePressEvent(QMouseEvent* event)
+{
+    // The press that closes the window may be the one on the tray icon, which toggles it right after.
+    if (!rect().contains(event->position().toPoint()))
+        m_closedByClickAt = m_clock.now();
+    QWidget::mousePressEvent(event);
+}
+
+bool PopoverWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        fitContent();
+    return QWidget::event(event);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+class Clock;
+class QScreen;
+
+// The frameless window that holds the tray item's popover. It opens against the tray icon (below an icon at
+// the top of the screen, above one at the bottom, centred on it and kept on the screen), or at the pointer
+// when the tray host gives no geometry, and closes like a menu when a click lands outside it. Its size
+// follows its content's.
+class PopoverWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr auto kTitle = "Brambin";
+    // The space between the icon and the window.
+    static constexpr int kGap = 4;
+    // A click on the tray icon that closed the window by landing outside it must not open it again at once.
+    static constexpr qint64 kReopenGuardMs = 300;
+
+    explicit PopoverWindow(const Clock& clock, QWidget* parent = nullptr);
+
+    // The content; replaces (and deletes) the one before. A plain placeholder shows until one is given.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+
+    // Shows the window against `icon` (global coordinates; empty when unknown), else at `pointer`.
+    void showAt(const QRect& icon, const QPoint& pointer);
+    // Hides it when shown; shows it against the icon otherwise, unless a click outside just closed it.
+    void toggle(const QRect& icon, const QPoint& pointer);
+
+    // Where a window of `size` goes for an icon (or the pointer when the icon is empty) on a screen whose
+    // free area is `available`.
+    static QPoint placement(const QRect& icon, const QPoint& pointer, const QSize& size, const QRect& available);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void fitContent();
+
+    const Clock& m_clock;
+    QPointer<QWidget> m_content;
+    QDateTime m_closedByClickAt;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <memory>
+
+class Defaults;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+// The application's item in the desktop's tray: the icon chosen in "menuIcon", present unless "appPresence"
+// is exactly "dock". A left click toggles the popover. Its menu opens the popover too (hosts that speak the
+// StatusNotifier protocol send no click, only the menu), then offers "Open Library", "Settings…" and
+// "Quit Brambin". What each of them does is the application's business.
+class TrayItem : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr auto kIconKey = "menuIcon";
+    // The icon's size in points, and the sizes its image is drawn at for the tray hosts' various heights.
+    static constexpr int kIconPoints = 18;
+
+    explicit TrayItem(Defaults& defaults, QObject* parent = nullptr);
+    ~TrayItem() override;
+
+    // The icon is asked for, and a tray host is there to show it.
+    bool onScreen() const;
+    // The icon is asked for by the presence setting, whether or not a host shows it.
+    bool wanted() const;
+    QString iconName() const;
+    QIcon icon() const;
+    // Where the host shows the icon, in global coordinates; empty when the host does not say.
+    QRect geometry() const;
+
+    QSystemTrayIcon* systemTrayIcon() const { return m_tray.get(); }
+    QMenu* menu() const { return m_menu.get(); }
+    QAction* popoverAction() const { return m_popoverAction; }
+    QAction* libraryAction() const { return m_libraryAction; }
+    QAction* settingsAction() const { return m_settingsAction; }
+    QAction* quitAction() const { return m_quitAction; }
+
+    // Draws the tray image of a duotone icon in one colour at the sizes tray hosts ask for.
+    static QIcon makeIcon(const QString& name, const QColor& color);
+
+public slots:
+    // Follows the settings and the appearance: shows or hides the icon, redraws it.
+    void refresh();
+
+signals:
+    // The popover should open, or close when open, against the icon (or at the pointer).
+    void popoverToggled(const QRect& icon, const QPoint& pointer);
+    // The popover should open (from the menu).
+    void popoverRequested(const QRect& icon, const QPoint& pointer);
+    void libraryRequested();
+    void settingsRequested();
+    void quitRequested();
+
+private:
+    Defaults& m_defaults;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    QAction* m_popoverAction;
+    QAction* m_libraryAction;
+    QAction* m_settingsAction;
+    QAction* m_quitAction;
+    QString m_drawnIcon;
+    QColor m_drawnColor;
+};

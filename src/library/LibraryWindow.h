@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+class Clock;
+class Defaults;
+class Motion;
+class QAction;
+class SidebarExpandButton;
+
+// The library window's frame: the one window titled "Brambin Library", 1200 × 720 when first shown and never
+// smaller than 1000 × 600. The desktop keeps its own frame and buttons; everything inside is ours: the dark
+// sidebar (236 points, 80 while "sidebarCollapsed" holds true), a hairline, the content and, when there is
+// one, the 290-point inspector. The panes that fill these places come from the library's own screens.
+//
+// It carries the window's two commands, "Settings…" (Ctrl+,) and "Hide Sidebar" / "Show Sidebar"
+// (Super+Ctrl+S); the application decides what "Settings…" opens. Closing hides the window; it is kept and
+// shown again.
+class LibraryWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr auto kTitle = "Brambin Library";
+    static constexpr auto kIdentifier = "library";
+    static constexpr auto kCollapsedKey = "sidebarCollapsed";
+    static constexpr QSize kDefaultSize{1200, 720};
+    static constexpr QSize kMinimumSize{1000, 600};
+    static constexpr int kSidebarWidth = 236;
+    static constexpr int kCollapsedSidebarWidth = 80;
+    static constexpr int kInspectorWidth = 290;
+
+    LibraryWindow(Defaults& defaults, const Motion& motion, const Clock& clock, QWidget* parent = nullptr);
+    ~LibraryWindow() override;
+
+    // The panes. Each replaces the one before it (which is deleted); the window takes ownership. No
+    // inspector, or a null one, lets the content take the whole width.
+    void setSidebar(QWidget* sidebar);
+    void setContent(QWidget* content);
+    void setInspector(QWidget* inspector);
+
+    QWidget* sidebarSlot() const { return m_sidebar; }
+    QWidget* contentSlot() const { return m_content; }
+    QWidget* inspectorSlot() const { return m_inspector; }
+    // The sidebar's width now, between 80 and 236 while it moves.
+    int sidebarWidth() const;
+    bool sidebarCollapsed() const;
+
+    QAction* settingsAction() const { return m_settingsAction; }
+    QAction* sidebarAction() const { return m_sidebarAction; }
+    // Shown at the content's top left while the sidebar is collapsed; the content's bar may take it over.
+    SidebarExpandButton* expandButton() const { return m_expand; }
+
+signals:
+    // The window came on screen or left it.
+    void visibilityChanged(bool visible);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void followCollapsed(bool animated);
+    void layoutPanes();
+    void replace(QPointer<QWidget>& slot, QWidget* widget);
+
+    Defaults& m_defaults;
+    const Motion& m_motion;
+    QPointer<QWidget> m_sidebar;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_inspector;
+    SidebarExpandButton* m_expand;
+    QAction* m_settingsAction;
+    QAction* m_sidebarAction;
+    QVariantAnimation m_sidebarWidth;
+};

@@ -1,0 +1,204 @@
+#include "app/AppShell.h"
+#include "app/PopoverWindow.h"
+#include "app/TrayItem.h"
+#include "library/LibraryWindow.h"
+#include "motion/Motion.h"
+#include "store/Defaults.h"
+#include "store/LibraryNav.h"
+#include "support/FakeScheduler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+namespace {
+
+// A shell over fresh settings that counts what it asks of sync and the blocker. Offscreen there is no tray
+// host, as on a desktop without one.
+struct Fixture
+{
+    Defaults defaults;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    Motion motion{defaults};
+    LibraryNav nav;
+    int syncStarts = 0;
+    int syncChecks = 0;
+    int setupShown = 0;
+    std::unique_ptr<AppShell> shell;
+
+    explicit Fixture(const QVariantMap& settings = {})
+    {
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            defaults.setValue(it.key(), it.value());
+        shell = std::make_unique<AppShell>(AppShell::Services{
+            .defaults = defaults,
+            .clock = clock,
+            .scheduler = scheduler,
+            .motion = motion,
+            .nav = nav,
+            .startSync = [this] { ++syncStarts; },
+            .syncEntitled = [] { return false; },
+            .syncCheck = [this] { ++syncChecks; },
+            .compileBlocker = {},
+            .showSetup = [this] { ++setupShown; },
+            .touchUpdates = {},
+        });
+    }
+
+    bool libraryShown() const { return shell->libraryWindow() && shell->libraryWindow()->isVisible(); }
+};
+
+} // namespace
+
+class TestAppShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        // No window of one test may count as "on screen" in the next.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->hide();
+    }
+
+    // At launch the library window opens when the presence and a finished setup ask for it, and also when
+    // no tray icon can be seen at all (no tray host here, or "dock"), unless the setup window took the
+    // screen. Sync starts in every case.
+    void launch_data()
+    {
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::addColumn<bool>("library");
+        QTest::addColumn<int>("setup");
+        QTest::newRow("no tray host, menubar")
+            << QVariantMap{{"onboarded", true}, {"appPresence", "menubar"}} << true << 0;
+        QTest::newRow("both") << QVariantMap{{"onboarded", true}, {"appPresence", "both"}} << true << 0;
+        QTest::newRow("no tray host, first run") << QVariantMap{} << true << 1;
+    }
+    void launch()
+    {
+        QFETCH(QVariantMap, settings);
+        QFETCH(bool, library);
+        QFETCH(int, setup);
+        Fixture f(settings);
+        f.shell->launch();
+        QCOMPARE(f.libraryShown(), library);
+        QCOMPARE(f.syncStarts, 1);
+        QCOMPARE(f.setupShown, setup);
+        // The window's coming on screen asked for a sync check and a presence decision.
+        QCOMPARE(f.syncChecks, library ? 1 : 0);
+        f.scheduler.runDue();
+        QCOMPARE(f.shell->presence().policy(), library ? Presence::Policy::Regular : Presence::Policy::Accessory);
+    }
+
+    // showLibrary() answers false and changes nothing before the window exists; a second start then opens
+    // it, and later brings the same window forward.
+    void reopen()
+    {
+        Fixture f({{"onboarded", true}});
+        QVERIFY(!f.shell->showLibrary());
+        QVERIFY(!f.shell->libraryWindow());
+
+        f.shell->reopen();
+        QVERIFY(f.libraryShown());
+        LibraryWindow* window = f.shell->libraryWindow();
+        window->close();
+        f.scheduler.runDue();
+        QCOMPARE(f.shell->presence().policy(), Presence::Policy::Accessory);
+
+        f.shell->reopen();
+        QCOMPARE(f.shell->libraryWindow(), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(f.shell->presence().policy(), Presence::Policy::Regular);
+    }
+
+    // Before setup is done a second start shows the setup, not the library.
+    void reopenDuringFirstRun()
+    {
+        Fixture f;
+        f.shell->reopen();
+        QCOMPARE(f.setupShown, 1);
+        QVERIFY(!f.shell->libraryWindow());
+    }
+
+    // "Settings…" shows the settings section in the library window, from the window's command and from the
+    // tray menu; asked again while shown, it only brings the window forward.
+    void settings()
+    {
+        Fixture f({{"onboarded", true}});
+        QSignalSpy sectionChanges(&f.nav, &LibraryNav::sectionChanged);
+        f.shell->tray().settingsAction()->trigger();
+        QVERIFY(f.libraryShown());
+        QCOMPARE(f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Settings));
+        QCOMPARE(sectionChanges.count(), 1);
+
+        f.nav.setSection(LibrarySection::fixed(LibrarySection::Kind::Inbox));
+        f.shell->libraryWindow()->settingsAction()->trigger();
+        QCOMPARE(f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Settings));
+        f.shell->libraryWindow()->settingsAction()->trigger();
+        QCOMPARE(sectionChanges.count(), 3);
+        QVERIFY(f.libraryShown());
+    }
+
+    // The tray menu: the popover first, then "Open Library", "Settings…" and "Quit Brambin"; a left click on
+    // the icon toggles the popover.
+    void trayMenu()
+    {
+        Fixture f({{"onboarded", true}});
+        TrayItem& tray = f.shell->tray();
+        QStringList titles;
+        for (const QAction* action : tray.menu()->actions()) {
+            if (!action->isSeparator())
+                titles << action->text();
+        }
+        QCOMPARE(titles, (QStringList{"Open Brambin", "Open Library", "Settings…\tCtrl+,", "Quit Brambin"}));
+        QCOMPARE(tray.menu()->actions().first(), tray.popoverAction());
+
+        tray.popoverAction()->trigger();
+        QVERIFY(f.shell->popover().isVisible());
+        emit tray.systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(!f.shell->popover().isVisible());
+        emit tray.systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(f.shell->popover().isVisible());
+
+        tray.libraryAction()->trigger();
+        QVERIFY(f.libraryShown());
+        // The popover and the library window: only the library is a titled window.
+        QVERIFY(f.shell->titledWindowShown());
+        f.shell->libraryWindow()->hide();
+        QVERIFY(!f.shell->titledWindowShown());
+
+        // Quitting is asked of an item of its own, so this test keeps running.
+        TrayItem lone(f.defaults);
+        QSignalSpy quitAsked(&lone, &TrayItem::quitRequested);
+        lone.quitAction()->trigger();
+        QCOMPARE(quitAsked.count(), 1);
+    }
+
+    // The icon follows "menuIcon", and the item is wanted unless "appPresence" is exactly "dock".
+    void trayIcon()
+    {
+        Fixture f;
+        TrayItem& tray = f.shell->tray();
+        QCOMPARE(tray.iconName(), QStringLiteral("hand-grabbing-duotone"));
+        QVERIFY(!tray.icon().isNull());
+        const qint64 hand = tray.icon().cacheKey();
+        f.defaults.setValue(QStringLiteral("menuIcon"), QStringLiteral("fish"));
+        QCOMPARE(tray.iconName(), QStringLiteral("fish-simple-duotone"));
+        QVERIFY(tray.icon().cacheKey() != hand);
+
+        QVERIFY(tray.wanted());
+        f.defaults.setValue(QStringLiteral("appPresence"), QStringLiteral("dock"));
+        QVERIFY(!tray.wanted());
+        QVERIFY(!tray.systemTrayIcon()->isVisible());
+        f.defaults.setValue(QStringLiteral("appPresence"), QStringLiteral("both"));
+        QVERIFY(tray.wanted());
+        QVERIFY(tray.systemTrayIcon()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestAppShell)
+#include "TestAppShell.moc"

@@ -1,0 +1,43 @@
+#include "store/LibraryNav.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestLibraryNav : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A fresh state shows all links with the viewer closed; writing what is already there tells nobody,
+    // another section (also another folder's) or another link does.
+    void notifiesOnlyRealChanges()
+    {
+        LibraryNav nav;
+        QCOMPARE(nav.section(), LibrarySection::fixed(LibrarySection::Kind::All));
+        QVERIFY(!nav.viewing());
+        QSignalSpy sections(&nav, &LibraryNav::sectionChanged);
+        QSignalSpy viewing(&nav, &LibraryNav::viewingChanged);
+
+        nav.setSection(LibrarySection::fixed(LibrarySection::Kind::All));
+        nav.setViewing(std::nullopt);
+        QCOMPARE(sections.count(), 0);
+        QCOMPARE(viewing.count(), 0);
+
+        nav.setSection(LibrarySection::folder(QStringLiteral("Reading")));
+        nav.setSection(LibrarySection::folder(QStringLiteral("Reading")));
+        QCOMPARE(sections.count(), 1);
+        nav.setSection(LibrarySection::folder(QStringLiteral("Recipes")));
+        QCOMPARE(sections.count(), 2);
+        nav.setSection(LibrarySection::browser(QStringLiteral("Recipes")));
+        QCOMPARE(sections.count(), 3);
+
+        const QUuid link = QUuid::createUuid();
+        nav.setViewing(link);
+        nav.setViewing(link);
+        QCOMPARE(viewing.count(), 1);
+        nav.setViewing(std::nullopt);
+        QCOMPARE(viewing.count(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryNav)
+#include "TestLibraryNav.moc"

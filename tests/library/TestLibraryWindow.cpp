@@ -1,0 +1,163 @@
+#include "library/LibraryWindow.h"
+#include "library/SidebarExpandButton.h"
+#include "motion/Motion.h"
+#include "store/Defaults.h"
+#include "support/FakeClock.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr auto kCollapsed = "sidebarCollapsed";
+
+// A window over fresh settings with motion off, so the sidebar's width changes at once.
+struct Fixture
+{
+    Defaults defaults;
+    Motion motion{defaults};
+    FakeClock clock;
+    std::unique_ptr<LibraryWindow> window;
+
+    Fixture()
+    {
+        defaults.setValue(QStringLiteral("animations"), false);
+        window = std::make_unique<LibraryWindow>(defaults, motion, clock);
+    }
+};
+
+} // namespace
+
+class TestLibraryWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The one library window: its title, identifier, first size and smallest size.
+    void frame()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Brambin Library"));
+        QCOMPARE(window.objectName(), QStringLiteral("library"));
+        QVERIFY(window.isWindow());
+        QCOMPARE(window.size(), QSize(1200, 720));
+        QCOMPARE(window.minimumSize(), QSize(1000, 600));
+        window.show();
+        window.resize(800, 400);
+        QCOMPARE(window.size(), QSize(1000, 600));
+    }
+
+    // The panes sit side by side: the sidebar at 236 points, a hairline, the content, and the 290-point
+    // inspector when there is one. Giving a pane again replaces the old one.
+    void panes()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        window.resize(1200, 720);
+        QCOMPARE(window.sidebarSlot()->geometry(), QRect(0, 0, 236, 720));
+        QCOMPARE(window.contentSlot()->geometry(), QRect(237, 0, 963, 720));
+        QVERIFY(!window.inspectorSlot());
+
+        auto* inspector = new QWidget;
+        window.setInspector(inspector);
+        QCOMPARE(inspector->parentWidget(), &window);
+        QCOMPARE(inspector->geometry(), QRect(910, 0, 290, 720));
+        QCOMPARE(window.contentSlot()->geometry(), QRect(237, 0, 673, 720));
+
+        QPointer<QWidget> first = window.contentSlot();
+        auto* content = new QWidget;
+        window.setContent(content);
+        QVERIFY(!first);
+        QCOMPARE(content->geometry(), QRect(237, 0, 673, 720));
+        window.setInspector(nullptr);
+        QCOMPARE(content->geometry(), QRect(237, 0, 963, 720));
+    }
+
+    // Super+Ctrl+S collapses the sidebar to 80 points and back; the command's title names what the next
+    // press does; the expand button shows only while collapsed and brings the sidebar back.
+    void sidebarCommand()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        QAction* command = window.sidebarAction();
+        QCOMPARE(command->shortcut(), QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
+        QCOMPARE(command->text(), QStringLiteral("Hide Sidebar"));
+        QCOMPARE(window.sidebarWidth(), 236);
+        window.show();
+        QVERIFY(!window.expandButton()->isVisible());
+
+        command->trigger();
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(true));
+        QCOMPARE(command->text(), QStringLiteral("Show Sidebar"));
+        QCOMPARE(window.sidebarWidth(), 80);
+        QCOMPARE(window.contentSlot()->x(), 81);
+        QVERIFY(window.expandButton()->isVisible());
+        QCOMPARE(window.expandButton()->size(), QSize(30, 28));
+        QCOMPARE(window.expandButton()->toolTip(), QStringLiteral("Show sidebar (Super+Ctrl+S)"));
+
+        command->trigger();
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
+        QCOMPARE(window.sidebarWidth(), 236);
+
+        command->trigger();
+        QTest::mouseClick(window.expandButton(), Qt::LeftButton);
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
+        QCOMPARE(window.sidebarWidth(), 236);
+        QVERIFY(!window.expandButton()->isVisible());
+    }
+
+    // The stored setting outlives the window: a new window starts collapsed, and a change made elsewhere
+    // (another window's command) is followed.
+    void followsTheSetting()
+    {
+        Fixture f;
+        f.defaults.setValue(QString::fromLatin1(kCollapsed), true);
+        LibraryWindow window(f.defaults, f.motion, f.clock);
+        QCOMPARE(window.sidebarWidth(), 80);
+        QCOMPARE(window.sidebarAction()->text(), QStringLiteral("Show Sidebar"));
+        f.defaults.setValue(QString::fromLatin1(kCollapsed), false);
+        QCOMPARE(window.sidebarWidth(), 236);
+    }
+
+    // With motion on, the width sets off along the curve instead of jumping, and the expand button comes in
+    // from nothing over the same time; collapsing back starts it on its way out, taking no clicks meanwhile.
+    void animatesWithMotion()
+    {
+        Fixture f;
+        f.defaults.remove(QStringLiteral("animations"));
+        f.window->sidebarAction()->trigger();
+        QVERIFY(f.window->sidebarWidth() > 80);
+        SidebarExpandButton* button = f.window->expandButton();
+        QVERIFY(button->isVisibleTo(f.window.get()));
+        QVERIFY(button->shown());
+        QCOMPARE(button->appearance(), 0.0);
+        f.clock.advance(std::chrono::seconds(2));
+        QCOMPARE(button->appearance(), 1.0);
+
+        f.window->sidebarAction()->trigger();
+        QVERIFY(!button->shown());
+        QCOMPARE(button->appearance(), 1.0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
+    }
+
+    // "Settings…" carries Ctrl+, and the window tells when it comes on screen and leaves it.
+    void settingsAndVisibility()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        QCOMPARE(window.settingsAction()->text(), QStringLiteral("Settings…"));
+        QCOMPARE(window.settingsAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QSignalSpy visibility(&window, &LibraryWindow::visibilityChanged);
+        window.show();
+        window.close();
+        QCOMPARE(visibility.count(), 2);
+        QCOMPARE(visibility.at(0).at(0).toBool(), true);
+        QCOMPARE(visibility.at(1).at(0).toBool(), false);
+    }
+};
+
+QTEST_MAIN(TestLibraryWindow)
+#include "TestLibraryWindow.moc"
