@@ -37,6 +37,8 @@ struct ViewFixture : PopoverFixture
         open(links);
         view = std::make_unique<PopoverView>(*content, motion, nullptr);
         view->resize(view->sizeHint());
+        // Shown (offscreen), so that every section is laid out as in the popover's window.
+        view->show();
         return *view;
     }
 

@@ -106,12 +106,13 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_chipArea->setAutoFillBackground(false);
     m_chipArea->viewport()->setAutoFillBackground(false);
     m_chipStrip = new QWidget;
-    m_chipStrip->setAutoFillBackground(false);
     auto* chips = new QHBoxLayout(m_chipStrip);
     chips->setContentsMargins(12, 10, 12, 8);
     chips->setSpacing(6);
     chips->addStretch(1);
     m_chipArea->setWidget(m_chipStrip);
+    // The scroll area paints its widget's background; the chips sit on the popover's own.
+    m_chipStrip->setAutoFillBackground(false);
     m_layout->addWidget(m_chipArea);
 
     m_layout->addWidget(new Divider(this));
@@ -158,6 +159,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
         connect(m_icons, &SiteIconImages::changed, m_list->viewport(), qOverload<>(&QWidget::update));
 
     m_header->setShortcutKeys(store.shortcutKeys());
+    m_search->editor()->setText(m_content.query());
     listChanged();
     refresh();
 }
@@ -293,12 +295,15 @@ void PopoverView::rebuildChips()
         qDeleteAll(m_chips);
         m_chips.clear();
         auto* layout = static_cast<QHBoxLayout*>(m_chipStrip->layout());
-        auto* all = new FolderChip(QStringLiteral("All"), 0, false, false, m_motion, m_content.clock(), m_chipStrip);
+        // Made in their state: only a change of the filter afterwards eases.
+        auto* all = new FolderChip(QStringLiteral("All"), m_content.activeCount(), false, !folder, m_motion,
+                                   m_content.clock(), m_chipStrip);
         connect(all, &QAbstractButton::clicked, &m_content, &MenuContent::chooseAll);
         layout->insertWidget(0, all);
         m_chips.append(all);
         for (const auto& entry : counts) {
-            auto* chip = new FolderChip(entry.name, entry.count, true, false, m_motion, m_content.clock(), m_chipStrip);
+            auto* chip = new FolderChip(entry.name, entry.count, true, folder == entry.name, m_motion,
+                                        m_content.clock(), m_chipStrip);
             connect(chip, &QAbstractButton::clicked, &m_content,
                     [this, name = entry.name] { m_content.chooseFolder(name); });
             layout->insertWidget(int(m_chips.size()), chip);
@@ -333,8 +338,18 @@ void PopoverView::updateReview()
     }
 }
 
+bool PopoverView::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    // A section that grew or shrank asks for a new layout; the popover's height follows it.
+    if (event->type() == QEvent::LayoutRequest)
+        refit();
+    return done;
+}
+
 void PopoverView::refit()
 {
+    m_layout->invalidate();
     setFixedHeight(sizeHint().height());
     placeNotice();
 }
@@ -343,7 +358,12 @@ void PopoverView::placeNotice()
 {
     if (!m_noticeHost)
         return;
-    const QSize size = m_noticeHost->sizeHint().boundedTo(QSize(width(), height()));
+    QSize size = m_noticeHost->sizeHint();
+    if (!size.isValid())
+        size = m_noticeHost->size();
+    size = size.expandedTo(m_noticeHost->minimumSize())
+               .boundedTo(m_noticeHost->maximumSize())
+               .boundedTo(QSize(width(), height()));
     m_noticeHost->setGeometry((width() - size.width()) / 2, height() - kNoticeLift - size.height(), size.width(),
                               size.height());
     m_noticeHost->raise();
