@@ -243,9 +243,21 @@ void MenuContent::appeared()
 
 void MenuContent::takeLibrary()
 {
-    m_ordered = m_store.active();
-    std::stable_sort(m_ordered.begin(), m_ordered.end(),
-                     [](const SavedLink& a, const SavedLink& b) { return a.savedAt > b.savedAt; });
+    // The active links are those of links() without an archive date. Sorting (time, position) pairs and copying
+    // each link once is several times quicker than copying the active list and sorting the links themselves,
+    // which matters with a library of a hundred thousand.
+    const QList<SavedLink>& links = m_store.links();
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(size_t(links.size()));
+    for (qsizetype at = 0; at < links.size(); ++at) {
+        if (!links.at(at).archivedAt)
+            order.emplace_back(links.at(at).savedAt.toMSecsSinceEpoch(), at);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    m_ordered.clear();
+    m_ordered.reserve(qsizetype(order.size()));
+    for (const auto& [time, at] : order)
+        m_ordered.append(links.at(at));
     refilter();
 }
 
