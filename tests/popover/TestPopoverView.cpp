@@ -228,6 +228,38 @@ private slots:
         QCOMPARE(view.list()->highlightTop(), LinkRowDelegate::kHeight);
     }
 
+    // A row that leaves the list slides out where it was; a row that comes on screen moves in from above;
+    // under reduced motion both changes show at once.
+    void rowTransitions()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(3));
+        const QList<SavedLink> all = f.content->items();
+        view.grab();
+        QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
+        QCOMPARE(view.list()->leavingRows(), 2);
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(1).id), 1.0);
+        f.h.clock.advance(1s);
+        view.grab();
+        QCOMPARE(view.list()->leavingRows(), 0);
+
+        f.content->setQuery(QString());
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(0).id), 0.0);
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(1).id), 1.0);
+        f.h.clock.advance(300ms);
+        const double halfway = view.list()->rowDelegate().entered(all.at(2).id);
+        QVERIFY(halfway > 0 && halfway < 1);
+        f.h.clock.advance(1s);
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(2).id), 1.0);
+
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        view.grab();
+        f.content->setQuery(QStringLiteral("l2"));
+        QCOMPARE(view.list()->leavingRows(), 0);
+        f.content->setQuery(QString());
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(0).id), 1.0);
+    }
+
     // Moving the highlight below the visible rows scrolls just far enough to show it.
     void followsTheHighlight()
     {
@@ -378,6 +410,29 @@ private slots:
         QCOMPARE(capsule->geometry(), QRect(92, view.height() - 52 - 36, 200, 36));
         QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
         QCOMPARE(capsule->geometry().bottom() + 1, view.height() - 52);
+    }
+
+    // Once laid out, the popover stays still: no layout keeps asking for another.
+    void layoutSettles()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(3));
+        QCoreApplication::processEvents();
+        struct Counter : QObject
+        {
+            int requests = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                requests += event->type() == QEvent::LayoutRequest;
+                return false;
+            }
+        } counter;
+        view.installEventFilter(&counter);
+        QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(counter.requests < 5, qPrintable(QString::number(counter.requests)));
+        QCOMPARE(view.list()->height(), 57);
     }
 
     // On appearing, the search field has the focus and sync checks once.

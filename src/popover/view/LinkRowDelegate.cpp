@@ -44,10 +44,27 @@ void LinkRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         return;
     ++m_rowsPainted;
     const SavedLink& link = m_content.item(index.row());
-    const Defaults& defaults = m_content.defaults();
-    Row row;
+    Row row = this->row(link);
     row.selected = index.row() == m_content.currentRow();
     row.hovering = option.state.testFlag(QStyle::State_MouseOver);
+    if (row.flash > 0 || (link.isSorting(row.autoSort) && !m_motion.reduced()))
+        m_animating = true;
+
+    const double in = entered(link.id);
+    painter->save();
+    if (in < 1) {
+        m_animating = true;
+        painter->setOpacity(in);
+        painter->translate(0, -(1 - in) * kHeight);
+    }
+    paintRow(*painter, QRectF(option.rect), link, row, Look(option.widget));
+    painter->restore();
+}
+
+LinkRowDelegate::Row LinkRowDelegate::row(const SavedLink& link) const
+{
+    const Defaults& defaults = m_content.defaults();
+    Row row;
     row.showSiteIcons = onUnlessOff(defaults, QStringLiteral("showSiteIcons"));
     row.highlightUnread = onUnlessOff(defaults, QStringLiteral("showUnreadDots"));
     row.autoSort = Prefs::autoSort(defaults);
@@ -59,16 +76,27 @@ void LinkRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (shown == m_shownAt.cend())
         shown = m_shownAt.insert(link.id, row.now);
     row.flash = NewFlash::litAt(link.savedAt, *shown, row.now);
-    const bool sorting = link.isSorting(row.autoSort);
-    if (sorting && !m_motion.reduced()) {
-        const double seconds = double(shown->msecsTo(row.now)) / 1000.0;
-        row.shimmerPhase = Shimmer::phaseAt(seconds);
-    }
-    if (row.flash > 0 || (sorting && !m_motion.reduced()))
-        m_animating = true;
+    if (link.isSorting(row.autoSort) && !m_motion.reduced())
+        row.shimmerPhase = Shimmer::phaseAt(double(shown->msecsTo(row.now)) / 1000.0);
+    return row;
+}
 
-    const QWidget* widget = option.widget;
-    paintRow(*painter, QRectF(option.rect), link, row, Look(widget));
+void LinkRowDelegate::enter(const QUuid& id)
+{
+    m_entering.insert(id, m_content.clock().now());
+}
+
+double LinkRowDelegate::entered(const QUuid& id) const
+{
+    const auto found = m_entering.constFind(id);
+    if (found == m_entering.cend())
+        return 1;
+    const double seconds = double(found->msecsTo(m_content.clock().now())) / 1000.0;
+    if (seconds >= Motion::gentle().seconds() || m_motion.reduced()) {
+        m_entering.erase(found);
+        return 1;
+    }
+    return std::clamp(Motion::gentle().valueAt(std::max(0.0, seconds)), 0.0, 1.0);
 }
 
 void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const SavedLink& link, const Row& row,

@@ -46,6 +46,12 @@ public:
 
     static void paintRow(QPainter& painter, const QRectF& rect, const SavedLink& link, const Row& row,
                          const Look& look);
+    // What a link's row shows now, apart from its selection and hover.
+    Row row(const SavedLink& link) const;
+    // The link's row has just come into the list: it moves in from above while fading in.
+    void enter(const QUuid& id);
+    // How far a row that came into the list has come in, 0 to 1; 1 for every other row.
+    double entered(const QUuid& id) const;
     // Whether a row needs more frames: a shimmer runs or a light fades.
     bool animating() const { return m_animating; }
     // Starts a new frame count: animating() then tells whether any row painted since needs more frames.
@@ -57,7 +63,9 @@ private:
     const MenuContent& m_content;
     const Motion& m_motion;
     QPointer<SiteIconImages> m_icons;
-    mutable QHash<QUuid, QDateTime> m_shownAt; // when each row first came on screen, for the new-item light
+    mutable QHash<QUuid, QDateTime> m_shownAt;
+    mutable QHash<QUuid, QDateTime> m_entering; // rows moving in, by when they started // when each row first came on
+                                                // screen, for the new-item light
     mutable bool m_animating = false;
     mutable int m_rowsPainted = 0;
 };

@@ -7,9 +7,11 @@
 #include "popover/MenuContent.h"
 #include "popover/view/LinkRowDelegate.h"
 #include "popover/view/PopoverListModel.h"
+#include "store/Clock.h"
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 
 PopoverList::PopoverList(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent)
     : QListView(parent), m_content(content), m_motion(motion), m_model(new PopoverListModel(content, this)),
@@ -33,7 +35,8 @@ PopoverList::PopoverList(MenuContent& content, const Motion& motion, SiteIconIma
     setContextMenuPolicy(Qt::CustomContextMenu);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    m_ticker = new FrameTicker(this, viewport(), [this] { return m_highlight.moving() || m_delegate->animating(); });
+    m_ticker = new FrameTicker(
+        this, viewport(), [this] { return m_highlight.moving() || m_delegate->animating() || !m_leaving.isEmpty(); });
     const QEasingCurve ease = Motion::easeOut(0.12).easingCurve();
     m_scroll.setEasingCurve(ease);
     m_scroll.setDuration(120);
@@ -72,7 +75,61 @@ int PopoverList::scrollTarget() const
 void PopoverList::contentChanged()
 {
     setFixedHeight(std::min(kMaxHeight, contentHeight()));
+    // Rows that left the list slide out where they were; rows that came on screen move in from above. Only
+    // the rows on screen take part, so a keystroke over a large library looks at a few rows and one pass.
+    const int height = std::max(0, std::min(kMaxHeight, contentHeight()) - kPaddingTop - kPaddingBottom);
+    const int scroll = std::clamp(verticalScrollBar()->value(), 0,
+                                  std::max(0, m_content.count() * int(LinkRowDelegate::kHeight) - height));
+    const QList<std::pair<int, double>> visible = visibleRows(height, scroll);
+    if (!m_motion.reduced() && !m_shown.isEmpty()) {
+        QSet<QUuid> before;
+        for (const auto& [link, top] : std::as_const(m_shown))
+            before.insert(link.id);
+        QSet<QUuid> still;
+        for (int row = 0; row < m_content.count() && still.size() < before.size(); ++row) {
+            if (before.contains(m_content.item(row).id))
+                still.insert(m_content.item(row).id);
+        }
+        const QDateTime now = m_content.clock().now();
+        for (const auto& [link, top] : std::as_const(m_shown)) {
+            if (!still.contains(link.id))
+                m_leaving.append({link, m_delegate->row(link), top, now});
+        }
+        for (const auto& [row, top] : visible) {
+            if (!before.contains(m_content.item(row).id))
+                m_delegate->enter(m_content.item(row).id);
+        }
+    }
+    // What is on screen from now on, also when no paint comes before the next change.
+    m_shown.clear();
+    for (const auto& [row, top] : visible)
+        m_shown.append({m_content.item(row), top});
     m_ticker->kick();
+}
+
+QList<std::pair<int, double>> PopoverList::visibleRows(int height, int scroll) const
+{
+    QList<std::pair<int, double>> out;
+    const int rowHeight = int(LinkRowDelegate::kHeight);
+    for (int row = scroll / rowHeight; row < m_content.count() && row * rowHeight < scroll + height; ++row)
+        out.append({row, double(row * rowHeight - scroll)});
+    return out;
+}
+
+void PopoverList::paintLeaving(QPainter& painter)
+{
+    const QDateTime now = m_content.clock().now();
+    const Look look(this);
+    const double seconds = Motion::gentle().seconds();
+    m_leaving.removeIf([&](const Leaving& row) { return row.start.msecsTo(now) / 1000.0 >= seconds; });
+    for (const Leaving& row : std::as_const(m_leaving)) {
+        const double out = std::clamp(Motion::gentle().valueAt(row.start.msecsTo(now) / 1000.0), 0.0, 1.0);
+        painter.save();
+        painter.setOpacity(1 - out);
+        const QRectF rect(-60 * out, row.top, viewport()->width(), LinkRowDelegate::kHeight);
+        LinkRowDelegate::paintRow(painter, rect, row.link, row.row, look);
+        painter.restore();
+    }
 }
 
 void PopoverList::currentChanged(bool followed)
@@ -127,6 +184,14 @@ void PopoverList::paintEvent(QPaintEvent* event)
     }
     m_delegate->beginFrame();
     QListView::paintEvent(event);
-    if (m_delegate->animating() && !m_ticker->ticking())
+    if (!m_leaving.isEmpty()) {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintLeaving(painter);
+    }
+    m_shown.clear();
+    for (const auto& [row, top] : visibleRows(viewport()->height(), verticalScrollBar()->value()))
+        m_shown.append({m_content.item(row), top});
+    if ((m_delegate->animating() || !m_leaving.isEmpty()) && !m_ticker->ticking())
         m_ticker->kick();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "motion/Tween.h"
+#include "popover/view/LinkRowDelegate.h"
 #include "store/SavedLink.h"
 
+#include <QDateTime>
 #include <QListView>
 #include <QVariantAnimation>
 
@@ -38,6 +40,8 @@ public:
     // Where the list is scrolling to, or stands.
     int scrollTarget() const;
     const LinkRowDelegate& rowDelegate() const { return *m_delegate; }
+    // Rows that left the list and are still sliding out.
+    int leavingRows() const { return int(m_leaving.size()); }
 
 signals:
     void linkClicked(const SavedLink& link);
@@ -50,6 +54,18 @@ private:
     void contentChanged();
     void currentChanged(bool followed);
     void follow(int row);
+    // The rows on screen now, first to last, with their tops in the viewport.
+    QList<std::pair<int, double>> visibleRows(int count, int scroll) const;
+    void paintLeaving(QPainter& painter);
+
+    // A row that left the list: drawn where it was, sliding 60 points to the left while it fades.
+    struct Leaving
+    {
+        SavedLink link;
+        LinkRowDelegate::Row row;
+        double top = 0; // in the viewport
+        QDateTime start;
+    };
 
     MenuContent& m_content;
     const Motion& m_motion;
@@ -59,4 +75,6 @@ private:
     bool m_highlightPlaced = false;
     QVariantAnimation m_scroll;
     FrameTicker* m_ticker;
+    QList<std::pair<SavedLink, double>> m_shown; // the rows last painted, with their tops in the viewport
+    QList<Leaving> m_leaving;
 };

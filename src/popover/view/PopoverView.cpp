@@ -342,14 +342,17 @@ bool PopoverView::event(QEvent* event)
 {
     const bool done = QWidget::event(event);
     // A section that grew or shrank asks for a new layout; the popover's height follows it.
+    // The layout is fresh here: invalidating it again would ask for yet another layout, for ever.
     if (event->type() == QEvent::LayoutRequest)
-        refit();
+        refit(false);
     return done;
 }
 
-void PopoverView::refit()
+void PopoverView::refit(bool sectionsChanged)
 {
-    m_layout->invalidate();
+    // A section just added or shown has not told the layout yet.
+    if (sectionsChanged)
+        m_layout->invalidate();
     setFixedHeight(sizeHint().height());
     placeNotice();
 }

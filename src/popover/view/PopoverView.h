@@ -76,7 +76,7 @@ private:
     void rebuildChips();
     void updateEmptyState();
     void updateReview();
-    void refit();
+    void refit(bool sectionsChanged = true);
     void placeNotice();
     void showRowMenu(const SavedLink& link, const QPoint& globalPos);
 
