@@ -130,6 +130,7 @@ private:
         restartSilence();
         m_answered = true;
         m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        m_contentType = m_reply->rawHeader("Content-Type");
         const QByteArray location = m_reply->rawHeader("Location");
         if (isRedirect(m_status) && !location.isEmpty()) {
             dropReply();
@@ -160,7 +161,7 @@ private:
                 return;
             }
             m_body.truncate(m_limits.maxBody);
-            finish(Result{m_body, m_url, m_status});
+            finish(Result{m_body, m_url, m_status, m_contentType});
         }
     }
 
@@ -170,13 +171,13 @@ private:
         if (error == QNetworkReply::NoError || (isStatusError(error) && m_status > 0)) {
             onReadyRead();
             if (m_reply) // reading did not end the transfer
-                finish(Result{m_body, m_url, m_status});
+                finish(Result{m_body, m_url, m_status, m_contentType});
             return;
         }
         if (tryNextAddress())
             return;
         if (m_limits.keepPartial && !m_body.isEmpty())
-            finish(Result{m_body, m_url, m_status});
+            finish(Result{m_body, m_url, m_status, m_contentType});
         else
             finish(std::nullopt);
     }
@@ -194,7 +195,7 @@ private:
         if (tryNextAddress())
             return;
         if (m_limits.keepPartial && !m_body.isEmpty())
-            finish(Result{m_body, m_url, m_status});
+            finish(Result{m_body, m_url, m_status, m_contentType});
         else
             finish(std::nullopt);
     }
@@ -243,6 +244,7 @@ private:
     Scheduler::Id m_silenceTimer = 0;
     int m_redirects = 0;
     int m_status = 0;
+    QByteArray m_contentType;
     bool m_allowLocal = false;
     bool m_finished = false;
 };

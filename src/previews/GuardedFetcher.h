@@ -59,6 +59,7 @@ public:
         QByteArray body;
         QUrl finalUrl; // the address after the redirects followed
         int status = 0;
+        QByteArray contentType; // the answer's Content-Type header as sent; empty when it had none
     };
     using Done = std::function<void(std::optional<Result>)>;
 

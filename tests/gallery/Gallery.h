@@ -17,6 +17,10 @@ struct GalleryPage
 
 using GalleryPages = QList<GalleryPage>;
 
+class Defaults;
+// The settings the gallery's design reads (appearance overrides, accent); a page may change them when it is made.
+Defaults& galleryDefaults();
+
 // The design system: token swatches, accents, folder and tile paints, icons, the wordmark.
 void addDesignPages(GalleryPages& pages);
 // Qt's own widgets (fields, menus, tool tips, dialog buttons) in the palette made from the tokens, and the
@@ -33,3 +37,6 @@ void addToastPages(GalleryPages& pages);
 // The shell: the tray icons, and the library window's frame (sidebar, hairline, content and inspector; the
 // sidebar collapsed with its expand button).
 void addShellPages(GalleryPages& pages);
+// The tray popover: an empty library, a search without matches, a full list with pins and chips, the review
+// card, and the popover in each accent.
+void addPopoverPages(GalleryPages& pages);

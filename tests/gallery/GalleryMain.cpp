@@ -11,6 +11,15 @@
 #include <QWidget>
 #include <memory>
 
+namespace {
+Defaults* g_defaults = nullptr;
+}
+
+Defaults& galleryDefaults()
+{
+    return *g_defaults;
+}
+
 // Renders every page of the gallery in the light and the dark appearance at twice the pixel density:
 //   brambin_gallery <output folder>
 int main(int argc, char* argv[])
@@ -24,6 +33,7 @@ int main(int argc, char* argv[])
 
     Fonts::registerDisplay();
     Defaults defaults;
+    g_defaults = &defaults;
     FakeAppearance desktop;
     Design design(defaults, desktop);
     design.install();
@@ -35,6 +45,7 @@ int main(int argc, char* argv[])
     addControlPages(pages);
     addToastPages(pages);
     addShellPages(pages);
+    addPopoverPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "popover/PopoverHost.h"
+#include "store/SavedLink.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+class Clock;
+class Defaults;
+class LibraryNav;
+class LinkStore;
+class Notice;
+class Pasteboard;
+
+// The tray popover without its widgets: the search text, the folder filter, the highlighted link and the
+// review ask's answer, the lists derived from the store, the keys typed into the search field and every
+// action of the popover. It keeps no copy of the library's contents beyond the order of its active links,
+// which it takes again on every change of the store, so a pluck, a sync or an edit elsewhere shows at once.
+// Main thread only.
+class MenuContent : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        LinkStore& store;
+        Defaults& defaults;
+        const Clock& clock;
+        Notice& notice; // the notice the popover shows while it is open
+        Pasteboard& pasteboard;
+        PopoverHost& host;
+        LibraryNav* nav = nullptr; // nothing steers the library window
+    };
+
+    // One folder's chip: the folder's name and its number of active links.
+    struct FolderCount
+    {
+        QString name;
+        int count = 0;
+        friend bool operator==(const FolderCount&, const FolderCount&) = default;
+    };
+
+    enum class KeyAnswer
+    {
+        Handled, // the popover used the key
+        Ignored, // the key goes on to the search field
+    };
+
+    // What the list's place shows when there are no rows.
+    enum class Empty
+    {
+        None,    // there are rows
+        Library, // no active link at all
+        NoMatch, // links exist, but none passes the search and the folder filter
+    };
+
+    static constexpr int kPinTiles = 8;
+
+    explicit MenuContent(const Services& services, QObject* parent = nullptr);
+
+    LinkStore& store() const { return m_store; }
+    Defaults& defaults() const { return m_defaults; }
+    const Clock& clock() const { return m_clock; }
+
+    // The search text, used exactly as typed (not trimmed).
+    const QString& query() const { return m_query; }
+    void setQuery(const QString& query);
+    // The folder chip in force; none is "All".
+    const std::optional<QString>& folder() const { return m_folder; }
+    // The link the user highlighted with the arrow keys; it may be filtered out for now.
+    const std::optional<QUuid>& selection() const { return m_selection; }
+    bool askHidden() const { return m_askHidden; }
+
+    // The listed links: the active links that pass the folder filter and the search, newest first, links
+    // saved at the same instant in library order.
+    int count() const { return int(m_rows.size()); }
+    const SavedLink& item(int row) const { return m_ordered.at(m_rows.at(row)); }
+    QList<SavedLink> items() const;
+    // The highlighted row: the selected link's when it is listed, else the first; -1 with no rows.
+    int currentRow() const { return m_currentRow; }
+    std::optional<SavedLink> current() const;
+    Empty empty() const;
+
+    // Every active link, the Inbox's included.
+    int activeCount() const { return int(m_ordered.size()); }
+    // One entry per folder that holds active links, the Inbox excepted, by name in code-point order (so
+    // "Zebra" comes before "apple").
+    QList<FolderCount> folderCounts() const;
+    // The pinned links the popover shows, the first eight, numbered 1 to 8 in this order.
+    QList<SavedLink> pinTiles() const;
+    // The version of a found update, if any.
+    std::optional<QString> availableUpdate() const { return m_host.availableUpdate(); }
+    // The review ask shows: not answered here and due.
+    bool reviewAskShown() const;
+
+    // Moves the highlight by `offset` rows without wrapping; nothing with no rows.
+    void move(int offset);
+    // A key typed into the search field: `key` is a Qt::Key, `modifiers` the held modifiers (Command is Ctrl
+    // here). Down and Up move; Ctrl+C copies the current link; Ctrl+1..8 open that pin when it exists.
+    KeyAnswer key(int key, Qt::KeyboardModifiers modifiers);
+    // Return in the search field: opens the current link and dismisses; nothing with no rows.
+    void submit();
+
+    // Actions of the rows, tiles, chips, menus and cards.
+    void open(const SavedLink& link); // opens, then dismisses whether or not the address opened
+    void openPin(int number);         // 1-based; nothing when there is no such tile
+    void copy(const SavedLink& link);
+    void togglePin(const SavedLink& link);
+    void archive(const SavedLink& link);
+    void moveTo(const SavedLink& link, const QString& folder);
+    void newFolder(const SavedLink& link);
+    void chooseAll();
+    // Sets the folder filter, or clears it when that folder's chip is in force already.
+    void chooseFolder(const QString& name);
+    void update();
+    void feedback(PopoverHost::Feedback kind);
+    void openLibrary();
+    void openSettings();
+    void quit();
+    void writeReview();
+    void notNow();
+
+    // The popover came on screen: one sync check.
+    void appeared();
+
+signals:
+    // The rows, counts, chips or pins changed.
+    void listChanged();
+    // The highlighted row changed; `followed` when the user moved it, so the list scrolls to it.
+    void currentChanged(bool followed);
+    void queryChanged();
+    void folderChanged();
+    void askHiddenChanged();
+
+private:
+    void takeLibrary();
+    void refilter();
+    void updateCurrent(bool followed);
+    bool passes(const SavedLink& link) const;
+
+    LinkStore& m_store;
+    Defaults& m_defaults;
+    const Clock& m_clock;
+    Notice& m_notice;
+    Pasteboard& m_pasteboard;
+    PopoverHost& m_host;
+    LibraryNav* m_nav;
+
+    QString m_query;
+    std::optional<QString> m_folder;
+    std::optional<QUuid> m_selection;
+    bool m_askHidden = false;
+
+    // The active links in display order, taken on every change of the store; a keystroke only filters it.
+    QList<SavedLink> m_ordered;
+    QList<qsizetype> m_rows; // positions in m_ordered of the listed links
+    int m_currentRow = -1;
+};

@@ -1,0 +1,102 @@
+#include "popover/view/FolderChip.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/motion/Dip.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/Hover.h"
+#include "design/motion/Shapes.h"
+#include "motion/Motion.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+QColor mix(const QColor& from, const QColor& to, double t)
+{
+    const auto lerp = [t](float a, float b) { return a + float(t) * (b - a); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
+constexpr qreal kIcon = 14;
+constexpr qreal kGap = 5;
+
+} // namespace
+
+FolderChip::FolderChip(const QString& name, int count, bool coloured, bool active, const Motion& motion,
+                       const Clock& clock, QWidget* parent)
+    : QAbstractButton(parent), m_name(name), m_count(count), m_coloured(coloured), m_active(active),
+      m_activeness(clock, active ? 1 : 0), m_dip(new Dip(this, motion, clock)),
+      m_hover(new Hover(this, clock, Hover::Style{DS::hoverWash, 0.035, kHeight / 2}))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(name);
+    m_ticker = new FrameTicker(this, this, [this] { return m_activeness.moving(); });
+}
+
+void FolderChip::setCount(int count)
+{
+    if (count == m_count)
+        return;
+    m_count = count;
+    updateGeometry();
+    update();
+}
+
+void FolderChip::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    m_activeness.animate(active ? 1 : 0, Motion::easeOut(0.22));
+    updateGeometry();
+    m_ticker->kick();
+}
+
+QSize FolderChip::sizeHint() const
+{
+    qreal width = leadingInset() + QFontMetricsF(Fonts::rounded(12, QFont::DemiBold)).horizontalAdvance(m_name) + kGap +
+                  QFontMetricsF(Fonts::rounded(12, QFont::Medium)).horizontalAdvance(QString::number(m_count)) + 10;
+    if (m_coloured)
+        width += kIcon + kGap;
+    return {int(std::ceil(width)), int(kHeight)};
+}
+
+void FolderChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Look look(this);
+    const double a = m_activeness.value();
+    const QRectF bounds = rect();
+    painter.setTransform(m_dip->transform(bounds), true);
+
+    Shapes::fillRounded(painter, bounds, kHeight / 2, mix(look(DS::field), look.accentFill(), a), 1);
+    qreal x = leadingInset();
+    if (m_coloured) {
+        DuoIcon::shared().paint(painter, QRectF(x, (kHeight - kIcon) / 2, kIcon, kIcon),
+                                QStringLiteral("folder-simple-duotone"), mix(look.folder(m_name), look.onAccent(), a));
+        x += kIcon + kGap;
+    }
+    const QFont nameFont = Fonts::rounded(12, QFont::DemiBold);
+    painter.setFont(nameFont);
+    painter.setPen(mix(look(DS::body), look.onAccent(), a));
+    const qreal nameWidth = QFontMetricsF(nameFont).horizontalAdvance(m_name);
+    painter.drawText(QRectF(x, 0, nameWidth + 1, kHeight), Qt::AlignLeft | Qt::AlignVCenter, m_name);
+    x += nameWidth + kGap;
+    QColor onFill = look.onAccent();
+    onFill.setAlphaF(onFill.alphaF() * 0.7f);
+    painter.setFont(Fonts::rounded(12, QFont::Medium));
+    painter.setPen(mix(look(DS::muted), onFill, a));
+    painter.drawText(QRectF(x, 0, width() - x, kHeight), Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_count));
+
+    if (m_hover->opacity() > 0 && a < 1)
+        Hover::paint(painter, bounds, look(DS::hoverWash), m_hover->opacity() * (1 - a), kHeight / 2);
+}

@@ -1,0 +1,164 @@
+#include "popover/view/LinkRowDelegate.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/motion/NewFlash.h"
+#include "design/motion/Shapes.h"
+#include "design/motion/Shimmer.h"
+#include "linkactions/LinkDates.h"
+#include "motion/Motion.h"
+#include "popover/MenuContent.h"
+#include "previews/view/Favicon.h"
+#include "store/Clock.h"
+#include "store/HostText.h"
+#include "store/Prefs.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+// A missing Boolean reads as true: the row's switches are on unless turned off.
+bool onUnlessOff(const Defaults& defaults, const QString& key)
+{
+    return !defaults.holdsBool(key) || defaults.boolValue(key);
+}
+
+} // namespace
+
+LinkRowDelegate::LinkRowDelegate(const MenuContent& content, const Motion& motion, SiteIconImages* icons,
+                                 QObject* parent)
+    : QStyledItemDelegate(parent), m_content(content), m_motion(motion), m_icons(icons)
+{}
+
+QSize LinkRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), int(kHeight)};
+}
+
+void LinkRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.row() >= m_content.count())
+        return;
+    ++m_rowsPainted;
+    const SavedLink& link = m_content.item(index.row());
+    Row row = this->row(link);
+    row.selected = index.row() == m_content.currentRow();
+    row.hovering = option.state.testFlag(QStyle::State_MouseOver);
+    if (row.flash > 0 || (link.isSorting(row.autoSort) && !m_motion.reduced()))
+        m_animating = true;
+
+    const double in = entered(link.id);
+    painter->save();
+    if (in < 1) {
+        m_animating = true;
+        painter->setOpacity(in);
+        painter->translate(0, -(1 - in) * kHeight);
+    }
+    paintRow(*painter, QRectF(option.rect), link, row, Look(option.widget));
+    painter->restore();
+}
+
+LinkRowDelegate::Row LinkRowDelegate::row(const SavedLink& link) const
+{
+    const Defaults& defaults = m_content.defaults();
+    Row row;
+    row.showSiteIcons = onUnlessOff(defaults, QStringLiteral("showSiteIcons"));
+    row.highlightUnread = onUnlessOff(defaults, QStringLiteral("showUnreadDots"));
+    row.autoSort = Prefs::autoSort(defaults);
+    row.now = m_content.clock().now();
+    if (row.showSiteIcons && m_icons)
+        row.icon = m_icons->icon(link.url);
+
+    auto shown = m_shownAt.constFind(link.id);
+    if (shown == m_shownAt.cend())
+        shown = m_shownAt.insert(link.id, row.now);
+    row.flash = NewFlash::litAt(link.savedAt, *shown, row.now);
+    if (link.isSorting(row.autoSort) && !m_motion.reduced())
+        row.shimmerPhase = Shimmer::phaseAt(double(shown->msecsTo(row.now)) / 1000.0);
+    return row;
+}
+
+void LinkRowDelegate::enter(const QUuid& id)
+{
+    m_entering.insert(id, m_content.clock().now());
+}
+
+double LinkRowDelegate::entered(const QUuid& id) const
+{
+    const auto found = m_entering.constFind(id);
+    if (found == m_entering.cend())
+        return 1;
+    const double seconds = double(found->msecsTo(m_content.clock().now())) / 1000.0;
+    if (seconds >= Motion::gentle().seconds() || m_motion.reduced()) {
+        m_entering.erase(found);
+        return 1;
+    }
+    return std::clamp(Motion::gentle().valueAt(std::max(0.0, seconds)), 0.0, 1.0);
+}
+
+void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const SavedLink& link, const Row& row,
+                               const Look& look)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (row.flash > 0)
+        NewFlash::paint(painter, rect, look(DS::newFlash), row.flash, kRadius);
+    if (row.hovering && !row.selected)
+        Shapes::fillRounded(painter, rect, kRadius, QColor(0, 0, 0), 0.03);
+
+    qreal x = rect.left() + 10;
+    const qreal right = rect.right() - 10;
+    if (row.showSiteIcons) {
+        const QRectF box(x, rect.center().y() - 14, 28, 28);
+        Favicon::paint(painter, box, 16, look(row.selected ? DS::card : DS::field), row.icon, false, look);
+        x += 28 + 10;
+    }
+
+    // The trailing item: the filing badge or the age.
+    const QFont badgeFont = Fonts::rounded(11.5, QFont::DemiBold);
+    const QFont ageFont = Fonts::rounded(11.5, QFont::Normal);
+    qreal trailing = 0;
+    if (link.isSorting(row.autoSort)) {
+        const QString text = QStringLiteral("Sorting…");
+        const QFontMetricsF metrics(badgeFont);
+        const qreal height = std::ceil(metrics.height()) + 4;
+        const qreal width = 6 + 13 + 5 + metrics.horizontalAdvance(text) + 8;
+        const QRectF badge(right - width, rect.center().y() - height / 2, width, height);
+        const QPainterPath capsule = Shapes::rounded(badge, height / 2);
+        painter.fillPath(capsule, look.soft());
+        DuoIcon::shared().paint(painter, QRectF(badge.left() + 6, badge.center().y() - 6.5, 13, 13),
+                                QStringLiteral("sparkle-duotone"), look.accent());
+        painter.setFont(badgeFont);
+        painter.setPen(look(DS::quiet));
+        painter.drawText(QRectF(badge.left() + 6 + 13 + 5, badge.top(), width, height),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (row.shimmerPhase > -1)
+            Shimmer::paintBand(painter, capsule, badge, row.shimmerPhase);
+        trailing = width;
+    } else {
+        const QString age = LinkDates::shortDate(link.savedAt, row.now);
+        trailing = QFontMetricsF(ageFont).horizontalAdvance(age);
+        painter.setFont(ageFont);
+        painter.setPen(look(DS::muted));
+        painter.drawText(QRectF(right - trailing, rect.top(), trailing + 1, rect.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, age);
+    }
+
+    const qreal textWidth = std::max<qreal>(0, right - trailing - 8 - x);
+    const bool unread = row.highlightUnread && !link.openedAt;
+    const QFont titleFont = Fonts::rounded(13, unread ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(titleFont);
+    painter.setPen(look(unread ? DS::ink : DS::body));
+    painter.drawText(QRectF(x, rect.top() + 7, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(titleFont).elidedText(link.title, Qt::ElideRight, textWidth));
+    const QFont hostFont = Fonts::rounded(11.5, QFont::Normal);
+    painter.setFont(hostFont);
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(x, rect.top() + 7 + 18 + 1, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(hostFont).elidedText(HostText::displayHost(link.url), Qt::ElideRight, textWidth));
+    painter.restore();
+}

@@ -1,0 +1,79 @@
+#include "popover/view/PinTile.h"
+
+#include "capture/KeyGlyphs.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/motion/Dip.h"
+#include "design/motion/Lift.h"
+#include "design/motion/Shapes.h"
+#include "media/SiteIconImages.h"
+#include "previews/view/Favicon.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+constexpr quint32 kCommand = 256; // the Carbon mask of Command, shown as this desktop names it
+}
+
+PinTile::PinTile(const SavedLink& link, int number, SiteIconImages* icons, const Motion& motion, const Clock& clock,
+                 QWidget* parent)
+    : QAbstractButton(parent), m_link(link), m_number(number), m_icons(icons), m_dip(new Dip(this, motion, clock)),
+      m_lift(new Lift(this, motion, clock))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(link.title + QStringLiteral("  ") + KeyGlyphs::shortcut(kCommand, QString::number(number)));
+    setAccessibleName(link.title);
+    if (m_icons)
+        connect(m_icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
+}
+
+QMenu* PinTile::makeMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    connect(menu->addAction(QStringLiteral("Unpin")), &QAction::triggered, this,
+            [this] { emit unpinRequested(m_link); });
+    return menu;
+}
+
+QSize PinTile::sizeHint() const
+{
+    return {42, int(kHeight)};
+}
+
+void PinTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    const QRectF bounds = QRectF(rect());
+    m_lift->paintShadow(painter, Shapes::rounded(bounds, kRadius));
+    painter.setTransform(m_lift->transform(), true);
+    painter.setTransform(m_dip->transform(bounds), true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look(DS::card));
+    painter.drawPath(Shapes::rounded(bounds, kRadius));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(look(DS::line), 1));
+    painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5));
+
+    std::optional<SiteIconImages::Icon> icon;
+    if (m_icons)
+        icon = m_icons->icon(m_link.url);
+    const QRectF box(bounds.center() - QPointF(15, 15), QSizeF(30, 30));
+    Favicon::paint(painter, box, 18, Qt::transparent, icon, false, look);
+
+    painter.setFont(Fonts::rounded(8.5, QFont::DemiBold));
+    painter.setPen(look(DS::muted));
+    painter.drawText(bounds.adjusted(3, 3, -3, -3), Qt::AlignRight | Qt::AlignBottom, QString::number(m_number));
+}
+
+void PinTile::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}

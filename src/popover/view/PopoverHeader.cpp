@@ -1,0 +1,120 @@
+#include "popover/view/PopoverHeader.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "linkactions/view/Keycap.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kLeft = 16;
+constexpr qreal kRight = 16;
+constexpr qreal kTop = 14;
+constexpr qreal kBottom = 10;
+constexpr qreal kSpacing = 8;
+constexpr qreal kKeySpacing = 3;
+const QString kName = QStringLiteral("Brambin");
+
+qreal keysWidth(const QStringList& keys)
+{
+    qreal width = 0;
+    for (const QString& key : keys)
+        width += Keycap::capSize(key).width();
+    return width + kKeySpacing * std::max<qsizetype>(0, keys.size() - 1);
+}
+
+qreal lineHeight()
+{
+    return std::max(QFontMetricsF(Fonts::wordmark(19)).height(), Keycap::kSide + Keycap::kShadow);
+}
+
+} // namespace
+
+PopoverHeader::PopoverHeader(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PopoverHeader::setCount(int links)
+{
+    if (links == m_count)
+        return;
+    m_count = links;
+    update();
+}
+
+void PopoverHeader::setShortcutKeys(const QStringList& keys)
+{
+    if (keys == m_keys)
+        return;
+    m_keys = keys;
+    update();
+}
+
+QString PopoverHeader::countText() const
+{
+    return QString::number(m_count) + QStringLiteral(" links");
+}
+
+QRectF PopoverHeader::keysRect() const
+{
+    const qreal width = keysWidth(m_keys);
+    const qreal height = Keycap::kSide + Keycap::kShadow;
+    return {this->width() - kRight - width, kTop + (lineHeight() - height) / 2, width, height};
+}
+
+QSize PopoverHeader::sizeHint() const
+{
+    return {384, int(std::ceil(kTop + lineHeight() + kBottom))};
+}
+
+void PopoverHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Look look(this);
+    const QRectF line(kLeft, kTop, width() - kLeft - kRight, lineHeight());
+
+    const QFont wordmark = Fonts::wordmark(19);
+    const QFontMetricsF wordMetrics(wordmark);
+    const QString head = kName.chopped(1);
+    const QString last = kName.right(1);
+    painter.setFont(wordmark);
+    painter.setPen(look(DS::ink));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, head);
+    const qreal headWidth = wordMetrics.horizontalAdvance(head);
+    painter.setPen(look.accent());
+    painter.drawText(line.adjusted(headWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, last);
+
+    const qreal countX = kLeft + wordMetrics.horizontalAdvance(kName) + kSpacing;
+    painter.setFont(Fonts::rounded(12, QFont::Normal));
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(countX, line.top(), line.right() - countX, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     countText());
+
+    QPointF at = keysRect().topLeft();
+    for (const QString& key : m_keys) {
+        Keycap::paint(painter, at, key, look);
+        at.rx() += Keycap::capSize(key).width() + kKeySpacing;
+    }
+}
+
+bool PopoverHeader::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (keysRect().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), QString::fromLatin1(kShortcutTip), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}

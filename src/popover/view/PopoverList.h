@@ -1,0 +1,80 @@
+#pragma once
+
+#include "motion/Tween.h"
+#include "popover/view/LinkRowDelegate.h"
+#include "store/SavedLink.h"
+
+#include <QDateTime>
+#include <QListView>
+#include <QVariantAnimation>
+
+class FrameTicker;
+class LinkRowDelegate;
+class MenuContent;
+class Motion;
+class PopoverListModel;
+class SiteIconImages;
+
+// The popover's list of links: rows drawn by a delegate over a list model, so only the rows on screen are
+// laid out and painted however many links there are. As tall as its rows plus 8 points of padding, at most
+// kMaxHeight, scrolling beyond. The current row's highlight slides from row to row (at once under reduced
+// motion), and when the user moves it the list scrolls just enough to show it, with an ease-out of 0.12 s.
+// It never takes the keyboard focus: the keys belong to the search field.
+class PopoverList : public QListView
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxHeight = 400;
+    static constexpr int kPaddingTop = 2;
+    static constexpr int kPaddingSide = 6;
+    static constexpr int kPaddingBottom = 6;
+
+    PopoverList(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent = nullptr);
+    ~PopoverList() override;
+
+    // The rows' height plus the padding.
+    int contentHeight() const;
+    // Where the highlight is drawn now and where it is going, in content coordinates (row tops).
+    double highlightTop() const { return m_highlight.value(); }
+    double highlightTarget() const { return m_highlight.target(); }
+    // Where the list is scrolling to, or stands.
+    int scrollTarget() const;
+    const LinkRowDelegate& rowDelegate() const { return *m_delegate; }
+    // Rows that left the list and are still sliding out.
+    int leavingRows() const { return int(m_leaving.size()); }
+
+signals:
+    void linkClicked(const SavedLink& link);
+    void menuRequested(const SavedLink& link, const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void contentChanged();
+    void currentChanged(bool followed);
+    void follow(int row);
+    // The rows on screen now, first to last, with their tops in the viewport.
+    QList<std::pair<int, double>> visibleRows(int count, int scroll) const;
+    void paintLeaving(QPainter& painter);
+
+    // A row that left the list: drawn where it was, sliding 60 points to the left while it fades.
+    struct Leaving
+    {
+        SavedLink link;
+        LinkRowDelegate::Row row;
+        double top = 0; // in the viewport
+        QDateTime start;
+    };
+
+    MenuContent& m_content;
+    const Motion& m_motion;
+    PopoverListModel* m_model;
+    LinkRowDelegate* m_delegate;
+    Tween m_highlight;
+    bool m_highlightPlaced = false;
+    QVariantAnimation m_scroll;
+    FrameTicker* m_ticker;
+    QList<std::pair<SavedLink, double>> m_shown; // the rows last painted, with their tops in the viewport
+    QList<Leaving> m_leaving;
+};

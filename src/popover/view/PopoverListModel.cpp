@@ -1,0 +1,35 @@
+#include "popover/view/PopoverListModel.h"
+
+#include "popover/MenuContent.h"
+#include "store/HostText.h"
+
+PopoverListModel::PopoverListModel(const MenuContent& content, QObject* parent)
+    : QAbstractListModel(parent), m_content(content), m_rows(content.count())
+{
+    connect(&content, &MenuContent::listChanged, this, [this] {
+        beginResetModel();
+        m_rows = m_content.count();
+        endResetModel();
+    });
+}
+
+int PopoverListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant PopoverListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_content.count())
+        return {};
+    const SavedLink& link = m_content.item(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return link.title;
+    case Qt::AccessibleDescriptionRole:
+        return HostText::displayHost(link.url);
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+#include <functional>
+
+class QKeyEvent;
+
+// The popover's search field: the magnifying glass and a plain text field with the placeholder
+// "Find a link…", on a card-coloured rounded box 34 points high. Kept to what the popover needs, in this one
+// place, until the design system's search field replaces it. Keys go first to the popover's handler, which
+// may consume them; Return submits.
+class PopoverSearch : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 34;
+
+    // Answers true for a key it used; false leaves the key to the text field.
+    using KeyHandler = std::function<bool(QKeyEvent*)>;
+
+    explicit PopoverSearch(QWidget* parent = nullptr);
+
+    QLineEdit* editor() const { return m_editor; }
+    void setKeyHandler(KeyHandler handler) { m_keys = std::move(handler); }
+
+    QSize sizeHint() const override;
+
+signals:
+    void textEdited(const QString& text);
+    void submitted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_editor;
+    KeyHandler m_keys;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "store/SavedLink.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class EmptyState;
+class FolderChip;
+class MenuContent;
+class Motion;
+class PinTile;
+class PopoverFooter;
+class PopoverHeader;
+class PopoverList;
+class PopoverSearch;
+class QMenu;
+class QScrollArea;
+class QVBoxLayout;
+class ReviewCard;
+class SiteIconImages;
+class UpdateStrip;
+
+// The content of the tray popover, 384 points wide and as tall as what it shows: the header, the update
+// strip, the search field, the pin strip, the folder chips, the list or its empty state, the review card and
+// the footer, each shown only while it has something to show. Everything it shows comes from the content
+// model and the store, and every action goes back through the content model. The window around it calls
+// appeared() each time it comes on screen; the model's host closes that window when an action dismisses.
+class PopoverView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 384;
+    // Notices float this far above the popover's bottom edge, over the list and clear of the footer.
+    static constexpr int kNoticeLift = 52;
+
+    PopoverView(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent = nullptr);
+    ~PopoverView() override;
+
+    // The popover came on screen: the search field takes the focus and sync checks once.
+    void appeared();
+    // Reads again what the view does not hear about by itself: a found update.
+    void refresh();
+    // The library notice's capsule, shown inside the popover while it is open. The view places it centred,
+    // kNoticeLift above its bottom edge, over everything else; the host keeps its own size.
+    void setNoticeHost(QWidget* host);
+    QWidget* noticeHost() const { return m_noticeHost; }
+
+    // A row's menu, made afresh; the caller owns it.
+    QMenu* makeRowMenu(const SavedLink& link, QWidget* parent);
+
+    PopoverHeader* header() const { return m_header; }
+    UpdateStrip* updateStrip() const { return m_update; }
+    PopoverSearch* search() const { return m_search; }
+    QWidget* pinStrip() const { return m_pinStrip; }
+    const QList<PinTile*>& pinTiles() const { return m_tiles; }
+    QWidget* chipRow() const;
+    const QList<FolderChip*>& chips() const { return m_chips; }
+    PopoverList* list() const { return m_list; }
+    EmptyState* emptyState() const { return m_empty; }
+    ReviewCard* reviewCard() const { return m_review; }
+    PopoverFooter* footer() const { return m_footer; }
+
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void listChanged();
+    void rebuildPins();
+    void rebuildChips();
+    void updateEmptyState();
+    void updateReview();
+    void refit(bool sectionsChanged = true);
+    void placeNotice();
+    void showRowMenu(const SavedLink& link, const QPoint& globalPos);
+
+    MenuContent& m_content;
+    const Motion& m_motion;
+    QPointer<SiteIconImages> m_icons;
+    QVBoxLayout* m_layout;
+    PopoverHeader* m_header;
+    UpdateStrip* m_update;
+    PopoverSearch* m_search;
+    QWidget* m_pinStrip;
+    QList<PinTile*> m_tiles;
+    QScrollArea* m_chipArea;
+    QWidget* m_chipStrip;
+    QList<FolderChip*> m_chips;
+    PopoverList* m_list;
+    EmptyState* m_empty;
+    ReviewCard* m_review;
+    PopoverFooter* m_footer;
+    QPointer<QWidget> m_noticeHost;
+};

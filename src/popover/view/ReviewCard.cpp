@@ -1,0 +1,123 @@
+#include "popover/view/ReviewCard.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/motion/Dip.h"
+#include "design/motion/Shapes.h"
+#include "popover/view/TokenLabel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kOuterSide = 10;
+constexpr qreal kOuterTopBottom = 8;
+constexpr qreal kInner = 12;
+
+// One of the card's two buttons: fixed colours, 26 points high, 10 points of space on each side.
+class CardButton final : public QAbstractButton
+{
+public:
+    CardButton(const QString& text, ColorPair textColor, ColorPair fill, const Motion& motion, const Clock& clock,
+               QWidget* parent)
+        : QAbstractButton(parent), m_textColor(textColor), m_fill(fill), m_dip(new Dip(this, motion, clock))
+    {
+        setText(text);
+        setFont(Fonts::rounded(12, QFont::DemiBold));
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()) + 20)), 26};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const Look look(this);
+        const QRectF bounds = QRectF(rect());
+        painter.setTransform(m_dip->transform(bounds), true);
+        Shapes::fillRounded(painter, bounds, 7, look(m_fill), 1);
+        painter.setPen(look(m_textColor));
+        painter.drawText(bounds, Qt::AlignCenter, text());
+    }
+
+private:
+    ColorPair m_textColor;
+    ColorPair m_fill;
+    Dip* m_dip;
+};
+
+} // namespace
+
+ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent)
+    : QWidget(parent), m_star(new QWidget(this)),
+      m_count(new TokenLabel({}, Fonts::wordmark(14), DS::reviewTitle, this)),
+      m_write(new CardButton(QStringLiteral("Write a review"), DS::obInk, DS::obLime, motion, clock, this)),
+      m_later(new CardButton(QStringLiteral("Not now"), DS::reviewLater, ColorPair::fixed(0xFFFFFF, 0.08f), motion,
+                             clock, this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(int(kOuterSide + kInner), int(kOuterTopBottom + kInner), int(kOuterSide + kInner),
+                            int(kOuterTopBottom + kInner));
+    row->setSpacing(10);
+    m_star->setFixedSize(30, 30);
+    row->addWidget(m_star, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_count);
+    auto* sentence = new TokenLabel(QStringLiteral("Enjoying Brambin? A line from you helps others find it."),
+                                    Fonts::rounded(11.5, QFont::Normal), DS::reviewText, this);
+    sentence->setWordWrap(true);
+    column->addWidget(sentence);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 5, 0, 0);
+    buttons->setSpacing(6);
+    buttons->addWidget(m_write);
+    buttons->addWidget(m_later);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    row->addLayout(column, 1);
+
+    connect(m_write, &QAbstractButton::clicked, this, &ReviewCard::writeClicked);
+    connect(m_later, &QAbstractButton::clicked, this, &ReviewCard::notNowClicked);
+    setPlucked(0);
+}
+
+void ReviewCard::setPlucked(qint64 count)
+{
+    m_count->setText(QString::number(count) + QStringLiteral(" links plucked."));
+}
+
+QString ReviewCard::countText() const
+{
+    return m_count->text();
+}
+
+void ReviewCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    const QRectF card = QRectF(rect()).adjusted(kOuterSide, kOuterTopBottom, -kOuterSide, -kOuterTopBottom);
+    Shapes::fillRounded(painter, card, 11, look(DS::obInk), 1);
+    const QRectF star = QRectF(m_star->geometry());
+    Shapes::fillRounded(painter, star, 9, look(DS::obLime), 1);
+    DuoIcon::shared().paint(painter, QRectF(star.center() - QPointF(8.5, 8.5), QSizeF(17, 17)),
+                            QStringLiteral("star-duotone"), look(DS::obInk));
+}

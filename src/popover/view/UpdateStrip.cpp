@@ -1,0 +1,67 @@
+#include "popover/view/UpdateStrip.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/motion/Shapes.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+constexpr qreal kSide = 16;
+constexpr qreal kBelow = 10;
+constexpr qreal kBox = 30;
+
+} // namespace
+
+UpdateStrip::UpdateStrip(QWidget* parent) : QAbstractButton(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void UpdateStrip::setVersion(const QString& version)
+{
+    m_version = version;
+    setToolTip(QStringLiteral("Version ") + version + QStringLiteral(" is ready. Click to update."));
+    setAccessibleName(QStringLiteral("Update available"));
+    update();
+}
+
+QSize UpdateStrip::sizeHint() const
+{
+    return {384, int(kBox + kBelow)};
+}
+
+void UpdateStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Look look(this);
+    const QRectF box(kSide, 0, width() - 2 * kSide, kBox);
+    Shapes::fillRounded(painter, box, 9, look(DS::live), 0.1);
+
+    qreal x = box.left() + 12;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look(DS::live));
+    painter.drawEllipse(QRectF(x, box.center().y() - 3, 6, 6));
+    x += 6 + 7;
+
+    const QFont bold = Fonts::rounded(12, QFont::DemiBold);
+    const QFont plain = Fonts::rounded(12, QFont::Normal);
+    const auto text = [&](const QString& s, const QFont& font, const QColor& color) {
+        painter.setFont(font);
+        painter.setPen(color);
+        const qreal w = QFontMetricsF(font).horizontalAdvance(s);
+        painter.drawText(QRectF(x, box.top(), w + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, s);
+        x += w + 7;
+    };
+    text(QStringLiteral("Update available"), bold, look(DS::ink));
+    text(QStringLiteral("Version ") + m_version, plain, look(DS::muted));
+    painter.setFont(bold);
+    painter.setPen(look(DS::live));
+    painter.drawText(box.adjusted(0, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Update"));
+}

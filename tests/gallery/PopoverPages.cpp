@@ -1,0 +1,141 @@
+#include "Gallery.h"
+#include "design/Tokens.h"
+#include "linkactions/Pasteboard.h"
+#include "motion/Motion.h"
+#include "popover/MenuContent.h"
+#include "popover/view/PopoverView.h"
+#include "store/Defaults.h"
+#include "store/LibraryNav.h"
+#include "support/RecordingNotice.h"
+#include "support/StoreHarness.h"
+
+#include <QHBoxLayout>
+#include <memory>
+
+namespace {
+
+class GalleryHost final : public PopoverHost
+{
+public:
+    void dismiss() override {}
+    void openLibrary() override {}
+    void setNewFolderFor(const QUuid&) override {}
+    void showFeedback(Feedback) override {}
+    std::optional<QString> availableUpdate() const override { return update; }
+    void installUpdate() override {}
+    void checkSync() override {}
+    void quit() override {}
+    std::optional<QString> update;
+};
+
+class NoPasteboard final : public Pasteboard
+{
+public:
+    void setPlainText(const QString&) override {}
+};
+
+// One popover over its own small library, kept alive by the page that shows it.
+class PopoverPage : public QWidget
+{
+public:
+    struct Setup
+    {
+        QList<SavedLink> links;
+        QString query;
+        bool reviewDue = false;
+        std::optional<QString> update;
+    };
+
+    explicit PopoverPage(const Setup& setup)
+    {
+        if (setup.reviewDue) {
+            m_h.defaults.setValue(QStringLiteral("pluckCount"), qint64(42));
+            m_h.defaults.setValue(QStringLiteral("firstPluckAt"),
+                                  double(m_h.clock.now().toSecsSinceEpoch() - 30 * 86400));
+        }
+        m_host.update = setup.update;
+        m_h.writeLinks(setup.links);
+        m_h.open();
+        m_content = std::make_unique<MenuContent>(
+            MenuContent::Services{*m_h.store, m_h.defaults, m_h.clock, m_notice, m_pasteboard, m_host, &m_nav});
+        m_content->setQuery(setup.query);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_view = new PopoverView(*m_content, m_motion, nullptr, this);
+        layout->addWidget(m_view);
+    }
+
+private:
+    StoreHarness m_h;
+    Motion m_motion{m_h.defaults};
+    RecordingNotice m_notice;
+    NoPasteboard m_pasteboard;
+    GalleryHost m_host;
+    LibraryNav m_nav;
+    std::unique_ptr<MenuContent> m_content;
+    PopoverView* m_view = nullptr;
+};
+
+// A link saved `age` seconds before the fixture's now (2026-01-31 09:05 UTC).
+SavedLink saved(const QString& title, const QString& url, const QString& folder, qint64 age)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC);
+    SavedLink link = SavedLink::make(url, title, folder, now.addSecs(-age));
+    link.updatedAt = link.savedAt;
+    return link;
+}
+
+QList<SavedLink> fullLibrary()
+{
+    QList<SavedLink> links{
+        saved("A page waiting to be filed", "https://www.example.org/new", "Inbox", 20),
+        saved("Rust compiler internals: the borrow checker", "https://rustc-dev-guide.rust-lang.org/borrow_check.html",
+              "Dev", 5 * 60),
+        saved("Type scale generator", "https://typescale.com/", "Design", 3 * 3600),
+        saved("How to brew better coffee at home", "https://www.seriouseats.com/coffee", "Reading", 26 * 3600),
+        saved("Vinyl pressing plants, explained", "https://news.example.com/vinyl", "News", 4 * 86400),
+        saved("Chess openings for beginners", "https://lichess.org/study", "zebra notes", 9 * 86400),
+        saved("Marathon training plan", "https://runners.example/plan", "Reading", 40 * 86400),
+        saved("Kernel scheduling deep dive", "https://lwn.net/Articles/1", "Dev", 60 * 86400),
+    };
+    for (int i : {1, 2, 3})
+        links[i].openedAt = links[i].savedAt.addSecs(60);
+    for (int i : {1, 2, 4, 6})
+        links[i].pin = i;
+    return links;
+}
+
+void setAccent(const QString& name)
+{
+    galleryDefaults().setValue(QString::fromLatin1(Accents::kKey), name);
+}
+
+} // namespace
+
+void addPopoverPages(GalleryPages& pages)
+{
+    for (AccentChoice accent : Accents::kAll) {
+        const QString name = Accents::name(accent);
+        pages.append({QStringLiteral("popover-accent-") + name, [name] {
+                          setAccent(name);
+                          return new PopoverPage({fullLibrary().mid(0, 4), {}, false, {}});
+                      }});
+    }
+    // The pages below set the accent back, so that every page after them draws with acid.
+    pages.append({QStringLiteral("popover-empty"), [] {
+                      setAccent(QStringLiteral("acid"));
+                      return new PopoverPage({});
+                  }});
+    pages.append({QStringLiteral("popover-no-match"), [] {
+                      setAccent(QStringLiteral("acid"));
+                      return new PopoverPage({fullLibrary(), QStringLiteral("zeppelin"), false, {}});
+                  }});
+    pages.append({QStringLiteral("popover-full"), [] {
+                      setAccent(QStringLiteral("acid"));
+                      return new PopoverPage({fullLibrary(), {}, false, QStringLiteral("1.2")});
+                  }});
+    pages.append({QStringLiteral("popover-review"), [] {
+                      setAccent(QStringLiteral("acid"));
+                      return new PopoverPage({fullLibrary().mid(0, 3), {}, true, {}});
+                  }});
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "linkactions/Pasteboard.h"
+#include "popover/MenuContent.h"
+#include "popover/PopoverHost.h"
+#include "store/LibraryNav.h"
+#include "support/FakeWorkspace.h"
+#include "support/RecordingNotice.h"
+#include "support/StoreHarness.h"
+
+#include <QStringList>
+#include <memory>
+
+// Remembers what the popover asked of the application, one line per call ("dismiss", "feedback:bug"...).
+class RecordingPopoverHost final : public PopoverHost
+{
+public:
+    void dismiss() override { calls << QStringLiteral("dismiss"); }
+    void openLibrary() override { calls << QStringLiteral("openLibrary"); }
+    void setNewFolderFor(const QUuid& id) override { calls << QStringLiteral("newFolderFor:") + SavedLink::idText(id); }
+    void showFeedback(Feedback kind) override
+    {
+        static const char* const names[] = {"bug", "idea", "review"};
+        calls << QStringLiteral("feedback:") + QLatin1String(names[int(kind)]);
+    }
+    std::optional<QString> availableUpdate() const override { return update; }
+    void installUpdate() override { calls << QStringLiteral("installUpdate"); }
+    void checkSync() override { calls << QStringLiteral("checkSync"); }
+    void quit() override { calls << QStringLiteral("quit"); }
+
+    QStringList calls;
+    std::optional<QString> update;
+};
+
+class RecordingPasteboard final : public Pasteboard
+{
+public:
+    void setPlainText(const QString& text) override { texts << text; }
+    QStringList texts;
+};
+
+// A store in a private folder with the given links, and the popover's content over it. The popover's own
+// notices (the copy confirmation) are recorded apart from the store's.
+struct PopoverFixture
+{
+    StoreHarness h;
+    FakeWorkspace workspace;
+    LibraryNav nav;
+    RecordingNotice popoverNotice;
+    RecordingPasteboard pasteboard;
+    RecordingPopoverHost host;
+    std::unique_ptr<MenuContent> content;
+
+    MenuContent& open(const QList<SavedLink>& links)
+    {
+        h.writeLinks(links);
+        LinkStore::Services services = h.services();
+        services.workspace = &workspace;
+        services.nav = &nav;
+        h.store = std::make_unique<LinkStore>(services);
+        content = std::make_unique<MenuContent>(
+            MenuContent::Services{*h.store, h.defaults, h.clock, popoverNotice, pasteboard, host, &nav});
+        return *content;
+    }
+
+    LinkStore& store() { return *h.store; }
+
+    // A link saved `ageSeconds` before the harness's now.
+    SavedLink link(const QString& title, const QString& url, const QString& folder, qint64 ageSeconds) const
+    {
+        SavedLink l = SavedLink::make(url, title, folder, h.clock.now().addSecs(-ageSeconds));
+        l.updatedAt = l.savedAt;
+        return l;
+    }
+
+    static QStringList titles(const QList<SavedLink>& links)
+    {
+        QStringList out;
+        for (const SavedLink& l : links)
+            out << l.title;
+        return out;
+    }
+};

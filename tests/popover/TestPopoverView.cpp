@@ -1,0 +1,473 @@
+#include "PopoverFixture.h"
+#include "linkactions/view/Keycap.h"
+#include "linkactions/view/MoveToMenu.h"
+#include "linkactions/view/SystemPasteboard.h"
+#include "motion/Motion.h"
+#include "popover/view/EmptyState.h"
+#include "popover/view/FolderChip.h"
+#include "popover/view/LinkRowDelegate.h"
+#include "popover/view/PinTile.h"
+#include "popover/view/PopoverFooter.h"
+#include "popover/view/PopoverHeader.h"
+#include "popover/view/PopoverList.h"
+#include "popover/view/PopoverSearch.h"
+#include "popover/view/PopoverView.h"
+#include "popover/view/ReviewCard.h"
+#include "popover/view/UpdateStrip.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The popover's content over a store, drawn offscreen.
+struct ViewFixture : PopoverFixture
+{
+    Motion motion{h.defaults};
+    std::unique_ptr<PopoverView> view;
+
+    PopoverView& show(const QList<SavedLink>& links)
+    {
+        open(links);
+        view = std::make_unique<PopoverView>(*content, motion, nullptr);
+        view->resize(view->sizeHint());
+        // Shown (offscreen), so that every section is laid out as in the popover's window.
+        view->show();
+        return *view;
+    }
+
+    QList<SavedLink> folders(int count, const QString& folder = QStringLiteral("Dev"))
+    {
+        QList<SavedLink> out;
+        for (int i = 0; i < count; ++i)
+            out << link(QStringLiteral("l%1").arg(i), QStringLiteral("https://l%1.example/").arg(i), folder, 60 + i);
+        return out;
+    }
+};
+
+QStringList actionTexts(const QMenu& menu)
+{
+    QStringList out;
+    for (const QAction* action : menu.actions())
+        out << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    return out;
+}
+
+QAction* action(const QMenu& menu, const QString& text)
+{
+    for (QAction* a : menu.actions()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestPopoverView : public QObject
+{
+    Q_OBJECT
+private slots:
+    // An empty library: the fish, "Nothing plucked yet" and how to pluck with the shortcut; no chips, no
+    // pins, no list; the header counts 0 links and shows the shortcut's keys.
+    void emptyLibrary()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show({});
+        QCOMPARE(view.width(), 384);
+        QVERIFY(view.list()->isHidden());
+        QVERIFY(view.chipRow()->isHidden());
+        QVERIFY(view.pinStrip()->isHidden());
+        QVERIFY(view.updateStrip()->isHidden());
+        QVERIFY(!view.emptyState()->isHidden());
+        QCOMPARE(view.emptyState()->icon(), QStringLiteral("fish-simple-duotone"));
+        QCOMPARE(view.emptyState()->title(), QStringLiteral("Nothing plucked yet"));
+        QCOMPARE(view.emptyState()->hint(),
+                 QStringLiteral("Press Ctrl+D in Safari, Chrome, Arc, Dia, Orion, Brave or Edge."));
+        QCOMPARE(view.header()->countText(), QStringLiteral("0 links"));
+        QCOMPARE(view.header()->shortcutKeys(), (QStringList{"Ctrl", "D"}));
+    }
+
+    // A search without matches names the query, as typed, and gives no hint.
+    void noMatch()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(2));
+        QTest::keyClicks(view.search()->editor(), QStringLiteral("zz "));
+        QCOMPARE(f.content->query(), QStringLiteral("zz "));
+        QVERIFY(view.list()->isHidden());
+        QCOMPARE(view.emptyState()->icon(), QStringLiteral("magnifying-glass-duotone"));
+        QCOMPARE(view.emptyState()->title(), QStringLiteral("No links match “zz ”"));
+        QVERIFY(view.emptyState()->hint().isEmpty());
+    }
+
+    // The list is as tall as its rows plus 8 points, at most 400, and the popover grows with it.
+    void listHeight_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("height");
+        QTest::newRow("one row") << 1 << 57;
+        QTest::newRow("three rows") << 3 << 155;
+        QTest::newRow("exactly full") << 8 << 400;
+        QTest::newRow("scrolls") << 30 << 400;
+    }
+    void listHeight()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, height);
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(rows));
+        QCOMPARE(view.list()->height(), height);
+        const int before = view.height();
+        QTest::keyClicks(view.search()->editor(), QStringLiteral("l0"));
+        QCOMPARE(view.list()->height(), 57);
+        QCOMPARE(view.height(), before - (height - 57));
+    }
+
+    // Chips: hidden while every link is in the Inbox; otherwise "All" first with every active link, then
+    // the folders by code point; the chip in force is filled and clicking it again clears the filter.
+    void chips()
+    {
+        ViewFixture f;
+        QList<SavedLink> links = f.folders(2, QStringLiteral("Inbox"));
+        PopoverView& inboxOnly = f.show(links);
+        QVERIFY(inboxOnly.chipRow()->isHidden());
+
+        ViewFixture g;
+        links << g.link("z", "https://z.example/", "Zebra", 5) << g.link("a", "https://a.example/", "apple", 6);
+        PopoverView& view = g.show(links);
+        QVERIFY(!view.chipRow()->isHidden());
+        QStringList names;
+        QList<int> counts;
+        for (const FolderChip* chip : view.chips()) {
+            names << chip->name();
+            counts << chip->count();
+        }
+        QCOMPARE(names, (QStringList{"All", "Zebra", "apple"}));
+        QCOMPARE(counts, (QList<int>{4, 1, 1}));
+        QVERIFY(view.chips().at(0)->active());
+        QCOMPARE(view.chips().at(0)->leadingInset(), 10.0);
+        QCOMPARE(view.chips().at(1)->leadingInset(), 7.0);
+
+        view.chips().at(2)->click();
+        QCOMPARE(g.content->folder(), std::optional<QString>(QStringLiteral("apple")));
+        QVERIFY(view.chips().at(2)->active());
+        QVERIFY(!view.chips().at(0)->active());
+        QCOMPARE(view.chips().at(2)->leadingInset(), 10.0);
+        view.chips().at(2)->click();
+        QVERIFY(!g.content->folder());
+        QVERIFY(view.chips().at(0)->active());
+    }
+
+    // At most eight pin tiles of equal width; a tile opens its link and dismisses; its menu unpins.
+    void pinStrip()
+    {
+        ViewFixture f;
+        QList<SavedLink> links = f.folders(9);
+        for (int i = 0; i < links.size(); ++i)
+            links[i].pin = i;
+        PopoverView& view = f.show(links);
+        QVERIFY(!view.pinStrip()->isHidden());
+        QCOMPARE(view.pinTiles().size(), 8);
+        QCOMPARE(view.pinTiles().first()->toolTip(), QStringLiteral("l0  Ctrl+1"));
+        QCOMPARE(view.pinTiles().first()->height(), 42);
+        for (const PinTile* tile : view.pinTiles())
+            QVERIFY(qAbs(tile->width() - view.pinTiles().first()->width()) <= 1);
+
+        view.pinTiles().at(1)->click();
+        QCOMPARE(f.workspace.opened.size(), 1);
+        QCOMPARE(f.workspace.opened.first().url, QUrl("https://l1.example/"));
+        QCOMPARE(f.host.calls, QStringList{"dismiss"});
+
+        std::unique_ptr<QMenu> menu(view.pinTiles().first()->makeMenu(nullptr));
+        QCOMPARE(actionTexts(*menu), QStringList{"Unpin"});
+        menu->actions().first()->trigger();
+        QVERIFY(!f.store().find(links.first().id)->pin);
+        QCOMPARE(view.pinTiles().first()->link().title, QStringLiteral("l1"));
+    }
+
+    // Typing goes to the search; Down and Return open the second row and dismiss; Ctrl+C copies the current
+    // link while a plain C is typed.
+    void keysThroughTheSearchField()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(3));
+        QLineEdit* editor = view.search()->editor();
+        QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(f.pasteboard.texts, QStringList{"https://l0.example/"});
+        QTest::keyClick(editor, Qt::Key_L);
+        QCOMPARE(editor->text(), QStringLiteral("l"));
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(editor->text(), QStringLiteral("l"));
+        QCOMPARE(view.list()->highlightTarget(), LinkRowDelegate::kHeight);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(f.workspace.opened.size(), 1);
+        QCOMPARE(f.workspace.opened.first().url, QUrl("https://l1.example/"));
+        QCOMPARE(f.host.calls, QStringList{"dismiss"});
+    }
+
+    // The highlight slides to the new row over time, and jumps there under reduced motion.
+    void highlightSlides()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(3));
+        f.content->move(+2);
+        QCOMPARE(view.list()->highlightTarget(), 2 * LinkRowDelegate::kHeight);
+        QCOMPARE(view.list()->highlightTop(), 0.0);
+        f.h.clock.advance(2s);
+        QCOMPARE(view.list()->highlightTop(), 2 * LinkRowDelegate::kHeight);
+
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        f.content->move(-1);
+        QCOMPARE(view.list()->highlightTop(), LinkRowDelegate::kHeight);
+    }
+
+    // A row that leaves the list slides out where it was; a row that comes on screen moves in from above;
+    // under reduced motion both changes show at once.
+    void rowTransitions()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(3));
+        const QList<SavedLink> all = f.content->items();
+        view.grab();
+        QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
+        QCOMPARE(view.list()->leavingRows(), 2);
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(1).id), 1.0);
+        f.h.clock.advance(1s);
+        view.grab();
+        QCOMPARE(view.list()->leavingRows(), 0);
+
+        f.content->setQuery(QString());
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(0).id), 0.0);
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(1).id), 1.0);
+        f.h.clock.advance(300ms);
+        const double halfway = view.list()->rowDelegate().entered(all.at(2).id);
+        QVERIFY(halfway > 0 && halfway < 1);
+        f.h.clock.advance(1s);
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(2).id), 1.0);
+
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        view.grab();
+        f.content->setQuery(QStringLiteral("l2"));
+        QCOMPARE(view.list()->leavingRows(), 0);
+        f.content->setQuery(QString());
+        QCOMPARE(view.list()->rowDelegate().entered(all.at(0).id), 1.0);
+    }
+
+    // Moving the highlight below the visible rows scrolls just far enough to show it.
+    void followsTheHighlight()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(30));
+        QCOMPARE(view.list()->scrollTarget(), 0);
+        for (int i = 0; i < 8; ++i)
+            f.content->move(+1);
+        const int visible = view.list()->viewport()->height();
+        QCOMPARE(view.list()->scrollTarget(), 9 * int(LinkRowDelegate::kHeight) - visible);
+    }
+
+    // The row menu in its order, with the pin item named for the link's state, and its actions.
+    void rowMenu()
+    {
+        ViewFixture f;
+        QList<SavedLink> links = f.folders(2);
+        links << f.link("d", "https://d.example/", "Design", 1);
+        PopoverView& view = f.show(links);
+        const SavedLink link = f.content->items().first(); // "d", in Design
+        std::unique_ptr<QMenu> menu(view.makeRowMenu(link, nullptr));
+        QCOMPARE(actionTexts(*menu),
+                 (QStringList{"Open", "Copy Link", "Pin to Favorites", "Move to", "—", "Move to Archive"}));
+        QMenu* moveTo = action(*menu, "Move to")->menu();
+        QCOMPARE(actionTexts(*moveTo), (QStringList{"Dev", "—", "New Folder…"}));
+        action(*moveTo, "New Folder…")->trigger();
+        QCOMPARE(f.host.calls, (QStringList{"newFolderFor:" + SavedLink::idText(link.id), "dismiss", "openLibrary"}));
+        action(*menu, "Move to Archive")->trigger();
+        QVERIFY(f.store().find(link.id)->archivedAt);
+
+        const SavedLink pinnedLink = f.content->items().first();
+        f.content->togglePin(pinnedLink);
+        std::unique_ptr<QMenu> second(view.makeRowMenu(*f.store().find(pinnedLink.id), nullptr));
+        QVERIFY(action(*second, "Unpin"));
+        action(*second, "Copy Link")->trigger();
+        QCOMPARE(f.pasteboard.texts, QStringList{pinnedLink.url});
+    }
+
+    // "Move to" lists every folder but the link's own; "New Folder…" and its separator only with an action.
+    void moveToMenu_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("newFolder");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("in Design") << "Design" << false << QStringList{"Dev"};
+        QTest::newRow("in the Inbox") << "Inbox" << false << QStringList{"Design", "Dev"};
+        QTest::newRow("with new folder") << "Dev" << true << QStringList{"Design", "—", "New Folder…"};
+    }
+    void moveToMenu()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, newFolder);
+        QFETCH(QStringList, items);
+        PopoverFixture f;
+        const SavedLink link = f.link("x", "https://x.example/", folder, 5);
+        f.open({link, f.link("a", "https://a.example/", "Design", 6), f.link("b", "https://b.example/", "Dev", 7)});
+        int started = 0;
+        MoveToMenu menu(f.store(), link, newFolder ? std::function<void()>([&] { ++started; }) : nullptr);
+        QCOMPARE(menu.title(), QStringLiteral("Move to"));
+        QCOMPARE(actionTexts(menu), items);
+        menu.actions().first()->trigger();
+        QCOMPARE(f.store().find(link.id)->folder, items.first());
+        QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Moved to ") + items.first());
+        if (newFolder) {
+            menu.actions().last()->trigger();
+            QCOMPARE(started, 1);
+        }
+    }
+
+    // The clipboard keeps only the address, whatever it held before.
+    void systemPasteboard()
+    {
+        auto* before = new QMimeData;
+        before->setHtml(QStringLiteral("<b>old</b>"));
+        before->setText(QStringLiteral("old"));
+        QGuiApplication::clipboard()->setMimeData(before);
+        SystemPasteboard().setPlainText(QStringLiteral("https://example.com/"));
+        const QMimeData* now = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(now->text(), QStringLiteral("https://example.com/"));
+        QVERIFY(!now->hasHtml());
+    }
+
+    // A key cap is at least 22 × 22; a wider label adds 6 points on each side.
+    void keycap()
+    {
+        QCOMPARE(Keycap::capSize(QStringLiteral("D")), QSizeF(22, 22));
+        const QSizeF wide = Keycap::capSize(QStringLiteral("Super"));
+        QVERIFY(wide.width() > 22);
+        QCOMPARE(wide.height(), 22.0);
+        QCOMPARE(Keycap(QStringLiteral("D")).sizeHint(), QSize(22, 24));
+    }
+
+    // With 100,000 links the list lays out and paints only the rows on screen.
+    void onlyVisibleRowsArePainted()
+    {
+        ViewFixture f;
+        QList<SavedLink> links;
+        links.reserve(100'000);
+        for (int i = 0; i < 100'000; ++i)
+            links << f.link(QStringLiteral("t%1").arg(i), QStringLiteral("https://s%1.example/").arg(i % 97), "Dev", i);
+        PopoverView& view = f.show(links);
+        view.grab();
+        const int painted = view.list()->rowDelegate().rowsPainted();
+        QVERIFY2(painted > 0 && painted <= 10, qPrintable(QString::number(painted)));
+        QCOMPARE(view.list()->model()->rowCount(), 100'000);
+    }
+
+    // The review card shows while due, counts the plucks, and "Not now" hides it.
+    void reviewCard()
+    {
+        ViewFixture f;
+        f.h.defaults.setValue(QStringLiteral("pluckCount"), qint64(25));
+        f.h.defaults.setValue(QStringLiteral("firstPluckAt"), double(f.h.clock.now().toSecsSinceEpoch() - 8 * 86400));
+        PopoverView& view = f.show(f.folders(1));
+        QVERIFY(!view.reviewCard()->isHidden());
+        QCOMPARE(view.reviewCard()->countText(), QStringLiteral("25 links plucked."));
+        const int tall = view.height();
+        view.reviewCard()->laterButton()->click();
+        QVERIFY(view.reviewCard()->isHidden());
+        QVERIFY(view.height() < tall);
+        QVERIFY(f.h.defaults.boolValue(QStringLiteral("reviewAskDone")));
+    }
+
+    // The update strip shows a found version and starts the update.
+    void updateStrip()
+    {
+        ViewFixture f;
+        f.host.update = QStringLiteral("2.0");
+        PopoverView& view = f.show(f.folders(1));
+        QVERIFY(!view.updateStrip()->isHidden());
+        QCOMPARE(view.updateStrip()->toolTip(), QStringLiteral("Version 2.0 is ready. Click to update."));
+        view.updateStrip()->click();
+        QCOMPARE(f.host.calls, QStringList{"installUpdate"});
+        f.host.update.reset();
+        view.refresh();
+        QVERIFY(view.updateStrip()->isHidden());
+    }
+
+    // Notices float centred, 52 points above the bottom edge, over the list.
+    void noticeAboveTheBottom()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(5));
+        auto* capsule = new QWidget;
+        capsule->setFixedSize(200, 36);
+        view.setNoticeHost(capsule);
+        QCOMPARE(capsule->parentWidget(), &view);
+        QCOMPARE(capsule->geometry(), QRect(92, view.height() - 52 - 36, 200, 36));
+        QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
+        QCOMPARE(capsule->geometry().bottom() + 1, view.height() - 52);
+    }
+
+    // Once laid out, the popover stays still: no layout keeps asking for another.
+    void layoutSettles()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(3));
+        QCoreApplication::processEvents();
+        struct Counter : QObject
+        {
+            int requests = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                requests += event->type() == QEvent::LayoutRequest;
+                return false;
+            }
+        } counter;
+        view.installEventFilter(&counter);
+        QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(counter.requests < 5, qPrintable(QString::number(counter.requests)));
+        QCOMPARE(view.list()->height(), 57);
+    }
+
+    // On appearing, the search field has the focus and sync checks once.
+    void appeared()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(2));
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.appeared();
+        QVERIFY(view.search()->editor()->hasFocus());
+        QCOMPARE(f.host.calls, QStringList{"checkSync"});
+    }
+
+    // The footer's menus in order, and where they lead.
+    void footer()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(1));
+        QMenu* feedback = view.footer()->feedbackMenu();
+        QMenu* gear = view.footer()->gearMenu();
+        QCOMPARE(actionTexts(*feedback), (QStringList{"Report a bug…", "Request a feature…", "—", "Write a review…"}));
+        QCOMPARE(actionTexts(*gear), (QStringList{"Open Library", "Settings…", "—", "Quit Brambin"}));
+        QCOMPARE(view.footer()->feedbackButton()->toolTip(), QStringLiteral("Feedback"));
+        QCOMPARE(view.footer()->libraryButton()->toolTip(), QStringLiteral("Open Library"));
+        action(*feedback, "Request a feature…")->trigger();
+        action(*gear, "Settings…")->trigger();
+        view.footer()->libraryButton()->click();
+        action(*gear, "Quit Brambin")->trigger();
+        QCOMPARE(f.host.calls,
+                 (QStringList{"dismiss", "feedback:idea", "dismiss", "openLibrary", "dismiss", "openLibrary", "quit"}));
+        QCOMPARE(f.nav.section().kind(), LibrarySection::Kind::Settings);
+    }
+};
+
+QTEST_MAIN(TestPopoverView)
+#include "TestPopoverView.moc"
