@@ -5,6 +5,7 @@
 #include "motion/SoundBank.h"
 #include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"
+#include "platform/linux/CompositorX11.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
 #include "platform/linux/SoundPlayerQtMultimedia.h"
@@ -57,12 +58,14 @@ int main(int argc, char* argv[])
     SoundBank soundBank;
     SoundPlayerQtMultimedia sounds(soundBank);
     WakeSourceLogind wake;
+    // Without a compositing manager the toast panel cuts itself to what it draws.
+    CompositorX11 compositor;
     // The viewer's ad and tracker rules are compiled (or found compiled for this version) by a launch step,
     // on a worker thread, so the first page shown need not wait for them.
     FileRuleListStore ruleStore;
     Blocker blocker(&ruleStore, AppInfo::version(), &ViewerEngine::bundledBlocklist);
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
-                      [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); }});
+                      [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); }, &compositor});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.store().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

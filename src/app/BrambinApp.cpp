@@ -1,16 +1,21 @@
 #include "app/BrambinApp.h"
 
 #include "app/AppShell.h"
+#include "app/PopoverBridge.h"
 #include "design/Design.h"
 #include "feedback/FeedbackSender.h"
+#include "library/LibraryWindow.h"
+#include "media/SiteIconImages.h"
 #include "motion/Motion.h"
 #include "previews/Previews.h"
+#include "previews/SiteIcons.h"
 #include "store/LinkStore.h"
 #include "store/RenameMigration.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
 #include "toasts/NoticeModel.h"
 #include "toasts/ToastPresenter.h"
+#include "toasts/view/NoticeHost.h"
 #include "toasts/view/TopPanel.h"
 
 #include <QGuiApplication>
@@ -33,6 +38,8 @@ BrambinApp::BrambinApp(const Platform& platform)
     // Both halves are asked afresh at each animation, so a change applies from the next one on.
     m_motion = std::make_unique<Motion>(m_defaults, [this] { return m_design && m_design->reduceMotion(); });
     m_toastPanel = std::make_unique<TopPanel>(*m_motion, m_clock, m_scheduler);
+    if (platform.compositor)
+        m_toastPanel->setCompositor(platform.compositor);
     m_toasts = std::make_unique<ToastPresenter>(
         ToastPresenter::Services{m_defaults, m_clock, m_scheduler, *m_motion, *m_toastPanel, platform.prepareSounds});
     m_notices = std::make_unique<NoticeModel>(*m_motion, m_scheduler);
@@ -103,6 +110,23 @@ BrambinApp::BrambinApp(const Platform& platform)
         .showSetup = {},
         .touchUpdates = {},
     });
+    // The library notice shows at the bottom of the library window once it is made.
+    QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(),
+                     [this](LibraryWindow* window) { new NoticeHost(window, *m_notices, m_clock); });
+
+    m_siteIcons = std::make_unique<SiteIcons>(m_fetcher, m_clock);
+    m_siteIconImages = std::make_unique<SiteIconImages>(*m_siteIcons);
+    m_popover = std::make_unique<PopoverBridge>(PopoverBridge::Services{
+        .store = *m_store,
+        .defaults = m_defaults,
+        .clock = m_clock,
+        .motion = *m_motion,
+        .notices = *m_notices,
+        .nav = m_nav,
+        .shell = *m_shell,
+        .icons = m_siteIconImages.get(),
+        .syncCheck = [this] { m_sync->fetchNow(); },
+    });
 }
 
 void BrambinApp::launch()
@@ -118,7 +142,10 @@ void BrambinApp::reopen()
 // The windows go first, then the store: it reports to sync and asks for previews until it is gone.
 BrambinApp::~BrambinApp()
 {
+    m_popover.reset();
     m_shell.reset();
+    m_siteIconImages.reset();
+    m_siteIcons.reset();
     m_store.reset();
     if (m_design)
         m_design->setFolderColors(nullptr);

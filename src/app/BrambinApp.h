@@ -23,10 +23,14 @@
 class AppShell;
 class Appearance;
 class BrowserPresence;
+class Compositor;
 class Design;
 class FeedbackSender;
 class Motion;
 class NoticeModel;
+class PopoverBridge;
+class SiteIconImages;
+class SiteIcons;
 class ToastPresenter;
 class TopPanel;
 class FrontmostApplication;
@@ -61,6 +65,8 @@ public:
         WakeSource* wake = nullptr;
         // Starts compiling the viewer's blocker rules, a launch step that does not wait for them.
         std::function<void()> compileBlocker;
+        // Whether a compositing manager draws translucent windows; none: assumed, as on most desktops.
+        const Compositor* compositor = nullptr;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -114,4 +120,9 @@ private:
     std::unique_ptr<LinkStore> m_store;
     // The tray item, the popover and library windows, the presence and the launch sequence.
     std::unique_ptr<AppShell> m_shell;
+    // Site icons for the lists, fetched through the guarded fetcher and decoded on first use.
+    std::unique_ptr<SiteIcons> m_siteIcons;
+    std::unique_ptr<SiteIconImages> m_siteIconImages;
+    // The tray popover's content in the shell's popover window.
+    std::unique_ptr<PopoverBridge> m_popover;
 };

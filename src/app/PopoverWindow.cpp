@@ -107,5 +107,8 @@ bool PopoverWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest)
         fitContent();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show)
+        emit appeared();
+    return handled;
 }

@@ -36,6 +36,10 @@ public:
     // free area is `available`.
     static QPoint placement(const QRect& icon, const QPoint& pointer, const QSize& size, const QRect& available);
 
+signals:
+    // The window came on screen.
+    void appeared();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;

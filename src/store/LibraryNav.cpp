@@ -15,3 +15,11 @@ void LibraryNav::setViewing(const std::optional<QUuid>& id)
     m_viewing = id;
     emit viewingChanged();
 }
+
+void LibraryNav::setNewFolderFor(const std::optional<QUuid>& id)
+{
+    if (id == m_newFolderFor)
+        return;
+    m_newFolderFor = id;
+    emit newFolderForChanged();
+}

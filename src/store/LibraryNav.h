@@ -22,11 +22,17 @@ public:
     const std::optional<QUuid>& viewing() const { return m_viewing; }
     void setViewing(const std::optional<QUuid>& id);
 
+    // The link whose "new folder" sheet is open in the library window; none when no such sheet is open.
+    const std::optional<QUuid>& newFolderFor() const { return m_newFolderFor; }
+    void setNewFolderFor(const std::optional<QUuid>& id);
+
 signals:
     void sectionChanged();
     void viewingChanged();
+    void newFolderForChanged();
 
 private:
     LibrarySection m_section = LibrarySection::fixed(LibrarySection::Kind::All);
     std::optional<QUuid> m_viewing;
+    std::optional<QUuid> m_newFolderFor;
 };

@@ -14,8 +14,10 @@ private slots:
         LibraryNav nav;
         QCOMPARE(nav.section(), LibrarySection::fixed(LibrarySection::Kind::All));
         QVERIFY(!nav.viewing());
+        QVERIFY(!nav.newFolderFor());
         QSignalSpy sections(&nav, &LibraryNav::sectionChanged);
         QSignalSpy viewing(&nav, &LibraryNav::viewingChanged);
+        QSignalSpy newFolder(&nav, &LibraryNav::newFolderForChanged);
 
         nav.setSection(LibrarySection::fixed(LibrarySection::Kind::All));
         nav.setViewing(std::nullopt);
@@ -35,6 +37,14 @@ private slots:
         nav.setViewing(link);
         QCOMPARE(viewing.count(), 1);
         nav.setViewing(std::nullopt);
+        QCOMPARE(viewing.count(), 2);
+
+        nav.setNewFolderFor(link);
+        nav.setNewFolderFor(link);
+        QCOMPARE(newFolder.count(), 1);
+        QCOMPARE(nav.newFolderFor(), link);
+        nav.setNewFolderFor(std::nullopt);
+        QCOMPARE(newFolder.count(), 2);
         QCOMPARE(viewing.count(), 2);
     }
 };

@@ -7,9 +7,9 @@
 class QKeyEvent;
 
 // The popover's search field: the magnifying glass and a plain text field with the placeholder
-// "Find a link…", on a card-coloured rounded box 34 points high. Kept to what the popover needs, in this one
-// place, until the design system's search field replaces it. Keys go first to the popover's handler, which
-// may consume them; Return submits.
+// "Find a link…", on a card-coloured rounded box 34 points high, the popover's full width. It is not the
+// panes' search field: it has no F key, no clear button and no width steps. Keys go first to the popover's
+// handler, which may consume them; Return submits.
 class PopoverSearch : public QWidget
 {
     Q_OBJECT

@@ -1,0 +1,71 @@
+#include "app/PopoverBridge.h"
+
+#include "app/AppShell.h"
+#include "app/PopoverWindow.h"
+#include "popover/MenuContent.h"
+#include "popover/view/PopoverView.h"
+#include "store/LibraryNav.h"
+#include "toasts/view/NoticeHost.h"
+
+#include <QCoreApplication>
+
+PopoverBridge::PopoverBridge(Services services) : m_services(std::move(services))
+{
+    m_content = std::make_unique<MenuContent>(MenuContent::Services{
+        .store = m_services.store,
+        .defaults = m_services.defaults,
+        .clock = m_services.clock,
+        .notice = m_services.notices,
+        .pasteboard = m_pasteboard,
+        .host = *this,
+        .nav = &m_services.nav,
+    });
+    m_view = new PopoverView(*m_content, m_services.motion, m_services.icons);
+    // The library notice shows inside the popover while it is open, above its footer.
+    m_view->setNoticeHost(
+        new NoticeHost(m_view, m_services.notices, m_services.clock, NoticeHost::kPopoverBottom));
+    PopoverWindow& window = m_services.shell.popover();
+    window.setContent(m_view);
+    QObject::connect(&window, &PopoverWindow::appeared, m_view, [view = m_view] { view->appeared(); });
+}
+
+// The view goes with the popover window; the content it reads is ours and outlives it only until here.
+PopoverBridge::~PopoverBridge()
+{
+    m_services.shell.popover().setContent(nullptr);
+}
+
+void PopoverBridge::dismiss()
+{
+    m_services.shell.popover().hide();
+}
+
+void PopoverBridge::openLibrary()
+{
+    m_services.shell.openLibrary();
+}
+
+void PopoverBridge::setNewFolderFor(const QUuid& linkId)
+{
+    m_services.nav.setNewFolderFor(linkId);
+}
+
+void PopoverBridge::showFeedback(Feedback) {}
+
+std::optional<QString> PopoverBridge::availableUpdate() const
+{
+    return std::nullopt;
+}
+
+void PopoverBridge::installUpdate() {}
+
+void PopoverBridge::checkSync()
+{
+    if (m_services.syncCheck)
+        m_services.syncCheck();
+}
+
+void PopoverBridge::quit()
+{
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "linkactions/view/SystemPasteboard.h"
+#include "popover/PopoverHost.h"
+
+#include <memory>
+
+class AppShell;
+class Clock;
+class Defaults;
+class LibraryNav;
+class LinkStore;
+class MenuContent;
+class Motion;
+class NoticeHost;
+class NoticeModel;
+class PopoverView;
+class SiteIconImages;
+
+// The tray popover's content, put into the shell's popover window, and the application's answers to what it
+// asks: its window, the library window, sync and the process. Made after the store and the shell.
+class PopoverBridge final : public PopoverHost
+{
+public:
+    struct Services
+    {
+        LinkStore& store;
+        Defaults& defaults;
+        const Clock& clock;
+        const Motion& motion;
+        NoticeModel& notices;
+        LibraryNav& nav;
+        AppShell& shell;
+        SiteIconImages* icons = nullptr;
+        std::function<void()> syncCheck;
+    };
+
+    explicit PopoverBridge(Services services);
+    ~PopoverBridge() override;
+
+    PopoverView& view() const { return *m_view; }
+
+    void dismiss() override;
+    void openLibrary() override;
+    void setNewFolderFor(const QUuid& linkId) override;
+    // No feedback window in this build yet: nothing opens.
+    void showFeedback(Feedback kind) override;
+    // No update owner in this build: never an update, and nothing to install.
+    std::optional<QString> availableUpdate() const override;
+    void installUpdate() override;
+    void checkSync() override;
+    void quit() override;
+
+private:
+    Services m_services;
+    SystemPasteboard m_pasteboard;
+    std::unique_ptr<MenuContent> m_content;
+    // Owned by the popover window once set as its content.
+    PopoverView* m_view = nullptr;
+};
