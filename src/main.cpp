@@ -1,4 +1,5 @@
 #include "app/BrambinApp.h"
+#include "capture/CaptureController.h"
 #include "design/Fonts.h"
 #include "feedback/AppInfo.h"
 #include "motion/SoundBank.h"
@@ -9,7 +10,6 @@
 #include "platform/linux/SoundPlayerQtMultimedia.h"
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WorkspaceXdg.h"
-#include "store/LinkStore.h"
 #include "viewer/ViewerEngine.h"
 #include "viewing/Blocker.h"
 #include "viewing/FileRuleListStore.h"
@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
-    if (const auto problem = state.store().shortcutProblem())
+    if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;
 
     // The viewer's ad and tracker rules are compiled (or found compiled for this version) right after

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
 #include "capture/PageReader.h"
-#include "capture/UnavailableModel.h"
+#include "filing/FilingDispatch.h"
+#include "filing/UnavailableModel.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
 #include "previews/GuardedFetcher.h"
 #include "previews/HostResolver.h"
 #include "previews/PreviewFetch.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
-#include "store/FilingDispatch.h"
 #include "store/LibraryNav.h"
-#include "store/TimerScheduler.h"
 #include "sync/SyncClock.h"
 #include "sync/SyncStatus.h"
 
@@ -21,6 +21,7 @@
 
 class Appearance;
 class BrowserPresence;
+class CaptureController;
 class Design;
 class FeedbackSender;
 class Motion;
@@ -60,6 +61,7 @@ public:
     ~BrambinApp();
 
     LinkStore& store() const { return *m_store; }
+    CaptureController& capture() const { return *m_capture; }
     Previews& previews() const { return *m_previews; }
     Defaults& defaults() { return m_defaults; }
     const Motion& motion() const { return *m_motion; }
@@ -97,4 +99,6 @@ private:
     SyncStatus m_syncStatus;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<LinkStore> m_store;
+    // The shortcut and the typed addresses; made after the store, which it changes, and gone before it.
+    std::unique_ptr<CaptureController> m_capture;
 };

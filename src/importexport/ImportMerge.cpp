@@ -1,15 +1,15 @@
 #include "importexport/ImportMerge.h"
 
+#include "base/Clock.h"
+#include "base/Graphemes.h"
+#include "base/Prefs.h"
 #include "importexport/BookmarkSource.h"
-#include "store/Clock.h"
 #include "store/FolderColors.h"
 #include "store/FolderName.h"
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
-#include "store/Graphemes.h"
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
-#include "store/Prefs.h"
 
 #include <QSet>
 

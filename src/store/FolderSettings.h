@@ -21,6 +21,19 @@ public:
 
     FolderSettings(Defaults& defaults, SettingsClock& clock, QObject* parent = nullptr);
 
+    // The built-in folders, in the order they are offered before the user's own.
+    static const QStringList builtIns;
+    // Built-in folder name -> the description filing reads unless the user wrote one.
+    static const NameMap builtInNotes;
+    static inline const QString kOther = QStringLiteral("Other");
+
+    // The built-in folders the user kept, under the names the user gave them, then the custom folders; each
+    // name once, at its first place. Filing chooses among these.
+    QStringList sortChoices() const;
+    // The folder's description for filing: the user's note, else the built-in description of the built-in
+    // folder behind the name (also under a name the user gave it), else empty.
+    QString note(const QString& folder) const;
+
     // Folders the user (or filing, or an import) created, in the order of creation.
     const QStringList& customFolders() const { return m_customFolders; }
     void setCustomFolders(const QStringList& value);

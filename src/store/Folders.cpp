@@ -1,6 +1,5 @@
 #include "store/Folders.h"
 
-#include "capture/Sorter.h"
 #include "store/FolderColors.h"
 #include "store/FolderName.h"
 #include "store/FolderSettings.h"
@@ -39,7 +38,7 @@ Record recordBehind(const FolderSettings& settings, const QString& name)
         if (it.value() == name)
             return {Record::Kind::BuiltIn, it.key()};
     }
-    if (Sorter::folders.contains(name))
+    if (FolderSettings::builtIns.contains(name))
         return {Record::Kind::BuiltIn, name};
     return {};
 }

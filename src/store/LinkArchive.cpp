@@ -1,13 +1,11 @@
 #include "store/LinkArchive.h"
 
-#include "previews/Previews.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
-#include "store/FilingRules.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/Prefs.h"
 #include "store/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
-#include "store/Prefs.h"
 
 #include <QPointer>
 
@@ -77,7 +75,7 @@ void LinkArchive::restore(SavedLink link, bool quietly)
     const SavedLink* stored = m_store.find(link.id);
     const QString folder = stored ? stored->folder : link.folder;
     const bool gone = folder != SavedLink::kInbox && !m_store.folderNames().contains(folder) &&
-                      !FilingRules::sortChoices(m_store.folderSettings()).contains(folder);
+                      !m_store.folderSettings().sortChoices().contains(folder);
 
     if (m_store.editLink(link.id, [&](SavedLink& s) {
             s.archivedAt.reset();
@@ -161,8 +159,7 @@ void LinkArchive::clearAll()
     settings.setImportedFolders({});
     settings.setAvoidFolders({});
     m_store.folderColors().reset();
-    if (Previews* previews = m_store.previews())
-        previews->clear();
+    emit m_store.clearedAll();
     m_store.defaults().remove(QStringLiteral("nappingBannerDismissed"));
     if (LibraryNav* nav = m_store.nav())
         nav->setSection(LibrarySection::fixed(LibrarySection::Kind::Inbox));

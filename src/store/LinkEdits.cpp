@@ -1,12 +1,12 @@
 #include "store/LinkEdits.h"
 
-#include "store/Clock.h"
+#include "base/Clock.h"
+#include "base/HostText.h"
+#include "base/Prefs.h"
 #include "store/FolderName.h"
 #include "store/FolderSettings.h"
-#include "store/HostText.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
-#include "store/Prefs.h"
 #include "store/Workspace.h"
 
 #include <QHash>

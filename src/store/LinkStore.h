@@ -1,6 +1,5 @@
 #pragma once
 
-#include "capture/Sorter.h"
 #include "store/FolderColors.h"
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
@@ -11,7 +10,6 @@
 #include "store/Notice.h"
 #include "store/Pins.h"
 #include "store/SavedLink.h"
-#include "store/Shortcut.h"
 
 #include <QList>
 #include <QObject>
@@ -21,26 +19,16 @@
 #include <functional>
 #include <optional>
 
-class BrowserPresence;
 class Clock;
 class Defaults;
 class FeedbackOutbox;
 class Filing;
-class FrontmostApplication;
-struct Tab;
-class HotKey;
 class LibraryNav;
 class McpHost;
-class OnboardingGate;
-class Previews;
 class Scheduler;
 class SettingsClock;
-class SoundPlayer;
 class SyncNotifier;
-struct SyncedSettings;
-class TabReader;
 class Theme;
-class Toast;
 class Workspace;
 
 // The one store of the application: the saved links and the bookkeeping of the library files. Used on the
@@ -62,26 +50,17 @@ public:
         // Each of these may be missing while its subsystem is not there; the store then does without it.
         SettingsClock* settingsClock = nullptr; // folder setting changes are not marked for sync
         Notice* notice = nullptr;
-        Toast* toast = nullptr;
-        HotKey* hotKey = nullptr;                  // no capture shortcut
-        FrontmostApplication* frontmost = nullptr; // nothing in front is a browser
-        OnboardingGate* onboarding = nullptr;
         McpHost* mcp = nullptr;
         FeedbackOutbox* outbox = nullptr;
-        Filing* filing = nullptr;            // links stay in Inbox
-        TabReader* tabReader = nullptr;      // no tab can be read: every capture finds nothing
-        BrowserPresence* browsers = nullptr; // captured links name no browser
-        SoundPlayer* sounds = nullptr;       // silence
-        Previews* previews = nullptr;        // no previews, and links are named by their host
-        Workspace* workspace = nullptr;      // links are not opened
-        LibraryNav* nav = nullptr;           // nothing steers the library window
+        Filing* filing = nullptr;       // links stay in Inbox
+        Workspace* workspace = nullptr; // links are not opened
+        LibraryNav* nav = nullptr;      // nothing steers the library window
     };
 
-    // Reads the folder settings and the shortcut, sets the file locations, applies the theme and reads the
-    // library files, writing nothing up to there; becomes current(); then sends the Inbox backlog to
-    // filing, purges the Archive, starts the purge loop, registers the shortcut, hands itself to the agent
-    // server, resends the feedback outbox and schedules the toast warm-up. Work that outlives creation
-    // holds the store weakly.
+    // Reads the folder settings, sets the file locations, applies the theme and reads the library files,
+    // writing nothing up to there; becomes current(); then sends the Inbox backlog to filing, purges the
+    // Archive, starts the purge loop, hands itself to the agent server and resends the feedback outbox. Work
+    // that outlives creation holds the store weakly.
     explicit LinkStore(const Services& services, QObject* parent = nullptr);
     ~LinkStore() override;
 
@@ -122,34 +101,6 @@ public:
     // Shows the link in the built-in viewer of the library window.
     void view(SavedLink link);
 
-    // The capture shortcut: read at start, replaced by setShortcut().
-    const Shortcut& shortcut() const { return m_shortcut; }
-    // Registers the shortcut while it may fire and releases it otherwise: it is held while a supported
-    // browser is in front or onboarding waits for a press, and never while paused.
-    void syncShortcut();
-    // Releases the shortcut until resumeShortcut(), so it cannot fire while a new one is being recorded.
-    void pauseShortcut();
-    void resumeShortcut();
-    // Tries a new combination (stored forms: macOS key code, Carbon mask, key cap label). When it can be
-    // registered it becomes the shortcut, is stored, and the pause ends; otherwise the current combination
-    // is registered again, nothing is stored, and the answer is false.
-    bool setShortcut(quint32 code, quint32 modifiers, const QString& key);
-    // Why the capture shortcut cannot work in this session at all (one without global shortcuts, such as
-    // Wayland), in the platform's words; nothing while it can.
-    std::optional<QString> shortcutProblem() const { return m_shortcutProblem; }
-    // The shortcut for display, modifiers in the order Control, Option, Shift, Command, under this desktop's
-    // names ("Ctrl", "D"; "Super+Alt+K").
-    QStringList shortcutKeys() const;
-    QString shortcutSymbols() const;
-
-    // What a press of the shortcut does.
-    void captureFrontTab();
-
-    // Saves an address the user typed: trimmed, "https://" put in front when it names no scheme, and refused
-    // unless it is an http(s) address whose host has a dot or is saved already (an archived copy comes back
-    // instead). The page's title names the link. `done` runs once: with the message to show, at once, or
-    // with nothing once the link is saved.
-    void addLink(const QString& text, std::function<void(std::optional<QString>)> done);
     // Saves an address for an AI agent, stored as given, into `folder` (an existing folder) or Inbox to be
     // filed. An address already saved answers that link, brought back from the Archive, whatever the other
     // arguments say. Throws AppError for an address that is not http(s) and for an unknown folder, before
@@ -171,6 +122,8 @@ public:
     void resort(const QSet<QUuid>& ids);
     // Writes a one-sentence summary for a link that has none, in the background.
     void summarise(SavedLink link);
+    // "Sorting 3 links…", "Sorting 1 link…".
+    static QString resortNotice(qsizetype count);
     // The links whose summary is being written.
     const QSet<QUuid>& summarising() const { return m_summarising; }
 
@@ -188,29 +141,10 @@ public:
     // The store's error notice and capture toast title for a change that could not be written.
     static const QString kUnsavedNotice;
 
-    // Changes received from the user's other machines (LinkStoreSync.cpp). The received records are written
-    // as they came: not stamped, not reported back to sync, and a received deletion leaves no deletion record.
-    // Merges links by change time and applies deletions; answers the ids of received links that are older
-    // than the copy here, in the order received, for the caller to send back.
-    QList<QUuid> applyRemote(const QList<SavedLink>& links, const QList<QUuid>& deletions);
-    // Replaces the synced folder settings when the received record is newer, or as new and different; false
-    // when the settings here are newer and must be sent.
-    bool applyRemote(const SyncedSettings& settings);
-    // The synced folder settings as they stand, with the time they last changed.
-    SyncedSettings syncedSettings() const;
-
     // A deletion record older than this many seconds is dropped by the next write.
     static constexpr qint64 kTombstoneLifetime = 15'552'000; // 180 days
 
-signals:
-    void unsavedChanged();
-    void shortcutChanged();
-    void shortcutProblemChanged();
-    void summarisingChanged();
-    void linksChanged();
-    void tombstonesChanged();
-
-protected:
+    // Changing the library: edit the list, then persist().
     // The write step, run at the end of every operation that changes the links. Takes the time once,
     // stamps `updatedAt` on links that changed apart from it, tells sync which links changed and vanished,
     // records and expires deletion records, refreshes the snapshot, rewrites links.json and, when the
@@ -218,6 +152,7 @@ protected:
     // failed write leaves memory, the snapshot and the old files as they are, marks the library unsaved,
     // shows the store's error notice and is retried (see unsaved()).
     bool persist();
+
     // Reads the deletion records and links.json (an unreadable file is moved aside and the list starts
     // empty) and takes the snapshot the next write compares with. Run once by creation.
     void load();
@@ -239,38 +174,26 @@ protected:
     Defaults& defaults() const { return m_defaults; }
     Clock& clock() const { return m_clock; }
     Scheduler& scheduler() const { return m_scheduler; }
+    // When the synced folder settings last changed, for the sync merge.
+    SettingsClock& settingsClock() const { return m_settingsClock; }
+
+signals:
+    void unsavedChanged();
+    void summarisingChanged();
+    void linksChanged();
+    void tombstonesChanged();
+    // The fresh start cleared the library: whatever is kept about its links elsewhere (previews) goes too.
+    void clearedAll();
 
 private:
     friend class Folders;
-    friend class FilingDispatch;
     friend class ImportMerge;
-
-    // What the filing model is told about `link`.
-    Sorter::Context sortContext(const SavedLink& link, bool allowNew) const;
-    // Carries out the model's answer for the link with `id`: stores a summary it lacks, and when the link is
-    // still in Inbox files it into the answer's folder (creating a proposed one) or marks it as fitting
-    // nowhere. A link moved or deleted meanwhile is left alone.
-    void applyFiling(const QUuid& id, const Sorter::Answer& answer);
     friend class LinkArchive;
     friend class LinkEdits;
     friend class Pins;
 
     Workspace* workspace() const { return m_workspace; }
     LibraryNav* nav() const { return m_nav; }
-    Previews* previews() const { return m_previews; }
-
-    // Saves what the reader found: brings an archived copy back, refuses a second copy, or saves a new link
-    // and starts its preview, summary, sound, review count, confirmation and filing.
-    void finishCapture(const Tab& tab, const QString& bundleId);
-    void nothingToPluck();
-    void unsavedPluck(const Tab& tab);
-    // Registers the combination and acts on the answer: a session without global shortcuts becomes the
-    // shortcut problem, and a combination another program holds is tried again shortly.
-    bool registerShortcut(quint32 code, quint32 modifiers);
-    // The name of the running browser; empty when it does not run.
-    QString runningBrowserName(const QString& bundleId) const;
-    void addTitledLink(const QString& address, const std::optional<QString>& title,
-                       const std::function<void(std::optional<QString>)>& done);
 
     void start(const Services& services);
     // persist(); `retry` for the timer's attempt after a failed write, which has no one to tell.
@@ -299,14 +222,7 @@ private:
     SyncNotifier& m_sync;
     SettingsClock& m_settingsClock;
     mutable ConfirmingNotice m_notice;
-    Toast& m_toast;
-    SoundPlayer& m_sounds;
-    TabReader* m_tabReader;
-    BrowserPresence* m_browsers;
-    Previews* m_previews;
     Filing* m_filing;
-    OnboardingGate* m_onboarding;
-    FrontmostApplication* m_frontmost;
     Workspace* m_workspace;
     LibraryNav* m_nav;
     FolderSettings m_folderSettings;
@@ -315,11 +231,6 @@ private:
     LinkArchive m_archive{*this};
     LinkEdits m_edits{*this};
     Pins m_pins{*this};
-    HotKey* m_hotKey = nullptr; // set once the shortcut is registered at start
-    Shortcut m_shortcut;
-    bool m_shortcutPaused = false;
-    bool m_shortcutRetrying = false; // a retry of a registration another program refused is scheduled
-    std::optional<QString> m_shortcutProblem;
     LibraryFiles m_files;
 
     QList<SavedLink> m_links;

@@ -1,6 +1,6 @@
 #include "store/Pins.h"
 
-#include "capture/KeyGlyphs.h"
+#include "base/KeyGlyphs.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
 

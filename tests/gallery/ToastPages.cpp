@@ -1,6 +1,6 @@
 #include "Gallery.h"
+#include "base/Defaults.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
 #include "toasts/LiquidStage.h"

@@ -1,4 +1,4 @@
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "store/FolderSettings.h"
 #include "support/RecordingSettingsClock.h"
 #include "support/TestDirs.h"

@@ -1,7 +1,7 @@
-#include "store/AppError.h"
+#include "base/AppError.h"
+#include "capture/Toast.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
-#include "store/Toast.h"
 #include "support/LogCapture.h"
 #include "support/NoFileOverride.h"
 #include "support/StoreHarness.h"
@@ -120,7 +120,7 @@ private slots:
             QVERIFY(!h.toast.shown.last().undo);
         } else if (entry == "typed") {
             std::optional<std::optional<QString>> answer;
-            store.addLink(url, [&answer](std::optional<QString> message) { answer = message; });
+            h.capture->addLink(url, [&answer](std::optional<QString> message) { answer = message; });
             h.previewSource.answerTitle(QStringLiteral("New"));
             QVERIFY(answer);
             QCOMPARE(h.notice.shown.last().text, LinkStore::kUnsavedNotice);

@@ -1,7 +1,7 @@
 #include "FakeToastPanel.h"
+#include "base/Defaults.h"
 #include "motion/Motion.h"
 #include "platform/X11TestMain.h"
-#include "store/Defaults.h"
 #include "support/FakeScheduler.h"
 #include "toasts/ToastPresenter.h"
 #include "toasts/view/ToastCard.h"

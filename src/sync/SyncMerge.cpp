@@ -1,0 +1,114 @@
+// Merging links, deletions and folder settings received from the user's other machines, and the snapshot of
+// the synced settings that is sent.
+//
+// Received records are written without being marked as local changes: each one the merge inserts or
+// replaces becomes its own snapshot entry, each one it deletes loses its entry, so the write step that
+// follows stamps nothing, reports nothing back to sync and records no deletion for them.
+
+#include "sync/SyncMerge.h"
+
+#include "store/FolderName.h"
+#include "store/LinkStore.h"
+#include "store/SettingsClock.h"
+#include "sync/SyncCodec.h"
+#include "sync/SyncedSettings.h"
+
+namespace SyncMerge {
+
+QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<QUuid>& deletions)
+{
+    QList<QUuid> newerHere;
+    bool changed = false;
+    for (SavedLink received : links) {
+        received.folder = FolderName::normalized(received.folder);
+        const QDateTime receivedTime = SyncCodec::changeTime(received);
+        // A deletion here at or after the received change keeps an older copy from coming back.
+        const auto tombstone = store.tombstones().constFind(SavedLink::idText(received.id));
+        if (tombstone != store.tombstones().constEnd() && *tombstone >= receivedTime)
+            continue;
+        const auto local = std::find_if(store.links().cbegin(), store.links().cend(),
+                                        [&](const SavedLink& l) { return l.id == received.id; });
+        if (local == store.links().cend()) {
+            // Ahead of the first link saved strictly earlier, so links saved at the same moment stay ahead.
+            store.editLinks([&](QList<SavedLink>& list) {
+                const auto at = std::find_if(list.begin(), list.end(),
+                                             [&](const SavedLink& l) { return l.savedAt < received.savedAt; });
+                list.insert(at, received);
+                return true;
+            });
+        } else if (SyncCodec::changeTime(*local) > receivedTime) {
+            newerHere.append(received.id);
+            continue;
+        } else if (*local == received) {
+            continue;
+        } else {
+            // The received copy is newer, or as new but different: the tie goes to the other machine.
+            store.editLink(received.id, [&](SavedLink& l) { l = received; });
+        }
+        store.setSnapshot(received);
+        changed = true;
+    }
+    for (const QUuid& id : deletions) {
+        // Applied whatever the local change time; it leaves no deletion record here.
+        bool removed = false;
+        store.editLinks([&](QList<SavedLink>& list) {
+            removed = list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0;
+            return removed;
+        });
+        if (removed) {
+            store.dropSnapshot(id);
+            changed = true;
+        }
+    }
+    if (changed)
+        store.persist();
+    return newerHere;
+}
+
+bool apply(LinkStore& store, const SyncedSettings& received)
+{
+    const QDateTime localTime = store.settingsClock().settingsChangedAt().value_or(SyncedSettings::distantPast());
+    if (received.changedAt < localTime)
+        return false;
+    if (received.changedAt == localTime && received == settings(store))
+        return true;
+
+    // The whole record replaces the eight settings. Their setters touch the clock, which stays silent while
+    // paused; then the clock takes the received time, not now, so the record is not sent back.
+    store.settingsClock().setPaused(true);
+    FolderSettings& f = store.folderSettings();
+    if (f.customFolders() != received.customFolders)
+        f.setCustomFolders(received.customFolders);
+    if (f.folderRenames() != received.folderRenames)
+        f.setFolderRenames(received.folderRenames);
+    if (f.deletedBuiltIns() != received.deletedBuiltIns)
+        f.setDeletedBuiltIns(received.deletedBuiltIns);
+    if (f.folderNotes() != received.folderNotes)
+        f.setFolderNotes(received.folderNotes);
+    if (f.siteMoves() != received.siteMoves)
+        f.setSiteMoves(received.siteMoves);
+    if (f.importedFolders() != received.importedFolders)
+        f.setImportedFolders(received.importedFolders);
+    if (f.avoidFolders() != received.avoidFolders)
+        f.setAvoidFolders(received.avoidFolders);
+    store.folderColors().replaceAll(received.folderColors);
+    store.settingsClock().set(received.changedAt);
+    store.settingsClock().setPaused(false);
+    return true;
+}
+
+SyncedSettings settings(const LinkStore& store)
+{
+    const FolderSettings& f = store.folderSettings();
+    return SyncedSettings{f.customFolders(),
+                          f.folderRenames(),
+                          f.deletedBuiltIns(),
+                          f.folderNotes(),
+                          f.siteMoves(),
+                          f.importedFolders(),
+                          f.avoidFolders(),
+                          store.folderColors().all(),
+                          store.settingsClock().settingsChangedAt().value_or(SyncedSettings::distantPast())};
+}
+
+} // namespace SyncMerge
