@@ -236,8 +236,8 @@ void CaptureController::finishCapture(const Tab& tab, const QString& bundleId)
         return link.url == tab.url && link.archivedAt;
     });
     if (archived != m_store.links().cend()) {
-        m_store.editLink(archived->id, [](SavedLink& link) { link.archivedAt.reset(); });
-        if (!m_store.persist()) {
+        const QUuid id = archived->id;
+        if (!m_store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.archivedAt.reset(); }); })) {
             unsavedPluck(tab);
             return;
         }
@@ -264,11 +264,7 @@ void CaptureController::finishCapture(const Tab& tab, const QString& bundleId)
     if (const QString name = runningBrowserName(bundleId); !name.isEmpty())
         link.source = name;
     link.sourceID = bundleId;
-    m_store.editLinks([&link](QList<SavedLink>& links) {
-        links.prepend(link);
-        return true;
-    });
-    const bool written = m_store.persist();
+    const bool written = m_store.change([&link](LibraryEdit& edit) { edit.prepend(link); });
     if (m_previews)
         m_previews->request(tab.url);
     // With both switches on, the filing run writes the summary along with its answer.
@@ -323,18 +319,14 @@ void CaptureController::addTitledLink(const QString& address, const std::optiona
     const auto same = std::find_if(m_store.links().cbegin(), m_store.links().cend(),
                                    [&address](const SavedLink& link) { return link.url == address; });
     if (same != m_store.links().cend()) {
-        m_store.editLink(same->id, [](SavedLink& link) { link.archivedAt.reset(); });
-        m_store.persist();
+        const QUuid id = same->id;
+        m_store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.archivedAt.reset(); }); });
         done(std::nullopt);
         return;
     }
     const QString name = title && !title->isEmpty() ? *title : HostText::displayHost(address);
     const SavedLink link = SavedLink::make(address, name, SavedLink::kInbox, m_clock.now());
-    m_store.editLinks([&link](QList<SavedLink>& links) {
-        links.prepend(link);
-        return true;
-    });
-    m_store.persist();
+    m_store.change([&link](LibraryEdit& edit) { edit.prepend(link); });
     if (m_previews)
         m_previews->request(address);
     m_store.sortInBackground({link}, true, false);

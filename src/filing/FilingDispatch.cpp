@@ -71,24 +71,26 @@ Sorter::Context FilingDispatch::sortContext(const LinkStore& store, const SavedL
 
 void FilingDispatch::applyFiling(LinkStore& store, const QUuid& id, const Sorter::Answer& answer)
 {
+    store.change([&](LibraryEdit& edit) { applyFiling(store, edit, id, answer); });
+}
+
+void FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const QUuid& id, const Sorter::Answer& answer)
+{
     if (answer.summary) {
-        store.editLink(id, [&answer](SavedLink& link) {
+        edit.edit(id, [&answer](SavedLink& link) {
             if (!link.summary)
                 link.summary = answer.summary;
         });
     }
-    const SavedLink* stored = store.find(id);
-    if (!stored || stored->folder != SavedLink::kInbox) {
-        store.persist();
+    const SavedLink* stored = edit.find(id);
+    if (!stored || stored->folder != SavedLink::kInbox)
         return;
-    }
     const QString title = stored->title;
     const QStringList choices = store.sortChoices();
     const Sorter::Result& result = answer.result;
 
     if (result.kind == Sorter::Result::Kind::None) {
-        store.editLink(id, [](SavedLink& link) { link.noFit = true; });
-        store.persist();
+        edit.edit(id, [](SavedLink& link) { link.noFit = true; });
         return;
     }
 
@@ -108,6 +110,5 @@ void FilingDispatch::applyFiling(LinkStore& store, const QUuid& id, const Sorter
     }
     if (!store.sortChoices().contains(target))
         target = FilingRules::lastResortFolder(choices, store.folderSettings());
-    store.editLink(id, [&target](SavedLink& link) { link.folder = target; });
-    store.persist();
+    edit.edit(id, [&target](SavedLink& link) { link.folder = target; });
 }

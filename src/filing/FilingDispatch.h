@@ -2,6 +2,7 @@
 
 #include "filing/Sorter.h"
 #include "store/Filing.h"
+#include "store/LinkStore.h"
 #include "store/SavedLink.h"
 
 #include <QObject>
@@ -39,6 +40,7 @@ public:
     static void applyFiling(LinkStore& store, const QUuid& id, const Sorter::Answer& answer);
 
 private:
+    static void applyFiling(LinkStore& store, LinkStore::Edit& edit, const QUuid& id, const Sorter::Answer& answer);
     struct Run;
     void fileNext(const std::shared_ptr<Run>& run);
 

@@ -75,11 +75,12 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
         added.append(std::move(link));
     }
 
-    store.editLinks([&added](QList<SavedLink>& links) {
-        links += added;
-        return !added.isEmpty();
+    store.change([&added](LibraryEdit& edit) {
+        edit.editAll([&added](QList<SavedLink>& links) {
+            links += added;
+            return !added.isEmpty();
+        });
     });
-    store.persist();
     if (!keepFolders && !added.isEmpty() && Prefs::autoSort(store.defaults()))
         store.sortInBackground(added, true, false);
     return {int(added.size()), int(bookmarks.size() - added.size())};

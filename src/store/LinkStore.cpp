@@ -178,14 +178,15 @@ void LinkStore::purgeOldArchive()
     if (days >= kKeepsEverything)
         return;
     const QDateTime cutoff = m_clock.now().addSecs(-days * 86'400);
-    bool removed = false;
-    editLinks([&](QList<SavedLink>& links) {
-        removed =
-            links.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
+    change([&](Edit& edit) {
+        bool removed = false;
+        edit.editAll([&](QList<SavedLink>& links) {
+            removed =
+                links.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
+            return removed;
+        });
         return removed;
     });
-    if (removed)
-        persist();
 }
 
 void LinkStore::sortInBackground(QList<SavedLink> batch, bool allowNew, bool force)
@@ -330,7 +331,7 @@ bool LinkStore::write(bool retry)
     // Observers hear of the change once the files agree with memory, so one that reacts by changing the
     // list again starts a fresh write instead of re-entering this one.
     if (!stamps.isEmpty())
-        emit linksChanged();
+        notifyLinks();
     if (tombstonesEdited)
         emit tombstonesChanged();
     noteWrite(written, retry);
@@ -388,7 +389,7 @@ void LinkStore::setLinks(QList<SavedLink> links)
     if (links == m_links)
         return;
     m_links = std::move(links);
-    emit linksChanged();
+    notifyLinks();
 }
 
 bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>& edit)
@@ -401,7 +402,7 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
     edit(link);
     if (!(link == m_links.at(index))) {
         m_links[index] = std::move(link);
-        emit linksChanged();
+        notifyLinks();
     }
     return true;
 }
@@ -409,6 +410,28 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
 void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
 {
     if (edit(m_links))
+        notifyLinks();
+}
+
+bool LinkStore::changeWith(const std::function<bool(Edit&)>& edit)
+{
+    ++m_changing;
+    Edit e(*this);
+    const bool written = edit(e) ? write(false) : true;
+    // Observers hear of the change once it is written, so one that reacts by changing the library again
+    // starts a change of its own.
+    if (--m_changing == 0 && m_notifyPending) {
+        m_notifyPending = false;
+        emit linksChanged();
+    }
+    return written;
+}
+
+void LinkStore::notifyLinks()
+{
+    if (m_changing > 0)
+        m_notifyPending = true;
+    else
         emit linksChanged();
 }
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 class Clock;
 class Defaults;
@@ -32,8 +33,9 @@ class Theme;
 class Workspace;
 
 // The one store of the application: the saved links and the bookkeeping of the library files. Used on the
-// main thread only. Every operation that changes the links edits the list and then calls persist(), which
-// finds what changed by comparing the list with the snapshot of the last read or write.
+// main thread only. Every operation that changes the links goes through change(), which runs the edit, then
+// writes once (finding what changed by comparing the list with the snapshot of the last read or write) and
+// notifies once.
 class LinkStore : public QObject
 {
     Q_OBJECT
@@ -144,15 +146,43 @@ public:
     // A deletion record older than this many seconds is dropped by the next write.
     static constexpr qint64 kTombstoneLifetime = 15'552'000; // 180 days
 
-    // Changing the library: edit the list, then persist().
-    // The write step, run at the end of every operation that changes the links. Takes the time once,
-    // stamps `updatedAt` on links that changed apart from it, tells sync which links changed and vanished,
-    // records and expires deletion records, refreshes the snapshot, rewrites links.json and, when the
-    // deletion records changed, sync-state.json. Answers whether the files now hold the whole state. A
-    // failed write leaves memory, the snapshot and the old files as they are, marks the library unsaved,
-    // shows the store's error notice and is retried (see unsaved()).
-    bool persist();
+    class Edit;
+    // Runs `edit` on the library, then writes the library once and tells observers once. An edit that answers
+    // false has nothing to write (whatever it did waits for the next write); any other edit is written.
+    // Answers false when the write failed: the change stays in memory, the library is unsaved (see unsaved())
+    // and the store's error notice is shown; true otherwise.
+    template <class EditFunction> bool change(EditFunction&& edit);
 
+    // Confirmations go through here, so that none is shown for a change that could not be written.
+    Notice& notice() const { return m_notice; }
+    Defaults& defaults() const { return m_defaults; }
+    Clock& clock() const { return m_clock; }
+    Scheduler& scheduler() const { return m_scheduler; }
+    // When the synced folder settings last changed, for the sync merge.
+    SettingsClock& settingsClock() const { return m_settingsClock; }
+    // Where links are opened; nothing while links cannot be opened.
+    Workspace* workspace() const { return m_workspace; }
+    // The library window's navigation; nothing while no window is steered.
+    LibraryNav* nav() const { return m_nav; }
+
+signals:
+    void unsavedChanged();
+    void summarisingChanged();
+    void linksChanged();
+    void tombstonesChanged();
+    // The fresh start cleared the library: whatever is kept about its links elsewhere (previews) goes too.
+    void clearedAll();
+
+protected:
+    // The steps change() is made of, open to tests that take them one by one.
+
+    // The write step, run at the end of every change. Takes the time once, stamps `updatedAt` on links that
+    // changed apart from it, tells sync which links changed and vanished, records and expires deletion
+    // records, refreshes the snapshot, rewrites links.json and, when the deletion records changed,
+    // sync-state.json. Answers whether the files now hold the whole state. A failed write leaves memory, the
+    // snapshot and the old files as they are, marks the library unsaved, shows the store's error notice and
+    // is retried (see unsaved()).
+    bool persist();
     // Reads the deletion records and links.json (an unreadable file is moved aside and the list starts
     // empty) and takes the snapshot the next write compares with. Run once by creation.
     void load();
@@ -169,31 +199,10 @@ public:
     void setSnapshot(const SavedLink& link);
     void dropSnapshot(const QUuid& id);
 
-    // Confirmations go through here, so that none is shown for a change that could not be written.
-    Notice& notice() const { return m_notice; }
-    Defaults& defaults() const { return m_defaults; }
-    Clock& clock() const { return m_clock; }
-    Scheduler& scheduler() const { return m_scheduler; }
-    // When the synced folder settings last changed, for the sync merge.
-    SettingsClock& settingsClock() const { return m_settingsClock; }
-
-signals:
-    void unsavedChanged();
-    void summarisingChanged();
-    void linksChanged();
-    void tombstonesChanged();
-    // The fresh start cleared the library: whatever is kept about its links elsewhere (previews) goes too.
-    void clearedAll();
-
 private:
-    friend class Folders;
-    friend class ImportMerge;
-    friend class LinkArchive;
-    friend class LinkEdits;
-    friend class Pins;
-
-    Workspace* workspace() const { return m_workspace; }
-    LibraryNav* nav() const { return m_nav; }
+    bool changeWith(const std::function<bool(Edit&)>& edit);
+    // linksChanged() now, or once the change under way is written.
+    void notifyLinks();
 
     void start(const Services& services);
     // persist(); `retry` for the timer's attempt after a failed write, which has no one to tell.
@@ -241,5 +250,52 @@ private:
     bool m_unsaved = false;
     bool m_tombstonesUnsaved = false;
     bool m_retryPending = false;
+    int m_changing = 0;           // depth of change() calls under way
+    bool m_notifyPending = false; // the links changed during them
     QString m_writeError;
 };
+
+// One change to the library, as change() hands it to its edit: read and change the links here; the store
+// writes and notifies once the edit returns. Valid only during that call.
+class LinkStore::Edit
+{
+public:
+    const QList<SavedLink>& links() const { return m_store.m_links; }
+    // The first link with this id, or nothing. The pointer is valid until the list next changes.
+    const SavedLink* find(const QUuid& id) const { return m_store.find(id); }
+    // Edits the first link with `id` in place. False when no link has the id.
+    bool edit(const QUuid& id, const std::function<void(SavedLink&)>& edit) { return m_store.editLink(id, edit); }
+    // Edits the list in place (insert, remove, reorder); `edit` answers whether it changed anything.
+    void editAll(const std::function<bool(QList<SavedLink>&)>& edit) { m_store.editLinks(edit); }
+    // Puts a new link at the top of the library.
+    void prepend(const SavedLink& link)
+    {
+        editAll([&link](QList<SavedLink>& list) {
+            list.prepend(link);
+            return true;
+        });
+    }
+    // For changes received from another machine: a link received this way is written as it came, neither
+    // stamped nor reported to sync, and a link forgotten this way leaves no deletion record.
+    void received(const SavedLink& link) { m_store.setSnapshot(link); }
+    void forgotten(const QUuid& id) { m_store.dropSnapshot(id); }
+
+private:
+    friend class LinkStore;
+    explicit Edit(LinkStore& store) : m_store(store) {}
+    LinkStore& m_store;
+};
+
+using LibraryEdit = LinkStore::Edit;
+
+template <class EditFunction> bool LinkStore::change(EditFunction&& edit)
+{
+    return changeWith([&edit](Edit& e) -> bool {
+        if constexpr (std::is_void_v<std::invoke_result_t<EditFunction&, Edit&>>) {
+            edit(e);
+            return true;
+        } else {
+            return edit(e);
+        }
+    });
+}

@@ -29,11 +29,9 @@ SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<Q
         std::find_if(m_links.cbegin(), m_links.cend(), [&url](const SavedLink& link) { return link.url == url; });
     if (same != m_links.cend()) {
         const QUuid id = same->id;
-        if (same->archivedAt) {
-            editLink(id, [](SavedLink& link) { link.archivedAt.reset(); });
-            if (!persist())
-                throw AppError(unsavedMessage());
-        }
+        if (same->archivedAt &&
+            !change([&](Edit& edit) { edit.edit(id, [](SavedLink& link) { link.archivedAt.reset(); }); }))
+            throw AppError(unsavedMessage());
         return *find(id);
     }
 
@@ -43,11 +41,7 @@ SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<Q
     SavedLink link = SavedLink::make(url, title && !title->isEmpty() ? *title : HostText::displayHost(url),
                                      folder.value_or(SavedLink::kInbox), m_clock.now());
     link.source = QStringLiteral("AI assistant");
-    editLinks([&link](QList<SavedLink>& links) {
-        links.prepend(link);
-        return true;
-    });
-    const bool written = persist();
+    const bool written = change([&link](Edit& edit) { edit.prepend(link); });
     const SavedLink stored = m_links.first();
     if (!folder)
         sortInBackground({stored}, true, false);

@@ -19,18 +19,19 @@ QStringList LinkStore::sortChoices() const
 
 void LinkStore::resort(const QSet<QUuid>& ids)
 {
-    editLinks([&ids](QList<SavedLink>& links) {
-        bool changed = false;
-        for (SavedLink& link : links) {
-            if (ids.contains(link.id) && (link.folder != SavedLink::kInbox || link.noFit)) {
-                link.folder = SavedLink::kInbox;
-                link.noFit.reset();
-                changed = true;
+    change([&ids](Edit& edit) {
+        edit.editAll([&ids](QList<SavedLink>& links) {
+            bool changed = false;
+            for (SavedLink& link : links) {
+                if (ids.contains(link.id) && (link.folder != SavedLink::kInbox || link.noFit)) {
+                    link.folder = SavedLink::kInbox;
+                    link.noFit.reset();
+                    changed = true;
+                }
             }
-        }
-        return changed;
+            return changed;
+        });
     });
-    persist();
     QList<SavedLink> batch;
     for (const SavedLink& link : std::as_const(m_links)) {
         if (ids.contains(link.id))
@@ -53,8 +54,8 @@ void LinkStore::summarise(SavedLink link)
             return;
         self->m_summarising.remove(id);
         emit self->summarisingChanged();
-        if (summary && self->editLink(id, [&summary](SavedLink& stored) { stored.summary = summary; }))
-            self->persist();
+        if (summary)
+            self->change([&](Edit& edit) { return edit.edit(id, [&summary](SavedLink& s) { s.summary = summary; }); });
     });
 }
 

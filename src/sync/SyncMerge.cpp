@@ -18,50 +18,52 @@ namespace SyncMerge {
 QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<QUuid>& deletions)
 {
     QList<QUuid> newerHere;
-    bool changed = false;
-    for (SavedLink received : links) {
-        received.folder = FolderName::normalized(received.folder);
-        const QDateTime receivedTime = SyncCodec::changeTime(received);
-        // A deletion here at or after the received change keeps an older copy from coming back.
-        const auto tombstone = store.tombstones().constFind(SavedLink::idText(received.id));
-        if (tombstone != store.tombstones().constEnd() && *tombstone >= receivedTime)
-            continue;
-        const auto local = std::find_if(store.links().cbegin(), store.links().cend(),
-                                        [&](const SavedLink& l) { return l.id == received.id; });
-        if (local == store.links().cend()) {
-            // Ahead of the first link saved strictly earlier, so links saved at the same moment stay ahead.
-            store.editLinks([&](QList<SavedLink>& list) {
-                const auto at = std::find_if(list.begin(), list.end(),
-                                             [&](const SavedLink& l) { return l.savedAt < received.savedAt; });
-                list.insert(at, received);
-                return true;
-            });
-        } else if (SyncCodec::changeTime(*local) > receivedTime) {
-            newerHere.append(received.id);
-            continue;
-        } else if (*local == received) {
-            continue;
-        } else {
-            // The received copy is newer, or as new but different: the tie goes to the other machine.
-            store.editLink(received.id, [&](SavedLink& l) { l = received; });
-        }
-        store.setSnapshot(received);
-        changed = true;
-    }
-    for (const QUuid& id : deletions) {
-        // Applied whatever the local change time; it leaves no deletion record here.
-        bool removed = false;
-        store.editLinks([&](QList<SavedLink>& list) {
-            removed = list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0;
-            return removed;
-        });
-        if (removed) {
-            store.dropSnapshot(id);
+    const Tombstones& tombstones = store.tombstones();
+    store.change([&](LibraryEdit& edit) {
+        bool changed = false;
+        for (SavedLink received : links) {
+            received.folder = FolderName::normalized(received.folder);
+            const QDateTime receivedTime = SyncCodec::changeTime(received);
+            // A deletion here at or after the received change keeps an older copy from coming back.
+            const auto tombstone = tombstones.constFind(SavedLink::idText(received.id));
+            if (tombstone != tombstones.constEnd() && *tombstone >= receivedTime)
+                continue;
+            const auto local = std::find_if(edit.links().cbegin(), edit.links().cend(),
+                                            [&](const SavedLink& l) { return l.id == received.id; });
+            if (local == edit.links().cend()) {
+                // Ahead of the first link saved strictly earlier, so links saved at the same moment stay ahead.
+                edit.editAll([&](QList<SavedLink>& list) {
+                    const auto at = std::find_if(list.begin(), list.end(),
+                                                 [&](const SavedLink& l) { return l.savedAt < received.savedAt; });
+                    list.insert(at, received);
+                    return true;
+                });
+            } else if (SyncCodec::changeTime(*local) > receivedTime) {
+                newerHere.append(received.id);
+                continue;
+            } else if (*local == received) {
+                continue;
+            } else {
+                // The received copy is newer, or as new but different: the tie goes to the other machine.
+                edit.edit(received.id, [&](SavedLink& l) { l = received; });
+            }
+            edit.received(received);
             changed = true;
         }
-    }
-    if (changed)
-        store.persist();
+        for (const QUuid& id : deletions) {
+            // Applied whatever the local change time; it leaves no deletion record here.
+            bool removed = false;
+            edit.editAll([&](QList<SavedLink>& list) {
+                removed = list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0;
+                return removed;
+            });
+            if (removed) {
+                edit.forgotten(id);
+                changed = true;
+            }
+        }
+        return changed;
+    });
     return newerHere;
 }
 

@@ -96,6 +96,24 @@ private slots:
         QCOMPARE(h.onDisk().first().note, QStringLiteral("kept"));
     }
 
+    // A change that cannot be written is answered false and stays in memory; the next one that can be
+    // written answers true and writes both.
+    void changeAnswersAFailedWrite()
+    {
+        Harness h;
+        LinkStore& store = h.open();
+        const QUuid id = h.first().id;
+        h.lock();
+        QVERIFY(!store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.note = "kept"; }); }));
+        QVERIFY(store.unsaved());
+        QCOMPARE(h.first().note, QStringLiteral("kept"));
+        h.unlock();
+        QVERIFY(store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.pin = 0; }); }));
+        QVERIFY(!store.unsaved());
+        QCOMPARE(h.onDisk(), store.links());
+        QCOMPARE(h.onDisk().first().note, QStringLiteral("kept"));
+    }
+
     // Each entry for a new link answers a failed write where it has a voice: the capture toast, the notice
     // for a typed address, a tool error for an agent. The link itself stays in the library, unsaved.
     void newLinkAnswersTheFailure_data()
