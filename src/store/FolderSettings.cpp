@@ -158,6 +158,41 @@ void FolderSettings::setAvoidFolders(const QStringList& value)
     assign(m_avoidFolders, FolderName::normalized(value), kAvoidFolders, &FolderSettings::avoidFoldersChanged);
 }
 
+FolderSetup FolderSettings::value() const
+{
+    return {m_customFolders, m_folderRenames,   m_deletedBuiltIns, m_folderNotes,
+            m_siteMoves,     m_importedFolders, m_avoidFolders};
+}
+
+void FolderSettings::replace(const FolderSetup& value)
+{
+    if (m_customFolders != value.customFolders)
+        setCustomFolders(value.customFolders);
+    if (m_folderRenames != value.folderRenames)
+        setFolderRenames(value.folderRenames);
+    if (m_deletedBuiltIns != value.deletedBuiltIns)
+        setDeletedBuiltIns(value.deletedBuiltIns);
+    if (m_folderNotes != value.folderNotes)
+        setFolderNotes(value.folderNotes);
+    if (m_siteMoves != value.siteMoves)
+        setSiteMoves(value.siteMoves);
+    if (m_importedFolders != value.importedFolders)
+        setImportedFolders(value.importedFolders);
+    if (m_avoidFolders != value.avoidFolders)
+        setAvoidFolders(value.avoidFolders);
+}
+
+void FolderSettings::clear()
+{
+    setCustomFolders({});
+    setFolderRenames({});
+    setDeletedBuiltIns({});
+    setFolderNotes({});
+    setSiteMoves({});
+    setImportedFolders({});
+    setAvoidFolders({});
+}
+
 QString FolderSettings::note(const QString& folder) const
 {
     const auto written = m_folderNotes.constFind(folder);

@@ -157,14 +157,7 @@ void LinkArchive::clearAll()
 
     // Each assignment writes its key and marks the synced settings changed, even when it was empty already,
     // so the other machines clear theirs too.
-    FolderSettings& settings = m_store.folderSettings();
-    settings.setCustomFolders({});
-    settings.setFolderRenames({});
-    settings.setDeletedBuiltIns({});
-    settings.setFolderNotes({});
-    settings.setSiteMoves({});
-    settings.setImportedFolders({});
-    settings.setAvoidFolders({});
+    m_store.folderSettings().clear();
     m_store.folderColors().reset();
     emit m_store.clearedAll();
     m_store.defaults().remove(QStringLiteral("nappingBannerDismissed"));

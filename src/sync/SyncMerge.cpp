@@ -78,21 +78,7 @@ bool apply(LinkStore& store, const SyncedSettings& received)
     // The whole record replaces the eight settings. Their setters touch the clock, which stays silent while
     // paused; then the clock takes the received time, not now, so the record is not sent back.
     store.settingsClock().setPaused(true);
-    FolderSettings& f = store.folderSettings();
-    if (f.customFolders() != received.customFolders)
-        f.setCustomFolders(received.customFolders);
-    if (f.folderRenames() != received.folderRenames)
-        f.setFolderRenames(received.folderRenames);
-    if (f.deletedBuiltIns() != received.deletedBuiltIns)
-        f.setDeletedBuiltIns(received.deletedBuiltIns);
-    if (f.folderNotes() != received.folderNotes)
-        f.setFolderNotes(received.folderNotes);
-    if (f.siteMoves() != received.siteMoves)
-        f.setSiteMoves(received.siteMoves);
-    if (f.importedFolders() != received.importedFolders)
-        f.setImportedFolders(received.importedFolders);
-    if (f.avoidFolders() != received.avoidFolders)
-        f.setAvoidFolders(received.avoidFolders);
+    store.folderSettings().replace(received);
     store.folderColors().replaceAll(received.folderColors);
     store.settingsClock().set(received.changedAt);
     store.settingsClock().setPaused(false);
@@ -101,14 +87,7 @@ bool apply(LinkStore& store, const SyncedSettings& received)
 
 SyncedSettings settings(const LinkStore& store)
 {
-    const FolderSettings& f = store.folderSettings();
-    return SyncedSettings{f.customFolders(),
-                          f.folderRenames(),
-                          f.deletedBuiltIns(),
-                          f.folderNotes(),
-                          f.siteMoves(),
-                          f.importedFolders(),
-                          f.avoidFolders(),
+    return SyncedSettings{{store.folderSettings().value()},
                           store.folderColors().all(),
                           store.settingsClock().settingsChangedAt().value_or(SyncedSettings::distantPast())};
 }
