@@ -2,10 +2,10 @@
 // pair below does the same drawing twice: once with a constant colour, once through the design system; the
 // ratio of their times is the design system's cost.
 #include "QtBenchMain.h"
+#include "base/Defaults.h"
 #include "design/Design.h"
 #include "design/DuoIcon.h"
 #include "design/Look.h"
-#include "store/Defaults.h"
 #include "support/FakeAppearance.h"
 
 #include <QApplication>

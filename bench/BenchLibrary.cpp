@@ -1,9 +1,9 @@
 // The library's write step and read against the two references the goals are set by: a straightforward
 // QJsonDocument encode-and-write / read-and-decode, and the durable write of the same bytes alone.
-#include "store/Clock.h"
-#include "store/Defaults.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
 #include "store/LinkStore.h"
-#include "store/TimerScheduler.h"
 
 #include <QCoreApplication>
 #include <QFile>

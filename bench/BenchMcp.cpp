@@ -3,13 +3,13 @@
 // (items_per_second) and the median and 99th-percentile round trips in microseconds (median_us, p99_us).
 // The library holds 10,000 links, so "search_links" does real work while eight clients queue behind it.
 
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
 #include "mcp/HTTPRequestReader.h"
 #include "mcp/MCPServer.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
-#include "store/TimerScheduler.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
 // "search_links" over a 100,000-link library against a plain case-insensitive substring scan of the same
 // titles, addresses and notes: the tool should take at most three times as long as the scan.
 
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
 #include "mcp/MCPTools.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
-#include "store/TimerScheduler.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Sampling a spring against Qt's own OutCubic easing, and advancing a screenful of icon choreographies: both
 // must be cheap enough for 100 animated rows at display rate.
+#include "base/Defaults.h"
 #include "motion/Choreo.h"
 #include "motion/Motion.h"
 #include "motion/Moves.h"
-#include "store/Defaults.h"
 #include "support/FakeScheduler.h"
 
 #include <QEasingCurve>

@@ -2,14 +2,14 @@
 // against a plain case-insensitive QString::contains scan of the same titles and addresses. The popover's
 // keystroke should take at most 1.5 times the scan.
 
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
 #include "linkactions/Pasteboard.h"
 #include "popover/MenuContent.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
-#include "store/TimerScheduler.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,11 +2,11 @@
 // name, as the engine asks while it sends, against building the same records from a map prepared
 // beforehand. The two should take about as long (ratio near 1): a lookup may not grow with the library.
 
-#include "store/Clock.h"
-#include "store/Defaults.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
-#include "store/TimerScheduler.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"

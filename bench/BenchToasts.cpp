@@ -2,9 +2,9 @@
 // against one plain QPainter fill of the same image: a frame must fit a 60 Hz display frame (16.7 ms) with room
 // to spare.
 #include "QtBenchMain.h"
+#include "base/Defaults.h"
 #include "media/LiquidDropRaster.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeClock.h"
 #include "toasts/LiquidStage.h"
 #include "toasts/view/LiquidToastView.h"

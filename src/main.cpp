@@ -1,5 +1,6 @@
 #include "app/BrambinApp.h"
 #include "app/SingleInstance.h"
+#include "capture/CaptureController.h"
 #include "design/Fonts.h"
 #include "feedback/AppInfo.h"
 #include "motion/SoundBank.h"
@@ -12,7 +13,6 @@
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WakeSourceLogind.h"
 #include "platform/linux/WorkspaceXdg.h"
-#include "store/LinkStore.h"
 #include "viewer/ViewerEngine.h"
 #include "viewing/Blocker.h"
 #include "viewing/FileRuleListStore.h"
@@ -65,9 +65,10 @@ int main(int argc, char* argv[])
     FileRuleListStore ruleStore;
     Blocker blocker(&ruleStore, AppInfo::version(), &ViewerEngine::bundledBlocklist);
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
-                      [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); }, &compositor});
+                      [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
+                      &compositor});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
-    if (const auto problem = state.store().shortcutProblem())
+    if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;
 
     QObject::connect(&instance, &SingleInstance::reopenAsked, &app, [&state] { state.reopen(); });

@@ -2,8 +2,8 @@
 
 #include "app/PopoverWindow.h"
 #include "app/TrayItem.h"
+#include "base/Defaults.h"
 #include "library/LibraryWindow.h"
-#include "store/Defaults.h"
 #include "store/LibraryNav.h"
 
 #include <QApplication>

@@ -2,6 +2,8 @@
 
 #include "app/AppShell.h"
 #include "app/PopoverBridge.h"
+#include "base/RenameMigration.h"
+#include "capture/CaptureController.h"
 #include "design/Design.h"
 #include "feedback/FeedbackSender.h"
 #include "library/LibraryWindow.h"
@@ -10,7 +12,6 @@
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
 #include "store/LinkStore.h"
-#include "store/RenameMigration.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
 #include "toasts/NoticeModel.h"
@@ -63,26 +64,30 @@ BrambinApp::BrambinApp(const Platform& platform)
                              LinkStore::dataDir() + QStringLiteral("/sync-engine.json"), nullptr, &m_activity});
     m_settingsClock.setQueue([this] { m_sync->noteSettingsChanged(); });
 
-    // The store comes before every other launch step, whatever the presence setting, because the shortcut,
-    // the purge and the agent server start with it. Typed addresses are named by their page title.
+    // The store comes before every other launch step, whatever the presence setting, because the purge and
+    // the agent server start with it, and capture with the shortcut right after it.
     LinkStore::Services services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir()};
     services.settingsClock = &m_settingsClock;
     services.mcp = &m_agents;
-    services.toast = m_toasts.get();
     services.notice = m_notices.get();
     services.outbox = m_feedback.get();
-    services.hotKey = platform.hotKey;
-    services.frontmost = platform.frontmost;
     services.filing = &m_filing;
     services.workspace = platform.workspace;
     services.nav = &m_nav;
-    services.tabReader = platform.tabReader;
-    services.browsers = platform.browsers;
-    services.previews = m_previews.get();
     services.sync = m_sync.get();
     services.theme = m_design.get();
-    services.sounds = platform.sounds;
     m_store = std::make_unique<LinkStore>(services);
+    QObject::connect(m_store.get(), &LinkStore::clearedAll, m_previews.get(), &Previews::clear);
+    // Typed addresses are named by their page title.
+    CaptureController::Services capture{*m_store, m_defaults, m_clock, m_scheduler};
+    capture.toast = m_toasts.get();
+    capture.sounds = platform.sounds;
+    capture.hotKey = platform.hotKey;
+    capture.frontmost = platform.frontmost;
+    capture.tabReader = platform.tabReader;
+    capture.browsers = platform.browsers;
+    capture.previews = m_previews.get();
+    m_capture = std::make_unique<CaptureController>(capture);
     if (m_design)
         m_design->setFolderColors(&m_store->folderColors());
     m_sync->setStore(m_store.get());
@@ -124,6 +129,7 @@ BrambinApp::BrambinApp(const Platform& platform)
         .notices = *m_notices,
         .nav = m_nav,
         .shell = *m_shell,
+        .capture = m_capture.get(),
         .icons = m_siteIconImages.get(),
         .syncCheck = [this] { m_sync->fetchNow(); },
     });
@@ -146,6 +152,7 @@ BrambinApp::~BrambinApp()
     m_shell.reset();
     m_siteIconImages.reset();
     m_siteIcons.reset();
+    m_capture.reset();
     m_store.reset();
     if (m_design)
         m_design->setFolderColors(nullptr);

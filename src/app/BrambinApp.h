@@ -1,17 +1,17 @@
 #pragma once
 
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
 #include "capture/PageReader.h"
-#include "capture/UnavailableModel.h"
+#include "filing/FilingDispatch.h"
+#include "filing/UnavailableModel.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
 #include "previews/GuardedFetcher.h"
 #include "previews/HostResolver.h"
 #include "previews/PreviewFetch.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
-#include "store/FilingDispatch.h"
 #include "store/LibraryNav.h"
-#include "store/TimerScheduler.h"
 #include "sync/AppActivity.h"
 #include "sync/SyncClock.h"
 #include "sync/SyncStatus.h"
@@ -23,6 +23,7 @@
 class AppShell;
 class Appearance;
 class BrowserPresence;
+class CaptureController;
 class Compositor;
 class Design;
 class FeedbackSender;
@@ -79,6 +80,7 @@ public:
 
     LinkStore& store() const { return *m_store; }
     AppShell& shell() const { return *m_shell; }
+    CaptureController& capture() const { return *m_capture; }
     Previews& previews() const { return *m_previews; }
     Defaults& defaults() { return m_defaults; }
     const Motion& motion() const { return *m_motion; }
@@ -118,6 +120,8 @@ private:
     AppActivity m_activity;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<LinkStore> m_store;
+    // The shortcut and the typed addresses; made after the store, which it changes, and gone before it.
+    std::unique_ptr<CaptureController> m_capture;
     // The tray item, the popover and library windows, the presence and the launch sequence.
     std::unique_ptr<AppShell> m_shell;
     // Site icons for the lists, fetched through the guarded fetcher and decoded on first use.

@@ -19,11 +19,11 @@ PopoverBridge::PopoverBridge(Services services) : m_services(std::move(services)
         .pasteboard = m_pasteboard,
         .host = *this,
         .nav = &m_services.nav,
+        .capture = m_services.capture,
     });
     m_view = new PopoverView(*m_content, m_services.motion, m_services.icons);
     // The library notice shows inside the popover while it is open, above its footer.
-    m_view->setNoticeHost(
-        new NoticeHost(m_view, m_services.notices, m_services.clock, NoticeHost::kPopoverBottom));
+    m_view->setNoticeHost(new NoticeHost(m_view, m_services.notices, m_services.clock, NoticeHost::kPopoverBottom));
     PopoverWindow& window = m_services.shell.popover();
     window.setContent(m_view);
     QObject::connect(&window, &PopoverWindow::appeared, m_view, [view = m_view] { view->appeared(); });

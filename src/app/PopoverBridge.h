@@ -6,6 +6,7 @@
 #include <memory>
 
 class AppShell;
+class CaptureController;
 class Clock;
 class Defaults;
 class LibraryNav;
@@ -31,6 +32,7 @@ public:
         NoticeModel& notices;
         LibraryNav& nav;
         AppShell& shell;
+        CaptureController* capture = nullptr;
         SiteIconImages* icons = nullptr;
         std::function<void()> syncCheck;
     };

@@ -1,7 +1,7 @@
 #include "app/PopoverWindow.h"
 
+#include "base/Clock.h"
 #include "design/Look.h"
-#include "store/Clock.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

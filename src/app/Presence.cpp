@@ -1,7 +1,7 @@
 #include "app/Presence.h"
 
-#include "store/Defaults.h"
-#include "store/Scheduler.h"
+#include "base/Defaults.h"
+#include "base/Scheduler.h"
 
 #include <QPointer>
 

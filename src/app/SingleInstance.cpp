@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

@@ -1,12 +1,12 @@
 #include "app/TrayItem.h"
 
 #include "app/Presence.h"
-#include "capture/KeyGlyphs.h"
+#include "base/Defaults.h"
+#include "base/KeyGlyphs.h"
+#include "base/Prefs.h"
 #include "design/Design.h"
 #include "design/DuoIcon.h"
 #include "design/Look.h"
-#include "store/Defaults.h"
-#include "store/Prefs.h"
 
 #include <QCursor>
 #include <QMenu>

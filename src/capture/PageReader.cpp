@@ -1,8 +1,8 @@
 #include "capture/PageReader.h"
 
+#include "base/Graphemes.h"
 #include "previews/Background.h"
 #include "previews/GuardedFetcher.h"
-#include "store/Graphemes.h"
 
 #include <QRegularExpression>
 #include <QSet>

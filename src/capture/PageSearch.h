@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/Tab.h"
+#include "base/Tab.h"
 
 #include <QString>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Tab.h"
 #include "capture/BrowserReader.h"
-#include "capture/Tab.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "design/Design.h"
 
-#include "store/Defaults.h"
+#include "base/Defaults.h"
+#include "base/Prefs.h"
 #include "store/FolderColors.h"
-#include "store/Prefs.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Appearance.h"
+#include "base/Theme.h"
 #include "design/Tokens.h"
-#include "store/Appearance.h"
-#include "store/Theme.h"
 
 #include <QObject>
 #include <QPalette>

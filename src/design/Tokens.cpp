@@ -1,6 +1,6 @@
 #include "design/Tokens.h"
 
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 
 namespace {
 

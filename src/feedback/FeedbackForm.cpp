@@ -1,10 +1,11 @@
 #include "feedback/FeedbackForm.h"
 
+#include "base/Defaults.h"
+#include "base/Prefs.h"
+#include "capture/CaptureController.h"
 #include "feedback/AppInfo.h"
 #include "feedback/SystemFacts.h"
-#include "store/Defaults.h"
 #include "store/LinkStore.h"
-#include "store/Prefs.h"
 #include "store/SavedLink.h"
 
 #include <QJsonArray>
@@ -73,10 +74,10 @@ QList<FeedbackForm::Detail> FeedbackForm::collectDetails(const QList<SavedLink>&
     return details;
 }
 
-QList<FeedbackForm::Detail> FeedbackForm::collectDetails(const LinkStore& store, const Defaults& defaults,
-                                                         const SystemFacts& facts)
+QList<FeedbackForm::Detail> FeedbackForm::collectDetails(const LinkStore& store, const CaptureController& capture,
+                                                         const Defaults& defaults, const SystemFacts& facts)
 {
-    return collectDetails(store.links(), store.shortcutSymbols(), defaults, facts);
+    return collectDetails(store.links(), capture.shortcutSymbols(), defaults, facts);
 }
 
 QJsonObject FeedbackForm::message() const

@@ -12,6 +12,7 @@
 #include <optional>
 
 class Defaults;
+class CaptureController;
 class LinkStore;
 struct SavedLink;
 class SystemFacts;
@@ -70,7 +71,8 @@ public:
     // of the links (only when there are any besides agents), the filing mode and the shortcut.
     static QList<Detail> collectDetails(const QList<SavedLink>& links, const QString& shortcut,
                                         const Defaults& defaults, const SystemFacts& facts);
-    static QList<Detail> collectDetails(const LinkStore& store, const Defaults& defaults, const SystemFacts& facts);
+    static QList<Detail> collectDetails(const LinkStore& store, const CaptureController& capture,
+                                        const Defaults& defaults, const SystemFacts& facts);
 
     // The message as it is sent now.
     QJsonObject message() const;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Scheduler.h"
 #include "store/FeedbackOutbox.h"
-#include "store/Scheduler.h"
 
 #include <QByteArray>
 #include <QJsonObject>

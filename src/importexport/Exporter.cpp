@@ -1,6 +1,6 @@
 #include "importexport/Exporter.h"
 
-#include "store/IsoDate.h"
+#include "base/IsoDate.h"
 #include "store/LibraryCodec.h"
 
 #include <algorithm>

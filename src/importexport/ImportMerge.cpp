@@ -1,15 +1,15 @@
 #include "importexport/ImportMerge.h"
 
+#include "base/Clock.h"
+#include "base/Graphemes.h"
+#include "base/Prefs.h"
 #include "importexport/BookmarkSource.h"
-#include "store/Clock.h"
 #include "store/FolderColors.h"
 #include "store/FolderName.h"
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
-#include "store/Graphemes.h"
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
-#include "store/Prefs.h"
 
 #include <QSet>
 
@@ -75,11 +75,12 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
         added.append(std::move(link));
     }
 
-    store.editLinks([&added](QList<SavedLink>& links) {
-        links += added;
-        return !added.isEmpty();
+    store.change([&added](LibraryEdit& edit) {
+        edit.editAll([&added](QList<SavedLink>& links) {
+            links += added;
+            return !added.isEmpty();
+        });
     });
-    store.persist();
     if (!keepFolders && !added.isEmpty() && Prefs::autoSort(store.defaults()))
         store.sortInBackground(added, true, false);
     return {int(added.size()), int(bookmarks.size() - added.size())};

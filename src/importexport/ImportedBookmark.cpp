@@ -1,6 +1,6 @@
 #include "importexport/ImportedBookmark.h"
 
-#include "store/IsoDate.h"
+#include "base/IsoDate.h"
 
 #include <cmath>
 

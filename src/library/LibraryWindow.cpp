@@ -1,11 +1,11 @@
 #include "library/LibraryWindow.h"
 
-#include "capture/KeyGlyphs.h"
+#include "base/Defaults.h"
+#include "base/KeyGlyphs.h"
 #include "design/Design.h"
 #include "design/Look.h"
 #include "library/SidebarExpandButton.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 
 #include <QAction>
 #include <QPainter>

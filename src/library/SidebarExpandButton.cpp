@@ -1,13 +1,13 @@
 #include "library/SidebarExpandButton.h"
 
-#include "capture/KeyGlyphs.h"
+#include "base/Defaults.h"
+#include "base/KeyGlyphs.h"
 #include "design/Look.h"
 #include "design/motion/Dip.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Hover.h"
 #include "library/LibraryWindow.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
 #include "mcp/MCPDispatcher.h"
 
+#include "base/AppError.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/Graphemes.h"
+#include "base/Prefs.h"
 #include "mcp/MCPToolbox.h"
-#include "store/AppError.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
-#include "store/Graphemes.h"
-#include "store/Prefs.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

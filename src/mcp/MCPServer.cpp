@@ -1,7 +1,7 @@
 #include "mcp/MCPServer.h"
 
-#include "store/Defaults.h"
-#include "store/Prefs.h"
+#include "base/Defaults.h"
+#include "base/Prefs.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

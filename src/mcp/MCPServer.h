@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Scheduler.h"
 #include "mcp/HTTPRequestReader.h"
 #include "mcp/MCPDispatcher.h"
 #include "mcp/MCPTools.h"
 #include "store/McpHost.h"
-#include "store/Scheduler.h"
 
 #include <QObject>
 #include <QPointer>

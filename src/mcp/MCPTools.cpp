@@ -1,11 +1,11 @@
 #include "mcp/MCPTools.h"
 
-#include "store/AppError.h"
+#include "base/AppError.h"
+#include "base/IsoDate.h"
+#include "base/Prefs.h"
 #include "store/FolderName.h"
-#include "store/IsoDate.h"
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
-#include "store/Prefs.h"
 #include "store/SavedLink.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "motion/Choreo.h"
 
+#include "base/Clock.h"
 #include "motion/Motion.h"
-#include "store/Clock.h"
 
 #include <algorithm>
 #include <cmath>

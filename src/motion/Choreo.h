@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Scheduler.h"
 #include "motion/Beat.h"
 #include "motion/Trigger.h"
-#include "store/Scheduler.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "motion/Loop.h"
 
-#include "store/Clock.h"
+#include "base/Clock.h"
 
 #include <cmath>
 

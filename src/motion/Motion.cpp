@@ -1,6 +1,6 @@
 #include "motion/Motion.h"
 
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 
 #include <QVariantAnimation>
 

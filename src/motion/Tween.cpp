@@ -1,6 +1,6 @@
 #include "motion/Tween.h"
 
-#include "store/Clock.h"
+#include "base/Clock.h"
 
 Tween::Tween(const Clock& clock, double value) : m_clock(clock), m_from(value), m_to(value) {}
 

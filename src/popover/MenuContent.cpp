@@ -1,16 +1,17 @@
 #include "popover/MenuContent.h"
 
+#include "base/ReviewAsk.h"
 #include "linkactions/CopyLink.h"
 #include "store/LibraryNav.h"
 #include "store/LinkStore.h"
-#include "store/ReviewAsk.h"
 
 #include <algorithm>
 #include <map>
 
 MenuContent::MenuContent(const Services& services, QObject* parent)
     : QObject(parent), m_store(services.store), m_defaults(services.defaults), m_clock(services.clock),
-      m_notice(services.notice), m_pasteboard(services.pasteboard), m_host(services.host), m_nav(services.nav)
+      m_notice(services.notice), m_pasteboard(services.pasteboard), m_host(services.host), m_nav(services.nav),
+      m_capture(services.capture)
 {
     connect(&m_store, &LinkStore::linksChanged, this, &MenuContent::takeLibrary);
     takeLibrary();

@@ -11,6 +11,7 @@
 
 class Clock;
 class Defaults;
+class CaptureController;
 class LibraryNav;
 class LinkStore;
 class Notice;
@@ -33,7 +34,8 @@ public:
         Notice& notice; // the notice the popover shows while it is open
         Pasteboard& pasteboard;
         PopoverHost& host;
-        LibraryNav* nav = nullptr; // nothing steers the library window
+        LibraryNav* nav = nullptr;            // nothing steers the library window
+        CaptureController* capture = nullptr; // no shortcut to show
     };
 
     // One folder's chip: the folder's name and its number of active links.
@@ -63,6 +65,8 @@ public:
     explicit MenuContent(const Services& services, QObject* parent = nullptr);
 
     LinkStore& store() const { return m_store; }
+    // The shortcut's owner, for its keys; none in a popover without one.
+    CaptureController* capture() const { return m_capture; }
     Defaults& defaults() const { return m_defaults; }
     const Clock& clock() const { return m_clock; }
 
@@ -149,6 +153,7 @@ private:
     Pasteboard& m_pasteboard;
     PopoverHost& m_host;
     LibraryNav* m_nav;
+    CaptureController* m_capture;
 
     QString m_query;
     std::optional<QString> m_folder;

@@ -1,8 +1,8 @@
 #include "previews/Previews.h"
 
-#include "store/Clock.h"
-#include "store/Prefs.h"
-#include "store/SafeFile.h"
+#include "base/Clock.h"
+#include "base/Prefs.h"
+#include "base/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

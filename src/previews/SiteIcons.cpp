@@ -1,7 +1,7 @@
 #include "previews/SiteIcons.h"
 
+#include "base/Clock.h"
 #include "previews/PreviewFetch.h"
-#include "store/Clock.h"
 
 using namespace std::chrono_literals;
 

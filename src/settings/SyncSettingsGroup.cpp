@@ -1,10 +1,10 @@
 #include "settings/SyncSettingsGroup.h"
 
+#include "base/Clock.h"
+#include "base/Defaults.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/SettingsRow.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 

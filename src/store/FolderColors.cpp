@@ -1,6 +1,6 @@
 #include "store/FolderColors.h"
 
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "store/FolderName.h"
 #include "store/SettingsClock.h"
 

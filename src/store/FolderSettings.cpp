@@ -1,8 +1,28 @@
 #include "store/FolderSettings.h"
 
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "store/FolderName.h"
 #include "store/SettingsClock.h"
+
+const QStringList FolderSettings::builtIns = {
+    QStringLiteral("Dev"),      QStringLiteral("Design"),  QStringLiteral("AI"),
+    QStringLiteral("Business"), QStringLiteral("News"),    QStringLiteral("Video"),
+    QStringLiteral("Shopping"), QStringLiteral("Reading"), QStringLiteral("Other")};
+
+const FolderSettings::NameMap FolderSettings::builtInNotes = {
+    {QStringLiteral("Dev"),
+     QStringLiteral("programming, code repositories, developer docs, APIs, tools for engineers")},
+    {QStringLiteral("Design"),
+     QStringLiteral("UI and UX, visual design, typography, icons, inspiration, Figma, design systems")},
+    {QStringLiteral("AI"),
+     QStringLiteral("artificial intelligence, machine learning, language models, prompts, AI products")},
+    {QStringLiteral("Business"), QStringLiteral("startups, marketing, finance, pricing, management, careers")},
+    {QStringLiteral("News"), QStringLiteral("current events and news articles")},
+    {QStringLiteral("Video"), QStringLiteral("videos, talks and courses to watch")},
+    {QStringLiteral("Shopping"), QStringLiteral("products to buy, stores, deals")},
+    {QStringLiteral("Reading"), QStringLiteral("long articles, essays and blog posts to read later")},
+    {QStringLiteral("Other"), QStringLiteral("anything that clearly fits none of the other folders")},
+};
 
 namespace {
 
@@ -136,4 +156,71 @@ void FolderSettings::setImportedFolders(const NameListMap& value)
 void FolderSettings::setAvoidFolders(const QStringList& value)
 {
     assign(m_avoidFolders, FolderName::normalized(value), kAvoidFolders, &FolderSettings::avoidFoldersChanged);
+}
+
+FolderSetup FolderSettings::value() const
+{
+    return {m_customFolders, m_folderRenames,   m_deletedBuiltIns, m_folderNotes,
+            m_siteMoves,     m_importedFolders, m_avoidFolders};
+}
+
+void FolderSettings::replace(const FolderSetup& value)
+{
+    if (m_customFolders != value.customFolders)
+        setCustomFolders(value.customFolders);
+    if (m_folderRenames != value.folderRenames)
+        setFolderRenames(value.folderRenames);
+    if (m_deletedBuiltIns != value.deletedBuiltIns)
+        setDeletedBuiltIns(value.deletedBuiltIns);
+    if (m_folderNotes != value.folderNotes)
+        setFolderNotes(value.folderNotes);
+    if (m_siteMoves != value.siteMoves)
+        setSiteMoves(value.siteMoves);
+    if (m_importedFolders != value.importedFolders)
+        setImportedFolders(value.importedFolders);
+    if (m_avoidFolders != value.avoidFolders)
+        setAvoidFolders(value.avoidFolders);
+}
+
+void FolderSettings::clear()
+{
+    setCustomFolders({});
+    setFolderRenames({});
+    setDeletedBuiltIns({});
+    setFolderNotes({});
+    setSiteMoves({});
+    setImportedFolders({});
+    setAvoidFolders({});
+}
+
+QString FolderSettings::note(const QString& folder) const
+{
+    const auto written = m_folderNotes.constFind(folder);
+    if (written != m_folderNotes.constEnd())
+        return written.value();
+    QString builtIn = folder;
+    const NameMap& renames = m_folderRenames;
+    for (auto it = renames.begin(); it != renames.end(); ++it) {
+        if (it.value() == folder) {
+            builtIn = it.key();
+            break;
+        }
+    }
+    return FolderSettings::builtInNotes.value(builtIn);
+}
+
+QStringList FolderSettings::sortChoices() const
+{
+    QStringList choices;
+    const auto add = [&choices](const QString& name) {
+        if (!choices.contains(name))
+            choices.append(name);
+    };
+    for (const QString& builtIn : FolderSettings::builtIns) {
+        if (!m_deletedBuiltIns.contains(builtIn))
+            add(m_folderRenames.value(builtIn, builtIn));
+    }
+    for (const QString& custom : m_customFolders)
+        add(custom);
+    return choices;
 }

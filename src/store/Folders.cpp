@@ -1,6 +1,5 @@
 #include "store/Folders.h"
 
-#include "capture/Sorter.h"
 #include "store/FolderColors.h"
 #include "store/FolderName.h"
 #include "store/FolderSettings.h"
@@ -39,7 +38,7 @@ Record recordBehind(const FolderSettings& settings, const QString& name)
         if (it.value() == name)
             return {Record::Kind::BuiltIn, it.key()};
     }
-    if (Sorter::folders.contains(name))
+    if (FolderSettings::builtIns.contains(name))
         return {Record::Kind::BuiltIn, name};
     return {};
 }
@@ -60,6 +59,21 @@ struct Folders::Deleted
 };
 
 namespace {
+
+// Puts every link that `which` selects into `folder`.
+void refile(LibraryEdit& edit, const std::function<bool(const SavedLink&)>& which, const QString& folder)
+{
+    edit.editAll([&](QList<SavedLink>& links) {
+        bool changed = false;
+        for (SavedLink& link : links) {
+            if (which(link) && link.folder != folder) {
+                link.folder = folder;
+                changed = true;
+            }
+        }
+        return changed;
+    });
+}
 
 QString deleteNoticeText(const QStringList& names, qsizetype moved)
 {
@@ -108,8 +122,7 @@ void Folders::renameFolder(const QString& fromName, const QString& to)
         return;
 
     const auto inFolder = [&](const SavedLink& link) { return link.folder == from; };
-    refile(m_store, inFolder, trimmed);
-    m_store.persist();
+    m_store.change([&](LibraryEdit& edit) { refile(edit, inFolder, trimmed); });
 
     FolderSettings& settings = m_store.folderSettings();
     const Record record = recordBehind(settings, from);
@@ -145,46 +158,47 @@ void Folders::deleteFolders(const QStringList& given)
     QList<Deleted> deleted;
     QList<QUuid> moved; // a repeated name can collect no link twice: its links have left the folder
 
-    for (const QString& name : names) {
-        Deleted folder;
-        folder.name = name;
-        folder.record = recordBehind(settings, name);
-        const auto activeInFolder = [&](const SavedLink& link) { return !link.archivedAt && link.folder == name; };
-        for (const SavedLink& link : m_store.links()) {
-            if (activeInFolder(link))
-                folder.moved.append(link.id);
+    // The folder settings change as each folder goes; the links are written once, after the last.
+    m_store.change([&](LibraryEdit& edit) {
+        for (const QString& name : names) {
+            Deleted folder;
+            folder.name = name;
+            folder.record = recordBehind(settings, name);
+            const auto activeInFolder = [&](const SavedLink& link) { return !link.archivedAt && link.folder == name; };
+            for (const SavedLink& link : edit.links()) {
+                if (activeInFolder(link))
+                    folder.moved.append(link.id);
+            }
+            folder.color = colors.color(name);
+
+            refile(edit, activeInFolder, SavedLink::kInbox);
+
+            if (folder.record.kind == Record::Kind::Custom) {
+                QStringList custom = settings.customFolders();
+                folder.customPosition = custom.indexOf(name);
+                custom.removeAt(folder.customPosition);
+                settings.setCustomFolders(custom);
+            } else if (folder.record.kind == Record::Kind::BuiltIn) {
+                settings.setDeletedBuiltIns(settings.deletedBuiltIns() + QStringList{folder.record.builtIn});
+                FolderSettings::NameMap renames = settings.folderRenames();
+                if (renames.contains(folder.record.builtIn))
+                    folder.rename = renames.take(folder.record.builtIn);
+                settings.setFolderRenames(renames);
+            }
+
+            colors.forget(name);
+            if (!settings.avoidFolders().contains(name))
+                settings.setAvoidFolders(settings.avoidFolders() + QStringList{name});
+
+            FolderSettings::NameMap notes = settings.folderNotes();
+            if (notes.contains(name))
+                folder.note = notes.take(name);
+            settings.setFolderNotes(notes);
+
+            moved += folder.moved;
+            deleted.append(folder);
         }
-        folder.color = colors.color(name);
-
-        refile(m_store, activeInFolder, SavedLink::kInbox);
-
-        if (folder.record.kind == Record::Kind::Custom) {
-            QStringList custom = settings.customFolders();
-            folder.customPosition = custom.indexOf(name);
-            custom.removeAt(folder.customPosition);
-            settings.setCustomFolders(custom);
-        } else if (folder.record.kind == Record::Kind::BuiltIn) {
-            settings.setDeletedBuiltIns(settings.deletedBuiltIns() + QStringList{folder.record.builtIn});
-            FolderSettings::NameMap renames = settings.folderRenames();
-            if (renames.contains(folder.record.builtIn))
-                folder.rename = renames.take(folder.record.builtIn);
-            settings.setFolderRenames(renames);
-        }
-
-        colors.forget(name);
-        if (!settings.avoidFolders().contains(name))
-            settings.setAvoidFolders(settings.avoidFolders() + QStringList{name});
-
-        FolderSettings::NameMap notes = settings.folderNotes();
-        if (notes.contains(name))
-            folder.note = notes.take(name);
-        settings.setFolderNotes(notes);
-
-        moved += folder.moved;
-        deleted.append(folder);
-    }
-
-    m_store.persist();
+    });
 
     const QSet<QUuid> movedIds(moved.begin(), moved.end());
     QList<SavedLink> batch;
@@ -207,55 +221,42 @@ void Folders::deleteFolders(const QStringList& given)
 void Folders::undoDelete(LinkStore& store, const QList<Deleted>& deleted)
 {
     FolderSettings& settings = store.folderSettings();
-    for (auto it = deleted.crbegin(); it != deleted.crend(); ++it) {
-        const Deleted& folder = *it;
-        if (folder.record.kind == Record::Kind::Custom && !settings.customFolders().contains(folder.name)) {
-            QStringList custom = settings.customFolders();
-            custom.insert(qMin(folder.customPosition, custom.size()), folder.name);
-            settings.setCustomFolders(custom);
-        } else if (folder.record.kind == Record::Kind::BuiltIn) {
-            QStringList builtIns = settings.deletedBuiltIns();
-            const qsizetype at = builtIns.lastIndexOf(folder.record.builtIn);
-            if (at >= 0) {
-                builtIns.removeAt(at);
-                settings.setDeletedBuiltIns(builtIns);
+    store.change([&](LibraryEdit& edit) {
+        for (auto it = deleted.crbegin(); it != deleted.crend(); ++it) {
+            const Deleted& folder = *it;
+            if (folder.record.kind == Record::Kind::Custom && !settings.customFolders().contains(folder.name)) {
+                QStringList custom = settings.customFolders();
+                custom.insert(qMin(folder.customPosition, custom.size()), folder.name);
+                settings.setCustomFolders(custom);
+            } else if (folder.record.kind == Record::Kind::BuiltIn) {
+                QStringList builtIns = settings.deletedBuiltIns();
+                const qsizetype at = builtIns.lastIndexOf(folder.record.builtIn);
+                if (at >= 0) {
+                    builtIns.removeAt(at);
+                    settings.setDeletedBuiltIns(builtIns);
+                }
+                if (folder.rename) {
+                    FolderSettings::NameMap renames = settings.folderRenames();
+                    renames.insert(folder.record.builtIn, *folder.rename);
+                    settings.setFolderRenames(renames);
+                }
             }
-            if (folder.rename) {
-                FolderSettings::NameMap renames = settings.folderRenames();
-                renames.insert(folder.record.builtIn, *folder.rename);
-                settings.setFolderRenames(renames);
+
+            store.folderColors().set(folder.color, folder.name);
+
+            QStringList avoid = settings.avoidFolders();
+            avoid.removeAll(folder.name);
+            settings.setAvoidFolders(avoid);
+
+            if (folder.note) {
+                FolderSettings::NameMap notes = settings.folderNotes();
+                notes.insert(folder.name, *folder.note);
+                settings.setFolderNotes(notes);
             }
+
+            const QSet<QUuid> ids(folder.moved.begin(), folder.moved.end());
+            const auto wasMoved = [&](const SavedLink& link) { return ids.contains(link.id); };
+            refile(edit, wasMoved, folder.name);
         }
-
-        store.folderColors().set(folder.color, folder.name);
-
-        QStringList avoid = settings.avoidFolders();
-        avoid.removeAll(folder.name);
-        settings.setAvoidFolders(avoid);
-
-        if (folder.note) {
-            FolderSettings::NameMap notes = settings.folderNotes();
-            notes.insert(folder.name, *folder.note);
-            settings.setFolderNotes(notes);
-        }
-
-        const QSet<QUuid> ids(folder.moved.begin(), folder.moved.end());
-        const auto wasMoved = [&](const SavedLink& link) { return ids.contains(link.id); };
-        refile(store, wasMoved, folder.name);
-    }
-    store.persist();
-}
-
-void Folders::refile(LinkStore& store, const std::function<bool(const SavedLink&)>& which, const QString& folder)
-{
-    store.editLinks([&](QList<SavedLink>& links) {
-        bool changed = false;
-        for (SavedLink& link : links) {
-            if (which(link) && link.folder != folder) {
-                link.folder = folder;
-                changed = true;
-            }
-        }
-        return changed;
     });
 }

@@ -36,8 +36,6 @@ public:
 private:
     struct Deleted;
     static void undoDelete(LinkStore& store, const QList<Deleted>& deleted);
-    // Puts every link that `which` selects into `folder`.
-    static void refile(LinkStore& store, const std::function<bool(const SavedLink&)>& which, const QString& folder);
 
     LinkStore& m_store;
 };

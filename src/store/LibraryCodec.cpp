@@ -1,6 +1,6 @@
 #include "store/LibraryCodec.h"
 
-#include "store/IsoDate.h"
+#include "base/IsoDate.h"
 
 #include <QBuffer>
 #include <QHash>

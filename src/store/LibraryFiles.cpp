@@ -1,6 +1,6 @@
 #include "store/LibraryFiles.h"
 
-#include "store/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,11 @@
 #include "store/LinkArchive.h"
 
-#include "previews/Previews.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
-#include "store/FilingRules.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/Prefs.h"
 #include "store/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
-#include "store/Prefs.h"
 
 #include <QPointer>
 
@@ -27,47 +25,49 @@ QString links(qsizetype count)
 void LinkArchive::archive(SavedLink link)
 {
     const QUuid id = link.id;
-    if (m_store.editLink(id, [&](SavedLink& stored) { stored.archivedAt = m_store.clock().now(); }))
-        m_store.persist();
+    const QDateTime now = m_store.clock().now();
+    m_store.change(
+        [&](LibraryEdit& edit) { return edit.edit(id, [&](SavedLink& stored) { stored.archivedAt = now; }); });
     QPointer<LinkStore> weak(&m_store);
     m_store.notice().show(kArchiveIcon, QStringLiteral("Moved to Archive"), [weak, id] {
-        if (!weak)
-            return;
-        if (weak->editLink(id, [](SavedLink& stored) { stored.archivedAt.reset(); }))
-            weak->persist();
+        if (weak)
+            weak->change(
+                [&](LibraryEdit& edit) { return edit.edit(id, [](SavedLink& stored) { stored.archivedAt.reset(); }); });
     });
 }
 
 void LinkArchive::archive(const Ids& ids)
 {
     const QDateTime now = m_store.clock().now();
-    m_store.editLinks([&](QList<SavedLink>& list) {
-        bool changed = false;
-        for (SavedLink& link : list) {
-            if (ids.contains(link.id)) {
-                link.archivedAt = now;
-                changed = true;
+    m_store.change([&](LibraryEdit& edit) {
+        edit.editAll([&](QList<SavedLink>& list) {
+            bool changed = false;
+            for (SavedLink& link : list) {
+                if (ids.contains(link.id)) {
+                    link.archivedAt = now;
+                    changed = true;
+                }
             }
-        }
-        return changed;
+            return changed;
+        });
     });
-    m_store.persist();
     QPointer<LinkStore> weak(&m_store);
     m_store.notice().show(kArchiveIcon, QStringLiteral("Moved ") + links(ids.size()) + QStringLiteral(" to Archive"),
                           [weak, ids] {
                               if (!weak)
                                   return;
-                              weak->editLinks([&](QList<SavedLink>& list) {
-                                  bool changed = false;
-                                  for (SavedLink& link : list) {
-                                      if (ids.contains(link.id) && link.archivedAt) {
-                                          link.archivedAt.reset();
-                                          changed = true;
+                              weak->change([&](LibraryEdit& edit) {
+                                  edit.editAll([&](QList<SavedLink>& list) {
+                                      bool changed = false;
+                                      for (SavedLink& link : list) {
+                                          if (ids.contains(link.id) && link.archivedAt) {
+                                              link.archivedAt.reset();
+                                              changed = true;
+                                          }
                                       }
-                                  }
-                                  return changed;
+                                      return changed;
+                                  });
                               });
-                              weak->persist();
                           });
 }
 
@@ -77,14 +77,15 @@ void LinkArchive::restore(SavedLink link, bool quietly)
     const SavedLink* stored = m_store.find(link.id);
     const QString folder = stored ? stored->folder : link.folder;
     const bool gone = folder != SavedLink::kInbox && !m_store.folderNames().contains(folder) &&
-                      !FilingRules::sortChoices(m_store.folderSettings()).contains(folder);
+                      !m_store.folderSettings().sortChoices().contains(folder);
 
-    if (m_store.editLink(link.id, [&](SavedLink& s) {
+    m_store.change([&](LibraryEdit& edit) {
+        return edit.edit(link.id, [&](SavedLink& s) {
             s.archivedAt.reset();
             if (gone)
                 s.folder = SavedLink::kInbox;
-        }))
-        m_store.persist();
+        });
+    });
 
     if (gone && Prefs::autoSort(m_store.defaults())) {
         if (const SavedLink* again = m_store.find(link.id))
@@ -109,9 +110,10 @@ void LinkArchive::restore(const Ids& ids)
 void LinkArchive::deleteLink(SavedLink link)
 {
     const QUuid id = link.id;
-    m_store.editLinks(
-        [&](QList<SavedLink>& list) { return list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0; });
-    m_store.persist();
+    m_store.change([&](LibraryEdit& edit) {
+        edit.editAll(
+            [&](QList<SavedLink>& list) { return list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0; });
+    });
 }
 
 void LinkArchive::deleteForever(SavedLink link)
@@ -122,47 +124,42 @@ void LinkArchive::deleteForever(SavedLink link)
 
 void LinkArchive::deleteForever(const Ids& ids)
 {
-    m_store.editLinks([&](QList<SavedLink>& list) {
-        return list.removeIf([&](const SavedLink& l) { return ids.contains(l.id); }) > 0;
+    m_store.change([&](LibraryEdit& edit) {
+        edit.editAll([&](QList<SavedLink>& list) {
+            return list.removeIf([&](const SavedLink& l) { return ids.contains(l.id); }) > 0;
+        });
     });
-    m_store.persist();
     m_store.notice().show(kTrashIcon, QStringLiteral("Deleted ") + links(ids.size()) + QStringLiteral(" forever"), {});
 }
 
 void LinkArchive::emptyArchive()
 {
     qsizetype removed = 0;
-    m_store.editLinks([&](QList<SavedLink>& list) {
-        removed = list.removeIf([](const SavedLink& l) { return l.archivedAt.has_value(); });
-        return removed > 0;
+    m_store.change([&](LibraryEdit& edit) {
+        edit.editAll([&](QList<SavedLink>& list) {
+            removed = list.removeIf([](const SavedLink& l) { return l.archivedAt.has_value(); });
+            return removed > 0;
+        });
     });
-    m_store.persist();
     m_store.notice().show(kTrashIcon,
                           QStringLiteral("Archive emptied · ") + links(removed) + QStringLiteral(" deleted"), {});
 }
 
 void LinkArchive::clearAll()
 {
-    m_store.editLinks([](QList<SavedLink>& list) {
-        const bool changed = !list.isEmpty();
-        list.clear();
-        return changed;
+    m_store.change([](LibraryEdit& edit) {
+        edit.editAll([](QList<SavedLink>& list) {
+            const bool changed = !list.isEmpty();
+            list.clear();
+            return changed;
+        });
     });
-    m_store.persist();
 
     // Each assignment writes its key and marks the synced settings changed, even when it was empty already,
     // so the other machines clear theirs too.
-    FolderSettings& settings = m_store.folderSettings();
-    settings.setCustomFolders({});
-    settings.setFolderRenames({});
-    settings.setDeletedBuiltIns({});
-    settings.setFolderNotes({});
-    settings.setSiteMoves({});
-    settings.setImportedFolders({});
-    settings.setAvoidFolders({});
+    m_store.folderSettings().clear();
     m_store.folderColors().reset();
-    if (Previews* previews = m_store.previews())
-        previews->clear();
+    emit m_store.clearedAll();
     m_store.defaults().remove(QStringLiteral("nappingBannerDismissed"));
     if (LibraryNav* nav = m_store.nav())
         nav->setSection(LibrarySection::fixed(LibrarySection::Kind::Inbox));

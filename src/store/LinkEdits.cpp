@@ -1,12 +1,12 @@
 #include "store/LinkEdits.h"
 
-#include "store/Clock.h"
+#include "base/Clock.h"
+#include "base/HostText.h"
+#include "base/Prefs.h"
 #include "store/FolderName.h"
 #include "store/FolderSettings.h"
-#include "store/HostText.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
-#include "store/Prefs.h"
 #include "store/Workspace.h"
 
 #include <QHash>
@@ -43,8 +43,9 @@ void LinkEdits::open(SavedLink link)
         if (!inSource)
             workspace->open(*url);
     }
-    if (m_store.editLink(link.id, [&](SavedLink& stored) { stored.openedAt = m_store.clock().now(); }))
-        m_store.persist();
+    const QDateTime now = m_store.clock().now();
+    m_store.change(
+        [&](LibraryEdit& edit) { return edit.edit(link.id, [&](SavedLink& stored) { stored.openedAt = now; }); });
 }
 
 void LinkEdits::markRead(SavedLink link)
@@ -53,47 +54,49 @@ void LinkEdits::markRead(SavedLink link)
     if (!stored || stored->openedAt)
         return;
     const QUuid id = link.id;
-    m_store.editLink(id, [&](SavedLink& s) { s.openedAt = m_store.clock().now(); });
-    m_store.persist();
+    const QDateTime now = m_store.clock().now();
+    m_store.change([&](LibraryEdit& edit) { edit.edit(id, [&](SavedLink& s) { s.openedAt = now; }); });
     QPointer<LinkStore> weak(&m_store);
     m_store.notice().show(QStringLiteral("check-circle-duotone"), QStringLiteral("Marked as read"), [weak, id] {
-        if (weak && weak->editLink(id, [](SavedLink& s) { s.openedAt.reset(); }))
-            weak->persist();
+        if (weak)
+            weak->change([&](LibraryEdit& edit) { return edit.edit(id, [](SavedLink& s) { s.openedAt.reset(); }); });
     });
 }
 
 void LinkEdits::setRead(const Ids& ids, bool read)
 {
     const QDateTime now = m_store.clock().now();
-    m_store.editLinks([&](QList<SavedLink>& list) {
-        bool changed = false;
-        for (SavedLink& link : list) {
-            if (!ids.contains(link.id))
-                continue;
-            if (read && !link.openedAt) {
-                link.openedAt = now;
-                changed = true;
-            } else if (!read && link.openedAt) {
-                link.openedAt.reset();
-                changed = true;
+    m_store.change([&](LibraryEdit& edit) {
+        edit.editAll([&](QList<SavedLink>& list) {
+            bool changed = false;
+            for (SavedLink& link : list) {
+                if (!ids.contains(link.id))
+                    continue;
+                if (read && !link.openedAt) {
+                    link.openedAt = now;
+                    changed = true;
+                } else if (!read && link.openedAt) {
+                    link.openedAt.reset();
+                    changed = true;
+                }
             }
-        }
-        return changed;
+            return changed;
+        });
     });
-    m_store.persist();
 }
 
 void LinkEdits::setNote(SavedLink link, QString text)
 {
     if (!m_store.find(link.id))
         return;
-    m_store.editLink(link.id, [&](SavedLink& s) {
-        if (text.isEmpty())
-            s.note.reset();
-        else
-            s.note = text;
+    m_store.change([&](LibraryEdit& edit) {
+        edit.edit(link.id, [&](SavedLink& s) {
+            if (text.isEmpty())
+                s.note.reset();
+            else
+                s.note = text;
+        });
     });
-    m_store.persist();
 }
 
 void LinkEdits::move(SavedLink link, QString folder)
@@ -101,19 +104,15 @@ void LinkEdits::move(SavedLink link, QString folder)
     folder = FolderName::normalized(folder);
     const QString oldFolder = link.folder;
     const QUuid id = link.id;
-    if (m_store.find(id)) {
-        m_store.editLink(id, [&](SavedLink& s) { s.folder = folder; });
-        m_store.persist();
-    }
+    if (m_store.find(id))
+        m_store.change([&](LibraryEdit& edit) { edit.edit(id, [&](SavedLink& s) { s.folder = folder; }); });
     if (folder != SavedLink::kInbox)
         learnSite(link.url, folder);
 
     QPointer<LinkStore> weak(&m_store);
     m_store.notice().show(kMoveIcon, QStringLiteral("Moved to ") + folder, [weak, id, oldFolder] {
-        if (weak && weak->find(id)) {
-            weak->editLink(id, [&](SavedLink& s) { s.folder = oldFolder; });
-            weak->persist();
-        }
+        if (weak && weak->find(id))
+            weak->change([&](LibraryEdit& edit) { edit.edit(id, [&](SavedLink& s) { s.folder = oldFolder; }); });
     });
 }
 
@@ -121,19 +120,20 @@ void LinkEdits::move(const Ids& ids, const QString& given)
 {
     const QString folder = FolderName::normalized(given);
     QHash<QUuid, QString> before;
-    m_store.editLinks([&](QList<SavedLink>& list) {
-        bool changed = false;
-        for (SavedLink& link : list) {
-            if (!ids.contains(link.id))
-                continue;
-            if (!before.contains(link.id))
-                before.insert(link.id, link.folder);
-            changed |= link.folder != folder;
-            link.folder = folder;
-        }
-        return changed;
+    m_store.change([&](LibraryEdit& edit) {
+        edit.editAll([&](QList<SavedLink>& list) {
+            bool changed = false;
+            for (SavedLink& link : list) {
+                if (!ids.contains(link.id))
+                    continue;
+                if (!before.contains(link.id))
+                    before.insert(link.id, link.folder);
+                changed |= link.folder != folder;
+                link.folder = folder;
+            }
+            return changed;
+        });
     });
-    m_store.persist();
 
     const qsizetype count = ids.size();
     const QString text = QStringLiteral("Moved %1 %2 to %3")
@@ -143,18 +143,19 @@ void LinkEdits::move(const Ids& ids, const QString& given)
     m_store.notice().show(kMoveIcon, text, [weak, before] {
         if (!weak)
             return;
-        weak->editLinks([&](QList<SavedLink>& list) {
-            bool changed = false;
-            for (SavedLink& link : list) {
-                const auto it = before.constFind(link.id);
-                if (it != before.constEnd() && link.folder != *it) {
-                    link.folder = *it;
-                    changed = true;
+        weak->change([&](LibraryEdit& edit) {
+            edit.editAll([&](QList<SavedLink>& list) {
+                bool changed = false;
+                for (SavedLink& link : list) {
+                    const auto it = before.constFind(link.id);
+                    if (it != before.constEnd() && link.folder != *it) {
+                        link.folder = *it;
+                        changed = true;
+                    }
                 }
-            }
-            return changed;
+                return changed;
+            });
         });
-        weak->persist();
     });
 }
 

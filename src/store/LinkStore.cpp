@@ -1,24 +1,19 @@
 #include "store/LinkStore.h"
 
-#include "capture/FrontmostApplication.h"
-#include "capture/HotKey.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/IsoDate.h"
+#include "base/Prefs.h"
+#include "base/Scheduler.h"
+#include "base/Theme.h"
 #include "store/FeedbackOutbox.h"
 #include "store/Filing.h"
 #include "store/FolderName.h"
-#include "store/IsoDate.h"
 #include "store/LibraryNav.h"
 #include "store/McpHost.h"
 #include "store/Notice.h"
-#include "store/OnboardingGate.h"
-#include "store/Prefs.h"
-#include "store/Scheduler.h"
 #include "store/SettingsClock.h"
-#include "store/SoundPlayer.h"
 #include "store/SyncNotifier.h"
-#include "store/Theme.h"
-#include "store/Toast.h"
 
 #include <QDebug>
 #include <QDir>
@@ -49,21 +44,6 @@ public:
     void show(const QString&, const QString&, Undo) override {}
 };
 
-class NoToast final : public Toast
-{
-public:
-    void show(const ToastContent&) override {}
-    void begin() override {}
-    void warmUp() override {}
-};
-
-class NoSound final : public SoundPlayer
-{
-public:
-    using SoundPlayer::play;
-    void play(Sound) override {}
-};
-
 // The service when one is given, else the one shared stand-in of that kind.
 template <class StandIn, class Service> Service& orStandIn(Service* service)
 {
@@ -74,7 +54,6 @@ template <class StandIn, class Service> Service& orStandIn(Service* service)
 using namespace std::chrono_literals;
 
 constexpr auto kPurgeInterval = 6h;
-constexpr auto kWarmUpDelay = 1500ms;
 
 bool equalApartFromUpdatedAt(const SavedLink& a, const SavedLink& b)
 {
@@ -91,12 +70,9 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
       m_sync(orStandIn<NoSyncNotifier>(services.sync)),
       m_settingsClock(orStandIn<NoSettingsClock>(services.settingsClock)),
-      m_notice(*this, orStandIn<NoNotice>(services.notice)), m_toast(orStandIn<NoToast>(services.toast)),
-      m_sounds(orStandIn<NoSound>(services.sounds)), m_tabReader(services.tabReader), m_browsers(services.browsers),
-      m_previews(services.previews), m_filing(services.filing), m_onboarding(services.onboarding),
-      m_frontmost(services.frontmost), m_workspace(services.workspace), m_nav(services.nav),
-      m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
-      m_shortcut(Shortcut::read(m_defaults)), m_files(services.dataDir)
+      m_notice(*this, orStandIn<NoNotice>(services.notice)), m_filing(services.filing), m_workspace(services.workspace),
+      m_nav(services.nav), m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
+      m_files(services.dataDir)
 {
     if (services.theme)
         Prefs::applyTheme(m_defaults, *services.theme);
@@ -126,34 +102,10 @@ void LinkStore::start(const Services& services)
             self->purgeOldArchive();
     });
 
-    if (services.hotKey) {
-        m_hotKey = services.hotKey;
-        m_hotKey->setAction([self] {
-            if (self)
-                self->captureFrontTab();
-        });
-        registerShortcut(m_shortcut.code, m_shortcut.modifiers);
-    }
-    syncShortcut();
-    // These observers reach the store through current(), so they hold nothing of it and are never removed.
-    const auto syncCurrent = [] {
-        if (LinkStore* store = current())
-            store->syncShortcut();
-    };
-    if (m_frontmost) {
-        QObject::connect(m_frontmost, &FrontmostApplication::changed, syncCurrent);
-        // Another window of the same browser is a moment to take back a combination another program held.
-        QObject::connect(m_frontmost, &FrontmostApplication::windowChanged, syncCurrent);
-    }
-    if (m_onboarding)
-        QObject::connect(m_onboarding, &OnboardingGate::listeningForShortcutChanged, syncCurrent);
-
     if (services.mcp)
         services.mcp->attach(this);
     if (services.outbox)
         services.outbox->flush();
-    if (Toast* toast = services.toast)
-        m_scheduler.after(kWarmUpDelay, [toast] { toast->warmUp(); });
 }
 
 LinkStore::~LinkStore() = default;
@@ -226,14 +178,15 @@ void LinkStore::purgeOldArchive()
     if (days >= kKeepsEverything)
         return;
     const QDateTime cutoff = m_clock.now().addSecs(-days * 86'400);
-    bool removed = false;
-    editLinks([&](QList<SavedLink>& links) {
-        removed =
-            links.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
+    change([&](Edit& edit) {
+        bool removed = false;
+        edit.editAll([&](QList<SavedLink>& links) {
+            removed =
+                links.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
+            return removed;
+        });
         return removed;
     });
-    if (removed)
-        persist();
 }
 
 void LinkStore::sortInBackground(QList<SavedLink> batch, bool allowNew, bool force)
@@ -378,7 +331,7 @@ bool LinkStore::write(bool retry)
     // Observers hear of the change once the files agree with memory, so one that reacts by changing the
     // list again starts a fresh write instead of re-entering this one.
     if (!stamps.isEmpty())
-        emit linksChanged();
+        notifyLinks();
     if (tombstonesEdited)
         emit tombstonesChanged();
     noteWrite(written, retry);
@@ -436,7 +389,7 @@ void LinkStore::setLinks(QList<SavedLink> links)
     if (links == m_links)
         return;
     m_links = std::move(links);
-    emit linksChanged();
+    notifyLinks();
 }
 
 bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>& edit)
@@ -449,7 +402,7 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
     edit(link);
     if (!(link == m_links.at(index))) {
         m_links[index] = std::move(link);
-        emit linksChanged();
+        notifyLinks();
     }
     return true;
 }
@@ -457,6 +410,28 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
 void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
 {
     if (edit(m_links))
+        notifyLinks();
+}
+
+bool LinkStore::changeWith(const std::function<bool(Edit&)>& edit)
+{
+    ++m_changing;
+    Edit e(*this);
+    const bool written = edit(e) ? write(false) : true;
+    // Observers hear of the change once it is written, so one that reacts by changing the library again
+    // starts a change of its own.
+    if (--m_changing == 0 && m_notifyPending) {
+        m_notifyPending = false;
+        emit linksChanged();
+    }
+    return written;
+}
+
+void LinkStore::notifyLinks()
+{
+    if (m_changing > 0)
+        m_notifyPending = true;
+    else
         emit linksChanged();
 }
 

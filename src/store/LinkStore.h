@@ -1,6 +1,5 @@
 #pragma once
 
-#include "capture/Sorter.h"
 #include "store/FolderColors.h"
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
@@ -11,7 +10,6 @@
 #include "store/Notice.h"
 #include "store/Pins.h"
 #include "store/SavedLink.h"
-#include "store/Shortcut.h"
 
 #include <QList>
 #include <QObject>
@@ -20,32 +18,24 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
-class BrowserPresence;
 class Clock;
 class Defaults;
 class FeedbackOutbox;
 class Filing;
-class FrontmostApplication;
-struct Tab;
-class HotKey;
 class LibraryNav;
 class McpHost;
-class OnboardingGate;
-class Previews;
 class Scheduler;
 class SettingsClock;
-class SoundPlayer;
 class SyncNotifier;
-struct SyncedSettings;
-class TabReader;
 class Theme;
-class Toast;
 class Workspace;
 
 // The one store of the application: the saved links and the bookkeeping of the library files. Used on the
-// main thread only. Every operation that changes the links edits the list and then calls persist(), which
-// finds what changed by comparing the list with the snapshot of the last read or write.
+// main thread only. Every operation that changes the links goes through change(), which runs the edit, then
+// writes once (finding what changed by comparing the list with the snapshot of the last read or write) and
+// notifies once.
 class LinkStore : public QObject
 {
     Q_OBJECT
@@ -62,26 +52,17 @@ public:
         // Each of these may be missing while its subsystem is not there; the store then does without it.
         SettingsClock* settingsClock = nullptr; // folder setting changes are not marked for sync
         Notice* notice = nullptr;
-        Toast* toast = nullptr;
-        HotKey* hotKey = nullptr;                  // no capture shortcut
-        FrontmostApplication* frontmost = nullptr; // nothing in front is a browser
-        OnboardingGate* onboarding = nullptr;
         McpHost* mcp = nullptr;
         FeedbackOutbox* outbox = nullptr;
-        Filing* filing = nullptr;            // links stay in Inbox
-        TabReader* tabReader = nullptr;      // no tab can be read: every capture finds nothing
-        BrowserPresence* browsers = nullptr; // captured links name no browser
-        SoundPlayer* sounds = nullptr;       // silence
-        Previews* previews = nullptr;        // no previews, and links are named by their host
-        Workspace* workspace = nullptr;      // links are not opened
-        LibraryNav* nav = nullptr;           // nothing steers the library window
+        Filing* filing = nullptr;       // links stay in Inbox
+        Workspace* workspace = nullptr; // links are not opened
+        LibraryNav* nav = nullptr;      // nothing steers the library window
     };
 
-    // Reads the folder settings and the shortcut, sets the file locations, applies the theme and reads the
-    // library files, writing nothing up to there; becomes current(); then sends the Inbox backlog to
-    // filing, purges the Archive, starts the purge loop, registers the shortcut, hands itself to the agent
-    // server, resends the feedback outbox and schedules the toast warm-up. Work that outlives creation
-    // holds the store weakly.
+    // Reads the folder settings, sets the file locations, applies the theme and reads the library files,
+    // writing nothing up to there; becomes current(); then sends the Inbox backlog to filing, purges the
+    // Archive, starts the purge loop, hands itself to the agent server and resends the feedback outbox. Work
+    // that outlives creation holds the store weakly.
     explicit LinkStore(const Services& services, QObject* parent = nullptr);
     ~LinkStore() override;
 
@@ -122,34 +103,6 @@ public:
     // Shows the link in the built-in viewer of the library window.
     void view(SavedLink link);
 
-    // The capture shortcut: read at start, replaced by setShortcut().
-    const Shortcut& shortcut() const { return m_shortcut; }
-    // Registers the shortcut while it may fire and releases it otherwise: it is held while a supported
-    // browser is in front or onboarding waits for a press, and never while paused.
-    void syncShortcut();
-    // Releases the shortcut until resumeShortcut(), so it cannot fire while a new one is being recorded.
-    void pauseShortcut();
-    void resumeShortcut();
-    // Tries a new combination (stored forms: macOS key code, Carbon mask, key cap label). When it can be
-    // registered it becomes the shortcut, is stored, and the pause ends; otherwise the current combination
-    // is registered again, nothing is stored, and the answer is false.
-    bool setShortcut(quint32 code, quint32 modifiers, const QString& key);
-    // Why the capture shortcut cannot work in this session at all (one without global shortcuts, such as
-    // Wayland), in the platform's words; nothing while it can.
-    std::optional<QString> shortcutProblem() const { return m_shortcutProblem; }
-    // The shortcut for display, modifiers in the order Control, Option, Shift, Command, under this desktop's
-    // names ("Ctrl", "D"; "Super+Alt+K").
-    QStringList shortcutKeys() const;
-    QString shortcutSymbols() const;
-
-    // What a press of the shortcut does.
-    void captureFrontTab();
-
-    // Saves an address the user typed: trimmed, "https://" put in front when it names no scheme, and refused
-    // unless it is an http(s) address whose host has a dot or is saved already (an archived copy comes back
-    // instead). The page's title names the link. `done` runs once: with the message to show, at once, or
-    // with nothing once the link is saved.
-    void addLink(const QString& text, std::function<void(std::optional<QString>)> done);
     // Saves an address for an AI agent, stored as given, into `folder` (an existing folder) or Inbox to be
     // filed. An address already saved answers that link, brought back from the Archive, whatever the other
     // arguments say. Throws AppError for an address that is not http(s) and for an unknown folder, before
@@ -171,6 +124,8 @@ public:
     void resort(const QSet<QUuid>& ids);
     // Writes a one-sentence summary for a link that has none, in the background.
     void summarise(SavedLink link);
+    // "Sorting 3 links…", "Sorting 1 link…".
+    static QString resortNotice(qsizetype count);
     // The links whose summary is being written.
     const QSet<QUuid>& summarising() const { return m_summarising; }
 
@@ -188,35 +143,45 @@ public:
     // The store's error notice and capture toast title for a change that could not be written.
     static const QString kUnsavedNotice;
 
-    // Changes received from the user's other machines (LinkStoreSync.cpp). The received records are written
-    // as they came: not stamped, not reported back to sync, and a received deletion leaves no deletion record.
-    // Merges links by change time and applies deletions; answers the ids of received links that are older
-    // than the copy here, in the order received, for the caller to send back.
-    QList<QUuid> applyRemote(const QList<SavedLink>& links, const QList<QUuid>& deletions);
-    // Replaces the synced folder settings when the received record is newer, or as new and different; false
-    // when the settings here are newer and must be sent.
-    bool applyRemote(const SyncedSettings& settings);
-    // The synced folder settings as they stand, with the time they last changed.
-    SyncedSettings syncedSettings() const;
-
     // A deletion record older than this many seconds is dropped by the next write.
     static constexpr qint64 kTombstoneLifetime = 15'552'000; // 180 days
 
+    class Edit;
+    // Runs `edit` on the library, then writes the library once and tells observers once. An edit that answers
+    // false has nothing to write (whatever it did waits for the next write); any other edit is written.
+    // Answers false when the write failed: the change stays in memory, the library is unsaved (see unsaved())
+    // and the store's error notice is shown; true otherwise.
+    template <class EditFunction> bool change(EditFunction&& edit);
+
+    // Confirmations go through here, so that none is shown for a change that could not be written.
+    Notice& notice() const { return m_notice; }
+    Defaults& defaults() const { return m_defaults; }
+    Clock& clock() const { return m_clock; }
+    Scheduler& scheduler() const { return m_scheduler; }
+    // When the synced folder settings last changed, for the sync merge.
+    SettingsClock& settingsClock() const { return m_settingsClock; }
+    // Where links are opened; nothing while links cannot be opened.
+    Workspace* workspace() const { return m_workspace; }
+    // The library window's navigation; nothing while no window is steered.
+    LibraryNav* nav() const { return m_nav; }
+
 signals:
     void unsavedChanged();
-    void shortcutChanged();
-    void shortcutProblemChanged();
     void summarisingChanged();
     void linksChanged();
     void tombstonesChanged();
+    // The fresh start cleared the library: whatever is kept about its links elsewhere (previews) goes too.
+    void clearedAll();
 
 protected:
-    // The write step, run at the end of every operation that changes the links. Takes the time once,
-    // stamps `updatedAt` on links that changed apart from it, tells sync which links changed and vanished,
-    // records and expires deletion records, refreshes the snapshot, rewrites links.json and, when the
-    // deletion records changed, sync-state.json. Answers whether the files now hold the whole state. A
-    // failed write leaves memory, the snapshot and the old files as they are, marks the library unsaved,
-    // shows the store's error notice and is retried (see unsaved()).
+    // The steps change() is made of, open to tests that take them one by one.
+
+    // The write step, run at the end of every change. Takes the time once, stamps `updatedAt` on links that
+    // changed apart from it, tells sync which links changed and vanished, records and expires deletion
+    // records, refreshes the snapshot, rewrites links.json and, when the deletion records changed,
+    // sync-state.json. Answers whether the files now hold the whole state. A failed write leaves memory, the
+    // snapshot and the old files as they are, marks the library unsaved, shows the store's error notice and
+    // is retried (see unsaved()).
     bool persist();
     // Reads the deletion records and links.json (an unreadable file is moved aside and the list starts
     // empty) and takes the snapshot the next write compares with. Run once by creation.
@@ -234,43 +199,10 @@ protected:
     void setSnapshot(const SavedLink& link);
     void dropSnapshot(const QUuid& id);
 
-    // Confirmations go through here, so that none is shown for a change that could not be written.
-    Notice& notice() const { return m_notice; }
-    Defaults& defaults() const { return m_defaults; }
-    Clock& clock() const { return m_clock; }
-    Scheduler& scheduler() const { return m_scheduler; }
-
 private:
-    friend class Folders;
-    friend class FilingDispatch;
-    friend class ImportMerge;
-
-    // What the filing model is told about `link`.
-    Sorter::Context sortContext(const SavedLink& link, bool allowNew) const;
-    // Carries out the model's answer for the link with `id`: stores a summary it lacks, and when the link is
-    // still in Inbox files it into the answer's folder (creating a proposed one) or marks it as fitting
-    // nowhere. A link moved or deleted meanwhile is left alone.
-    void applyFiling(const QUuid& id, const Sorter::Answer& answer);
-    friend class LinkArchive;
-    friend class LinkEdits;
-    friend class Pins;
-
-    Workspace* workspace() const { return m_workspace; }
-    LibraryNav* nav() const { return m_nav; }
-    Previews* previews() const { return m_previews; }
-
-    // Saves what the reader found: brings an archived copy back, refuses a second copy, or saves a new link
-    // and starts its preview, summary, sound, review count, confirmation and filing.
-    void finishCapture(const Tab& tab, const QString& bundleId);
-    void nothingToPluck();
-    void unsavedPluck(const Tab& tab);
-    // Registers the combination and acts on the answer: a session without global shortcuts becomes the
-    // shortcut problem, and a combination another program holds is tried again shortly.
-    bool registerShortcut(quint32 code, quint32 modifiers);
-    // The name of the running browser; empty when it does not run.
-    QString runningBrowserName(const QString& bundleId) const;
-    void addTitledLink(const QString& address, const std::optional<QString>& title,
-                       const std::function<void(std::optional<QString>)>& done);
+    bool changeWith(const std::function<bool(Edit&)>& edit);
+    // linksChanged() now, or once the change under way is written.
+    void notifyLinks();
 
     void start(const Services& services);
     // persist(); `retry` for the timer's attempt after a failed write, which has no one to tell.
@@ -299,14 +231,7 @@ private:
     SyncNotifier& m_sync;
     SettingsClock& m_settingsClock;
     mutable ConfirmingNotice m_notice;
-    Toast& m_toast;
-    SoundPlayer& m_sounds;
-    TabReader* m_tabReader;
-    BrowserPresence* m_browsers;
-    Previews* m_previews;
     Filing* m_filing;
-    OnboardingGate* m_onboarding;
-    FrontmostApplication* m_frontmost;
     Workspace* m_workspace;
     LibraryNav* m_nav;
     FolderSettings m_folderSettings;
@@ -315,11 +240,6 @@ private:
     LinkArchive m_archive{*this};
     LinkEdits m_edits{*this};
     Pins m_pins{*this};
-    HotKey* m_hotKey = nullptr; // set once the shortcut is registered at start
-    Shortcut m_shortcut;
-    bool m_shortcutPaused = false;
-    bool m_shortcutRetrying = false; // a retry of a registration another program refused is scheduled
-    std::optional<QString> m_shortcutProblem;
     LibraryFiles m_files;
 
     QList<SavedLink> m_links;
@@ -330,5 +250,52 @@ private:
     bool m_unsaved = false;
     bool m_tombstonesUnsaved = false;
     bool m_retryPending = false;
+    int m_changing = 0;           // depth of change() calls under way
+    bool m_notifyPending = false; // the links changed during them
     QString m_writeError;
 };
+
+// One change to the library, as change() hands it to its edit: read and change the links here; the store
+// writes and notifies once the edit returns. Valid only during that call.
+class LinkStore::Edit
+{
+public:
+    const QList<SavedLink>& links() const { return m_store.m_links; }
+    // The first link with this id, or nothing. The pointer is valid until the list next changes.
+    const SavedLink* find(const QUuid& id) const { return m_store.find(id); }
+    // Edits the first link with `id` in place. False when no link has the id.
+    bool edit(const QUuid& id, const std::function<void(SavedLink&)>& edit) { return m_store.editLink(id, edit); }
+    // Edits the list in place (insert, remove, reorder); `edit` answers whether it changed anything.
+    void editAll(const std::function<bool(QList<SavedLink>&)>& edit) { m_store.editLinks(edit); }
+    // Puts a new link at the top of the library.
+    void prepend(const SavedLink& link)
+    {
+        editAll([&link](QList<SavedLink>& list) {
+            list.prepend(link);
+            return true;
+        });
+    }
+    // For changes received from another machine: a link received this way is written as it came, neither
+    // stamped nor reported to sync, and a link forgotten this way leaves no deletion record.
+    void received(const SavedLink& link) { m_store.setSnapshot(link); }
+    void forgotten(const QUuid& id) { m_store.dropSnapshot(id); }
+
+private:
+    friend class LinkStore;
+    explicit Edit(LinkStore& store) : m_store(store) {}
+    LinkStore& m_store;
+};
+
+using LibraryEdit = LinkStore::Edit;
+
+template <class EditFunction> bool LinkStore::change(EditFunction&& edit)
+{
+    return changeWith([&edit](Edit& e) -> bool {
+        if constexpr (std::is_void_v<std::invoke_result_t<EditFunction&, Edit&>>) {
+            edit(e);
+            return true;
+        } else {
+            return edit(e);
+        }
+    });
+}

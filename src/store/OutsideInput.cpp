@@ -1,6 +1,6 @@
 #include "store/OutsideInput.h"
 
-#include "store/HostText.h"
+#include "base/HostText.h"
 #include "store/SavedLink.h"
 
 #include <QUrl>

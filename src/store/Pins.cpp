@@ -1,6 +1,6 @@
 #include "store/Pins.h"
 
-#include "capture/KeyGlyphs.h"
+#include "base/KeyGlyphs.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
 
@@ -25,6 +25,30 @@ std::optional<qint64> highestPin(const QList<SavedLink>& links)
     return highest;
 }
 
+// Numbers the pins from 0 again: `order` (the active pins) first, then the archived pinned links in theirs.
+void renumber(LibraryEdit& edit, QList<SavedLink> order)
+{
+    QList<SavedLink> archived;
+    for (const SavedLink& link : edit.links()) {
+        if (link.archivedAt && link.pin)
+            archived.append(link);
+    }
+    std::stable_sort(archived.begin(), archived.end(),
+                     [](const SavedLink& a, const SavedLink& b) { return *a.pin < *b.pin; });
+    order += archived;
+    edit.editAll([&](QList<SavedLink>& list) {
+        for (SavedLink& link : list) {
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                if (order[i].id == link.id && link.pin) {
+                    link.pin = i;
+                    break;
+                }
+            }
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 QList<SavedLink> Pins::pinned() const
@@ -42,8 +66,7 @@ void Pins::togglePin(SavedLink link)
 {
     Notice& notice = m_store.notice();
     if (link.pin) {
-        if (m_store.editLink(link.id, [](SavedLink& s) { s.pin.reset(); }))
-            m_store.persist();
+        m_store.change([&](LibraryEdit& edit) { return edit.edit(link.id, [](SavedLink& s) { s.pin.reset(); }); });
         notice.show(kPinIcon, QStringLiteral("Unpinned “") + link.title + QStringLiteral("”"), {});
         return;
     }
@@ -53,46 +76,23 @@ void Pins::togglePin(SavedLink link)
         return;
     }
 
-    std::optional<qint64> highest = highestPin(m_store.links());
-    if (highest == std::numeric_limits<qint64>::max()) {
-        // The next number would overflow: close the gaps first. The active pins keep their order from 0,
-        // and archived pinned links follow in theirs, so each keeps its pin and its place.
-        renumber();
-        highest = highestPin(m_store.links());
-    }
-    const qint64 number = highest ? *highest + 1 : 0;
-    if (m_store.editLink(link.id, [&](SavedLink& s) { s.pin = number; }))
-        m_store.persist();
+    m_store.change([&](LibraryEdit& edit) {
+        std::optional<qint64> highest = highestPin(edit.links());
+        if (highest == std::numeric_limits<qint64>::max()) {
+            // The next number would overflow: close the gaps first. The active pins keep their order from 0,
+            // and archived pinned links follow in theirs, so each keeps its pin and its place.
+            renumber(edit, pinned());
+            highest = highestPin(edit.links());
+        }
+        const qint64 number = highest ? *highest + 1 : 0;
+        return edit.edit(link.id, [&](SavedLink& s) { s.pin = number; });
+    });
 
     const qsizetype place = pinned().size();
     QString text = QStringLiteral("Pinned “") + link.title + QStringLiteral("”");
     if (place <= kKeyedPins)
         text += QStringLiteral(" · ") + KeyGlyphs::shortcut(kCommandMask, QString::number(place));
     notice.show(kPinIcon, text, {});
-}
-
-void Pins::renumber()
-{
-    QList<SavedLink> order = pinned();
-    QList<SavedLink> archived;
-    for (const SavedLink& link : m_store.links()) {
-        if (link.archivedAt && link.pin)
-            archived.append(link);
-    }
-    std::stable_sort(archived.begin(), archived.end(),
-                     [](const SavedLink& a, const SavedLink& b) { return *a.pin < *b.pin; });
-    order += archived;
-    m_store.editLinks([&](QList<SavedLink>& list) {
-        for (SavedLink& link : list) {
-            for (qsizetype i = 0; i < order.size(); ++i) {
-                if (order[i].id == link.id && link.pin) {
-                    link.pin = i;
-                    break;
-                }
-            }
-        }
-        return true;
-    });
 }
 
 void Pins::movePin(const QUuid& moving, const QUuid& target)
@@ -108,16 +108,17 @@ void Pins::movePin(const QUuid& moving, const QUuid& target)
         return;
     order.removeAt(from);
     order.insert(to, moving);
-    m_store.editLinks([&](QList<SavedLink>& list) {
-        bool changed = false;
-        for (SavedLink& link : list) {
-            const qsizetype position = link.archivedAt ? -1 : order.indexOf(link.id);
-            if (position >= 0 && link.pin != position) {
-                link.pin = position;
-                changed = true;
+    m_store.change([&](LibraryEdit& edit) {
+        edit.editAll([&](QList<SavedLink>& list) {
+            bool changed = false;
+            for (SavedLink& link : list) {
+                const qsizetype position = link.archivedAt ? -1 : order.indexOf(link.id);
+                if (position >= 0 && link.pin != position) {
+                    link.pin = position;
+                    changed = true;
+                }
             }
-        }
-        return changed;
+            return changed;
+        });
     });
-    m_store.persist();
 }

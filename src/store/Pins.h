@@ -26,7 +26,5 @@ public:
     void movePin(const QUuid& moving, const QUuid& target);
 
 private:
-    void renumber();
-
     LinkStore& m_store;
 };

@@ -1,6 +1,6 @@
 #include "store/SavedLink.h"
 
-#include "store/IsoDate.h"
+#include "base/IsoDate.h"
 
 #include <QJsonValue>
 #include <QVariant>

@@ -1,9 +1,9 @@
 #include "sync/SyncClock.h"
 
-#include "store/Clock.h"
-#include "store/Defaults.h"
-#include "store/IsoDate.h"
-#include "store/Scheduler.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/IsoDate.h"
+#include "base/Scheduler.h"
 #include "sync/SyncedSettings.h"
 
 SyncClock::SyncClock(Defaults& defaults, const Clock& clock, Scheduler& scheduler)

@@ -1,14 +1,15 @@
 #include "sync/SyncEngine.h"
 
-#include "store/Clock.h"
-#include "store/Defaults.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/SafeFile.h"
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
-#include "store/SafeFile.h"
 #include "sync/AppActivity.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncContainer.h"
 #include "sync/SyncLog.h"
+#include "sync/SyncMerge.h"
 #include "sync/SyncStatus.h"
 
 #include <QFile>
@@ -306,7 +307,7 @@ std::optional<SyncRecord> SyncEngine::record(const SyncRecordId& id) const
         restored && restored->id() == id && restored->type() == SyncCodec::kRecordType)
         record = std::move(*restored);
     if (settings)
-        SyncCodec::fillSettings(record, m_store->syncedSettings());
+        SyncCodec::fillSettings(record, SyncMerge::settings(*m_store));
     else
         SyncCodec::fillLink(record, *link);
     return record;
@@ -445,7 +446,7 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
     }
     writeMeta();
 
-    const QList<QUuid> newerHere = m_store->applyRemote(links, deletions);
+    const QList<QUuid> newerHere = SyncMerge::apply(*m_store, links, deletions);
     qCInfo(syncLog).noquote() << QStringLiteral("applied %1 links, %2 deletions; %3 newer here, sending back")
                                      .arg(links.size())
                                      .arg(deletions.size())
@@ -495,7 +496,7 @@ bool SyncEngine::skipsOversized(const SyncedSettings& settings) const
 
 void SyncEngine::applySettings(const SyncedSettings& settings)
 {
-    if (!m_store->applyRemote(settings))
+    if (!SyncMerge::apply(*m_store, settings))
         queueSave(SyncCodec::kSettingsName);
 }
 
@@ -568,7 +569,7 @@ void SyncEngine::handleFailedSave(const SyncEvents::FailedRecordSave& failure)
             if (skipsOversized(name, *link))
                 queueSave(name);
             else
-                noteLocalChanges(m_store->applyRemote({*link}, {}), {});
+                noteLocalChanges(SyncMerge::apply(*m_store, {*link}, {}), {});
         }
         return;
     }

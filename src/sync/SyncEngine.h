@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Scheduler.h"
+#include "base/Scheduler.h"
 #include "store/SyncNotifier.h"
 #include "sync/SyncBackend.h"
 #include "sync/SyncMeta.h"

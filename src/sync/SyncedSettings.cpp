@@ -1,6 +1,6 @@
 #include "sync/SyncedSettings.h"
 
-#include "store/IsoDate.h"
+#include "base/IsoDate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

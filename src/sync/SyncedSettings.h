@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/FolderSettings.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMap>
@@ -7,17 +9,11 @@
 #include <QStringList>
 #include <optional>
 
-// The folder settings that travel between machines as one record, with the time they last changed. The
-// newer record replaces all of them at once; there is no per-field merge.
-struct SyncedSettings
+// The folder settings that travel between machines as one record: the seven of FolderSetup and the picked
+// colours, with the time they last changed. The newer record replaces all of them at once; there is no
+// per-field merge.
+struct SyncedSettings : FolderSetup
 {
-    QStringList customFolders;
-    QMap<QString, QString> folderRenames; // built-in folder name -> the user's name for it
-    QStringList deletedBuiltIns;
-    QMap<QString, QString> folderNotes;         // folder -> description for the filing model
-    QMap<QString, QStringList> siteMoves;       // host -> folders its links were moved into
-    QMap<QString, QStringList> importedFolders; // import source -> folders its import created
-    QStringList avoidFolders;
     QMap<QString, QString> folderColors; // folder -> colour name
     QDateTime changedAt = distantPast();
 

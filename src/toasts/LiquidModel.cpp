@@ -1,7 +1,7 @@
 #include "toasts/LiquidModel.h"
 
+#include "base/Clock.h"
 #include "motion/Motion.h"
-#include "store/Clock.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Toast.h"
+#include "capture/Toast.h"
 #include "toasts/NotchMetrics.h"
 
 #include <QDateTime>

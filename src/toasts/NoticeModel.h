@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Scheduler.h"
 #include "store/Notice.h"
-#include "store/Scheduler.h"
 
 #include <QObject>
 #include <QUuid>

@@ -1,8 +1,8 @@
 #include "toasts/ToastPresenter.h"
 
-#include "store/Clock.h"
-#include "store/Defaults.h"
-#include "store/Prefs.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/Prefs.h"
 
 using namespace std::chrono_literals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Scheduler.h"
-#include "store/Toast.h"
+#include "base/Scheduler.h"
+#include "capture/Toast.h"
 #include "toasts/LiquidStage.h"
 #include "toasts/ToastPanel.h"
 

@@ -1,6 +1,6 @@
 #include "viewer/ViewerModel.h"
 
-#include "store/Clock.h"
+#include "base/Clock.h"
 #include "store/Workspace.h"
 #include "viewer/ProgressReceiver.h"
 #include "viewer/RuleInterceptor.h"

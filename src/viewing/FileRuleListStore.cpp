@@ -1,7 +1,7 @@
 #include "viewing/FileRuleListStore.h"
 
+#include "base/SafeFile.h"
 #include "previews/Background.h"
-#include "store/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "app/AppShell.h"
 #include "app/PopoverWindow.h"
 #include "app/TrayItem.h"
+#include "base/Defaults.h"
 #include "library/LibraryWindow.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "store/LibraryNav.h"
 #include "support/FakeScheduler.h"
 

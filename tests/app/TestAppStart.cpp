@@ -1,6 +1,6 @@
 #include "app/BrambinApp.h"
+#include "base/Defaults.h"
 #include "previews/Previews.h"
-#include "store/Defaults.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 

@@ -1,5 +1,5 @@
 #include "app/Presence.h"
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "support/FakeScheduler.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
+#include "base/Tab.h"
 #include "capture/BrowserAccess.h"
 #include "capture/BrowserReader.h"
 #include "capture/BundleIds.h"
-#include "capture/Tab.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Defaults.h"
 #include "design/Design.h"
 #include "design/Look.h"
 #include "design/controls/ControlKit.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
 

@@ -1,10 +1,10 @@
+#include "base/Defaults.h"
+#include "base/Prefs.h"
 #include "design/Design.h"
 #include "design/Duo.h"
 #include "design/Frosted.h"
 #include "design/Look.h"
-#include "store/Defaults.h"
 #include "store/FolderColors.h"
-#include "store/Prefs.h"
 #include "support/FakeAppearance.h"
 #include "support/RecordingSettingsClock.h"
 

@@ -1,6 +1,6 @@
+#include "base/Defaults.h"
 #include "design/Look.h"
 #include "design/Tokens.h"
-#include "store/Defaults.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
+#include "base/Defaults.h"
 #include "feedback/AppInfo.h"
 #include "feedback/FeedbackForm.h"
 #include "feedback/SystemFacts.h"
-#include "store/Defaults.h"
 #include "store/SavedLink.h"
 #include "support/FakeScheduler.h"
 #include "support/FixtureServer.h"
@@ -140,7 +140,9 @@ private slots:
         link.source = QStringLiteral("Firefox");
         harness.writeLinks({link});
         FakeSystemFacts facts;
-        const QStringList lines = labels(FeedbackForm::collectDetails(harness.open(), harness.defaults, facts));
+        const LinkStore& store = harness.open();
+        const QStringList lines =
+            labels(FeedbackForm::collectDetails(store, *harness.capture, harness.defaults, facts));
         QCOMPARE(lines.mid(3), (QStringList{"Firefox", "AI sorting on", "Shortcut Ctrl+D"}));
     }
 

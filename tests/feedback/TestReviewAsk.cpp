@@ -1,5 +1,5 @@
-#include "store/Defaults.h"
-#include "store/ReviewAsk.h"
+#include "base/Defaults.h"
+#include "base/ReviewAsk.h"
 #include "support/FakeClock.h"
 
 #include <QTest>

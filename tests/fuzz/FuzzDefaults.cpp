@@ -1,7 +1,7 @@
 // The defaults file reader: what reads is written back and reads again to the same values, so a value
 // keeps its type across a restart.
 #include "FuzzInput.h"
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,9 +1,9 @@
 // What a saved page's HTML goes through: the page reader's digest (its meta scanner, headings and text
 // cleaner) and the preview reader's meta tags and title.
 #include "FuzzInput.h"
+#include "base/Graphemes.h"
 #include "capture/PageReader.h"
 #include "previews/PreviewFetch.h"
-#include "store/Graphemes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

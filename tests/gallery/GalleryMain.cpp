@@ -1,7 +1,7 @@
 #include "Gallery.h"
+#include "base/Defaults.h"
 #include "design/Design.h"
 #include "design/Fonts.h"
-#include "store/Defaults.h"
 #include "support/FakeAppearance.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "Gallery.h"
+#include "base/Defaults.h"
 #include "design/Tokens.h"
 #include "linkactions/Pasteboard.h"
 #include "motion/Motion.h"
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverView.h"
-#include "store/Defaults.h"
 #include "store/LibraryNav.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
@@ -56,8 +56,8 @@ public:
         m_host.update = setup.update;
         m_h.writeLinks(setup.links);
         m_h.open();
-        m_content = std::make_unique<MenuContent>(
-            MenuContent::Services{*m_h.store, m_h.defaults, m_h.clock, m_notice, m_pasteboard, m_host, &m_nav});
+        m_content = std::make_unique<MenuContent>(MenuContent::Services{
+            *m_h.store, m_h.defaults, m_h.clock, m_notice, m_pasteboard, m_host, &m_nav, m_h.capture.get()});
         m_content->setQuery(setup.query);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -1,10 +1,10 @@
 #include "Gallery.h"
 #include "app/TrayItem.h"
+#include "base/Defaults.h"
+#include "base/Prefs.h"
 #include "design/Look.h"
 #include "library/LibraryWindow.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
-#include "store/Prefs.h"
 #include "support/FakeClock.h"
 
 #include <QPainter>

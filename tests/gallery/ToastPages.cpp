@@ -1,7 +1,7 @@
 #include "Gallery.h"
 #include "GallerySheet.h"
+#include "base/Defaults.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
 #include "toasts/LiquidStage.h"

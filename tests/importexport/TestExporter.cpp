@@ -1,6 +1,6 @@
+#include "base/IsoDate.h"
 #include "importexport/BookmarkImporter.h"
 #include "importexport/Exporter.h"
-#include "store/IsoDate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

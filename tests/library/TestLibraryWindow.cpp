@@ -1,7 +1,7 @@
+#include "base/Defaults.h"
 #include "library/LibraryWindow.h"
 #include "library/SidebarExpandButton.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeClock.h"
 
 #include <QAction>

@@ -2,11 +2,11 @@
 // first argument, a free loopback port. Prints "port <n>" and "data <folder>" on standard output once it
 // listens, and quits when standard input closes, so it never outlives the test that started it.
 
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
 #include "mcp/MCPServer.h"
-#include "store/Clock.h"
-#include "store/Defaults.h"
 #include "store/LinkStore.h"
-#include "store/TimerScheduler.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

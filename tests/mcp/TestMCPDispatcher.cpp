@@ -1,7 +1,7 @@
+#include "base/AppError.h"
+#include "base/Defaults.h"
 #include "mcp/MCPDispatcher.h"
 #include "mcp/MCPToolbox.h"
-#include "store/AppError.h"
-#include "store/Defaults.h"
 #include "support/FakeClock.h"
 
 #include <QJsonArray>

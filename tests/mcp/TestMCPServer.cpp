@@ -1,5 +1,5 @@
+#include "base/Defaults.h"
 #include "mcp/MCPServer.h"
-#include "store/Defaults.h"
 #include "store/LinkStore.h"
 #include "support/FakeScheduler.h"
 #include "support/TestDirs.h"

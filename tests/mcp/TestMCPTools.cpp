@@ -1,5 +1,5 @@
+#include "base/AppError.h"
 #include "mcp/MCPTools.h"
-#include "store/AppError.h"
 #include "support/NoFileOverride.h"
 #include "support/StoreHarness.h"
 

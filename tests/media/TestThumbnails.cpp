@@ -1,7 +1,7 @@
+#include "base/Defaults.h"
 #include "media/JpegThumbnailer.h"
 #include "media/PreviewImages.h"
 #include "previews/Previews.h"
-#include "store/Defaults.h"
 #include "support/FakeClock.h"
 #include "support/TestDirs.h"
 

@@ -1,7 +1,7 @@
+#include "base/Defaults.h"
 #include "motion/Choreo.h"
 #include "motion/Motion.h"
 #include "motion/Moves.h"
-#include "store/Defaults.h"
 #include "support/FakeScheduler.h"
 
 #include <QSignalSpy>

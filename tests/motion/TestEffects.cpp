@@ -1,3 +1,4 @@
+#include "base/Defaults.h"
 #include "design/Look.h"
 #include "design/motion/Bob.h"
 #include "design/motion/CountdownRing.h"
@@ -9,7 +10,6 @@
 #include "design/motion/Ripple.h"
 #include "design/motion/Shimmer.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeScheduler.h"
 
 #include <QEnterEvent>

@@ -1,7 +1,7 @@
+#include "base/Defaults.h"
 #include "motion/Motion.h"
 #include "motion/MotionCurve.h"
 #include "motion/Spring.h"
-#include "store/Defaults.h"
 
 #include <QSignalSpy>
 #include <QTest>

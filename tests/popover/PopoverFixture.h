@@ -58,8 +58,9 @@ struct PopoverFixture
         services.workspace = &workspace;
         services.nav = &nav;
         h.store = std::make_unique<LinkStore>(services);
-        content = std::make_unique<MenuContent>(
-            MenuContent::Services{*h.store, h.defaults, h.clock, popoverNotice, pasteboard, host, &nav});
+        h.openCapture();
+        content = std::make_unique<MenuContent>(MenuContent::Services{*h.store, h.defaults, h.clock, popoverNotice,
+                                                                      pasteboard, host, &nav, h.capture.get()});
         return *content;
     }
 

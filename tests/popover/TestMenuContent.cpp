@@ -1,5 +1,5 @@
 #include "PopoverFixture.h"
-#include "store/ReviewAsk.h"
+#include "base/ReviewAsk.h"
 
 #include <QSignalSpy>
 #include <QTest>

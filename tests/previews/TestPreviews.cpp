@@ -1,5 +1,5 @@
+#include "base/Defaults.h"
 #include "previews/Previews.h"
-#include "store/Defaults.h"
 #include "support/FakeClock.h"
 #include "support/TestDirs.h"
 

@@ -1,4 +1,4 @@
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "store/LinkStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"

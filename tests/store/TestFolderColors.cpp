@@ -1,4 +1,4 @@
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "store/FolderColors.h"
 #include "support/RecordingSettingsClock.h"
 

@@ -1,4 +1,4 @@
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "store/FolderSettings.h"
 #include "support/RecordingSettingsClock.h"
 #include "support/TestDirs.h"
@@ -82,6 +82,29 @@ private slots:
         settings.setCustomFolders({"Recipes", "Travel"});
         QCOMPARE(changed.count(), 2);
         QCOMPARE(clock.touches, 3);
+    }
+
+    // The seven as one value: replacing assigns only the settings that differ; clearing assigns all seven,
+    // each written and marked changed.
+    void wholeValue()
+    {
+        Defaults defaults;
+        RecordingSettingsClock clock;
+        FolderSettings settings(defaults, clock);
+        settings.setCustomFolders({"Recipes"});
+        FolderSetup value = settings.value();
+        value.avoidFolders = {"Misc"};
+        value.folderNotes = {{"Recipes", "food"}};
+        const auto touches = clock.touches;
+        settings.replace(value);
+        QCOMPARE(settings.value(), value);
+        QCOMPARE(clock.touches, touches + 2);
+        QVERIFY(!defaults.contains("siteMoves"));
+
+        settings.clear();
+        QCOMPARE(settings.value(), FolderSetup());
+        QCOMPARE(clock.touches, touches + 9);
+        QVERIFY(defaults.contains("siteMoves"));
     }
 
     // The settings survive a restart with their shapes intact.

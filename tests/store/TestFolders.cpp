@@ -4,6 +4,7 @@
 #include "store/Folders.h"
 #include "store/LinkStore.h"
 #include "support/StoreHarness.h"
+#include "sync/SyncMerge.h"
 
 #include <QTest>
 
@@ -54,7 +55,7 @@ private slots:
             store.folders().addFolder(decomposed);
             store.edits().move(*store.find(store.links().first().id), decomposed);
         } else if (road == "sync") {
-            store.applyRemote({other}, {});
+            SyncMerge::apply(store, {other}, {});
         } else if (road == "import") {
             ImportMerge::importBookmarks(store, {{other.url, other.title, decomposed, std::nullopt}}, "Chrome",
                                          std::nullopt, true);
@@ -292,7 +293,7 @@ private slots:
         h.writeLinks({StoreHarness::link("a", "Dev")});
         h.open().folders().deleteFolder("Dev");
         const auto undo = h.notice.shown[0].undo;
-        h.store.reset();
+        h.close();
         undo();
         QVERIFY(h.dir.read("links.json").contains("\"Inbox\""));
     }

@@ -224,7 +224,7 @@ private slots:
         SavedLink a = StoreHarness::link("a", "Dev");
         h.writeLinks({a});
         h.open().linkArchive().archive(a);
-        h.store.reset();
+        h.close();
         h.notice.shown.last().undo();
     }
 };

@@ -1,4 +1,4 @@
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 #include "support/FakeClock.h"
@@ -447,6 +447,38 @@ private slots:
         QVERIFY(h.sync.calls.last().deleted.isEmpty());
         store.persist();
         QVERIFY(h.sync.calls.last().saved.isEmpty());
+        QCOMPARE(h.file("links.json"), linksFile(store.links()));
+    }
+
+    // One change writes the library once and tells observers once, after the write, however many links it
+    // edits; an edit that answers false writes nothing, and its change waits in memory for the next write.
+    void changeWritesAndNotifiesOnce()
+    {
+        Harness h;
+        const SavedLink a = link("a");
+        const SavedLink b = link("b");
+        h.dir.write("links.json", linksFile({a, b}));
+        OpenStore& store = h.open();
+        QSignalSpy changed(&store, &LinkStore::linksChanged);
+        QVERIFY(store.change([&](LibraryEdit& edit) {
+            QVERIFY(edit.edit(a.id, [](SavedLink& l) { l.note = "n"; }));
+            QVERIFY(edit.edit(b.id, [](SavedLink& l) { l.note = "m"; }));
+            QVERIFY(!edit.edit(QUuid::createUuid(), [](SavedLink& l) { l.note = "x"; }));
+            QCOMPARE(changed.count(), 0);
+        }));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(h.sync.calls.size(), 1);
+        QCOMPARE(h.sync.calls.last().saved, (QList<QUuid>{a.id, b.id}));
+        QCOMPARE(h.file("links.json"), linksFile(store.links()));
+
+        const QByteArray written = h.file("links.json");
+        QVERIFY(store.change([&](LibraryEdit& edit) { return !edit.edit(a.id, [](SavedLink& l) { l.note = "o"; }); }));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(h.sync.calls.size(), 1);
+        QCOMPARE(h.file("links.json"), written);
+        store.change([](LibraryEdit&) {});
+        QCOMPARE(h.sync.calls.size(), 2);
+        QCOMPARE(h.sync.calls.last().saved, QList<QUuid>{a.id});
         QCOMPARE(h.file("links.json"), linksFile(store.links()));
     }
 

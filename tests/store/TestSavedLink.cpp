@@ -1,4 +1,4 @@
-#include "store/IsoDate.h"
+#include "base/IsoDate.h"
 #include "store/SavedLink.h"
 
 #include <QJsonDocument>

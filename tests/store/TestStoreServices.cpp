@@ -1,7 +1,7 @@
-#include "store/Defaults.h"
+#include "base/Defaults.h"
+#include "base/ReviewAsk.h"
+#include "capture/SoundPlayer.h"
 #include "store/LibraryNav.h"
-#include "store/ReviewAsk.h"
-#include "store/SoundPlayer.h"
 #include "support/FakeClock.h"
 
 #include <QSignalSpy>

@@ -24,10 +24,10 @@ private slots:
         StoreHarness h;
         LinkStore& store = h.open();
         QVERIFY(store.links().isEmpty());
-        QCOMPARE(store.shortcut(), Shortcut());
-        QCOMPARE(store.shortcut().code, 2u);
-        QCOMPARE(store.shortcut().modifiers, 256u);
-        QCOMPARE(store.shortcut().key, QStringLiteral("D"));
+        QCOMPARE(h.capture->shortcut(), Shortcut());
+        QCOMPARE(h.capture->shortcut().code, 2u);
+        QCOMPARE(h.capture->shortcut().modifiers, 256u);
+        QCOMPARE(h.capture->shortcut().key, QStringLiteral("D"));
         QVERIFY(h.filing.runs.isEmpty());
         QVERIFY(h.defaults.keys().isEmpty());
         QCOMPARE(h.settingsClock.touches, 0);
@@ -63,7 +63,8 @@ private slots:
         h.defaults.setValue("hotKeyCode", code);
         h.defaults.setValue("hotKeyMods", mods);
         h.defaults.setValue("hotKeyLabel", label);
-        QCOMPARE(h.open().shortcut(), expected);
+        h.open();
+        QCOMPARE(h.capture->shortcut(), expected);
     }
 
     // At start only Inbox links that are neither archived nor refused go to filing, with new folders
@@ -127,7 +128,7 @@ private slots:
         h.onboarding.setListening(true);
         h.open();
         QVERIFY(h.hotKey.isRegistered());
-        h.store.reset();
+        h.close();
         QCOMPARE(LinkStore::current(), nullptr);
 
         h.hotKey.press();

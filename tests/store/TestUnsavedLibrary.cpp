@@ -1,7 +1,7 @@
-#include "store/AppError.h"
+#include "base/AppError.h"
+#include "capture/Toast.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
-#include "store/Toast.h"
 #include "support/LogCapture.h"
 #include "support/NoFileOverride.h"
 #include "support/StoreHarness.h"
@@ -96,6 +96,24 @@ private slots:
         QCOMPARE(h.onDisk().first().note, QStringLiteral("kept"));
     }
 
+    // A change that cannot be written is answered false and stays in memory; the next one that can be
+    // written answers true and writes both.
+    void changeAnswersAFailedWrite()
+    {
+        Harness h;
+        LinkStore& store = h.open();
+        const QUuid id = h.first().id;
+        h.lock();
+        QVERIFY(!store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.note = "kept"; }); }));
+        QVERIFY(store.unsaved());
+        QCOMPARE(h.first().note, QStringLiteral("kept"));
+        h.unlock();
+        QVERIFY(store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.pin = 0; }); }));
+        QVERIFY(!store.unsaved());
+        QCOMPARE(h.onDisk(), store.links());
+        QCOMPARE(h.onDisk().first().note, QStringLiteral("kept"));
+    }
+
     // Each entry for a new link answers a failed write where it has a voice: the capture toast, the notice
     // for a typed address, a tool error for an agent. The link itself stays in the library, unsaved.
     void newLinkAnswersTheFailure_data()
@@ -120,7 +138,7 @@ private slots:
             QVERIFY(!h.toast.shown.last().undo);
         } else if (entry == "typed") {
             std::optional<std::optional<QString>> answer;
-            store.addLink(url, [&answer](std::optional<QString> message) { answer = message; });
+            h.capture->addLink(url, [&answer](std::optional<QString> message) { answer = message; });
             h.previewSource.answerTitle(QStringLiteral("New"));
             QVERIFY(answer);
             QCOMPARE(h.notice.shown.last().text, LinkStore::kUnsavedNotice);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Appearance.h"
+#include "base/Appearance.h"
 
 // A desktop whose preferences a test sets; every set that changes something says so, as the portal would.
 class FakeAppearance final : public Appearance

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Clock.h"
+#include "base/Clock.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/OnboardingGate.h"
+#include "capture/OnboardingGate.h"
 
 // A setup state a test switches by hand; counts the shortcut presses reported to it.
 class FakeOnboardingGate final : public OnboardingGate

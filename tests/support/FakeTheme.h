@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Theme.h"
+#include "base/Theme.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/SoundPlayer.h"
+#include "capture/SoundPlayer.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/LanguageModel.h"
+#include "filing/LanguageModel.h"
 
 #include <QList>
 #include <QObject>

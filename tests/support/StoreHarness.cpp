@@ -7,16 +7,22 @@ LinkStore::Services StoreHarness::services()
     LinkStore::Services s{defaults, clock, scheduler, dir.path(), &sync, &theme};
     s.settingsClock = &settingsClock;
     s.notice = &notice;
-    s.toast = &toast;
-    s.hotKey = &hotKey;
-    s.frontmost = &frontmost;
-    s.onboarding = &onboarding;
     s.mcp = &mcp;
     s.outbox = &outbox;
     s.filing = &filing;
+    return s;
+}
+
+CaptureController::Services StoreHarness::captureServices()
+{
+    CaptureController::Services s{*store, defaults, clock, scheduler};
+    s.toast = &toast;
+    s.sounds = &sounds;
+    s.hotKey = &hotKey;
+    s.frontmost = &frontmost;
+    s.onboarding = &onboarding;
     s.tabReader = &tabReader;
     s.browsers = &browsers;
-    s.sounds = &sounds;
     s.previews = &previews;
     return s;
 }
@@ -24,7 +30,21 @@ LinkStore::Services StoreHarness::services()
 LinkStore& StoreHarness::open()
 {
     store = std::make_unique<LinkStore>(services());
+    QObject::connect(store.get(), &LinkStore::clearedAll, &previews, &Previews::clear);
+    openCapture();
     return *store;
+}
+
+CaptureController& StoreHarness::openCapture()
+{
+    capture = std::make_unique<CaptureController>(captureServices());
+    return *capture;
+}
+
+void StoreHarness::close()
+{
+    capture.reset();
+    store.reset();
 }
 
 void StoreHarness::writeLinks(const QList<SavedLink>& links) const

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "store/Defaults.h"
+#include "base/Defaults.h"
+#include "capture/CaptureController.h"
 #include "store/LinkStore.h"
 #include "support/FakeBrowserPresence.h"
 #include "support/FakeClock.h"
@@ -23,8 +24,8 @@
 
 #include <memory>
 
-// One store in a private data folder with in-memory defaults and a fake for every service it uses. Seed the
-// defaults and the library file first, then open() the store.
+// One store in a private data folder with in-memory defaults and a fake for every service it uses, with the
+// capture controller over it. Seed the defaults and the library file first, then open() the store.
 struct StoreHarness
 {
     TestDir dir;
@@ -48,9 +49,17 @@ struct StoreHarness
     FakePreviewSource previewSource;
     Previews previews{previewSource, defaults, clock, dir.path(), dir.path() + QStringLiteral("/previews")};
     std::unique_ptr<LinkStore> store;
+    // Declared after the store, so it goes first.
+    std::unique_ptr<CaptureController> capture;
 
     LinkStore::Services services();
+    CaptureController::Services captureServices();
+    // Makes the store, then the capture controller over it.
     LinkStore& open();
+    // Makes the capture controller over the store already made.
+    CaptureController& openCapture();
+    // The capture controller goes, then the store.
+    void close();
 
     // Writes links.json as the store would.
     void writeLinks(const QList<SavedLink>& links) const;

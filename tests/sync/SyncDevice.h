@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "store/LinkStore.h"
 #include "support/FakeScheduler.h"
 #include "support/SimCloud.h"

@@ -1,4 +1,4 @@
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "support/FakeScheduler.h"
 #include "sync/SyncClock.h"
 

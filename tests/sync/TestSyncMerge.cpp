@@ -1,10 +1,11 @@
-#include "store/Defaults.h"
+#include "base/Defaults.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 #include "support/FakeScheduler.h"
 #include "support/RecordingSyncNotifier.h"
 #include "support/TestDirs.h"
 #include "sync/SyncClock.h"
+#include "sync/SyncMerge.h"
 #include "sync/SyncedSettings.h"
 
 #include <QFile>
@@ -142,7 +143,7 @@ private slots:
         Harness h;
         h.clock.advance(std::chrono::hours(1));
 
-        QCOMPARE(h.store->applyRemote(received, deletions), newerHere);
+        QCOMPARE(SyncMerge::apply(*h.store, received, deletions), newerHere);
         QCOMPARE(h.titles(), titles);
         QCOMPARE(h.wroteLibrary(), written);
         // Received records are not stamped, not reported, and leave no deletion record.
@@ -186,14 +187,14 @@ private slots:
         Harness h;
         if (localTime)
             h.syncClock.set(*localTime);
-        const SyncedSettings before = h.store->syncedSettings();
+        const SyncedSettings before = SyncMerge::settings(*h.store);
         const SyncedSettings received = sameContent ? SyncedSettings{before} : someSettings(receivedTime);
         SyncedSettings sent = received;
         sent.changedAt = receivedTime;
 
-        QCOMPARE(h.store->applyRemote(sent), answer);
+        QCOMPARE(SyncMerge::apply(*h.store, sent), answer);
         h.scheduler.runDue();
-        const SyncedSettings after = h.store->syncedSettings();
+        const SyncedSettings after = SyncMerge::settings(*h.store);
         if (applied) {
             QCOMPARE(after, sent);
             QCOMPARE(h.store->folderColors().all(), sent.folderColors);
@@ -209,10 +210,10 @@ private slots:
     void snapshotFollowsLocalEdits()
     {
         Harness h;
-        QCOMPARE(h.store->syncedSettings(), SyncedSettings());
+        QCOMPARE(SyncMerge::settings(*h.store), SyncedSettings());
         h.store->folderSettings().setAvoidFolders({"Misc"});
         h.store->folderColors().set(FolderColor::Mint, "Dev");
-        const SyncedSettings s = h.store->syncedSettings();
+        const SyncedSettings s = SyncMerge::settings(*h.store);
         QCOMPARE(s.avoidFolders, QStringList{"Misc"});
         QCOMPARE(s.folderColors.value("Dev"), QStringLiteral("mint"));
         QCOMPARE(s.changedAt, at("14:00"));

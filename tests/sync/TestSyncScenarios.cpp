@@ -1,6 +1,7 @@
 #include "SyncDevice.h"
 #include "support/LogCapture.h"
 #include "sync/SyncLog.h"
+#include "sync/SyncMerge.h"
 
 #include <QTest>
 
@@ -52,7 +53,7 @@ class TestSyncScenarios : public QObject
             SyncDevice& first = *devices.front();
             for (auto& d : devices) {
                 QCOMPARE(byId(d->store->links()), byId(first.store->links()));
-                QCOMPARE(d->store->syncedSettings(), first.store->syncedSettings());
+                QCOMPARE(SyncMerge::settings(*d->store), SyncMerge::settings(*first.store));
                 QVERIFY(d->pending().isEmpty());
                 QVERIFY(!d->status.problem());
             }
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(winner.note, QStringLiteral("noted on mac1"));
         QVERIFY(m[1].find(archived.id)->archivedAt);
         QVERIFY(!m[0].find(doomed.id));
-        QCOMPARE(m[1].store->syncedSettings().avoidFolders, QStringList{"Misc"});
+        QCOMPARE(SyncMerge::settings(*m[1].store).avoidFolders, QStringList{"Misc"});
         QCOMPARE(m[2].store->folderColors().all().value("Recipes"), QStringLiteral("rose"));
 
         // Equal machines send nothing more, however often they check.

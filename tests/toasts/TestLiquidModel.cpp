@@ -1,5 +1,5 @@
+#include "base/Defaults.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeClock.h"
 #include "toasts/LiquidModel.h"
 

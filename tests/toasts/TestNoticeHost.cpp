@@ -1,6 +1,6 @@
+#include "base/Defaults.h"
 #include "design/Design.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeScheduler.h"
 #include "toasts/NoticeModel.h"

@@ -1,7 +1,7 @@
+#include "base/Defaults.h"
 #include "design/motion/IconMotion.h"
 #include "design/motion/Ripple.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeScheduler.h"
 #include "toasts/view/ToastCard.h"
 

@@ -1,6 +1,6 @@
 #include "FakeToastPanel.h"
+#include "base/Defaults.h"
 #include "motion/Motion.h"
-#include "store/Defaults.h"
 #include "support/FakeScheduler.h"
 #include "toasts/Compositor.h"
 #include "toasts/ToastPresenter.h"

@@ -1,10 +1,10 @@
 #include "design/motion/NewFlash.h"
 
+#include "base/Clock.h"
 #include "design/Look.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
 #include "motion/Motion.h"
-#include "store/Clock.h"
 
 #include <QEvent>
 #include <QWidget>

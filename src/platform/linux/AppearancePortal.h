@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Appearance.h"
+#include "base/Appearance.h"
 
 #include <QDBusConnection>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/KeyCodes.h"
 #include "capture/HotKey.h"
-#include "capture/KeyCodes.h"
 #include "platform/linux/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>

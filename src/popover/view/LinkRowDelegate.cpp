@@ -1,5 +1,8 @@
 #include "popover/view/LinkRowDelegate.h"
 
+#include "base/Clock.h"
+#include "base/HostText.h"
+#include "base/Prefs.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -10,9 +13,6 @@
 #include "motion/Motion.h"
 #include "popover/MenuContent.h"
 #include "previews/view/Favicon.h"
-#include "store/Clock.h"
-#include "store/HostText.h"
-#include "store/Prefs.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

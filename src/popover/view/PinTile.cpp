@@ -1,6 +1,6 @@
 #include "popover/view/PinTile.h"
 
-#include "capture/KeyGlyphs.h"
+#include "base/KeyGlyphs.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/motion/Dip.h"

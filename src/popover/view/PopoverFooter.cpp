@@ -1,6 +1,6 @@
 #include "popover/view/PopoverFooter.h"
 
-#include "capture/KeyGlyphs.h"
+#include "base/KeyGlyphs.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"

@@ -1,5 +1,6 @@
 #include "popover/view/PopoverList.h"
 
+#include "base/Clock.h"
 #include "design/Look.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
@@ -7,7 +8,6 @@
 #include "popover/MenuContent.h"
 #include "popover/view/LinkRowDelegate.h"
 #include "popover/view/PopoverListModel.h"
-#include "store/Clock.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,5 +1,7 @@
 #include "popover/view/PopoverView.h"
 
+#include "base/Defaults.h"
+#include "capture/CaptureController.h"
 #include "design/Look.h"
 #include "linkactions/view/MoveToMenu.h"
 #include "media/SiteIconImages.h"
@@ -13,7 +15,6 @@
 #include "popover/view/PopoverSearch.h"
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
-#include "store/Defaults.h"
 #include "store/LinkStore.h"
 
 #include <QHBoxLayout>
@@ -144,11 +145,11 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
             m_search->editor()->setText(m_content.query());
         updateEmptyState();
     });
-    LinkStore& store = m_content.store();
-    connect(&store, &LinkStore::shortcutChanged, this, [this] {
-        m_header->setShortcutKeys(m_content.store().shortcutKeys());
-        updateEmptyState();
-    });
+    if (CaptureController* capture = m_content.capture())
+        connect(capture, &CaptureController::shortcutChanged, this, [this, capture] {
+            m_header->setShortcutKeys(capture->shortcutKeys());
+            updateEmptyState();
+        });
     connect(&m_content.defaults(), &Defaults::changed, this, [this](const QString& key) {
         if (reviewKey(key))
             updateReview();
@@ -158,7 +159,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     if (m_icons)
         connect(m_icons, &SiteIconImages::changed, m_list->viewport(), qOverload<>(&QWidget::update));
 
-    m_header->setShortcutKeys(store.shortcutKeys());
+    m_header->setShortcutKeys(m_content.capture() ? m_content.capture()->shortcutKeys() : QStringList());
     m_search->editor()->setText(m_content.query());
     listChanged();
     refresh();
@@ -323,7 +324,7 @@ void PopoverView::rebuildChips()
 void PopoverView::updateEmptyState()
 {
     m_empty->setState(m_content.empty() == MenuContent::Empty::Library, m_content.query(),
-                      m_content.store().shortcutSymbols());
+                      m_content.capture() ? m_content.capture()->shortcutSymbols() : QString());
     if (m_empty->isVisible())
         refit();
 }

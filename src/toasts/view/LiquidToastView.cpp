@@ -1,10 +1,10 @@
 #include "toasts/view/LiquidToastView.h"
 
+#include "base/Clock.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "media/LiquidDropRaster.h"
-#include "store/Clock.h"
 #include "toasts/LiquidStage.h"
 #include "toasts/view/UndoHitArea.h"
 

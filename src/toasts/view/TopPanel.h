@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Scheduler.h"
+#include "base/Scheduler.h"
 #include "toasts/ToastPanel.h"
 
 #include <QPropertyAnimation>

@@ -1,0 +1,338 @@
+// The capture side of the library: the shortcut that is held only while it may fire, the road from one press
+// of it to a saved link, and the addresses the user types.
+#include "capture/CaptureController.h"
+
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/HostText.h"
+#include "base/KeyGlyphs.h"
+#include "base/Prefs.h"
+#include "base/ReviewAsk.h"
+#include "base/Scheduler.h"
+#include "capture/BrowserPresence.h"
+#include "capture/BrowserReader.h"
+#include "capture/FrontmostApplication.h"
+#include "capture/HotKey.h"
+#include "capture/OnboardingGate.h"
+#include "capture/SoundPlayer.h"
+#include "capture/TabReader.h"
+#include "capture/Toast.h"
+#include "previews/Previews.h"
+#include "store/LinkStore.h"
+#include "store/Notice.h"
+#include "store/OutsideInput.h"
+
+#include <QPointer>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kWarningIcon = QStringLiteral("warning-circle-duotone");
+// Nothing announces that another program let go of the combination, so a refused registration is tried
+// again this often for as long as the shortcut is wanted.
+constexpr auto kShortcutRetry = 2s;
+constexpr auto kWarmUpDelay = 1500ms;
+
+// Stand-ins for services that are not plugged in: they do nothing.
+class NoToast final : public Toast
+{
+public:
+    void show(const ToastContent&) override {}
+    void begin() override {}
+    void warmUp() override {}
+};
+
+class NoSound final : public SoundPlayer
+{
+public:
+    using SoundPlayer::play;
+    void play(Sound) override {}
+};
+
+template <class StandIn, class Service> Service& orStandIn(Service* service)
+{
+    static StandIn standIn;
+    return service ? *service : standIn;
+}
+
+} // namespace
+
+CaptureController::CaptureController(const Services& services, QObject* parent)
+    : QObject(parent), m_store(services.store), m_defaults(services.defaults), m_clock(services.clock),
+      m_scheduler(services.scheduler), m_toast(orStandIn<NoToast>(services.toast)),
+      m_sounds(orStandIn<NoSound>(services.sounds)), m_hotKey(services.hotKey), m_frontmost(services.frontmost),
+      m_onboarding(services.onboarding), m_tabReader(services.tabReader), m_browsers(services.browsers),
+      m_previews(services.previews), m_shortcut(Shortcut::read(m_defaults))
+{
+    const QPointer<CaptureController> self(this);
+    if (m_hotKey) {
+        m_hotKey->setAction([self] {
+            if (self)
+                self->captureFrontTab();
+        });
+        registerShortcut(m_shortcut.code, m_shortcut.modifiers);
+    }
+    syncShortcut();
+    if (m_frontmost) {
+        connect(m_frontmost, &FrontmostApplication::changed, this, &CaptureController::syncShortcut);
+        // Another window of the same browser is a moment to take back a combination another program held.
+        connect(m_frontmost, &FrontmostApplication::windowChanged, this, &CaptureController::syncShortcut);
+    }
+    if (m_onboarding)
+        connect(m_onboarding, &OnboardingGate::listeningForShortcutChanged, this, &CaptureController::syncShortcut);
+    if (Toast* toast = services.toast)
+        m_scheduler.after(kWarmUpDelay, [toast] { toast->warmUp(); });
+}
+
+CaptureController::~CaptureController() = default;
+
+void CaptureController::syncShortcut()
+{
+    const bool browserInFront = m_frontmost && BrowserReader::supports(m_frontmost->bundleId());
+    const bool listening = m_onboarding && m_onboarding->listeningForShortcut();
+    if (!m_shortcutPaused && (browserInFront || listening)) {
+        if (m_hotKey && !m_hotKey->isRegistered())
+            registerShortcut(m_shortcut.code, m_shortcut.modifiers);
+    } else if (m_hotKey) {
+        m_hotKey->unregisterKey();
+    }
+}
+
+bool CaptureController::registerShortcut(quint32 code, quint32 modifiers)
+{
+    const HotKey::Outcome outcome = m_hotKey->registerKey(code, modifiers);
+    if (outcome == HotKey::Outcome::Unavailable && !m_shortcutProblem) {
+        m_shortcutProblem = m_hotKey->unavailableAdvice();
+        emit shortcutProblemChanged();
+    }
+    if (outcome == HotKey::Outcome::Failed && !m_shortcutRetrying) {
+        m_shortcutRetrying = true;
+        const QPointer<CaptureController> self(this);
+        m_scheduler.after(kShortcutRetry, [self] {
+            if (!self)
+                return;
+            self->m_shortcutRetrying = false;
+            self->syncShortcut();
+        });
+    }
+    return outcome == HotKey::Outcome::Registered;
+}
+
+void CaptureController::pauseShortcut()
+{
+    m_shortcutPaused = true;
+    if (m_hotKey)
+        m_hotKey->unregisterKey();
+}
+
+void CaptureController::resumeShortcut()
+{
+    m_shortcutPaused = false;
+    syncShortcut();
+}
+
+bool CaptureController::setShortcut(quint32 code, quint32 modifiers, const QString& key)
+{
+    if (!m_hotKey)
+        return false;
+    // The new combination is only tried: when another program holds it, the user picks another.
+    if (m_hotKey->registerKey(code, modifiers) != HotKey::Outcome::Registered) {
+        // Whatever is in front: the recorder resumes the old shortcut next, and syncShortcut() sorts it out.
+        registerShortcut(m_shortcut.code, m_shortcut.modifiers);
+        return false;
+    }
+    const Shortcut next{code, modifiers, key};
+    if (!(next == m_shortcut)) {
+        m_shortcut = next;
+        emit shortcutChanged();
+    }
+    m_defaults.setValue(QStringLiteral("hotKeyCode"), qint64(code));
+    m_defaults.setValue(QStringLiteral("hotKeyMods"), qint64(modifiers));
+    m_defaults.setValue(QStringLiteral("hotKeyLabel"), key);
+    m_shortcutPaused = false;
+    syncShortcut();
+    return true;
+}
+
+QStringList CaptureController::shortcutKeys() const
+{
+    return KeyGlyphs::modifierNames(m_shortcut.modifiers) << m_shortcut.key;
+}
+
+QString CaptureController::shortcutSymbols() const
+{
+    return KeyGlyphs::shortcut(m_shortcut.modifiers, m_shortcut.key);
+}
+
+QString CaptureController::runningBrowserName(const QString& bundleId) const
+{
+    return m_browsers ? m_browsers->runningName(bundleId) : QString();
+}
+
+void CaptureController::captureFrontTab()
+{
+    // A press during setup only proves that the shortcut works.
+    if (m_onboarding && m_onboarding->listeningForShortcut()) {
+        m_onboarding->shortcutPressed();
+        return;
+    }
+    const QString bundleId = m_frontmost ? m_frontmost->bundleId() : QString();
+    // The shortcut is held only while a supported browser is in front, but the front may have changed since.
+    if (bundleId.isEmpty() || !BrowserReader::supports(bundleId) || !m_tabReader) {
+        nothingToPluck();
+        return;
+    }
+    if (Prefs::showBubble(m_defaults))
+        m_toast.begin();
+
+    const QPointer<CaptureController> self(this);
+    m_tabReader->read(bundleId, [self, bundleId](std::optional<Tab> tab) {
+        if (!self)
+            return;
+        if (tab) {
+            self->finishCapture(*tab, bundleId);
+        } else if (self->m_tabReader->readsThroughAccessibility(bundleId) &&
+                   !self->m_tabReader->accessibilityAllowed()) {
+            if (Prefs::pluckSound(self->m_defaults) != QLatin1String("off"))
+                self->m_sounds.play(Sound::Nope);
+            const QString name = self->runningBrowserName(bundleId);
+            self->m_toast.show(
+                {kWarningIcon,
+                 QStringLiteral("Allow Accessibility for ") + (name.isEmpty() ? QStringLiteral("Firefox") : name),
+                 self->m_tabReader->accessibilityAdvice(),
+                 {}});
+        } else {
+            self->nothingToPluck();
+        }
+    });
+}
+
+// The link is in the library but not on disk yet. Shown whatever "showBubble" says, like every failure.
+void CaptureController::unsavedPluck(const Tab& tab)
+{
+    if (Prefs::pluckSound(m_defaults) != QLatin1String("off"))
+        m_sounds.play(Sound::Nope);
+    m_toast.show({kWarningIcon, LinkStore::kUnsavedNotice, tab.title, {}});
+}
+
+// Shown whatever "showBubble" says: a failure is always explained.
+void CaptureController::nothingToPluck()
+{
+    if (Prefs::pluckSound(m_defaults) != QLatin1String("off"))
+        m_sounds.play(Sound::Nope);
+    m_toast.show({kWarningIcon,
+                  QStringLiteral("Nothing to pluck"),
+                  QStringLiteral("Try Safari, Chrome, Firefox, Arc, Dia, Orion, Brave"),
+                  {}});
+}
+
+void CaptureController::finishCapture(const Tab& tab, const QString& bundleId)
+{
+    const QString pluckSound = Prefs::pluckSound(m_defaults);
+    const bool showBubble = Prefs::showBubble(m_defaults);
+
+    const auto archived = std::find_if(m_store.links().cbegin(), m_store.links().cend(), [&tab](const SavedLink& link) {
+        return link.url == tab.url && link.archivedAt;
+    });
+    if (archived != m_store.links().cend()) {
+        const QUuid id = archived->id;
+        if (!m_store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.archivedAt.reset(); }); })) {
+            unsavedPluck(tab);
+            return;
+        }
+        m_sounds.play(SoundPlayer::named(pluckSound));
+        if (showBubble)
+            m_toast.show({QStringLiteral("arrow-counter-clockwise-duotone"),
+                          QStringLiteral("Back from the Archive"),
+                          tab.title,
+                          {}});
+        return;
+    }
+
+    const bool saved = std::any_of(m_store.links().cbegin(), m_store.links().cend(),
+                                   [&tab](const SavedLink& link) { return link.url == tab.url; });
+    if (saved) {
+        if (pluckSound != QLatin1String("off"))
+            m_sounds.play(Sound::Tap);
+        if (showBubble)
+            m_toast.show({QStringLiteral("check-circle-duotone"), QStringLiteral("Already plucked"), tab.title, {}});
+        return;
+    }
+
+    SavedLink link = SavedLink::make(tab.url, tab.title, SavedLink::kInbox, m_clock.now());
+    if (const QString name = runningBrowserName(bundleId); !name.isEmpty())
+        link.source = name;
+    link.sourceID = bundleId;
+    const bool written = m_store.change([&link](LibraryEdit& edit) { edit.prepend(link); });
+    if (m_previews)
+        m_previews->request(tab.url);
+    // With both switches on, the filing run writes the summary along with its answer.
+    if (!(Prefs::autoSort(m_defaults) && Prefs::aiSorting(m_defaults)))
+        m_store.summarise(link);
+    if (!written) {
+        unsavedPluck(tab);
+    } else {
+        m_sounds.play(SoundPlayer::named(pluckSound));
+        ReviewAsk::notePluck(m_defaults, m_clock);
+    }
+    if (written && showBubble) {
+        // The toast may outlive the store.
+        const QPointer<LinkStore> store(&m_store);
+        m_toast.show({Prefs::menuIconName(m_defaults), QStringLiteral("Plucked!"), tab.title, [store, link] {
+                          if (store)
+                              store->linkArchive().deleteLink(link);
+                      }});
+    }
+    m_store.sortInBackground({link}, true, false);
+}
+
+void CaptureController::addLink(const QString& text, std::function<void(std::optional<QString>)> done)
+{
+    QString address = text.trimmed();
+    if (!address.contains(QLatin1String("://")))
+        address.prepend(QLatin1String("https://"));
+    if (!OutsideInput::isWebAddress(address)) {
+        done(QStringLiteral("That doesn't look like a web address."));
+        return;
+    }
+    if (std::any_of(m_store.links().cbegin(), m_store.links().cend(),
+                    [&address](const SavedLink& link) { return link.url == address && !link.archivedAt; })) {
+        done(QStringLiteral("You've already saved this link."));
+        return;
+    }
+    const QPointer<CaptureController> self(this);
+    auto titled = [self, address, done](std::optional<QString> title) {
+        if (self)
+            self->addTitledLink(address, title, done);
+    };
+    if (m_previews)
+        m_previews->title(address, this, titled);
+    else
+        titled(std::nullopt);
+}
+
+// The list is read afresh: while the title was fetched the same address may have been saved another way.
+void CaptureController::addTitledLink(const QString& address, const std::optional<QString>& title,
+                                      const std::function<void(std::optional<QString>)>& done)
+{
+    const auto same = std::find_if(m_store.links().cbegin(), m_store.links().cend(),
+                                   [&address](const SavedLink& link) { return link.url == address; });
+    if (same != m_store.links().cend()) {
+        const QUuid id = same->id;
+        m_store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.archivedAt.reset(); }); });
+        done(std::nullopt);
+        return;
+    }
+    const QString name = title && !title->isEmpty() ? *title : HostText::displayHost(address);
+    const SavedLink link = SavedLink::make(address, name, SavedLink::kInbox, m_clock.now());
+    m_store.change([&link](LibraryEdit& edit) { edit.prepend(link); });
+    if (m_previews)
+        m_previews->request(address);
+    m_store.sortInBackground({link}, true, false);
+    // With both switches on, the filing run writes the summary along with its answer.
+    if (!Prefs::autoSort(m_defaults) || !Prefs::aiSorting(m_defaults))
+        m_store.summarise(link);
+    m_store.notice().show(Prefs::menuIconName(m_defaults), QStringLiteral("Saved “") + name + QStringLiteral("”"), {});
+    done(std::nullopt);
+}

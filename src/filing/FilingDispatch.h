@@ -1,0 +1,49 @@
+#pragma once
+
+#include "filing/Sorter.h"
+#include "store/Filing.h"
+#include "store/LinkStore.h"
+#include "store/SavedLink.h"
+
+#include <QObject>
+#include <memory>
+
+class Defaults;
+
+// Filing by the filing model: each batch is one run that files its links in order, one at a time. For each
+// link it asks the model with a fresh context (so a folder made for an earlier link is already a choice),
+// waits, lets the store carry out the answer, and yields to the event loop before the next link. Several
+// runs may be under way at once; they meet only on the main thread, where the store re-reads each link.
+class FilingDispatch final : public QObject, public Filing
+{
+    Q_OBJECT
+public:
+    // One decision: answers through `done`, later, on the main thread.
+    using Decide =
+        std::function<void(const Tab& tab, const Sorter::Context& context, std::function<void(Sorter::Answer)> done)>;
+
+    // Files with the filing model. `services`: the language model and the page reader; `defaults`: read for
+    // the "aiSorting" switch at each decision. Both must outlive the dispatch.
+    FilingDispatch(const Sorter::Services& services, const Defaults& defaults, QObject* parent = nullptr);
+    // Files with any decision, so tests can script the answers; summaries still use `services`.
+    FilingDispatch(Decide decide, const Sorter::Services& services, QObject* parent = nullptr);
+
+    void sort(LinkStore& store, const QList<SavedLink>& batch, bool allowNew) override;
+    bool canSummarise() const override;
+    void summarise(const Tab& tab, std::function<void(std::optional<QString>)> done) override;
+
+    // What the filing model is told about `link`.
+    static Sorter::Context sortContext(const LinkStore& store, const SavedLink& link, bool allowNew);
+    // Carries out the model's answer for the link with `id`: stores a summary it lacks, and when the link is
+    // still in Inbox files it into the answer's folder (creating a proposed one) or marks it as fitting
+    // nowhere. A link moved or deleted meanwhile is left alone.
+    static void applyFiling(LinkStore& store, const QUuid& id, const Sorter::Answer& answer);
+
+private:
+    static void applyFiling(LinkStore& store, LinkStore::Edit& edit, const QUuid& id, const Sorter::Answer& answer);
+    struct Run;
+    void fileNext(const std::shared_ptr<Run>& run);
+
+    Decide m_decide;
+    Sorter::Services m_services;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QUuid>
+
+class LinkStore;
+struct SavedLink;
+struct SyncedSettings;
+
+// Merges what the user's other machines sent into the store. The received records are written as they came:
+// not stamped, not reported back to sync, and a received deletion leaves no deletion record. Main thread only.
+namespace SyncMerge {
+
+// Merges links by change time and applies deletions; answers the ids of received links that are older than
+// the copy here, in the order received, for the caller to send back.
+QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<QUuid>& deletions);
+// Replaces the synced folder settings when the received record is newer, or as new and different; false
+// when the settings here are newer and must be sent.
+bool apply(LinkStore& store, const SyncedSettings& settings);
+// The synced folder settings as they stand, with the time they last changed.
+SyncedSettings settings(const LinkStore& store);
+
+} // namespace SyncMerge

@@ -1,0 +1,142 @@
+#include "base/Defaults.h"
+#include "support/TestDirs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestDefaults : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every type survives a restart as the same type: false stays a Boolean, "false" stays a text.
+    void typesSurviveRestart()
+    {
+        TestDir dir;
+        const QString path = dir.file("conf/com.example.json");
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC);
+        {
+            Defaults d(path);
+            d.setValue("flag", false);
+            d.setValue("text", QStringLiteral("false"));
+            d.setValue("count", 45);
+            d.setValue("ratio", 0.82);
+            d.setValue("when", when);
+            d.setValue("list", QVariantList{"a", "b"});
+            d.setValue("map", QVariantMap{{"Dev", QVariantList{"x"}}});
+        }
+        Defaults d(path);
+        QCOMPARE(d.value("flag").typeId(), int(QMetaType::Bool));
+        QCOMPARE(d.value("flag").toBool(), false);
+        QCOMPARE(d.value("text").typeId(), int(QMetaType::QString));
+        QCOMPARE(d.value("text").toString(), QStringLiteral("false"));
+        QVERIFY(d.holdsInteger("count"));
+        QCOMPARE(d.value("count").toLongLong(), qint64(45));
+        QCOMPARE(d.value("ratio").typeId(), int(QMetaType::Double));
+        QCOMPARE(d.value("when").toDateTime(), when);
+        QCOMPARE(d.stringListValue("list"), QStringList({"a", "b"}));
+        QCOMPARE(d.value("map").toMap().value("Dev").toList().size(), 1);
+        const auto permissions = QFile(path).permissions();
+        QVERIFY(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(permissions & 0x00ff, QFileDevice::Permissions()); // nothing for group or others
+    }
+
+    // A map that happens to look like a date stays a map: a folder named "$date" whose note is a date text
+    // keeps the whole of folderNotes, nested or not, and a file written earlier with a date still reads it.
+    void mapsThatLookLikeTagsStayMaps()
+    {
+        TestDir dir;
+        const QString path = dir.file("conf/com.example.json");
+        const QVariantMap dateLike{{"$date", "2026-01-31T09:05:00Z"}};
+        const QVariantMap wrapperLike{{"$map", dateLike}};
+        {
+            Defaults d(path);
+            d.setValue("folderNotes", dateLike);
+            d.setValue("nested", QVariantMap{{"Dev", dateLike}});
+            d.setValue("list", QVariantList{dateLike});
+            d.setValue("wrapper", wrapperLike);
+        }
+        Defaults d(path);
+        QCOMPARE(d.value("folderNotes").toMap(), dateLike);
+        QCOMPARE(d.value("nested").toMap().value("Dev").toMap(), dateLike);
+        QCOMPARE(d.value("list").toList().value(0).toMap(), dateLike);
+        QCOMPARE(d.value("wrapper").toMap(), wrapperLike);
+
+        const QString earlier = dir.write("earlier.json", R"({"when": {"$date": "2026-01-31T09:05:00Z"}})");
+        QCOMPARE(Defaults(earlier).value("when").toDateTime(), QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC));
+    }
+
+    // A file that cannot be read is kept aside, never overwritten, and the defaults start empty.
+    void malformedFileIsMovedAsideBeforeWriting()
+    {
+        TestDir dir;
+        const QString path = dir.write("d.json", "{ not json");
+        Defaults d(path);
+        QVERIFY(d.keys().isEmpty());
+        QCOMPARE(dir.read("d.json"), QByteArray("{ not json")); // reading alone changes nothing
+        d.setValue("k", 1);
+        const QStringList aside = QDir(dir.path()).entryList({"d.json.unreadable-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(dir.read(aside.first()), QByteArray("{ not json"));
+        QCOMPARE(Defaults(path).value("k").toLongLong(), qint64(1));
+    }
+
+    // The platform's Boolean reading of a stored object.
+    void boolReading_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("absent") << QVariant() << false;
+        QTest::newRow("true") << QVariant(true) << true;
+        QTest::newRow("false") << QVariant(false) << false;
+        QTest::newRow("YES") << QVariant("YES") << true;
+        QTest::newRow("true text") << QVariant("true") << true;
+        QTest::newRow("1 text") << QVariant("1") << true;
+        QTest::newRow("007 text") << QVariant("  +007") << true;
+        QTest::newRow("0 text") << QVariant("000") << false;
+        QTest::newRow("no") << QVariant("no") << false;
+        QTest::newRow("false text") << QVariant("false") << false;
+        QTest::newRow("number 2") << QVariant(2) << true;
+        QTest::newRow("number 0") << QVariant(0) << false;
+        QTest::newRow("double") << QVariant(0.5) << true;
+        QTest::newRow("list") << QVariant(QVariantList{true}) << false;
+    }
+    void boolReading()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, expected);
+        Defaults d;
+        d.setValue("k", stored);
+        QCOMPARE(d.boolValue("k"), expected);
+    }
+
+    // Writing the value a key already holds notifies nobody; a change notifies once.
+    void equalAssignmentIsSilent()
+    {
+        Defaults d;
+        QSignalSpy spy(&d, &Defaults::changed);
+        d.setValue("k", QStringList{"a"});
+        d.setValue("k", QVariantList{"a"});
+        d.setValue("n", 1);
+        d.setValue("n", true); // a Boolean is not the number 1
+        d.remove("missing");
+        QCOMPARE(spy.count(), 3);
+    }
+
+    void textAndIntegerReadings()
+    {
+        Defaults d;
+        d.setValue("n", 45);
+        d.setValue("t", QStringLiteral(" 12abc"));
+        d.setValue("l", QVariantList{"a", 1});
+        QCOMPARE(d.stringValue("n"), QStringLiteral("45"));
+        QCOMPARE(d.integerValue("t"), qint64(12));
+        QVERIFY(!d.stringValue("l"));
+        QVERIFY(!d.stringListValue("l"));
+        QVERIFY(!d.stringValue("absent"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDefaults)
+#include "TestDefaults.moc"

@@ -1,0 +1,328 @@
+#include "filing/FilingDispatch.h"
+#include "filing/UnavailableModel.h"
+#include "support/ScriptedModel.h"
+#include "support/Settle.h"
+#include "support/StoreHarness.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The store with the list edits a user's moves and deletions would make.
+class EditableStore : public LinkStore
+{
+public:
+    using LinkStore::editLink;
+    using LinkStore::editLinks;
+    using LinkStore::LinkStore;
+    using LinkStore::persist;
+};
+
+// A decision that records what it was asked and answers only when the test says so.
+struct HeldDecisions
+{
+    struct Asked
+    {
+        Tab tab;
+        Sorter::Context context;
+        std::function<void(Sorter::Answer)> done;
+    };
+    QList<Asked> asked;
+
+    FilingDispatch::Decide decide()
+    {
+        return [this](const Tab& tab, const Sorter::Context& context, std::function<void(Sorter::Answer)> done) {
+            asked.append({tab, context, std::move(done)});
+        };
+    }
+    void answer(int index, const Sorter::Answer& answer) { asked[index].done(answer); }
+};
+
+const SavedLink* find(const LinkStore& store, const QUuid& id)
+{
+    for (const SavedLink& link : store.links()) {
+        if (link.id == id)
+            return &link;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestFilingDispatch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<StoreHarness> m_h;
+    std::unique_ptr<EditableStore> m_store;
+    HeldDecisions m_decisions;
+    std::unique_ptr<FilingDispatch> m_dispatch;
+
+    EditableStore& open(Filing& filing)
+    {
+        LinkStore::Services services = m_h->services();
+        services.filing = &filing;
+        m_store = std::make_unique<EditableStore>(services);
+        return *m_store;
+    }
+    // A store whose filing decisions the test answers by hand.
+    EditableStore& openHeld(const QList<SavedLink>& links)
+    {
+        m_h->writeLinks(links);
+        m_dispatch = std::make_unique<FilingDispatch>(m_decisions.decide(), Sorter::Services{});
+        return open(*m_dispatch);
+    }
+
+private slots:
+    void init()
+    {
+        m_h = std::make_unique<StoreHarness>();
+        m_decisions = {};
+    }
+    void cleanup()
+    {
+        m_store.reset();
+        m_dispatch.reset();
+        m_h.reset();
+    }
+
+    // Without a model the keyword rule files every waiting link by its host as written, and no summary is
+    // written or even started.
+    void keywordRuleFilesWithoutModel()
+    {
+        const QList<SavedLink> links = {
+            SavedLink::make("https://github.com/a/b", "Repo", "Inbox", m_h->clock.now()),
+            SavedLink::make("https://GitHub.com/c", "Shouting", "Inbox", m_h->clock.now()),
+            SavedLink::make("https://www.youtube.com/watch?v=1", "Clip", "Inbox", m_h->clock.now()),
+            SavedLink::make("https://example.com/", "Page", "Inbox", m_h->clock.now()),
+        };
+        m_h->writeLinks(links);
+        UnavailableModel model;
+        FilingDispatch dispatch({&model, {}}, m_h->defaults);
+        EditableStore& store = open(dispatch);
+        QVERIFY(processUntil([&] { return store.links().at(3).folder != "Inbox"; }));
+        QStringList folders;
+        for (const SavedLink& link : store.links()) {
+            folders.append(link.folder);
+            QVERIFY(!link.summary && !link.noFit);
+        }
+        QCOMPARE(folders, (QStringList{"Dev", "Other", "Video", "Other"}));
+
+        store.summarise(store.links().first());
+        QVERIFY(store.summarising().isEmpty());
+    }
+
+    // Each answer is carried out on the stored link: an existing folder under the user's name for it, a new
+    // folder created with a free colour and a notice, a refused or stale name sent to the fallback, and no
+    // fit marked as such.
+    void applyAnswer_data()
+    {
+        QTest::addColumn<int>("kind"); // Sorter::Result::Kind
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expectedFolder");
+        QTest::addColumn<bool>("created");
+        using K = Sorter::Result::Kind;
+        QTest::newRow("existing") << int(K::Existing) << "Dev"
+                                  << "Dev" << false;
+        QTest::newRow("existing renamed built-in") << int(K::Existing) << "AI"
+                                                   << "ML" << false;
+        QTest::newRow("existing no longer offered") << int(K::Existing) << "Design"
+                                                    << "Misc" << false;
+        QTest::newRow("keyword answer for a deleted folder") << int(K::Existing) << "Video"
+                                                             << "Misc" << false;
+        QTest::newRow("new") << int(K::New) << "Cameras"
+                             << "Cameras" << true;
+        QTest::newRow("new already offered") << int(K::New) << "Recipes"
+                                             << "Recipes" << false;
+        QTest::newRow("new Inbox") << int(K::New) << "inbox"
+                                   << "Misc" << false;
+        QTest::newRow("new near-duplicate") << int(K::New) << "loose ends"
+                                            << "Misc" << false;
+        QTest::newRow("none") << int(K::None) << ""
+                              << "Inbox" << false;
+    }
+    void applyAnswer()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, expectedFolder);
+        QFETCH(bool, created);
+        m_h->defaults.setValue("folderRenames", QVariantMap{{"AI", "ML"}, {"Other", "Misc"}});
+        m_h->defaults.setValue("deletedBuiltIns", QVariantList{"Design", "Video"});
+        m_h->defaults.setValue("customFolders", QVariantList{"Recipes"});
+        const SavedLink loose = SavedLink::make("https://x.example/", "x", "Loose Ends", m_h->clock.now());
+        const SavedLink link = SavedLink::make(
+            "https://cams.example/", "A very long title about cameras and lenses and more", "Inbox", m_h->clock.now());
+        EditableStore& store = openHeld({loose, link});
+        QCOMPARE(m_decisions.asked.size(), 1);
+        const qsizetype writes = m_h->sync.calls.size();
+
+        m_decisions.answer(0, {Sorter::Result{Sorter::Result::Kind(kind), name}, "Cameras and lenses for sale."});
+        const SavedLink* stored = find(store, link.id);
+        QCOMPARE(stored->folder, expectedFolder);
+        QCOMPARE(stored->summary, std::optional<QString>("Cameras and lenses for sale."));
+        QCOMPARE(stored->noFit, kind == int(Sorter::Result::Kind::None) ? std::optional(true) : std::nullopt);
+        QCOMPARE(m_h->sync.calls.size(), writes + 1);
+        QCOMPARE(store.folderSettings().customFolders().contains("Cameras"), created);
+        if (created) {
+            QCOMPARE(m_h->notice.shown.size(), 1);
+            QCOMPARE(m_h->notice.shown[0].icon, QStringLiteral("folder-plus-duotone"));
+            QCOMPARE(m_h->notice.shown[0].text,
+                     QStringLiteral("Brambin made a folder “Cameras” for A very long title about cameras and lens"));
+            QVERIFY(!m_h->notice.shown[0].undo);
+            // Loose Ends and Recipes show butter, ML lavender: blue is the first colour nobody shows.
+            QCOMPARE(store.folderColors().all().value("Cameras"), QStringLiteral("blue"));
+        } else {
+            QVERIFY(m_h->notice.shown.isEmpty());
+        }
+    }
+
+    // A link moved or deleted while its decision waited is left where it is; a summary for a link still
+    // there is kept, an existing summary never replaced, and the library is written once more.
+    void leftAloneWhenChangedMeanwhile()
+    {
+        SavedLink moved = SavedLink::make("https://a.example/", "A", "Inbox", m_h->clock.now());
+        SavedLink summarised = SavedLink::make("https://b.example/", "B", "Inbox", m_h->clock.now());
+        summarised.summary = "Written by hand earlier.";
+        const SavedLink deleted = SavedLink::make("https://c.example/", "C", "Inbox", m_h->clock.now());
+        EditableStore& store = openHeld({moved, summarised, deleted});
+        QCOMPARE(m_decisions.asked.size(), 1); // one run, one link at a time
+
+        store.editLink(moved.id, [](SavedLink& l) { l.folder = "Reading"; });
+        store.persist();
+        qsizetype writes = m_h->sync.calls.size();
+        m_decisions.answer(0, {Sorter::Result::existing("Dev"), "A page about the letter A."});
+        QCOMPARE(find(store, moved.id)->folder, QStringLiteral("Reading"));
+        QCOMPARE(find(store, moved.id)->summary, std::optional<QString>("A page about the letter A."));
+        QCOMPARE(m_h->sync.calls.size(), writes + 1);
+
+        QVERIFY(processUntil([&] { return m_decisions.asked.size() == 2; }));
+        m_decisions.answer(1, {Sorter::Result::existing("Dev"), "A page about the letter B."});
+        QCOMPARE(find(store, summarised.id)->folder, QStringLiteral("Dev"));
+        QCOMPARE(find(store, summarised.id)->summary, std::optional<QString>("Written by hand earlier."));
+
+        QVERIFY(processUntil([&] { return m_decisions.asked.size() == 3; }));
+        store.editLinks(
+            [&](QList<SavedLink>& links) { return links.removeIf([&](auto& l) { return l.id == deleted.id; }); });
+        store.persist();
+        writes = m_h->sync.calls.size();
+        m_decisions.answer(2, {Sorter::Result::created("Cameras"), "A page about the letter C."});
+        QVERIFY(!find(store, deleted.id));
+        QVERIFY(!store.folderSettings().customFolders().contains("Cameras"));
+        QCOMPARE(m_h->sync.calls.size(), writes + 1);
+    }
+
+    // A batch is filed in order, each link asked about only after the one before was carried out and the
+    // event loop ran, with a context built afresh so a folder made for an earlier link is a choice.
+    void batchInOrderWithFreshContext()
+    {
+        const SavedLink first = SavedLink::make("https://one.example/", "One", "Inbox", m_h->clock.now());
+        const SavedLink second = SavedLink::make("https://two.example/", "Two", "Inbox", m_h->clock.now());
+        openHeld({first, second});
+        QCOMPARE(m_decisions.asked.size(), 1);
+        QCOMPARE(m_decisions.asked[0].tab, (Tab{first.url, "One"}));
+        QVERIFY(m_decisions.asked[0].context.allowNew);
+        m_decisions.answer(0, {Sorter::Result::created("Cameras"), std::nullopt});
+        QCOMPARE(m_decisions.asked.size(), 1);
+        QVERIFY(processUntil([&] { return m_decisions.asked.size() == 2; }));
+        QCOMPARE(m_decisions.asked[1].tab.url, second.url);
+        QVERIFY(m_decisions.asked[1].context.folders.contains("Cameras"));
+        QCOMPARE(m_decisions.asked[1].context.examples.value("Cameras"), QStringList{"One"});
+    }
+
+    // With filing switched off nothing is filed, but a resort still sends the chosen links through filing
+    // from Inbox with their refusal cleared, and says how many it sorts.
+    void resortWhileFilingIsOff()
+    {
+        m_h->defaults.setValue("autoSort", false);
+        SavedLink refused = SavedLink::make("https://a.example/", "A", "Inbox", m_h->clock.now());
+        refused.noFit = true;
+        const SavedLink filed = SavedLink::make("https://b.example/", "B", "Dev", m_h->clock.now());
+        const SavedLink waiting = SavedLink::make("https://c.example/", "C", "Inbox", m_h->clock.now());
+        EditableStore& store = openHeld({refused, filed, waiting});
+        QVERIFY(m_decisions.asked.isEmpty());
+        store.sortInBackground({waiting}, true, false);
+        QVERIFY(m_decisions.asked.isEmpty());
+
+        store.resort({filed.id, refused.id});
+        QCOMPARE(find(store, filed.id)->folder, QStringLiteral("Inbox"));
+        QCOMPARE(find(store, refused.id)->noFit, std::nullopt);
+        QCOMPARE(m_h->notice.shown.last().icon, QStringLiteral("magic-wand-duotone"));
+        QCOMPARE(m_h->notice.shown.last().text, QStringLiteral("Sorting 2 links…"));
+        QCOMPARE(m_decisions.asked.size(), 1);
+        QCOMPARE(m_decisions.asked[0].tab.url, refused.url); // stored order
+        m_decisions.answer(0, {Sorter::Result::existing("News"), std::nullopt});
+        QVERIFY(processUntil([&] { return m_decisions.asked.size() == 2; }));
+        QCOMPARE(m_decisions.asked[1].tab.url, filed.url);
+
+        store.resort({waiting.id});
+        QCOMPARE(m_h->notice.shown.last().text, QStringLiteral("Sorting 1 link…"));
+    }
+
+    // A summary runs once per link at a time, is kept when it arrives, and is dropped for a deleted link;
+    // the link leaves the summarising set whatever the outcome.
+    void summaries()
+    {
+        ScriptedModel model;
+        const SavedLink kept = SavedLink::make("https://a.example/", "A", "Dev", m_h->clock.now());
+        const SavedLink gone = SavedLink::make("https://b.example/", "B", "Dev", m_h->clock.now());
+        SavedLink already = SavedLink::make("https://c.example/", "C", "Dev", m_h->clock.now());
+        already.summary = "Short.";
+        m_h->writeLinks({kept, gone, already});
+        FilingDispatch dispatch({&model, {}}, m_h->defaults);
+        EditableStore& store = open(dispatch);
+
+        model.answerText("A page that is all about the letter A.");
+        model.answerText("A page that is all about the letter B.");
+        QSignalSpy changed(&store, &LinkStore::summarisingChanged);
+        store.summarise(kept);
+        store.summarise(kept);
+        store.summarise(gone);
+        store.summarise(already);
+        QCOMPARE(store.summarising(), (QSet<QUuid>{kept.id, gone.id}));
+        QCOMPARE(model.requests.size(), 2);
+        store.editLinks(
+            [&](QList<SavedLink>& links) { return links.removeIf([&](auto& l) { return l.id == gone.id; }); });
+        store.persist();
+
+        QVERIFY(processUntil([&] { return store.summarising().isEmpty(); }));
+        QCOMPARE(changed.size(), 4);
+        QCOMPARE(find(store, kept.id)->summary, std::optional<QString>("A page that is all about the letter A."));
+        QVERIFY(!find(store, gone.id));
+
+        model.available = false;
+        SavedLink fresh = *find(store, kept.id);
+        fresh.summary.reset();
+        store.summarise(fresh);
+        QVERIFY(store.summarising().isEmpty());
+        QCOMPARE(model.requests.size(), 2);
+    }
+
+    // End to end with the model: the description's subject matches a folder, and the link lands there with
+    // the model's summary.
+    void filesWithTheModel()
+    {
+        ScriptedModel model;
+        model.answerContent(
+            {{"summary", "A soup recipe with leeks and potatoes."}, {"kind", "Recipe"}, {"subject", "Recipes"}});
+        m_h->defaults.setValue("customFolders", QVariantList{"Recipe"});
+        const SavedLink soup = SavedLink::make("https://soup.example/", "Soup", "Inbox", m_h->clock.now());
+        m_h->writeLinks({soup});
+        QStringList fetched;
+        FilingDispatch dispatch({&model,
+                                 [&fetched](const QString& url, std::function<void(std::optional<QString>)> done) {
+                                     fetched.append(url);
+                                     done(std::nullopt);
+                                 }},
+                                m_h->defaults);
+        EditableStore& store = open(dispatch);
+        QVERIFY(processUntil([&] { return store.links().first().folder != "Inbox"; }));
+        QCOMPARE(store.links().first().folder, QStringLiteral("Recipe"));
+        QCOMPARE(store.links().first().summary, std::optional<QString>("A soup recipe with leeks and potatoes."));
+        QCOMPARE(fetched, QStringList{soup.url});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFilingDispatch)
+#include "TestFilingDispatch.moc"
