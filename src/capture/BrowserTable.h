@@ -45,8 +45,8 @@ namespace BrowserTable {
 
 struct Row
 {
-    QString id;      // bundle identifier: a link's source on every platform, also on Linux
-    QString name;    // the short name the setup and import lists show ("Chrome")
+    QString id;           // bundle identifier: a link's source on every platform, also on Linux
+    QString name;         // the short name the setup and import lists show ("Chrome")
     QString appName = {}; // the application's own name, as a Mac shows it too ("Google Chrome"); empty: no Linux build
     BrowserFamily family;
     int setupRank = 0; // position in the setup window's list of browsers asked directly; 0: not listed there

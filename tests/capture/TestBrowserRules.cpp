@@ -48,6 +48,11 @@ private slots:
         QCOMPARE(rows.size(), 14);
         QCOMPARE(rows.first().id, QStringLiteral("com.apple.Safari"));
         QCOMPARE(rows.at(9).name, QStringLiteral("Opera GX"));
+        QStringList names;
+        for (const auto& row : rows)
+            names << row.name;
+        QCOMPARE(names, QStringList({"Safari", "Chrome", "Arc", "Dia", "Brave", "Edge", "Orion", "Vivaldi", "Opera",
+                                     "Opera GX", "Helium", "Comet", "Ardia", "Chromium"}));
         for (const auto& row : rows) {
             QVERIFY2(BrowserReader::supports(row.id), qPrintable(row.id));
             QVERIFY(!BrowserReader::isGecko(row.id));
