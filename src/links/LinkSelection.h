@@ -50,8 +50,9 @@ public:
     void pickAll(const QList<SavedLink>& list);
     void clearPicks() { setPicked({}); }
 
-    // The pane came on screen (again): the anchor starts afresh, and with nothing selected the first link is. Answers whether the list should take
-    // the keyboard focus (on the next turn of the event loop): whenever a link is selected.
+    // The pane came on screen (again): the anchor starts afresh, and with nothing selected the first link is. Answers
+    // whether the list should take the keyboard focus (on the next turn of the event loop): whenever a link is
+    // selected.
     bool appeared(const QList<SavedLink>& list);
     // Another section is shown: its first link is selected and the picks empty; anchor and focus stay.
     void sectionChanged(const QList<SavedLink>& list);

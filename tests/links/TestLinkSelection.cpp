@@ -87,26 +87,120 @@ private slots:
         QTest::addColumn<QString>("anchor");
         QTest::addColumn<QString>("opened");
 
-        QTest::newRow("plain click selects and anchors") << "-" << "C" << "C" << "" << "C" << "";
-        QTest::newRow("ctrl-click picks the selection and the clicked") << "A" << "^B" << "B" << "AB" << "B" << "";
-        QTest::newRow("ctrl-click again unpicks") << "A" << "^B ^A" << "A" << "B" << "A" << "";
-        QTest::newRow("ctrl-click on the selection leaves nothing picked") << "A" << "^A" << "A" << "" << "A" << "";
-        QTest::newRow("shift range from the anchor, then further") << "-" << "C +F +B" << "B" << "BCDEF" << "C" << "";
-        QTest::newRow("shift without anchor starts at the selection") << "E" << "+C" << "C" << "CDE" << "-" << "";
-        QTest::newRow("ctrl-shift counts as ctrl") << "A" << "^+D" << "D" << "AD" << "D" << "";
-        QTest::newRow("shift with an anchor outside the list is a plain click")
-            << "-" << "X down +D" << "D" << "" << "D" << "";
-        QTest::newRow("shift with nothing at all is a plain click") << "-" << "+D" << "D" << "" << "D" << "";
-        QTest::newRow("double click opens the viewer") << "-" << "D 2D" << "D" << "" << "D" << "D";
-        QTest::newRow("clicks while picked tick, never open") << "A" << "^B D 2D" << "B" << "AB" << "D" << "";
-        QTest::newRow("a click while picked ticks it") << "A" << "tC E" << "A" << "CE" << "E" << "";
-        QTest::newRow("tick sets the anchor for a range") << "A" << "tB +D" << "D" << "BCD" << "B" << "";
-        QTest::newRow("down from no selection takes the second") << "-" << "down" << "B" << "" << "-" << "";
-        QTest::newRow("up from no selection takes the first") << "-" << "up" << "A" << "" << "-" << "";
-        QTest::newRow("down from an unlisted selection") << "X" << "down" << "B" << "" << "-" << "";
-        QTest::newRow("down stops at the last") << "E" << "down down down" << "F" << "" << "-" << "";
-        QTest::newRow("up stops at the first") << "B" << "up up" << "A" << "" << "-" << "";
-        QTest::newRow("arrows leave picks and anchor") << "A" << "^C down" << "D" << "AC" << "C" << "";
+        QTest::newRow("plain click selects and anchors") << "-"
+                                                         << "C"
+                                                         << "C"
+                                                         << ""
+                                                         << "C"
+                                                         << "";
+        QTest::newRow("ctrl-click picks the selection and the clicked") << "A"
+                                                                        << "^B"
+                                                                        << "B"
+                                                                        << "AB"
+                                                                        << "B"
+                                                                        << "";
+        QTest::newRow("ctrl-click again unpicks") << "A"
+                                                  << "^B ^A"
+                                                  << "A"
+                                                  << "B"
+                                                  << "A"
+                                                  << "";
+        QTest::newRow("ctrl-click on the selection leaves nothing picked") << "A"
+                                                                           << "^A"
+                                                                           << "A"
+                                                                           << ""
+                                                                           << "A"
+                                                                           << "";
+        QTest::newRow("shift range from the anchor, then further") << "-"
+                                                                   << "C +F +B"
+                                                                   << "B"
+                                                                   << "BCDEF"
+                                                                   << "C"
+                                                                   << "";
+        QTest::newRow("shift without anchor starts at the selection") << "E"
+                                                                      << "+C"
+                                                                      << "C"
+                                                                      << "CDE"
+                                                                      << "-"
+                                                                      << "";
+        QTest::newRow("ctrl-shift counts as ctrl") << "A"
+                                                   << "^+D"
+                                                   << "D"
+                                                   << "AD"
+                                                   << "D"
+                                                   << "";
+        QTest::newRow("shift with an anchor outside the list is a plain click") << "-"
+                                                                                << "X down +D"
+                                                                                << "D"
+                                                                                << ""
+                                                                                << "D"
+                                                                                << "";
+        QTest::newRow("shift with nothing at all is a plain click") << "-"
+                                                                    << "+D"
+                                                                    << "D"
+                                                                    << ""
+                                                                    << "D"
+                                                                    << "";
+        QTest::newRow("double click opens the viewer") << "-"
+                                                       << "D 2D"
+                                                       << "D"
+                                                       << ""
+                                                       << "D"
+                                                       << "D";
+        QTest::newRow("clicks while picked tick, never open") << "A"
+                                                              << "^B D 2D"
+                                                              << "B"
+                                                              << "AB"
+                                                              << "D"
+                                                              << "";
+        QTest::newRow("a click while picked ticks it") << "A"
+                                                       << "tC E"
+                                                       << "A"
+                                                       << "CE"
+                                                       << "E"
+                                                       << "";
+        QTest::newRow("tick sets the anchor for a range") << "A"
+                                                          << "tB +D"
+                                                          << "D"
+                                                          << "BCD"
+                                                          << "B"
+                                                          << "";
+        QTest::newRow("down from no selection takes the second") << "-"
+                                                                 << "down"
+                                                                 << "B"
+                                                                 << ""
+                                                                 << "-"
+                                                                 << "";
+        QTest::newRow("up from no selection takes the first") << "-"
+                                                              << "up"
+                                                              << "A"
+                                                              << ""
+                                                              << "-"
+                                                              << "";
+        QTest::newRow("down from an unlisted selection") << "X"
+                                                         << "down"
+                                                         << "B"
+                                                         << ""
+                                                         << "-"
+                                                         << "";
+        QTest::newRow("down stops at the last") << "E"
+                                                << "down down down"
+                                                << "F"
+                                                << ""
+                                                << "-"
+                                                << "";
+        QTest::newRow("up stops at the first") << "B"
+                                               << "up up"
+                                               << "A"
+                                               << ""
+                                               << "-"
+                                               << "";
+        QTest::newRow("arrows leave picks and anchor") << "A"
+                                                       << "^C down"
+                                                       << "D"
+                                                       << "AC"
+                                                       << "C"
+                                                       << "";
     }
     void sequences()
     {

@@ -153,8 +153,8 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
     if (options.tickBox)
         TickBox::paint(painter, g.tick, look, state.ticked ? TickBox::State::On : TickBox::State::Off);
     if (options.showSiteIcons)
-        Favicon::paint(painter, g.siteIcon, 16, look(state.selected || state.ticked ? DS::card : DS::field),
-                       state.icon, false, look);
+        Favicon::paint(painter, g.siteIcon, 16, look(state.selected || state.ticked ? DS::card : DS::field), state.icon,
+                       false, look);
 
     const bool unread = options.highlightUnread && !link.openedAt;
     drawLine(painter, QRectF(g.text.left(), g.text.top(), g.text.width(), kTitleLine), link.title,

@@ -56,8 +56,8 @@ double drawTitle(QPainter& painter, const QRectF& box, const QString& title)
     painter.setFont(font);
     double y = box.top();
     for (int i = 0; i < lines.size(); ++i) {
-        const QString text = i == 1 ? metrics.elidedText(lines.at(i).simplified(), Qt::ElideRight, box.width())
-                                    : lines.at(i).trimmed();
+        const QString text =
+            i == 1 ? metrics.elidedText(lines.at(i).simplified(), Qt::ElideRight, box.width()) : lines.at(i).trimmed();
         painter.drawText(QPointF(box.left(), y + metrics.ascent()), text);
         y += metrics.lineSpacing();
     }
@@ -81,8 +81,7 @@ LinkCard::Geometry LinkCard::layout(const QRectF& card)
     return g;
 }
 
-void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& link, const State& state,
-                     const Look& look)
+void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& link, const State& state, const Look& look)
 {
     const QRectF raised = card.translated(0, -state.lift);
     const Geometry g = layout(raised);
@@ -150,18 +149,19 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
     const double textWidth = std::min(pillMetrics.horizontalAdvance(link.folder), maxText);
     const QRectF pill(g.title.left(), rowTop, 7 + 11 + 4 + textWidth + 7, rowHeight);
     painter.fillPath(Shapes::rounded(pill, rowHeight / 2), look(DS::field));
-    DuoIcon::shared().paint(painter, QRectF(pill.left() + 7, mid - 5.5, 11, 11), QStringLiteral("folder-simple-duotone"),
-                            look.folder(link.folder));
+    DuoIcon::shared().paint(painter, QRectF(pill.left() + 7, mid - 5.5, 11, 11),
+                            QStringLiteral("folder-simple-duotone"), look.folder(link.folder));
     painter.setFont(pillFont);
     painter.setPen(look(DS::quiet));
-    painter.drawText(QRectF(pill.left() + 7 + 11 + 4, rowTop, textWidth + 1, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     pillMetrics.elidedText(link.folder, Qt::ElideRight, textWidth));
+    painter.drawText(QRectF(pill.left() + 7 + 11 + 4, rowTop, textWidth + 1, rowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, pillMetrics.elidedText(link.folder, Qt::ElideRight, textWidth));
 
     // Border inside the edge.
     const bool marked = state.selected || state.ticked;
     const double width = marked ? 2.5 : 1;
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(marked ? look.accentFill() : look(DS::border), width));
-    painter.drawPath(Shapes::rounded(raised.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRadius - width / 2));
+    painter.drawPath(
+        Shapes::rounded(raised.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRadius - width / 2));
     painter.restore();
 }

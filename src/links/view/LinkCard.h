@@ -19,9 +19,9 @@ public:
     {
         bool selected = false;
         bool ticked = false;
-        bool tickBox = true;  // the grid can tick the link
-        double hover = 0;     // how far the hover look has come in, 0 to 1: shadow and tick box
-        double lift = 0;      // points the card is raised (0 under reduced motion)
+        bool tickBox = true; // the grid can tick the link
+        double hover = 0;    // how far the hover look has come in, 0 to 1: shadow and tick box
+        double lift = 0;     // points the card is raised (0 under reduced motion)
         bool hovering = false;
         bool highlightUnread = true;
         QDateTime now;

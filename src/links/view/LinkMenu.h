@@ -25,7 +25,7 @@ public:
         LibraryNav& nav;
         Pasteboard& pasteboard;
         Notice& notice;
-        std::function<void(const QSet<QUuid>&)> newFolderFor; // the window's sheet for a new folder
+        std::function<void(const QSet<QUuid>&)> newFolderFor;  // the window's sheet for a new folder
         std::function<void(const QSet<QUuid>&)> deleteForever; // the pane's confirmation
     };
 

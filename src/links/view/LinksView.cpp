@@ -60,9 +60,8 @@ double progress(const MotionCurve& curve, const QDateTime& start, const QDateTim
 } // namespace
 
 LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget* parent)
-    : QAbstractScrollArea(parent), m_services(services), m_selection(selection),
-      m_model(new LinksListModel(this)), m_highlight(services.clock),
-      m_covers([previews = QPointer<Previews>(services.previews)](const QString& address) {
+    : QAbstractScrollArea(parent), m_services(services), m_selection(selection), m_model(new LinksListModel(this)),
+      m_highlight(services.clock), m_covers([previews = QPointer<Previews>(services.previews)](const QString& address) {
           if (previews)
               previews->request(address);
       })
@@ -70,7 +69,9 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The scroll indicator is drawn over the content, so the columns keep the pane's whole width; the wheel
+    // and the keys still scroll through the hidden bar.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(false);
@@ -90,9 +91,7 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     });
     if (m_services.previews) {
         connect(m_services.previews, &Previews::infoChanged, viewport(), qOverload<>(&QWidget::update));
-        connect(m_services.previews, &Previews::loadingChanged, this, [this] {
-            m_ticker->kick();
-        });
+        connect(m_services.previews, &Previews::loadingChanged, this, [this] { m_ticker->kick(); });
     }
     if (m_services.icons)
         connect(m_services.icons, &SiteIconImages::changed, viewport(), qOverload<>(&QWidget::update));
@@ -403,8 +402,7 @@ LinkCard::State LinksView::cardState(const SavedLink& link) const
             state.cover.image = m_services.images->image(link.url);
         state.cover.loading = previews->isLoading(link.url);
         if (state.cover.loading && !m_services.motion.reduced())
-            state.cover.shimmerPhase =
-                Shimmer::phaseAt(double(state.now.toMSecsSinceEpoch() % 60'000) / 1000.0);
+            state.cover.shimmerPhase = Shimmer::phaseAt(double(state.now.toMSecsSinceEpoch() % 60'000) / 1000.0);
     }
     return state;
 }
@@ -461,12 +459,15 @@ void LinksView::paintEvent(QPaintEvent*)
     };
     m_entering.removeIf([&](QHash<QUuid, QDateTime>::iterator it) { return expired(it.value(), gentle); });
     m_moving.removeIf([&](QHash<QUuid, Move>::iterator it) { return expired(it.value().start, gentle); });
-    m_pills.removeIf([&](QHash<QUuid, PillChange>::iterator it) { return expired(it.value().start, Motion::snappy().seconds()); });
+    m_pills.removeIf(
+        [&](QHash<QUuid, PillChange>::iterator it) { return expired(it.value().start, Motion::snappy().seconds()); });
     m_leaving.removeIf([&](const Leaving& row) { return expired(row.start, gentle); });
     m_hover.removeIf([&](QHash<QUuid, std::shared_ptr<Tween>>::iterator it) {
         return it.key() != m_hovered && !it.value()->moving() && it.value()->value() <= 0;
     });
-    m_shownAt.removeIf([&](QHash<QUuid, QDateTime>::iterator it) { return secondsSince(it.value(), now) > NewFlash::kFreshSeconds + 2; });
+    m_shownAt.removeIf([&](QHash<QUuid, QDateTime>::iterator it) {
+        return secondsSince(it.value(), now) > NewFlash::kFreshSeconds + 2;
+    });
 
     const QList<int> visible = visibleIndexes();
     const QList<SavedLink>& list = links();
@@ -511,8 +512,24 @@ void LinksView::paintEvent(QPaintEvent*)
             ++m_itemsPainted;
         }
     }
+    painter.resetTransform();
+    paintIndicator(painter, look);
     if (animating() && !m_ticker->ticking())
         m_ticker->kick();
+}
+
+void LinksView::paintIndicator(QPainter& painter, const Look& look)
+{
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() <= 0)
+        return;
+    const double height = viewport()->height();
+    const double total = height + bar->maximum();
+    const double length = std::max(24.0, height * height / total);
+    const double y = (height - length) * bar->value() / bar->maximum();
+    QColor colour = look(DS::muted);
+    colour.setAlphaF(0.45f);
+    Shapes::fillRounded(painter, QRectF(viewport()->width() - 9, y + 2, 6, length - 4), 3, colour, 1);
 }
 
 void LinksView::resizeEvent(QResizeEvent* event)
@@ -636,8 +653,7 @@ void LinksView::mouseMoveEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     const int index = indexAt(at);
     setHovered(index >= 0 ? std::optional<QUuid>(links().at(index).id) : std::nullopt);
-    if (event->buttons().testFlag(Qt::LeftButton) && m_pressed &&
-        m_section.kind() == LibrarySection::Kind::Pinned &&
+    if (event->buttons().testFlag(Qt::LeftButton) && m_pressed && m_section.kind() == LibrarySection::Kind::Pinned &&
         (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
         // Pins are reordered by dragging a row onto another; the payload is the link's id as text.
         auto* drag = new QDrag(this);
@@ -687,8 +703,9 @@ void LinksView::setHovered(const std::optional<QUuid>& id)
 
 QMenu* LinksView::menuFor(int index, QWidget* parent)
 {
-    LinkMenu::Services services{m_services.store, m_services.nav, m_services.pasteboard, m_services.notice,
-                                m_newFolderFor, [this](const QSet<QUuid>& ids) { setDeletingForever(ids); }};
+    LinkMenu::Services services{m_services.store,      m_services.nav,
+                                m_services.pasteboard, m_services.notice,
+                                m_newFolderFor,        [this](const QSet<QUuid>& ids) { setDeletingForever(ids); }};
     return new LinkMenu(services, links().at(index), parent);
 }
 

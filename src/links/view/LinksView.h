@@ -20,6 +20,7 @@ class FrameTicker;
 class LibraryNav;
 class LinkSelection;
 class LinkStore;
+class Look;
 class LinksListModel;
 class Motion;
 class Notice;
@@ -82,13 +83,16 @@ public:
     bool showsFrom() const;
 
     // How the window offers a new folder for links, and the links waiting for the delete-forever confirmation.
-    void setNewFolderFor(std::function<void(const QSet<QUuid>&)> newFolderFor) { m_newFolderFor = std::move(newFolderFor); }
+    void setNewFolderFor(std::function<void(const QSet<QUuid>&)> newFolderFor)
+    {
+        m_newFolderFor = std::move(newFolderFor);
+    }
     const QSet<QUuid>& deletingForever() const { return m_deletingForever; }
     void setDeletingForever(const QSet<QUuid>& ids);
 
     // Layout, in content coordinates (before scrolling).
     double rowHeight() const;
-    int columns() const;       // grid columns at the current width
+    int columns() const;        // grid columns at the current width
     double columnWidth() const; // grid card width
     QRectF itemRect(int index) const;
     double contentHeight() const;
@@ -129,6 +133,7 @@ protected:
 
 private:
     void relayout();
+    void paintIndicator(QPainter& painter, const Look& look);
     void listChanged(const QList<SavedLink>& before, const QList<SavedLink>& after);
     void selectionMoved();
     void scrollTo(int index);

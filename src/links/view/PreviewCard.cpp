@@ -63,9 +63,8 @@ std::optional<QString> descriptionOf(const Previews* previews, const QString& ur
 } // namespace
 
 PreviewCard::PreviewCard(const Services& services, const SavedLink& link, QWidget* parent)
-    : QWidget(parent), m_services(services), m_link(link),
-      m_title(new ExpandableTitle(link.title, services.kit, this)), m_description(new QLabel(this)),
-      m_open(new OpenButton(this)),
+    : QWidget(parent), m_services(services), m_link(link), m_title(new ExpandableTitle(link.title, services.kit, this)),
+      m_description(new QLabel(this)), m_open(new OpenButton(this)),
       m_covers([previews = QPointer<Previews>(services.previews)](const QString& address) {
           if (previews)
               previews->request(address);
