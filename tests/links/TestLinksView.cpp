@@ -9,8 +9,8 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -32,9 +32,10 @@ struct ViewFixture : LinksFixture
     {
         if (!h.store)
             open(links);
-        view = std::make_unique<LinksView>(LinksView::Services{*h.store, nav, h.defaults, motion, h.clock, pasteboard,
-                                                               notice, &h.previews, nullptr, nullptr, {}},
-                                           selection);
+        view = std::make_unique<LinksView>(
+            LinksView::Services{
+                *h.store, nav, h.defaults, motion, h.clock, pasteboard, notice, &h.previews, nullptr, nullptr, {}},
+            selection);
         view->setNewFolderFor([this](const QSet<QUuid>& ids) { newFolders << ids; });
         view->setSection(section, listed(section));
         view->resize(size);
@@ -71,10 +72,7 @@ struct ViewFixture : LinksFixture
     {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, pointIn(index, at));
     }
-    void hover(int index, QPointF at = {-1, -1})
-    {
-        QTest::mouseMove(view->viewport(), pointIn(index, at));
-    }
+    void hover(int index, QPointF at = {-1, -1}) { QTest::mouseMove(view->viewport(), pointIn(index, at)); }
     void key(int key, Qt::KeyboardModifiers modifiers = {}, bool repeat = false)
     {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
@@ -415,14 +413,15 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("pinned active") << true << false << "Safari"
-                                       << QStringList{"Open",     "Open in Safari", "Copy Link",      "Unpin",
-                                                      "Move to",  "—",              "Move to Archive"};
+                                       << QStringList{"Open", "Open in Safari", "Copy Link", "Unpin", "Move to",
+                                                      "—",    "Move to Archive"};
         QTest::newRow("active without source")
             << false << false << ""
-            << QStringList{"Open", "Open in Browser", "Copy Link", "Pin to Favorites", "Move to", "—", "Move to Archive"};
+            << QStringList{"Open", "Open in Browser", "Copy Link", "Pin to Favorites", "Move to",
+                           "—",    "Move to Archive"};
         QTest::newRow("archived") << false << true << "Arc & Co"
-                                  << QStringList{"Open",    "Open in Arc && Co", "Copy Link",      "Move to",
-                                                 "—",       "Restore",           "Delete Forever…"};
+                                  << QStringList{"Open", "Open in Arc && Co", "Copy Link",      "Move to",
+                                                 "—",    "Restore",           "Delete Forever…"};
     }
     void menu()
     {
