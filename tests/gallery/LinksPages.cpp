@@ -101,8 +101,17 @@ public:
         m_selection.setPicked(picks);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_view = new LinksView({*m_h.store, m_nav, m_h.defaults, m_motion, m_h.clock, m_pasteboard, m_notice,
-                                nullptr, nullptr, nullptr, {}},
+        m_view = new LinksView({*m_h.store,
+                                m_nav,
+                                m_h.defaults,
+                                m_motion,
+                                m_h.clock,
+                                m_pasteboard,
+                                m_notice,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                {}},
                                m_selection, this);
         m_view->resize(setup.size);
         m_view->setSection(setup.section, links);
@@ -268,9 +277,10 @@ public:
     {
         const QList<SavedLink> links = library();
         Previews::InfoMap info;
-        info.insert(links[3].url, {false, QStringLiteral("Grind size, water temperature and ratio matter more than "
-                                                         "the gear. A short guide to a better cup every morning, "
-                                                         "with charts for every brewing method and a few recipes."),
+        info.insert(links[3].url, {false,
+                                   QStringLiteral("Grind size, water temperature and ratio matter more than "
+                                                  "the gear. A short guide to a better cup every morning, "
+                                                  "with charts for every brewing method and a few recipes."),
                                    kNow});
         QFile index(m_h.dir.path() + QStringLiteral("/cards/previews.json"));
         QDir().mkpath(m_h.dir.path() + QStringLiteral("/cards"));
@@ -286,8 +296,8 @@ public:
         layout->setContentsMargins(16, 16, 16, 16);
         layout->setSpacing(16);
         for (int i : {3, 0}) {
-            auto* card = new PreviewCard({*m_h.store, {m_motion, m_h.clock}, m_previews.get()}, m_h.store->links()[i],
-                                         this);
+            auto* card =
+                new PreviewCard({*m_h.store, {m_motion, m_h.clock}, m_previews.get()}, m_h.store->links()[i], this);
             layout->addWidget(card, 0, Qt::AlignTop);
             card->setFixedWidth(290);
             card->setFixedHeight(card->heightForWidth(290));
@@ -314,20 +324,33 @@ void addLinksPages(GalleryPages& pages)
 {
     pages.append({QStringLiteral("links-row-states"), [] { return rowStates(); }});
     pages.append({QStringLiteral("links-row-widths"), [] { return rowWidths(); }});
-    pages.append({QStringLiteral("links-list"), [] { return new ListPage({{800, 330}, false, false, true, {}, 1, {}}); }});
-    pages.append({QStringLiteral("links-list-ticked"),
-                  [] { return new ListPage({{800, 330}, false, false, true, {}, 1, {3, 4}}); }});
-    pages.append({QStringLiteral("links-list-compact"),
-                  [] { return new ListPage({{800, 280}, false, true, true, {}, 0, {}}); }});
-    pages.append({QStringLiteral("links-list-no-site-icons"),
-                  [] { return new ListPage({{800, 330}, false, false, false, {}, 0, {}}); }});
-    pages.append({QStringLiteral("links-list-539"), [] { return new ListPage({{539, 240}, false, false, true, {}, 0, {}}); }});
-    pages.append({QStringLiteral("links-list-540"), [] { return new ListPage({{540, 240}, false, false, true, {}, 0, {}}); }});
-    pages.append({QStringLiteral("links-list-640"), [] { return new ListPage({{640, 240}, false, false, true, {}, 0, {}}); }});
-    pages.append({QStringLiteral("links-grid-673"),
-                  [] { return new ListPage({{673, 640}, true, false, true, {}, 0, {2}}); }});
-    pages.append({QStringLiteral("links-grid-473"),
-                  [] { return new ListPage({{473, 640}, true, false, true, {}, 1, {}}); }});
+    pages.append({QStringLiteral("links-list"), [] {
+                      return new ListPage({{800, 330}, false, false, true, {}, 1, {}});
+                  }});
+    pages.append({QStringLiteral("links-list-ticked"), [] {
+                      return new ListPage({{800, 330}, false, false, true, {}, 1, {3, 4}});
+                  }});
+    pages.append({QStringLiteral("links-list-compact"), [] {
+                      return new ListPage({{800, 280}, false, true, true, {}, 0, {}});
+                  }});
+    pages.append({QStringLiteral("links-list-no-site-icons"), [] {
+                      return new ListPage({{800, 330}, false, false, false, {}, 0, {}});
+                  }});
+    pages.append({QStringLiteral("links-list-539"), [] {
+                      return new ListPage({{539, 240}, false, false, true, {}, 0, {}});
+                  }});
+    pages.append({QStringLiteral("links-list-540"), [] {
+                      return new ListPage({{540, 240}, false, false, true, {}, 0, {}});
+                  }});
+    pages.append({QStringLiteral("links-list-640"), [] {
+                      return new ListPage({{640, 240}, false, false, true, {}, 0, {}});
+                  }});
+    pages.append({QStringLiteral("links-grid-673"), [] {
+                      return new ListPage({{673, 640}, true, false, true, {}, 0, {2}});
+                  }});
+    pages.append({QStringLiteral("links-grid-473"), [] {
+                      return new ListPage({{473, 640}, true, false, true, {}, 1, {}});
+                  }});
     pages.append({QStringLiteral("links-cards"), [] { return cardStates(); }});
     pages.append({QStringLiteral("links-preview-card"), [] { return new PreviewCardPage; }});
 }
