@@ -48,10 +48,10 @@ struct Library
             QStringList title;
             for (int w = 0; w < 5; ++w)
                 title << QString::fromLatin1(kWords[random.bounded(int(std::size(kWords)))]);
-            SavedLink link = SavedLink::make(QStringLiteral("https://site%1.example/page/%2").arg(i % 977).arg(i),
-                                             title.join(u' '),
-                                             QString::fromLatin1(kFolders[random.bounded(int(std::size(kFolders)))]),
-                                             h.clock.now().addSecs(-60 * i));
+            SavedLink link =
+                SavedLink::make(QStringLiteral("https://site%1.example/page/%2").arg(i % 977).arg(i), title.join(u' '),
+                                QString::fromLatin1(kFolders[random.bounded(int(std::size(kFolders)))]),
+                                h.clock.now().addSecs(-60 * i));
             link.source = QStringLiteral("Firefox");
             links << link;
         }
@@ -74,8 +74,17 @@ void openAllLinks(benchmark::State& state, bool grid)
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         LinkSelection selection;
-        LinksView view({*library.h.store, library.nav, library.h.defaults, library.motion, library.h.clock,
-                        library.pasteboard, library.notice, nullptr, nullptr, nullptr, {}},
+        LinksView view({*library.h.store,
+                        library.nav,
+                        library.h.defaults,
+                        library.motion,
+                        library.h.clock,
+                        library.pasteboard,
+                        library.notice,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        {}},
                        selection);
         view.resize(1000, 700);
         view.setSection(LibrarySection::fixed(LibrarySection::Kind::All), links);
