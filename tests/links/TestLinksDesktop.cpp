@@ -3,23 +3,22 @@
 #include "links/view/LinksView.h"
 #include "motion/Motion.h"
 #include "platform/X11TestMain.h"
+#include "support/WindowManagerSession.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QStackedLayout>
-#include <QTemporaryDir>
 
 namespace {
 
 // Presses keys on the X server, as a person would: they go to the window the window manager made active.
 bool press(const QStringList& keys)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                                                    QStringLiteral("40")} +
-                                                            keys) == 0;
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+                                 keys) == 0;
 }
 
 // Where the screenshots go: the test's private home folder in the build tree.
@@ -38,17 +37,7 @@ private slots:
     {
         if (const QString missing = missingX11({"openbox", "xdotool"}); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-        QVERIFY(m_ready.isValid());
-        const QString ready = m_ready.filePath(QStringLiteral("ready"));
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                                          QStringLiteral("touch ") + ready});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 20000);
-    }
-    void cleanupTestCase()
-    {
-        m_windowManager.terminate();
-        m_windowManager.waitForFinished();
+        QVERIFY(m_windowManager.start());
     }
 
     // In a real window under a window manager: on opening, the first link is selected and the list has the
@@ -63,9 +52,9 @@ private slots:
         QWidget window;
         window.setWindowTitle(QStringLiteral("Links"));
         auto* stack = new QStackedLayout(&window);
-        auto* view = new LinksView({f.store(), f.nav, f.h.defaults, motion, f.h.clock, f.pasteboard, f.notice,
-                                    nullptr, nullptr, nullptr, {}},
-                                   selection);
+        auto* view = new LinksView(
+            {f.store(), f.nav, f.h.defaults, motion, f.h.clock, f.pasteboard, f.notice, nullptr, nullptr, nullptr, {}},
+            selection);
         auto* viewer = new QLabel(QStringLiteral("viewer"));
         view->setSection(LibrarySection::fixed(LibrarySection::Kind::All), f.store().links());
         stack->addWidget(view);
@@ -104,8 +93,7 @@ private slots:
     }
 
 private:
-    QProcess m_windowManager;
-    QTemporaryDir m_ready;
+    WindowManagerSession m_windowManager;
 };
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 #include "links/view/LinksView.h"
 #include "links/view/PreviewCard.h"
 #include "motion/Motion.h"
+#include "support/MenuActions.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -80,27 +81,6 @@ struct ViewFixture : LinksFixture
     }
     QString selectedTitle() const { return letter(selection.selected()); }
 };
-
-QStringList actionTexts(const QMenu& menu)
-{
-    QStringList out;
-    for (const QAction* action : menu.actions())
-        out << (action->isSeparator() ? QStringLiteral("—") : action->text());
-    return out;
-}
-
-QAction* action(const QMenu& menu, const QString& text)
-{
-    for (QAction* a : menu.actions()) {
-        if (a->text() == text)
-            return a;
-        if (a->menu()) {
-            if (QAction* inner = action(*a->menu(), text))
-                return inner;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -442,19 +422,19 @@ private slots:
         f.show({}, {800, 300}, section);
         f.selection.setPicked({f.id('B')});
         std::unique_ptr<QMenu> menu(f.view->menuFor(0));
-        QTEST(actionTexts(*menu), "items");
+        QTEST(MenuActions::texts(*menu), "items");
 
-        action(*menu, "New Folder…")->trigger();
+        MenuActions::find(*menu, "New Folder…")->trigger();
         QCOMPARE(f.newFolders, QList<QSet<QUuid>>{{f.id('A')}});
         if (archived) {
-            action(*menu, "Delete Forever…")->trigger();
+            MenuActions::find(*menu, "Delete Forever…")->trigger();
             QCOMPARE(f.view->deletingForever(), QSet<QUuid>{f.id('A')});
             QCOMPARE(f.store().links().size(), 2);
         } else {
-            action(*menu, "Move to Archive")->trigger();
+            MenuActions::find(*menu, "Move to Archive")->trigger();
             QVERIFY(f.byTitle("A").archivedAt);
         }
-        action(*menu, "Reading")->trigger();
+        MenuActions::find(*menu, "Reading")->trigger();
         QCOMPARE(f.byTitle("A").folder, QStringLiteral("Reading"));
         QCOMPARE(f.selection.picked(), QSet<QUuid>{f.id('B')});
         QCOMPARE(f.selectedTitle(), QStringLiteral("A")); // as appearing left it

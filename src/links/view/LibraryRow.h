@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/view/ItemMarks.h"
 #include "media/SiteIconImages.h"
 #include "store/SavedLink.h"
 
@@ -43,13 +44,9 @@ public:
         QDateTime now;
     };
 
-    // The row's look of the moment.
-    struct State
+    // The row's look of the moment; hovering shows the buttons of an active link.
+    struct State : ItemMarks
     {
-        bool selected = false; // shown as selected
-        bool ticked = false;
-        double hover = 0;           // how far the hover wash has come in, 0 to 1
-        bool hovering = false;      // the pointer is over the row: the buttons show on active links
         bool highlightDrawn = true; // false: the list draws the selection highlight itself, gliding
         std::optional<SiteIconImages::Icon> icon;
         QImage appIcon; // the source application's icon, or none

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/view/ItemMarks.h"
 #include "links/view/PreviewCover.h"
 
 #include <QDateTime>
@@ -15,14 +16,11 @@ public:
     static constexpr double kTitleMinHeight = 34;
     static constexpr double kLift = 2;
 
-    struct State
+    // The card's look of the moment; the hover deepens the shadow and shows the tick box.
+    struct State : ItemMarks
     {
-        bool selected = false;
-        bool ticked = false;
         bool tickBox = true; // the grid can tick the link
-        double hover = 0;    // how far the hover look has come in, 0 to 1: shadow and tick box
         double lift = 0;     // points the card is raised (0 under reduced motion)
-        bool hovering = false;
         bool highlightUnread = true;
         QDateTime now;
         PreviewCover::State cover;

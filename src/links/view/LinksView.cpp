@@ -339,10 +339,15 @@ QImage LinksView::appIcon(const SavedLink& link) const
     return m_services.appIcon(*link.sourceID);
 }
 
-double LinksView::hoverAmount(const QUuid& id) const
+ItemMarks LinksView::marks(const QUuid& id) const
 {
-    const auto found = m_hover.constFind(id);
-    return found == m_hover.cend() ? 0 : (*found)->value();
+    ItemMarks marks;
+    marks.selected = m_selection.shownSelected(id);
+    marks.ticked = m_selection.ticked(id);
+    const auto hover = m_hover.constFind(id);
+    marks.hover = hover == m_hover.cend() ? 0 : (*hover)->value();
+    marks.hovering = m_hovered == id;
+    return marks;
 }
 
 LibraryRow::Options LinksView::rowOptions() const
@@ -362,10 +367,7 @@ LibraryRow::Options LinksView::rowOptions() const
 LibraryRow::State LinksView::rowState(const SavedLink& link) const
 {
     LibraryRow::State state;
-    state.selected = m_selection.shownSelected(link.id);
-    state.ticked = m_selection.ticked(link.id);
-    state.hover = hoverAmount(link.id);
-    state.hovering = m_hovered == link.id;
+    static_cast<ItemMarks&>(state) = marks(link.id);
     state.highlightDrawn = false;
     if (m_services.icons && onUnlessOff(m_services.defaults, QStringLiteral("showSiteIcons")))
         state.icon = m_services.icons->icon(link.url);
@@ -384,10 +386,7 @@ LibraryRow::State LinksView::rowState(const SavedLink& link) const
 LinkCard::State LinksView::cardState(const SavedLink& link) const
 {
     LinkCard::State state;
-    state.selected = m_selection.shownSelected(link.id);
-    state.ticked = m_selection.ticked(link.id);
-    state.hover = hoverAmount(link.id);
-    state.hovering = m_hovered == link.id;
+    static_cast<ItemMarks&>(state) = marks(link.id);
     state.lift = m_services.motion.reduced() ? 0 : LinkCard::kLift * state.hover;
     state.highlightUnread = onUnlessOff(m_services.defaults, QStringLiteral("showUnreadDots"));
     state.now = m_services.clock.now();

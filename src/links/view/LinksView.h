@@ -147,7 +147,7 @@ private:
     LibraryRow::State rowState(const SavedLink& link) const;
     LinkCard::State cardState(const SavedLink& link) const;
     QImage appIcon(const SavedLink& link) const;
-    double hoverAmount(const QUuid& id) const;
+    ItemMarks marks(const QUuid& id) const;
 
     // A row that left the list, still drawn where it was while it slides out.
     struct Leaving
