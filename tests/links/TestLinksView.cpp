@@ -191,6 +191,8 @@ private slots:
 
         f.hover(0, copy);
         QCOMPARE(f.view->hovered(), std::optional<QUuid>(f.id('A')));
+        QCOMPARE(f.view->buttonHelp(f.pointIn(0, copy)), QStringLiteral("Copy link"));
+        QCOMPARE(f.view->buttonHelp(f.pointIn(0, open)), QStringLiteral("Open in Firefox"));
         f.click(0, {}, copy);
         QCOMPARE(f.pasteboard.texts, QStringList{"https://a.example/"});
         QCOMPARE(f.notice.shown.size(), 1);
@@ -198,10 +200,10 @@ private slots:
         f.click(0, {}, open);
         QCOMPARE(f.workspace.opened.size(), 1);
         QVERIFY(f.byTitle("A").openedAt);
-        QCOMPARE(LibraryRow::openHelp(a), QStringLiteral("Open in Firefox"));
         QCOMPARE(LibraryRow::openHelp(b), QStringLiteral("Open"));
 
         f.hover(1, open);
+        QCOMPARE(f.view->buttonHelp(f.pointIn(1, open)), QString());
         f.click(1, {}, open);
         QCOMPARE(f.workspace.opened.size(), 1);
         QCOMPARE(f.selectedTitle(), QStringLiteral("B"));

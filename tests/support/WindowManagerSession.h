@@ -22,8 +22,8 @@ public:
         if (!m_ready.isValid())
             return false;
         const QString ready = m_ready.filePath(QStringLiteral("ready"));
-        m_process.start(QStringLiteral("openbox"),
-                        {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                    QStringLiteral("touch ") + ready});
         return m_process.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(ready); }, 20000);
     }
 

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -674,7 +675,34 @@ bool LinksView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave)
         setHovered(std::nullopt);
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = buttonHelp(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString LinksView::buttonHelp(const QPoint& viewportPoint) const
+{
+    const int index = indexAt(viewportPoint);
+    if (index < 0 || asGrid())
+        return {};
+    const SavedLink& link = links().at(index);
+    const LibraryRow::Options options = rowOptions();
+    if (!LibraryRow::showsActions(link, options, rowState(link)))
+        return {};
+    const LibraryRow::Geometry g = LibraryRow::layout(itemRect(index), options);
+    const QPointF at(viewportPoint.x(), viewportPoint.y() + top());
+    if (g.copy.contains(at))
+        return LibraryRow::copyHelp();
+    if (g.open.contains(at))
+        return LibraryRow::openHelp(link);
+    return {};
 }
 
 void LinksView::setHovered(const std::optional<QUuid>& id)

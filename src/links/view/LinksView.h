@@ -102,6 +102,8 @@ public:
     QList<int> visibleIndexes() const;
     // The menu of the link at `index`, made but not shown.
     QMenu* menuFor(int index, QWidget* parent = nullptr);
+    // The help of the hover button under a point of the viewport ("Copy link", "Open in Firefox"), or none.
+    QString buttonHelp(const QPoint& viewportPoint) const;
 
     // For tests of the animations.
     double highlightTop() const { return m_highlight.value(); }
