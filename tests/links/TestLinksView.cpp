@@ -119,6 +119,31 @@ private slots:
         QTEST(f.view->showsFrom(), "from");
     }
 
+    // Resizing across a column's width makes it go (and come back) with the spring, at once under reduced
+    // motion; rows lay out with the share of the column shown.
+    void columnsComeAndGo()
+    {
+        ViewFixture f;
+        f.show(f.letters("AB"), {800, 300});
+        QCOMPARE(f.view->folderColumn(), 1.0);
+        f.view->resize(600, 300);
+        QVERIFY(!f.view->showsFolder());
+        QVERIFY(f.view->folderColumn() > 0.9);
+        f.h.clock.advance(2s);
+        QCOMPARE(f.view->folderColumn(), 0.0);
+        QCOMPARE(f.view->fromColumn(), 1.0);
+        f.h.defaults.setValue("animations", false);
+        f.view->resize(500, 300);
+        QCOMPARE(f.view->fromColumn(), 0.0);
+
+        LibraryRow::Options half;
+        half.showFolder = false;
+        half.fromShown = 0.5;
+        const LibraryRow::Geometry g = LibraryRow::layout(QRectF(0, 0, 800, 54), half);
+        QCOMPARE(g.from.width(), 48.0);
+        QCOMPARE(g.text.right(), g.from.left() - 6);
+    }
+
     // The row's columns stand where the column header puts them: Saved 66 at the trailing edge, From 96 and
     // Folder 110 before it, 12 apart, all 20 points in from the list's edges; the tick box takes clicks over
     // 30 points; the hover buttons are 30 × 28, 4 apart, Open last.

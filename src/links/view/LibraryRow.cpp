@@ -57,12 +57,14 @@ LibraryRow::Geometry LibraryRow::layout(const QRectF& row, const Options& option
     g.saved = QRectF(right - LinkColumns::kSaved, inner.top(), LinkColumns::kSaved, inner.height());
     right -= LinkColumns::kSaved + LinkColumns::kSpacing;
     if (options.showFrom) {
-        g.from = QRectF(right - LinkColumns::kFrom, inner.top(), LinkColumns::kFrom, inner.height());
-        right -= LinkColumns::kFrom + LinkColumns::kSpacing;
+        const double width = LinkColumns::kFrom * options.fromShown;
+        g.from = QRectF(right - width, inner.top(), width, inner.height());
+        right -= (LinkColumns::kFrom + LinkColumns::kSpacing) * options.fromShown;
     }
     if (options.showFolder) {
-        g.folder = QRectF(right - LinkColumns::kFolder, inner.top(), LinkColumns::kFolder, inner.height());
-        right -= LinkColumns::kFolder + LinkColumns::kSpacing;
+        const double width = LinkColumns::kFolder * options.folderShown;
+        g.folder = QRectF(right - width, inner.top(), width, inner.height());
+        right -= (LinkColumns::kFolder + LinkColumns::kSpacing) * options.folderShown;
     }
     const double textHeight = kTitleLine + 1 + kHostLine;
     g.text = QRectF(x, mid - textHeight / 2, std::max(0.0, right - x), textHeight);
@@ -164,6 +166,7 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
 
     if (options.showFolder) {
         painter.save();
+        painter.setOpacity(painter.opacity() * options.folderShown);
         painter.setClipRect(g.folder.adjusted(-4, 0, 4, 0));
         const auto pillAt = [&](const SavedLink& shown, double progress) {
             // Scaled from 0.8 about its centre while it fades.
@@ -188,8 +191,12 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
         }
         painter.restore();
     }
-    if (options.showFrom)
+    if (options.showFrom) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * options.fromShown);
         paintSource(painter, g.from, link, state.appIcon, look);
+        painter.restore();
+    }
 
     // The date keeps its place while the buttons cover it.
     const bool actions = showsActions(link, options, state);

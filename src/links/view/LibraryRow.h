@@ -34,6 +34,10 @@ public:
     {
         bool showFolder = true;
         bool showFrom = true;
+        // How far a column coming or going has come in, 0 to 1: it takes that share of its width and shows at
+        // that opacity.
+        double folderShown = 1;
+        double fromShown = 1;
         bool tickBox = true;  // the list can tick the link
         bool canCopy = true;  // the hover Copy button
         bool canOpen = true;  // the hover Open button

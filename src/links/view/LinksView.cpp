@@ -62,7 +62,8 @@ double progress(const MotionCurve& curve, const QDateTime& start, const QDateTim
 
 LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget* parent)
     : QAbstractScrollArea(parent), m_services(services), m_selection(selection), m_model(new LinksListModel(this)),
-      m_highlight(services.clock), m_covers([previews = QPointer<Previews>(services.previews)](const QString& address) {
+      m_highlight(services.clock), m_folderColumn(services.clock), m_fromColumn(services.clock),
+      m_covers([previews = QPointer<Previews>(services.previews)](const QString& address) {
           if (previews)
               previews->request(address);
       })
@@ -87,6 +88,9 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     });
     connect(&m_services.defaults, &Defaults::changed, this, [this] {
         relayout();
+        // The rows may have changed height.
+        m_highlightPlaced = false;
+        selectionMoved();
         requestCovers();
         viewport()->update();
     });
@@ -123,6 +127,32 @@ bool LinksView::showsFolder() const
 bool LinksView::showsFrom() const
 {
     return LinkColumns::showFrom(paneWidth());
+}
+
+double LinksView::folderColumn() const
+{
+    return std::clamp(m_folderColumn.value(), 0.0, 1.0);
+}
+
+double LinksView::fromColumn() const
+{
+    return std::clamp(m_fromColumn.value(), 0.0, 1.0);
+}
+
+void LinksView::updateColumns()
+{
+    const bool animate = m_columnsPlaced && isVisible() && !m_services.motion.reduced();
+    for (auto [tween, shown] : {std::pair{&m_folderColumn, showsFolder()}, std::pair{&m_fromColumn, showsFrom()}}) {
+        const double target = shown ? 1 : 0;
+        if (tween->target() == target && m_columnsPlaced)
+            continue;
+        if (animate)
+            tween->animate(target, Motion::snappy());
+        else
+            tween->set(target);
+    }
+    m_columnsPlaced = true;
+    m_ticker->kick();
 }
 
 void LinksView::setDeletingForever(const QSet<QUuid>& ids)
@@ -258,6 +288,7 @@ int LinksView::indexAt(const QPoint& point) const
 
 void LinksView::relayout()
 {
+    updateColumns();
     const int max = std::max(0, int(std::ceil(contentHeight())) - viewport()->height());
     verticalScrollBar()->setRange(0, max);
     verticalScrollBar()->setPageStep(viewport()->height());
@@ -355,8 +386,10 @@ LibraryRow::Options LinksView::rowOptions() const
 {
     const Defaults& defaults = m_services.defaults;
     LibraryRow::Options options;
-    options.showFolder = showsFolder();
-    options.showFrom = showsFrom();
+    options.folderShown = folderColumn();
+    options.fromShown = fromColumn();
+    options.showFolder = options.folderShown > 0;
+    options.showFrom = options.fromShown > 0;
     options.compact = onIfOn(defaults, QStringLiteral("compactRows"));
     options.showSiteIcons = onUnlessOff(defaults, QStringLiteral("showSiteIcons"));
     options.highlightUnread = onUnlessOff(defaults, QStringLiteral("showUnreadDots"));
@@ -409,8 +442,8 @@ LinkCard::State LinksView::cardState(const SavedLink& link) const
 
 bool LinksView::animating() const
 {
-    if (m_highlight.moving() || !m_entering.isEmpty() || !m_moving.isEmpty() || !m_leaving.isEmpty() ||
-        !m_pills.isEmpty())
+    if (m_highlight.moving() || m_folderColumn.moving() || m_fromColumn.moving() || !m_entering.isEmpty() ||
+        !m_moving.isEmpty() || !m_leaving.isEmpty() || !m_pills.isEmpty())
         return true;
     for (const auto& tween : m_hover) {
         if (tween->moving())

@@ -81,6 +81,10 @@ public:
     double paneWidth() const;
     bool showsFolder() const;
     bool showsFrom() const;
+    // The optional columns as drawn now, 0 to 1: they come and go with the snappy spring as the pane is resized
+    // or the section changes (at once under reduced motion). The column header follows the same values.
+    double folderColumn() const;
+    double fromColumn() const;
 
     // How the window offers a new folder for links, and the links waiting for the delete-forever confirmation.
     void setNewFolderFor(std::function<void(const QSet<QUuid>&)> newFolderFor)
@@ -135,6 +139,7 @@ protected:
 
 private:
     void relayout();
+    void updateColumns();
     void paintIndicator(QPainter& painter, const Look& look);
     void listChanged(const QList<SavedLink>& before, const QList<SavedLink>& after);
     void selectionMoved();
@@ -177,6 +182,9 @@ private:
     bool m_sectionSet = false;
     FrameTicker* m_ticker;
     Tween m_highlight;
+    Tween m_folderColumn;
+    Tween m_fromColumn;
+    bool m_columnsPlaced = false;
     bool m_highlightPlaced = false;
     std::optional<QUuid> m_hovered;
     QHash<QUuid, std::shared_ptr<Tween>> m_hover; // hover washes coming in or fading out

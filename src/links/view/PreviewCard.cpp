@@ -1,10 +1,12 @@
 #include "links/view/PreviewCard.h"
 
+#include "base/Clock.h"
 #include "base/HostText.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/ExpandableTitle.h"
+#include "design/motion/FrameTicker.h"
 #include "design/motion/Shadow.h"
 #include "design/motion/Shapes.h"
 #include "design/motion/Shimmer.h"
@@ -78,11 +80,13 @@ PreviewCard::PreviewCard(const Services& services, const SavedLink& link, QWidge
     connect(m_open, &QAbstractButton::clicked, this, [this] { m_services.store.edits().open(m_link); });
     if (m_services.previews) {
         connect(m_services.previews, &Previews::infoChanged, this, &PreviewCard::refresh);
-        connect(m_services.previews, &Previews::loadingChanged, this, qOverload<>(&QWidget::update));
+        connect(m_services.previews, &Previews::loadingChanged, this, [this] { m_ticker->kick(); });
     }
     if (m_services.icons)
         connect(m_services.icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The shimmer sweeps only while the preview is being fetched.
+    m_ticker = new FrameTicker(this, this, [this] { return loading() && !m_services.kit.motion.reduced(); });
     refresh();
 }
 
@@ -96,6 +100,11 @@ void PreviewCard::setLink(const SavedLink& link)
     if (isVisible())
         m_covers.shown({{link.id, link.url}});
     refresh();
+}
+
+bool PreviewCard::loading() const
+{
+    return m_services.previews && m_services.previews->isLoading(m_link.url);
 }
 
 void PreviewCard::refresh()
@@ -198,7 +207,8 @@ void PreviewCard::paintEvent(QPaintEvent*)
             cover.image = m_services.images->image(m_link.url);
         cover.loading = previews->isLoading(m_link.url);
         if (cover.loading && !m_services.kit.motion.reduced())
-            cover.shimmerPhase = Shimmer::phaseAt(0);
+            cover.shimmerPhase =
+                Shimmer::phaseAt(double(m_services.kit.clock.now().toMSecsSinceEpoch() % 60'000) / 1000.0);
     }
     painter.save();
     painter.setClipPath(shape);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ExpandableTitle;
+class FrameTicker;
 class LinkStore;
 class PreviewImages;
 class Previews;
@@ -57,6 +58,7 @@ protected:
 
 private:
     void refresh();
+    bool loading() const;
     void place();
     QRectF cardRect() const;
     double layoutHeight(double cardWidth) const;
@@ -67,4 +69,5 @@ private:
     QLabel* m_description;
     QAbstractButton* m_open;
     CoverRequests m_covers;
+    FrameTicker* m_ticker = nullptr;
 };
