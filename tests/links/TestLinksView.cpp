@@ -397,6 +397,28 @@ private slots:
         QCOMPARE(f.selectedTitle(), QStringLiteral("B"));
     }
 
+    // A card's accent border fades in with the quick curve when it is ticked, at once under reduced motion.
+    void cardBorderFades()
+    {
+        ViewFixture f;
+        f.h.defaults.setValue("linksAsGrid", true);
+        f.show(f.letters("ABC"), {700, 600});
+        const QRectF card = f.view->itemRect(1);
+        const auto edge = [&] {
+            return f.view->viewport()->grab().toImage().pixelColor(QPoint(int(card.center().x()), int(card.top()) + 1));
+        };
+        const QColor rest = edge();
+        f.selection.tick(f.id('B'));
+        const QColor starting = edge();
+        f.h.clock.advance(1s);
+        const QColor marked = edge();
+        QCOMPARE(starting, rest);
+        QVERIFY(marked != rest);
+        f.h.defaults.setValue("animations", false);
+        f.selection.tick(f.id('B'));
+        QCOMPARE(edge(), rest);
+    }
+
     // Covers ask for their previews only while shown: the cards on screen, not those below.
     void coversRequestWhenShown()
     {

@@ -157,10 +157,15 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
                      Qt::AlignLeft | Qt::AlignVCenter, pillMetrics.elidedText(link.folder, Qt::ElideRight, textWidth));
 
     // Border inside the edge.
-    const bool marked = state.selected || state.ticked;
-    const double width = marked ? 2.5 : 1;
+    const double marked = state.border.value_or(state.selected || state.ticked ? 1 : 0);
+    const double width = 1 + 1.5 * marked;
+    const QColor from = look(DS::border);
+    const QColor to = look.accentFill();
+    const auto mix = [&](float a, float b) { return a + (b - a) * float(marked); };
+    const QColor colour = QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                                           mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(marked ? look.accentFill() : look(DS::border), width));
+    painter.setPen(QPen(colour, width));
     painter.drawPath(
         Shapes::rounded(raised.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRadius - width / 2));
     painter.restore();

@@ -21,6 +21,8 @@ public:
     {
         bool tickBox = true; // the grid can tick the link
         double lift = 0;     // points the card is raised (0 under reduced motion)
+        // How far the accent border of a selected or ticked card has come in, 0 to 1; none: as marked now.
+        std::optional<double> border;
         bool highlightUnread = true;
         QDateTime now;
         PreviewCover::State cover;

@@ -81,7 +81,8 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     m_ticker = new FrameTicker(this, viewport(), [this] { return animating(); });
 
     connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::selectionMoved);
-    connect(&m_selection, &LinkSelection::pickedChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::marksChanged);
+    connect(&m_selection, &LinkSelection::pickedChanged, this, &LinksView::marksChanged);
     connect(&m_selection, &LinkSelection::focusedChanged, this, [this] {
         if (m_selection.focused() && !hasFocus())
             setFocus(Qt::OtherFocusReason);
@@ -352,6 +353,41 @@ void LinksView::selectionMoved()
     m_ticker->kick();
 }
 
+void LinksView::marksChanged()
+{
+    // The cards on screen whose accent border comes or goes fade it with the quick curve; the rows' highlight
+    // glides instead.
+    if (asGrid() && isVisible()) {
+        const bool reduced = m_services.motion.reduced();
+        for (int index : visibleIndexes()) {
+            const QUuid id = links().at(index).id;
+            const double target = m_selection.shownSelected(id) || m_selection.ticked(id) ? 1 : 0;
+            auto it = m_border.find(id);
+            if (it == m_border.end()) {
+                const double before = m_lastMarked.contains(id) ? 1 : 0;
+                if (before == target)
+                    continue;
+                it = m_border.insert(id, std::make_shared<Tween>(m_services.clock, before));
+            }
+            if ((*it)->target() == target)
+                continue;
+            if (reduced)
+                (*it)->set(target);
+            else
+                (*it)->animate(target, Motion::quick());
+        }
+    }
+    rememberMarks();
+    m_ticker->kick();
+}
+
+void LinksView::rememberMarks()
+{
+    m_lastMarked = m_selection.picked();
+    if (m_lastMarked.isEmpty() && m_selection.selected())
+        m_lastMarked.insert(*m_selection.selected());
+}
+
 void LinksView::scrollTo(int index)
 {
     const QRectF rect = itemRect(index);
@@ -422,6 +458,8 @@ LinkCard::State LinksView::cardState(const SavedLink& link) const
     LinkCard::State state;
     static_cast<ItemMarks&>(state) = marks(link.id);
     state.lift = m_services.motion.reduced() ? 0 : LinkCard::kLift * state.hover;
+    if (const auto border = m_border.constFind(link.id); border != m_border.cend())
+        state.border = std::clamp((*border)->value(), 0.0, 1.0);
     state.highlightUnread = onUnlessOff(m_services.defaults, QStringLiteral("showUnreadDots"));
     state.now = m_services.clock.now();
     if (m_services.icons) {
@@ -446,6 +484,10 @@ bool LinksView::animating() const
         !m_moving.isEmpty() || !m_leaving.isEmpty() || !m_pills.isEmpty())
         return true;
     for (const auto& tween : m_hover) {
+        if (tween->moving())
+            return true;
+    }
+    for (const auto& tween : m_border) {
         if (tween->moving())
             return true;
     }
@@ -495,6 +537,7 @@ void LinksView::paintEvent(QPaintEvent*)
     m_pills.removeIf(
         [&](QHash<QUuid, PillChange>::iterator it) { return expired(it.value().start, Motion::snappy().seconds()); });
     m_leaving.removeIf([&](const Leaving& row) { return expired(row.start, gentle); });
+    m_border.removeIf([](QHash<QUuid, std::shared_ptr<Tween>>::iterator it) { return !it.value()->moving(); });
     m_hover.removeIf([&](QHash<QUuid, std::shared_ptr<Tween>>::iterator it) {
         return it.key() != m_hovered && !it.value()->moving() && it.value()->value() <= 0;
     });
@@ -587,9 +630,13 @@ void LinksView::showEvent(QShowEvent* event)
     m_highlightPlaced = false;
     if (m_selection.appeared(links())) {
         // After the view is in its window, so the focus lands.
-        QTimer::singleShot(0, this, [this] { m_selection.setFocused(true); });
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            m_selection.setFocused(true);
+        });
     }
     selectionMoved();
+    rememberMarks();
     if (const int at = LinkSelection::position(links(), m_selection.selected()); at >= 0)
         scrollTo(at);
     requestCovers();

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -143,6 +144,8 @@ private:
     void paintIndicator(QPainter& painter, const Look& look);
     void listChanged(const QList<SavedLink>& before, const QList<SavedLink>& after);
     void selectionMoved();
+    void marksChanged();
+    void rememberMarks();
     void scrollTo(int index);
     void click(QMouseEvent* event, int clickCount);
     void setHovered(const std::optional<QUuid>& id);
@@ -187,7 +190,8 @@ private:
     bool m_columnsPlaced = false;
     bool m_highlightPlaced = false;
     std::optional<QUuid> m_hovered;
-    QHash<QUuid, std::shared_ptr<Tween>> m_hover; // hover washes coming in or fading out
+    QHash<QUuid, std::shared_ptr<Tween>> m_hover;  // hover washes coming in or fading out
+    QHash<QUuid, std::shared_ptr<Tween>> m_border; // card borders changing with the selection or the picks
     QHash<QUuid, QDateTime> m_entering;
     QHash<QUuid, Move> m_moving;
     QHash<QUuid, PillChange> m_pills;
@@ -196,6 +200,7 @@ private:
     CoverRequests m_covers;
     std::function<void(const QSet<QUuid>&)> m_newFolderFor;
     QSet<QUuid> m_deletingForever;
+    QSet<QUuid> m_lastMarked; // the links shown selected or ticked before the last change
     QPoint m_pressAt;
     std::optional<QUuid> m_pressed;
     mutable int m_itemsPainted = 0;
