@@ -40,3 +40,6 @@ void addShellPages(GalleryPages& pages);
 // The tray popover: an empty library, a search without matches, a full list with pins and chips, the review
 // card, and the popover in each accent.
 void addPopoverPages(GalleryPages& pages);
+// The links list and grid: every row, card and cover state, the rows at the widths where columns change, the
+// grid at two widths, and the inspector's preview card.
+void addLinksPages(GalleryPages& pages);
