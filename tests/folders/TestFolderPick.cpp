@@ -40,12 +40,12 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("empty shows all") << QString() << kNames;
-        QTest::newRow("de in store order") << QStringLiteral("de")
-                                           << QStringList{QStringLiteral("Design"), QStringLiteral("Dev"),
-                                                          QStringLiteral("Video")};
-        QTest::newRow("upper case query") << QStringLiteral("DE")
-                                          << QStringList{QStringLiteral("Design"), QStringLiteral("Dev"),
-                                                         QStringLiteral("Video")};
+        QTest::newRow("de in store order")
+            << QStringLiteral("de")
+            << QStringList{QStringLiteral("Design"), QStringLiteral("Dev"), QStringLiteral("Video")};
+        QTest::newRow("upper case query")
+            << QStringLiteral("DE")
+            << QStringList{QStringLiteral("Design"), QStringLiteral("Dev"), QStringLiteral("Video")};
         QTest::newRow("lower-case name") << QStringLiteral("RECI") << QStringList{QStringLiteral("recipes")};
         QTest::newRow("blank is not trimmed") << QStringLiteral(" dev") << QStringList{};
         QTest::newRow("no match") << QStringLiteral("zz") << QStringList{};
@@ -75,18 +75,18 @@ private slots:
         QTest::newRow("shift on a fresh page opens") << l({"+Dev"}) << l({}) << QString() << false << l({"Dev"});
         QTest::newRow("ctrl picks") << l({"^Dev"}) << l({"Dev"}) << "Dev" << true << l({});
         QTest::newRow("ctrl twice unpicks") << l({"^Dev", "^Dev"}) << l({}) << "Dev" << true << l({});
-        QTest::newRow("ctrl wins over shift") << l({"^AI", "+^Video"}) << l({"AI", "Video"}) << "Video" << true
-                                             << l({});
-        QTest::newRow("plain click adds while picking") << l({"^AI", "News"}) << l({"AI", "News"}) << "News" << true
-                                                        << l({});
+        QTest::newRow("ctrl wins over shift")
+            << l({"^AI", "+^Video"}) << l({"AI", "Video"}) << "Video" << true << l({});
+        QTest::newRow("plain click adds while picking")
+            << l({"^AI", "News"}) << l({"AI", "News"}) << "News" << true << l({});
         QTest::newRow("plain click on a picked one unpicks")
             << l({"^AI", "^News", "AI"}) << l({"News"}) << "AI" << true << l({});
         QTest::newRow("shift range upwards, both ends")
             << l({"^Video", "+Design"}) << l({"Design", "Dev", "News", "Video"}) << "Video" << true << l({});
         QTest::newRow("shift only adds") << l({"^Dev", "^News", "^recipes", "^News", "+AI"})
                                          << l({"AI", "Design", "Dev", "News", "recipes"}) << "News" << true << l({});
-        QTest::newRow("tick box toggles and anchors") << l({"!News", "!AI", "!News"}) << l({"AI"}) << "News" << true
-                                                      << l({});
+        QTest::newRow("tick box toggles and anchors")
+            << l({"!News", "!AI", "!News"}) << l({"AI"}) << "News" << true << l({});
     }
     void clicksFollowTheTapRules()
     {

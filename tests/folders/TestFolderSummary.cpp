@@ -29,12 +29,9 @@ private slots:
     void gathersEachFolderInOnePass()
     {
         const QList<SavedLink> links{
-            link(QStringLiteral("Dev"), 600),
-            link(QStringLiteral("Dev"), 60, true),
-            link(QStringLiteral("Inbox"), 5),
-            link(QStringLiteral("Dev"), 30, false, true), // archived: counts nowhere
-            link(QStringLiteral("Dev"), 7200),
-            link(QStringLiteral("Dev"), 9000, true),
+            link(QStringLiteral("Dev"), 600),  link(QStringLiteral("Dev"), 60, true),
+            link(QStringLiteral("Inbox"), 5),  link(QStringLiteral("Dev"), 30, false, true), // archived: counts nowhere
+            link(QStringLiteral("Dev"), 7200), link(QStringLiteral("Dev"), 9000, true),
             link(QStringLiteral("dev"), 1),
         };
         const FolderSummary summary(links);

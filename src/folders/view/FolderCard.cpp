@@ -23,8 +23,7 @@ constexpr int kNameFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 
 } // namespace
 
-FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImages* icons, bool hasTick,
-                       QWidget* parent)
+FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImages* icons, bool hasTick, QWidget* parent)
     : QWidget(parent), m_name(name), m_kit(kit), m_lift(kit), m_hoverTint(kit.clock), m_icons(icons),
       m_ticker(new FrameTicker(this, this, [this] { return m_lift.moving() || m_hoverTint.moving(); }))
 {
@@ -115,8 +114,8 @@ QRectF FolderCard::nameRect(double width) const
 
 int FolderCard::heightForWidth(int width) const
 {
-    const double height = nameRect(width).bottom() + kSubtitleGap + QFontMetricsF(subtitleFont()).height() +
-                          kPadding.bottom();
+    const double height =
+        nameRect(width).bottom() + kSubtitleGap + QFontMetricsF(subtitleFont()).height() + kPadding.bottom();
     return int(std::ceil(height));
 }
 

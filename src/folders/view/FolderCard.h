@@ -1,8 +1,8 @@
 #pragma once
 
-#include "media/SiteIconImages.h"
 #include "folders/FolderSummary.h"
 #include "folders/view/FolderGraphic.h"
+#include "media/SiteIconImages.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,12 +2,12 @@
 
 #include "base/HostText.h"
 #include "design/Fonts.h"
-#include "folders/FolderTexts.h"
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shadow.h"
 #include "design/motion/Shapes.h"
+#include "folders/FolderTexts.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
 

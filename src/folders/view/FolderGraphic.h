@@ -1,8 +1,8 @@
 #pragma once
 
-#include "media/SiteIconImages.h"
 #include "design/Tokens.h"
 #include "design/controls/ControlKit.h"
+#include "media/SiteIconImages.h"
 #include "motion/Tween.h"
 #include "store/SavedLink.h"
 
@@ -15,7 +15,6 @@
 class FrameTicker;
 class Look;
 class QPainter;
-
 
 // The artwork of a folder: a folder shape in the folder's paint with up to two of its newest links sticking
 // out as paper cards, and an unread badge. 176 × 128 points, every layer placed from the top-left corner:

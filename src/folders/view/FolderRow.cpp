@@ -125,8 +125,7 @@ QMenu* FolderRow::makeMenu(QWidget* parent)
             &FolderRow::openRequested);
     connect(menu->addAction(QStringLiteral("Edit Folder…")), &QAction::triggered, this, &FolderRow::editRequested);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Delete Folder…")), &QAction::triggered, this,
-            &FolderRow::deleteRequested);
+    connect(menu->addAction(QStringLiteral("Delete Folder…")), &QAction::triggered, this, &FolderRow::deleteRequested);
     return menu;
 }
 
@@ -223,8 +222,8 @@ void FolderRow::paintEvent(QPaintEvent*)
         QPainterPath circle;
         circle.addEllipse(box);
         painter.setClipPath(circle);
-        const std::optional<SiteIconImages::Icon> icon = m_icons ? m_icons->icon(m_folder.first.at(i).url)
-                                                                 : std::nullopt;
+        const std::optional<SiteIconImages::Icon> icon =
+            m_icons ? m_icons->icon(m_folder.first.at(i).url) : std::nullopt;
         painter.fillPath(circle, look(DS::card));
         RowPaint::siteIcon(painter, box, kIconSide, Qt::transparent, icon ? icon->image : QImage(), false, look);
         painter.restore();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "media/SiteIconImages.h"
 #include "design/controls/ControlKit.h"
 #include "folders/FolderSummary.h"
+#include "media/SiteIconImages.h"
 
 #include <QPointer>
 #include <QWidget>

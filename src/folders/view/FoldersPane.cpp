@@ -81,7 +81,8 @@ public:
         const QSet<QString> keep(shown.begin(), shown.end());
         const auto drop = [&keep, this](auto& widgets) {
             for (auto it = widgets.begin(); it != widgets.end();) {
-                if (!m_grid == std::is_same_v<std::decay_t<decltype(*it.value())>, FolderCard> || !keep.contains(it.key())) {
+                if (!m_grid == std::is_same_v<std::decay_t<decltype(*it.value())>, FolderCard> ||
+                    !keep.contains(it.key())) {
                     delete it.value();
                     it = widgets.erase(it);
                 } else {
@@ -219,8 +220,10 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
       m_new(new DSButton(QStringLiteral("New folder"), QStringLiteral("folder-plus-duotone"), true, false, kit)),
       m_scroll(new QScrollArea(this)), m_board(new Board(*this)), m_bulk(nullptr)
 {
-    m_switch->setIcons({{kGrid, QStringLiteral("squares-four-duotone")}, {kList, QStringLiteral("list-bullets-duotone")}});
-    m_switch->setHelps({{kGrid, QStringLiteral("Show folders as a grid")}, {kList, QStringLiteral("Show folders as a list")}});
+    m_switch->setIcons(
+        {{kGrid, QStringLiteral("squares-four-duotone")}, {kList, QStringLiteral("list-bullets-duotone")}});
+    m_switch->setHelps(
+        {{kGrid, QStringLiteral("Show folders as a grid")}, {kList, QStringLiteral("Show folders as a list")}});
     m_switch->setItemHeight(28);
 
     auto* controls = new QWidget;
@@ -233,7 +236,8 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
     m_bar->setTrailing(controls);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    // Not by click: a click on a card must not give the page its keys unless it picks something.
+    m_scroll->setFocusPolicy(Qt::TabFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidgetResizable(false);
@@ -414,7 +418,8 @@ FolderListHeader* FoldersPane::listHeader() const
 QMenu* FoldersPane::makeCardMenu(const QString& name, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this, [this, name] { emit openRequested(name); });
+    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this,
+            [this, name] { emit openRequested(name); });
     connect(menu->addAction(QStringLiteral("Edit Folder…")), &QAction::triggered, this,
             [this, name] { emit editRequested(name); });
     menu->addSeparator();

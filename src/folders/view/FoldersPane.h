@@ -1,10 +1,10 @@
 #pragma once
 
-#include "media/SiteIconImages.h"
 #include "design/controls/ControlKit.h"
 #include "folders/FolderPick.h"
 #include "folders/FolderSummary.h"
 #include "folders/FolderTexts.h"
+#include "media/SiteIconImages.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +23,6 @@ class NewFolderTile;
 class PaneBar;
 class QMenu;
 class QScrollArea;
-
 
 // The "All folders" page: a header counting folders and links, with the search, the grid / list switch
 // ("foldersAsGrid", true when absent) and "New folder"; every folder of the library that the search shows as
