@@ -147,8 +147,7 @@ private slots:
     {
         FoldersFixture f({});
         FolderCard shortName(QStringLiteral("Dev"), *f.kit, nullptr);
-        FolderCard longName(QStringLiteral("Research papers about distributed systems and databases"), *f.kit,
-                            nullptr);
+        FolderCard longName(QStringLiteral("Research papers about distributed systems and databases"), *f.kit, nullptr);
         QVERIFY(longName.heightForWidth(200) > shortName.heightForWidth(200));
     }
 
@@ -178,10 +177,21 @@ private slots:
         QTest::addColumn<QString>("unreadText");
         QTest::addColumn<QString>("newest");
         QTest::addColumn<QString>("chip");
-        QTest::newRow("empty") << 0 << 0 << false << "" << "—" << "—" << "Sorted by Brambin";
-        QTest::newRow("three, all read") << 3 << 0 << true << "" << "—" << "5m ago" << "Made by you";
-        QTest::newRow("four") << 4 << 1 << false << "+1" << "1 new" << "5m ago" << "Sorted by Brambin";
-        QTest::newRow("ten, unread beyond the icons") << 10 << 5 << false << "+7" << "5 new" << "5m ago"
+        QTest::newRow("empty") << 0 << 0 << false << ""
+                               << "—"
+                               << "—"
+                               << "Sorted by Brambin";
+        QTest::newRow("three, all read") << 3 << 0 << true << ""
+                                         << "—"
+                                         << "5m ago"
+                                         << "Made by you";
+        QTest::newRow("four") << 4 << 1 << false << "+1"
+                              << "1 new"
+                              << "5m ago"
+                              << "Sorted by Brambin";
+        QTest::newRow("ten, unread beyond the icons") << 10 << 5 << false << "+7"
+                                                      << "5 new"
+                                                      << "5m ago"
                                                       << "Sorted by Brambin";
     }
     void rowColumnTexts()

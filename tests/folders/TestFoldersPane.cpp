@@ -77,8 +77,10 @@ private slots:
         p.pane.setQuery(QStringLiteral("zz"));
         QCOMPARE(p.pane.bar()->subtitle(), QStringLiteral("4 folders · 7 links"));
         QCOMPARE(p.pane.searchField()->prompt(), QStringLiteral("Search folders"));
-        QCOMPARE(p.pane.layoutSwitch()->item(QStringLiteral("grid"))->toolTip(), QStringLiteral("Show folders as a grid"));
-        QCOMPARE(p.pane.layoutSwitch()->item(QStringLiteral("list"))->toolTip(), QStringLiteral("Show folders as a list"));
+        QCOMPARE(p.pane.layoutSwitch()->item(QStringLiteral("grid"))->toolTip(),
+                 QStringLiteral("Show folders as a grid"));
+        QCOMPARE(p.pane.layoutSwitch()->item(QStringLiteral("list"))->toolTip(),
+                 QStringLiteral("Show folders as a list"));
         QVERIFY(p.pane.asGrid());
         p.pane.layoutSwitch()->item(QStringLiteral("list"))->click();
         QCOMPARE(p.f.h.defaults.value(QStringLiteral("foldersAsGrid")), QVariant(false));

@@ -40,3 +40,5 @@ void addShellPages(GalleryPages& pages);
 // The tray popover: an empty library, a search without matches, a full list with pins and chips, the review
 // card, and the popover in each accent.
 void addPopoverPages(GalleryPages& pages);
+// The folders page: grid and list, picking with the bulk bar, and the folder cards in every colour and state.
+void addFolderPages(GalleryPages& pages);

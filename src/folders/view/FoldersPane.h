@@ -67,6 +67,10 @@ public:
     // The grid's columns at a content width.
     static int gridColumns(double width);
 
+    // What a click on a folder's card or row does with the keys held, and a click on its tick box.
+    void tap(const QString& name, Qt::KeyboardModifiers keys);
+    void tick(const QString& name);
+
     // Asks to delete the picked folders and deletes them when confirmed: the Delete key and the bar's button.
     void deletePicked();
 
@@ -101,8 +105,6 @@ private:
     void reload();
     void refreshShown();
     void refreshPick();
-    void tap(const QString& name, Qt::KeyboardModifiers keys);
-    void tick(const QString& name);
     void takeFocus();
     bool handleKey(QKeyEvent* event);
 
