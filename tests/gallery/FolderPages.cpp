@@ -86,7 +86,8 @@ public:
             const QString& name = names.at(r);
             grid->addWidget(new QLabel(name), r + 1, 0);
             QList<SavedLink> links{
-                saved("Rust compiler internals: the borrow checker", "https://rustc-dev-guide.rust-lang.org/", name, 300),
+                saved("Rust compiler internals: the borrow checker", "https://rustc-dev-guide.rust-lang.org/", name,
+                      300),
                 saved("Type scale generator", "https://typescale.com/", name, 7200, true),
                 saved("How to brew better coffee", "https://www.seriouseats.com/coffee", name, 86400),
             };
@@ -121,8 +122,7 @@ void addFolderPages(GalleryPages& pages)
     pages.append({QStringLiteral("folders-picking"), [] {
                       return new FoldersPage(true, {QStringLiteral("Design"), QStringLiteral("Reading")});
                   }});
-    pages.append({QStringLiteral("folders-list-picking"), [] {
-                      return new FoldersPage(false, {QStringLiteral("Dev")});
-                  }});
+    pages.append(
+        {QStringLiteral("folders-list-picking"), [] { return new FoldersPage(false, {QStringLiteral("Dev")}); }});
     pages.append({QStringLiteral("folder-cards"), [] { return new FolderCardsPage; }});
 }
