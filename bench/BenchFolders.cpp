@@ -26,9 +26,9 @@ const QList<SavedLink>& library()
         for (int i = 0; i < kLinks; ++i) {
             const QString folder = random.bounded(10) == 0 ? QStringLiteral("Inbox")
                                                            : QStringLiteral("Folder %1").arg(random.bounded(kFolders));
-            SavedLink link = SavedLink::make(QStringLiteral("https://example.com/%1").arg(i),
-                                             QStringLiteral("Page %1").arg(i), folder,
-                                             now.addSecs(-qint64(random.bounded(400 * 86400))));
+            SavedLink link =
+                SavedLink::make(QStringLiteral("https://example.com/%1").arg(i), QStringLiteral("Page %1").arg(i),
+                                folder, now.addSecs(-qint64(random.bounded(400 * 86400))));
             if (random.bounded(3) != 0)
                 link.openedAt = link.savedAt;
             if (random.bounded(20) == 0)
