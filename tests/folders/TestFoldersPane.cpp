@@ -204,6 +204,7 @@ private slots:
 
         p.confirm = true;
         const qsizetype notices = p.f.h.notice.shown.size();
+        p.f.h.clock.advance(std::chrono::seconds(1)); // the bar has come up
         QTest::mouseClick(p.pane.bulkBar(), Qt::LeftButton, {}, p.pane.bulkBar()->deleteRect().center().toPoint());
         QCOMPARE(p.asked.size(), 2);
         QCOMPARE(p.f.h.store->folderNames(), QStringList{"Design"});

@@ -109,11 +109,17 @@ QSize FolderBulkBar::sizeHint() const
 
 void FolderBulkBar::place()
 {
+    // The bar's rectangle reaches from above the capsule's resting place down to the parent's bottom edge, so
+    // the capsule can travel in from that edge without the widget moving.
     const QWidget* host = parentWidget();
     const QSize size = sizeHint();
-    const double travel = (1 - m_shown.value()) * (kHeight + kBottom);
-    const double top = host->height() - kBottom - kHeight - kShadowRoom + travel;
-    setGeometry(int((host->width() - size.width()) / 2), int(top), size.width(), size.height());
+    const int height = int(kShadowRoom + kHeight + kBottom);
+    setGeometry(int((host->width() - size.width()) / 2), host->height() - height, size.width(), height);
+}
+
+double FolderBulkBar::travel() const
+{
+    return (1 - std::clamp(m_shown.value(), 0.0, 1.0)) * (kHeight + kBottom);
 }
 
 bool FolderBulkBar::event(QEvent* event)
@@ -138,14 +144,20 @@ bool FolderBulkBar::eventFilter(QObject* watched, QEvent* event)
 
 void FolderBulkBar::paintEvent(QPaintEvent*)
 {
-    // The bar moves while it comes and goes: place it for this frame before drawing.
     const double shown = std::clamp(m_shown.value(), 0.0, 1.0);
     if (!m_present && !m_shown.moving()) {
-        hide();
+        // Gone: hiding from inside a paint would be too early for Qt, so it waits for the event loop.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_present)
+                    hide();
+            },
+            Qt::QueuedConnection);
         return;
     }
-    place();
     QPainter painter(this);
+    painter.translate(0, travel());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(shown);
     const Look look(this);
@@ -190,7 +202,7 @@ void FolderBulkBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_present)
         return;
-    const QPointF at = event->position();
+    const QPointF at = event->position() - QPointF(0, travel());
     if (clearRect().contains(at))
         emit clearClicked();
     else if (Shapes::rounded(deleteRect(), kButtonHeight / 2).contains(at))

@@ -30,7 +30,7 @@ public:
     // 0 gone, 1 in place.
     double shown() const { return m_shown.value(); }
 
-    // In the bar's coordinates.
+    // In the bar's coordinates, with the capsule at rest.
     QRectF capsule() const;
     QRectF clearRect() const;
     QRectF deleteRect() const;
@@ -51,6 +51,8 @@ protected:
 private:
     void place();
     QSizeF capsuleSize() const;
+    // How far below its resting place the capsule is drawn while it comes or goes.
+    double travel() const;
 
     ControlKit m_kit;
     qsizetype m_count = 0;

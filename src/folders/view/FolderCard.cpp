@@ -39,6 +39,8 @@ FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImage
         m_tick->move(int(10 - TickBox::kReach), int(10 - TickBox::kReach));
         connect(m_tick, &TickBox::clicked, this, &FolderCard::tickClicked);
     }
+    if (m_icons)
+        connect(m_icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
     refreshTick();
 }
 

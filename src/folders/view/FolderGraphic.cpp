@@ -182,6 +182,8 @@ FolderGraphic::FolderGraphic(const ControlKit& kit, SiteIconImages* icons, QWidg
       m_ticker(new FrameTicker(this, this, [this] { return m_lift.moving(); }))
 {
     setFixedSize(kSize.toSize());
+    if (m_icons)
+        connect(m_icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
 }
 
 void FolderGraphic::setPaint(const FolderPaint& paint)
