@@ -79,10 +79,10 @@ public:
     {
         const QStringList& shown = m_pane.m_shown;
         const QSet<QString> keep(shown.begin(), shown.end());
-        const auto drop = [&keep, this](auto& widgets) {
+        // The layout not shown keeps no widgets; the shown one keeps those of folders still shown.
+        const auto drop = [&keep](auto& widgets, bool layoutShown) {
             for (auto it = widgets.begin(); it != widgets.end();) {
-                if (!m_grid == std::is_same_v<std::decay_t<decltype(*it.value())>, FolderCard> ||
-                    !keep.contains(it.key())) {
+                if (!layoutShown || !keep.contains(it.key())) {
                     delete it.value();
                     it = widgets.erase(it);
                 } else {
@@ -90,8 +90,8 @@ public:
                 }
             }
         };
-        drop(m_cards);
-        drop(m_rows);
+        drop(m_cards, m_grid);
+        drop(m_rows, !m_grid);
         const QStringList& custom = m_pane.m_store.folderSettings().customFolders();
         for (const QString& name : shown) {
             const FolderSummary::Folder& folder = m_pane.m_summary.folder(name);
@@ -330,7 +330,6 @@ void FoldersPane::reload()
     }
     m_bar->setSubtitle(FolderTexts::subtitle(m_all.size(), m_summary.activeCount()));
     refreshShown();
-    m_pick.keepOnly(m_all);
     m_board->rebuild();
     refreshPick();
 }
