@@ -43,3 +43,5 @@ void addPopoverPages(GalleryPages& pages);
 // The links list and grid: every row, card and cover state, the rows at the widths where columns change, the
 // grid at two widths, and the inspector's preview card.
 void addLinksPages(GalleryPages& pages);
+// The folders page: grid and list, picking with the bulk bar, and the folder cards in every colour and state.
+void addFolderPages(GalleryPages& pages);

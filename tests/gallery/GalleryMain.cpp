@@ -47,6 +47,7 @@ int main(int argc, char* argv[])
     addShellPages(pages);
     addPopoverPages(pages);
     addLinksPages(pages);
+    addFolderPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;
