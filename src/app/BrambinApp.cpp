@@ -6,7 +6,7 @@
 #include "capture/CaptureController.h"
 #include "design/Design.h"
 #include "feedback/FeedbackSender.h"
-#include "library/LibraryWindow.h"
+#include "library/view/LibraryWindow.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
 #include "previews/Previews.h"

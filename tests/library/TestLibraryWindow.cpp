@@ -1,6 +1,6 @@
 #include "base/Defaults.h"
-#include "library/LibraryWindow.h"
-#include "library/SidebarExpandButton.h"
+#include "library/view/LibraryWindow.h"
+#include "library/view/SidebarExpandButton.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
 

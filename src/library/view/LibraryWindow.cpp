@@ -1,10 +1,10 @@
-#include "library/LibraryWindow.h"
+#include "library/view/LibraryWindow.h"
 
 #include "base/Defaults.h"
 #include "base/KeyGlyphs.h"
 #include "design/Design.h"
 #include "design/Look.h"
-#include "library/SidebarExpandButton.h"
+#include "library/view/SidebarExpandButton.h"
 #include "motion/Motion.h"
 
 #include <QAction>
