@@ -83,7 +83,8 @@ QList<SavedLink> byTitle(const QList<SavedLink>& links, bool ascending)
 QList<SavedLink> byTime(const QList<SavedLink>& links, bool newestFirst)
 {
     const std::vector<qint64> times = savedTimes(links);
-    return byPosition(links, [&](qsizetype a, qsizetype b) { return newestFirst ? times[a] > times[b] : times[a] < times[b]; });
+    return byPosition(
+        links, [&](qsizetype a, qsizetype b) { return newestFirst ? times[a] > times[b] : times[a] < times[b]; });
 }
 
 } // namespace

@@ -50,8 +50,8 @@ private slots:
         const LibrarySection all = LibrarySection::fixed(Kind::All);
         auto row = [](const char* name, LibrarySection section, const char* viewing, const char* selected,
                       QStringList picked, Page page, Column column, const char* shown, QStringList bulk = {}) {
-            QTest::newRow(name) << section << QString::fromLatin1(viewing) << QString::fromLatin1(selected)
-                                << picked << int(page) << int(column) << QString::fromLatin1(shown) << bulk;
+            QTest::newRow(name) << section << QString::fromLatin1(viewing) << QString::fromLatin1(selected) << picked
+                                << int(page) << int(column) << QString::fromLatin1(shown) << bulk;
         };
         row("settings wins over viewing", LibrarySection::fixed(Kind::Settings), "a", "a", {}, Page::Settings,
             Column::None, "");

@@ -1,5 +1,5 @@
-#include "base/Defaults.h"
 #include "LibraryFixture.h"
+#include "base/Defaults.h"
 #include "library/SectionLinks.h"
 
 #include <QTest>
@@ -142,14 +142,13 @@ private slots:
         QTest::newRow("az: numbers by value, case ignored")
             << named << "az" << QStringList{"apple", "Apple", "Banana", "title 2", "Title 10"};
         QTest::newRow("za") << named << "za" << QStringList{"Title 10", "title 2", "Banana", "apple", "Apple"};
-        const QList<SavedLink> sourced = {titled("none old", 100),           titled("safari", 150, "Safari"),
-                                          titled("arc old", 100, "Arc"),     titled("none new", 300),
-                                          titled("arc new", 300, "Arc"),     titled("arc same 1", 200, "Arc"),
-                                          titled("arc same 2", 200, "Arc"),  titled("lower arc", 400, "arc")};
-        QTest::newRow("browser")
-            << sourced << "browser"
-            << QStringList{"arc new", "arc same 1", "arc same 2", "arc old", "lower arc", "safari", "none new",
-                           "none old"};
+        const QList<SavedLink> sourced = {titled("none old", 100),          titled("safari", 150, "Safari"),
+                                          titled("arc old", 100, "Arc"),    titled("none new", 300),
+                                          titled("arc new", 300, "Arc"),    titled("arc same 1", 200, "Arc"),
+                                          titled("arc same 2", 200, "Arc"), titled("lower arc", 400, "arc")};
+        QTest::newRow("browser") << sourced << "browser"
+                                 << QStringList{"arc new",   "arc same 1", "arc same 2", "arc old",
+                                                "lower arc", "safari",     "none new",   "none old"};
     }
     void sorts()
     {
@@ -169,7 +168,8 @@ private slots:
             labels << sort.label;
         }
         QCOMPARE(values, QStringList({"newest", "oldest", "az", "za", "browser"}));
-        QCOMPARE(labels, QStringList({"Newest first", "Oldest first", "Title A\u2013Z", "Title Z\u2013A", "By browser"}));
+        QCOMPARE(labels,
+                 QStringList({"Newest first", "Oldest first", "Title A\u2013Z", "Title Z\u2013A", "By browser"}));
         Defaults defaults;
         QCOMPARE(SectionLinks::sortValue(defaults), QStringLiteral("newest"));
         defaults.setValue(QStringLiteral("linkSort"), QStringLiteral("sideways"));
@@ -204,7 +204,8 @@ private slots:
         const QDateTime now = f.h.clock.now();
         const LibrarySection all = LibrarySection::fixed(Kind::All);
         QCOMPARE(SectionLinks::nappingCount(SectionLinks::links(f.store(), all, {}, "newest", now), now), 1);
-        QCOMPARE(SectionLinks::nappingCount(SectionLinks::links(f.store(), all, {}, "newest", now.addSecs(1)), now.addSecs(1)),
+        QCOMPARE(SectionLinks::nappingCount(SectionLinks::links(f.store(), all, {}, "newest", now.addSecs(1)),
+                                            now.addSecs(1)),
                  2);
         QCOMPARE(SectionLinks::nappingCount(SectionLinks::links(f.store(), all, "zzz", "newest", now), now), 0);
     }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "library/LibraryWindowState.h"
+#include "library/view/LibraryViews.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class Clock;
+class Defaults;
+class LibraryNav;
+class LibraryWindow;
+class LinkStore;
+class Motion;
+class Scheduler;
+
+// Fills a library window: owns the window's state and the makers of its columns, and decides what the content
+// shows each time anything it depends on changes (the library, a setting, the navigation, the state) and when
+// the window shows or becomes active. Nothing is cached between those moments: a column is rebuilt only when
+// what it shows is another thing (another page, link or set of picked links). An accent change rebuilds every
+// column under a cross-fade while the state above them survives.
+class LibraryView : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        LinkStore& store;
+        LibraryNav& nav;
+        Defaults& defaults;
+        const Motion& motion;
+        const Clock& clock;
+        Scheduler& scheduler;
+    };
+    // Makes the column makers over the window's services and state.
+    using MakeViews = std::function<std::unique_ptr<LibraryViews>(const LibraryViews::Services&)>;
+
+    // Lives as long as `window` (its child). Nothing for `makeViews`: the placeholders of LibraryViews.
+    LibraryView(LibraryWindow& window, const Services& services, const MakeViews& makeViews = {});
+    ~LibraryView() override;
+
+    LibraryWindowState& state() { return m_state; }
+    LibraryViews& views() { return *m_views; }
+
+    // Looks at what the content should show now and rebuilds what changed.
+    void render();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Every column afresh (the accent changed, or the first time).
+    void rebuild();
+
+    LibraryWindow& m_window;
+    Services m_services;
+    LibraryWindowState m_state;
+    std::unique_ptr<LibraryViews> m_views;
+    // What the content and the column show now, to tell when they must be made again.
+    LibraryWindowState::Content m_shown;
+    bool m_built = false;
+    bool m_wasShown = false;
+    int m_accent = -1;
+};
