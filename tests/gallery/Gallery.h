@@ -40,3 +40,6 @@ void addShellPages(GalleryPages& pages);
 // The tray popover: an empty library, a search without matches, a full list with pins and chips, the review
 // card, and the popover in each accent.
 void addPopoverPages(GalleryPages& pages);
+// The library window at its first and smallest sizes, sidebar expanded and collapsed, its columns routed to
+// the screens' makers.
+void addLibraryPages(GalleryPages& pages);
