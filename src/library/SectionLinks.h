@@ -34,13 +34,11 @@ public:
     // pin order). `now` decides which links are napping.
     static QList<SavedLink> links(const LinkStore& store, const LibrarySection& section, const QString& query,
                                   const QString& sort, const QDateTime& now);
-    // The section's links in the order of the store list they come from, before search and sort.
-    static QList<SavedLink> members(const LinkStore& store, const LibrarySection& section, const QDateTime& now);
     // The title, the address or the summary holds `query`, ignoring case; the query is used as typed, so one
     // space finds links holding a space. An empty query matches everything.
     static bool matches(const SavedLink& link, const QString& query);
     // A stable sort by one of the sort values; any other value sorts newest first.
-    static QList<SavedLink> sorted(QList<SavedLink> links, const QString& key);
+    static QList<SavedLink> sorted(const QList<SavedLink>& links, const QString& key);
     // The links of `links` that are napping at `now`.
     static qsizetype nappingCount(const QList<SavedLink>& links, const QDateTime& now);
 

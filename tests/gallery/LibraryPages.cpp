@@ -45,7 +45,8 @@ private:
 
 void addLibraryPages(GalleryPages& pages)
 {
-    for (const auto& [name, size] : {std::pair{"", LibraryWindow::kDefaultSize}, {"-min", LibraryWindow::kMinimumSize}}) {
+    for (const auto& [name, size] :
+         {std::pair{"", LibraryWindow::kDefaultSize}, {"-min", LibraryWindow::kMinimumSize}}) {
         const QString page = QStringLiteral("library-window") + QLatin1String(name);
         const QSize at = size;
         pages.append({page, [at] { return new LibraryPage(at, false); }});
