@@ -1,6 +1,7 @@
 // The All links list of a large library for each sort and for a one-word search, against the floors they are
 // judged by: std::stable_sort over the same keys (dates read once, collation keys made once), and a plain
 // case-insensitive contains scan over the same texts.
+#include "CoreBenchMain.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
@@ -11,8 +12,6 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <limits>
-#include <malloc.h>
 #include <numeric>
 #include <random>
 
@@ -32,8 +31,8 @@ constexpr int kCount = 100'000;
 // saved at scattered times with repeats.
 QList<SavedLink> library()
 {
-    static const QStringList kWords = {"Rust",   "async", "Design", "über",  "systems", "notes", "Guide", "café",
-                                       "memory", "Kernel", "typing", "gardens", "review", "Qt", "release", "data"};
+    static const QStringList kWords = {"Rust",   "async",  "Design", "über",    "systems", "notes", "Guide",   "café",
+                                       "memory", "Kernel", "typing", "gardens", "review",  "Qt",    "release", "data"};
     static const QStringList kSources = {"Firefox", "Google Chrome", "Arc", "Safari", "AI assistant"};
     std::mt19937 random(7);
     auto word = [&] { return kWords[int(random() % kWords.size())]; };
@@ -144,7 +143,8 @@ void search(benchmark::State& state)
     Fixture& f = Fixture::get();
     const QDateTime now = f.clock.now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(SectionLinks::links(*f.store, kAll, QStringLiteral("garden"), QStringLiteral("newest"), now));
+        benchmark::DoNotOptimize(
+            SectionLinks::links(*f.store, kAll, QStringLiteral("garden"), QStringLiteral("newest"), now));
 }
 
 // The floor: a plain case-insensitive scan of the same texts.
@@ -170,17 +170,4 @@ BENCHMARK(referenceStableSort)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(ben
 BENCHMARK(search)->Unit(benchmark::kMillisecond);
 BENCHMARK(referenceContainsScan)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    // Freed memory stays with the process, so every iteration does the same work instead of faulting the
-    // list's pages in afresh whenever glibc chose to hand them back; both sides run under the same setting.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BRAMBIN_CORE_BENCHMARK_MAIN()

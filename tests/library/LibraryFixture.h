@@ -29,18 +29,10 @@ struct LibraryFixture
     // A link saved `ageSeconds` before the harness's now, at an address made from its title.
     SavedLink link(const QString& title, const QString& folder, qint64 ageSeconds = 3600) const
     {
-        SavedLink l = SavedLink::make(QStringLiteral("https://") + QString(title).remove(QLatin1Char(' ')) +
-                                          QStringLiteral(".example/"),
-                                      title, folder, h.clock.now().addSecs(-ageSeconds));
-        l.updatedAt = l.savedAt;
-        return l;
+        return h.aged(
+            title, QStringLiteral("https://") + QString(title).remove(QLatin1Char(' ')) + QStringLiteral(".example/"),
+            folder, ageSeconds);
     }
 
-    static QStringList titles(const QList<SavedLink>& links)
-    {
-        QStringList out;
-        for (const SavedLink& l : links)
-            out << l.title;
-        return out;
-    }
+    static QStringList titles(const QList<SavedLink>& links) { return StoreHarness::titles(links); }
 };

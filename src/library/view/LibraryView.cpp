@@ -39,9 +39,7 @@ LibraryView::LibraryView(LibraryWindow& window, const Services& services, const 
     : QObject(&window), m_window(window), m_services(services),
       m_state(services.store, services.nav, services.defaults, services.clock)
 {
-    const LibraryViews::Services viewServices{services.store,  services.nav,   m_state,           services.defaults,
-                                              services.motion, services.clock, services.scheduler};
-    m_views = makeViews ? makeViews(viewServices) : std::make_unique<LibraryViews>(viewServices);
+    m_views = makeViews ? makeViews(services, m_state) : std::make_unique<LibraryViews>(services, m_state);
 
     connect(&m_state, &LibraryWindowState::contentChanged, this, &LibraryView::render);
     connect(&services.nav, &LibraryNav::sectionChanged, this, &LibraryView::render);

@@ -7,13 +7,7 @@
 #include <functional>
 #include <memory>
 
-class Clock;
-class Defaults;
-class LibraryNav;
 class LibraryWindow;
-class LinkStore;
-class Motion;
-class Scheduler;
 
 // Fills a library window: owns the window's state and the makers of its columns, and decides what the content
 // shows each time anything it depends on changes (the library, a setting, the navigation, the state) and when
@@ -24,17 +18,9 @@ class LibraryView : public QObject
 {
     Q_OBJECT
 public:
-    struct Services
-    {
-        LinkStore& store;
-        LibraryNav& nav;
-        Defaults& defaults;
-        const Motion& motion;
-        const Clock& clock;
-        Scheduler& scheduler;
-    };
+    using Services = LibraryViews::Services;
     // Makes the column makers over the window's services and state.
-    using MakeViews = std::function<std::unique_ptr<LibraryViews>(const LibraryViews::Services&)>;
+    using MakeViews = std::function<std::unique_ptr<LibraryViews>(const Services&, LibraryWindowState&)>;
 
     // Lives as long as `window` (its child). Nothing for `makeViews`: the placeholders of LibraryViews.
     LibraryView(LibraryWindow& window, const Services& services, const MakeViews& makeViews = {});

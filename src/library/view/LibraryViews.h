@@ -26,14 +26,13 @@ public:
     {
         LinkStore& store;
         LibraryNav& nav;
-        LibraryWindowState& state;
         Defaults& defaults;
         const Motion& motion;
         const Clock& clock;
         Scheduler& scheduler;
     };
 
-    explicit LibraryViews(const Services& services) : m_services(services) {}
+    LibraryViews(const Services& services, LibraryWindowState& state) : m_services(services), m_state(state) {}
     virtual ~LibraryViews() = default;
 
     // The dark column on the left; it follows "sidebarCollapsed" and the section itself.
@@ -51,7 +50,9 @@ public:
 
 protected:
     const Services& services() const { return m_services; }
+    LibraryWindowState& state() const { return m_state; }
 
 private:
     Services m_services;
+    LibraryWindowState& m_state;
 };
