@@ -11,7 +11,10 @@ LibraryWindowState::LibraryWindowState(LinkStore& store, LibraryNav& nav, Defaul
     : QObject(parent), m_store(store), m_nav(nav), m_defaults(defaults), m_clock(clock)
 {
     connect(&nav, &LibraryNav::sectionChanged, this, &LibraryWindowState::sectionChanged);
-    connect(&nav, &LibraryNav::newFolderForChanged, this, &LibraryWindowState::takeNewFolderRequest);
+    connect(&nav, &LibraryNav::newFolderForChanged, this, [this] {
+        if (m_shown)
+            takeNewFolderRequest();
+    });
     connect(&nav, &LibraryNav::viewingChanged, this, &LibraryWindowState::contentChanged);
     connect(&store, &LinkStore::linksChanged, this, &LibraryWindowState::contentChanged);
     connect(this, &LibraryWindowState::selectedChanged, this, &LibraryWindowState::contentChanged);
@@ -134,7 +137,22 @@ void LibraryWindowState::takeNewFolderRequest()
 
 void LibraryWindowState::contentShown()
 {
+    m_shown = true;
     takeNewFolderRequest();
+}
+
+void LibraryWindowState::contentClosed()
+{
+    m_shown = false;
+}
+
+void LibraryWindowState::reset()
+{
+    setQuery(QString());
+    setSelected(std::nullopt);
+    setPicked({});
+    setEditing(std::nullopt);
+    setDeletingFolder(std::nullopt);
 }
 
 LibraryWindowState::Content LibraryWindowState::content() const

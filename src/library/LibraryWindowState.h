@@ -82,8 +82,13 @@ public:
     // for two or more picks, the inspector of a stored selected link, or nothing beside it.
     Content content() const;
 
-    // The window's content came on screen: a new-folder request made while it was away opens its sheet now.
+    // The window's content came on screen: a new-folder request made while it was away opens its sheet now,
+    // and later ones at once. While the content is away (before this and after contentClosed()), requests wait
+    // in the navigation.
     void contentShown();
+    void contentClosed();
+    // Back to how a new window starts: no search, selection, picks, sheet or pending deletion.
+    void reset();
 
 signals:
     void queryChanged();
@@ -107,4 +112,5 @@ private:
     QSet<QUuid> m_picked;
     std::optional<FolderEdit> m_editing;
     std::optional<QString> m_deletingFolder;
+    bool m_shown = false;
 };

@@ -155,6 +155,28 @@ private slots:
         f.window->show();
         QCOMPARE(f.state().editing(), std::nullopt);
     }
+
+    // Closing the window ends its content: shown again, the search, selection, picks and sheet start afresh and
+    // the panes are new, as in a new window; a request made while it was closed opens its sheet.
+    void reopenStartsAfresh()
+    {
+        ViewFixture f;
+        f.window->show();
+        f.state().setQuery(QStringLiteral("alp"));
+        f.state().setSelected(f.a.id);
+        f.state().setPicked({f.a.id, f.b.id});
+        QPointer<QWidget> pane = f.window->contentSlot();
+
+        f.window->close();
+        f.nav.setNewFolderFor(f.a.id);
+        f.window->show();
+        QCOMPARE(f.state().query(), QString());
+        QCOMPARE(f.state().selected(), std::nullopt);
+        QVERIFY(f.state().picked().isEmpty());
+        QCOMPARE(f.state().editing()->moving, QSet<QUuid>({f.a.id}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!pane);
+    }
 };
 
 QTEST_MAIN(TestLibraryView)

@@ -180,9 +180,9 @@ private slots:
         QCOMPARE(f.state->content().link, f.gone.id);
     }
 
-    // A new-folder request from outside the window is taken once: one made before the window existed opens the
-    // sheet when its content first shows, one made while it is open at once; either way it is cleared, so
-    // showing the window again opens nothing.
+    // A new-folder request from outside the window is taken once: one made before the window existed or while
+    // it was closed opens the sheet when its content shows, one made while it is open at once; either way it
+    // is cleared, so showing the window again opens nothing.
     void newFolderRequest()
     {
         StateFixture f;
@@ -202,6 +202,13 @@ private slots:
         f.nav.setNewFolderFor(f.a.id);
         QCOMPARE(f.nav.newFolderFor(), std::nullopt);
         QCOMPARE(f.state->editing()->moving, QSet<QUuid>({f.a.id}));
+
+        f.state->setEditing(std::nullopt);
+        f.state->contentClosed();
+        f.nav.setNewFolderFor(f.c.id);
+        QCOMPARE(f.state->editing(), std::nullopt);
+        f.state->contentShown();
+        QCOMPARE(f.state->editing()->moving, QSet<QUuid>({f.c.id}));
     }
 };
 

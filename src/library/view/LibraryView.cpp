@@ -106,12 +106,33 @@ void LibraryView::render()
 
 bool LibraryView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_window && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
-        if (event->type() == QEvent::Show && !m_wasShown) {
-            m_wasShown = true;
+    if (watched != &m_window)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Hide:
+        // Minimising hides the window too, but as the desktop's doing (spontaneously); closing does not.
+        if (!event->spontaneous()) {
+            m_closed = true;
+            m_state.contentClosed();
+        }
+        break;
+    case QEvent::Show:
+        if (m_closed && !event->spontaneous()) {
+            if (m_shownBefore) {
+                m_state.reset();
+                rebuild();
+            }
+            m_closed = false;
+            m_shownBefore = true;
             m_state.contentShown();
         }
         render();
+        break;
+    case QEvent::WindowActivate:
+        render();
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -13,7 +13,8 @@ class LibraryWindow;
 // shows each time anything it depends on changes (the library, a setting, the navigation, the state) and when
 // the window shows or becomes active. Nothing is cached between those moments: a column is rebuilt only when
 // what it shows is another thing (another page, link or set of picked links). An accent change rebuilds every
-// column under a cross-fade while the state above them survives.
+// column under a cross-fade while the state above them survives. Closing the window ends its content: shown
+// again, it starts afresh, as a new window would.
 class LibraryView : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,8 @@ private:
     // What the content and the column show now, to tell when they must be made again.
     LibraryWindowState::Content m_shown;
     bool m_built = false;
-    bool m_wasShown = false;
+    // Not shown since it was made or closed: the next showing is its content's first.
+    bool m_closed = true;
+    bool m_shownBefore = false;
     int m_accent = -1;
 };
