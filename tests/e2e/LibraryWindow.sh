@@ -2,7 +2,7 @@
 # The library window on a whole desktop: a private X server with a window manager and a tray host. The tray
 # menu's "Open Library" opens it at 1200 × 720; the window manager cannot make it smaller than 1000 × 600;
 # Super+Ctrl+S narrows the sidebar from 236 to 80 points through the widths between (a spring, not a jump)
-# and back. Pictures of each state go to the folder given. Every wait is on a condition with a time limit.
+# and back; a drag on the top of the sidebar moves the window. Pictures of each state go to the folder given. Every wait is on a condition with a time limit.
 # Usage: LibraryWindow.sh <brambin executable> <folder for the pictures>. Exits 77 (skipped) when a program
 # it needs is missing.
 set -uo pipefail
@@ -90,6 +90,29 @@ done
 screen png "$shots/library-collapsed.png" "$wx" "$wy" "$ww" "$wh"
 xdotool key --clearmodifiers super+ctrl+s
 wait_for 10 "the sidebar expanded again" settled 236
+
+# drag <x> <y>: presses at that point of the window and drags 150 right and 50 down.
+drag() {
+    xdotool mousemove "$((fromx + $1))" "$((fromy + $2))" mousedown 1
+    sleep 0.3
+    for step in 1 2 3 4 5; do
+        xdotool mousemove "$((fromx + $1 + step * 30))" "$((fromy + $2 + step * 10))"
+        sleep 0.1
+    done
+    xdotool mouseup 1
+}
+begin "dragging in the content, which does not move the window"
+read -r fromx fromy _ _ <<<"$(client)"
+drag 600 300
+sleep 0.5
+read -r wx wy ww wh <<<"$(client)"
+[ "$wx $wy" = "$fromx $fromy" ] || fail "a drag in the content moved the window to $wx,$wy"
+
+begin "dragging the window by the top of the sidebar"
+drag 120 30
+moved() { read -r wx wy ww wh <<<"$(client)"; ((wx >= fromx + 100 && wy >= fromy + 30)); }
+wait_for 10 "the window to follow the drag" moved
+echo "dragged from $fromx,$fromy to $wx,$wy"
 
 begin "making the window smaller than it may be"
 xdotool windowsize "$library" 700 400
