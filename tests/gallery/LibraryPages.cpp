@@ -25,15 +25,18 @@ struct LibraryPageState
 };
 
 // The library window at a size, sidebar expanded or collapsed, filled by its view with the first link selected,
-// so the sidebar, hairline, links pane and inspector column all show.
+// so the sidebar, hairline, links pane and inspector column all show; or with that link in the viewer.
 class LibraryPage final : private LibraryPageState, public LibraryWindow
 {
 public:
-    LibraryPage(QSize size, bool collapsed)
+    // `viewing`: the first link shows in the viewer instead.
+    LibraryPage(QSize size, bool collapsed, bool viewing = false)
         : LibraryPageState(collapsed), LibraryWindow(h.defaults, motion, h.clock), m_size(size)
     {
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler});
         view->state().setSelected(h.store->links().first().id);
+        if (viewing)
+            nav.setViewing(h.store->links().first().id);
     }
     QSize sizeHint() const override { return m_size; }
 
@@ -52,4 +55,6 @@ void addLibraryPages(GalleryPages& pages)
         pages.append({page, [at] { return new LibraryPage(at, false); }});
         pages.append({page + QStringLiteral("-collapsed"), [at] { return new LibraryPage(at, true); }});
     }
+    pages.append({QStringLiteral("library-window-viewer"),
+                  [] { return new LibraryPage(LibraryWindow::kDefaultSize, false, true); }});
 }
