@@ -1,5 +1,6 @@
 // The library's write step and read against the two references the goals are set by: a straightforward
 // QJsonDocument encode-and-write / read-and-decode, and the durable write of the same bytes alone.
+#include "CoreBenchMain.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
@@ -12,8 +13,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <limits>
-#include <malloc.h>
 #include <random>
 
 namespace {
@@ -204,19 +203,4 @@ BENCHMARK(referenceEncodeAndWrite)->Arg(10'000)->Arg(100'000)->Unit(benchmark::k
 BENCHMARK(load)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceReadAndDecode)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    // Freed memory stays with the process, so every iteration does the same work. Otherwise glibc decides
-    // from the sizes freed so far whether to hand the heap back to the system, and the next iteration pays
-    // for faulting it in again: on a virtual machine that alone moved these timings by half, differently
-    // for each benchmark. Every benchmark here runs under the same setting.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BRAMBIN_CORE_BENCHMARK_MAIN()

@@ -3,7 +3,7 @@
 #include "app/PopoverWindow.h"
 #include "app/TrayItem.h"
 #include "base/Defaults.h"
-#include "library/LibraryWindow.h"
+#include "library/view/LibraryWindow.h"
 #include "store/LibraryNav.h"
 
 #include <QApplication>

@@ -6,7 +6,8 @@
 #include "capture/CaptureController.h"
 #include "design/Design.h"
 #include "feedback/FeedbackSender.h"
-#include "library/LibraryWindow.h"
+#include "library/view/LibraryView.h"
+#include "library/view/LibraryWindow.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
 #include "previews/Previews.h"
@@ -116,8 +117,10 @@ BrambinApp::BrambinApp(const Platform& platform)
         .touchUpdates = {},
     });
     // The library notice shows at the bottom of the library window once it is made.
-    QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(),
-                     [this](LibraryWindow* window) { new NoticeHost(window, *m_notices, m_clock); });
+    QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
+        new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler});
+        new NoticeHost(window, *m_notices, m_clock);
+    });
 
     m_siteIcons = std::make_unique<SiteIcons>(m_fetcher, m_clock);
     m_siteIconImages = std::make_unique<SiteIconImages>(*m_siteIcons);

@@ -2,7 +2,7 @@
 #include "app/PopoverWindow.h"
 #include "app/TrayItem.h"
 #include "base/Defaults.h"
-#include "library/LibraryWindow.h"
+#include "library/view/LibraryWindow.h"
 #include "motion/Motion.h"
 #include "store/LibraryNav.h"
 #include "support/FakeScheduler.h"

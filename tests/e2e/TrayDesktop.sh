@@ -5,74 +5,27 @@
 # missing; the caller may name more programs it needs in $also_needs first. On failure, the cleanup shows
 # what the application said, the windows and the pointer, then calls show_more_on_failure when defined.
 
-for program in Xvfb openbox trayer xdotool xwininfo xprop ${also_needs:-}; do
-    if ! command -v "$program" >/dev/null; then
-        echo "SKIP: $program is not installed (scripts/setup installs it)"
-        exit 77
-    fi
-done
-
-tmp=$(mktemp -d)
-pids=()
-step="starting"
-
-cleanup() {
-    local status=$?
-    trap - EXIT INT TERM
-    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-        echo "--- failed while $step; the application said:"
-        cat "$tmp/app.log" 2>/dev/null
-        echo "--- windows:"
-        xwininfo -root -tree 2>/dev/null | grep -v 'has no name'
-        echo "--- pointer:"
-        xdotool getmouselocation 2>/dev/null
-        if declare -F show_more_on_failure >/dev/null; then
-            show_more_on_failure
-        fi
-    fi
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
+here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=Steps.sh
-source "$(dirname "${BASH_SOURCE[0]}")/Steps.sh"
+source "$here/Steps.sh"
+# shellcheck source=Desktop.sh
+source "$here/Desktop.sh"
+# shellcheck disable=SC2086
+need Xvfb openbox trayer xdotool xwininfo xprop ${also_needs:-}
 
-mkdir -p "$tmp/home/.config/brambin" "$tmp/data" "$tmp/runtime"
-chmod 700 "$tmp/runtime"
-export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
-export XDG_CACHE_HOME=$tmp/home/.cache XDG_RUNTIME_DIR=$tmp/runtime BRAMBIN_DATA_DIR=$tmp/data
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+on_failure() {
+    echo "--- windows:"
+    xwininfo -root -tree 2>/dev/null | grep -v 'has no name'
+    echo "--- pointer:"
+    xdotool getmouselocation 2>/dev/null
+    if declare -F show_more_on_failure >/dev/null; then
+        show_more_on_failure
+    fi
+}
+
 # A user who finished the first-run setup and keeps the application in the tray only.
-cat >"$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json" <<'JSON'
-{"onboarded": true, "appPresence": "menubar"}
-JSON
-
-begin "starting the X server"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 20 "the X server" test -s "$tmp/display"
-export DISPLAY=:$(head -n1 "$tmp/display")
-
-begin "starting the window manager and the tray host"
-openbox >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 "the window manager" wm_running
-trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
-    >"$tmp/trayer.log" 2>&1 &
-pids+=($!)
-tray_host() { xdotool search --class trayer >/dev/null 2>&1; }
-wait_for 20 "the tray host" tray_host
+private_home '{"onboarded": true, "appPresence": "menubar"}'
+start_desktop 1280x800x24
 
 # The application's viewable windows with this exact title, one a line as "id x y width height" (absolute
 # position). Read from the whole window tree: the tray icon lives inside the tray host's window.

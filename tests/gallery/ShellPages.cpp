@@ -3,7 +3,7 @@
 #include "base/Defaults.h"
 #include "base/Prefs.h"
 #include "design/Look.h"
-#include "library/LibraryWindow.h"
+#include "library/view/LibraryWindow.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
 

@@ -1,6 +1,6 @@
 #include "base/Defaults.h"
-#include "library/LibraryWindow.h"
-#include "library/SidebarExpandButton.h"
+#include "library/view/LibraryWindow.h"
+#include "library/view/SidebarExpandButton.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
 
@@ -69,6 +69,7 @@ private slots:
         QPointer<QWidget> first = window.contentSlot();
         auto* content = new QWidget;
         window.setContent(content);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
         QCOMPARE(content->geometry(), QRect(237, 0, 673, 720));
         window.setInspector(nullptr);

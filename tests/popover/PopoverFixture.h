@@ -69,16 +69,8 @@ struct PopoverFixture
     // A link saved `ageSeconds` before the harness's now.
     SavedLink link(const QString& title, const QString& url, const QString& folder, qint64 ageSeconds) const
     {
-        SavedLink l = SavedLink::make(url, title, folder, h.clock.now().addSecs(-ageSeconds));
-        l.updatedAt = l.savedAt;
-        return l;
+        return h.aged(title, url, folder, ageSeconds);
     }
 
-    static QStringList titles(const QList<SavedLink>& links)
-    {
-        QStringList out;
-        for (const SavedLink& l : links)
-            out << l.title;
-        return out;
-    }
+    static QStringList titles(const QList<SavedLink>& links) { return StoreHarness::titles(links); }
 };

@@ -61,6 +61,21 @@ SavedLink StoreHarness::link(const QString& title, const QString& folder)
     return l;
 }
 
+SavedLink StoreHarness::aged(const QString& title, const QString& url, const QString& folder, qint64 ageSeconds) const
+{
+    SavedLink l = SavedLink::make(url, title, folder, clock.now().addSecs(-ageSeconds));
+    l.updatedAt = l.savedAt;
+    return l;
+}
+
+QStringList StoreHarness::titles(const QList<SavedLink>& links)
+{
+    QStringList out;
+    for (const SavedLink& l : links)
+        out << l.title;
+    return out;
+}
+
 QList<QUuid> StoreHarness::ids(const QList<SavedLink>& links)
 {
     QList<QUuid> out;

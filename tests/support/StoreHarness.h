@@ -66,5 +66,8 @@ struct StoreHarness
 
     // A link saved three days before the harness's start, with a fixed address made from `title`.
     static SavedLink link(const QString& title, const QString& folder);
+    // A link saved `ageSeconds` before the harness's now.
+    SavedLink aged(const QString& title, const QString& url, const QString& folder, qint64 ageSeconds) const;
     static QList<QUuid> ids(const QList<SavedLink>& links);
+    static QStringList titles(const QList<SavedLink>& links);
 };

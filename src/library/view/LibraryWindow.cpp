@@ -1,14 +1,16 @@
-#include "library/LibraryWindow.h"
+#include "library/view/LibraryWindow.h"
 
 #include "base/Defaults.h"
 #include "base/KeyGlyphs.h"
 #include "design/Design.h"
 #include "design/Look.h"
-#include "library/SidebarExpandButton.h"
+#include "library/view/SidebarExpandButton.h"
 #include "motion/Motion.h"
 
 #include <QAction>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace {
 
@@ -19,6 +21,54 @@ QWidget* emptyPane(QWidget* parent)
     pane->setAttribute(Qt::WA_NoSystemBackground);
     return pane;
 }
+
+// A picture of the window as it was, fading out over the panes that replaced it.
+class FadeOverlay final : public QWidget
+{
+public:
+    FadeOverlay(const QPixmap& picture, const Motion& motion, QWidget* parent) : QWidget(parent), m_picture(picture)
+    {
+        setObjectName(QStringLiteral("crossFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        m_opacity.setStartValue(1.0);
+        m_opacity.setEndValue(1.0);
+        m_opacity.setCurrentTime(0);
+        connect(&m_opacity, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(&m_opacity, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        show();
+        raise();
+        motion.animate(m_opacity, 0.0, Motion::quick());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity.currentValue().toDouble());
+        painter.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    QVariantAnimation m_opacity;
+};
+
+// Starts the desktop's move of the window when a press reaches the watched area itself.
+class WindowDrag final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        QWindow* window = static_cast<QWidget*>(watched)->window()->windowHandle();
+        return window && window->startSystemMove();
+    }
+};
 
 // Where the expand button sits inside the content while no bar of the content has taken it.
 constexpr QPoint kExpandAt{12, 10};
@@ -108,7 +158,10 @@ void LibraryWindow::replace(QPointer<QWidget>& slot, QWidget* widget)
 {
     if (slot == widget)
         return;
-    delete slot.data();
+    if (QWidget* old = slot.data()) {
+        old->hide();
+        old->deleteLater();
+    }
     slot = widget;
     if (widget) {
         widget->setParent(this);
@@ -117,6 +170,18 @@ void LibraryWindow::replace(QPointer<QWidget>& slot, QWidget* widget)
     // The expand button lies over the content.
     m_expand->raise();
     layoutPanes();
+}
+
+void LibraryWindow::crossFade()
+{
+    if (!isVisible() || m_motion.reduced())
+        return;
+    new FadeOverlay(grab(), m_motion, this);
+}
+
+void LibraryWindow::dragsWindow(QWidget* area)
+{
+    area->installEventFilter(new WindowDrag(area));
 }
 
 void LibraryWindow::layoutPanes()

@@ -1,4 +1,4 @@
-#include "library/SidebarExpandButton.h"
+#include "library/view/SidebarExpandButton.h"
 
 #include "base/Defaults.h"
 #include "base/KeyGlyphs.h"
@@ -6,7 +6,7 @@
 #include "design/motion/Dip.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Hover.h"
-#include "library/LibraryWindow.h"
+#include "library/view/LibraryWindow.h"
 #include "motion/Motion.h"
 
 #include <QPainter>

@@ -30,11 +30,14 @@ public:
     static constexpr int kSidebarWidth = 236;
     static constexpr int kCollapsedSidebarWidth = 80;
     static constexpr int kInspectorWidth = 290;
+    // The sidebar header's height when expanded: the row of the collapse button and the wordmark below it.
+    static constexpr int kHeaderHeight = 72;
 
     LibraryWindow(Defaults& defaults, const Motion& motion, const Clock& clock, QWidget* parent = nullptr);
     ~LibraryWindow() override;
 
-    // The panes. Each replaces the one before it (which is deleted); the window takes ownership. No
+    // The panes. Each replaces the one before it, which is hidden at once and deleted once control returns to
+    // the event loop (a pane may be replaced from its own button's click); the window takes ownership. No
     // inspector, or a null one, lets the content take the whole width.
     void setSidebar(QWidget* sidebar);
     void setContent(QWidget* content);
@@ -51,6 +54,12 @@ public:
     QAction* sidebarAction() const { return m_sidebarAction; }
     // Shown at the content's top left while the sidebar is collapsed; the content's bar may take it over.
     SidebarExpandButton* expandButton() const { return m_expand; }
+
+    // Covers the window with a picture of how it looks now and fades that out with the quick curve, so that
+    // panes rebuilt right after this seem to cross-fade. Nothing while hidden or under reduced motion.
+    void crossFade();
+    // A press on `area` itself (not taken by a control inside it) starts the desktop's window move.
+    static void dragsWindow(QWidget* area);
 
 signals:
     // The window came on screen or left it.

@@ -1,0 +1,76 @@
+# Sourced (after Steps.sh) by the tests that run the application on a whole private desktop: an X server, a
+# window manager and a tray host, a private home, and the cleanup that stops everything they started.
+# A failure prints "$tmp/app.log", where the test sends the application's output, and then calls the test's
+# on_failure() when it defines one.
+
+# need <program...>: skips the test (exit 77) when one of them is missing.
+need() {
+    local program
+    for program in "$@"; do
+        if ! command -v "$program" >/dev/null; then
+            echo "SKIP: $program is not installed (scripts/setup installs it)"
+            exit 77
+        fi
+    done
+}
+
+tmp=$(mktemp -d)
+pids=()
+step="starting"
+
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        echo "--- failed while $step; the application said:"
+        cat "$tmp/app.log" 2>/dev/null
+        if declare -F on_failure >/dev/null; then
+            on_failure
+        fi
+    fi
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# private_home <settings JSON>: a home, data and runtime folder of the test's own, with these settings.
+private_home() {
+    mkdir -p "$tmp/home/.config/brambin" "$tmp/data" "$tmp/runtime"
+    chmod 700 "$tmp/runtime"
+    export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
+    export XDG_CACHE_HOME=$tmp/home/.cache XDG_RUNTIME_DIR=$tmp/runtime BRAMBIN_DATA_DIR=$tmp/data
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+    echo "$1" >"$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json"
+}
+
+# start_desktop <screen WxHxD> [Xvfb arguments...]: the X server (DISPLAY points at it), openbox and trayer.
+start_desktop() {
+    local screen=$1
+    shift
+    begin "starting the X server"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+    pids+=($!)
+    wait_for 20 "the X server" test -s "$tmp/display"
+    DISPLAY=:$(head -n1 "$tmp/display")
+    export DISPLAY
+
+    begin "starting the window manager and the tray host"
+    openbox >"$tmp/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for 20 "the window manager" wm_running
+    trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+        >"$tmp/trayer.log" 2>&1 &
+    pids+=($!)
+    wait_for 20 "the tray host" tray_host
+}
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+tray_host() { xdotool search --class trayer >/dev/null 2>&1; }

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The library window on a whole desktop: a private X server with a window manager and a tray host. The tray
+# menu's "Open Library" opens it at 1200 × 720; the window manager cannot make it smaller than 1000 × 600;
+# Super+Ctrl+S narrows the sidebar from 236 to 80 points through the widths between (a spring, not a jump)
+# and back; a drag on the top of the sidebar moves the window. Pictures of each state go to the folder given. Every wait is on a condition with a time limit.
+# Usage: LibraryWindow.sh <brambin executable> <folder for the pictures>. Exits 77 (skipped) when a program
+# it needs is missing.
+set -uo pipefail
+
+app=$1
+shots=$2
+here=$(dirname "$0")
+
+# shellcheck source=Steps.sh
+source "$here/Steps.sh"
+# shellcheck source=Desktop.sh
+source "$here/Desktop.sh"
+need Xvfb openbox trayer xdotool xwininfo xprop python3
+
+# A user who finished the first-run setup and keeps the application in the tray only; light appearance.
+private_home '{"onboarded": true, "appPresence": "menubar", "theme": "light"}'
+mkdir -p "$tmp/fb" "$shots"
+# The server keeps its screen in a file there, which ScreenShot.py reads.
+start_desktop 1400x900x24 -fbdir "$tmp/fb"
+screen() { python3 "$here/ScreenShot.py" "$tmp/fb" "$@"; }
+
+begin "starting the application"
+"$BASH" -c 'exec "$0" >"$1" 2>&1' "$app" "$tmp/app.log" &
+app_pid=$!
+pids+=("$app_pid")
+# The tray icon: the application's small "Brambin" window inside the tray host's.
+icon=""
+find_icon() {
+    icon=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Brambin\":" && $3 == "(\"brambin\"" {
+        split($(NF-1), size, /[x+]/); split($NF, at, /[+]/)
+        if (size[1] > 1 && size[1] <= 48) { print at[2] + size[1] / 2, at[3] + size[2] / 2; exit } }')
+    [ -n "$icon" ]
+}
+wait_for 30 "the tray icon" find_icon
+
+begin "opening the library from the tray menu"
+library=""
+find_library() { library=$(xdotool search --onlyvisible --name '^Brambin Library$' 2>/dev/null | head -n1) && [ -n "$library" ]; }
+# The menu takes the keyboard when it opens: the second item is "Open Library" (the separator is skipped).
+open_from_menu() {
+    local end=$((SECONDS + 5))
+    find_icon || return 1
+    read -r ix iy <<<"$icon"
+    xdotool mousemove "$ix" "$iy" click 3
+    sleep 0.5
+    xdotool key Down Down Return
+    until find_library; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+wait_for 30 "the library window" open_from_menu
+# The client area's place and size: "x y width height".
+client() {
+    xwininfo -id "$library" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ +Width/ {w=$NF} /^ +Height/ {h=$NF} END {print x, y, w, h}'
+}
+read -r wx wy ww wh <<<"$(client)"
+echo "library window at $wx,$wy ${ww}x$wh"
+[ "$ww $wh" = "1200 720" ] || fail "the library window opened at ${ww}x$wh, not 1200x720"
+sleep 0.5
+# The sidebar's width: how far the sidebar's colour reaches along a row near the bottom, below any text.
+sidebar() { screen edge "$wx" "$((wy + wh - 30))" "$((wx + ww))"; }
+settled() { [ "$(sidebar)" = "$1" ]; }
+wait_for 10 "the expanded sidebar drawn" settled 236
+screen png "$shots/library-expanded.png" "$wx" "$wy" "$ww" "$wh"
+
+begin "collapsing the sidebar with Super+Ctrl+S"
+xdotool windowactivate --sync "$library"
+# The widths seen while it moves: a spring passes through widths other than the two ends (and overshoots
+# past the narrow one a little before it settles); a jump shows only the ends.
+screen watch "$wx" "$((wy + wh - 30))" "$((wx + ww))" 2 >"$tmp/widths" &
+watcher=$!
+sleep 0.3
+xdotool key --clearmodifiers super+ctrl+s
+wait "$watcher"
+widths=$(tr '\n' ' ' <"$tmp/widths")
+echo "sidebar widths while collapsing: $widths"
+wait_for 10 "the collapsed sidebar" settled 80
+between=0
+for w in $widths; do
+    ((w != 80 && w != 236)) && between=1
+done
+((between)) || fail "the sidebar jumped instead of moving: $widths"
+screen png "$shots/library-collapsed.png" "$wx" "$wy" "$ww" "$wh"
+xdotool key --clearmodifiers super+ctrl+s
+wait_for 10 "the sidebar expanded again" settled 236
+
+# drag <x> <y>: presses at that point of the window and drags 150 right and 50 down.
+drag() {
+    xdotool mousemove "$((fromx + $1))" "$((fromy + $2))" mousedown 1
+    sleep 0.3
+    for step in 1 2 3 4 5; do
+        xdotool mousemove "$((fromx + $1 + step * 30))" "$((fromy + $2 + step * 10))"
+        sleep 0.1
+    done
+    xdotool mouseup 1
+}
+begin "dragging in the content, which does not move the window"
+read -r fromx fromy _ _ <<<"$(client)"
+drag 600 300
+sleep 0.5
+read -r wx wy ww wh <<<"$(client)"
+[ "$wx $wy" = "$fromx $fromy" ] || fail "a drag in the content moved the window to $wx,$wy"
+
+begin "dragging the window by the top of the sidebar"
+drag 120 30
+moved() { read -r wx wy ww wh <<<"$(client)"; ((wx >= fromx + 100 && wy >= fromy + 30)); }
+wait_for 10 "the window to follow the drag" moved
+echo "dragged from $fromx,$fromy to $wx,$wy"
+
+begin "making the window smaller than it may be"
+xdotool windowsize "$library" 700 400
+sleep 1
+read -r wx wy ww wh <<<"$(client)"
+echo "after asking for 700x400: ${ww}x$wh"
+((ww == 1000 && wh == 600)) || fail "the window became ${ww}x$wh; its smallest size is 1000x600"
+screen png "$shots/library-smallest.png" "$wx" "$wy" "$ww" "$wh"
+kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
+
+echo "PASS"

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Reads the screen of an Xvfb started with -fbdir (the XWD file Xvfb_screen0 it keeps up to date).
+
+  ScreenShot.py <fbdir> png <out.png> [x y w h]   writes the screen, or a part of it, as a PNG file
+  ScreenShot.py <fbdir> pixel <x> <y>             prints the colour at a point as #rrggbb
+  ScreenShot.py <fbdir> edge <x> <y> <limit>      prints how far right of x the colour at x first changes
+  ScreenShot.py <fbdir> watch <x> <y> <limit> <s> prints that distance each time it changes, for s seconds
+
+Needs nothing beyond Python's standard library, so the desktop tests take pictures without an image tool.
+"""
+import struct
+import sys
+import time
+import zlib
+
+
+def read_screen(fbdir):
+    with open(fbdir + "/Xvfb_screen0", "rb") as f:
+        data = f.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
+    if bits_per_pixel != 32:
+        sys.exit("unsupported depth: %d bits per pixel" % bits_per_pixel)
+    start = header_size + ncolors * 12
+    return data[start:], width, height, bytes_per_line, byte_order
+
+
+def edge(screen, x, y, limit):
+    start = pixel(screen, x, y)
+    offset = 0
+    while x + offset < limit and pixel(screen, x + offset, y) == start:
+        offset += 1
+    return offset
+
+
+def pixel(screen, x, y):
+    pixels, _, _, stride, byte_order = screen
+    at = y * stride + x * 4
+    value = struct.unpack("<I" if byte_order == 0 else ">I", pixels[at:at + 4])[0]
+    return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+
+
+def write_png(screen, path, x, y, w, h):
+    rows = bytearray()
+    for row in range(y, y + h):
+        rows.append(0)
+        for column in range(x, x + w):
+            rows.extend(pixel(screen, column, row))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+def main():
+    fbdir, command = sys.argv[1], sys.argv[2]
+    screen = read_screen(fbdir)
+    if command == "pixel":
+        print("#%02x%02x%02x" % pixel(screen, int(sys.argv[3]), int(sys.argv[4])))
+    elif command == "edge":
+        print(edge(screen, *(int(v) for v in sys.argv[3:6])))
+    elif command == "watch":
+        x, y, limit = (int(v) for v in sys.argv[3:6])
+        end = time.monotonic() + float(sys.argv[6])
+        seen = None
+        while time.monotonic() < end:
+            now = edge(read_screen(fbdir), x, y, limit)
+            if now != seen:
+                print(now, flush=True)
+                seen = now
+            time.sleep(0.005)
+    elif command == "png":
+        x, y, w, h = (int(v) for v in sys.argv[4:8]) if len(sys.argv) >= 8 else (0, 0, screen[1], screen[2])
+        write_png(screen, sys.argv[3], x, y, w, h)
+    else:
+        sys.exit("unknown command " + command)
+
+
+main()
