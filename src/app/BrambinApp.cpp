@@ -6,6 +6,7 @@
 #include "capture/CaptureController.h"
 #include "design/Design.h"
 #include "feedback/FeedbackSender.h"
+#include "library/view/LibraryScreens.h"
 #include "library/view/LibraryView.h"
 #include "library/view/LibraryWindow.h"
 #include "media/SiteIconImages.h"
@@ -118,7 +119,12 @@ BrambinApp::BrambinApp(const Platform& platform)
     });
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
-        new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler});
+        const LibraryScreens::Extras extras{
+            .notice = *m_notices, .previews = m_previews.get(), .siteIcons = m_siteIconImages.get(), .appIcon = {}};
+        new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
+                        [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
+                            return std::make_unique<LibraryScreens>(windowServices, state, extras);
+                        });
         new NoticeHost(window, *m_notices, m_clock);
     });
 

@@ -1,9 +1,11 @@
 #include "Gallery.h"
+#include "library/view/LibraryScreens.h"
 #include "library/view/LibraryView.h"
 #include "library/view/LibraryWindow.h"
 #include "motion/Motion.h"
 #include "store/LibraryNav.h"
 #include "support/StoreHarness.h"
+#include "toasts/NoticeModel.h"
 
 namespace {
 
@@ -13,6 +15,7 @@ struct LibraryPageState
     StoreHarness h;
     LibraryNav nav;
     Motion motion{h.defaults};
+    NoticeModel notices{motion, h.scheduler};
 
     explicit LibraryPageState(bool collapsed)
     {
@@ -29,11 +32,22 @@ struct LibraryPageState
 class LibraryPage final : private LibraryPageState, public LibraryWindow
 {
 public:
-    // `viewing`: the first link shows in the viewer instead.
-    LibraryPage(QSize size, bool collapsed, bool viewing = false)
+    // `viewing`: the first link shows in the viewer instead. `screens`: the columns as the built screens draw
+    // them, showing `section`, instead of their placeholders.
+    LibraryPage(QSize size, bool collapsed, bool viewing = false, bool screens = false,
+                const LibrarySection& section = LibrarySection::fixed(LibrarySection::Kind::All))
         : LibraryPageState(collapsed), LibraryWindow(h.defaults, motion, h.clock), m_size(size)
     {
-        auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler});
+        nav.setSection(section);
+        LibraryView::MakeViews make;
+        if (screens)
+            make = [this](const LibraryViews::Services& services, LibraryWindowState& state) {
+                return std::make_unique<LibraryScreens>(
+                    services, state,
+                    LibraryScreens::Extras{
+                        .notice = notices, .previews = nullptr, .siteIcons = nullptr, .appIcon = {}});
+            };
+        auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         view->state().setSelected(h.store->links().first().id);
         if (viewing)
             nav.setViewing(h.store->links().first().id);
@@ -55,6 +69,12 @@ void addLibraryPages(GalleryPages& pages)
         pages.append({page, [at] { return new LibraryPage(at, false); }});
         pages.append({page + QStringLiteral("-collapsed"), [at] { return new LibraryPage(at, true); }});
     }
+    pages.append({QStringLiteral("library-window-links"),
+                  [] { return new LibraryPage(LibraryWindow::kDefaultSize, false, false, true); }});
+    pages.append({QStringLiteral("library-window-folders"), [] {
+                      return new LibraryPage(LibraryWindow::kDefaultSize, false, false, true,
+                                             LibrarySection::fixed(LibrarySection::Kind::AllFolders));
+                  }});
     pages.append({QStringLiteral("library-window-viewer"),
                   [] { return new LibraryPage(LibraryWindow::kDefaultSize, false, true); }});
 }
