@@ -89,6 +89,13 @@ inline constexpr ColorPair browserLabel{.dark = 0x4A5058, .light = 0xB7BDC3};  /
 inline constexpr ColorPair folderRowText{.dark = 0xB5CCDD, .light = 0x3F5A6D}; // the folders pane's folder row
 inline constexpr ColorPair folderRowRing{.dark = 0x3A3F46, .light = 0xDDE1E5}; // rings around site icons on folders
 inline constexpr ColorPair newFolderDash{.dark = 0x3E434A, .light = 0xC9CFD5}; // the new-folder tile's dashed edge
+// The library sidebar, dark in both appearances: a row under the pointer, its icon then, the collapse button's
+// wash (drawn at the wash's own opacity), and the feedback flyout's bug and idea icons.
+inline constexpr ColorPair sidebarRowHover = ColorPair::fixed(0xFFFFFF, 0.06f);
+inline constexpr ColorPair sidebarIconHover = ColorPair::fixed(0xE4E7EA);
+inline constexpr ColorPair sidebarWhite = ColorPair::fixed(0xFFFFFF);
+inline constexpr ColorPair feedbackBug = ColorPair::fixed(0xE07A63);
+inline constexpr ColorPair feedbackIdea = ColorPair::fixed(0xE9C46A);
 // The motion kit's effects: the hover wash's default tint (drawn at the wash's own opacity), the shadow under a
 // lifted view, and the bright middle of the loading sweep.
 inline constexpr ColorPair hoverWash = ColorPair::fixed(0x000000);

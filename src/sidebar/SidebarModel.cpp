@@ -122,7 +122,8 @@ SidebarContent SidebarModel::compute(const QList<SavedLink>& links, const QStrin
         if (link.pin)
             pinned.append(link);
     }
-    std::stable_sort(pinned.begin(), pinned.end(), [](const SavedLink& a, const SavedLink& b) { return *a.pin < *b.pin; });
+    std::stable_sort(pinned.begin(), pinned.end(),
+                     [](const SavedLink& a, const SavedLink& b) { return *a.pin < *b.pin; });
 
     using Kind = LibrarySection::Kind;
     SidebarContent content;

@@ -40,3 +40,6 @@ void addShellPages(GalleryPages& pages);
 // The tray popover: an empty library, a search without matches, a full list with pins and chips, the review
 // card, and the popover in each accent.
 void addPopoverPages(GalleryPages& pages);
+// The library sidebar: expanded and collapsed over a small library, an empty library, the pinned and feedback
+// flyouts, and the browser labels with and without an application icon.
+void addSidebarPages(GalleryPages& pages);

@@ -19,7 +19,8 @@ private slots:
         QTest::addColumn<QStringList>("order");
         const QStringList unchanged{"p0", "p1", "p2", "p3"};
         QTest::newRow("no strings") << QString() << QString() << 1 << false << unchanged;
-        QTest::newRow("foreign text") << "hello" << "$0" << 1 << false << unchanged;
+        QTest::newRow("foreign text") << "hello"
+                                      << "$0" << 1 << false << unchanged;
         QTest::newRow("braced id") << "{$0}" << QString() << 1 << false << unchanged;
         QTest::newRow("first onto last") << "$0" << QString() << 3 << true << QStringList{"p1", "p2", "p3", "p0"};
         QTest::newRow("last onto first") << "$3" << QString() << 0 << true << QStringList{"p3", "p0", "p1", "p2"};

@@ -15,7 +15,8 @@ using Counts = QList<qsizetype>;
 // A link saved `age` seconds before kNow; opened when `opened`.
 SavedLink saved(const QString& title, const QString& folder, qint64 age = 3600, bool opened = false)
 {
-    SavedLink link = SavedLink::make(QStringLiteral("https://%1.example/").arg(title), title, folder, kNow.addSecs(-age));
+    SavedLink link =
+        SavedLink::make(QStringLiteral("https://%1.example/").arg(title), title, folder, kNow.addSecs(-age));
     if (opened)
         link.openedAt = kNow;
     return link;
@@ -159,14 +160,14 @@ private slots:
             << QStringList{"Atlas", "nova", "Nova 2", "Nova 10"} << Counts{1, 1, 1, 1}
             << QStringList(4, "app-window-duotone") << QStringList(4, "");
         QTest::newRow("larger count first, archived not counted")
-            << QList<SavedLink>{from("1", "Arc"), from("2", "Zen"), from("3", "Zen"), archived(from("4", "Arc")),
-                                archived(from("5", "Arc")), from("6", "safari"), from("7", "Safari")}
+            << QList<SavedLink>{from("1", "Arc"),           from("2", "Zen"),           from("3", "Zen"),
+                                archived(from("4", "Arc")), archived(from("5", "Arc")), from("6", "safari"),
+                                from("7", "Safari")}
             << QStringList{"Zen", "Arc", "safari", "Safari"} << Counts{2, 1, 1, 1} // equal names keep library order
             << QStringList(4, "app-window-duotone") << QStringList(4, "");
         QTest::newRow("icon from the first link naming an application")
             << QList<SavedLink>{from("1", "Firefox"), from("2", "Firefox", "org.mozilla.firefox"),
-                                from("3", "Firefox", "other.id"), from("4", "AI assistant"),
-                                from("5", "ai assistant")}
+                                from("3", "Firefox", "other.id"), from("4", "AI assistant"), from("5", "ai assistant")}
             << QStringList{"Firefox", "AI assistant", "ai assistant"} << Counts{3, 1, 1}
             << QStringList{"app-window-duotone", "brain-duotone", "app-window-duotone"}
             << QStringList{"org.mozilla.firefox", "", ""};
@@ -193,8 +194,12 @@ private slots:
     // active links (0 shows too) and never Inbox or archived links.
     void folders()
     {
-        const QList<SavedLink> links{saved("a", "Dev"), saved("b", "Dev"), saved("c", "Inbox"),
-                                     archived(saved("d", "Dev")), archived(saved("e", "Gone")), saved("f", "art")};
+        const QList<SavedLink> links{saved("a", "Dev"),
+                                     saved("b", "Dev"),
+                                     saved("c", "Inbox"),
+                                     archived(saved("d", "Dev")),
+                                     archived(saved("e", "Gone")),
+                                     saved("f", "art")};
         const SidebarContent content = SidebarModel::compute(links, {QStringLiteral("Empty")}, kNow);
         QCOMPARE(content.allFolders.title, QStringLiteral("All folders"));
         QCOMPARE(content.allFolders.icon, QStringLiteral("folders-duotone"));
