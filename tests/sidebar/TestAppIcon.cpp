@@ -1,11 +1,10 @@
+#include "base/Defaults.h"
 #include "design/Design.h"
 #include "design/Look.h"
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/BrowserLabel.h"
 #include "support/FakeAppCatalog.h"
 #include "support/FakeAppearance.h"
-
-#include "base/Defaults.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -71,8 +70,8 @@ private slots:
                                    << false << true << QColor();
         QTest::newRow("not installed") << std::optional<QString>("Safari") << std::optional<QString>("com.apple.Safari")
                                        << false << false << QColor();
-        QTest::newRow("no source, light") << none << std::optional<QString>("org.mozilla.firefox") << false << false
-                                          << QColor(0xB7BDC3);
+        QTest::newRow("no source, light")
+            << none << std::optional<QString>("org.mozilla.firefox") << false << false << QColor(0xB7BDC3);
         QTest::newRow("no source, dark") << none << none << true << false << QColor(0x4A5058);
     }
     void label()
@@ -102,7 +101,8 @@ private slots:
             QVERIFY(qAlpha(strongest) > 100);
             const QColor seen(qUnpremultiply(strongest));
             QVERIFY2(std::abs(seen.red() - dash.red()) + std::abs(seen.green() - dash.green()) +
-                             std::abs(seen.blue() - dash.blue()) <= 12,
+                             std::abs(seen.blue() - dash.blue()) <=
+                         12,
                      qPrintable(seen.name()));
         }
     }

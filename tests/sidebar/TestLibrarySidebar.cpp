@@ -1,12 +1,12 @@
 #include "SidebarFixture.h"
 #include "design/Look.h"
+#include "design/motion/IconMotion.h"
 #include "sidebar/view/PinDragDrop.h"
 #include "sidebar/view/PinGrid.h"
 #include "sidebar/view/SidebarFlyouts.h"
 #include "sidebar/view/SidebarHeader.h"
 #include "sidebar/view/SidebarNavRow.h"
 #include "sidebar/view/SidebarSectionHeader.h"
-#include "design/motion/IconMotion.h"
 
 #include <QAction>
 #include <QLabel>
@@ -244,7 +244,8 @@ private slots:
         QCOMPARE(empty->toolTip(), QStringLiteral("A & B"));
 
         for (const SavedLink& link : f.store().links())
-            f.store().change([&link](LibraryEdit& edit) { edit.edit(link.id, [](SavedLink& l) { l.source.reset(); }); });
+            f.store().change(
+                [&link](LibraryEdit& edit) { edit.edit(link.id, [](SavedLink& l) { l.source.reset(); }); });
         f.settle();
         QVERIFY(!sidebar.browsersHeader()->isVisible());
         QVERIFY(!sidebar.row(LibrarySection::browser(QStringLiteral("Firefox"))));

@@ -74,10 +74,10 @@ QRectF lerp(const QRectF& from, const QRectF& to, double t)
 } // namespace
 
 LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool collapsed, QWidget* parent)
-    : QWidget(parent), m_store(services.store), m_nav(services.nav), m_motion(services.motion),
-      m_clock(services.clock), m_scheduler(services.scheduler), m_siteIcons(services.siteIcons),
-      m_appIcons(services.appIcons), m_actions(std::move(actions)), m_model(services.store, services.clock),
-      m_collapsed(collapsed), m_selected(services.nav.section()), m_glide(services.clock, 1),
+    : QWidget(parent), m_store(services.store), m_nav(services.nav), m_motion(services.motion), m_clock(services.clock),
+      m_scheduler(services.scheduler), m_siteIcons(services.siteIcons), m_appIcons(services.appIcons),
+      m_actions(std::move(actions)), m_model(services.store, services.clock), m_collapsed(collapsed),
+      m_selected(services.nav.section()), m_glide(services.clock, 1),
       m_glideTicker(new FrameTicker(this, this, [this] { return m_glide.moving(); }))
 {
     Design::forceScheme(this, ColorScheme::Dark);

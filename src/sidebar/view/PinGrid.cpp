@@ -84,8 +84,8 @@ void PinGridTile::contextMenuEvent(QContextMenuEvent* event)
 
 PinGrid::PinGrid(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
                  const Clock& clock, QWidget* parent)
-    : QWidget(parent), m_store(store), m_nav(nav), m_icons(icons), m_onDark(onDark), m_motion(motion),
-      m_clock(clock), m_layout(new QGridLayout(this))
+    : QWidget(parent), m_store(store), m_nav(nav), m_icons(icons), m_onDark(onDark), m_motion(motion), m_clock(clock),
+      m_layout(new QGridLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(kGap);

@@ -154,7 +154,8 @@ QWidget* SidebarFlyouts::feedback(const std::function<void(int kind)>& show, con
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(2);
-    QHBoxLayout* header = headerRow(column, QStringLiteral("Feedback"), QStringLiteral("goes straight to the maker"), nullptr);
+    QHBoxLayout* header =
+        headerRow(column, QStringLiteral("Feedback"), QStringLiteral("goes straight to the maker"), nullptr);
     header->setContentsMargins(6, 0, 6, 4);
     struct Entry
     {
@@ -170,9 +171,8 @@ QWidget* SidebarFlyouts::feedback(const std::function<void(int kind)>& show, con
     };
     for (int kind = 0; kind < 3; ++kind) {
         const Entry& entry = entries[kind];
-        auto* row = new FeedbackFlyoutRow(QString::fromLatin1(entry.icon), entry.color,
-                                          QString::fromUtf8(entry.title), QString::fromUtf8(entry.subtitle), motion,
-                                          clock, panel);
+        auto* row = new FeedbackFlyoutRow(QString::fromLatin1(entry.icon), entry.color, QString::fromUtf8(entry.title),
+                                          QString::fromUtf8(entry.subtitle), motion, clock, panel);
         QObject::connect(row, &QAbstractButton::clicked, panel, [show, kind] {
             if (show)
                 show(kind);

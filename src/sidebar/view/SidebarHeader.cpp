@@ -29,8 +29,7 @@ int wordmarkHeight()
 } // namespace
 
 SidebarCollapseButton::SidebarCollapseButton(const Motion& motion, const Clock& clock, QWidget* parent)
-    : QAbstractButton(parent),
-      m_hover(new Hover(this, clock, {.tint = DS::sidebarWhite, .amount = 0.08, .radius = 7})),
+    : QAbstractButton(parent), m_hover(new Hover(this, clock, {.tint = DS::sidebarWhite, .amount = 0.08, .radius = 7})),
       m_dip(new Dip(this, motion, clock))
 {
     setFixedSize(kSize);
@@ -121,6 +120,7 @@ void SidebarHeader::resizeEvent(QResizeEvent*)
 
 void SidebarHeader::place()
 {
-    m_collapse->move(width() - SidebarCollapseButton::kSize.width(), (kStrip - SidebarCollapseButton::kSize.height()) / 2);
+    m_collapse->move(width() - SidebarCollapseButton::kSize.width(),
+                     (kStrip - SidebarCollapseButton::kSize.height()) / 2);
     m_appIcon->move((width() - kAppIcon) / 2, kStrip + kCollapsedGap);
 }
