@@ -23,9 +23,9 @@ struct Library
         links.reserve(kLinks);
         for (int i = 0; i < kLinks; ++i) {
             const QString folder = i % 9 == 0 ? QStringLiteral("Inbox") : QStringLiteral("Folder %1").arg(i % kFolders);
-            SavedLink link = SavedLink::make(QStringLiteral("https://site%1.example/%2").arg(i % 997).arg(i),
-                                             QStringLiteral("Link %1").arg(i), folder,
-                                             start.addSecs(random.bounded(200 * 86400)));
+            SavedLink link =
+                SavedLink::make(QStringLiteral("https://site%1.example/%2").arg(i % 997).arg(i),
+                                QStringLiteral("Link %1").arg(i), folder, start.addSecs(random.bounded(200 * 86400)));
             if (i % 3 == 0)
                 link.openedAt = link.savedAt;
             if (i % 4 != 0)

@@ -358,3 +358,9 @@ void LibrarySidebar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Look(this)(DS::sidebar));
 }
+
+void LibrarySidebar::showEvent(QShowEvent* event)
+{
+    m_model.refresh();
+    QWidget::showEvent(event);
+}

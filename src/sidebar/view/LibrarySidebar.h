@@ -108,6 +108,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Napping depends on the time: the counts are taken again whenever the sidebar comes on screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
