@@ -214,6 +214,29 @@ private slots:
         QCOMPARE(sidebar.pinGrid()->tiles().size(), 4);
     }
 
+    // After a reorder the dropped tile glides to its new place, or is there at once under reduced motion.
+    void reorderGlides_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void reorderGlides()
+    {
+        QFETCH(bool, reduced);
+        SidebarFixture f;
+        if (reduced)
+            f.h.defaults.setValue("animations", false);
+        LibrarySidebar& sidebar = f.open(library());
+        PinGrid* grid = sidebar.pinGrid();
+        PinGridTile* first = grid->tiles()[0];
+        f.store().pins().movePin(first->link().id, grid->tiles()[3]->link().id);
+        QCOMPARE(grid->tiles()[3], first);
+        QCOMPARE(first->pos() == grid->cell(3).topLeft(), reduced);
+        QTRY_COMPARE(first->pos(), grid->cell(3).topLeft());
+        QCOMPARE(grid->tiles()[0]->pos(), grid->cell(0).topLeft());
+    }
+
     // Browsers show only with sources; folder rows always show their count and their menu asks the window;
     // the plus asks for a new folder; collapsed, headers become dividers without the plus.
     void browsersAndFolders()

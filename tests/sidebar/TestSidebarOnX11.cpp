@@ -63,8 +63,8 @@ struct Stage
         }
         h.writeLinks(links);
         LinkStore& store = h.open();
-        sidebar = std::make_unique<LibrarySidebar>(
-            LibrarySidebar::Services{store, nav, motion, h.clock, timers}, LibrarySidebar::Actions{}, collapsed);
+        sidebar = std::make_unique<LibrarySidebar>(LibrarySidebar::Services{store, nav, motion, h.clock, timers},
+                                                   LibrarySidebar::Actions{}, collapsed);
         sidebar->setGeometry(0, 0, collapsed ? 80 : 236, 700);
         sidebar->show();
     }

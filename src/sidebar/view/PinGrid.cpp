@@ -4,6 +4,7 @@
 #include "design/motion/Lift.h"
 #include "design/motion/Shapes.h"
 #include "media/SiteIconImages.h"
+#include "motion/Motion.h"
 #include "previews/view/Favicon.h"
 #include "sidebar/view/PinDragDrop.h"
 #include "sidebar/view/PlainTip.h"
@@ -11,9 +12,10 @@
 #include "store/LinkStore.h"
 
 #include <QContextMenuEvent>
-#include <QGridLayout>
+#include <QHash>
 #include <QMenu>
 #include <QPainter>
+#include <QVariantAnimation>
 
 PinGridTile::PinGridTile(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
                          const Clock& clock, const SavedLink& link, QWidget* parent)
@@ -84,31 +86,77 @@ void PinGridTile::contextMenuEvent(QContextMenuEvent* event)
 
 PinGrid::PinGrid(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
                  const Clock& clock, QWidget* parent)
-    : QWidget(parent), m_store(store), m_nav(nav), m_icons(icons), m_onDark(onDark), m_motion(motion), m_clock(clock),
-      m_layout(new QGridLayout(this))
+    : QWidget(parent), m_store(store), m_nav(nav), m_icons(icons), m_onDark(onDark), m_motion(motion), m_clock(clock)
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(kGap);
-    for (int column = 0; column < kColumns; ++column)
-        m_layout->setColumnStretch(column, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QRect PinGrid::cell(qsizetype index) const
+{
+    const int column = int(index % kColumns);
+    const int row = int(index / kColumns);
+    const int width = std::max(10, (this->width() - (kColumns - 1) * kGap) / kColumns);
+    return {column * (width + kGap), row * (PinGridTile::kHeight + kGap), width, PinGridTile::kHeight};
+}
+
+QSize PinGrid::sizeHint() const
+{
+    const int rows = int((m_tiles.size() + kColumns - 1) / kColumns);
+    return {kColumns * 10 + (kColumns - 1) * kGap, rows == 0 ? 0 : rows * PinGridTile::kHeight + (rows - 1) * kGap};
 }
 
 void PinGrid::setLinks(const QList<SavedLink>& links)
 {
-    while (m_tiles.size() > links.size()) {
-        PinGridTile* tile = m_tiles.takeLast();
-        m_layout->removeWidget(tile);
-        tile->hide();
-        // Its menu or a drop may still be running inside it.
-        tile->deleteLater();
-    }
+    QHash<QUuid, PinGridTile*> byId;
+    for (PinGridTile* tile : std::as_const(m_tiles))
+        byId.insert(tile->link().id, tile);
+    QList<PinGridTile*> next;
     for (qsizetype i = 0; i < links.size(); ++i) {
-        if (i < m_tiles.size()) {
-            m_tiles[i]->setLink(links[i]);
-            continue;
+        PinGridTile* tile = byId.take(links[i].id);
+        if (tile) {
+            tile->setLink(links[i]);
+            if (tile->pos() != cell(i).topLeft())
+                glide(tile, cell(i));
+        } else {
+            tile = new PinGridTile(m_store, m_nav, m_icons, m_onDark, m_motion, m_clock, links[i], this);
+            tile->setGeometry(cell(i));
+            tile->show();
         }
-        auto* tile = new PinGridTile(m_store, m_nav, m_icons, m_onDark, m_motion, m_clock, links[i], this);
-        m_layout->addWidget(tile, int(i / kColumns), int(i % kColumns));
-        m_tiles.append(tile);
+        next.append(tile);
+    }
+    for (PinGridTile* gone : std::as_const(byId)) {
+        gone->hide();
+        // Its menu or a drop may still be running inside it.
+        gone->deleteLater();
+    }
+    const bool sizeChanged = next.size() != m_tiles.size();
+    m_tiles = next;
+    if (sizeChanged)
+        updateGeometry();
+}
+
+void PinGrid::glide(PinGridTile* tile, const QRect& to)
+{
+    auto* animation = tile->findChild<QVariantAnimation*>(QStringLiteral("glide"));
+    if (!animation) {
+        animation = new QVariantAnimation(tile);
+        animation->setObjectName(QStringLiteral("glide"));
+        connect(animation, &QVariantAnimation::valueChanged, tile,
+                [tile](const QVariant& at) { tile->move(at.toPoint()); });
+    }
+    if (animation->state() != QAbstractAnimation::Running) {
+        animation->setStartValue(tile->pos());
+        animation->setEndValue(tile->pos());
+    }
+    tile->resize(to.size());
+    m_motion.animate(*animation, to.topLeft(), Motion::snappy());
+}
+
+void PinGrid::resizeEvent(QResizeEvent*)
+{
+    for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+        if (auto* animation = m_tiles[i]->findChild<QVariantAnimation*>(QStringLiteral("glide")))
+            animation->stop();
+        m_tiles[i]->setGeometry(cell(i));
     }
 }

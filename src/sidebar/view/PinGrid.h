@@ -13,7 +13,6 @@ class LinkStore;
 class Lift;
 class Motion;
 class PinDragDrop;
-class QGridLayout;
 class QMenu;
 class SiteIconImages;
 
@@ -53,6 +52,8 @@ private:
 
 // The pinned links as a grid of four equal columns, 7 points apart both ways, in pin order. `onDark` says the
 // grid sits on the always-dark sidebar (rather than in a flyout), which decides how dark site icons draw.
+// Each tile belongs to one link: when the order changes the tiles glide to their new places with the snappy
+// spring, or jump there under reduced motion.
 class PinGrid : public QWidget
 {
     Q_OBJECT
@@ -63,17 +64,26 @@ public:
     PinGrid(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
             const Clock& clock, QWidget* parent = nullptr);
 
-    // Shows these links; tiles are kept and given their new link, so a drop in progress keeps its target.
+    // Shows these links. Tiles are kept by link, so a drop in progress keeps its target.
     void setLinks(const QList<SavedLink>& links);
+    // The tiles in pin order.
     const QList<PinGridTile*>& tiles() const { return m_tiles; }
+    // Where the tile at `index` rests.
+    QRect cell(qsizetype index) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void glide(PinGridTile* tile, const QRect& to);
+
     LinkStore& m_store;
     LibraryNav& m_nav;
     SiteIconImages* m_icons;
     bool m_onDark;
     const Motion& m_motion;
     const Clock& m_clock;
-    QGridLayout* m_layout;
     QList<PinGridTile*> m_tiles;
 };
