@@ -166,9 +166,18 @@ private slots:
         QVERIFY(panel->findChild<QWidget*>(QStringLiteral("Ctrl+1–5 in the menu bar")));
         QCOMPARE(panel->findChild<PinGrid*>()->tiles().size(), 5);
 
-        for (const SavedLink& pinned : f.store().pins().pinned())
+        const QList<SavedLink> pins = f.store().pins().pinned();
+        for (const SavedLink& pinned : pins.sliced(1))
             f.store().pins().togglePin(pinned);
         f.settle();
+        // The last pin goes through the flyout's own menu, which outlives the change it makes.
+        PinGridTile* last = panel->findChild<PinGrid*>()->tiles().value(0);
+        QVERIFY(last);
+        QCOMPARE(last->link().id, pins.first().id);
+        QMenu* menu = last->makeMenu(last);
+        menu->actions().first()->trigger();
+        f.settle();
+        QVERIFY(f.store().pins().pinned().isEmpty());
         QVERIFY(!sidebar.row(kPinned));
         QVERIFY(!sidebar.pinnedFlyout());
         sidebar.setCollapsed(false);

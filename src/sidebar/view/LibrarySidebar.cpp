@@ -249,8 +249,10 @@ void LibrarySidebar::attachFlyouts()
 {
     SidebarNavRow* pinned = row(LibrarySection::fixed(LibrarySection::Kind::Pinned));
     const bool wanted = m_collapsed && pinned && !pinned->isHidden();
-    if (!wanted || (m_pinnedFlyout && m_pinnedFlyout->parent() != pinned)) {
-        delete m_pinnedFlyout;
+    if (m_pinnedFlyout && (!wanted || m_pinnedFlyout->parent() != pinned)) {
+        // The last pin may have been unpinned from a menu inside the flyout, which is still running.
+        m_pinnedFlyout->deleteLater();
+        m_pinnedFlyout = nullptr;
     }
     if (wanted && !m_pinnedFlyout) {
         m_pinnedFlyout = new HoverFlyout(pinned, m_scheduler, [this] {

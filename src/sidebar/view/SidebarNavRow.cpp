@@ -175,8 +175,8 @@ void SidebarNavRow::paintEvent(QPaintEvent*)
         break;
     }
     case SidebarRow::Trailing::Count: {
-        QFont font = uiFont(13);
-        font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+        // The desktop's UI fonts set digits in equal widths already; Qt here has no switch to ask for them.
+        const QFont font = uiFont(13);
         painter.setFont(font);
         painter.setPen(look(DS::faint));
         const qreal width = QFontMetricsF(font).horizontalAdvance(count);
