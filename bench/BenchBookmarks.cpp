@@ -2,7 +2,7 @@
 // each with 100,000 bookmarks in nested folders.
 #include "importexport/BookmarkImporter.h"
 #include "importexport/FirefoxPlaces.h"
-#include "support/FakeAppCatalog.h"
+#include "support/FakeBrowserPresence.h"
 #include "support/PlacesFixture.h"
 #include "support/TestDirs.h"
 
@@ -77,8 +77,8 @@ void readChromium(benchmark::State& state)
     TestDir home;
     home.write("Library/Application Support/Google/Chrome/Default/Bookmarks", chromiumFile());
     const BookmarkImporter importer(
-        {home.path(), StoreLayout::Mac, std::make_shared<FakeAppCatalog>(QSet<QString>{"com.google.Chrome"})});
-    const BookmarkStore& chrome = *BookmarkStores::find("com.google.Chrome");
+        {home.path(), StoreLayout::Mac, std::make_shared<FakeBrowserPresence>(QSet<QString>{"com.google.Chrome"})});
+    const BrowserTable::Row& chrome = *BrowserTable::find("com.google.Chrome");
     for (auto _ : state) {
         const BookmarkSource source = importer.read(chrome);
         if (source.bookmarks.size() != kBookmarks)

@@ -1,21 +1,26 @@
 #include "capture/BrowserAccess.h"
 
 #include "capture/BrowserPresence.h"
-#include "capture/BrowserReader.h"
+#include "capture/BrowserTable.h"
+
+#include <algorithm>
 
 namespace BrowserAccess {
 
 const QList<Browser>& browsers()
 {
-    static const QList<Browser> kBrowsers{
-        {BrowserReader::kSafari, "Safari"},    {"com.google.Chrome", "Chrome"},
-        {"company.thebrowser.Browser", "Arc"}, {"company.thebrowser.dia", "Dia"},
-        {"com.brave.Browser", "Brave"},        {"com.microsoft.edgemac", "Edge"},
-        {BrowserReader::kOrion, "Orion"},      {"com.vivaldi.Vivaldi", "Vivaldi"},
-        {"com.operasoftware.Opera", "Opera"},  {"com.operasoftware.OperaGX", "Opera GX"},
-        {"net.imput.helium", "Helium"},        {"ai.perplexity.comet", "Comet"},
-        {BrowserReader::kArdia, "Ardia"},      {BrowserReader::kChromium, "Chromium"},
-    };
+    static const QList<Browser> kBrowsers = [] {
+        QList<const BrowserTable::Row*> rows;
+        for (const BrowserTable::Row& row : BrowserTable::all()) {
+            if (row.setupRank > 0)
+                rows << &row;
+        }
+        std::ranges::sort(rows, {}, &BrowserTable::Row::setupRank);
+        QList<Browser> list;
+        for (const BrowserTable::Row* row : rows)
+            list << Browser{row->id, row->name};
+        return list;
+    }();
     return kBrowsers;
 }
 

@@ -16,7 +16,7 @@ struct Browser
     QString name;
 };
 
-// The fixed table, in the order the setup window shows it.
+// The rows of the browser table the setup window lists, in its order.
 const QList<Browser>& browsers();
 // The rows whose browser is installed, in table order.
 QList<Browser> installed(const BrowserPresence& presence);

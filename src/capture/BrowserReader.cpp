@@ -1,68 +1,36 @@
 #include "capture/BrowserReader.h"
 
 #include <QStringList>
-#include <array>
 
 namespace BrowserReader {
-namespace {
 
-struct Row
+std::optional<BrowserFamily> familyOf(const QString& bundleId)
 {
-    const char* id;
-    Family family;
-};
-
-using enum Family;
-constexpr std::array kBrowsers{
-    Row{kSafari, Safari},
-    Row{kOrion, Orion},
-    Row{kFirefox, Gecko},
-    Row{kZen, Gecko},
-    Row{"com.google.Chrome", Chromium},
-    Row{"company.thebrowser.Browser", Chromium}, // Arc
-    Row{"company.thebrowser.dia", Chromium},
-    Row{"com.brave.Browser", Chromium},
-    Row{"com.microsoft.edgemac", Chromium},
-    Row{"com.vivaldi.Vivaldi", Chromium},
-    Row{"net.imput.helium", Chromium},
-    Row{"com.operasoftware.Opera", Chromium},
-    Row{"com.operasoftware.OperaGX", Chromium},
-    Row{"ai.perplexity.comet", Chromium},
-    Row{kArdia, Chromium},
-    Row{kChromium, Chromium},
-};
-
-} // namespace
-
-std::optional<Family> familyOf(const QString& bundleId)
-{
-    for (const Row& row : kBrowsers) {
-        if (bundleId == QLatin1String(row.id))
-            return row.family;
-    }
+    if (const BrowserTable::Row* row = BrowserTable::find(bundleId))
+        return row->family;
     return std::nullopt;
 }
 
 bool supports(const QString& bundleId)
 {
-    return familyOf(bundleId).has_value();
+    return BrowserTable::find(bundleId) != nullptr;
 }
 
 bool isGecko(const QString& bundleId)
 {
-    return familyOf(bundleId) == Gecko;
+    return familyOf(bundleId) == BrowserFamily::Gecko;
 }
 
 bool isChromium(const QString& bundleId)
 {
-    return familyOf(bundleId) == Chromium;
+    return familyOf(bundleId) == BrowserFamily::Chromium;
 }
 
 QStringList supported()
 {
     QStringList ids;
-    for (const Row& row : kBrowsers)
-        ids << QLatin1String(row.id);
+    for (const BrowserTable::Row& row : BrowserTable::all())
+        ids << row.id;
     return ids;
 }
 

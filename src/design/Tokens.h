@@ -89,6 +89,18 @@ inline constexpr ColorPair browserLabel{.dark = 0x4A5058, .light = 0xB7BDC3};  /
 inline constexpr ColorPair folderRowText{.dark = 0xB5CCDD, .light = 0x3F5A6D}; // the folders pane's folder row
 inline constexpr ColorPair folderRowRing{.dark = 0x3A3F46, .light = 0xDDE1E5}; // rings around site icons on folders
 inline constexpr ColorPair newFolderDash{.dark = 0x3E434A, .light = 0xC9CFD5}; // the new-folder tile's dashed edge
+// The folder artwork: white paper and badge in both appearances, whatever the folder's colour.
+inline constexpr ColorPair peekPaper = ColorPair::fixed(0xFFFFFF);                // a peeking link card
+inline constexpr ColorPair peekTitle = ColorPair::fixed(0x2A3038);                // its title
+inline constexpr ColorPair peekHost = ColorPair::fixed(0x8A929B);                 // its host
+inline constexpr ColorPair peekShadow = ColorPair::fixed(0x1E2832, 0.18f);        // its shadow
+inline constexpr ColorPair folderFrontShadow = ColorPair::fixed(0x1E2832, 0.06f); // cast upwards by the front
+inline constexpr ColorPair folderShine = ColorPair::fixed(0xFFFFFF, 0.55f);       // the line along the front's top
+inline constexpr ColorPair folderBadge = ColorPair::fixed(0xFFFFFF, 0.75f);       // the unread badge's capsule
+inline constexpr ColorPair folderBadgeText = ColorPair::fixed(0x3A424B);          // the unread badge's text
+inline constexpr ColorPair miniPaperShadow = ColorPair::fixed(0x000000, 0.1f);    // the small folder's paper
+inline constexpr ColorPair bulkBarShadow = ColorPair::fixed(0x000000, 0.12f);     // a bulk bar's wide shadow
+inline constexpr ColorPair bulkBarEdgeShadow = ColorPair::fixed(0x000000, 0.06f); // and its close one
 // The library sidebar, dark in both appearances: a row under the pointer, its icon then, the collapse button's
 // wash (drawn at the wash's own opacity), and the feedback flyout's bug and idea icons.
 inline constexpr ColorPair sidebarRowHover = ColorPair::fixed(0xFFFFFF, 0.06f);

@@ -1,6 +1,5 @@
 #include "importexport/BookmarkImporter.h"
 
-#include "importexport/DesktopAppCatalog.h"
 #include "importexport/FirefoxPlaces.h"
 #include "importexport/HtmlBookmarks.h"
 #include "importexport/JsonBookmarks.h"
@@ -33,21 +32,19 @@ bool isChromiumProfile(const QString& entry)
 
 BookmarkImporter::BookmarkImporter(Environment environment) : m_env(std::move(environment)) {}
 
-BookmarkImporter BookmarkImporter::forThisComputer()
+BookmarkImporter BookmarkImporter::forThisComputer(std::shared_ptr<const BrowserPresence> browsers)
 {
-    const QString home = QDir::homePath();
-    return BookmarkImporter({home, StoreLayout::Linux,
-                             std::make_shared<DesktopAppCatalog>(DesktopAppCatalog::systemApplicationDirs(home))});
+    return BookmarkImporter({QDir::homePath(), StoreLayout::Linux, std::move(browsers)});
 }
 
 QList<BookmarkSource> BookmarkImporter::installed() const
 {
     QList<BookmarkSource> sources;
-    for (const BookmarkStore& store : BookmarkStores::all()) {
-        if (store.paths(m_env.layout).isEmpty())
+    for (const BrowserTable::Row& browser : BrowserTable::all()) {
+        if (!browser.bookmarks || BookmarkStores::paths(*browser.bookmarks, m_env.layout).isEmpty())
             continue;
-        if (store.listedWhenAbsent || m_env.apps->isInstalled(store.id))
-            sources.append(read(store));
+        if (browser.bookmarks->listedWhenAbsent || m_env.browsers->isInstalled(browser.id))
+            sources.append(read(browser));
     }
     return sources;
 }
@@ -68,27 +65,29 @@ void BookmarkImporter::installedAsync(QObject* context, std::function<void(QList
     });
 }
 
-BookmarkSource BookmarkImporter::read(const BookmarkStore& store) const
+BookmarkSource BookmarkImporter::read(const BrowserTable::Row& browser) const
 {
-    switch (store.format) {
+    if (!browser.bookmarks)
+        return {browser.id, browser.name};
+    switch (browser.bookmarks->format) {
     case BookmarkFormat::Chromium:
-        return chromium(store);
+        return chromium(browser);
     case BookmarkFormat::Safari:
-        return safari(store);
+        return safari(browser);
     case BookmarkFormat::Firefox:
-        return gecko(store);
+        return gecko(browser);
     case BookmarkFormat::Arc:
     case BookmarkFormat::Orion:
     case BookmarkFormat::Ardia:
-        return fromFile(store);
+        return fromFile(browser);
     }
-    return {store.id, store.name};
+    return {browser.id, browser.name};
 }
 
-QStringList BookmarkImporter::absolutePaths(const BookmarkStore& store) const
+QStringList BookmarkImporter::absolutePaths(const BrowserTable::Row& browser) const
 {
     QStringList paths;
-    for (const QString& relative : store.paths(m_env.layout))
+    for (const QString& relative : BookmarkStores::paths(*browser.bookmarks, m_env.layout))
         paths.append(m_env.home + u'/' + relative);
     return paths;
 }
@@ -112,11 +111,11 @@ std::optional<QStringList> BookmarkImporter::list(const QString& folder, Bookmar
     return names;
 }
 
-BookmarkSource BookmarkImporter::chromium(const BookmarkStore& store) const
+BookmarkSource BookmarkImporter::chromium(const BrowserTable::Row& browser) const
 {
-    BookmarkSource source{store.id, store.name};
-    const bool folderIsProfile = m_env.layout == StoreLayout::Linux && store.linuxPathIsProfile;
-    for (const QString& dataFolder : absolutePaths(store)) {
+    BookmarkSource source{browser.id, browser.name};
+    const bool folderIsProfile = m_env.layout == StoreLayout::Linux && browser.bookmarks->linuxPathIsProfile;
+    for (const QString& dataFolder : absolutePaths(browser)) {
         const std::optional<QStringList> entries = list(dataFolder, source);
         if (!entries)
             continue;
@@ -138,10 +137,10 @@ BookmarkSource BookmarkImporter::chromium(const BookmarkStore& store) const
     return source;
 }
 
-BookmarkSource BookmarkImporter::safari(const BookmarkStore& store) const
+BookmarkSource BookmarkImporter::safari(const BrowserTable::Row& browser) const
 {
-    BookmarkSource source{store.id, store.name};
-    for (const QString& path : absolutePaths(store)) {
+    BookmarkSource source{browser.id, browser.name};
+    for (const QString& path : absolutePaths(browser)) {
         const std::optional<QByteArray> bytes = readFile(path);
         std::optional<QList<ImportedBookmark>> bookmarks = bytes ? PlistBookmarks::safari(*bytes) : std::nullopt;
         if (!bookmarks) {
@@ -153,11 +152,11 @@ BookmarkSource BookmarkImporter::safari(const BookmarkStore& store) const
     return source;
 }
 
-BookmarkSource BookmarkImporter::gecko(const BookmarkStore& store) const
+BookmarkSource BookmarkImporter::gecko(const BrowserTable::Row& browser) const
 {
-    BookmarkSource source{store.id, store.name};
+    BookmarkSource source{browser.id, browser.name};
     bool unreadable = false;
-    for (const QString& profilesFolder : absolutePaths(store)) {
+    for (const QString& profilesFolder : absolutePaths(browser)) {
         const std::optional<QStringList> entries = list(profilesFolder, source);
         if (!entries)
             continue;
@@ -178,18 +177,18 @@ BookmarkSource BookmarkImporter::gecko(const BookmarkStore& store) const
     return source;
 }
 
-BookmarkSource BookmarkImporter::fromFile(const BookmarkStore& store) const
+BookmarkSource BookmarkImporter::fromFile(const BrowserTable::Row& browser) const
 {
-    BookmarkSource source{store.id, store.name};
-    for (const QString& path : absolutePaths(store)) {
+    BookmarkSource source{browser.id, browser.name};
+    for (const QString& path : absolutePaths(browser)) {
         const std::optional<QByteArray> bytes = readFile(path);
         if (!bytes)
             continue;
-        if (store.format == BookmarkFormat::Arc) {
+        if (browser.bookmarks->format == BookmarkFormat::Arc) {
             JsonBookmarks::ArcSidebar sidebar = JsonBookmarks::arc(*bytes);
             source.bookmarks += std::move(sidebar.bookmarks);
             source.openTabs += std::move(sidebar.openTabs);
-        } else if (store.format == BookmarkFormat::Orion) {
+        } else if (browser.bookmarks->format == BookmarkFormat::Orion) {
             source.bookmarks += PlistBookmarks::orion(*bytes);
         } else {
             source.bookmarks += JsonBookmarks::ardia(*bytes);

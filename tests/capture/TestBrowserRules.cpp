@@ -1,9 +1,11 @@
 #include "base/Tab.h"
 #include "capture/BrowserAccess.h"
 #include "capture/BrowserReader.h"
-#include "capture/BundleIds.h"
+#include "capture/BrowserTable.h"
 
+#include <QMap>
 #include <QTest>
+#include <array>
 
 class TestBrowserRules : public QObject
 {
@@ -14,7 +16,7 @@ private slots:
     {
         QTest::addColumn<QString>("bundleId");
         QTest::addColumn<int>("family"); // -1: not supported
-        using F = BrowserReader::Family;
+        using F = BrowserFamily;
         QTest::newRow("safari") << "com.apple.Safari" << int(F::Safari);
         QTest::newRow("orion") << "com.kagi.kagimacOS" << int(F::Orion);
         QTest::newRow("firefox") << "org.mozilla.firefox" << int(F::Gecko);
@@ -46,12 +48,45 @@ private slots:
         QCOMPARE(rows.size(), 14);
         QCOMPARE(rows.first().id, QStringLiteral("com.apple.Safari"));
         QCOMPARE(rows.at(9).name, QStringLiteral("Opera GX"));
+        QStringList names;
+        for (const auto& row : rows)
+            names << row.name;
+        QCOMPARE(names, QStringList({"Safari", "Chrome", "Arc", "Dia", "Brave", "Edge", "Orion", "Vivaldi", "Opera",
+                                     "Opera GX", "Helium", "Comet", "Ardia", "Chromium"}));
         for (const auto& row : rows) {
             QVERIFY2(BrowserReader::supports(row.id), qPrintable(row.id));
             QVERIFY(!BrowserReader::isGecko(row.id));
         }
         QCOMPARE(BrowserAccess::stateFor(true), BrowserAccess::State::Allowed);
         QCOMPARE(BrowserAccess::stateFor(false), BrowserAccess::State::NotRunning);
+    }
+
+    // A name on the desktop belongs to one browser only, or a window, a process or an install would be
+    // credited to whichever row happens to come first; a browser running here has a name to show.
+    void linuxNamesAreUnique_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("window classes") << 0;
+        QTest::newRow("executables") << 1;
+        QTest::newRow("desktop ids") << 2;
+        QTest::newRow("flatpak ids") << 3;
+        QTest::newRow("snap names") << 4;
+    }
+    void linuxNamesAreUnique()
+    {
+        QFETCH(int, column);
+        QMap<QString, QString> owner;
+        for (const BrowserTable::Row& row : BrowserTable::all()) {
+            const QStringList names =
+                std::array{row.windowClasses, row.executables, row.desktopIds, row.flatpakIds, row.snapNames}[column];
+            if (column == 1 && !names.isEmpty())
+                QVERIFY2(!row.appName.isEmpty(), qPrintable(row.id));
+            for (const QString& name : names) {
+                const QString key = name.toLower();
+                QVERIFY2(!owner.contains(key), qPrintable(name + " in " + owner.value(key) + " and " + row.id));
+                owner.insert(key, row.id);
+            }
+        }
     }
 
     // A browser's answer becomes a tab only with an http(s) address; titles lose line breaks and fall back
@@ -154,7 +189,7 @@ private slots:
         QFETCH(QString, windowClass);
         QFETCH(QString, executable);
         QFETCH(QString, bundleId);
-        QCOMPARE(BundleIds::identify(instance, windowClass, executable), bundleId);
+        QCOMPARE(BrowserTable::identify(instance, windowClass, executable), bundleId);
     }
 };
 

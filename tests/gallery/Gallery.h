@@ -40,6 +40,11 @@ void addShellPages(GalleryPages& pages);
 // The tray popover: an empty library, a search without matches, a full list with pins and chips, the review
 // card, and the popover in each accent.
 void addPopoverPages(GalleryPages& pages);
+// The links list and grid: every row, card and cover state, the rows at the widths where columns change, the
+// grid at two widths, and the inspector's preview card.
+void addLinksPages(GalleryPages& pages);
+// The folders page: grid and list, picking with the bulk bar, and the folder cards in every colour and state.
+void addFolderPages(GalleryPages& pages);
 // The library sidebar: expanded and collapsed over a small library, an empty library, the pinned and feedback
 // flyouts, and the browser labels with and without an application icon.
 void addSidebarPages(GalleryPages& pages);

@@ -46,6 +46,8 @@ int main(int argc, char* argv[])
     addToastPages(pages);
     addShellPages(pages);
     addPopoverPages(pages);
+    addLinksPages(pages);
+    addFolderPages(pages);
     addSidebarPages(pages);
 
     constexpr qreal kRatio = 2;

@@ -7,7 +7,7 @@
 #include "sidebar/view/LibrarySidebar.h"
 #include "sidebar/view/SidebarFlyouts.h"
 #include "store/LibraryNav.h"
-#include "support/FakeAppCatalog.h"
+#include "support/FakeBrowserPresence.h"
 #include "support/StoreHarness.h"
 
 #include <QCoreApplication>
@@ -107,7 +107,7 @@ private:
     StoreHarness m_h;
     Motion m_motion{m_h.defaults};
     LibraryNav m_nav;
-    FakeAppCatalog m_catalog;
+    FakeBrowserPresence m_catalog;
     AppIcon m_icons;
     LibrarySidebar* m_sidebar = nullptr;
 };
@@ -181,7 +181,7 @@ protected:
     }
 
 private:
-    FakeAppCatalog m_catalog;
+    FakeBrowserPresence m_catalog;
     AppIcon m_icons;
 };
 

@@ -1,7 +1,6 @@
 #include "importexport/BookmarkImporter.h"
-#include "importexport/DesktopAppCatalog.h"
 #include "support/BookmarkTesting.h"
-#include "support/FakeAppCatalog.h"
+#include "support/FakeBrowserPresence.h"
 #include "support/NoFileOverride.h"
 #include "support/PlacesFixture.h"
 #include "support/TestDirs.h"
@@ -42,7 +41,7 @@ QStringList urlsOf(const BookmarkSource& source)
 
 BookmarkImporter importer(const TestDir& home, StoreLayout layout, QSet<QString> installed)
 {
-    return BookmarkImporter({home.path(), layout, std::make_shared<FakeAppCatalog>(std::move(installed))});
+    return BookmarkImporter({home.path(), layout, std::make_shared<FakeBrowserPresence>(std::move(installed))});
 }
 
 } // namespace
@@ -91,8 +90,8 @@ private slots:
         home.write(".mozilla/firefox/profiles.ini", "[General]\n");
 
         QSet<QString> everything;
-        for (const BookmarkStore& store : BookmarkStores::all())
-            everything.insert(store.id);
+        for (const BrowserTable::Row& browser : BrowserTable::all())
+            everything.insert(browser.id);
         const QList<BookmarkSource> sources = importer(home, StoreLayout::Linux, everything).installed();
         QCOMPARE(idsOf(sources),
                  QStringList({"com.google.Chrome", "com.brave.Browser", "com.microsoft.edgemac", "com.vivaldi.Vivaldi",
@@ -135,36 +134,16 @@ private slots:
         QFETCH(QString, problem);
         TestDir home;
         const BookmarkImporter reader = importer(home, StoreLayout(layout), {id});
-        const BookmarkStore& store = *BookmarkStores::find(id);
-        QVERIFY(!reader.read(store).problem);
+        const BrowserTable::Row& browser = *BrowserTable::find(id);
+        QVERIFY(!reader.read(browser).problem);
 
         QVERIFY(QDir().mkpath(home.file(folder + "/Default")));
         QVERIFY(QFile::setPermissions(home.file(folder), {}));
         NoFileOverride unprivileged;
-        const BookmarkSource source = reader.read(store);
+        const BookmarkSource source = reader.read(browser);
         QFile::setPermissions(home.file(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(source.problem, std::optional<QString>(problem));
         QCOMPARE(source.summary(), problem);
-    }
-
-    // A browser counts as installed when a desktop entry of its native, flatpak or snap package exists; its
-    // icon is the entry's own.
-    void desktopEntries()
-    {
-        TestDir apps;
-        apps.write("system/firefox-esr.desktop", "[Desktop Entry]\nName=Firefox ESR\nIcon=firefox-esr\n"
-                                                 "[Desktop Action new-window]\nIcon=other\n");
-        apps.write("flatpak/com.brave.Browser.desktop", "[Desktop Entry]\nName=Brave\n");
-        apps.write("system/chromium.desktop", "[Desktop Entry]\nIcon=chromium\n");
-        const DesktopAppCatalog catalog({apps.file("user"), apps.file("system"), apps.file("flatpak")});
-        QVERIFY(catalog.isInstalled("org.mozilla.firefox"));
-        QCOMPARE(catalog.iconName("org.mozilla.firefox"), std::optional<QString>("firefox-esr"));
-        QVERIFY(catalog.isInstalled("com.brave.Browser"));
-        QCOMPARE(catalog.iconName("com.brave.Browser"), std::nullopt);
-        QVERIFY(!catalog.isInstalled("com.google.Chrome"));
-        QCOMPARE(catalog.iconName("com.google.Chrome"), std::nullopt);
-        QVERIFY(!catalog.isInstalled("com.apple.Safari"));
-        QVERIFY(!catalog.isInstalled("no.such.app"));
     }
 
     // Reading every store runs off the main thread and the result arrives on it; a receiver that is gone

@@ -2,7 +2,7 @@
 #include "importexport/PlistBookmarks.h"
 #include "importexport/WalkLimits.h"
 #include "support/BookmarkTesting.h"
-#include "support/FakeAppCatalog.h"
+#include "support/FakeBrowserPresence.h"
 #include "support/TestDirs.h"
 
 #include <QFile>
@@ -26,10 +26,10 @@ QByteArray json(const char* text)
 BookmarkSource readStore(const TestDir& home, const QString& id)
 {
     QSet<QString> all;
-    for (const BookmarkStore& store : BookmarkStores::all())
-        all.insert(store.id);
-    BookmarkImporter importer({home.path(), StoreLayout::Mac, std::make_shared<FakeAppCatalog>(all)});
-    return importer.read(*BookmarkStores::find(id));
+    for (const BrowserTable::Row& browser : BrowserTable::all())
+        all.insert(browser.id);
+    BookmarkImporter importer({home.path(), StoreLayout::Mac, std::make_shared<FakeBrowserPresence>(all)});
+    return importer.read(*BrowserTable::find(id));
 }
 
 QList<ImportedBookmark> byUrl(QList<ImportedBookmark> list)

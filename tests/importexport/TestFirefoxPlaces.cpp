@@ -1,7 +1,7 @@
 #include "importexport/BookmarkImporter.h"
 #include "importexport/FirefoxPlaces.h"
 #include "support/BookmarkTesting.h"
-#include "support/FakeAppCatalog.h"
+#include "support/FakeBrowserPresence.h"
 #include "support/NoFileOverride.h"
 #include "support/PlacesFixture.h"
 #include "support/TestDirs.h"
@@ -18,8 +18,8 @@ const QString kProfiles = QStringLiteral("Library/Application Support/Firefox/Pr
 BookmarkSource readFirefox(const TestDir& home)
 {
     BookmarkImporter importer(
-        {home.path(), StoreLayout::Mac, std::make_shared<FakeAppCatalog>(QSet<QString>{"org.mozilla.firefox"})});
-    return importer.read(*BookmarkStores::find("org.mozilla.firefox"));
+        {home.path(), StoreLayout::Mac, std::make_shared<FakeBrowserPresence>(QSet<QString>{"org.mozilla.firefox"})});
+    return importer.read(*BrowserTable::find("org.mozilla.firefox"));
 }
 
 void fillStandardTree(PlacesFixture& places)

@@ -14,6 +14,7 @@
 #include "popover/view/PopoverView.h"
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
+#include "support/MenuActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,23 +51,6 @@ struct ViewFixture : PopoverFixture
         return out;
     }
 };
-
-QStringList actionTexts(const QMenu& menu)
-{
-    QStringList out;
-    for (const QAction* action : menu.actions())
-        out << (action->isSeparator() ? QStringLiteral("—") : action->text());
-    return out;
-}
-
-QAction* action(const QMenu& menu, const QString& text)
-{
-    for (QAction* a : menu.actions()) {
-        if (a->text() == text)
-            return a;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -186,7 +170,7 @@ private slots:
         QCOMPARE(f.host.calls, QStringList{"dismiss"});
 
         std::unique_ptr<QMenu> menu(view.pinTiles().first()->makeMenu(nullptr));
-        QCOMPARE(actionTexts(*menu), QStringList{"Unpin"});
+        QCOMPARE(MenuActions::texts(*menu), QStringList{"Unpin"});
         menu->actions().first()->trigger();
         QVERIFY(!f.store().find(links.first().id)->pin);
         QCOMPARE(view.pinTiles().first()->link().title, QStringLiteral("l1"));
@@ -281,20 +265,20 @@ private slots:
         PopoverView& view = f.show(links);
         const SavedLink link = f.content->items().first(); // "d", in Design
         std::unique_ptr<QMenu> menu(view.makeRowMenu(link, nullptr));
-        QCOMPARE(actionTexts(*menu),
+        QCOMPARE(MenuActions::texts(*menu),
                  (QStringList{"Open", "Copy Link", "Pin to Favorites", "Move to", "—", "Move to Archive"}));
-        QMenu* moveTo = action(*menu, "Move to")->menu();
-        QCOMPARE(actionTexts(*moveTo), (QStringList{"Dev", "—", "New Folder…"}));
-        action(*moveTo, "New Folder…")->trigger();
+        QMenu* moveTo = MenuActions::find(*menu, "Move to")->menu();
+        QCOMPARE(MenuActions::texts(*moveTo), (QStringList{"Dev", "—", "New Folder…"}));
+        MenuActions::find(*moveTo, "New Folder…")->trigger();
         QCOMPARE(f.host.calls, (QStringList{"newFolderFor:" + SavedLink::idText(link.id), "dismiss", "openLibrary"}));
-        action(*menu, "Move to Archive")->trigger();
+        MenuActions::find(*menu, "Move to Archive")->trigger();
         QVERIFY(f.store().find(link.id)->archivedAt);
 
         const SavedLink pinnedLink = f.content->items().first();
         f.content->togglePin(pinnedLink);
         std::unique_ptr<QMenu> second(view.makeRowMenu(*f.store().find(pinnedLink.id), nullptr));
-        QVERIFY(action(*second, "Unpin"));
-        action(*second, "Copy Link")->trigger();
+        QVERIFY(MenuActions::find(*second, "Unpin"));
+        MenuActions::find(*second, "Copy Link")->trigger();
         QCOMPARE(f.pasteboard.texts, QStringList{pinnedLink.url});
     }
 
@@ -319,7 +303,7 @@ private slots:
         int started = 0;
         MoveToMenu menu(f.store(), link, newFolder ? std::function<void()>([&] { ++started; }) : nullptr);
         QCOMPARE(menu.title(), QStringLiteral("Move to"));
-        QCOMPARE(actionTexts(menu), items);
+        QCOMPARE(MenuActions::texts(menu), items);
         menu.actions().first()->trigger();
         QCOMPARE(f.store().find(link.id)->folder, items.first());
         QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Moved to ") + items.first());
@@ -455,14 +439,15 @@ private slots:
         PopoverView& view = f.show(f.folders(1));
         QMenu* feedback = view.footer()->feedbackMenu();
         QMenu* gear = view.footer()->gearMenu();
-        QCOMPARE(actionTexts(*feedback), (QStringList{"Report a bug…", "Request a feature…", "—", "Write a review…"}));
-        QCOMPARE(actionTexts(*gear), (QStringList{"Open Library", "Settings…", "—", "Quit Brambin"}));
+        QCOMPARE(MenuActions::texts(*feedback),
+                 (QStringList{"Report a bug…", "Request a feature…", "—", "Write a review…"}));
+        QCOMPARE(MenuActions::texts(*gear), (QStringList{"Open Library", "Settings…", "—", "Quit Brambin"}));
         QCOMPARE(view.footer()->feedbackButton()->toolTip(), QStringLiteral("Feedback"));
         QCOMPARE(view.footer()->libraryButton()->toolTip(), QStringLiteral("Open Library"));
-        action(*feedback, "Request a feature…")->trigger();
-        action(*gear, "Settings…")->trigger();
+        MenuActions::find(*feedback, "Request a feature…")->trigger();
+        MenuActions::find(*gear, "Settings…")->trigger();
         view.footer()->libraryButton()->click();
-        action(*gear, "Quit Brambin")->trigger();
+        MenuActions::find(*gear, "Quit Brambin")->trigger();
         QCOMPARE(f.host.calls,
                  (QStringList{"dismiss", "feedback:idea", "dismiss", "openLibrary", "dismiss", "openLibrary", "quit"}));
         QCOMPARE(f.nav.section().kind(), LibrarySection::Kind::Settings);

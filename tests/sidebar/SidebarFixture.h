@@ -5,8 +5,8 @@
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/LibrarySidebar.h"
 #include "store/LibraryNav.h"
-#include "support/FakeAppCatalog.h"
 #include "support/FakeAppearance.h"
+#include "support/FakeBrowserPresence.h"
 #include "support/StoreHarness.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,7 @@ struct SidebarFixture
     FakeAppearance desktop;
     Design design{h.defaults, desktop};
     LibraryNav nav;
-    FakeAppCatalog catalog{{QStringLiteral("org.mozilla.firefox")}};
+    FakeBrowserPresence catalog{{QStringLiteral("org.mozilla.firefox")}};
     AppIcon icons{catalog, [](const QString&) {
                       QPixmap pixmap(16, 16);
                       pixmap.fill(Qt::red);

@@ -3,8 +3,8 @@
 #include "design/Look.h"
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/BrowserLabel.h"
-#include "support/FakeAppCatalog.h"
 #include "support/FakeAppearance.h"
+#include "support/FakeBrowserPresence.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -20,7 +20,7 @@ QIcon square(const QString&)
 }
 
 // A catalog whose installed set a test can change.
-class ChangingCatalog final : public AppCatalog
+class ChangingCatalog final : public BrowserPresence
 {
 public:
     bool isInstalled(const QString& id) const override { return installed.contains(id); }
@@ -28,6 +28,7 @@ public:
     {
         return isInstalled(id) ? std::optional<QString>(id) : std::nullopt;
     }
+    QString runningName(const QString&) const override { return {}; }
     QSet<QString> installed;
 };
 
@@ -81,7 +82,7 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(bool, icon);
         QFETCH(QColor, dash);
-        FakeAppCatalog catalog({QStringLiteral("org.mozilla.firefox")});
+        FakeBrowserPresence catalog({QStringLiteral("org.mozilla.firefox")});
         AppIcon icons(catalog, square);
         QImage image(96, 24, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -114,7 +115,7 @@ private slots:
         FakeAppearance desktop;
         Design design(defaults, desktop);
         design.install();
-        FakeAppCatalog catalog;
+        FakeBrowserPresence catalog;
         AppIcon icons(catalog, square);
         BrowserLabel label(&icons);
         label.setSource(QStringLiteral("A very long import source name indeed"), std::nullopt);

@@ -4,6 +4,7 @@
 #include "platform/X11TestMain.h"
 #include "platform/linux/CompositorX11.h"
 #include "support/FakeScheduler.h"
+#include "support/WindowManagerSession.h"
 #include "toasts/ToastPresenter.h"
 #include "toasts/view/ToastCard.h"
 #include "toasts/view/TopPanel.h"
@@ -84,19 +85,7 @@ private slots:
     {
         if (const QString missing = missingX11({"openbox", "xdotool"}); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-        // Openbox runs the start-up command once it manages the screen; windows shown before that would be
-        // placed and activated by nobody.
-        QVERIFY(m_ready.isValid());
-        const QString ready = m_ready.filePath(QStringLiteral("ready"));
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                                          QStringLiteral("touch ") + ready});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 20000);
-    }
-    void cleanupTestCase()
-    {
-        m_windowManager.terminate();
-        m_windowManager.waitForFinished();
+        QVERIFY(m_windowManager.start());
     }
 
     // The window manager here composites nothing; a program that takes the compositing manager's selection
@@ -167,8 +156,7 @@ private slots:
     }
 
 private:
-    QProcess m_windowManager;
-    QTemporaryDir m_ready;
+    WindowManagerSession m_windowManager;
 };
 
 int main(int argc, char** argv)

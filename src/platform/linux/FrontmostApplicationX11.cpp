@@ -1,6 +1,6 @@
 #include "platform/linux/FrontmostApplicationX11.h"
 
-#include "capture/BundleIds.h"
+#include "capture/BrowserTable.h"
 #include "platform/linux/LinuxProcess.h"
 
 #include <QCoreApplication>
@@ -65,7 +65,7 @@ QString FrontmostApplicationX11::identifyActiveWindow() const
     const QList<QByteArray> names = m_x->property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     const QString instance = names.size() > 0 ? QString::fromLocal8Bit(names.at(0)) : QString();
     const QString windowClass = names.size() > 1 ? QString::fromLocal8Bit(names.at(1)) : QString();
-    return BundleIds::identify(instance, windowClass, LinuxProcess::executable(processOf(window)));
+    return BrowserTable::identify(instance, windowClass, LinuxProcess::executable(processOf(window)));
 }
 
 bool FrontmostApplicationX11::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)

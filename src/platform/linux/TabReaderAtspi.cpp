@@ -1,6 +1,6 @@
 #include "platform/linux/TabReaderAtspi.h"
 
-#include "capture/BundleIds.h"
+#include "capture/BrowserTable.h"
 #include "platform/linux/LinuxProcess.h"
 
 #include <QDBusConnection>
@@ -155,7 +155,7 @@ TabReaderAtspi::TabReaderAtspi(Options options, QObject* parent) : QObject(paren
     if (!m_options.busAddress)
         m_options.busAddress = sessionAccessibilityBus;
     if (!m_options.identify)
-        m_options.identify = [](qint64 pid) { return BundleIds::identify({}, {}, LinuxProcess::executable(pid)); };
+        m_options.identify = [](qint64 pid) { return BrowserTable::identify({}, {}, LinuxProcess::executable(pid)); };
     if (!m_options.pause)
         m_options.pause = [](std::chrono::milliseconds ms) { QThread::msleep(ulong(ms.count())); };
     // One thread: reads are served one after the other, like presses arrive.

@@ -1,6 +1,6 @@
 #include "platform/linux/WorkspaceXdg.h"
 
-#include "capture/BundleIds.h"
+#include "capture/BrowserTable.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -17,8 +17,11 @@ bool WorkspaceXdg::openInApplication(const QUrl& url, const QString& bundleId)
 {
     if (!isWebAddress(url))
         return false;
-    // The supported-browser table knows the program names each browser installs under here.
-    for (const QString& name : BundleIds::executables(bundleId)) {
+    // The browser table knows the program names each browser installs under here.
+    const BrowserTable::Row* browser = BrowserTable::find(bundleId);
+    if (!browser)
+        return false;
+    for (const QString& name : browser->executables) {
         const QString program = QStandardPaths::findExecutable(name);
         if (!program.isEmpty())
             return QProcess::startDetached(program, {url.toString(QUrl::FullyEncoded)});

@@ -1,6 +1,6 @@
 #include "sidebar/view/AppIcon.h"
 
-#include "importexport/AppCatalog.h"
+#include "capture/BrowserPresence.h"
 
 #include <QFileInfo>
 
@@ -15,8 +15,8 @@ QIcon themeIcon(const QString& name)
 
 } // namespace
 
-AppIcon::AppIcon(const AppCatalog& catalog, ThemeLookup lookup)
-    : m_catalog(catalog), m_lookup(lookup ? std::move(lookup) : ThemeLookup(themeIcon))
+AppIcon::AppIcon(const BrowserPresence& browsers, ThemeLookup lookup)
+    : m_browsers(browsers), m_lookup(lookup ? std::move(lookup) : ThemeLookup(themeIcon))
 {}
 
 QIcon AppIcon::image(const std::optional<QString>& bundleId)
@@ -27,7 +27,7 @@ QIcon AppIcon::image(const std::optional<QString>& bundleId)
     if (cached != m_cache.cend())
         return *cached;
     ++m_lookups;
-    const std::optional<QString> name = m_catalog.iconName(*bundleId);
+    const std::optional<QString> name = m_browsers.iconName(*bundleId);
     if (!name || name->isEmpty())
         return {};
     QIcon icon = m_lookup(*name);

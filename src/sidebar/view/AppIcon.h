@@ -6,10 +6,10 @@
 #include <functional>
 #include <optional>
 
-class AppCatalog;
+class BrowserPresence;
 
 // The icons of installed applications by bundle identifier, for the sidebar's browser rows and the links'
-// From labels. The catalog names the application's icon; the desktop's icon theme draws it. An icon found is
+// From labels. The browser presence names the icon; the desktop's icon theme draws it. An icon found is
 // kept for the life of this object; an identifier with no icon is asked again at every call, so an
 // application installed later shows on the next redraw. Main thread only.
 class AppIcon
@@ -18,17 +18,17 @@ public:
     // How an icon name becomes an icon: the icon theme by default; a path names a file.
     using ThemeLookup = std::function<QIcon(const QString& name)>;
 
-    explicit AppIcon(const AppCatalog& catalog, ThemeLookup lookup = {});
+    explicit AppIcon(const BrowserPresence& browsers, ThemeLookup lookup = {});
 
     // The installed application's icon, or a null icon when there is no identifier, no such application or
     // no icon of that name.
     QIcon image(const std::optional<QString>& bundleId);
 
-    // Lookups that went to the catalog so far, for tests of the cache.
+    // Lookups that went to the browser presence so far, for tests of the cache.
     int lookups() const { return m_lookups; }
 
 private:
-    const AppCatalog& m_catalog;
+    const BrowserPresence& m_browsers;
     ThemeLookup m_lookup;
     QHash<QString, QIcon> m_cache;
     int m_lookups = 0;

@@ -1,0 +1,203 @@
+#include "folders/view/FolderCard.h"
+
+#include "base/Clock.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/TickBox.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/Shapes.h"
+#include "folders/FolderTexts.h"
+#include "motion/Motion.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr double kTickedTint = 0.14;
+constexpr double kHoverTint = 0.08;
+constexpr double kNameGap = 12;
+constexpr double kSubtitleGap = 1;
+constexpr int kNameFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+
+} // namespace
+
+FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImages* icons, bool hasTick, QWidget* parent)
+    : QWidget(parent), m_name(name), m_kit(kit), m_lift(kit), m_hoverTint(kit.clock), m_icons(icons),
+      m_ticker(new FrameTicker(this, this, [this] { return m_lift.moving() || m_hoverTint.moving(); }))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(name);
+    if (hasTick) {
+        m_tick = new TickBox(TickBox::State::Off, kit, this);
+        m_tick->setFocusPolicy(Qt::NoFocus);
+        m_tick->move(int(10 - TickBox::kReach), int(10 - TickBox::kReach));
+        connect(m_tick, &TickBox::clicked, this, &FolderCard::tickClicked);
+    }
+    if (m_icons)
+        connect(m_icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
+    refreshTick();
+}
+
+QFont FolderCard::nameFont()
+{
+    return Fonts::rounded(15, QFont::ExtraBold);
+}
+
+QFont FolderCard::subtitleFont()
+{
+    return Fonts::rounded(12, QFont::Normal);
+}
+
+void FolderCard::setFolder(const FolderSummary::Folder& folder)
+{
+    m_folder = folder;
+    updateGeometry();
+    update();
+}
+
+void FolderCard::setTicked(bool ticked)
+{
+    if (ticked == m_ticked)
+        return;
+    m_ticked = ticked;
+    refreshTick();
+    update();
+}
+
+void FolderCard::setShowTick(bool showTick)
+{
+    if (showTick == m_showTick)
+        return;
+    m_showTick = showTick;
+    refreshTick();
+}
+
+void FolderCard::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    m_lift.set(hovering);
+    if (m_kit.motion.reduced())
+        m_hoverTint.set(hovering ? 1 : 0);
+    else
+        m_hoverTint.animate(hovering ? 1 : 0, Motion::snappy());
+    refreshTick();
+    m_ticker->kick();
+}
+
+QString FolderCard::subtitle() const
+{
+    return FolderTexts::cardSubtitle(m_folder.count, m_folder.newest, m_kit.clock.now());
+}
+
+bool FolderCard::tickShown() const
+{
+    return m_tick && (m_ticked || m_showTick || m_hovering);
+}
+
+double FolderCard::tint() const
+{
+    return m_ticked ? kTickedTint : kHoverTint * std::clamp(m_hoverTint.value(), 0.0, 1.0);
+}
+
+QRectF FolderCard::nameRect(double width) const
+{
+    const double inner = std::max(1.0, width - kPadding.left() - kPadding.right());
+    const QRectF bound = QFontMetricsF(nameFont()).boundingRect(QRectF(0, 0, inner, 1e6), kNameFlags, m_name);
+    return {kPadding.left(), kPadding.top() + FolderGraphic::kSize.height() + kNameGap, inner, bound.height()};
+}
+
+int FolderCard::heightForWidth(int width) const
+{
+    const double height =
+        nameRect(width).bottom() + kSubtitleGap + QFontMetricsF(subtitleFont()).height() + kPadding.bottom();
+    return int(std::ceil(height));
+}
+
+QSize FolderCard::sizeHint() const
+{
+    const int width = 220;
+    return {width, heightForWidth(width)};
+}
+
+void FolderCard::refreshTick()
+{
+    if (!m_tick)
+        return;
+    m_tick->setState(m_ticked ? TickBox::State::On : TickBox::State::Off);
+    m_tick->setVisible(tickShown());
+}
+
+void FolderCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    const QRectF bounds = rect();
+    const QPainterPath shape = Shapes::rounded(bounds, kRadius);
+    const double tinted = tint();
+    if (tinted > 0) {
+        QColor wash = look.accent();
+        wash.setAlphaF(wash.alphaF() * tinted);
+        painter.fillPath(shape, wash);
+    }
+    if (m_ticked) {
+        QPen pen(look.accentFill(), 2);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kRadius - 1));
+    }
+
+    const QPointF art((bounds.width() - FolderGraphic::kSize.width()) / 2, kPadding.top());
+    FolderGraphic::paint(painter, art, look.folderPaint(m_name), m_folder.first.mid(0, FolderGraphic::kPeekCount),
+                         m_lift.pose(), m_folder.unread, look, m_icons);
+
+    const QRectF name = nameRect(bounds.width());
+    painter.setFont(nameFont());
+    painter.setPen(look(DS::ink));
+    painter.drawText(name, kNameFlags, m_name);
+
+    const QFont small = subtitleFont();
+    painter.setFont(small);
+    painter.setPen(look(DS::muted));
+    const QFontMetricsF metrics(small);
+    const QRectF line(name.left(), name.bottom() + kSubtitleGap, name.width(), metrics.height());
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                     metrics.elidedText(subtitle(), Qt::ElideRight, line.width()));
+}
+
+void FolderCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void FolderCard::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setHovering(true);
+}
+
+void FolderCard::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setHovering(false);
+}
+
+void FolderCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked(event->modifiers());
+}
+
+void FolderCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit menuRequested(event->globalPos());
+}

@@ -1,0 +1,217 @@
+#include "folders/view/FolderGraphic.h"
+
+#include "base/HostText.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/RowPaint.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/Shadow.h"
+#include "design/motion/Shapes.h"
+#include "folders/FolderTexts.h"
+#include "media/SiteIconImages.h"
+#include "motion/Motion.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+struct PeekRest
+{
+    double x;
+    double restY;
+    double liftedY;
+    double restDegrees;
+    double liftedDegrees;
+};
+constexpr std::array<PeekRest, FolderGraphic::kPeekCount> kPeeks{{{20, 8, -6, -7, -10}, {70, 8, -9, 5, 8}}};
+constexpr double kSecondCardDelay = 0.04;
+
+QFont textFont(double size, QFont::Weight weight)
+{
+    return Fonts::rounded(size, weight);
+}
+
+// Up to two lines of `text` in `width`, the second elided at its end when the text goes on.
+QStringList twoLines(const QString& text, const QFont& font, double width)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QStringList lines;
+    while (lines.size() < 2) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == 1) {
+            lines.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+FolderGraphic::CardPlace FolderGraphic::cardPlace(int index, double fan)
+{
+    const PeekRest& rest = kPeeks.at(size_t(index));
+    return {QPointF(rest.x, rest.restY + (rest.liftedY - rest.restY) * fan),
+            rest.restDegrees + (rest.liftedDegrees - rest.restDegrees) * fan};
+}
+
+FolderGraphic::Lift::Lift(const ControlKit& kit)
+    : m_kit(kit), m_rise(kit.clock), m_fan{Tween(kit.clock), Tween(kit.clock)}
+{}
+
+void FolderGraphic::Lift::set(bool lifted)
+{
+    if (lifted == m_lifted)
+        return;
+    m_lifted = lifted;
+    const double target = lifted ? 1 : 0;
+    if (m_kit.motion.reduced()) {
+        m_rise.set(target);
+        for (Tween& card : m_fan)
+            card.set(target);
+        return;
+    }
+    m_rise.animate(target, Motion::snappy());
+    m_fan[0].animate(target, Motion::snappy());
+    m_fan[1].animate(target, Motion::snappy(), kSecondCardDelay);
+}
+
+FolderGraphic::Pose FolderGraphic::Lift::pose() const
+{
+    return {m_rise.value(), {m_fan[0].value(), m_fan[1].value()}};
+}
+
+bool FolderGraphic::Lift::moving() const
+{
+    return m_rise.moving() || m_fan[0].moving() || m_fan[1].moving();
+}
+
+QRectF FolderGraphic::badgeRect(qsizetype unread)
+{
+    const QFontMetricsF metrics(textFont(11, QFont::Bold));
+    const QSizeF size(metrics.horizontalAdvance(FolderTexts::unread(unread)) + 16, metrics.height() + 4);
+    return {QPointF(kSize.width() - 10 - size.width(), kSize.height() - 10 - size.height()), size};
+}
+
+void FolderGraphic::paint(QPainter& painter, const QPointF& origin, const FolderPaint& paint,
+                          const QList<SavedLink>& peek, const Pose& pose, qsizetype unread, const Look& look,
+                          SiteIconImages* icons)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(origin + QPointF(0, -rise(pose)));
+
+    painter.fillPath(Shapes::uneven(QRectF(0, 0, 74, 32), {12, 18, 0, 0}), look(paint.back));
+    painter.fillPath(Shapes::uneven(QRectF(0, 12, 176, 116), {6, 14, 14, 14}), look(paint.back));
+
+    for (int i = 0; i < std::min<qsizetype>(peek.size(), kPeekCount); ++i) {
+        const CardPlace place = cardPlace(i, pose.fan.at(size_t(i)));
+        painter.save();
+        const QPointF centre = place.topLeft + QPointF(kPeekSize.width() / 2, kPeekSize.height() / 2);
+        painter.translate(centre);
+        painter.rotate(place.degrees);
+        painter.translate(-kPeekSize.width() / 2, -kPeekSize.height() / 2);
+        paintPeekCard(painter, peek.at(i), look, icons);
+        painter.restore();
+    }
+
+    const QRectF front(0, 56, 176, 72);
+    const QPainterPath frontShape = Shapes::uneven(front, {12, 12, 14, 14});
+    Shadow::paint(painter, frontShape, {look(DS::folderFrontShadow), 1, QPointF(0, -1)});
+    QLinearGradient gradient(front.topLeft(), front.bottomLeft());
+    gradient.setColorAt(0, look(paint.front));
+    gradient.setColorAt(1, look(paint.front2));
+    painter.fillPath(frontShape, gradient);
+    painter.fillRect(QRectF(front.left() + 12, front.top(), front.width() - 24, 1), look(DS::folderShine));
+
+    if (unread > 0) {
+        const QRectF badge = badgeRect(unread);
+        painter.fillPath(Shapes::rounded(badge, badge.height() / 2), look(DS::folderBadge));
+        painter.setFont(textFont(11, QFont::Bold));
+        painter.setPen(look(DS::folderBadgeText));
+        painter.drawText(badge, Qt::AlignCenter, FolderTexts::unread(unread));
+    }
+    painter.restore();
+}
+
+void FolderGraphic::paintPeekCard(QPainter& painter, const SavedLink& link, const Look& look, SiteIconImages* icons)
+{
+    painter.save();
+    const QRectF card(QPointF(0, 0), kPeekSize);
+    const QPainterPath shape = Shapes::rounded(card, 8);
+    Shadow::paint(painter, shape, {look(DS::peekShadow), 1.5, QPointF(0, 1)});
+    painter.fillPath(shape, look(DS::peekPaper));
+
+    const double width = card.width() - 16;
+    const QRectF iconBox(8, 8, 14, 14);
+    painter.save();
+    painter.setClipPath(Shapes::rounded(iconBox, 3));
+    const std::optional<SiteIconImages::Icon> icon = icons ? icons->icon(link.url) : std::nullopt;
+    RowPaint::siteIcon(painter, iconBox, 14, Qt::transparent, icon ? icon->image : QImage(), false, look);
+    painter.restore();
+
+    const QFont titleFont = textFont(8, QFont::Bold);
+    painter.setFont(titleFont);
+    painter.setPen(look(DS::peekTitle));
+    const double lineHeight = QFontMetricsF(titleFont).lineSpacing();
+    double y = iconBox.bottom() + 5;
+    for (const QString& line : twoLines(link.title, titleFont, width)) {
+        painter.drawText(QRectF(8, y, width, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+        y += lineHeight;
+    }
+    const QFont hostFont = textFont(7, QFont::Normal);
+    painter.setFont(hostFont);
+    painter.setPen(look(DS::peekHost));
+    const QFontMetricsF hostMetrics(hostFont);
+    const QString host = hostMetrics.elidedText(HostText::displayHost(link.url), Qt::ElideRight, width);
+    painter.drawText(QRectF(8, iconBox.bottom() + 5 + 20 + 3, width, hostMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, host);
+    painter.restore();
+}
+
+FolderGraphic::FolderGraphic(const ControlKit& kit, SiteIconImages* icons, QWidget* parent)
+    : QWidget(parent), m_lift(kit), m_icons(icons),
+      m_ticker(new FrameTicker(this, this, [this] { return m_lift.moving(); }))
+{
+    setFixedSize(kSize.toSize());
+    if (m_icons)
+        connect(m_icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
+}
+
+void FolderGraphic::setPaint(const FolderPaint& paint)
+{
+    m_paint = paint;
+    update();
+}
+
+void FolderGraphic::setPeek(const QList<SavedLink>& peek)
+{
+    m_peek = peek.mid(0, kPeekCount);
+    update();
+}
+
+void FolderGraphic::setUnread(qsizetype unread)
+{
+    m_unread = unread;
+    update();
+}
+
+void FolderGraphic::setLifted(bool lifted)
+{
+    m_lift.set(lifted);
+    m_ticker->kick();
+}
+
+void FolderGraphic::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QPointF(0, 0), m_paint, m_peek, m_lift.pose(), m_unread, Look(this), m_icons);
+}

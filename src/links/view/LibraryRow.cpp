@@ -1,0 +1,227 @@
+#include "links/view/LibraryRow.h"
+
+#include "base/HostText.h"
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/TickBox.h"
+#include "design/motion/NewFlash.h"
+#include "design/motion/Shapes.h"
+#include "linkactions/LinkDates.h"
+#include "links/LinkColumns.h"
+#include "previews/view/Favicon.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+QFont uiFont(qreal size, QFont::Weight weight)
+{
+    return Fonts::rounded(size, weight);
+}
+
+void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+              Qt::Alignment align = Qt::AlignLeft)
+{
+    painter.setFont(font);
+    painter.setPen(colour);
+    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max<qreal>(0, box.width()));
+    painter.drawText(box, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+}
+
+} // namespace
+
+double LibraryRow::height(bool compact)
+{
+    return kTitleLine + 1 + kHostLine + 2 * (compact ? kPaddingYCompact : kPaddingY);
+}
+
+LibraryRow::Geometry LibraryRow::layout(const QRectF& row, const Options& options)
+{
+    Geometry g;
+    g.highlight = row.adjusted(kMargin, 0, -kMargin, 0);
+    const QRectF inner = g.highlight.adjusted(kPadding, 0, -kPadding, 0);
+    const double mid = inner.center().y();
+    double x = inner.left();
+    if (options.tickBox) {
+        g.tick = QRectF(x, mid - TickBox::kBox / 2, TickBox::kBox, TickBox::kBox);
+        x += TickBox::kBox + LinkColumns::kSpacing;
+    }
+    if (options.showSiteIcons) {
+        const double side = options.compact ? 26 : 32;
+        g.siteIcon = QRectF(x, mid - side / 2, side, side);
+        x += side + LinkColumns::kSpacing;
+    }
+    double right = inner.right();
+    g.saved = QRectF(right - LinkColumns::kSaved, inner.top(), LinkColumns::kSaved, inner.height());
+    right -= LinkColumns::kSaved + LinkColumns::kSpacing;
+    if (options.showFrom) {
+        const double width = LinkColumns::kFrom * options.fromShown;
+        g.from = QRectF(right - width, inner.top(), width, inner.height());
+        right -= (LinkColumns::kFrom + LinkColumns::kSpacing) * options.fromShown;
+    }
+    if (options.showFolder) {
+        const double width = LinkColumns::kFolder * options.folderShown;
+        g.folder = QRectF(right - width, inner.top(), width, inner.height());
+        right -= (LinkColumns::kFolder + LinkColumns::kSpacing) * options.folderShown;
+    }
+    const double textHeight = kTitleLine + 1 + kHostLine;
+    g.text = QRectF(x, mid - textHeight / 2, std::max(0.0, right - x), textHeight);
+
+    double buttonRight = g.saved.right();
+    const double buttonTop = mid - kButtonHeight / 2;
+    if (options.canOpen) {
+        g.open = QRectF(buttonRight - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
+        buttonRight -= kButtonWidth + 4;
+    }
+    if (options.canCopy)
+        g.copy = QRectF(buttonRight - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
+    return g;
+}
+
+bool LibraryRow::showsActions(const SavedLink& link, const Options& options, const State& state)
+{
+    return state.hovering && !link.archivedAt && (options.canOpen || options.canCopy);
+}
+
+QString LibraryRow::openHelp(const SavedLink& link)
+{
+    return link.source ? QStringLiteral("Open in ") + *link.source : QStringLiteral("Open");
+}
+
+QString LibraryRow::copyHelp()
+{
+    return QStringLiteral("Copy link");
+}
+
+double LibraryRow::paintPill(QPainter& painter, double left, double centreY, const SavedLink& link, bool sorting,
+                             const Look& look)
+{
+    const QFont font = uiFont(11.5, QFont::Medium);
+    const QString text = sorting ? QStringLiteral("Sorting…") : link.folder;
+    const QFontMetricsF metrics(font);
+    const double icon = 12;
+    const double textWidth = std::min(metrics.horizontalAdvance(text), LinkColumns::kFolder - 8 - icon - 4 - 8);
+    const double height = std::max(icon, metrics.height()) + 4;
+    const QRectF capsule(left, centreY - height / 2, 8 + icon + 4 + textWidth + 8, height);
+    painter.fillPath(Shapes::rounded(capsule, height / 2), sorting ? look.soft() : look(DS::field));
+    DuoIcon::shared().paint(painter, QRectF(capsule.left() + 8, centreY - icon / 2, icon, icon),
+                            sorting ? QStringLiteral("sparkle-duotone") : QStringLiteral("folder-simple-duotone"),
+                            sorting ? look.accent() : look.folder(link.folder));
+    drawLine(painter, QRectF(capsule.left() + 8 + icon + 4, capsule.top(), textWidth + 1, height), text, font,
+             look(DS::quiet));
+    return capsule.width();
+}
+
+void LibraryRow::paintSource(QPainter& painter, const QRectF& column, const SavedLink& link, const QImage& appIcon,
+                             const Look& look)
+{
+    const QFont font = uiFont(12, QFont::Normal);
+    if (!link.source) {
+        drawLine(painter, column, QStringLiteral("—"), font, look(DS::browserLabel));
+        return;
+    }
+    double x = column.left();
+    if (!appIcon.isNull()) {
+        painter.drawImage(QRectF(x, column.center().y() - 8, 16, 16), appIcon);
+        x += 16 + 6;
+    }
+    drawLine(painter, QRectF(x, column.top(), column.right() - x, column.height()), *link.source, font,
+             look(DS::quiet));
+}
+
+void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& link, const Options& options,
+                       const State& state, const Look& look)
+{
+    const Geometry g = layout(row, options);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    // Highlight: selected, then ticked, then hovered.
+    if (state.selected || state.ticked) {
+        if (state.highlightDrawn || !state.selected)
+            Shapes::fillRounded(painter, g.highlight, kRadius, look.soft(), 1);
+    } else if (state.hover > 0) {
+        Shapes::fillRounded(painter, g.highlight, kRadius, look.hover(), state.hover);
+    }
+    if (state.flash > 0)
+        NewFlash::paint(painter, g.highlight, look(DS::newFlash), state.flash, kRadius);
+    if (!state.selected)
+        painter.fillRect(QRectF(g.highlight.left(), g.highlight.bottom() - 1, g.highlight.width(), 1),
+                         look(DS::rowLine));
+
+    if (options.tickBox)
+        TickBox::paint(painter, g.tick, look, state.ticked ? TickBox::State::On : TickBox::State::Off);
+    if (options.showSiteIcons)
+        Favicon::paint(painter, g.siteIcon, 16, look(state.selected || state.ticked ? DS::card : DS::field), state.icon,
+                       false, look);
+
+    const bool unread = options.highlightUnread && !link.openedAt;
+    drawLine(painter, QRectF(g.text.left(), g.text.top(), g.text.width(), kTitleLine), link.title,
+             uiFont(13, unread ? QFont::DemiBold : QFont::Normal), look(unread ? DS::ink : DS::body));
+    drawLine(painter, QRectF(g.text.left(), g.text.top() + kTitleLine + 1, g.text.width(), kHostLine),
+             HostText::displayHost(link.url), uiFont(12, QFont::Normal), look(DS::muted));
+
+    if (options.showFolder) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * options.folderShown);
+        painter.setClipRect(g.folder.adjusted(-4, 0, 4, 0));
+        const auto pillAt = [&](const SavedLink& shown, double progress) {
+            // Scaled from 0.8 about its centre while it fades.
+            const double scale = 0.8 + 0.2 * progress;
+            const double width = QFontMetricsF(uiFont(11.5, QFont::Medium)).horizontalAdvance(shown.folder) + 32;
+            const QPointF centre(g.folder.left() + std::min(width, LinkColumns::kFolder) / 2, g.folder.center().y());
+            painter.save();
+            painter.setOpacity(painter.opacity() * progress);
+            painter.translate(centre);
+            painter.scale(scale, scale);
+            painter.translate(-centre);
+            paintPill(painter, g.folder.left(), g.folder.center().y(), shown, shown.isSorting(options.autoSort), look);
+            painter.restore();
+        };
+        if (state.oldFolder && state.pillChange < 1) {
+            SavedLink old = link;
+            old.folder = *state.oldFolder;
+            pillAt(old, 1 - state.pillChange);
+            pillAt(link, state.pillChange);
+        } else {
+            paintPill(painter, g.folder.left(), g.folder.center().y(), link, link.isSorting(options.autoSort), look);
+        }
+        painter.restore();
+    }
+    if (options.showFrom) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * options.fromShown);
+        paintSource(painter, g.from, link, state.appIcon, look);
+        painter.restore();
+    }
+
+    // The date keeps its place while the buttons cover it.
+    const bool actions = showsActions(link, options, state);
+    if (!actions)
+        drawLine(painter, g.saved, LinkDates::libraryDate(link.savedAt, options.now), uiFont(12, QFont::Normal),
+                 look(DS::muted), Qt::AlignRight);
+    if (actions) {
+        const auto button = [&](const QRectF& frame, const QString& icon, bool primary) {
+            const QPainterPath shape = Shapes::rounded(frame, 8);
+            if (primary) {
+                painter.fillPath(shape, look.accentFill());
+            } else {
+                painter.fillPath(shape, look(DS::card));
+                painter.save();
+                painter.setPen(QPen(look(DS::border), 1));
+                painter.drawPath(Shapes::rounded(frame.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
+                painter.restore();
+            }
+            DuoIcon::shared().paint(painter, QRectF(frame.center().x() - 7.5, frame.center().y() - 7.5, 15, 15), icon,
+                                    primary ? look.onAccent() : look(DS::text));
+        };
+        if (options.canCopy)
+            button(g.copy, QStringLiteral("copy-duotone"), false);
+        if (options.canOpen)
+            button(g.open, QStringLiteral("arrow-square-out-duotone"), true);
+    }
+    painter.restore();
+}

@@ -1,0 +1,172 @@
+#include "links/view/LinkCard.h"
+
+#include "base/HostText.h"
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/TickBox.h"
+#include "design/motion/Shadow.h"
+#include "design/motion/Shapes.h"
+#include "linkactions/LinkDates.h"
+#include "previews/view/Favicon.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+QFont titleFont()
+{
+    return Fonts::rounded(13, QFont::DemiBold);
+}
+
+double titleHeight()
+{
+    return std::max(LinkCard::kTitleMinHeight, std::ceil(2 * QFontMetricsF(titleFont()).lineSpacing()));
+}
+
+constexpr double kHostRow = 16;
+constexpr double kPillPadY = 2;
+
+double folderRowHeight()
+{
+    return std::max(11.0, QFontMetricsF(Fonts::rounded(11, QFont::Medium)).height()) + 2 * kPillPadY;
+}
+
+// Up to two lines of the title, the second elided; answers the first line's baseline.
+double drawTitle(QPainter& painter, const QRectF& box, const QString& title)
+{
+    const QFont font = titleFont();
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(title, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (int i = 0; i < 2; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(box.width());
+        lines << title.mid(line.textStart(), i == 1 ? -1 : line.textLength());
+    }
+    layout.endLayout();
+    painter.setFont(font);
+    double y = box.top();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString text =
+            i == 1 ? metrics.elidedText(lines.at(i).simplified(), Qt::ElideRight, box.width()) : lines.at(i).trimmed();
+        painter.drawText(QPointF(box.left(), y + metrics.ascent()), text);
+        y += metrics.lineSpacing();
+    }
+    return box.top() + metrics.ascent();
+}
+
+} // namespace
+
+double LinkCard::height(double width)
+{
+    return PreviewCover::height(width) + 9 + titleHeight() + 6 + kHostRow + 6 + 2 + folderRowHeight() + 11;
+}
+
+LinkCard::Geometry LinkCard::layout(const QRectF& card)
+{
+    Geometry g;
+    g.card = card;
+    g.cover = QRectF(card.left(), card.top(), card.width(), PreviewCover::height(card.width()));
+    g.tick = QRectF(card.left() + 8, card.top() + 8, TickBox::kBox, TickBox::kBox);
+    g.title = QRectF(card.left() + 11, g.cover.bottom() + 9, card.width() - 22, titleHeight());
+    return g;
+}
+
+void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& link, const State& state, const Look& look)
+{
+    const QRectF raised = card.translated(0, -state.lift);
+    const Geometry g = layout(raised);
+    const QPainterPath shape = Shapes::rounded(raised, kRadius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    // The shadow deepens as the hover comes in.
+    const double h = state.hover;
+    Shadow::paint(painter, shape,
+                  {QColor::fromRgbF(0, 0, 0, float(0.05 + 0.07 * h)), 6 + 8 * h, QPointF(0, 3 + 5 * h)});
+    painter.fillPath(shape, look(DS::card));
+
+    painter.save();
+    painter.setClipPath(shape);
+    PreviewCover::paint(painter, g.cover, link, state.cover, look);
+    painter.restore();
+    if (showsTick(state))
+        TickBox::paint(painter, g.tick, look, state.ticked ? TickBox::State::On : TickBox::State::Off);
+
+    // Title row, with the unread dot on the first baseline.
+    QRectF title = g.title;
+    const QFontMetricsF titleMetrics(titleFont());
+    if (state.highlightUnread && !link.openedAt) {
+        const double baseline = title.top() + titleMetrics.ascent();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.accent());
+        painter.drawEllipse(QRectF(title.left(), baseline + 1 - 7, 7, 7));
+        title.setLeft(title.left() + 7 + 6);
+    }
+    painter.setPen(look(DS::ink));
+    drawTitle(painter, title, link.title);
+
+    // Host row.
+    const double hostTop = g.title.bottom() + 6;
+    const QRectF iconBox(g.title.left(), hostTop, 16, 16);
+    Favicon::paint(painter, iconBox, 11, look(DS::field), state.icon, false, look);
+    const QFont hostFont = Fonts::rounded(11.5, QFont::Normal);
+    const double hostLeft = iconBox.right() + 6;
+    const double hostWidth = g.title.right() - hostLeft;
+    painter.setFont(hostFont);
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(hostLeft, hostTop, hostWidth, kHostRow), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(hostFont).elidedText(HostText::displayHost(link.url), Qt::ElideRight, hostWidth));
+
+    // Folder row: the pill, then the source's icon and the date at the trailing edge.
+    const double rowTop = hostTop + kHostRow + 6 + 2;
+    const double rowHeight = folderRowHeight();
+    const double mid = rowTop + rowHeight / 2;
+    const QFont smallFont = Fonts::rounded(11, QFont::Normal);
+    const QString date = LinkDates::libraryDate(link.savedAt, state.now);
+    const double dateWidth = QFontMetricsF(smallFont).horizontalAdvance(date);
+    double trailing = g.title.right() - dateWidth;
+    painter.setFont(smallFont);
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(trailing, rowTop, dateWidth + 1, rowHeight), Qt::AlignRight | Qt::AlignVCenter, date);
+    if (!state.appIcon.isNull()) {
+        trailing -= 6 + 14;
+        painter.drawImage(QRectF(trailing, mid - 7, 14, 14), state.appIcon);
+    }
+    const QFont pillFont = Fonts::rounded(11, QFont::Medium);
+    const QFontMetricsF pillMetrics(pillFont);
+    const double maxText = std::max(0.0, trailing - 4 - 6 - g.title.left() - 7 - 11 - 4 - 7);
+    const double textWidth = std::min(pillMetrics.horizontalAdvance(link.folder), maxText);
+    const QRectF pill(g.title.left(), rowTop, 7 + 11 + 4 + textWidth + 7, rowHeight);
+    painter.fillPath(Shapes::rounded(pill, rowHeight / 2), look(DS::field));
+    DuoIcon::shared().paint(painter, QRectF(pill.left() + 7, mid - 5.5, 11, 11),
+                            QStringLiteral("folder-simple-duotone"), look.folder(link.folder));
+    painter.setFont(pillFont);
+    painter.setPen(look(DS::quiet));
+    painter.drawText(QRectF(pill.left() + 7 + 11 + 4, rowTop, textWidth + 1, rowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, pillMetrics.elidedText(link.folder, Qt::ElideRight, textWidth));
+
+    // Border inside the edge.
+    const double marked = state.border.value_or(state.selected || state.ticked ? 1 : 0);
+    const double width = 1 + 1.5 * marked;
+    const QColor from = look(DS::border);
+    const QColor to = look.accentFill();
+    const auto mix = [&](float a, float b) { return a + (b - a) * float(marked); };
+    const QColor colour = QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                                           mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colour, width));
+    painter.drawPath(
+        Shapes::rounded(raised.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRadius - width / 2));
+    painter.restore();
+}

@@ -1,0 +1,864 @@
+#include "links/view/LinksView.h"
+
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/Prefs.h"
+#include "design/Look.h"
+#include "design/controls/TickBox.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/NewFlash.h"
+#include "design/motion/Shapes.h"
+#include "design/motion/Shimmer.h"
+#include "linkactions/CopyLink.h"
+#include "links/LinkColumns.h"
+#include "links/LinkKeys.h"
+#include "links/LinkSelection.h"
+#include "links/LinksListModel.h"
+#include "links/view/LinkMenu.h"
+#include "media/PreviewImages.h"
+#include "media/SiteIconImages.h"
+#include "motion/Motion.h"
+#include "previews/Previews.h"
+#include "store/LibraryNav.h"
+#include "store/LinkStore.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
+
+namespace {
+
+bool onUnlessOff(const Defaults& defaults, const QString& key)
+{
+    return !defaults.holdsBool(key) || defaults.boolValue(key);
+}
+
+bool onIfOn(const Defaults& defaults, const QString& key)
+{
+    return defaults.holdsBool(key) && defaults.boolValue(key);
+}
+
+double secondsSince(const QDateTime& start, const QDateTime& now)
+{
+    return double(start.msecsTo(now)) / 1000.0;
+}
+
+// How far a move along `curve` begun at `start` has come, 0 to 1.
+double progress(const MotionCurve& curve, const QDateTime& start, const QDateTime& now)
+{
+    const double seconds = secondsSince(start, now);
+    if (seconds >= curve.seconds())
+        return 1;
+    return std::clamp(curve.valueAt(std::max(0.0, seconds)), 0.0, 1.0);
+}
+
+} // namespace
+
+LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget* parent)
+    : QAbstractScrollArea(parent), m_services(services), m_selection(selection), m_model(new LinksListModel(this)),
+      m_highlight(services.clock), m_folderColumn(services.clock), m_fromColumn(services.clock),
+      m_covers([previews = QPointer<Previews>(services.previews)](const QString& address) {
+          if (previews)
+              previews->request(address);
+      })
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll indicator is drawn over the content, so the columns keep the pane's whole width; the wheel
+    // and the keys still scroll through the hidden bar.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_ticker = new FrameTicker(this, viewport(), [this] { return animating(); });
+
+    connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::selectionMoved);
+    connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::marksChanged);
+    connect(&m_selection, &LinkSelection::pickedChanged, this, &LinksView::marksChanged);
+    connect(&m_selection, &LinkSelection::focusedChanged, this, [this] {
+        if (m_selection.focused() && !hasFocus())
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(&m_services.defaults, &Defaults::changed, this, [this] {
+        relayout();
+        // The rows may have changed height.
+        m_highlightPlaced = false;
+        selectionMoved();
+        requestCovers();
+        viewport()->update();
+    });
+    if (m_services.previews) {
+        connect(m_services.previews, &Previews::infoChanged, viewport(), qOverload<>(&QWidget::update));
+        connect(m_services.previews, &Previews::loadingChanged, this, [this] { m_ticker->kick(); });
+    }
+    if (m_services.icons)
+        connect(m_services.icons, &SiteIconImages::changed, viewport(), qOverload<>(&QWidget::update));
+}
+
+LinksView::~LinksView() = default;
+
+const QList<SavedLink>& LinksView::links() const
+{
+    return m_model->links();
+}
+
+bool LinksView::asGrid() const
+{
+    return onIfOn(m_services.defaults, QStringLiteral("linksAsGrid"));
+}
+
+double LinksView::paneWidth() const
+{
+    return testAttribute(Qt::WA_Resized) || isVisible() ? width() : LinkColumns::kUnmeasuredWidth;
+}
+
+bool LinksView::showsFolder() const
+{
+    return LinkColumns::showFolder(m_section, paneWidth());
+}
+
+bool LinksView::showsFrom() const
+{
+    return LinkColumns::showFrom(paneWidth());
+}
+
+double LinksView::folderColumn() const
+{
+    return std::clamp(m_folderColumn.value(), 0.0, 1.0);
+}
+
+double LinksView::fromColumn() const
+{
+    return std::clamp(m_fromColumn.value(), 0.0, 1.0);
+}
+
+void LinksView::updateColumns()
+{
+    const bool animate = m_columnsPlaced && isVisible() && !m_services.motion.reduced();
+    for (auto [tween, shown] : {std::pair{&m_folderColumn, showsFolder()}, std::pair{&m_fromColumn, showsFrom()}}) {
+        const double target = shown ? 1 : 0;
+        if (tween->target() == target && m_columnsPlaced)
+            continue;
+        if (animate)
+            tween->animate(target, Motion::snappy());
+        else
+            tween->set(target);
+    }
+    m_columnsPlaced = true;
+    m_ticker->kick();
+}
+
+void LinksView::setDeletingForever(const QSet<QUuid>& ids)
+{
+    if (m_deletingForever == ids)
+        return;
+    m_deletingForever = ids;
+    emit deletingForeverChanged();
+}
+
+void LinksView::setSection(const LibrarySection& section, const QList<SavedLink>& list)
+{
+    const bool changed = m_sectionSet && section != m_section;
+    m_section = section;
+    m_sectionSet = true;
+    setLinks(list);
+    if (changed)
+        m_selection.sectionChanged(list);
+}
+
+void LinksView::setLinks(const QList<SavedLink>& list)
+{
+    const QList<SavedLink> before = m_model->links();
+    m_model->setLinks(list);
+    relayout();
+    if (isVisible() && !m_services.motion.reduced())
+        listChanged(before, list);
+    // The selected row may have moved with the list.
+    const int at = LinkSelection::position(list, m_selection.selected());
+    if (at >= 0 && m_highlightPlaced && itemRect(at).top() != m_highlight.target()) {
+        if (m_services.motion.reduced())
+            m_highlight.set(itemRect(at).top());
+        else
+            m_highlight.animate(itemRect(at).top(), Motion::gentle());
+    } else if (at >= 0 && !m_highlightPlaced) {
+        selectionMoved();
+    }
+    requestCovers();
+    m_ticker->kick();
+}
+
+void LinksView::setSearchResults(const QList<SavedLink>& list)
+{
+    setLinks(list);
+    m_selection.queryChanged(list);
+}
+
+double LinksView::rowHeight() const
+{
+    return LibraryRow::height(onIfOn(m_services.defaults, QStringLiteral("compactRows")));
+}
+
+int LinksView::columns() const
+{
+    const double available = viewport()->width() - 2 * kGridSide;
+    return std::max(1, int(std::floor((available + kGridGap) / (kGridMin + kGridGap))));
+}
+
+double LinksView::columnWidth() const
+{
+    const int n = columns();
+    const double available = viewport()->width() - 2 * kGridSide;
+    return std::clamp((available - kGridGap * (n - 1)) / n, 0.0, kGridMax);
+}
+
+QRectF LinksView::itemRect(int index) const
+{
+    if (!asGrid())
+        return QRectF(0, index * rowHeight(), viewport()->width(), rowHeight());
+    const int n = columns();
+    const double w = columnWidth();
+    const double total = n * w + (n - 1) * kGridGap;
+    const double left = (viewport()->width() - total) / 2;
+    const double h = LinkCard::height(w);
+    return QRectF(left + (index % n) * (w + kGridGap), kGridTop + (index / n) * (h + kGridGap), w, h);
+}
+
+double LinksView::contentHeight() const
+{
+    const int count = m_model->rowCount();
+    if (!asGrid())
+        return count * rowHeight() + kBottom;
+    if (count == 0)
+        return kGridTop + kBottom;
+    const int lines = (count + columns() - 1) / columns();
+    return kGridTop + lines * LinkCard::height(columnWidth()) + (lines - 1) * kGridGap + kBottom;
+}
+
+int LinksView::top() const
+{
+    return verticalScrollBar()->value();
+}
+
+QList<int> LinksView::visibleIndexes() const
+{
+    QList<int> out;
+    const int count = m_model->rowCount();
+    const double from = top();
+    const double to = from + viewport()->height();
+    if (!asGrid()) {
+        const double h = rowHeight();
+        for (int i = std::max(0, int(from / h)); i < count && i * h < to; ++i)
+            out << i;
+        return out;
+    }
+    const int n = columns();
+    const double line = LinkCard::height(columnWidth()) + kGridGap;
+    const int firstLine = std::max(0, int((from - kGridTop) / line));
+    for (int i = firstLine * n; i < count; ++i) {
+        const QRectF rect = itemRect(i);
+        if (rect.top() >= to)
+            break;
+        if (rect.bottom() + LinkCard::kLift >= from)
+            out << i;
+    }
+    return out;
+}
+
+int LinksView::indexAt(const QPoint& point) const
+{
+    const QPointF at(point.x(), point.y() + top());
+    const int count = m_model->rowCount();
+    if (!asGrid()) {
+        const int index = int(std::floor(at.y() / rowHeight()));
+        return index >= 0 && index < count ? index : -1;
+    }
+    for (int index : visibleIndexes()) {
+        if (Shapes::rounded(itemRect(index), LinkCard::kRadius).contains(at))
+            return index;
+    }
+    return -1;
+}
+
+void LinksView::relayout()
+{
+    updateColumns();
+    const int max = std::max(0, int(std::ceil(contentHeight())) - viewport()->height());
+    verticalScrollBar()->setRange(0, max);
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(int(rowHeight() / 2));
+}
+
+void LinksView::listChanged(const QList<SavedLink>& before, const QList<SavedLink>& after)
+{
+    // Only what is on screen takes part: the rows shown before the change and those shown after it.
+    const double from = top();
+    const double to = from + viewport()->height();
+    const double h = rowHeight();
+    QHash<QUuid, std::pair<int, const SavedLink*>> shownBefore;
+    for (int i = std::max(0, int(from / h)); i < before.size() && i * h < to; ++i)
+        shownBefore.insert(before.at(i).id, {i, &before.at(i)});
+    QSet<QUuid> stayed;
+    if (!shownBefore.isEmpty()) {
+        for (const SavedLink& link : after) {
+            if (shownBefore.contains(link.id))
+                stayed.insert(link.id);
+        }
+    }
+    const QDateTime now = m_services.clock.now();
+    const bool grid = asGrid();
+    for (auto it = shownBefore.cbegin(); it != shownBefore.cend(); ++it) {
+        if (!stayed.contains(it.key()) && !grid)
+            m_leaving.append({*it->second, rowState(*it->second), it->first * h, now});
+    }
+    for (int i : visibleIndexes()) {
+        const SavedLink& link = after.at(i);
+        const auto old = shownBefore.constFind(link.id);
+        if (old == shownBefore.cend()) {
+            if (!grid)
+                m_entering.insert(link.id, now);
+            continue;
+        }
+        const double moved = (old->first - i) * (grid ? 0 : h);
+        if (moved != 0)
+            m_moving.insert(link.id, {moved, now});
+        if (old->second->folder != link.folder)
+            m_pills.insert(link.id, {old->second->folder, now});
+    }
+}
+
+void LinksView::selectionMoved()
+{
+    const int at = LinkSelection::position(links(), m_selection.selected());
+    if (at < 0 || asGrid()) {
+        m_highlightPlaced = at >= 0;
+        if (at >= 0)
+            m_highlight.set(itemRect(at).top());
+        viewport()->update();
+        return;
+    }
+    const double target = itemRect(at).top();
+    if (!m_highlightPlaced || m_services.motion.reduced())
+        m_highlight.set(target);
+    else if (target != m_highlight.target())
+        m_highlight.animate(target, Motion::quick());
+    m_highlightPlaced = true;
+    m_ticker->kick();
+}
+
+void LinksView::marksChanged()
+{
+    // The cards on screen whose accent border comes or goes fade it with the quick curve; the rows' highlight
+    // glides instead.
+    if (asGrid() && isVisible()) {
+        const bool reduced = m_services.motion.reduced();
+        for (int index : visibleIndexes()) {
+            const QUuid id = links().at(index).id;
+            const double target = m_selection.shownSelected(id) || m_selection.ticked(id) ? 1 : 0;
+            auto it = m_border.find(id);
+            if (it == m_border.end()) {
+                const double before = m_lastMarked.contains(id) ? 1 : 0;
+                if (before == target)
+                    continue;
+                it = m_border.insert(id, std::make_shared<Tween>(m_services.clock, before));
+            }
+            if ((*it)->target() == target)
+                continue;
+            if (reduced)
+                (*it)->set(target);
+            else
+                (*it)->animate(target, Motion::quick());
+        }
+    }
+    rememberMarks();
+    m_ticker->kick();
+}
+
+void LinksView::rememberMarks()
+{
+    m_lastMarked = m_selection.picked();
+    if (m_lastMarked.isEmpty() && m_selection.selected())
+        m_lastMarked.insert(*m_selection.selected());
+}
+
+void LinksView::scrollTo(int index)
+{
+    const QRectF rect = itemRect(index);
+    const int height = viewport()->height();
+    int to = top();
+    if (rect.top() < to)
+        to = int(std::floor(rect.top() - (asGrid() ? kGridTop : 0)));
+    else if (rect.bottom() > to + height)
+        to = int(std::ceil(rect.bottom() - height + (asGrid() ? kGridGap : 0)));
+    verticalScrollBar()->setValue(std::clamp(to, 0, verticalScrollBar()->maximum()));
+}
+
+QImage LinksView::appIcon(const SavedLink& link) const
+{
+    if (!m_services.appIcon || !link.sourceID)
+        return {};
+    return m_services.appIcon(*link.sourceID);
+}
+
+ItemMarks LinksView::marks(const QUuid& id) const
+{
+    ItemMarks marks;
+    marks.selected = m_selection.shownSelected(id);
+    marks.ticked = m_selection.ticked(id);
+    const auto hover = m_hover.constFind(id);
+    marks.hover = hover == m_hover.cend() ? 0 : (*hover)->value();
+    marks.hovering = m_hovered == id;
+    return marks;
+}
+
+LibraryRow::Options LinksView::rowOptions() const
+{
+    const Defaults& defaults = m_services.defaults;
+    LibraryRow::Options options;
+    options.folderShown = folderColumn();
+    options.fromShown = fromColumn();
+    options.showFolder = options.folderShown > 0;
+    options.showFrom = options.fromShown > 0;
+    options.compact = onIfOn(defaults, QStringLiteral("compactRows"));
+    options.showSiteIcons = onUnlessOff(defaults, QStringLiteral("showSiteIcons"));
+    options.highlightUnread = onUnlessOff(defaults, QStringLiteral("showUnreadDots"));
+    options.autoSort = Prefs::autoSort(defaults);
+    options.now = m_services.clock.now();
+    return options;
+}
+
+LibraryRow::State LinksView::rowState(const SavedLink& link) const
+{
+    LibraryRow::State state;
+    static_cast<ItemMarks&>(state) = marks(link.id);
+    state.highlightDrawn = false;
+    if (m_services.icons && onUnlessOff(m_services.defaults, QStringLiteral("showSiteIcons")))
+        state.icon = m_services.icons->icon(link.url);
+    state.appIcon = appIcon(link);
+    const auto shown = m_shownAt.constFind(link.id);
+    if (shown != m_shownAt.cend())
+        state.flash = NewFlash::litAt(link.savedAt, *shown, m_services.clock.now());
+    const auto pill = m_pills.constFind(link.id);
+    if (pill != m_pills.cend()) {
+        state.oldFolder = pill->oldFolder;
+        state.pillChange = progress(Motion::snappy(), pill->start, m_services.clock.now());
+    }
+    return state;
+}
+
+LinkCard::State LinksView::cardState(const SavedLink& link) const
+{
+    LinkCard::State state;
+    static_cast<ItemMarks&>(state) = marks(link.id);
+    state.lift = m_services.motion.reduced() ? 0 : LinkCard::kLift * state.hover;
+    if (const auto border = m_border.constFind(link.id); border != m_border.cend())
+        state.border = std::clamp((*border)->value(), 0.0, 1.0);
+    state.highlightUnread = onUnlessOff(m_services.defaults, QStringLiteral("showUnreadDots"));
+    state.now = m_services.clock.now();
+    if (m_services.icons) {
+        state.icon = m_services.icons->icon(link.url);
+        state.cover.icon = state.icon;
+    }
+    state.appIcon = appIcon(link);
+    if (Previews* previews = m_services.previews) {
+        const auto info = previews->info().constFind(link.url);
+        if (info != previews->info().cend() && info->image && m_services.images)
+            state.cover.image = m_services.images->image(link.url);
+        state.cover.loading = previews->isLoading(link.url);
+        if (state.cover.loading && !m_services.motion.reduced())
+            state.cover.shimmerPhase = Shimmer::phaseAt(double(state.now.toMSecsSinceEpoch() % 60'000) / 1000.0);
+    }
+    return state;
+}
+
+bool LinksView::animating() const
+{
+    if (m_highlight.moving() || m_folderColumn.moving() || m_fromColumn.moving() || !m_entering.isEmpty() ||
+        !m_moving.isEmpty() || !m_leaving.isEmpty() || !m_pills.isEmpty())
+        return true;
+    for (const auto& tween : m_hover) {
+        if (tween->moving())
+            return true;
+    }
+    for (const auto& tween : m_border) {
+        if (tween->moving())
+            return true;
+    }
+    const QDateTime now = m_services.clock.now();
+    for (const QDateTime& shown : m_shownAt) {
+        if (secondsSince(shown, now) < NewFlash::kHoldSeconds + NewFlash::kFadeSeconds)
+            return true;
+    }
+    if (asGrid() && m_services.previews && !m_services.motion.reduced()) {
+        for (int index : visibleIndexes()) {
+            if (m_services.previews->isLoading(links().at(index).url))
+                return true;
+        }
+    }
+    return false;
+}
+
+void LinksView::requestCovers()
+{
+    if (!asGrid() || !isVisible()) {
+        m_covers.hidden();
+        return;
+    }
+    QList<std::pair<QUuid, QString>> covers;
+    for (int index : visibleIndexes())
+        covers.append({links().at(index).id, links().at(index).url});
+    m_covers.shown(covers);
+}
+
+void LinksView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const Look look(this);
+    painter.fillRect(viewport()->rect(), look(DS::window));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, -top());
+    const QDateTime now = m_services.clock.now();
+    const bool reduced = m_services.motion.reduced();
+
+    // Finished effects go before anything is drawn.
+    const double gentle = Motion::gentle().seconds();
+    const auto expired = [&](const QDateTime& start, double seconds) {
+        return reduced || secondsSince(start, now) >= seconds;
+    };
+    m_entering.removeIf([&](QHash<QUuid, QDateTime>::iterator it) { return expired(it.value(), gentle); });
+    m_moving.removeIf([&](QHash<QUuid, Move>::iterator it) { return expired(it.value().start, gentle); });
+    m_pills.removeIf(
+        [&](QHash<QUuid, PillChange>::iterator it) { return expired(it.value().start, Motion::snappy().seconds()); });
+    m_leaving.removeIf([&](const Leaving& row) { return expired(row.start, gentle); });
+    m_border.removeIf([](QHash<QUuid, std::shared_ptr<Tween>>::iterator it) { return !it.value()->moving(); });
+    m_hover.removeIf([&](QHash<QUuid, std::shared_ptr<Tween>>::iterator it) {
+        return it.key() != m_hovered && !it.value()->moving() && it.value()->value() <= 0;
+    });
+    m_shownAt.removeIf([&](QHash<QUuid, QDateTime>::iterator it) {
+        return secondsSince(it.value(), now) > NewFlash::kFreshSeconds + 2;
+    });
+
+    const QList<int> visible = visibleIndexes();
+    const QList<SavedLink>& list = links();
+    if (!asGrid()) {
+        const LibraryRow::Options options = rowOptions();
+        // The gliding selection highlight, under the rows.
+        const int selectedAt = LinkSelection::position(list, m_selection.selected());
+        if (m_highlightPlaced && selectedAt >= 0 && m_selection.picked().isEmpty()) {
+            const QRectF row(0, m_highlight.value(), viewport()->width(), rowHeight());
+            Shapes::fillRounded(painter, LibraryRow::layout(row, options).highlight, LibraryRow::kRadius, look.soft(),
+                                1);
+        }
+        for (int index : visible) {
+            const SavedLink& link = list.at(index);
+            if (now.secsTo(link.savedAt) > -NewFlash::kFreshSeconds && !m_shownAt.contains(link.id))
+                m_shownAt.insert(link.id, now);
+            QRectF rect = itemRect(index);
+            painter.save();
+            if (const auto in = m_entering.constFind(link.id); in != m_entering.cend()) {
+                const double p = progress(Motion::gentle(), *in, now);
+                painter.setOpacity(p);
+                rect.translate(0, -(1 - p) * rect.height());
+            }
+            if (const auto move = m_moving.constFind(link.id); move != m_moving.cend())
+                rect.translate(0, move->from * (1 - progress(Motion::gentle(), move->start, now)));
+            LibraryRow::paint(painter, rect, link, options, rowState(link), look);
+            painter.restore();
+            ++m_itemsPainted;
+        }
+        for (const Leaving& row : std::as_const(m_leaving)) {
+            const double out = progress(Motion::gentle(), row.start, now);
+            painter.save();
+            painter.setOpacity(1 - out);
+            LibraryRow::paint(painter, QRectF(-kLeaveOffset * out, row.top, viewport()->width(), rowHeight()), row.link,
+                              options, row.state, look);
+            painter.restore();
+        }
+    } else {
+        for (int index : visible) {
+            const SavedLink& link = list.at(index);
+            LinkCard::paint(painter, itemRect(index), link, cardState(link), look);
+            ++m_itemsPainted;
+        }
+    }
+    painter.resetTransform();
+    paintIndicator(painter, look);
+    if (animating() && !m_ticker->ticking())
+        m_ticker->kick();
+}
+
+void LinksView::paintIndicator(QPainter& painter, const Look& look)
+{
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() <= 0)
+        return;
+    const double height = viewport()->height();
+    const double total = height + bar->maximum();
+    const double length = std::max(24.0, height * height / total);
+    const double y = (height - length) * bar->value() / bar->maximum();
+    QColor colour = look(DS::muted);
+    colour.setAlphaF(0.45f);
+    Shapes::fillRounded(painter, QRectF(viewport()->width() - 9, y + 2, 6, length - 4), 3, colour, 1);
+}
+
+void LinksView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+    if (m_highlightPlaced)
+        selectionMoved();
+    requestCovers();
+}
+
+void LinksView::scrollContentsBy(int, int)
+{
+    requestCovers();
+    viewport()->update();
+}
+
+void LinksView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    relayout();
+    m_highlightPlaced = false;
+    if (m_selection.appeared(links())) {
+        // After the view is in its window, so the focus lands.
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            m_selection.setFocused(true);
+        });
+    }
+    selectionMoved();
+    rememberMarks();
+    if (const int at = LinkSelection::position(links(), m_selection.selected()); at >= 0)
+        scrollTo(at);
+    requestCovers();
+}
+
+void LinksView::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    m_covers.hidden();
+    setHovered(std::nullopt);
+}
+
+void LinksView::keyPressEvent(QKeyEvent* event)
+{
+    LinkKeys::Press press;
+    press.command = event->modifiers().testFlag(Qt::ControlModifier);
+    press.repeat = event->isAutoRepeat();
+    press.key = LinkKeys::fromQt(event->key(), press.command);
+    if (!LinkKeys::press({m_selection, m_services.store, m_services.nav, links(), m_section}, press)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (press.key == LinkKeys::Key::Up || press.key == LinkKeys::Key::Down) {
+        if (const int at = LinkSelection::position(links(), m_selection.selected()); at >= 0)
+            scrollTo(at);
+    }
+    event->accept();
+}
+
+void LinksView::click(QMouseEvent* event, int clickCount)
+{
+    const QPoint at = event->position().toPoint();
+    const int index = indexAt(at);
+    if (index < 0) {
+        m_selection.setFocused(true);
+        return;
+    }
+    const SavedLink link = links().at(index);
+    const QPointF point(at.x(), at.y() + top());
+    const QRectF rect = itemRect(index);
+    if (!asGrid()) {
+        const LibraryRow::Options options = rowOptions();
+        const LibraryRow::Geometry g = LibraryRow::layout(rect, options);
+        if (options.tickBox && TickBox::hitArea(g.tick).contains(point)) {
+            m_selection.tick(link.id);
+            return;
+        }
+        if (LibraryRow::showsActions(link, options, rowState(link))) {
+            if (g.copy.contains(point)) {
+                copyLink(link, m_services.pasteboard, m_services.notice);
+                return;
+            }
+            if (g.open.contains(point)) {
+                m_services.store.edits().open(link);
+                return;
+            }
+        }
+    } else {
+        const LinkCard::State state = cardState(link);
+        if (LinkCard::showsTick(state) &&
+            TickBox::hitArea(LinkCard::layout(rect.translated(0, -state.lift)).tick).contains(point)) {
+            m_selection.tick(link.id);
+            return;
+        }
+    }
+    LinkSelection::Modifiers modifiers;
+    modifiers.command = event->modifiers().testFlag(Qt::ControlModifier);
+    modifiers.shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (m_selection.tap(link.id, links(), modifiers, clickCount))
+        m_services.nav.setViewing(link.id);
+}
+
+void LinksView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    m_pressAt = event->position().toPoint();
+    const int index = indexAt(m_pressAt);
+    m_pressed = index >= 0 ? std::optional<QUuid>(links().at(index).id) : std::nullopt;
+    click(event, 1);
+}
+
+void LinksView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    click(event, 2);
+}
+
+void LinksView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const int index = indexAt(at);
+    setHovered(index >= 0 ? std::optional<QUuid>(links().at(index).id) : std::nullopt);
+    if (event->buttons().testFlag(Qt::LeftButton) && m_pressed && m_section.kind() == LibrarySection::Kind::Pinned &&
+        (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        // Pins are reordered by dragging a row onto another; the payload is the link's id as text.
+        auto* drag = new QDrag(this);
+        auto* mime = new QMimeData;
+        mime->setText(SavedLink::idText(*m_pressed));
+        drag->setMimeData(mime);
+        m_pressed.reset();
+        drag->exec(Qt::MoveAction);
+    }
+}
+
+void LinksView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressed.reset();
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+bool LinksView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        setHovered(std::nullopt);
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = buttonHelp(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString LinksView::buttonHelp(const QPoint& viewportPoint) const
+{
+    const int index = indexAt(viewportPoint);
+    if (index < 0 || asGrid())
+        return {};
+    const SavedLink& link = links().at(index);
+    const LibraryRow::Options options = rowOptions();
+    if (!LibraryRow::showsActions(link, options, rowState(link)))
+        return {};
+    const LibraryRow::Geometry g = LibraryRow::layout(itemRect(index), options);
+    const QPointF at(viewportPoint.x(), viewportPoint.y() + top());
+    if (g.copy.contains(at))
+        return LibraryRow::copyHelp();
+    if (g.open.contains(at))
+        return LibraryRow::openHelp(link);
+    return {};
+}
+
+void LinksView::setHovered(const std::optional<QUuid>& id)
+{
+    if (m_hovered == id)
+        return;
+    const bool reduced = m_services.motion.reduced();
+    const MotionCurve curve = asGrid() ? Motion::quick() : Motion::easeOut(0.12);
+    const auto to = [&](const QUuid& key, double value) {
+        auto it = m_hover.find(key);
+        if (it == m_hover.end())
+            it = m_hover.insert(key, std::make_shared<Tween>(m_services.clock));
+        if (reduced)
+            (*it)->set(value);
+        else
+            (*it)->animate(value, curve);
+    };
+    if (m_hovered)
+        to(*m_hovered, 0);
+    m_hovered = id;
+    if (id)
+        to(*id, 1);
+    m_ticker->kick();
+}
+
+QMenu* LinksView::menuFor(int index, QWidget* parent)
+{
+    LinkMenu::Services services{m_services.store,      m_services.nav,
+                                m_services.pasteboard, m_services.notice,
+                                m_newFolderFor,        [this](const QSet<QUuid>& ids) { setDeletingForever(ids); }};
+    return new LinkMenu(services, links().at(index), parent);
+}
+
+void LinksView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int index = indexAt(viewport()->mapFrom(this, event->pos()));
+    if (index < 0)
+        return;
+    QMenu* menu = menuFor(index, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void LinksView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_selection.setFocused(true);
+}
+
+void LinksView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_selection.setFocused(false);
+}
+
+void LinksView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_section.kind() == LibrarySection::Kind::Pinned && event->mimeData()->hasText() &&
+        SavedLink::parseId(event->mimeData()->text()))
+        event->acceptProposedAction();
+}
+
+void LinksView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_section.kind() == LibrarySection::Kind::Pinned && indexAt(event->position().toPoint()) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void LinksView::dropEvent(QDropEvent* event)
+{
+    const std::optional<QUuid> moving = SavedLink::parseId(event->mimeData()->text());
+    const int index = indexAt(event->position().toPoint());
+    if (m_section.kind() != LibrarySection::Kind::Pinned || !moving || index < 0)
+        return;
+    m_services.store.pins().movePin(*moving, links().at(index).id);
+    event->acceptProposedAction();
+}

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "links/CoverRequests.h"
+#include "links/view/LibraryRow.h"
+#include "links/view/LinkCard.h"
+#include "motion/Tween.h"
+#include "store/LibrarySection.h"
+#include "store/SavedLink.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+class Clock;
+class Defaults;
+class FrameTicker;
+class LibraryNav;
+class LinkSelection;
+class LinkStore;
+class Look;
+class LinksListModel;
+class Motion;
+class Notice;
+class Pasteboard;
+class PreviewImages;
+class Previews;
+class SiteIconImages;
+
+// The body of the links pane: one section's links as rows (or, while "linksAsGrid" is on, as cards in
+// columns 200 to 320 points wide), over a list model. Only the rows and cards on screen are laid out and
+// painted, so a library of any size costs what the window shows. It answers clicks, ticks, the hover
+// buttons, the keys and the link menu through the selection and the store; the selection highlight glides
+// between rows, rows that come in slide from the top and rows that leave slide 60 points to the left while
+// they fade, all at once under reduced motion. In Pinned, rows are dragged onto each other to reorder pins.
+class LinksView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        LinkStore& store;
+        LibraryNav& nav;
+        Defaults& defaults;
+        const Motion& motion;
+        const Clock& clock;
+        Pasteboard& pasteboard;
+        Notice& notice; // the library window's notices
+        Previews* previews = nullptr;
+        PreviewImages* images = nullptr;
+        SiteIconImages* icons = nullptr;
+        // The installed application's icon for a bundle identifier, or a null image.
+        std::function<QImage(const QString& bundleId)> appIcon;
+    };
+
+    static constexpr double kGridMin = 200;
+    static constexpr double kGridMax = 320;
+    static constexpr double kGridGap = 16;
+    static constexpr double kGridSide = 20;
+    static constexpr double kGridTop = 14;
+    static constexpr double kBottom = 12;
+    static constexpr double kLeaveOffset = 60;
+
+    LinksView(const Services& services, LinkSelection& selection, QWidget* parent = nullptr);
+    ~LinksView() override;
+
+    // Another section with its list: the selection takes its first link and the picks empty (not the first
+    // time, which is the appearing's business).
+    void setSection(const LibrarySection& section, const QList<SavedLink>& list);
+    // The same section's list again, after the library changed; rows animate in, out and to new places.
+    void setLinks(const QList<SavedLink>& list);
+    // The search changed and gave this list: picks no longer listed are dropped.
+    void setSearchResults(const QList<SavedLink>& list);
+
+    const QList<SavedLink>& links() const;
+    const LibrarySection& section() const { return m_section; }
+    bool asGrid() const;
+    // The pane's width as measured (the view's own), which decides the optional columns.
+    double paneWidth() const;
+    bool showsFolder() const;
+    bool showsFrom() const;
+    // The optional columns as drawn now, 0 to 1: they come and go with the snappy spring as the pane is resized
+    // or the section changes (at once under reduced motion). The column header follows the same values.
+    double folderColumn() const;
+    double fromColumn() const;
+
+    // How the window offers a new folder for links, and the links waiting for the delete-forever confirmation.
+    void setNewFolderFor(std::function<void(const QSet<QUuid>&)> newFolderFor)
+    {
+        m_newFolderFor = std::move(newFolderFor);
+    }
+    const QSet<QUuid>& deletingForever() const { return m_deletingForever; }
+    void setDeletingForever(const QSet<QUuid>& ids);
+
+    // Layout, in content coordinates (before scrolling).
+    double rowHeight() const;
+    int columns() const;        // grid columns at the current width
+    double columnWidth() const; // grid card width
+    QRectF itemRect(int index) const;
+    double contentHeight() const;
+    // The item under a point of the viewport, or -1.
+    int indexAt(const QPoint& viewportPoint) const;
+    // The rows or cards a paint would draw now, first to last.
+    QList<int> visibleIndexes() const;
+    // The menu of the link at `index`, made but not shown.
+    QMenu* menuFor(int index, QWidget* parent = nullptr);
+    // The help of the hover button under a point of the viewport ("Copy link", "Open in Firefox"), or none.
+    QString buttonHelp(const QPoint& viewportPoint) const;
+
+    // For tests of the animations.
+    double highlightTop() const { return m_highlight.value(); }
+    int leavingRows() const { return int(m_leaving.size()); }
+    int itemsPainted() const { return m_itemsPainted; }
+    std::optional<QUuid> hovered() const { return m_hovered; }
+
+signals:
+    void deletingForeverChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void relayout();
+    void updateColumns();
+    void paintIndicator(QPainter& painter, const Look& look);
+    void listChanged(const QList<SavedLink>& before, const QList<SavedLink>& after);
+    void selectionMoved();
+    void marksChanged();
+    void rememberMarks();
+    void scrollTo(int index);
+    void click(QMouseEvent* event, int clickCount);
+    void setHovered(const std::optional<QUuid>& id);
+    void requestCovers();
+    bool animating() const;
+    int top() const; // the scroll offset
+
+    LibraryRow::Options rowOptions() const;
+    LibraryRow::State rowState(const SavedLink& link) const;
+    LinkCard::State cardState(const SavedLink& link) const;
+    QImage appIcon(const SavedLink& link) const;
+    ItemMarks marks(const QUuid& id) const;
+
+    // A row that left the list, still drawn where it was while it slides out.
+    struct Leaving
+    {
+        SavedLink link;
+        LibraryRow::State state;
+        double top = 0; // content coordinates
+        QDateTime start;
+    };
+    struct Move
+    {
+        double from = 0; // offset from the new place when the move began
+        QDateTime start;
+    };
+    struct PillChange
+    {
+        QString oldFolder;
+        QDateTime start;
+    };
+
+    Services m_services;
+    LinkSelection& m_selection;
+    LinksListModel* m_model;
+    LibrarySection m_section;
+    bool m_sectionSet = false;
+    FrameTicker* m_ticker;
+    Tween m_highlight;
+    Tween m_folderColumn;
+    Tween m_fromColumn;
+    bool m_columnsPlaced = false;
+    bool m_highlightPlaced = false;
+    std::optional<QUuid> m_hovered;
+    QHash<QUuid, std::shared_ptr<Tween>> m_hover;  // hover washes coming in or fading out
+    QHash<QUuid, std::shared_ptr<Tween>> m_border; // card borders changing with the selection or the picks
+    QHash<QUuid, QDateTime> m_entering;
+    QHash<QUuid, Move> m_moving;
+    QHash<QUuid, PillChange> m_pills;
+    QHash<QUuid, QDateTime> m_shownAt; // when each row first came on screen, for the new-link flash
+    QList<Leaving> m_leaving;
+    CoverRequests m_covers;
+    std::function<void(const QSet<QUuid>&)> m_newFolderFor;
+    QSet<QUuid> m_deletingForever;
+    QSet<QUuid> m_lastMarked; // the links shown selected or ticked before the last change
+    QPoint m_pressAt;
+    std::optional<QUuid> m_pressed;
+    mutable int m_itemsPainted = 0;
+};

@@ -1,0 +1,140 @@
+# shellcheck shell=bash
+# Sourced by the desktop tests of the tray item, after setting $app (the brambin executable): a private X
+# server with a window manager and a tray host, a home and data folder of its own for the application, and
+# the ways to find its tray icon and popover and to click the icon. Exits 77 (skipped) when a program is
+# missing; the caller may name more programs it needs in $also_needs first. On failure, the cleanup shows
+# what the application said, the windows and the pointer, then calls show_more_on_failure when defined.
+
+for program in Xvfb openbox trayer xdotool xwininfo xprop ${also_needs:-}; do
+    if ! command -v "$program" >/dev/null; then
+        echo "SKIP: $program is not installed (scripts/setup installs it)"
+        exit 77
+    fi
+done
+
+tmp=$(mktemp -d)
+pids=()
+step="starting"
+
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        echo "--- failed while $step; the application said:"
+        cat "$tmp/app.log" 2>/dev/null
+        echo "--- windows:"
+        xwininfo -root -tree 2>/dev/null | grep -v 'has no name'
+        echo "--- pointer:"
+        xdotool getmouselocation 2>/dev/null
+        if declare -F show_more_on_failure >/dev/null; then
+            show_more_on_failure
+        fi
+    fi
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# shellcheck source=Steps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/Steps.sh"
+
+mkdir -p "$tmp/home/.config/brambin" "$tmp/data" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
+export XDG_CACHE_HOME=$tmp/home/.cache XDG_RUNTIME_DIR=$tmp/runtime BRAMBIN_DATA_DIR=$tmp/data
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+# A user who finished the first-run setup and keeps the application in the tray only.
+cat >"$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json" <<'JSON'
+{"onboarded": true, "appPresence": "menubar"}
+JSON
+
+begin "starting the X server"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 20 "the X server" test -s "$tmp/display"
+export DISPLAY=:$(head -n1 "$tmp/display")
+
+begin "starting the window manager and the tray host"
+openbox >"$tmp/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 20 "the window manager" wm_running
+trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+    >"$tmp/trayer.log" 2>&1 &
+pids+=($!)
+tray_host() { xdotool search --class trayer >/dev/null 2>&1; }
+wait_for 20 "the tray host" tray_host
+
+# The application's viewable windows with this exact title, one a line as "id x y width height" (absolute
+# position). Read from the whole window tree: the tray icon lives inside the tray host's window.
+windows_titled() {
+    local id
+    xwininfo -root -tree 2>/dev/null |
+        awk -v title="\"$1\":" '$2 == title && $3 == "(\"brambin\"" {
+            split($(NF-1), size, /[x+]/); split($NF, at, /[+]/); print $1, at[2], at[3], size[1], size[2] }' |
+        while read -r id x y w h; do
+            xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' && echo "$id $x $y $w $h"
+        done
+}
+# The tray icon: the application's small window that the tray host took in.
+icon=""
+find_icon() {
+    local id x y w h
+    while read -r id x y w h; do
+        if ((w > 1 && w <= 48 && h > 1 && h <= 48)); then
+            icon="$x $y $w $h"
+            return 0
+        fi
+    done < <(windows_titled Brambin)
+    return 1
+}
+# The popover: a viewable "Brambin" window larger than the icon, placed just below it.
+popover=""
+find_popover() {
+    local id x y w h ix iy iw ih
+    read -r ix iy iw ih <<<"$icon"
+    while read -r id x y w h; do
+        if ((w > 48 && y >= iy + ih && y <= iy + ih + 12)); then
+            popover="$x $y $w $h"
+            return 0
+        fi
+    done < <(windows_titled Brambin)
+    return 1
+}
+no_popover() { ! find_popover; }
+
+# start_app: starts the application in the background, its output in $tmp/app.log, and waits for its icon.
+start_app() {
+    "$BASH" -c 'exec "$0" >"$1" 2>&1' "$app" "$tmp/app.log" &
+    app_pid=$!
+    pids+=("$app_pid")
+    wait_for 30 "the tray icon" find_icon
+    kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
+}
+
+# The tray host may still be moving its panel into place after it took the icon in: the icon is looked up
+# afresh before every click.
+click_icon() {
+    local ix iy iw ih
+    find_icon || return 1
+    read -r ix iy iw ih <<<"$icon"
+    xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
+}
+# A click that still went to the old place is repeated, after giving each click time to show the popover.
+popover_after_click() {
+    local end=$((SECONDS + 5))
+    click_icon
+    until find_popover; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}

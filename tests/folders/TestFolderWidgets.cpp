@@ -1,0 +1,242 @@
+#include "FoldersFixture.h"
+#include "design/Look.h"
+#include "design/controls/TickBox.h"
+#include "folders/view/FolderCard.h"
+#include "folders/view/FolderGraphic.h"
+#include "folders/view/FolderRow.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+FolderSummary::Folder folderOf(const QList<SavedLink>& links)
+{
+    return FolderSummary(links).folder(links.value(0).folder);
+}
+
+QList<SavedLink> linksIn(const QString& folder, int count, int unread = 0)
+{
+    QList<SavedLink> links;
+    for (int i = 0; i < count; ++i)
+        links.append(FoldersFixture::link(folder, 300 + i * 60, i >= unread));
+    return links;
+}
+
+} // namespace
+
+class TestFolderWidgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The peeking cards sit and fan where the artwork's table puts them, in between while they move.
+    void peekCardsFanAsSpecified_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("fan");
+        QTest::addColumn<QPointF>("topLeft");
+        QTest::addColumn<double>("degrees");
+        QTest::newRow("first at rest") << 0 << 0.0 << QPointF(20, 8) << -7.0;
+        QTest::newRow("second at rest") << 1 << 0.0 << QPointF(70, 8) << 5.0;
+        QTest::newRow("first lifted") << 0 << 1.0 << QPointF(20, -6) << -10.0;
+        QTest::newRow("second lifted") << 1 << 1.0 << QPointF(70, -9) << 8.0;
+        QTest::newRow("second halfway") << 1 << 0.5 << QPointF(70, -0.5) << 6.5;
+    }
+    void peekCardsFanAsSpecified()
+    {
+        QFETCH(int, index);
+        QFETCH(double, fan);
+        const FolderGraphic::CardPlace place = FolderGraphic::cardPlace(index, fan);
+        QTEST(place.topLeft, "topLeft");
+        QTEST(place.degrees, "degrees");
+    }
+
+    // The artwork is 176 × 128 with the front's gradient starting in the folder's front paint under its shine
+    // line, and the unread badge in the bottom-right corner only while something is unread.
+    void artworkDrawsFrontAndBadge()
+    {
+        FoldersFixture f({});
+        FolderGraphic graphic(*f.kit, nullptr);
+        QCOMPARE(graphic.size(), QSize(176, 128));
+        const FolderPaint paint = FolderPaints::paint(FolderColor::Rose);
+        graphic.setPaint(paint);
+        const Look look(&graphic);
+        QImage image = renderOf(graphic);
+        const QColor front = look(paint.front);
+        const QColor drawn = image.pixelColor(88, 58);
+        QVERIFY2(qAbs(drawn.red() - front.red()) <= 4 && qAbs(drawn.green() - front.green()) <= 4,
+                 qPrintable(drawn.name()));
+        const QRectF badge = FolderGraphic::badgeRect(2);
+        QCOMPARE(badge.right(), 166.0);
+        QCOMPARE(badge.bottom(), 118.0);
+        const QPoint inBadge = badge.center().toPoint() + QPoint(int(badge.width() / 2) - 4, 0);
+        const QColor before = image.pixelColor(inBadge);
+        graphic.setUnread(2);
+        image = renderOf(graphic);
+        const QColor onBadge = image.pixelColor(inBadge);
+        // White at 0.75 over the front: lighter than the front was there.
+        QVERIFY2(onBadge.lightness() > before.lightness() + 20, qPrintable(onBadge.name() + before.name()));
+    }
+
+    // Hovering a card lifts the artwork and fans the cards with the spring, the second card 0.04 s later;
+    // under reduced motion the same happens at once.
+    void hoverLiftsAndFans()
+    {
+        for (const bool reduced : {false, true}) {
+            FoldersFixture f({}, {}, reduced);
+            FolderCard card(QStringLiteral("Dev"), *f.kit, nullptr);
+            card.setFolder(folderOf(linksIn(QStringLiteral("Dev"), 2)));
+            card.setHovering(true);
+            if (reduced) {
+                QCOMPARE(card.pose().rise, 1.0);
+                QCOMPARE(card.pose().fan[1], 1.0);
+                QCOMPARE(card.tint(), 0.08);
+                continue;
+            }
+            QCOMPARE(card.pose().rise, 0.0);
+            f.h.clock.advance(std::chrono::milliseconds(30));
+            QVERIFY(card.pose().fan[0] > 0);
+            QCOMPARE(card.pose().fan[1], 0.0); // still waiting out its delay
+            f.h.clock.advance(std::chrono::seconds(3));
+            QCOMPARE(card.pose().fan[1], 1.0);
+            QCOMPARE(card.tint(), 0.08);
+            card.setTicked(true);
+            QCOMPARE(card.tint(), 0.14);
+        }
+    }
+
+    // The card's texts and when its tick box shows.
+    void cardTextsAndTickBox_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("showTick");
+        QTest::addColumn<bool>("hovering");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<bool>("tickShown");
+        QTest::newRow("empty at rest") << 0 << false << false << false << "Empty · drop links here" << false;
+        QTest::newRow("one link, picking") << 1 << false << true << false << "1 link · 5m" << true;
+        QTest::newRow("three, hovered") << 3 << false << false << true << "3 links · 5m" << true;
+        QTest::newRow("ticked") << 3 << true << false << false << "3 links · 5m" << true;
+    }
+    void cardTextsAndTickBox()
+    {
+        QFETCH(int, links);
+        QFETCH(bool, ticked);
+        QFETCH(bool, showTick);
+        QFETCH(bool, hovering);
+        FoldersFixture f({});
+        FolderCard card(QStringLiteral("Dev"), *f.kit, nullptr);
+        FolderCard noTick(QStringLiteral("Dev"), *f.kit, nullptr, false);
+        for (FolderCard* c : {&card, &noTick}) {
+            if (links > 0)
+                c->setFolder(folderOf(linksIn(QStringLiteral("Dev"), links)));
+            c->setTicked(ticked);
+            c->setShowTick(showTick);
+            c->setHovering(hovering);
+        }
+        QTEST(card.subtitle(), "subtitle");
+        QTEST(card.tickShown(), "tickShown");
+        QVERIFY(!noTick.tickShown());
+        QVERIFY(!noTick.tickBox());
+    }
+
+    // A long name wraps under the artwork: the card grows taller instead of cutting it.
+    void longNameMakesTheCardTaller()
+    {
+        FoldersFixture f({});
+        FolderCard shortName(QStringLiteral("Dev"), *f.kit, nullptr);
+        FolderCard longName(QStringLiteral("Research papers about distributed systems and databases"), *f.kit, nullptr);
+        QVERIFY(longName.heightForWidth(200) > shortName.heightForWidth(200));
+    }
+
+    // The row's columns keep their widths and spacing whatever the width, the folder column taking the rest;
+    // without a tick box the folder column starts at the padding.
+    void rowColumnsLineUp()
+    {
+        const FolderRow::Columns c = FolderRow::columns(900, true);
+        QCOMPARE(c.tick, 14.0);
+        QCOMPARE(c.folder, 14.0 + 18 + 16);
+        QCOMPARE(c.menu, 900.0 - 14 - 20);
+        QCOMPARE(c.newest, c.menu - 16 - 110);
+        QCOMPARE(c.unread, c.newest - 16 - 70);
+        QCOMPARE(c.count, c.unread - 16 - 60);
+        QCOMPARE(c.latest, c.count - 16 - 190);
+        QCOMPARE(c.folderWidth, c.latest - 16 - c.folder);
+        QCOMPARE(FolderRow::columns(900, false).folder, 14.0);
+    }
+
+    // What a row's columns say for empty, full and partly read folders, and the chip.
+    void rowColumnTexts_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<QString>("more");
+        QTest::addColumn<QString>("unreadText");
+        QTest::addColumn<QString>("newest");
+        QTest::addColumn<QString>("chip");
+        QTest::newRow("empty") << 0 << 0 << false << ""
+                               << "—"
+                               << "—"
+                               << "Sorted by Brambin";
+        QTest::newRow("three, all read") << 3 << 0 << true << ""
+                                         << "—"
+                                         << "5m ago"
+                                         << "Made by you";
+        QTest::newRow("four") << 4 << 1 << false << "+1"
+                              << "1 new"
+                              << "5m ago"
+                              << "Sorted by Brambin";
+        QTest::newRow("ten, unread beyond the icons") << 10 << 5 << false << "+7"
+                                                      << "5 new"
+                                                      << "5m ago"
+                                                      << "Sorted by Brambin";
+    }
+    void rowColumnTexts()
+    {
+        QFETCH(int, links);
+        QFETCH(int, unread);
+        QFETCH(bool, custom);
+        FoldersFixture f({});
+        FolderRow row(QStringLiteral("Dev"), *f.kit, nullptr);
+        row.resize(900, 64);
+        const QList<SavedLink> list = linksIn(QStringLiteral("Dev"), links, unread);
+        row.setFolder(links ? folderOf(list) : FolderSummary::Folder{}, custom);
+        QTEST(row.moreText(), "more");
+        QTEST(row.unreadText(), "unreadText");
+        QTEST(row.newestText(), "newest");
+        QTEST(row.chipText(), "chip");
+        QCOMPARE(row.height(), 64);
+        // Each later site icon overlaps the one before by 7 points.
+        QCOMPARE(row.iconDisc(1).left(), row.iconDisc(0).right() - 7);
+    }
+
+    // The row's menu names the folder (an "&" shown as itself), and each item asks for its action; a click
+    // on the row reports the keys held.
+    void rowMenuAndClicks()
+    {
+        FoldersFixture f({});
+        FolderRow row(QStringLiteral("R&D"), *f.kit, nullptr);
+        row.resize(900, 64);
+        std::unique_ptr<QMenu> menu(row.makeMenu());
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts, (QStringList{"Open R&&D", "Edit Folder…", "-", "Delete Folder…"}));
+        QSignalSpy open(&row, &FolderRow::openRequested);
+        QSignalSpy edit(&row, &FolderRow::editRequested);
+        QSignalSpy remove(&row, &FolderRow::deleteRequested);
+        for (QAction* action : menu->actions())
+            action->trigger();
+        QCOMPARE(open.count() + edit.count() + remove.count(), 3);
+        QSignalSpy clicked(&row, &FolderRow::clicked);
+        QTest::mouseClick(&row, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 32));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+    }
+};
+
+QTEST_MAIN(TestFolderWidgets)
+#include "TestFolderWidgets.moc"

@@ -1,0 +1,114 @@
+#include "FoldersFixture.h"
+#include "folders/view/FolderCard.h"
+#include "folders/view/FoldersPane.h"
+#include "support/XvfbSession.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Moves the pointer to the middle of `widget` and clicks, holding `key` ("ctrl", "shift") when given.
+bool click(QWidget* widget, const QString& key = {})
+{
+    const QPoint at = widget->mapToGlobal(QPoint(widget->width() / 2, 60));
+    QStringList args{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+    if (!key.isEmpty())
+        args << QStringLiteral("keydown") << key;
+    args << QStringLiteral("click") << QStringLiteral("1");
+    if (!key.isEmpty())
+        args << QStringLiteral("keyup") << key;
+    return xdotool(args);
+}
+
+} // namespace
+
+class TestFoldersOnX11 : public QObject
+{
+    Q_OBJECT
+private slots:
+    // With real X input: Ctrl-click and Shift-click pick folders, Delete asks in a real message box, its
+    // destructive button deletes them, and the store's Undo brings them back.
+    void pickAndDeleteWithRealInput()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP(qPrintable(QStringLiteral("no X server: ") + qEnvironmentVariable("BRAMBIN_NO_X11_REASON")));
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+
+        using F = FoldersFixture;
+        FoldersFixture f({F::link(QStringLiteral("Design")), F::link(QStringLiteral("Dev")),
+                          F::link(QStringLiteral("Video")), F::link(QStringLiteral("Video"))},
+                         {QStringLiteral("News")});
+        FoldersPane pane(*f.h.store, f.h.defaults, *f.kit, nullptr);
+        pane.resize(1000, 700);
+        pane.move(0, 0);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        pane.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pane));
+
+        QVERIFY(click(pane.card(QStringLiteral("Dev")), QStringLiteral("ctrl")));
+        QTRY_COMPARE(pane.pick().count(), 1);
+        QVERIFY(click(pane.card(QStringLiteral("Video")), QStringLiteral("shift")));
+        QTRY_COMPARE(pane.pick().count(), 3); // Dev, News, Video
+
+        // Answer the real question by clicking its destructive button, once it is on screen. The box runs its
+        // own event loop, so a timer watches for it.
+        QString title;
+        QTimer watch;
+        watch.setInterval(50);
+        connect(&watch, &QTimer::timeout, this, [&title, &watch] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) != QMessageBox::DestructiveRole || !button->isVisible())
+                    continue;
+                watch.stop();
+                title = box->text();
+                const QPoint at = button->mapToGlobal(button->rect().center());
+                QProcess::startDetached(QStringLiteral("xdotool"),
+                                        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                         QStringLiteral("click"), QStringLiteral("1")});
+            }
+        });
+        watch.start();
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Delete")}));
+        QTRY_COMPARE(f.h.store->folderNames(), QStringList{"Design"});
+        QCOMPARE(title, QStringLiteral("Delete 3 folders?"));
+        QVERIFY(pane.pick().isEmpty());
+
+        // A picture of the screen for whoever checks the run: the page after the delete.
+        QTest::qWait(300);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        screen->grabWindow(0).save(QDir::currentPath() + QStringLiteral("/folders-after-delete.png"));
+        f.h.notice.shown.last().undo();
+        QCOMPARE(f.h.store->folderNames(), (QStringList{"Design", "Dev", "News", "Video"}));
+        QTRY_VERIFY(pane.card(QStringLiteral("Video")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    XvfbSession xvfb;
+    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
+    qputenv("BRAMBIN_NO_X11_REASON", xvfb.problem().toUtf8());
+    QApplication app(argc, argv);
+    TestFoldersOnX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestFoldersOnX11.moc"

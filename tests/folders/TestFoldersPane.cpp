@@ -1,0 +1,239 @@
+#include "FoldersFixture.h"
+#include "design/controls/DSButton.h"
+#include "design/controls/DSSearch.h"
+#include "design/controls/DSSegmented.h"
+#include "design/controls/PaneBar.h"
+#include "design/controls/TickBox.h"
+#include "folders/view/FolderBulkBar.h"
+#include "folders/view/FolderCard.h"
+#include "folders/view/FolderRow.h"
+#include "folders/view/FoldersPane.h"
+#include "folders/view/NewFolderTile.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Four folders and an Inbox link: Design (2, one unread), Dev (1), News (empty, made by the user), Video (3).
+QList<SavedLink> library()
+{
+    using F = FoldersFixture;
+    return {F::link(QStringLiteral("Design"), 300), F::link(QStringLiteral("Design"), 900, true),
+            F::link(QStringLiteral("Dev"), 600),    F::link(QStringLiteral("Inbox"), 60),
+            F::link(QStringLiteral("Video"), 60),   F::link(QStringLiteral("Video"), 120, true),
+            F::link(QStringLiteral("Video"), 180)};
+}
+
+struct Page
+{
+    FoldersFixture f{library(), {QStringLiteral("News")}};
+    FoldersPane pane{*f.h.store, f.h.defaults, *f.kit, nullptr};
+    QList<FolderTexts::DeleteQuestion> asked;
+    bool confirm = true;
+
+    Page()
+    {
+        pane.setAskDelete([this](const FolderTexts::DeleteQuestion& q) {
+            asked.append(q);
+            return confirm;
+        });
+        pane.resize(760, 700);
+        pane.show();
+        QApplication::setActiveWindow(&pane);
+    }
+    QPoint middle(QWidget* w) const { return w->rect().center(); }
+    void click(const QString& name, Qt::KeyboardModifiers keys = {})
+    {
+        QWidget* target = pane.asGrid() ? static_cast<QWidget*>(pane.card(name)) : pane.row(name);
+        QTest::mouseClick(target, Qt::LeftButton, keys, QPoint(target->width() / 2, 40));
+    }
+    QStringList picked() const
+    {
+        QStringList list(pane.pick().picked().begin(), pane.pick().picked().end());
+        list.sort();
+        return list;
+    }
+    void key(int key, Qt::KeyboardModifiers keys = {}) { QTest::keyClick(pane.scrollArea(), Qt::Key(key), keys); }
+};
+
+} // namespace
+
+class TestFoldersPane : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The header counts every folder and active link whatever the search shows, and its controls say and do
+    // what they should: the switch writes foldersAsGrid, "New folder" asks the window.
+    void headerCountsAndControls()
+    {
+        Page p;
+        QCOMPARE(p.pane.bar()->title(), QStringLiteral("All folders"));
+        QCOMPARE(p.pane.bar()->subtitle(), QStringLiteral("4 folders · 7 links"));
+        p.pane.setQuery(QStringLiteral("zz"));
+        QCOMPARE(p.pane.bar()->subtitle(), QStringLiteral("4 folders · 7 links"));
+        QCOMPARE(p.pane.searchField()->prompt(), QStringLiteral("Search folders"));
+        QCOMPARE(p.pane.layoutSwitch()->item(QStringLiteral("grid"))->toolTip(),
+                 QStringLiteral("Show folders as a grid"));
+        QCOMPARE(p.pane.layoutSwitch()->item(QStringLiteral("list"))->toolTip(),
+                 QStringLiteral("Show folders as a list"));
+        QVERIFY(p.pane.asGrid());
+        p.pane.layoutSwitch()->item(QStringLiteral("list"))->click();
+        QCOMPARE(p.f.h.defaults.value(QStringLiteral("foldersAsGrid")), QVariant(false));
+        QVERIFY(p.pane.listHeader()->isVisible());
+        QSignalSpy made(&p.pane, &FoldersPane::newRequested);
+        p.pane.newButton()->click();
+        QCOMPARE(made.count(), 1);
+    }
+
+    // Cards fill adaptive columns at least 200 wide, 24 apart, inside 28 / 26 of padding, the new-folder tile
+    // last; with no match only the tile is left.
+    void gridPlacesCardsThenTheTile()
+    {
+        QCOMPARE(FoldersPane::gridColumns(56 + 199), 1);
+        QCOMPARE(FoldersPane::gridColumns(56 + 3 * 200 + 2 * 24), 3);
+        QCOMPARE(FoldersPane::gridColumns(56 + 3 * 200 + 2 * 24 - 1), 2);
+        Page p;
+        const int width = p.pane.scrollArea()->viewport()->width();
+        const int columns = FoldersPane::gridColumns(width);
+        const int column = int((width - 56 - 24.0 * (columns - 1)) / columns);
+        const QRect design = p.pane.card(QStringLiteral("Design"))->geometry();
+        QCOMPARE(design.topLeft(), QPoint(28, 26));
+        QCOMPARE(design.width(), column);
+        QCOMPARE(p.pane.card(QStringLiteral("Dev"))->geometry().left(), int(28 + column + 24));
+        QCOMPARE(p.pane.card(QStringLiteral("Design"))->subtitle(), QStringLiteral("2 links · 5m"));
+        QVERIFY(p.pane.newFolderTile()->isVisible());
+
+        QSignalSpy made(&p.pane, &FoldersPane::newRequested);
+        p.pane.setQuery(QStringLiteral("de"));
+        QCOMPARE(p.pane.shownNames(), (QStringList{"Design", "Dev", "Video"}));
+        p.pane.setQuery(QStringLiteral("zz"));
+        QVERIFY(!p.pane.card(QStringLiteral("Design")));
+        QCOMPARE(p.pane.newFolderTile()->geometry().topLeft(), QPoint(28, 26));
+        QTest::mouseClick(p.pane.newFolderTile(), Qt::LeftButton);
+        QCOMPARE(made.count(), 1);
+
+        std::unique_ptr<QMenu> menu(p.pane.makeCardMenu(QStringLiteral("Dev")));
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts, (QStringList{"Open", "Edit Folder…", "-", "Delete Folder…"}));
+    }
+
+    // A plain click with nothing picked opens the folder without focus; Ctrl-click picks and brings the bar;
+    // Shift-click adds the range; keys act only while the page has the focus.
+    void clicksAndKeysPick()
+    {
+        for (const bool grid : {true, false}) {
+            Page p;
+            p.pane.setAsGrid(grid);
+            QVERIFY(QTest::qWaitForWindowActive(&p.pane));
+            QSignalSpy opened(&p.pane, &FoldersPane::openRequested);
+            p.pane.newButton()->setFocus();
+            p.click(QStringLiteral("Dev"));
+            QCOMPARE(opened.count(), 1);
+            QVERIFY(p.pane.pick().isEmpty());
+            QVERIFY(!p.pane.scrollArea()->hasFocus());
+            p.key(Qt::Key_A, Qt::ControlModifier); // not focused: nothing
+            QVERIFY(p.pane.pick().isEmpty());
+
+            p.click(QStringLiteral("Design"), Qt::ControlModifier);
+            QCOMPARE(p.picked(), QStringList{"Design"});
+            QVERIFY(p.pane.scrollArea()->hasFocus());
+            QVERIFY(p.pane.bulkBar()->present());
+            p.click(QStringLiteral("Video"), Qt::ShiftModifier);
+            QCOMPARE(p.picked(), (QStringList{"Design", "Dev", "News", "Video"}));
+            QCOMPARE(p.pane.bulkBar()->count(), 4);
+            QCOMPARE(p.pane.bulkBar()->deleteText(), QStringLiteral("Delete folders"));
+            p.key(Qt::Key_Escape);
+            QVERIFY(p.pane.pick().isEmpty());
+            QVERIFY(!p.pane.bulkBar()->present());
+            p.key(Qt::Key_Delete); // nothing picked: no question
+            QVERIFY(p.asked.isEmpty());
+            p.key(Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(p.pane.pick().count(), 4);
+            QCOMPARE(opened.count(), 1);
+        }
+    }
+
+    // The list header's box picks every shown folder or clears the pick, with its help; with no match it
+    // says "Select all 0", picks nothing and still takes the focus.
+    void listHeaderSelectsAll()
+    {
+        Page p;
+        p.pane.setAsGrid(false);
+        QVERIFY(QTest::qWaitForWindowActive(&p.pane));
+        TickBox* box = p.pane.listHeader()->tickBox();
+        QCOMPARE(box->toolTip(), QStringLiteral("Select all 4"));
+        box->click();
+        QCOMPARE(box->state(), TickBox::State::On);
+        QCOMPARE(box->toolTip(), QStringLiteral("Clear the selection"));
+        p.click(QStringLiteral("Dev"));
+        QCOMPARE(box->state(), TickBox::State::Mixed);
+        box->click();
+        QVERIFY(p.pane.pick().isEmpty());
+        p.pane.setQuery(QStringLiteral("zz"));
+        QCOMPARE(box->toolTip(), QStringLiteral("Select all 0"));
+        p.pane.scrollArea()->clearFocus();
+        box->click();
+        QVERIFY(p.pane.pick().isEmpty());
+        QVERIFY(p.pane.scrollArea()->hasFocus());
+    }
+
+    // Delete asks with the texts for the pick and deletes once, in the shown order, then empties the pick;
+    // Cancel keeps the pick; Undo brings the folders back.
+    void deleteAsksThenDeletesInShownOrder()
+    {
+        Page p;
+        QVERIFY(QTest::qWaitForWindowActive(&p.pane));
+        p.click(QStringLiteral("Video"), Qt::ControlModifier);
+        p.click(QStringLiteral("News"), Qt::ControlModifier);
+        p.click(QStringLiteral("Dev"), Qt::ControlModifier);
+        p.confirm = false;
+        p.key(Qt::Key_Delete);
+        QCOMPARE(p.asked.size(), 1);
+        QCOMPARE(p.asked.at(0).title, QStringLiteral("Delete 3 folders?"));
+        QCOMPARE(p.asked.at(0).button, QStringLiteral("Delete 3 Folders"));
+        QCOMPARE(p.asked.at(0).message,
+                 QStringLiteral("Their 4 links move to the Inbox, and Brambin sorts them into your other folders."));
+        QCOMPARE(p.pane.pick().count(), 3);
+
+        p.confirm = true;
+        const qsizetype notices = p.f.h.notice.shown.size();
+        p.f.h.clock.advance(std::chrono::seconds(1)); // the bar has come up
+        QTest::mouseClick(p.pane.bulkBar(), Qt::LeftButton, {}, p.pane.bulkBar()->deleteRect().center().toPoint());
+        QCOMPARE(p.asked.size(), 2);
+        QCOMPARE(p.f.h.store->folderNames(), QStringList{"Design"});
+        QCOMPARE(p.f.h.notice.shown.size(), notices + 1); // one delete, one notice
+        QVERIFY(p.pane.pick().isEmpty());
+        QVERIFY(!p.pane.bulkBar()->present());
+        QCOMPARE(p.pane.bar()->subtitle(), QStringLiteral("1 folders · 7 links"));
+        p.f.h.notice.shown.last().undo();
+        QCOMPARE(p.f.h.store->folderNames(), (QStringList{"Design", "Dev", "News", "Video"}));
+        QVERIFY(p.pane.card(QStringLiteral("Video")));
+    }
+
+    // A picked folder renamed elsewhere, or hidden by a search, leaves the pick at once; the bar goes when
+    // the pick empties.
+    void pickFollowsTheLibraryAndTheSearch()
+    {
+        Page p;
+        p.click(QStringLiteral("Dev"), Qt::ControlModifier);
+        p.click(QStringLiteral("Video"), Qt::ControlModifier);
+        p.f.h.store->folders().renameFolder(QStringLiteral("Dev"), QStringLiteral("Code"));
+        QCOMPARE(p.picked(), QStringList{"Video"});
+        QVERIFY(p.pane.card(QStringLiteral("Code")));
+        p.pane.setQuery(QStringLiteral("co"));
+        QVERIFY(p.pane.pick().isEmpty());
+        QVERIFY(!p.pane.bulkBar()->present());
+        p.pane.setQuery(QString());
+        QVERIFY(p.pane.pick().isEmpty()); // a hidden pick does not come back
+    }
+};
+
+QTEST_MAIN(TestFoldersPane)
+#include "TestFoldersPane.moc"
