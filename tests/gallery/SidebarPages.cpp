@@ -10,7 +10,7 @@
 #include "support/FakeBrowserPresence.h"
 #include "support/StoreHarness.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -74,6 +74,9 @@ public:
     SidebarPage(const QList<SavedLink>& links, bool collapsed, bool update)
         : m_catalog({QStringLiteral("org.mozilla.firefox")}), m_icons(m_catalog, paintedIcon)
     {
+        // The collapsed header shows the application's icon, which only the application sets.
+        if (QApplication::windowIcon().isNull())
+            QApplication::setWindowIcon(paintedIcon(QStringLiteral("Brambin")));
         m_h.writeLinks(links);
         m_h.defaults.setValue(QStringLiteral("customFolders"), QStringList{QStringLiteral("Someday")});
         LinkStore& store = m_h.open();

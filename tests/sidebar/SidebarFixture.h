@@ -52,6 +52,12 @@ struct SidebarFixture
             card->setFixedHeight(60);
             return card;
         };
+        actions.makeFeedback = [](QWidget* parent) {
+            auto* block = new QWidget(parent);
+            block->setObjectName(QStringLiteral("feedback block"));
+            block->setFixedHeight(70);
+            return block;
+        };
         sidebar = std::make_unique<LibrarySidebar>(
             LibrarySidebar::Services{store, nav, motion, h.clock, h.scheduler, nullptr, &icons}, std::move(actions),
             collapsed);

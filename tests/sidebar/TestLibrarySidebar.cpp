@@ -294,12 +294,16 @@ private slots:
         sidebar.refreshFooter();
         QCOMPARE(sidebar.updateCard()->objectName(), QStringLiteral("update 2.4"));
         QVERIFY(sidebar.updateCard()->isVisible());
+        QWidget* block = sidebar.findChild<QWidget*>(QStringLiteral("feedback block"));
+        QVERIFY(block->isVisible());
+        QVERIFY(block->geometry().top() > sidebar.updateCard()->geometry().bottom());
         QVERIFY(!sidebar.feedbackIcon()->isVisible());
         QVERIFY(sidebar.row(LibrarySection::fixed(Kind::Settings)));
 
         sidebar.setCollapsed(true);
         f.settle();
         QVERIFY(!sidebar.updateCard()->isVisible());
+        QVERIFY(!block->isVisible());
         QVERIFY(sidebar.feedbackIcon()->isVisible());
         HoverFlyout* flyout = sidebar.feedbackFlyout();
         flyout->setOverAnchor(true);
