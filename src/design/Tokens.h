@@ -101,6 +101,13 @@ inline constexpr ColorPair folderBadgeText = ColorPair::fixed(0x3A424B);        
 inline constexpr ColorPair miniPaperShadow = ColorPair::fixed(0x000000, 0.1f);    // the small folder's paper
 inline constexpr ColorPair bulkBarShadow = ColorPair::fixed(0x000000, 0.12f);     // a bulk bar's wide shadow
 inline constexpr ColorPair bulkBarEdgeShadow = ColorPair::fixed(0x000000, 0.06f); // and its close one
+// The library sidebar, dark in both appearances: a row under the pointer, its icon then, the collapse button's
+// wash (drawn at the wash's own opacity), and the feedback flyout's bug and idea icons.
+inline constexpr ColorPair sidebarRowHover = ColorPair::fixed(0xFFFFFF, 0.06f);
+inline constexpr ColorPair sidebarIconHover = ColorPair::fixed(0xE4E7EA);
+inline constexpr ColorPair sidebarWhite = ColorPair::fixed(0xFFFFFF);
+inline constexpr ColorPair feedbackBug = ColorPair::fixed(0xE07A63);
+inline constexpr ColorPair feedbackIdea = ColorPair::fixed(0xE9C46A);
 // The motion kit's effects: the hover wash's default tint (drawn at the wash's own opacity), the shadow under a
 // lifted view, and the bright middle of the loading sweep.
 inline constexpr ColorPair hoverWash = ColorPair::fixed(0x000000);

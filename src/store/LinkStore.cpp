@@ -157,6 +157,11 @@ QStringList LinkStore::folderNames() const
     }
     for (const QString& custom : m_folderSettings.customFolders())
         names.insert(custom);
+    return orderFolderNames(names);
+}
+
+QStringList LinkStore::orderFolderNames(const QSet<QString>& names)
+{
     // Code points of the canonical form, with no locale and no case folding, so the order is the same on
     // every machine.
     QList<std::pair<QList<uint>, QString>> keyed;

@@ -85,6 +85,8 @@ public:
     // Every folder the library knows: the folders of active links (not Inbox) and the custom folders, each
     // once, in code-point order (upper case before lower case).
     QStringList folderNames() const;
+    // Folder names in the order folderNames() lists them, for views that gather the names themselves.
+    static QStringList orderFolderNames(const QSet<QString>& names);
 
     FolderSettings& folderSettings() { return m_folderSettings; }
     const FolderSettings& folderSettings() const { return m_folderSettings; }

@@ -48,3 +48,6 @@ void addFolderPages(GalleryPages& pages);
 // The library window at its first and smallest sizes, sidebar expanded and collapsed, its columns routed to
 // the screens' makers.
 void addLibraryPages(GalleryPages& pages);
+// The library sidebar: expanded and collapsed over a small library, an empty library, the pinned and feedback
+// flyouts, and the browser labels with and without an application icon.
+void addSidebarPages(GalleryPages& pages);

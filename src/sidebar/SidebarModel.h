@@ -1,0 +1,86 @@
+#pragma once
+
+#include "store/LibrarySection.h"
+#include "store/SavedLink.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Clock;
+class LinkStore;
+
+// One navigation row of the library sidebar: the section it selects, its icon and title, and its count.
+struct SidebarRow
+{
+    // What stands at the trailing end of an expanded row.
+    enum class Trailing
+    {
+        None,
+        Pill,  // the count on an accent capsule
+        Count, // the count as faint text
+    };
+
+    LibrarySection section;
+    QString icon; // a duotone icon name
+    QString title;
+    qsizetype count = 0;
+    bool pill = false;   // a non-zero count shows as a pill, and collapsed as a dot
+    bool tinted = false; // folder rows: the icon takes the folder's colour and the count shows even at 0
+    // Browser rows: the bundle identifier whose installed application's icon stands in for the glyph.
+    std::optional<QString> appId;
+
+    Trailing trailing() const;
+    // The dot over the icon of a collapsed row: work waiting in Inbox or unread links.
+    bool dot() const;
+    // Collapsed, the title followed by " · " and the count when there is one ("Unread · 3"); expanded, none.
+    QString help(bool collapsed) const;
+
+    friend bool operator==(const SidebarRow&, const SidebarRow&) = default;
+};
+
+// Everything the sidebar shows, worked out in one pass over the library.
+struct SidebarContent
+{
+    QList<SidebarRow> fixed;    // Inbox, All links, Unread, Napping, Archive, and Pinned while any link is
+    QList<SidebarRow> browsers; // one per source of the active links, most links first
+    SidebarRow allFolders;
+    QList<SidebarRow> folders; // one per folder name, in the store's folder order
+    SidebarRow settings;
+    QList<SavedLink> pinned; // the active pinned links in pin order
+};
+
+// The sidebar's rows and counts over the store, worked out afresh whenever the library or its custom folders
+// change (and when refresh() is asked, since Napping depends on the time). Main thread only.
+class SidebarModel : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString kAssistantSource = QStringLiteral("AI assistant");
+
+    SidebarModel(const LinkStore& store, const Clock& clock, QObject* parent = nullptr);
+
+    const SidebarContent& content() const { return m_content; }
+    // Counts again against the time now; tells observers only when something shown changed.
+    void refresh();
+
+    // The rows for `links` in library order, with the user's own folders and the time now. Archived links
+    // count only under Archive.
+    static SidebarContent compute(const QList<SavedLink>& links, const QStringList& customFolders,
+                                  const QDateTime& now);
+    // The pinned flyout's hint: "Ctrl+1–3 in the menu bar", the number capped at the eight keys.
+    static QString pinnedHint(qsizetype pins);
+    // The order of names with equal counts: case-insensitive, digit runs by value, in the user's language.
+    static bool nameBefore(const QString& a, const QString& b);
+
+signals:
+    void changed();
+
+private:
+    const LinkStore& m_store;
+    const Clock& m_clock;
+    SidebarContent m_content;
+};

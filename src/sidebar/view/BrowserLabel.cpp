@@ -1,0 +1,74 @@
+#include "sidebar/view/BrowserLabel.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "sidebar/view/AppIcon.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+QFont labelFont()
+{
+    QFont font = QApplication::font();
+    Fonts::setSize(font, BrowserLabel::kTextSize);
+    return font;
+}
+
+} // namespace
+
+BrowserLabel::BrowserLabel(AppIcon* icons, QWidget* parent) : QWidget(parent), m_icons(icons)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void BrowserLabel::setSource(const std::optional<QString>& name, const std::optional<QString>& bundleId)
+{
+    m_name = name;
+    m_bundleId = bundleId;
+    setToolTip(name.value_or(QString()));
+    updateGeometry();
+    update();
+}
+
+QSize BrowserLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(labelFont());
+    qreal width = metrics.horizontalAdvance(m_name.value_or(kDash));
+    if (m_name && m_icons && !m_icons->image(m_bundleId).isNull())
+        width += kIcon + kGap;
+    return {int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), kIcon)))};
+}
+
+void BrowserLabel::paint(QPainter& painter, const QRectF& bounds, const std::optional<QString>& name,
+                         const std::optional<QString>& bundleId, AppIcon* icons, const Look& look)
+{
+    painter.save();
+    painter.setFont(labelFont());
+    if (!name) {
+        painter.setPen(look(DS::browserLabel));
+        painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, kDash);
+        painter.restore();
+        return;
+    }
+    QRectF text = bounds;
+    const QIcon icon = icons ? icons->image(bundleId) : QIcon();
+    if (!icon.isNull()) {
+        const QRectF square(bounds.left(), bounds.center().y() - kIcon / 2, kIcon, kIcon);
+        icon.paint(&painter, square.toAlignedRect());
+        text.setLeft(square.right() + kGap);
+    }
+    painter.setPen(look(DS::quiet));
+    const QString shown = QFontMetricsF(painter.font()).elidedText(*name, Qt::ElideRight, std::max(0.0, text.width()));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.restore();
+}
+
+void BrowserLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRectF(rect()), m_name, m_bundleId, m_icons, Look(this));
+}

@@ -1,0 +1,368 @@
+#include "sidebar/view/LibrarySidebar.h"
+
+#include "design/Design.h"
+#include "design/DuoIcon.h"
+#include "design/Look.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/HoverFlyout.h"
+#include "motion/Motion.h"
+#include "sidebar/view/AppIcon.h"
+#include "sidebar/view/PinGrid.h"
+#include "sidebar/view/SidebarFlyouts.h"
+#include "sidebar/view/SidebarHeader.h"
+#include "sidebar/view/SidebarNavRow.h"
+#include "sidebar/view/SidebarSectionHeader.h"
+#include "store/LibraryNav.h"
+#include "store/LinkStore.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// A box with the sidebar's hairline laid over its top edge: the footer.
+class TopHairlineBox final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(0, 0, width(), 1), Look(this)(DS::hairline));
+    }
+};
+
+// The collapsed footer's feedback entry: the speech bubble in the navigation icons' colour, 36 points high.
+class FeedbackIcon final : public QWidget
+{
+public:
+    explicit FeedbackIcon(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(36);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAccessibleName(QStringLiteral("Feedback"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF square(QRectF(rect()).center() - QPointF(7.5, 7.5), QSizeF(15, 15));
+        DuoIcon::shared().paint(painter, square, QStringLiteral("chat-circle-dots-duotone"), Look(this)(DS::navIcon));
+    }
+};
+
+QVBoxLayout* stack(QWidget* box)
+{
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QRectF lerp(const QRectF& from, const QRectF& to, double t)
+{
+    const auto mix = [t](qreal a, qreal b) { return a + (b - a) * t; };
+    return {mix(from.x(), to.x()), mix(from.y(), to.y()), mix(from.width(), to.width()),
+            mix(from.height(), to.height())};
+}
+
+} // namespace
+
+LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool collapsed, QWidget* parent)
+    : QWidget(parent), m_store(services.store), m_nav(services.nav), m_motion(services.motion), m_clock(services.clock),
+      m_scheduler(services.scheduler), m_siteIcons(services.siteIcons), m_appIcons(services.appIcons),
+      m_actions(std::move(actions)), m_model(services.store, services.clock), m_collapsed(collapsed),
+      m_selected(services.nav.section()), m_glide(services.clock, 1),
+      m_glideTicker(new FrameTicker(this, this, [this] { return m_glide.moving(); }))
+{
+    Design::forceScheme(this, ColorScheme::Dark);
+    setAttribute(Qt::WA_StyledBackground, false);
+
+    m_column = new QVBoxLayout(this);
+    m_column->setSpacing(0);
+
+    m_header = new SidebarHeader(m_motion, m_clock, this);
+    connect(m_header, &SidebarHeader::collapseClicked, this, [this] {
+        if (m_actions.toggle)
+            m_actions.toggle();
+    });
+    m_column->addWidget(m_header);
+
+    m_pinBox = new QWidget(this);
+    auto* pinLayout = stack(m_pinBox);
+    pinLayout->setContentsMargins(10, 0, 10, 12);
+    m_pinGrid = new PinGrid(m_store, m_nav, m_siteIcons, true, m_motion, m_clock, m_pinBox);
+    pinLayout->addWidget(m_pinGrid);
+    m_column->addWidget(m_pinBox);
+
+    auto* fixedBox = new QWidget(this);
+    m_fixed = stack(fixedBox);
+    m_column->addWidget(fixedBox);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget;
+    auto* listLayout = stack(list);
+    m_browsersHeader = new SidebarSectionHeader(QStringLiteral("Browsers"), false, list);
+    listLayout->addWidget(m_browsersHeader);
+    auto* browsersBox = new QWidget(list);
+    m_browsers = stack(browsersBox);
+    listLayout->addWidget(browsersBox);
+    m_foldersHeader = new SidebarSectionHeader(QStringLiteral("Folders"), true, list);
+    connect(m_foldersHeader, &SidebarSectionHeader::plusClicked, this, [this] {
+        if (m_actions.newFolder)
+            m_actions.newFolder();
+    });
+    listLayout->addWidget(m_foldersHeader);
+    auto* foldersBox = new QWidget(list);
+    m_folders = stack(foldersBox);
+    listLayout->addWidget(foldersBox);
+    listLayout->addStretch(1);
+    m_scroll->setWidget(list);
+    // The scroll area paints its content's background by default; the sidebar's own shows through instead.
+    list->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
+    m_column->addWidget(m_scroll, 1);
+
+    m_footer = new TopHairlineBox(this);
+    m_footerColumn = stack(m_footer);
+    m_footerColumn->setContentsMargins(0, 10, 0, 0);
+    m_footerColumn->setSpacing(10);
+    if (m_actions.makeFeedback) {
+        m_feedbackBlock = m_actions.makeFeedback(m_footer);
+        m_footerColumn->addWidget(m_feedbackBlock);
+    }
+    m_feedbackIcon = new FeedbackIcon(m_footer);
+    m_footerColumn->addWidget(m_feedbackIcon);
+    m_feedbackFlyout = new HoverFlyout(m_feedbackIcon, m_scheduler, [this] {
+        return SidebarFlyouts::feedback(
+            [this](int kind) {
+                if (m_actions.showFeedback)
+                    m_actions.showFeedback(FeedbackKind(kind));
+            },
+            m_motion, m_clock);
+    });
+    auto* settingsBox = new QWidget(m_footer);
+    m_settings = stack(settingsBox);
+    m_footerColumn->addWidget(settingsBox);
+    m_column->addWidget(m_footer);
+
+    connect(&m_model, &SidebarModel::changed, this, &LibrarySidebar::rebuild);
+    connect(&m_nav, &LibraryNav::sectionChanged, this, &LibrarySidebar::sectionChanged);
+    setCollapsed(collapsed);
+    refreshFooter();
+}
+
+LibrarySidebar::~LibrarySidebar() = default;
+
+void LibrarySidebar::setCollapsed(bool collapsed)
+{
+    m_collapsed = collapsed;
+    const int padding = collapsed ? kCollapsedPadding : kPadding;
+    m_column->setContentsMargins(padding, 0, padding, kBottom);
+    m_header->setCollapsed(collapsed);
+    m_browsersHeader->setCollapsed(collapsed);
+    m_foldersHeader->setCollapsed(collapsed);
+    m_feedbackIcon->setVisible(collapsed);
+    if (m_feedbackBlock)
+        m_feedbackBlock->setVisible(!collapsed);
+    refreshFooter();
+    rebuild();
+}
+
+void LibrarySidebar::refreshFooter()
+{
+    std::optional<QString> version = m_actions.availableUpdate ? m_actions.availableUpdate() : std::nullopt;
+    if (!m_actions.makeUpdateCard)
+        version.reset();
+    if (version != m_updateVersion) {
+        delete m_updateCard;
+        m_updateVersion = version;
+        if (version) {
+            m_updateCard = m_actions.makeUpdateCard(*version, m_footer);
+            m_footerColumn->insertWidget(0, m_updateCard);
+        }
+    }
+    if (m_updateCard)
+        m_updateCard->setVisible(!m_collapsed);
+}
+
+SidebarNavRow* LibrarySidebar::row(const LibrarySection& section) const
+{
+    return m_rows.value(section);
+}
+
+void LibrarySidebar::rebuild()
+{
+    const SidebarContent& content = m_model.content();
+    QSet<LibrarySection> kept;
+    syncRows(m_fixed, content.fixed, kept);
+    m_browsersHeader->setVisible(!content.browsers.isEmpty());
+    syncRows(m_browsers, content.browsers, kept);
+    syncRows(m_folders, QList<SidebarRow>{content.allFolders} + content.folders, kept);
+    syncRows(m_settings, {content.settings}, kept);
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (kept.contains(it.key())) {
+            it.value()->refresh();
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        // A menu or a click of the row may still be running.
+        it.value()->deleteLater();
+        it = m_rows.erase(it);
+    }
+    m_pinGrid->setLinks(content.pinned);
+    m_pinBox->setVisible(!m_collapsed && !content.pinned.isEmpty());
+    attachFlyouts();
+    repaintRows();
+}
+
+void LibrarySidebar::syncRows(QVBoxLayout* layout, const QList<SidebarRow>& rows, QSet<LibrarySection>& kept)
+{
+    while (layout->count() > 0)
+        delete layout->takeAt(0);
+    for (const SidebarRow& entry : rows) {
+        SidebarNavRow* widget = m_rows.value(entry.section);
+        if (widget) {
+            widget->setRow(entry);
+        } else {
+            widget = new SidebarNavRow(*this, entry, layout->parentWidget());
+            m_rows.insert(entry.section, widget);
+        }
+        layout->addWidget(widget);
+        widget->show();
+        kept.insert(entry.section);
+    }
+}
+
+void LibrarySidebar::attachFlyouts()
+{
+    SidebarNavRow* pinned = row(LibrarySection::fixed(LibrarySection::Kind::Pinned));
+    const bool wanted = m_collapsed && pinned && !pinned->isHidden();
+    if (m_pinnedFlyout && (!wanted || m_pinnedFlyout->parent() != pinned)) {
+        // The last pin may have been unpinned from a menu inside the flyout, which is still running.
+        m_pinnedFlyout->deleteLater();
+        m_pinnedFlyout = nullptr;
+    }
+    if (wanted && !m_pinnedFlyout) {
+        m_pinnedFlyout = new HoverFlyout(pinned, m_scheduler, [this] {
+            return SidebarFlyouts::pinned(m_model, m_store, m_nav, m_siteIcons, m_motion, m_clock);
+        });
+    }
+}
+
+bool LibrarySidebar::isSelected(const LibrarySection& section) const
+{
+    return m_selected == section;
+}
+
+void LibrarySidebar::setPointer(const LibrarySection& section, bool entered)
+{
+    if (entered)
+        m_hovered = section;
+    else if (m_hovered == section)
+        m_hovered.reset();
+    else
+        return;
+    for (SidebarNavRow* widget : std::as_const(m_rows))
+        widget->refresh();
+}
+
+void LibrarySidebar::choose(const LibrarySection& section)
+{
+    m_nav.setSection(section);
+}
+
+void LibrarySidebar::editFolder(const QString& name)
+{
+    if (m_actions.editFolder)
+        m_actions.editFolder(name);
+}
+
+void LibrarySidebar::deleteFolder(const QString& name)
+{
+    if (m_actions.deleteFolder)
+        m_actions.deleteFolder(name);
+}
+
+QIcon LibrarySidebar::appIcon(const std::optional<QString>& bundleId) const
+{
+    return m_appIcons ? m_appIcons->image(bundleId) : QIcon();
+}
+
+std::optional<QRectF> LibrarySidebar::selectedRect() const
+{
+    const SidebarNavRow* selected = row(m_selected);
+    if (!selected || !selected->isVisibleTo(this))
+        return std::nullopt;
+    const QRectF target(selected->mapTo(this, QPointF(0, 0)), QSizeF(selected->size()));
+    if (m_glideFrom && m_glide.moving())
+        return lerp(*m_glideFrom, target, m_glide.value());
+    return target;
+}
+
+std::optional<QRectF> LibrarySidebar::highlightIn(const QWidget* widget) const
+{
+    const std::optional<QRectF> highlight = selectedRect();
+    if (!highlight)
+        return std::nullopt;
+    const QRectF local(widget->mapFrom(this, highlight->topLeft()), highlight->size());
+    if (!local.intersects(QRectF(widget->rect())))
+        return std::nullopt;
+    return local;
+}
+
+double LibrarySidebar::highlightOpacity() const
+{
+    return m_hovered == m_selected ? 0.2 : 0.15;
+}
+
+void LibrarySidebar::sectionChanged()
+{
+    const LibrarySection next = m_nav.section();
+    if (next == m_selected)
+        return;
+    const std::optional<QRectF> from = selectedRect();
+    m_selected = next;
+    const int bumps = ++m_bumps[next];
+    if (SidebarNavRow* chosen = row(next))
+        chosen->setBumps(bumps);
+    if (from && !m_motion.reduced()) {
+        m_glideFrom = from;
+        m_glide.set(0);
+        m_glide.animate(1, Motion::snappy());
+    } else {
+        m_glideFrom.reset();
+        m_glide.set(1);
+    }
+    m_glideTicker->kick();
+    repaintRows();
+}
+
+void LibrarySidebar::repaintRows()
+{
+    for (SidebarNavRow* widget : std::as_const(m_rows))
+        widget->update();
+}
+
+void LibrarySidebar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Look(this)(DS::sidebar));
+}
+
+void LibrarySidebar::showEvent(QShowEvent* event)
+{
+    m_model.refresh();
+    QWidget::showEvent(event);
+}

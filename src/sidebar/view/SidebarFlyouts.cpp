@@ -1,0 +1,183 @@
+#include "sidebar/view/SidebarFlyouts.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/motion/Dip.h"
+#include "design/motion/Hover.h"
+#include "design/motion/Shapes.h"
+#include "sidebar/SidebarModel.h"
+#include "sidebar/view/PinGrid.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = QApplication::font();
+    Fonts::setSize(font, size);
+    font.setWeight(weight);
+    return font;
+}
+
+// A line of text in one font and token, drawn at paint time so it follows the appearance.
+class TokenText final : public QWidget
+{
+public:
+    TokenText(const QString& text, QFont font, ColorPair color, QWidget* parent)
+        : QWidget(parent), m_text(text), m_font(std::move(font)), m_color(color)
+    {
+        setObjectName(text);
+        setAccessibleName(text);
+    }
+    void setText(const QString& text)
+    {
+        m_text = text;
+        updateGeometry();
+        update();
+    }
+    const QString& text() const { return m_text; }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(m_font);
+        return {int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(m_font);
+        painter.setPen(Look(this)(m_color));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+    ColorPair m_color;
+};
+
+QHBoxLayout* headerRow(QVBoxLayout* column, const QString& title, const QString& note, TokenText** noteText)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    QWidget* parent = column->parentWidget();
+    row->addWidget(new TokenText(title, uiFont(12.5, QFont::DemiBold), DS::ink, parent));
+    row->addStretch(1);
+    auto* hint = new TokenText(note, uiFont(11), DS::muted, parent);
+    row->addWidget(hint);
+    if (noteText)
+        *noteText = hint;
+    column->addLayout(row);
+    return row;
+}
+
+} // namespace
+
+FeedbackFlyoutRow::FeedbackFlyoutRow(const QString& icon, std::optional<ColorPair> color, const QString& title,
+                                     const QString& subtitle, const Motion& motion, const Clock& clock, QWidget* parent)
+    : QAbstractButton(parent), m_icon(icon), m_color(color), m_title(title), m_subtitle(subtitle),
+      m_hover(new Hover(this, clock, {.tint = DS::ink, .amount = 0.06, .radius = 9})),
+      m_dip(new Dip(this, motion, clock))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize FeedbackFlyoutRow::sizeHint() const
+{
+    return {200, 30 + 2 * 5};
+}
+
+void FeedbackFlyoutRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    m_hover->paint(painter, QRectF(rect()));
+    painter.setTransform(m_dip->transform(QRectF(rect())), true);
+    const QRectF tile(6, (height() - 30) / 2.0, 30, 30);
+    Shapes::fillRounded(painter, tile, 8, look(DS::ink), 0.06);
+    const QColor iconColor = m_color ? look(*m_color) : look.accent();
+    DuoIcon::shared().paint(painter, QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), m_icon, iconColor);
+
+    const QFont titleFont = uiFont(13, QFont::DemiBold);
+    const QFont subtitleFont = uiFont(11.5);
+    const qreal titleHeight = QFontMetricsF(titleFont).height();
+    const qreal subtitleHeight = QFontMetricsF(subtitleFont).height();
+    const qreal left = tile.right() + 10;
+    const qreal top = (height() - titleHeight - 1 - subtitleHeight) / 2;
+    painter.setFont(titleFont);
+    painter.setPen(look(DS::ink));
+    painter.drawText(QRectF(left, top, width() - left - 6, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    painter.setFont(subtitleFont);
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(left, top + titleHeight + 1, width() - left - 6, subtitleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_subtitle);
+}
+
+QWidget* SidebarFlyouts::pinned(const SidebarModel& model, LinkStore& store, LibraryNav& nav, SiteIconImages* icons,
+                                const Motion& motion, const Clock& clock)
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pinnedFlyout"));
+    panel->setFixedWidth(kPinnedWidth);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(8);
+    TokenText* hint = nullptr;
+    headerRow(column, QStringLiteral("Pinned"), SidebarModel::pinnedHint(model.content().pinned.size()), &hint);
+    auto* grid = new PinGrid(store, nav, icons, false, motion, clock, panel);
+    grid->setLinks(model.content().pinned);
+    column->addWidget(grid);
+    QObject::connect(&model, &SidebarModel::changed, panel, [&model, grid, hint, panel] {
+        grid->setLinks(model.content().pinned);
+        hint->setText(SidebarModel::pinnedHint(model.content().pinned.size()));
+        panel->adjustSize();
+    });
+    return panel;
+}
+
+QWidget* SidebarFlyouts::feedback(const std::function<void(int kind)>& show, const Motion& motion, const Clock& clock)
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("feedbackFlyout"));
+    panel->setFixedWidth(kFeedbackWidth);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(2);
+    QHBoxLayout* header =
+        headerRow(column, QStringLiteral("Feedback"), QStringLiteral("goes straight to the maker"), nullptr);
+    header->setContentsMargins(6, 0, 6, 4);
+    struct Entry
+    {
+        const char* icon;
+        std::optional<ColorPair> color;
+        const char* title;
+        const char* subtitle;
+    };
+    const Entry entries[] = {
+        {"bug-duotone", DS::feedbackBug, "Report a bug", "Something broken or odd"},
+        {"lightbulb-duotone", DS::feedbackIdea, "Suggest an idea", "A feature you'd like"},
+        {"star-duotone", std::nullopt, "Rate Brambin", "Leave a review"},
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        const Entry& entry = entries[kind];
+        auto* row = new FeedbackFlyoutRow(QString::fromLatin1(entry.icon), entry.color, QString::fromUtf8(entry.title),
+                                          QString::fromUtf8(entry.subtitle), motion, clock, panel);
+        QObject::connect(row, &QAbstractButton::clicked, panel, [show, kind] {
+            if (show)
+                show(kind);
+        });
+        column->addWidget(row);
+    }
+    return panel;
+}

@@ -1,0 +1,217 @@
+#include "sidebar/view/SidebarNavRow.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/IconMotion.h"
+#include "design/motion/Shapes.h"
+#include "motion/Motion.h"
+#include "motion/Moves.h"
+#include "sidebar/view/LibrarySidebar.h"
+#include "sidebar/view/PlainTip.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+constexpr qreal kPadding = 10;
+constexpr qreal kSpacing = 11;
+constexpr qreal kDot = 6;
+
+QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = QApplication::font();
+    Fonts::setSize(font, size);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+SidebarNavRow::SidebarNavRow(LibrarySidebar& sidebar, const SidebarRow& row, QWidget* parent)
+    : QAbstractButton(parent), m_sidebar(sidebar),
+      m_motion(new IconMotion(this, sidebar.motion(), sidebar.clock(), sidebar.scheduler())), m_hover(sidebar.clock()),
+      m_ticker(new FrameTicker(this, this, [this] { return m_hover.moving(); }))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setRow(row);
+    m_motion->setTrigger(sidebar.bumps(row.section));
+    connect(this, &QAbstractButton::clicked, this, [this] { m_sidebar.choose(m_row.section); });
+}
+
+void SidebarNavRow::setRow(const SidebarRow& row)
+{
+    const bool iconChanged = row.icon != m_row.icon;
+    m_row = row;
+    if (iconChanged)
+        m_motion->setMove(Moves::icon(row.icon), Moves::anchor(row.icon));
+    setAccessibleName(row.title);
+    refresh();
+}
+
+void SidebarNavRow::refresh()
+{
+    setToolTip(plainTip(m_row.help(m_sidebar.collapsed())));
+    const double hovered = m_sidebar.hovered() == m_row.section ? 1 : 0;
+    if (hovered != m_hover.target()) {
+        m_hover.animate(hovered, Motion::easeOut(0.18));
+        m_ticker->kick();
+    }
+    update();
+}
+
+void SidebarNavRow::setBumps(int bumps)
+{
+    m_motion->setTrigger(bumps);
+}
+
+double SidebarNavRow::iconScale() const
+{
+    if (m_sidebar.isSelected(m_row.section) || m_sidebar.motion().reduced())
+        return 1;
+    return 1 + 0.06 * m_hover.value();
+}
+
+QMenu* SidebarNavRow::makeMenu(QWidget* parent)
+{
+    if (m_row.section.kind() != LibrarySection::Kind::Folder)
+        return nullptr;
+    auto* menu = new QMenu(parent);
+    const QString name = m_row.section.name();
+    connect(menu->addAction(QStringLiteral("Edit Folder…")), &QAction::triggered, this,
+            [this, name] { m_sidebar.editFolder(name); });
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Delete Folder…")), &QAction::triggered, this,
+            [this, name] { m_sidebar.deleteFolder(name); });
+    return menu;
+}
+
+QSize SidebarNavRow::sizeHint() const
+{
+    return {int(kIcon + 2 * kPadding), kHeight};
+}
+
+QRectF SidebarNavRow::iconRect() const
+{
+    const qreal top = (kHeight - kIcon) / 2;
+    if (m_sidebar.collapsed())
+        return {(width() - kIcon) / 2, top, kIcon, kIcon};
+    return {kPadding, top, kIcon, kIcon};
+}
+
+void SidebarNavRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    const QRectF bounds(rect());
+    const bool selected = m_sidebar.isSelected(m_row.section);
+
+    // The selection highlight is the sidebar's: while it glides, each row draws the part that crosses it.
+    if (const std::optional<QRectF> highlight = m_sidebar.highlightIn(this)) {
+        painter.save();
+        painter.setClipRect(bounds);
+        Shapes::fillRounded(painter, *highlight, kRadius, look.accentFill(), m_sidebar.highlightOpacity());
+        painter.restore();
+    }
+    if (!selected && m_hover.value() > 0)
+        Shapes::fillRounded(painter, bounds, kRadius, look(DS::sidebarRowHover), m_hover.value());
+
+    const QRectF icon = iconRect();
+    painter.save();
+    const double scale = iconScale();
+    QTransform grow;
+    grow.translate(icon.center().x(), icon.center().y());
+    grow.scale(scale, scale);
+    grow.translate(-icon.center().x(), -icon.center().y());
+    painter.setTransform(m_motion->transform(icon) * grow, true);
+    const QIcon appImage = m_row.appId ? m_sidebar.appIcon(m_row.appId) : QIcon();
+    if (!appImage.isNull()) {
+        appImage.paint(&painter, icon.toAlignedRect());
+    } else {
+        QColor color = look(DS::navIcon);
+        if (m_row.tinted)
+            color = look.folder(m_row.section.name());
+        else if (selected)
+            color = look.accent();
+        else if (m_sidebar.hovered() == m_row.section)
+            color = look(DS::sidebarIconHover);
+        DuoIcon::shared().paint(painter, icon, m_row.icon, color);
+    }
+    painter.restore();
+
+    if (m_sidebar.collapsed()) {
+        if (m_row.dot()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(look.accentFill());
+            painter.drawEllipse(QRectF(icon.right() - kDot + 4, icon.top() - 3, kDot, kDot));
+        }
+        return;
+    }
+
+    QRectF text(icon.right() + kSpacing, 0, bounds.width() - kPadding - icon.right() - kSpacing, bounds.height());
+    const QString count = QString::number(m_row.count);
+    switch (m_row.trailing()) {
+    case SidebarRow::Trailing::Pill: {
+        const QFont font = uiFont(11.5, QFont::Bold);
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(count) + 16, metrics.height() + 2);
+        const QRectF pill(text.right() - size.width(), (bounds.height() - size.height()) / 2, size.width(),
+                          size.height());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.accentFill());
+        painter.drawPath(Shapes::rounded(pill, size.height() / 2));
+        painter.setFont(font);
+        painter.setPen(look.onAccent());
+        painter.drawText(pill, Qt::AlignCenter, count);
+        text.setRight(pill.left() - 4);
+        break;
+    }
+    case SidebarRow::Trailing::Count: {
+        // The desktop's UI fonts set digits in equal widths already; Qt here has no switch to ask for them.
+        const QFont font = uiFont(13);
+        painter.setFont(font);
+        painter.setPen(look(DS::faint));
+        const qreal width = QFontMetricsF(font).horizontalAdvance(count);
+        painter.drawText(QRectF(text.right() - width, 0, width, bounds.height()), Qt::AlignVCenter | Qt::AlignRight,
+                         count);
+        text.setRight(text.right() - width - 4);
+        break;
+    }
+    case SidebarRow::Trailing::None:
+        break;
+    }
+    const QFont titleFont = uiFont(14, selected ? QFont::DemiBold : QFont::Normal);
+    painter.setFont(titleFont);
+    painter.setPen(look(DS::text));
+    const QString title =
+        QFontMetricsF(titleFont).elidedText(m_row.title, Qt::ElideRight, std::max<qreal>(0, text.width()));
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
+}
+
+void SidebarNavRow::enterEvent(QEnterEvent* event)
+{
+    m_sidebar.setPointer(m_row.section, true);
+    QAbstractButton::enterEvent(event);
+}
+
+void SidebarNavRow::leaveEvent(QEvent* event)
+{
+    m_sidebar.setPointer(m_row.section, false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void SidebarNavRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (QMenu* menu = makeMenu(this)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "motion/Tween.h"
+#include "sidebar/SidebarModel.h"
+
+#include <QAbstractButton>
+
+class FrameTicker;
+class IconMotion;
+class LibrarySidebar;
+class QMenu;
+
+// One navigation row of the library sidebar, 36 points high: the section's icon (or its application's
+// image) and, expanded, its title and count. The gliding selection highlight and the hover state belong to
+// the sidebar, which every row asks as it paints; the row plays its icon's beats when the sidebar bumps it.
+class SidebarNavRow : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 36;
+    static constexpr qreal kIcon = 19;
+    static constexpr qreal kRadius = 9;
+
+    SidebarNavRow(LibrarySidebar& sidebar, const SidebarRow& row, QWidget* parent = nullptr);
+
+    const SidebarRow& row() const { return m_row; }
+    void setRow(const SidebarRow& row);
+    // The sidebar's layout or hover changed.
+    void refresh();
+    // The number of times the row's section was chosen; each change plays the icon's beats once.
+    void setBumps(int bumps);
+    const IconMotion& iconMotion() const { return *m_motion; }
+    // The icon's scale now: 1.06 while hovered and not selected, unless motion is reduced.
+    double iconScale() const;
+    // The context menu of a folder row, made afresh (the caller owns it); none for other rows.
+    QMenu* makeMenu(QWidget* parent);
+
+    QSize sizeHint() const override;
+    // Where the icon is drawn, in the row's coordinates.
+    QRectF iconRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    LibrarySidebar& m_sidebar;
+    SidebarRow m_row;
+    IconMotion* m_motion;
+    Tween m_hover; // 0 at rest, 1 hovered
+    FrameTicker* m_ticker;
+};

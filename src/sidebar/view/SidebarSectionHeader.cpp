@@ -1,0 +1,99 @@
+#include "sidebar/view/SidebarSectionHeader.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+constexpr int kPadding = 10;
+constexpr int kTop = 18;
+constexpr int kBottom = 6;
+constexpr int kDividerPadding = 12;
+constexpr int kDividerGap = 9;
+constexpr qreal kPlusIcon = 13;
+
+QFont headerFont()
+{
+    QFont font = QApplication::font();
+    Fonts::setSize(font, 12.5);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+int lineHeight()
+{
+    return int(std::ceil(QFontMetricsF(headerFont()).height()));
+}
+
+// The folders' plus: the bold plus glyph in the faint colour, with no frame.
+class PlusButton final : public QAbstractButton
+{
+public:
+    explicit PlusButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setFixedSize(lineHeight(), lineHeight());
+        setFocusPolicy(Qt::NoFocus);
+        setToolTip(QStringLiteral("New folder"));
+        setAccessibleName(QStringLiteral("New folder"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF square(QRectF(rect()).center() - QPointF(kPlusIcon, kPlusIcon) / 2, QSizeF(kPlusIcon, kPlusIcon));
+        DuoIcon::shared().paint(painter, square, QStringLiteral("plus-bold"), Look(this)(DS::faint));
+    }
+};
+
+} // namespace
+
+SidebarSectionHeader::SidebarSectionHeader(const QString& title, bool withPlus, QWidget* parent)
+    : QWidget(parent), m_title(title)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (withPlus) {
+        m_plus = new PlusButton(this);
+        connect(m_plus, &QAbstractButton::clicked, this, &SidebarSectionHeader::plusClicked);
+    }
+}
+
+void SidebarSectionHeader::setCollapsed(bool collapsed)
+{
+    m_collapsed = collapsed;
+    if (m_plus)
+        m_plus->setVisible(!collapsed);
+    updateGeometry();
+    update();
+}
+
+QSize SidebarSectionHeader::sizeHint() const
+{
+    return {2 * kPadding, m_collapsed ? 1 + 2 * kDividerGap : kTop + lineHeight() + kBottom};
+}
+
+void SidebarSectionHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const Look look(this);
+    if (m_collapsed) {
+        painter.fillRect(QRectF(kDividerPadding, kDividerGap, width() - 2 * kDividerPadding, 1), look(DS::hairline));
+        return;
+    }
+    painter.setFont(headerFont());
+    painter.setPen(look(DS::faint));
+    painter.drawText(QRectF(kPadding, kTop, width() - 2 * kPadding, lineHeight()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+}
+
+void SidebarSectionHeader::resizeEvent(QResizeEvent*)
+{
+    if (m_plus)
+        m_plus->move(width() - kPadding - m_plus->width(), kTop);
+}

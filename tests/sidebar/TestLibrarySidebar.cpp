@@ -1,0 +1,326 @@
+#include "SidebarFixture.h"
+#include "design/Look.h"
+#include "design/motion/IconMotion.h"
+#include "sidebar/view/PinDragDrop.h"
+#include "sidebar/view/PinGrid.h"
+#include "sidebar/view/SidebarFlyouts.h"
+#include "sidebar/view/SidebarHeader.h"
+#include "sidebar/view/SidebarNavRow.h"
+#include "sidebar/view/SidebarSectionHeader.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+using Kind = LibrarySection::Kind;
+const LibrarySection kUnread = LibrarySection::fixed(Kind::Unread);
+const LibrarySection kInbox = LibrarySection::fixed(Kind::Inbox);
+const LibrarySection kPinned = LibrarySection::fixed(Kind::Pinned);
+
+QImage renderOf(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+QStringList menuTexts(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* action : menu->actions())
+        out << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return out;
+}
+
+QList<SavedLink> library()
+{
+    QList<SavedLink> links = SidebarFixture::pinned(5);
+    links << SidebarFixture::link("new", "Inbox") << SidebarFixture::link("fresh", "Inbox")
+          << SidebarFixture::link("ff", "Dev", 60, QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"));
+    links[0].openedAt = links[0].savedAt;
+    return links;
+}
+
+} // namespace
+
+class TestLibrarySidebar : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The sidebar draws dark whatever the application's appearance; rows are 36 high and the header carries
+    // the wordmark strip with the collapse button, or collapsed the application's icon and no button.
+    void darkFrameAndHeader()
+    {
+        SidebarFixture f;
+        f.desktop.setColorScheme(ColorScheme::Light);
+        LibrarySidebar& sidebar = f.open(library());
+        QCOMPARE(Look(f.sidebar->row(kInbox)).scheme(), ColorScheme::Dark);
+        QCOMPARE(QColor(renderOf(sidebar).pixel(2, sidebar.height() - 2)), QColor(0x0C0C0D));
+        QCOMPARE(sidebar.row(kUnread)->height(), 36);
+        SidebarCollapseButton* collapse = sidebar.header()->collapseButton();
+        QCOMPARE(collapse->toolTip(), QStringLiteral("Hide sidebar (Super+Ctrl+S)"));
+        QCOMPARE(collapse->size(), QSize(28, 24));
+        QVERIFY(collapse->isVisible());
+        QCOMPARE(QRectF(collapse->geometry()).center().y(), 34 / 2.0);
+        QTest::mouseClick(collapse, Qt::LeftButton);
+        QCOMPARE(f.calls, QStringList{"toggle"});
+
+        sidebar.setCollapsed(true);
+        f.settle();
+        QVERIFY(!collapse->isVisible());
+        QLabel* icon = sidebar.header()->appIcon();
+        QVERIFY(icon->isVisible());
+        QCOMPARE(icon->size(), QSize(28, 28));
+        QCOMPARE(icon->toolTip(), QStringLiteral("Brambin"));
+    }
+
+    // A click selects the row's section and plays that row's beats once; choosing it again plays nothing;
+    // the highlight glides unless motion is reduced, when nothing glides or bumps.
+    void selectionGlideAndBump_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void selectionGlideAndBump()
+    {
+        QFETCH(bool, reduced);
+        SidebarFixture f;
+        if (reduced)
+            f.h.defaults.setValue("animations", false);
+        LibrarySidebar& sidebar = f.open(library());
+        SidebarNavRow* unread = sidebar.row(kUnread);
+        QTest::mouseClick(unread, Qt::LeftButton);
+        QCOMPARE(f.nav.section(), kUnread);
+        QCOMPARE(sidebar.bumps(kUnread), 1);
+        QCOMPARE(unread->iconMotion().choreo().playing(), !reduced);
+        // Half-way through the glide the highlight lies between the two rows; reduced, it is already there.
+        f.h.clock.advance(std::chrono::milliseconds(60));
+        const QRectF inUnread = *sidebar.highlightIn(unread);
+        QCOMPARE(inUnread.top() < 0, !reduced);
+        f.h.clock.advance(std::chrono::milliseconds(2000));
+        f.h.scheduler.advance(std::chrono::milliseconds(2000));
+        QCOMPARE(*sidebar.highlightIn(unread), QRectF(unread->rect()));
+        QVERIFY(!sidebar.highlightIn(sidebar.row(kInbox)));
+
+        QTest::mouseClick(unread, Qt::LeftButton);
+        QCOMPARE(sidebar.bumps(kUnread), 1);
+        QVERIFY(!unread->iconMotion().choreo().playing());
+    }
+
+    // Hover follows the last row entered; a late leave of the previous row does not clear it, and a hovered
+    // icon grows unless the row is selected or motion is reduced.
+    void hoverLeaveRule()
+    {
+        SidebarFixture f;
+        LibrarySidebar& sidebar = f.open(library());
+        const LibrarySection all = LibrarySection::fixed(Kind::All);
+        sidebar.setPointer(kUnread, true);
+        sidebar.setPointer(kInbox, true);
+        sidebar.setPointer(kUnread, false);
+        QCOMPARE(sidebar.hovered(), kInbox);
+        sidebar.setPointer(kInbox, false);
+        QVERIFY(!sidebar.hovered());
+
+        sidebar.setPointer(kUnread, true);
+        f.h.clock.advance(std::chrono::milliseconds(500));
+        QCOMPARE(sidebar.row(kUnread)->iconScale(), 1.06);
+        sidebar.setPointer(all, true); // All links is selected at start
+        f.h.clock.advance(std::chrono::milliseconds(500));
+        QCOMPARE(sidebar.row(all)->iconScale(), 1.0);
+        QCOMPARE(sidebar.highlightOpacity(), 0.2);
+        f.h.defaults.setValue("animations", false);
+        sidebar.setPointer(kUnread, true);
+        f.h.clock.advance(std::chrono::milliseconds(500));
+        QCOMPARE(sidebar.row(kUnread)->iconScale(), 1.0);
+    }
+
+    // Collapsed, rows carry their counts in tooltips and dots only on Inbox and Unread; the Pinned row's
+    // flyout opens after resting on it and names the menu bar keys; unpinning the last pin removes the grid,
+    // the row and the flyout.
+    void collapsedRowsAndPinnedFlyout()
+    {
+        SidebarFixture f;
+        LibrarySidebar& sidebar = f.open(library(), true);
+        QCOMPARE(sidebar.row(kUnread)->toolTip(), QStringLiteral("Unread · 7"));
+        QCOMPARE(sidebar.row(LibrarySection::fixed(Kind::Napping))->toolTip(), QStringLiteral("Napping"));
+        QVERIFY(sidebar.row(kUnread)->row().dot());
+        QVERIFY(!sidebar.row(LibrarySection::fixed(Kind::All))->row().dot());
+        QVERIFY(!sidebar.pinGrid()->isVisibleTo(&sidebar));
+
+        HoverFlyout* flyout = sidebar.pinnedFlyout();
+        QVERIFY(flyout);
+        flyout->setOverAnchor(true);
+        f.h.scheduler.advance(std::chrono::milliseconds(249));
+        QVERIFY(!flyout->shown());
+        f.h.scheduler.advance(std::chrono::milliseconds(1));
+        QVERIFY(flyout->shown());
+        QWidget* panel = flyout->popover()->findChild<QWidget*>(QStringLiteral("pinnedFlyout"));
+        QVERIFY(panel);
+        QCOMPARE(panel->width(), 240);
+        QVERIFY(panel->findChild<QWidget*>(QStringLiteral("Ctrl+1–5 in the menu bar")));
+        QCOMPARE(panel->findChild<PinGrid*>()->tiles().size(), 5);
+
+        const QList<SavedLink> pins = f.store().pins().pinned();
+        for (const SavedLink& pinned : pins.sliced(1))
+            f.store().pins().togglePin(pinned);
+        f.settle();
+        // The last pin goes through the flyout's own menu, which outlives the change it makes.
+        PinGridTile* last = panel->findChild<PinGrid*>()->tiles().value(0);
+        QVERIFY(last);
+        QCOMPARE(last->link().id, pins.first().id);
+        QMenu* menu = last->makeMenu(last);
+        menu->actions().first()->trigger();
+        f.settle();
+        QVERIFY(f.store().pins().pinned().isEmpty());
+        QVERIFY(!sidebar.row(kPinned));
+        QVERIFY(!sidebar.pinnedFlyout());
+        sidebar.setCollapsed(false);
+        QVERIFY(!sidebar.pinGrid()->isVisibleTo(&sidebar));
+    }
+
+    // The grid has four equal columns 7 apart with 36-high tiles; a click views the link, the menu unpins it,
+    // a tile's help is the title as plain text, and a drop of one tile's id onto another reorders the pins.
+    void pinGrid()
+    {
+        SidebarFixture f;
+        QList<SavedLink> links = library();
+        links[1].title = QStringLiteral("<b>bold</b> & more");
+        LibrarySidebar& sidebar = f.open(links);
+        const QList<PinGridTile*> tiles = sidebar.pinGrid()->tiles();
+        QCOMPARE(tiles.size(), 5);
+        QCOMPARE(tiles[0]->height(), 36);
+        QCOMPARE(tiles[1]->x() - tiles[0]->geometry().right() - 1, 7);
+        QCOMPARE(tiles[4]->y() - tiles[0]->geometry().bottom() - 1, 7);
+        QCOMPARE(tiles[0]->width(), tiles[3]->width());
+        QCOMPARE(sidebar.pinGrid()->width(), 236 - 2 * 12 - 2 * 10);
+        QVERIFY(tiles[1]->toolTip().contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; more")));
+
+        QTest::mouseClick(tiles[2], Qt::LeftButton);
+        QCOMPARE(f.nav.viewing(), std::optional<QUuid>(links[2].id));
+
+        // A drop as the tile receives it: the dragged tile's data onto the fourth tile.
+        std::unique_ptr<QMimeData> dragged(tiles[0]->dragDrop().dragData());
+        QVERIFY(tiles[3]->dragDrop().dropped(*dragged));
+        f.settle();
+        QStringList order;
+        for (PinGridTile* tile : sidebar.pinGrid()->tiles())
+            order << tile->link().title.left(4);
+        QCOMPARE(order, QStringList({"<b>b", "pin2", "pin3", "pin0", "pin4"}));
+        QMimeData foreign;
+        foreign.setText(QStringLiteral("not an id"));
+        QVERIFY(!tiles[0]->dragDrop().dropped(foreign));
+
+        std::unique_ptr<QMenu> menu(sidebar.pinGrid()->tiles()[4]->makeMenu(nullptr));
+        QCOMPARE(menuTexts(menu.get()), QStringList{"Unpin"});
+        menu->actions().first()->trigger();
+        f.settle();
+        QCOMPARE(sidebar.pinGrid()->tiles().size(), 4);
+    }
+
+    // After a reorder the dropped tile glides to its new place, or is there at once under reduced motion.
+    void reorderGlides_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void reorderGlides()
+    {
+        QFETCH(bool, reduced);
+        SidebarFixture f;
+        if (reduced)
+            f.h.defaults.setValue("animations", false);
+        LibrarySidebar& sidebar = f.open(library());
+        PinGrid* grid = sidebar.pinGrid();
+        PinGridTile* first = grid->tiles()[0];
+        f.store().pins().movePin(first->link().id, grid->tiles()[3]->link().id);
+        QCOMPARE(grid->tiles()[3], first);
+        QCOMPARE(first->pos() == grid->cell(3).topLeft(), reduced);
+        QTRY_COMPARE(first->pos(), grid->cell(3).topLeft());
+        QCOMPARE(grid->tiles()[0]->pos(), grid->cell(0).topLeft());
+    }
+
+    // Browsers show only with sources; folder rows always show their count and their menu asks the window;
+    // the plus asks for a new folder; collapsed, headers become dividers without the plus.
+    void browsersAndFolders()
+    {
+        SidebarFixture f;
+        f.h.defaults.setValue(QStringLiteral("customFolders"), QStringList{QStringLiteral("A & B")});
+        LibrarySidebar& sidebar = f.open(library());
+        QVERIFY(sidebar.browsersHeader()->isVisible());
+        SidebarNavRow* firefox = sidebar.row(LibrarySection::browser(QStringLiteral("Firefox")));
+        QVERIFY(firefox);
+        QVERIFY(!sidebar.appIcon(firefox->row().appId).isNull());
+        SidebarNavRow* empty = sidebar.row(LibrarySection::folder(QStringLiteral("A & B")));
+        QCOMPARE(empty->row().trailing(), SidebarRow::Trailing::Count);
+
+        std::unique_ptr<QMenu> menu(empty->makeMenu(nullptr));
+        QCOMPARE(menuTexts(menu.get()), QStringList({"Edit Folder…", "-", "Delete Folder…"}));
+        menu->actions()[0]->trigger();
+        menu->actions()[2]->trigger();
+        QTest::mouseClick(sidebar.foldersHeader()->plusButton(), Qt::LeftButton);
+        QCOMPARE(f.calls, QStringList({"edit:A & B", "delete:A & B", "newFolder"}));
+        QVERIFY(!sidebar.row(kInbox)->makeMenu(nullptr));
+
+        QCOMPARE(sidebar.foldersHeader()->plusButton()->toolTip(), QStringLiteral("New folder"));
+        sidebar.setCollapsed(true);
+        f.settle();
+        QCOMPARE(sidebar.foldersHeader()->height(), 19);
+        QVERIFY(!sidebar.foldersHeader()->plusButton()->isVisible());
+        QCOMPARE(empty->toolTip(), QStringLiteral("A & B"));
+
+        for (const SavedLink& link : f.store().links())
+            f.store().change(
+                [&link](LibraryEdit& edit) { edit.edit(link.id, [](SavedLink& l) { l.source.reset(); }); });
+        f.settle();
+        QVERIFY(!sidebar.browsersHeader()->isVisible());
+        QVERIFY(!sidebar.row(LibrarySection::browser(QStringLiteral("Firefox"))));
+    }
+
+    // The update card shows only expanded with a known version; collapsed, the feedback icon's flyout
+    // (250 wide) opens the feedback window for each kind; Settings is the last row.
+    void footer()
+    {
+        SidebarFixture f;
+        LibrarySidebar& sidebar = f.open(library());
+        QVERIFY(!sidebar.updateCard());
+        f.update = QStringLiteral("2.4");
+        sidebar.refreshFooter();
+        QCOMPARE(sidebar.updateCard()->objectName(), QStringLiteral("update 2.4"));
+        QVERIFY(sidebar.updateCard()->isVisible());
+        QWidget* block = sidebar.findChild<QWidget*>(QStringLiteral("feedback block"));
+        QVERIFY(block->isVisible());
+        QVERIFY(block->geometry().top() > sidebar.updateCard()->geometry().bottom());
+        QVERIFY(!sidebar.feedbackIcon()->isVisible());
+        QVERIFY(sidebar.row(LibrarySection::fixed(Kind::Settings)));
+
+        sidebar.setCollapsed(true);
+        f.settle();
+        QVERIFY(!sidebar.updateCard()->isVisible());
+        QVERIFY(!block->isVisible());
+        QVERIFY(sidebar.feedbackIcon()->isVisible());
+        HoverFlyout* flyout = sidebar.feedbackFlyout();
+        flyout->setOverAnchor(true);
+        f.h.scheduler.advance(std::chrono::milliseconds(250));
+        QVERIFY(flyout->shown());
+        QWidget* panel = flyout->popover()->findChild<QWidget*>(QStringLiteral("feedbackFlyout"));
+        QCOMPARE(panel->width(), 250);
+        const QList<FeedbackFlyoutRow*> rows = panel->findChildren<FeedbackFlyoutRow*>();
+        QCOMPARE(rows.size(), 3);
+        for (FeedbackFlyoutRow* row : rows)
+            row->click();
+        QCOMPARE(f.calls, QStringList({"feedback:bug", "feedback:idea", "feedback:review"}));
+        flyout->setOverAnchor(false);
+        f.h.scheduler.advance(std::chrono::milliseconds(300));
+        QVERIFY(!flyout->shown());
+    }
+};
+
+QTEST_MAIN(TestLibrarySidebar)
+#include "TestLibrarySidebar.moc"
