@@ -13,6 +13,7 @@
 #include "motion/Motion.h"
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
+#include "sidebar/view/AppIcon.h"
 #include "store/LinkStore.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
@@ -119,8 +120,10 @@ BrambinApp::BrambinApp(const Platform& platform)
     });
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
-        const LibraryScreens::Extras extras{
-            .notice = *m_notices, .previews = m_previews.get(), .siteIcons = m_siteIconImages.get(), .appIcon = {}};
+        const LibraryScreens::Extras extras{.notice = *m_notices,
+                                            .previews = m_previews.get(),
+                                            .siteIcons = m_siteIconImages.get(),
+                                            .appIcons = m_appIcons.get()};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);
@@ -130,6 +133,8 @@ BrambinApp::BrambinApp(const Platform& platform)
 
     m_siteIcons = std::make_unique<SiteIcons>(m_fetcher, m_clock);
     m_siteIconImages = std::make_unique<SiteIconImages>(*m_siteIcons);
+    if (platform.browsers)
+        m_appIcons = std::make_unique<AppIcon>(*platform.browsers);
     m_popover = std::make_unique<PopoverBridge>(PopoverBridge::Services{
         .store = *m_store,
         .defaults = m_defaults,
@@ -159,6 +164,7 @@ BrambinApp::~BrambinApp()
 {
     m_popover.reset();
     m_shell.reset();
+    m_appIcons.reset();
     m_siteIconImages.reset();
     m_siteIcons.reset();
     m_capture.reset();

@@ -22,6 +22,7 @@
 
 class AppShell;
 class Appearance;
+class AppIcon;
 class BrowserPresence;
 class CaptureController;
 class Compositor;
@@ -127,6 +128,8 @@ private:
     // Site icons for the lists, fetched through the guarded fetcher and decoded on first use.
     std::unique_ptr<SiteIcons> m_siteIcons;
     std::unique_ptr<SiteIconImages> m_siteIconImages;
+    // Installed browsers' icons for the sidebar and the links list.
+    std::unique_ptr<AppIcon> m_appIcons;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
 };

@@ -64,8 +64,9 @@ read -r wx wy ww wh <<<"$(client)"
 echo "library window at $wx,$wy ${ww}x$wh"
 [ "$ww $wh" = "1200 720" ] || fail "the library window opened at ${ww}x$wh, not 1200x720"
 sleep 0.5
-# The sidebar's width: how far the sidebar's colour reaches along a row near the bottom, below any text.
-sidebar() { screen edge "$wx" "$((wy + wh - 30))" "$((wx + ww))"; }
+# The sidebar's width: how far the sidebar's colour reaches along a row below the sections of an empty
+# library and above the footer, where no text is drawn.
+sidebar() { screen edge "$wx" "$((wy + 400))" "$((wx + ww))"; }
 settled() { [ "$(sidebar)" = "$1" ]; }
 wait_for 10 "the expanded sidebar drawn" settled 236
 screen png "$shots/library-expanded.png" "$wx" "$wy" "$ww" "$wh"
@@ -74,7 +75,7 @@ begin "collapsing the sidebar with Super+Ctrl+S"
 xdotool windowactivate --sync "$library"
 # The widths seen while it moves: a spring passes through widths other than the two ends (and overshoots
 # past the narrow one a little before it settles); a jump shows only the ends.
-screen watch "$wx" "$((wy + wh - 30))" "$((wx + ww))" 2 >"$tmp/widths" &
+screen watch "$wx" "$((wy + 400))" "$((wx + ww))" 2 >"$tmp/widths" &
 watcher=$!
 sleep 0.3
 xdotool key --clearmodifiers super+ctrl+s

@@ -1,17 +1,59 @@
 #include "library/view/LibraryScreens.h"
 
+#include "base/Defaults.h"
 #include "folders/view/FoldersPane.h"
 #include "library/LibraryWindowState.h"
+#include "library/view/LibraryWindow.h"
 #include "links/view/LinksPane.h"
 #include "media/PreviewImages.h"
+#include "sidebar/view/AppIcon.h"
+#include "sidebar/view/LibrarySidebar.h"
+#include "sidebar/view/SidebarHeader.h"
 
 LibraryScreens::LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras)
     : LibraryViews(services, state), m_extras(extras),
       m_previewImages(extras.previews ? std::make_unique<PreviewImages>(*extras.previews) : nullptr)
-{
-}
+{}
 
 LibraryScreens::~LibraryScreens() = default;
+
+std::function<QImage(const QString&)> LibraryScreens::appIconImage() const
+{
+    AppIcon* icons = m_extras.appIcons;
+    if (!icons)
+        return {};
+    return [icons](const QString& bundleId) {
+        const QIcon icon = icons->image(bundleId);
+        return icon.isNull() ? QImage() : icon.pixmap(QSize(16, 16), 2.0).toImage();
+    };
+}
+
+QWidget* LibraryScreens::sidebar()
+{
+    const Services& s = services();
+    LibraryWindowState& windowState = state();
+    const auto collapsed = [&defaults = s.defaults] {
+        return defaults.boolValue(QString::fromLatin1(LibraryWindow::kCollapsedKey));
+    };
+    auto* column =
+        new LibrarySidebar({s.store, s.nav, s.motion, s.clock, s.scheduler, m_extras.siteIcons, m_extras.appIcons},
+                           {.newFolder = [&windowState] { windowState.newFolder(); },
+                            .editFolder = [&windowState](const QString& folder) { windowState.editFolder(folder); },
+                            .deleteFolder = [&windowState](const QString& folder) { windowState.deleteFolder(folder); },
+                            .toggle = [&windowState] { windowState.toggleSidebar(); },
+                            // The feedback window and the update card come with their own screens.
+                            .showFeedback = {},
+                            .availableUpdate = {},
+                            .makeUpdateCard = {},
+                            .makeFeedback = {}},
+                           collapsed());
+    QObject::connect(&s.defaults, &Defaults::changed, column, [column, collapsed](const QString& key) {
+        if (key == QLatin1String(LibraryWindow::kCollapsedKey))
+            column->setCollapsed(collapsed());
+    });
+    LibraryWindow::dragsWindow(column->header());
+    return column;
+}
 
 QWidget* LibraryScreens::foldersPage()
 {
@@ -34,6 +76,6 @@ QWidget* LibraryScreens::linksPane()
     const Services& s = services();
     return new LinksPane(LinksView::Services{s.store, s.nav, s.defaults, s.motion, s.clock, m_pasteboard,
                                              m_extras.notice, m_extras.previews, m_previewImages.get(),
-                                             m_extras.siteIcons, m_extras.appIcon},
+                                             m_extras.siteIcons, appIconImage()},
                          state());
 }

@@ -6,12 +6,14 @@
 #include <QImage>
 #include <memory>
 
+class AppIcon;
 class Notice;
 class PreviewImages;
 class Previews;
 class SiteIconImages;
 
-// The library window's columns as the screens built so far draw them: the links pane and the folders page.
+// The library window's columns as the screens built so far draw them: the sidebar, the links pane and the
+// folders page.
 // What has no screen yet keeps the placeholder of LibraryViews.
 class LibraryScreens : public LibraryViews
 {
@@ -23,17 +25,20 @@ public:
         Notice& notice; // the library window's notices
         Previews* previews = nullptr;
         SiteIconImages* siteIcons = nullptr;
-        // The installed application's icon for a bundle identifier, or a null image.
-        std::function<QImage(const QString& bundleId)> appIcon;
+        AppIcon* appIcons = nullptr; // browsers show their glyph
     };
 
     LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras);
     ~LibraryScreens() override;
 
+    QWidget* sidebar() override;
     QWidget* foldersPage() override;
     QWidget* linksPane() override;
 
 private:
+    // The installed browser's icon as the links list draws it, at twice its 16-point size.
+    std::function<QImage(const QString&)> appIconImage() const;
+
     Extras m_extras;
     SystemPasteboard m_pasteboard;
     // Decoded preview images, kept within a budget while the window lives.
