@@ -1,11 +1,18 @@
 // The library's write step and read against the two references the goals are set by: a straightforward
-// QJsonDocument encode-and-write / read-and-decode, and the durable write of the same bytes alone.
+// QJsonDocument encode-and-write / read-and-decode, and the durable write of the same bytes alone. Then the
+// paths that grow with the library: the first write after start, an import into a full library, and filing
+// an Inbox backlog.
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
+#include "filing/FilingDispatch.h"
+#include "importexport/ImportMerge.h"
 #include "store/LinkStore.h"
+#include "store/SyncNotifier.h"
+#include "support/FakeScheduler.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,18 +159,189 @@ void persistOneChanged(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.fileBytes.size());
 }
 
+// Seconds `work` takes.
+template <class Work> double seconds(Work&& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Reports the manual time of the measured path and how it compares with `reference`, both summed over the
+// same iterations: the two run in turn in one loop, so the heap and the page cache treat them alike.
+void report(benchmark::State& state, double measured, double reference, const char* referenceName)
+{
+    state.counters[referenceName] = benchmark::Counter(reference * 1e3 / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(reference > 0 ? measured / reference : 0);
+}
+
 void load(benchmark::State& state)
 {
     Fixture& f = Fixture::of(int(state.range(0)));
-    // The read alone: the file, its decoding and the snapshot, without the store's other start-up steps.
+    // The read alone: the file, its decoding and the snapshot, without the store's other start-up steps;
+    // against the straightforward read-and-decode, in turn.
     BenchStore store(f.services());
+    const QString path = f.dir.filePath(QStringLiteral("links.json"));
+    double measured = 0;
+    double reference = 0;
     for (auto _ : state) {
-        store.load();
+        const double took = seconds([&] { store.load(); });
         if (store.links().size() != f.links.size())
             state.SkipWithError("library not read");
         benchmark::DoNotOptimize(store.links().data());
+        reference += seconds([&] {
+            if (straightforwardDecode(readFile(path)).size() != f.links.size())
+                state.SkipWithError("library not read");
+        });
+        measured += took;
+        state.SetIterationTime(took);
     }
     state.SetBytesProcessed(state.iterations() * f.fileBytes.size());
+    report(state, measured, reference, "reference_ms");
+}
+
+// The first write after start against a later write of the same one-link change, in turn: the first may not
+// cost more than a later one for having just read the file.
+void firstPersistAfterLoad(benchmark::State& state)
+{
+    Fixture& f = Fixture::of(int(state.range(0)));
+    double first = 0;
+    double later = 0;
+    int round = 0;
+    for (auto _ : state) {
+        auto store = std::make_unique<BenchStore>(f.services());
+        const QUuid id = store->links()[store->links().size() / 2].id;
+        store->editLink(id, [&](SavedLink& l) { l.note = QString::number(++round); });
+        const double took = seconds([&] { store->persist(); });
+        store->editLink(id, [&](SavedLink& l) { l.note = QString::number(++round); });
+        later += seconds([&] { store->persist(); });
+        first += took;
+        state.SetIterationTime(took);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    report(state, first, later, "later_ms");
+}
+
+// Counts the library writes: every write tells sync once.
+class CountingSync final : public SyncNotifier
+{
+public:
+    void noteLocalChanges(const QList<QUuid>&, const QList<QUuid>&) override { ++writes; }
+    int writes = 0;
+};
+
+// A data folder holding a copy of a fixture's library, with its own defaults file, for a benchmark that
+// changes the library.
+struct Scratch
+{
+    QTemporaryDir dir;
+    FakeClock clock{QDateTime::currentDateTimeUtc()};
+    FakeScheduler scheduler{clock};
+    Defaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    CountingSync sync;
+
+    explicit Scratch(const QByteArray& linksFile)
+    {
+        if (!linksFile.isEmpty())
+            durableWrite(dir.filePath(QStringLiteral("links.json")), linksFile);
+    }
+    LinkStore::Services services() { return {defaults, clock, scheduler, dir.path(), &sync}; }
+};
+
+// `count` bookmarks spread over `folders` browser folders that the library does not have.
+QList<ImportedBookmark> bookmarks(int count, int folders)
+{
+    QList<ImportedBookmark> out;
+    out.reserve(count);
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'690'000'000, Qt::UTC);
+    for (int i = 0; i < count; ++i) {
+        out.append({QStringLiteral("https://site%1.example.net/posts/%2").arg(i % 997).arg(i),
+                    QStringLiteral("Bookmarked page %1").arg(i), QStringLiteral("Topic %1").arg(i % folders),
+                    start.addSecs(i)});
+    }
+    return out;
+}
+
+// One import that keeps its folders, timed from the call to its return; the library is read before.
+double timedImport(const QByteArray& linksFile, const QList<ImportedBookmark>& marks)
+{
+    Scratch scratch(linksFile);
+    BenchStore store(scratch.services());
+    return seconds([&] { ImportMerge::importBookmarks(store, marks, QStringLiteral("Chrome"), {}, true); });
+}
+
+// Bookmarks (range 1) over new folders (range 2) into a library (range 0), against the same bookmarks over
+// ten folders into an empty library, in turn.
+void importKeepingFolders(benchmark::State& state)
+{
+    const int libraryLinks = int(state.range(0));
+    const QByteArray linksFile = libraryLinks > 0 ? Fixture::of(libraryLinks).fileBytes : QByteArray();
+    const QList<ImportedBookmark> marks = bookmarks(int(state.range(1)), int(state.range(2)));
+    const QList<ImportedBookmark> referenceMarks = bookmarks(int(state.range(1)), 10);
+    double measured = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        const double took = timedImport(linksFile, marks);
+        reference += timedImport({}, referenceMarks);
+        measured += took;
+        state.SetIterationTime(took);
+    }
+    report(state, measured, reference, "empty_10_folders_ms");
+}
+
+// Filing an Inbox backlog of range 1 links in a library of range 0 links, with a decision that answers at
+// once, until every link is filed and the library written: against one durable write of the library file,
+// in turn. Reports the cost per link and the number of library writes.
+void filingBacklog(benchmark::State& state)
+{
+    Fixture& f = Fixture::of(int(state.range(0)));
+    const int backlog = int(state.range(1));
+    // Every Inbox link of the fixture filed, but the first `backlog` links in Inbox.
+    QList<SavedLink> links = f.links;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        links[i].folder =
+            i < backlog ? SavedLink::kInbox : (links[i].folder == SavedLink::kInbox ? "Reading" : links[i].folder);
+        links[i].archivedAt.reset();
+    }
+    const QByteArray linksFile = LibraryCodec::encodeLinks(links);
+    const QString floor = f.dir.filePath(QStringLiteral("floor.json"));
+    const auto decide = [](const Tab&, const Sorter::Context& context, std::function<void(Sorter::Answer)> done) {
+        benchmark::DoNotOptimize(context.folders.size());
+        done({Sorter::Result::existing(QStringLiteral("Dev")), {}});
+    };
+    double measured = 0;
+    double reference = 0;
+    int writes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scratch = std::make_unique<Scratch>(linksFile);
+        auto store = std::make_unique<BenchStore>(scratch->services());
+        FilingDispatch dispatch(decide, {});
+        QList<SavedLink> batch = store->links().mid(0, backlog);
+        scratch->sync.writes = 0;
+        state.ResumeTiming();
+        const double took = seconds([&] {
+            dispatch.sort(*store, batch, true);
+            while (store->links().at(backlog - 1).folder == SavedLink::kInbox)
+                QCoreApplication::processEvents();
+            // The library is written once the coalescing delay has passed, or at once.
+            scratch->scheduler.advance(std::chrono::seconds(5));
+        });
+        state.PauseTiming();
+        writes += scratch->sync.writes;
+        reference += seconds([&] { durableWrite(floor, linksFile); });
+        store.reset();
+        scratch.reset();
+        state.ResumeTiming();
+        measured += took;
+        state.SetIterationTime(took);
+    }
+    report(state, measured, reference, "one_write_ms");
+    state.counters["per_link_us"] = benchmark::Counter(measured * 1e6 / double(state.iterations()) / backlog);
+    state.counters["writes"] = benchmark::Counter(double(writes) / double(state.iterations()));
 }
 
 void referenceEncodeAndWrite(benchmark::State& state)
@@ -172,18 +350,6 @@ void referenceEncodeAndWrite(benchmark::State& state)
     const QString path = f.dir.filePath(QStringLiteral("reference.json"));
     for (auto _ : state)
         durableWrite(path, straightforwardEncode(f.links));
-    state.SetBytesProcessed(state.iterations() * f.fileBytes.size());
-}
-
-void referenceReadAndDecode(benchmark::State& state)
-{
-    Fixture& f = Fixture::of(int(state.range(0)));
-    const QString path = f.dir.filePath(QStringLiteral("links.json"));
-    for (auto _ : state) {
-        const QList<SavedLink> links = straightforwardDecode(readFile(path));
-        if (links.size() != f.links.size())
-            state.SkipWithError("library not read");
-    }
     state.SetBytesProcessed(state.iterations() * f.fileBytes.size());
 }
 
@@ -201,8 +367,19 @@ void referenceDurableWrite(benchmark::State& state)
 BENCHMARK(persistOneChanged)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceDurableWrite)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceEncodeAndWrite)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(load)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(referenceReadAndDecode)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(load)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(firstPersistAfterLoad)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Library links, bookmarks, new folders.
+BENCHMARK(importKeepingFolders)
+    ->Args({10'000, 10'000, 10})
+    ->Args({100'000, 10'000, 10})
+    ->Args({100'000, 100'000, 10})
+    ->Args({0, 10'000, 1'000})
+    ->Args({100'000, 10'000, 1'000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+// Library links, Inbox backlog.
+BENCHMARK(filingBacklog)->Args({100'000, 191})->Args({100'000, 2'000})->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {
