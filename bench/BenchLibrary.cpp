@@ -379,7 +379,12 @@ BENCHMARK(importKeepingFolders)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 // Library links, Inbox backlog.
-BENCHMARK(filingBacklog)->Args({100'000, 191})->Args({100'000, 2'000})->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(filingBacklog)
+    ->Args({100'000, 191})
+    ->Args({100'000, 2'000})
+    ->Args({100'000, 100'000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 int main(int argc, char** argv)
 {
