@@ -48,6 +48,6 @@ private:
     QString siteKey(const QString& url);
 
     SiteKeys* m_siteKeys;
-    QHash<QString, QList<Example>> m_examples;      // folder -> its first links in list order
+    QHash<QString, QList<Example>> m_examples;     // folder -> its first links in list order
     QHash<QString, QHash<QString, Group>> m_sites; // site key -> folder (not Other) -> its links of the site
 };
