@@ -1,6 +1,7 @@
 #include "filing/FilingDispatch.h"
 
 #include "base/Graphemes.h"
+#include "base/HostText.h"
 #include "base/Prefs.h"
 #include "filing/FilingIndex.h"
 #include "filing/FilingRules.h"
@@ -16,7 +17,8 @@ struct FilingDispatch::Run
     QList<SavedLink> batch; // the links as they were when the batch was made
     bool allowNew = false;
     qsizetype next = 0;
-    qsizetype near = 0; // where the last link was found: the next is usually close by
+    qsizetype near = 0;  // where the last link was found: the next is usually close by
+    QSet<QString> sites; // of the batch's links
     FilingIndex::SiteKeys siteKeys;
     std::optional<FilingIndex> index; // valid while the store's list is at `indexed`
     quint64 indexed = 0;
@@ -24,7 +26,7 @@ struct FilingDispatch::Run
     const FilingIndex& currentIndex()
     {
         if (!index || indexed != store->revision()) {
-            index.emplace(store->links(), &siteKeys);
+            index.emplace(store->links(), sites, &siteKeys);
             indexed = store->revision();
         }
         return *index;
@@ -52,6 +54,8 @@ void FilingDispatch::sort(LinkStore& store, const QList<SavedLink>& batch, bool 
     run->store = &store;
     run->batch = batch;
     run->allowNew = allowNew;
+    for (const SavedLink& link : batch)
+        run->sites.insert(HostText::siteKey(link.url));
     fileNext(run);
 }
 

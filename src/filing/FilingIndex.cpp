@@ -16,7 +16,8 @@ constexpr qsizetype kExampleLength = 70;
 
 } // namespace
 
-FilingIndex::FilingIndex(const QList<SavedLink>& links, SiteKeys* siteKeys) : m_siteKeys(siteKeys)
+FilingIndex::FilingIndex(const QList<SavedLink>& links, const QSet<QString>& sites, SiteKeys* siteKeys)
+    : m_wanted(sites), m_siteKeys(siteKeys)
 {
     for (qsizetype i = 0; i < links.size(); ++i)
         add(links.at(i), i);
@@ -24,6 +25,9 @@ FilingIndex::FilingIndex(const QList<SavedLink>& links, SiteKeys* siteKeys) : m_
 
 QString FilingIndex::siteKey(const QString& url)
 {
+    // Most links are on other sites, which the address as written shows without parsing it.
+    if (!m_wanted.contains(HostText::siteKeyIfValid(url)))
+        return {};
     if (!m_siteKeys)
         return HostText::siteKey(url);
     auto found = m_siteKeys->constFind(url);

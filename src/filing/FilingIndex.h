@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class FolderSettings;
@@ -19,8 +20,9 @@ public:
     // Site keys by address, kept across the indexes one filing run builds.
     using SiteKeys = QHash<QString, QString>;
 
-    // The active links of `links` outside Inbox. `siteKeys` (may be null) caches the site keys.
-    explicit FilingIndex(const QList<SavedLink>& links, SiteKeys* siteKeys = nullptr);
+    // The active links of `links` outside Inbox, counting neighbours only on `sites`, the sites of the links
+    // contexts will be asked for. `siteKeys` (may be null) caches the site keys.
+    FilingIndex(const QList<SavedLink>& links, const QSet<QString>& sites, SiteKeys* siteKeys = nullptr);
 
     // What the model is told about `link`: the choices with their notes, up to three example titles per
     // folder in list order, the folders the user moved this site's links into, the folders that hold other
@@ -47,6 +49,7 @@ private:
 
     QString siteKey(const QString& url);
 
+    QSet<QString> m_wanted;
     SiteKeys* m_siteKeys;
     QHash<QString, QList<Example>> m_examples;     // folder -> its first links in list order
     QHash<QString, QHash<QString, Group>> m_sites; // site key -> folder (not Other) -> its links of the site

@@ -1,5 +1,6 @@
 #include "filing/FilingRules.h"
 
+#include "base/HostText.h"
 #include "filing/FilingIndex.h"
 #include "store/FolderSettings.h"
 
@@ -10,7 +11,7 @@ namespace FilingRules {
 Sorter::Context sortContext(const SavedLink& link, bool allowNew, const QList<SavedLink>& links,
                             const FolderSettings& settings, bool aiNewFolders)
 {
-    return FilingIndex(links).context(link, allowNew, settings, aiNewFolders);
+    return FilingIndex(links, {HostText::siteKey(link.url)}).context(link, allowNew, settings, aiNewFolders);
 }
 
 FolderColor newFolderColor(const QString& name, const QStringList& folderNames, const FolderColors& colors)

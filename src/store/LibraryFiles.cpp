@@ -48,9 +48,25 @@ LibraryFiles::LibraryFiles(const QString& dataDir)
       m_syncStatePath(QDir(dataDir).filePath(QStringLiteral("sync-state.json")))
 {}
 
-std::optional<QList<SavedLink>> LibraryFiles::readLinks()
+std::optional<QList<SavedLink>> LibraryFiles::readLinks(Pieces* pieces)
 {
-    return readFile(m_linksPath, m_linksUnreadable, &LibraryCodec::decodeLinks);
+    return readFile(m_linksPath, m_linksUnreadable, [pieces](QByteArrayView bytes) {
+        QList<QByteArrayView> ranges;
+        std::optional<QList<SavedLink>> links = LibraryCodec::decodeLinks(bytes, pieces ? &ranges : nullptr);
+        if (!links || !pieces || ranges.isEmpty())
+            return links;
+        // One copy of the file (it is mapped only while being read); the links' bytes are slices of it.
+        pieces->file = bytes.toByteArray();
+        pieces->links.clear();
+        pieces->links.reserve(ranges.size());
+        for (const QByteArrayView range : std::as_const(ranges)) {
+            pieces->links.append(
+                range.isEmpty()
+                    ? QByteArray()
+                    : QByteArray::fromRawData(pieces->file.constData() + (range.data() - bytes.data()), range.size()));
+        }
+        return links;
+    });
 }
 
 std::optional<Tombstones> LibraryFiles::readTombstones()

@@ -205,17 +205,21 @@ void LinkStore::load()
 {
     if (std::optional<Tombstones> tombstones = m_files.readTombstones())
         m_tombstones = std::move(*tombstones);
-    if (std::optional<QList<SavedLink>> links = m_files.readLinks())
+    LibraryFiles::Pieces pieces;
+    if (std::optional<QList<SavedLink>> links = m_files.readLinks(&pieces))
         m_links = std::move(*links);
     ++m_revision;
     // A file written elsewhere may spell a folder in another normal form; the snapshot takes the names as
     // they are kept here, so the renaming alone is not a change to report.
     for (qsizetype i = 0; i < m_links.size(); ++i) {
         const QString& folder = m_links.at(i).folder;
-        if (QString named = FolderName::normalized(folder); named != folder)
+        if (QString named = FolderName::normalized(folder); named != folder) {
             m_links[i].folder = std::move(named);
+            if (i < pieces.links.size())
+                pieces.links[i] = QByteArray(); // the file's bytes spell the folder otherwise
+        }
     }
-    m_saved.reset(m_links);
+    m_saved.reset(m_links, std::move(pieces));
 }
 
 bool LinkStore::persist()
