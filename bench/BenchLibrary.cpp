@@ -14,8 +14,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -386,8 +388,63 @@ BENCHMARK(filingBacklog)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// VmRSS and VmHWM of this process in megabytes, as the kernel reports them.
+QString memoryNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    QString rss;
+    QString peak;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2 && (fields[0] == "VmRSS:" || fields[0] == "VmHWM:"))
+            (fields[0] == "VmRSS:" ? rss : peak) = QString::number(fields[1].toDouble() / 1024, 'f', 1);
+    }
+    return QStringLiteral("VmRSS %1 MB, VmHWM %2 MB").arg(rss, peak);
+}
+
+// `--memory N`: the memory of a store over a library of N links, after start and after the first save,
+// against the size of links.json. The library is written by this process and measured by a fresh one, so
+// that making it does not count.
+int measureMemory(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.at(1) == QStringLiteral("--memory")) {
+        QTemporaryDir dir;
+        {
+            SystemClock clock;
+            TimerScheduler scheduler;
+            Defaults defaults;
+            BenchStore store({defaults, clock, scheduler, dir.path()});
+            store.setLinks(library(args.value(2, QStringLiteral("100000")).toInt()));
+            store.persist();
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), {QStringLiteral("--memory-of"), dir.path()});
+        child.waitForFinished(-1);
+        return child.exitCode();
+    }
+    const QString path = args.at(2);
+    const double fileMb = double(QFileInfo(path + QStringLiteral("/links.json")).size()) / (1024 * 1024);
+    qInfo().noquote()
+        << QStringLiteral("links.json %1 MB; before the store: %2").arg(fileMb, 0, 'f', 1).arg(memoryNow());
+    SystemClock clock;
+    TimerScheduler scheduler;
+    Defaults defaults;
+    BenchStore store({defaults, clock, scheduler, path});
+    qInfo().noquote() << QStringLiteral("%1 links after start: %2").arg(store.links().size()).arg(memoryNow());
+    store.editLink(store.links().at(store.links().size() / 2).id, [](SavedLink& l) { l.note = QStringLiteral("x"); });
+    store.persist();
+    qInfo().noquote() << QStringLiteral("after the first save: %1").arg(memoryNow());
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 2 && (qstrcmp(argv[1], "--memory") == 0 || qstrcmp(argv[1], "--memory-of") == 0))
+        return measureMemory(argc, argv);
     // Freed memory stays with the process, so every iteration does the same work. Otherwise glibc decides
     // from the sizes freed so far whether to hand the heap back to the system, and the next iteration pays
     // for faulting it in again: on a virtual machine that alone moved these timings by half, differently
