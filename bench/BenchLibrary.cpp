@@ -296,17 +296,21 @@ void importKeepingFolders(benchmark::State& state)
 
 // Filing an Inbox backlog of range 1 links in a library of range 0 links, with a decision that answers at
 // once, until every link is filed and the library written: against one durable write of the library file,
-// in turn. Reports the cost per link and the number of library writes.
+// in turn. Reports the cost per link and the number of library writes. Range 2 is how many sites the backlog
+// is spread over; 0 keeps the fixture's seven, which every link of the library shares.
 void filingBacklog(benchmark::State& state)
 {
     Fixture& f = Fixture::of(int(state.range(0)));
     const int backlog = int(state.range(1));
+    const int sites = int(state.range(2));
     // Every Inbox link of the fixture filed, but the first `backlog` links in Inbox.
     QList<SavedLink> links = f.links;
     for (qsizetype i = 0; i < links.size(); ++i) {
         links[i].folder =
             i < backlog ? SavedLink::kInbox : (links[i].folder == SavedLink::kInbox ? "Reading" : links[i].folder);
         links[i].archivedAt.reset();
+        if (i < backlog && sites > 0)
+            links[i].url = QStringLiteral("https://site%1.example.net/%2").arg(i % sites).arg(i);
     }
     const QByteArray linksFile = LibraryCodec::encodeLinks(links);
     const QString floor = f.dir.filePath(QStringLiteral("floor.json"));
@@ -380,11 +384,12 @@ BENCHMARK(importKeepingFolders)
     ->Args({100'000, 10'000, 1'000})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-// Library links, Inbox backlog.
+// Library links, Inbox backlog, sites of the backlog.
 BENCHMARK(filingBacklog)
-    ->Args({100'000, 191})
-    ->Args({100'000, 2'000})
-    ->Args({100'000, 100'000})
+    ->Args({100'000, 191, 0})
+    ->Args({100'000, 191, 50})
+    ->Args({100'000, 2'000, 0})
+    ->Args({100'000, 100'000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
