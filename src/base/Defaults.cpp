@@ -320,10 +320,22 @@ void Defaults::load()
     m_values = *values;
 }
 
+Defaults::WriteHold::~WriteHold()
+{
+    if (--m_defaults.m_holds == 0 && m_defaults.m_heldWrite) {
+        m_defaults.m_heldWrite = false;
+        m_defaults.write();
+    }
+}
+
 void Defaults::write()
 {
     if (m_path.isEmpty())
         return;
+    if (m_holds > 0) {
+        m_heldWrite = true;
+        return;
+    }
     if (m_unreadable) {
         // Keep what we could not read: the user may want it back.
         if (!SafeFile::moveAside(m_path))

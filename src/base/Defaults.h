@@ -40,6 +40,20 @@ public:
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
+    // While one exists, changes are kept in memory and the file is written once, when the last one ends: a
+    // burst of settings (an import making a thousand folders) costs one durable write.
+    class WriteHold
+    {
+    public:
+        explicit WriteHold(Defaults& defaults) : m_defaults(defaults) { ++m_defaults.m_holds; }
+        ~WriteHold();
+        WriteHold(const WriteHold&) = delete;
+        WriteHold& operator=(const WriteHold&) = delete;
+
+    private:
+        Defaults& m_defaults;
+    };
+
     // The standard readings of a stored object, as the platform's defaults give them.
     // Boolean: false when absent; a non-zero number is true; a text is true when, after leading blanks, an
     // optional sign and leading zeros, it starts with Y, y, T, t or a digit 1-9 ("YES", "true", "1").
@@ -73,4 +87,6 @@ private:
     QString m_path;
     QVariantMap m_values;
     bool m_unreadable = false;
+    int m_holds = 0;
+    bool m_heldWrite = false; // a change waits for the last hold to end
 };

@@ -15,12 +15,9 @@ bool isSchemeChar(QChar c, bool first)
     return (c.unicode() < 128 && c.isDigit()) || c == u'+' || c == u'-' || c == u'.';
 }
 
-} // namespace
-
-QString of(const QString& address)
+// The host as written, taking the address as valid.
+QString hostAsWritten(const QString& address)
 {
-    if (!QUrl(address).isValid())
-        return {};
     // scheme ":" "//" authority, the authority ending at the first "/", "?" or "#".
     qsizetype i = 0;
     while (i < address.size() && isSchemeChar(address[i], i == 0))
@@ -47,6 +44,15 @@ QString of(const QString& address)
     return authority.toString();
 }
 
+} // namespace
+
+QString of(const QString& address)
+{
+    if (!QUrl(address).isValid())
+        return {};
+    return hostAsWritten(address);
+}
+
 QString displayHost(const QString& address)
 {
     QString host = of(address);
@@ -58,6 +64,11 @@ QString displayHost(const QString& address)
 QString siteKey(const QString& address)
 {
     return of(address).remove(QStringLiteral("www."));
+}
+
+QString siteKeyIfValid(const QString& address)
+{
+    return hostAsWritten(address).remove(QStringLiteral("www."));
 }
 
 } // namespace HostText

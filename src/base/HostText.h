@@ -17,5 +17,8 @@ QString displayHost(const QString& address);
 
 // The site key: the host with every occurrence of "www." removed, wherever it stands.
 QString siteKey(const QString& address);
+// The site key the address would have if it parsed, without the costly parse: siteKey() is either this or
+// empty. For ruling out most addresses of a library quickly.
+QString siteKeyIfValid(const QString& address);
 
 } // namespace HostText

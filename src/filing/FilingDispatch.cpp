@@ -1,7 +1,9 @@
 #include "filing/FilingDispatch.h"
 
 #include "base/Graphemes.h"
+#include "base/HostText.h"
 #include "base/Prefs.h"
+#include "filing/FilingIndex.h"
 #include "filing/FilingRules.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
@@ -15,6 +17,20 @@ struct FilingDispatch::Run
     QList<SavedLink> batch; // the links as they were when the batch was made
     bool allowNew = false;
     qsizetype next = 0;
+    qsizetype near = 0;  // where the last link was found: the next is usually close by
+    QSet<QString> sites; // of the batch's links
+    FilingIndex::SiteKeys siteKeys;
+    std::optional<FilingIndex> index; // valid while the store's list is at `indexed`
+    quint64 indexed = 0;
+
+    const FilingIndex& currentIndex()
+    {
+        if (!index || indexed != store->revision()) {
+            index.emplace(store->links(), sites, &siteKeys);
+            indexed = store->revision();
+        }
+        return *index;
+    }
 };
 
 FilingDispatch::FilingDispatch(const Sorter::Services& services, const Defaults& defaults, QObject* parent)
@@ -34,7 +50,13 @@ void FilingDispatch::sort(LinkStore& store, const QList<SavedLink>& batch, bool 
 {
     if (batch.isEmpty())
         return;
-    fileNext(std::make_shared<Run>(Run{&store, batch, allowNew, 0}));
+    auto run = std::make_shared<Run>();
+    run->store = &store;
+    run->batch = batch;
+    run->allowNew = allowNew;
+    for (const SavedLink& link : batch)
+        run->sites.insert(HostText::siteKey(link.url));
+    fileNext(run);
 }
 
 void FilingDispatch::fileNext(const std::shared_ptr<Run>& run)
@@ -43,14 +65,21 @@ void FilingDispatch::fileNext(const std::shared_ptr<Run>& run)
         return;
     const SavedLink link = run->batch.at(run->next++);
     const QPointer<FilingDispatch> self(this);
-    m_decide(Tab{link.url, link.title}, sortContext(*run->store, link, run->allowNew),
-             [self, run, id = link.id](const Sorter::Answer& answer) {
-                 if (!self || !run->store)
-                     return;
-                 applyFiling(*run->store, id, answer);
-                 // The next link waits for the event loop, so a long batch never holds the main thread.
-                 QTimer::singleShot(0, self, [self, run] { self->fileNext(run); });
-             });
+    LinkStore& store = *run->store;
+    const Sorter::Context context =
+        run->currentIndex().context(link, run->allowNew, store.folderSettings(), Prefs::aiNewFolders(store.defaults()));
+    if (run->next >= run->batch.size()) {
+        // The run ends here: what it gathered is not needed while the model answers.
+        run->index.reset();
+        run->siteKeys.clear();
+    }
+    m_decide(Tab{link.url, link.title}, context, [self, run, id = link.id](const Sorter::Answer& answer) {
+        if (!self || !run->store)
+            return;
+        carryOut(*run, id, answer);
+        // The next link waits for the event loop, so a long batch never holds the main thread.
+        QTimer::singleShot(0, self, [self, run] { self->fileNext(run); });
+    });
 }
 
 bool FilingDispatch::canSummarise() const
@@ -69,29 +98,50 @@ Sorter::Context FilingDispatch::sortContext(const LinkStore& store, const SavedL
                                     Prefs::aiNewFolders(store.defaults()));
 }
 
-void FilingDispatch::applyFiling(LinkStore& store, const QUuid& id, const Sorter::Answer& answer)
+void FilingDispatch::carryOut(Run& run, const QUuid& id, const Sorter::Answer& answer)
 {
-    store.change([&](LibraryEdit& edit) { applyFiling(store, edit, id, answer); });
+    LinkStore& store = *run.store;
+    // The index keeps up with this run's own filing; any other change to the list makes it gather afresh.
+    const bool indexHolds = run.index && run.indexed == store.revision();
+    qsizetype filed = -1;
+    store.changeSoon([&](LibraryEdit& edit) { filed = applyFiling(store, edit, id, answer, run.near); });
+    if (filed >= 0) {
+        run.near = filed;
+        if (indexHolds)
+            run.index->add(store.links().at(filed), filed);
+    }
+    if (indexHolds)
+        run.indexed = store.revision();
 }
 
-void FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const QUuid& id, const Sorter::Answer& answer)
+void FilingDispatch::applyFiling(LinkStore& store, const QUuid& id, const Sorter::Answer& answer)
+{
+    store.change([&](LibraryEdit& edit) { applyFiling(store, edit, id, answer, 0); });
+}
+
+qsizetype FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const QUuid& id,
+                                      const Sorter::Answer& answer, qsizetype near)
 {
     if (answer.summary) {
-        edit.edit(id, [&answer](SavedLink& link) {
-            if (!link.summary)
-                link.summary = answer.summary;
-        });
+        edit.edit(
+            id,
+            [&answer](SavedLink& link) {
+                if (!link.summary)
+                    link.summary = answer.summary;
+            },
+            near);
     }
-    const SavedLink* stored = edit.find(id);
-    if (!stored || stored->folder != SavedLink::kInbox)
-        return;
-    const QString title = stored->title;
+    const qsizetype position = store.indexOf(id, near);
+    if (position < 0 || store.links().at(position).folder != SavedLink::kInbox)
+        return -1;
+    const QString title = store.links().at(position).title;
     const QStringList choices = store.sortChoices();
     const Sorter::Result& result = answer.result;
 
     if (result.kind == Sorter::Result::Kind::None) {
-        edit.edit(id, [](SavedLink& link) { link.noFit = true; });
-        return;
+        edit.edit(
+            id, [](SavedLink& link) { link.noFit = true; }, position);
+        return -1;
     }
 
     QString target;
@@ -110,5 +160,7 @@ void FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const QUui
     }
     if (!store.sortChoices().contains(target))
         target = FilingRules::lastResortFolder(choices, store.folderSettings());
-    edit.edit(id, [&target](SavedLink& link) { link.folder = target; });
+    edit.edit(
+        id, [&target](SavedLink& link) { link.folder = target; }, position);
+    return target == SavedLink::kInbox ? -1 : position;
 }

@@ -14,6 +14,10 @@ class Defaults;
 // link it asks the model with a fresh context (so a folder made for an earlier link is already a choice),
 // waits, lets the store carry out the answer, and yields to the event loop before the next link. Several
 // runs may be under way at once; they meet only on the main thread, where the store re-reads each link.
+//
+// A run gathers what the contexts need from the library once (FilingIndex) and keeps it while only the run
+// changes the list, and its answers reach the file in one delayed write per burst (LinkStore::changeSoon()),
+// so a backlog costs about the same per link whatever the size of the library.
 class FilingDispatch final : public QObject, public Filing
 {
     Q_OBJECT
@@ -40,9 +44,13 @@ public:
     static void applyFiling(LinkStore& store, const QUuid& id, const Sorter::Answer& answer);
 
 private:
-    static void applyFiling(LinkStore& store, LinkStore::Edit& edit, const QUuid& id, const Sorter::Answer& answer);
+    // Answers the position of the link when it was filed into a folder, else -1. `near`: where the link is
+    // expected.
+    static qsizetype applyFiling(LinkStore& store, LinkStore::Edit& edit, const QUuid& id, const Sorter::Answer& answer,
+                                 qsizetype near);
     struct Run;
     void fileNext(const std::shared_ptr<Run>& run);
+    static void carryOut(Run& run, const QUuid& id, const Sorter::Answer& answer);
 
     Decide m_decide;
     Sorter::Services m_services;

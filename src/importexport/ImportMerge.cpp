@@ -1,6 +1,7 @@
 #include "importexport/ImportMerge.h"
 
 #include "base/Clock.h"
+#include "base/Defaults.h"
 #include "base/Graphemes.h"
 #include "base/Prefs.h"
 #include "importexport/BookmarkSource.h"
@@ -17,37 +18,127 @@ namespace {
 
 constexpr qsizetype kFolderNameLength = 40;
 
-// The first entry equal to `name` ignoring letter case, in the entry's own spelling.
-std::optional<QString> has(const QStringList& names, const QString& name)
-{
-    for (const QString& entry : names) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    }
-    return std::nullopt;
-}
-
 // A kept folder's name as the import uses it: trimmed and cut to the length a folder name may have here.
 QString folderName(const ImportedBookmark& bookmark, const QString& from)
 {
     return Graphemes::left(bookmark.folder.value_or(from).trimmed(), kFolderNameLength);
 }
 
-QStringList knownFolders(const LinkStore& store)
+// Folder names found ignoring letter case, each in the spelling of its first entry.
+class FoldedNames
 {
-    return store.sortChoices() + store.folderNames();
-}
+public:
+    void add(const QString& name) { m_names.insert(name.toCaseFolded(), name); } // an earlier entry stays
+    void addAll(const QStringList& names)
+    {
+        for (const QString& name : names)
+            add(name);
+    }
+    std::optional<QString> find(const QString& name) const
+    {
+        const auto found = m_names.constFind(name.toCaseFolded());
+        return found == m_names.cend() ? std::nullopt : std::optional(found.value());
+    }
+
+private:
+    QHash<QString, QString> m_names;
+};
 
 } // namespace
+
+// The folder side of one import: the library's folders are read once at the start and kept in case-folded
+// hashes, and the folders the import makes are written to the settings once at the end, so a bookmark
+// costs a few look-ups whatever the size of the library and the number of new folders.
+class ImportMerge::Folders
+{
+public:
+    Folders(LinkStore& store, const QString& from) : m_store(store), m_from(from)
+    {
+        const QStringList names = store.folderNames();
+        m_knownAtStart.addAll(store.sortChoices());
+        m_knownAtStart.addAll(names);
+        m_known = m_knownAtStart;
+        for (const QString& name : names) {
+            m_taken.insert(name.toCaseFolded());
+            m_usedColors.insert(store.folderColors().color(name));
+        }
+        const QStringList made = store.folderSettings().importedFolders().value(from);
+        m_madeBefore = QSet<QString>(made.cbegin(), made.cend());
+    }
+
+    // The folder a kept-folder bookmark goes to, making it when needed.
+    QString folderFor(const ImportedBookmark& bookmark)
+    {
+        QString name = FolderName::normalized(folderName(bookmark, m_from));
+        // A browser folder named like one the library already has gets the source's name, unless an earlier
+        // import of this source made that folder; the fallback to the source's own name never does.
+        if (bookmark.folder && m_knownAtStart.find(name) && !m_madeBefore.contains(name))
+            name = name + QStringLiteral(" (") + m_from + u')';
+        if (const std::optional<QString> existing = m_known.find(name))
+            return *existing;
+        // Empty, Inbox in any case, or otherwise unusable: the source's folder, which is not created.
+        const QString trimmed = FolderName::normalized(name.trimmed());
+        if (trimmed.isEmpty() || trimmed.compare(SavedLink::kInbox, Qt::CaseInsensitive) == 0 ||
+            m_taken.contains(trimmed.toCaseFolded()))
+            return FolderName::normalized(m_from);
+        m_taken.insert(trimmed.toCaseFolded());
+        // Known from now on as the settings keep it, trimmed.
+        m_known.add(trimmed);
+        m_made.append(name);
+        return name;
+    }
+
+    // Creates the folders the import made, with their colours, and records them as this source's: one
+    // assignment of each setting and one write of the settings file.
+    void finish()
+    {
+        if (m_made.isEmpty())
+            return;
+        Defaults::WriteHold hold(m_store.defaults());
+        m_store.folders().addFolders(m_made);
+        QList<std::pair<QString, FolderColor>> colors;
+        for (const QString& name : std::as_const(m_made)) {
+            // The first colour no other folder shows, counting the ones made before it.
+            FolderColor color = FolderColors::standard(name);
+            for (FolderColor candidate : FolderColors::kAll) {
+                if (!m_usedColors.contains(candidate)) {
+                    color = candidate;
+                    break;
+                }
+            }
+            m_usedColors.insert(color);
+            colors.append({name, color});
+        }
+        m_store.folderColors().set(colors);
+        // Assigning the setting writes its defaults key and marks the synced settings changed.
+        FolderSettings& settings = m_store.folderSettings();
+        FolderSettings::NameListMap made = settings.importedFolders();
+        made[m_from] += m_made;
+        settings.setImportedFolders(made);
+    }
+
+private:
+    LinkStore& m_store;
+    QString m_from;
+    FoldedNames m_knownAtStart; // the folders filing offers, then the folders in use, as the import began
+    FoldedNames m_known;        // the same with the folders made since
+    QSet<QString> m_taken;      // the folders in use and made since, case-folded
+    QSet<FolderColor> m_usedColors;
+    QSet<QString> m_madeBefore; // what earlier imports of this source made
+    QStringList m_made;
+};
 
 ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<ImportedBookmark>& bookmarks,
                                                  const QString& from, const std::optional<QString>& sourceID,
                                                  bool keepFolders)
 {
     QSet<QString> held;
+    held.reserve(store.links().size() + bookmarks.size());
     for (const SavedLink& link : store.links())
         held.insert(link.url);
-    const QStringList knownAtStart = knownFolders(store);
+    std::optional<Folders> folders;
+    if (keepFolders)
+        folders.emplace(store, from);
     const bool fromFile = sourceID == BookmarkSource::kFileId;
     const QDateTime now = store.clock().now();
 
@@ -65,7 +156,7 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
             (keepFolders && !OutsideInput::fits(OutsideInput::Field::Folder, folderName(bookmark, from))))
             continue;
         held.insert(bookmark.url);
-        const QString folder = keepFolders ? folderFor(store, bookmark, from, knownAtStart) : SavedLink::kInbox;
+        const QString folder = keepFolders ? folders->folderFor(bookmark) : SavedLink::kInbox;
         SavedLink link = SavedLink::make(bookmark.url, bookmark.title.isEmpty() ? bookmark.url : bookmark.title, folder,
                                          bookmark.added.value_or(now));
         if (!fromFile) {
@@ -74,6 +165,8 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
         }
         added.append(std::move(link));
     }
+    if (folders)
+        folders->finish();
 
     store.change([&added](LibraryEdit& edit) {
         edit.editAll([&added](QList<SavedLink>& links) {
@@ -84,50 +177,4 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
     if (!keepFolders && !added.isEmpty() && Prefs::autoSort(store.defaults()))
         store.sortInBackground(added, true, false);
     return {int(added.size()), int(bookmarks.size() - added.size())};
-}
-
-QString ImportMerge::folderFor(LinkStore& store, const ImportedBookmark& bookmark, const QString& from,
-                               const QStringList& knownAtStart)
-{
-    QString name = FolderName::normalized(folderName(bookmark, from));
-    // A browser folder named like one the library already has gets the source's name, unless an earlier
-    // import of this source made that folder; the fallback to the source's own name never does.
-    if (bookmark.folder) {
-        const QStringList made = store.folderSettings().importedFolders().value(from);
-        if (has(knownAtStart, name) && !made.contains(name))
-            name = name + QStringLiteral(" (") + from + u')';
-    }
-    if (const std::optional<QString> existing = has(knownFolders(store), name))
-        return *existing;
-    // Empty, Inbox in any case, or otherwise unusable: the source's folder, which is not created.
-    if (store.folders().folderNameProblem(name))
-        return FolderName::normalized(from);
-    createFolder(store, name, from);
-    return name;
-}
-
-void ImportMerge::createFolder(LinkStore& store, const QString& name, const QString& from)
-{
-    store.folders().addFolder(name);
-
-    FolderColors& colors = store.folderColors();
-    QSet<FolderColor> used;
-    for (const QString& folder : store.folderNames()) {
-        if (folder != name)
-            used.insert(colors.color(folder));
-    }
-    FolderColor color = FolderColors::standard(name);
-    for (FolderColor candidate : FolderColors::kAll) {
-        if (!used.contains(candidate)) {
-            color = candidate;
-            break;
-        }
-    }
-    colors.set(color, name);
-
-    // Assigning the setting writes its defaults key and marks the synced settings changed.
-    FolderSettings& settings = store.folderSettings();
-    FolderSettings::NameListMap made = settings.importedFolders();
-    made[from].append(name);
-    settings.setImportedFolders(made);
 }

@@ -26,8 +26,5 @@ public:
                                   const std::optional<QString>& sourceID, bool keepFolders);
 
 private:
-    // The folder a kept-folder bookmark goes to, creating it when needed.
-    static QString folderFor(LinkStore& store, const ImportedBookmark& bookmark, const QString& from,
-                             const QStringList& knownAtStart);
-    static void createFolder(LinkStore& store, const QString& name, const QString& from);
+    class Folders;
 };

@@ -96,6 +96,14 @@ void FolderColors::set(FolderColor color, const QString& folder)
     assign(std::move(picks));
 }
 
+void FolderColors::set(const QList<std::pair<QString, FolderColor>>& colors)
+{
+    Picks picks = m_picked;
+    for (const auto& [folder, color] : colors)
+        picks.insert(FolderName::normalized(folder), name(color));
+    assign(std::move(picks));
+}
+
 void FolderColors::rename(const QString& from, const QString& to)
 {
     set(color(from), to);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <array>
 #include <optional>
+#include <utility>
 
 class Defaults;
 class SettingsClock;
@@ -51,6 +53,8 @@ public:
     const Picks& all() const { return m_picked; }
 
     void set(FolderColor color, const QString& folder);
+    // Several folders' colours as one change.
+    void set(const QList<std::pair<QString, FolderColor>>& colors);
     // The new name keeps the colour the folder showed, as a pick even when it was the standard colour; two
     // changes: the new name is set first, then the old name's pick is dropped.
     void rename(const QString& from, const QString& to);

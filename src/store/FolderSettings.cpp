@@ -4,6 +4,8 @@
 #include "store/FolderName.h"
 #include "store/SettingsClock.h"
 
+#include <QSet>
+
 const QStringList FolderSettings::builtIns = {
     QStringLiteral("Dev"),      QStringLiteral("Design"),  QStringLiteral("AI"),
     QStringLiteral("Business"), QStringLiteral("News"),    QStringLiteral("Video"),
@@ -212,8 +214,11 @@ QString FolderSettings::note(const QString& folder) const
 QStringList FolderSettings::sortChoices() const
 {
     QStringList choices;
-    const auto add = [&choices](const QString& name) {
-        if (!choices.contains(name))
+    QSet<QString> seen; // with thousands of custom folders a search of the list for each would be quadratic
+    const auto add = [&choices, &seen](const QString& name) {
+        const qsizetype before = seen.size();
+        seen.insert(name);
+        if (seen.size() != before)
             choices.append(name);
     };
     for (const QString& builtIn : FolderSettings::builtIns) {

@@ -7,6 +7,7 @@
 #include "store/Notice.h"
 
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -102,15 +103,29 @@ std::optional<QString> Folders::folderNameProblem(const QString& name, const std
     return std::nullopt;
 }
 
-void Folders::addFolder(const QString& name)
+void Folders::addFolders(const QStringList& names)
 {
-    const QString trimmed = FolderName::normalized(name.trimmed());
-    if (folderNameProblem(trimmed))
+    // The folders as folderNameProblem() sees them, folded once for all the names.
+    QSet<QString> taken;
+    for (const QString& existing : m_store.folderNames())
+        taken.insert(existing.toCaseFolded());
+    QStringList added;
+    QSet<QString> addedFolded;
+    for (const QString& name : names) {
+        const QString trimmed = FolderName::normalized(name.trimmed());
+        const QString folded = trimmed.toCaseFolded();
+        if (trimmed.isEmpty() || sameIgnoringCase(trimmed, SavedLink::kInbox) || taken.contains(folded))
+            continue;
+        taken.insert(folded);
+        addedFolded.insert(folded);
+        added.append(trimmed);
+    }
+    if (added.isEmpty())
         return;
     FolderSettings& settings = m_store.folderSettings();
-    settings.setCustomFolders(settings.customFolders() + QStringList{trimmed});
+    settings.setCustomFolders(settings.customFolders() + added);
     QStringList avoid = settings.avoidFolders();
-    avoid.removeIf([&](const QString& entry) { return sameIgnoringCase(entry, trimmed); });
+    avoid.removeIf([&](const QString& entry) { return addedFolded.contains(entry.toCaseFolded()); });
     settings.setAvoidFolders(avoid);
 }
 

@@ -24,7 +24,9 @@ public:
                                              const std::optional<QString>& renaming = std::nullopt) const;
 
     // Creates a custom folder and lets filing propose the name again. A name with a problem changes nothing.
-    void addFolder(const QString& name);
+    void addFolder(const QString& name) { addFolders({name}); }
+    // The same for each name in turn, with one assignment of each setting for all of them.
+    void addFolders(const QStringList& names);
     // Renames the folder on every link (archived ones too), in the settings and in the colours, and moves
     // its note. A name with a problem changes nothing.
     void renameFolder(const QString& from, const QString& to);

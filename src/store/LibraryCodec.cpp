@@ -167,7 +167,10 @@ const char* scanText(const char* p, const char* end, bool& ascii)
 class FastLinkReader
 {
 public:
-    explicit FastLinkReader(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+    // With `pieces`, notes where each link's bytes stand when they are as the writer lays them out.
+    explicit FastLinkReader(QByteArrayView bytes, QList<QByteArrayView>* pieces = nullptr)
+        : m_begin(bytes.data()), m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_pieces(pieces)
+    {}
 
     std::optional<QList<SavedLink>> read()
     {
@@ -176,12 +179,18 @@ public:
         if (!consume('['))
             return std::nullopt;
         links.reserve(countObjects());
+        if (m_pieces)
+            m_pieces->reserve(links.capacity());
         skipSpace();
         if (!consume(']')) {
             do {
                 skipSpace();
+                const char* const start = m_p;
+                m_canonical = true;
                 if (!readObject(links.emplace_back()))
                     return std::nullopt;
+                if (m_pieces)
+                    m_pieces->append(piece(start));
                 skipSpace();
             } while (consume(','));
             if (!consume(']'))
@@ -194,6 +203,27 @@ public:
     }
 
 private:
+    // The bytes of the object read from `start`, with the indent before it, when the writer would write
+    // exactly these; else an empty view.
+    QByteArrayView piece(const char* start) const
+    {
+        if (!m_canonical || start - m_begin < 5 || std::string_view(start - 5, 5) != "\n    ")
+            return {};
+        return QByteArrayView(start - 4, m_p - (start - 4));
+    }
+
+    // Skips white space, noting whether it was exactly `expected`.
+    void skipSpaceAs(std::string_view expected)
+    {
+        const char* const start = m_p;
+        skipSpace();
+        if (std::string_view(start, size_t(m_p - start)) != expected)
+            m_canonical = false;
+    }
+
+    // Members in the order the writer puts them (sorted by name), by Member.
+    static constexpr int kWrittenRank[] = {2, 13, 11, 1, 7, 5, 4, 8, 9, 0, 6, 10, 3, 12};
+
     // How many objects the array holds, at most: each opens with a brace, and a brace inside a text only
     // makes the guess a little high. The list is then allocated once at its size and never grows.
     qsizetype countObjects() const
@@ -258,7 +288,14 @@ private:
         return true;
     }
 
-    bool atNull() { return consumeWord("null"); }
+    // The writer leaves an absent member out instead of writing null.
+    bool atNull()
+    {
+        if (!consumeWord("null"))
+            return false;
+        m_canonical = false;
+        return true;
+    }
 
     // A string without escapes, as raw bytes (member names, ids and dates).
     bool readPlain(QByteArrayView& out)
@@ -327,6 +364,9 @@ private:
             out = ascii ? QString::fromLatin1(start, m_p - start) : QString();
             if (!ascii && !appendUtf8(out, start, m_p - start, false, false))
                 return false;
+            // A byte order mark the decoding dropped is not written again.
+            if (!ascii && std::string_view(start, size_t(m_p - start)).starts_with("\xEF\xBB\xBF"))
+                m_canonical = false;
             ++m_p;
             return true;
         }
@@ -347,9 +387,12 @@ private:
                 return false;
             const char e = *m_p++;
             switch (e) {
+            case '/': // the writer does not escape a slash
+                m_canonical = false;
+                out.append(QLatin1Char(e));
+                break;
             case '"':
             case '\\':
-            case '/':
                 out.append(QLatin1Char(e));
                 break;
             case 'b':
@@ -378,6 +421,8 @@ private:
                     unit = unit * 16 + digit;
                 }
                 m_p += 4;
+                // The writer escapes only controls and lone surrogates this way; rare enough to re-encode.
+                m_canonical = false;
                 out.append(QChar(char16_t(unit)));
                 break;
             }
@@ -423,6 +468,9 @@ private:
         std::optional<QDateTime> date = IsoDate::read(text.data(), text.size());
         if (!date)
             return false;
+        // The writer's form: whole seconds in UTC, "2026-01-31T09:05:00Z".
+        if (text.size() != 20 || text[10] != 'T' || text[19] != 'Z')
+            m_canonical = false;
         out = *date;
         return true;
     }
@@ -444,6 +492,8 @@ private:
         if (m_p != m_end && (*m_p == '.' || *m_p == 'e' || *m_p == 'E'))
             return false;
         out = negative ? -value : value;
+        if (negative && value == 0)
+            m_canonical = false;
         return true;
     }
 
@@ -490,6 +540,9 @@ private:
         }
         if (bad < 0)
             return false;
+        // The writer spells ids in upper case.
+        if (std::any_of(p, p + 36, [](char c) { return c >= 'a' && c <= 'f'; }))
+            m_canonical = false;
         out = QUuid::fromRfc4122(QByteArrayView(bytes, 16));
         return true;
     }
@@ -499,8 +552,9 @@ private:
         if (!consume('{'))
             return false;
         unsigned seen = 0;
+        int lastRank = -1;
         do {
-            skipSpace();
+            skipSpaceAs("\n        ");
             QByteArrayView name;
             if (!readPlain(name))
                 return false;
@@ -508,10 +562,13 @@ private:
             if (m < 0 || seen & (1u << m))
                 return false;
             seen |= 1u << m;
-            skipSpace();
+            if (kWrittenRank[m] < lastRank)
+                m_canonical = false;
+            lastRank = kWrittenRank[m];
+            skipSpaceAs("");
             if (!consume(':'))
                 return false;
-            skipSpace();
+            skipSpaceAs(" ");
             bool ok = false;
             switch (Member(m)) {
             case Id:
@@ -561,15 +618,18 @@ private:
             }
             if (!ok)
                 return false;
-            skipSpace();
+            skipSpaceAs(m_p != m_end && *m_p == ',' ? "" : "\n    ");
         } while (consume(','));
         return consume('}') && (seen & kRequired) == kRequired;
     }
 
     static constexpr qsizetype kMaxShared = 256;
 
+    const char* const m_begin;
     const char* m_p;
     const char* const m_end;
+    QList<QByteArrayView>* m_pieces;
+    bool m_canonical = true; // the object read so far is as the writer lays it out
     QHash<QByteArray, QString> m_shared;
 };
 
@@ -654,10 +714,12 @@ QByteArray LibraryCodec::encodeLinks(const QList<SavedLink>& links)
     return bytes;
 }
 
-std::optional<QList<SavedLink>> LibraryCodec::decodeLinks(QByteArrayView bytes)
+std::optional<QList<SavedLink>> LibraryCodec::decodeLinks(QByteArrayView bytes, QList<QByteArrayView>* pieces)
 {
-    if (std::optional<QList<SavedLink>> links = FastLinkReader(bytes).read())
+    if (std::optional<QList<SavedLink>> links = FastLinkReader(bytes, pieces).read())
         return links;
+    if (pieces)
+        pieces->clear();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())

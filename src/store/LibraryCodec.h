@@ -32,8 +32,10 @@ public:
     // The whole file at once.
     static QByteArray encodeLinks(const QList<SavedLink>& links);
 
-    // The links of a library file in file order; nothing when any part of it cannot be read.
-    static std::optional<QList<SavedLink>> decodeLinks(QByteArrayView bytes);
+    // The links of a library file in file order; nothing when any part of it cannot be read. With `pieces`,
+    // also each link's bytes in `bytes` when they are exactly what encodeLink() writes for the decoded link,
+    // else an empty view; no pieces at all when the file was read by the general reader.
+    static std::optional<QList<SavedLink>> decodeLinks(QByteArrayView bytes, QList<QByteArrayView>* pieces = nullptr);
 
     static QByteArray encodeTombstones(const Tombstones& tombstones);
     // Nothing unless the bytes are one object whose every value is a date in the file's form.

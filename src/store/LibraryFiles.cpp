@@ -11,7 +11,8 @@ namespace {
 // Decodes the file at `path` with `decode`. Missing: nothing. Present but unreadable: nothing, and
 // `unreadable` is set.
 template <typename Decode>
-auto readFile(const QString& path, bool& unreadable, Decode decode) -> decltype(decode(QByteArrayView()))
+auto readFile(const QString& path, bool& unreadable, Decode decode, QByteArray* keep = nullptr)
+    -> decltype(decode(QByteArrayView()))
 {
     QFile file(path);
     if (!file.exists())
@@ -19,6 +20,14 @@ auto readFile(const QString& path, bool& unreadable, Decode decode) -> decltype(
     unreadable = true;
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // With `keep` the bytes are read into it, for a caller that holds on to them.
+    if (keep) {
+        *keep = file.readAll();
+        auto result = decode(QByteArrayView(*keep));
+        if (result)
+            unreadable = false;
+        return result;
+    }
     // Mapping spares a copy of what can be a file of tens of megabytes; an empty file cannot be mapped.
     const qint64 size = file.size();
     const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
@@ -48,9 +57,28 @@ LibraryFiles::LibraryFiles(const QString& dataDir)
       m_syncStatePath(QDir(dataDir).filePath(QStringLiteral("sync-state.json")))
 {}
 
-std::optional<QList<SavedLink>> LibraryFiles::readLinks()
+std::optional<QList<SavedLink>> LibraryFiles::readLinks(Pieces* pieces)
 {
-    return readFile(m_linksPath, m_linksUnreadable, &LibraryCodec::decodeLinks);
+    if (!pieces)
+        return readFile(m_linksPath, m_linksUnreadable,
+                        [](QByteArrayView bytes) { return LibraryCodec::decodeLinks(bytes); });
+    // The file is read into `pieces->file` and the links' bytes are slices of it.
+    std::optional<QList<SavedLink>> links = readFile(
+        m_linksPath, m_linksUnreadable,
+        [pieces](QByteArrayView bytes) {
+            QList<QByteArrayView> ranges;
+            std::optional<QList<SavedLink>> read = LibraryCodec::decodeLinks(bytes, &ranges);
+            pieces->links.clear();
+            pieces->links.reserve(ranges.size());
+            for (const QByteArrayView range : std::as_const(ranges))
+                pieces->links.append(range.isEmpty() ? QByteArray()
+                                                     : QByteArray::fromRawData(range.data(), range.size()));
+            return read;
+        },
+        &pieces->file);
+    if (!links || pieces->links.isEmpty())
+        *pieces = {};
+    return links;
 }
 
 std::optional<Tombstones> LibraryFiles::readTombstones()

@@ -18,8 +18,15 @@ public:
     QString linksPath() const { return m_linksPath; }
     QString syncStatePath() const { return m_syncStatePath; }
 
-    // Nothing when the file is missing or unreadable.
-    std::optional<QList<SavedLink>> readLinks();
+    // The bytes of a library file as read, kept so that unchanged links need not be encoded again.
+    struct Pieces
+    {
+        QByteArray file;
+        QList<QByteArray> links; // per link, a slice of `file` when it is what the writer writes; else empty
+    };
+
+    // Nothing when the file is missing or unreadable. With `pieces`, also the bytes of each link.
+    std::optional<QList<SavedLink>> readLinks(Pieces* pieces = nullptr);
     std::optional<Tombstones> readTombstones();
 
     // Links encoded by LibraryCodec::encodeLink(), in list order. False when nothing was written; the

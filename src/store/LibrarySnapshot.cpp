@@ -9,12 +9,14 @@ constexpr qsizetype kScatterLimit = 256;
 
 } // namespace
 
-void LibrarySnapshot::reset(const QList<SavedLink>& links)
+void LibrarySnapshot::reset(const QList<SavedLink>& links, LibraryFiles::Pieces pieces)
 {
     m_entries.clear();
     m_index.clear();
     m_holes = 0;
     m_read = links;
+    m_readPieces = std::move(pieces.links);
+    m_file = std::move(pieces.file);
 }
 
 void LibrarySnapshot::settle()
@@ -22,6 +24,7 @@ void LibrarySnapshot::settle()
     if (m_read.isEmpty())
         return;
     QList<SavedLink> links = std::exchange(m_read, {});
+    const QList<QByteArray> pieces = std::exchange(m_readPieces, {});
     // Once the store has changed its list this is the only owner, and the links move instead of copying.
     const bool owned = links.isDetached();
     m_entries.reserve(links.size());
@@ -32,7 +35,7 @@ void LibrarySnapshot::settle()
         if (m_index.size() == before)
             continue; // a repeated id: the first record stands
         position = m_entries.size();
-        m_entries.append({owned ? std::move(links[i]) : links.at(i), {}, 0, true});
+        m_entries.append({owned ? std::move(links[i]) : links.at(i), pieces.value(i), 0, true});
     }
 }
 

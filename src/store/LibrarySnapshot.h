@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/LibraryFiles.h"
 #include "store/SavedLink.h"
 
 #include <QByteArray>
@@ -27,7 +28,9 @@ public:
     // The first record of each id. The list is kept as it is, shared with the caller's, and sorted into
     // entries only when the snapshot is first used: reading a library then costs no copy of it, and a
     // start-up that writes nothing never builds the entries at all.
-    void reset(const QList<SavedLink>& links);
+    // `pieces` are the links' bytes in the file they were read from, when known: the first write after
+    // reading then encodes only what changed.
+    void reset(const QList<SavedLink>& links, LibraryFiles::Pieces pieces = {});
 
     // Replaces or adds the entry of `link.id`; its bytes are unknown until the next write.
     void set(const SavedLink& link);
@@ -58,4 +61,6 @@ private:
     QHash<QUuid, qsizetype> m_index;
     qsizetype m_holes = 0;
     QList<SavedLink> m_read; // the list given to reset() until settle() has made entries of it
+    QList<QByteArray> m_readPieces;
+    QByteArray m_file; // what the pieces are slices of: kept while the snapshot lives
 };

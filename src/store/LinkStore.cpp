@@ -108,7 +108,11 @@ void LinkStore::start(const Services& services)
         services.outbox->flush();
 }
 
-LinkStore::~LinkStore() = default;
+// Nothing filed or changed during the write delay is lost when the application quits.
+LinkStore::~LinkStore()
+{
+    flush();
+}
 
 QString LinkStore::dataDir()
 {
@@ -206,16 +210,21 @@ void LinkStore::load()
 {
     if (std::optional<Tombstones> tombstones = m_files.readTombstones())
         m_tombstones = std::move(*tombstones);
-    if (std::optional<QList<SavedLink>> links = m_files.readLinks())
+    LibraryFiles::Pieces pieces;
+    if (std::optional<QList<SavedLink>> links = m_files.readLinks(&pieces))
         m_links = std::move(*links);
+    ++m_revision;
     // A file written elsewhere may spell a folder in another normal form; the snapshot takes the names as
     // they are kept here, so the renaming alone is not a change to report.
     for (qsizetype i = 0; i < m_links.size(); ++i) {
         const QString& folder = m_links.at(i).folder;
-        if (QString named = FolderName::normalized(folder); named != folder)
+        if (QString named = FolderName::normalized(folder); named != folder) {
             m_links[i].folder = std::move(named);
+            if (i < pieces.links.size())
+                pieces.links[i] = QByteArray(); // the file's bytes spell the folder otherwise
+        }
     }
-    m_saved.reset(m_links);
+    m_saved.reset(m_links, std::move(pieces));
 }
 
 bool LinkStore::persist()
@@ -227,6 +236,8 @@ bool LinkStore::write(bool retry)
 {
     const QDateTime now = IsoDate::wholeSeconds(m_clock.now());
     const quint64 round = ++m_persistRound;
+    // Whatever waited for the delayed write is written now.
+    m_writeSoon = false;
 
     // One pass compares every link with its snapshot as it stood before this write; the snapshot is
     // updated only once the file is written, so a repeated id is compared with the old first record like
@@ -394,19 +405,20 @@ void LinkStore::setLinks(QList<SavedLink> links)
     if (links == m_links)
         return;
     m_links = std::move(links);
+    ++m_revision;
     notifyLinks();
 }
 
-bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>& edit)
+bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>& edit, qsizetype near)
 {
-    const auto found = std::find_if(m_links.cbegin(), m_links.cend(), [&](const SavedLink& l) { return l.id == id; });
-    if (found == m_links.cend())
+    const qsizetype index = indexOf(id, near);
+    if (index < 0)
         return false;
-    const qsizetype index = found - m_links.cbegin();
-    SavedLink link = *found;
+    SavedLink link = m_links.at(index);
     edit(link);
     if (!(link == m_links.at(index))) {
         m_links[index] = std::move(link);
+        ++m_revision;
         notifyLinks();
     }
     return true;
@@ -414,8 +426,10 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
 
 void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
 {
-    if (edit(m_links))
+    if (edit(m_links)) {
+        ++m_revision;
         notifyLinks();
+    }
 }
 
 bool LinkStore::changeWith(const std::function<bool(Edit&)>& edit)
@@ -430,6 +444,34 @@ bool LinkStore::changeWith(const std::function<bool(Edit&)>& edit)
         emit linksChanged();
     }
     return written;
+}
+
+void LinkStore::changeSoon(const std::function<void(Edit&)>& edit)
+{
+    ++m_changing;
+    Edit e(*this);
+    edit(e);
+    m_writeSoon = true;
+    if (--m_changing == 0 && m_notifyPending) {
+        m_notifyPending = false;
+        emit linksChanged();
+    }
+    if (m_flushScheduled)
+        return;
+    m_flushScheduled = true;
+    const QPointer<LinkStore> self(this);
+    m_scheduler.after(kWriteDelay, [self] {
+        if (!self)
+            return;
+        self->m_flushScheduled = false;
+        self->flush();
+    });
+}
+
+void LinkStore::flush()
+{
+    if (m_writeSoon)
+        changeWith([](Edit&) { return true; });
 }
 
 void LinkStore::notifyLinks()
@@ -452,11 +494,21 @@ void LinkStore::dropSnapshot(const QUuid& id)
 
 const SavedLink* LinkStore::find(const QUuid& id) const
 {
-    for (const SavedLink& link : m_links) {
-        if (link.id == id)
-            return &link;
+    const qsizetype index = indexOf(id);
+    return index < 0 ? nullptr : &m_links.at(index);
+}
+
+qsizetype LinkStore::indexOf(const QUuid& id, qsizetype near) const
+{
+    const qsizetype size = m_links.size();
+    near = std::clamp<qsizetype>(near, 0, size);
+    for (qsizetype after = near, before = near - 1; after < size || before >= 0; ++after, --before) {
+        if (after < size && m_links.at(after).id == id)
+            return after;
+        if (before >= 0 && m_links.at(before).id == id)
+            return before;
     }
-    return nullptr;
+    return -1;
 }
 
 void LinkStore::view(SavedLink link)

@@ -75,6 +75,12 @@ public:
     const QList<SavedLink>& links() const { return m_links; }
     // The first stored link with this id, or nothing. The pointer is valid until the list next changes.
     const SavedLink* find(const QUuid& id) const;
+    // The position of a link with this id, or -1: the one nearest `near`, where the caller last saw it, so a
+    // link found there or a few places away costs a few comparisons. From 0 it is the first link.
+    qsizetype indexOf(const QUuid& id, qsizetype near = 0) const;
+    // Counts the edits of the list, so that work derived from it can tell whether it still holds. The write
+    // step's stamping of `updatedAt` does not count.
+    quint64 revision() const { return m_revision; }
     // Deletion records: canonical upper-case id text to the time the deletion was written.
     const Tombstones& tombstones() const { return m_tombstones; }
 
@@ -154,6 +160,12 @@ public:
     // Answers false when the write failed: the change stays in memory, the library is unsaved (see unsaved())
     // and the store's error notice is shown; true otherwise.
     template <class EditFunction> bool change(EditFunction&& edit);
+    // Like change(), for a burst of small changes (filing a backlog): observers hear at once, and the write
+    // waits kWriteDelay so that the burst is written once. flush() and the store's end write it at once, as
+    // does any change() meanwhile.
+    void changeSoon(const std::function<void(Edit&)>& edit);
+    void flush();
+    static constexpr std::chrono::milliseconds kWriteDelay{1000};
 
     // Confirmations go through here, so that none is shown for a change that could not be written.
     Notice& notice() const { return m_notice; }
@@ -192,7 +204,7 @@ protected:
     // Replaces the whole list; an equal list notifies nobody.
     void setLinks(QList<SavedLink> links);
     // Edits the first link with `id` in place and notifies when it changed. False when no link has the id.
-    bool editLink(const QUuid& id, const std::function<void(SavedLink&)>& edit);
+    bool editLink(const QUuid& id, const std::function<void(SavedLink&)>& edit, qsizetype near = 0);
     // Edits the list in place (insert, remove, reorder); `edit` answers whether it changed anything.
     void editLinks(const std::function<bool(QList<SavedLink>&)>& edit);
 
@@ -252,6 +264,9 @@ private:
     bool m_unsaved = false;
     bool m_tombstonesUnsaved = false;
     bool m_retryPending = false;
+    bool m_writeSoon = false; // changes wait for the delayed write
+    bool m_flushScheduled = false;
+    quint64 m_revision = 0;
     int m_changing = 0;           // depth of change() calls under way
     bool m_notifyPending = false; // the links changed during them
     QString m_writeError;
@@ -265,8 +280,12 @@ public:
     const QList<SavedLink>& links() const { return m_store.m_links; }
     // The first link with this id, or nothing. The pointer is valid until the list next changes.
     const SavedLink* find(const QUuid& id) const { return m_store.find(id); }
-    // Edits the first link with `id` in place. False when no link has the id.
-    bool edit(const QUuid& id, const std::function<void(SavedLink&)>& edit) { return m_store.editLink(id, edit); }
+    // Edits the first link with `id` in place, or with `near` the one nearest there (see indexOf()). False
+    // when no link has the id.
+    bool edit(const QUuid& id, const std::function<void(SavedLink&)>& edit, qsizetype near = 0)
+    {
+        return m_store.editLink(id, edit, near);
+    }
     // Edits the list in place (insert, remove, reorder); `edit` answers whether it changed anything.
     void editAll(const std::function<bool(QList<SavedLink>&)>& edit) { m_store.editLinks(edit); }
     // Puts a new link at the top of the library.

@@ -42,6 +42,34 @@ private slots:
         QCOMPARE(permissions & 0x00ff, QFileDevice::Permissions()); // nothing for group or others
     }
 
+    // Under a write hold changes live in memory and reach the file together when the last hold ends, nested
+    // holds included; a hold with no change writes nothing.
+    void writeHoldWritesOnceAtTheEnd()
+    {
+        TestDir dir;
+        const QString path = dir.file("conf/held.json");
+        Defaults d(path);
+        {
+            Defaults::WriteHold outer(d);
+            d.setValue("a", 1);
+            {
+                Defaults::WriteHold inner(d);
+                d.setValue("b", QStringLiteral("two"));
+            }
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(d.value("b").toString(), QStringLiteral("two"));
+        }
+        Defaults read(path);
+        QCOMPARE(read.value("a").toLongLong(), qint64(1));
+        QCOMPARE(read.value("b").toString(), QStringLiteral("two"));
+
+        QVERIFY(QFile::remove(path));
+        {
+            Defaults::WriteHold idle(d);
+        }
+        QVERIFY(!QFile::exists(path));
+    }
+
     // A map that happens to look like a date stays a map: a folder named "$date" whose note is a date text
     // keeps the whole of folderNotes, nested or not, and a file written earlier with a date still reads it.
     void mapsThatLookLikeTagsStayMaps()

@@ -1,5 +1,6 @@
 #include "filing/FilingDispatch.h"
 #include "filing/UnavailableModel.h"
+#include "store/LibraryFiles.h"
 #include "support/ScriptedModel.h"
 #include "support/Settle.h"
 #include "support/StoreHarness.h"
@@ -163,6 +164,9 @@ private slots:
         QCOMPARE(stored->folder, expectedFolder);
         QCOMPARE(stored->summary, std::optional<QString>("Cameras and lenses for sale."));
         QCOMPARE(stored->noFit, kind == int(Sorter::Result::Kind::None) ? std::optional(true) : std::nullopt);
+        // The answer is written after the write delay, once.
+        QCOMPARE(m_h->sync.calls.size(), writes);
+        m_h->scheduler.advance(LinkStore::kWriteDelay);
         QCOMPARE(m_h->sync.calls.size(), writes + 1);
         QCOMPARE(store.folderSettings().customFolders().contains("Cameras"), created);
         if (created) {
@@ -195,6 +199,7 @@ private slots:
         m_decisions.answer(0, {Sorter::Result::existing("Dev"), "A page about the letter A."});
         QCOMPARE(find(store, moved.id)->folder, QStringLiteral("Reading"));
         QCOMPARE(find(store, moved.id)->summary, std::optional<QString>("A page about the letter A."));
+        m_h->scheduler.advance(LinkStore::kWriteDelay);
         QCOMPARE(m_h->sync.calls.size(), writes + 1);
 
         QVERIFY(processUntil([&] { return m_decisions.asked.size() == 2; }));
@@ -210,6 +215,7 @@ private slots:
         m_decisions.answer(2, {Sorter::Result::created("Cameras"), "A page about the letter C."});
         QVERIFY(!find(store, deleted.id));
         QVERIFY(!store.folderSettings().customFolders().contains("Cameras"));
+        m_h->scheduler.advance(LinkStore::kWriteDelay);
         QCOMPARE(m_h->sync.calls.size(), writes + 1);
     }
 
@@ -229,6 +235,92 @@ private slots:
         QCOMPARE(m_decisions.asked[1].tab.url, second.url);
         QVERIFY(m_decisions.asked[1].context.folders.contains("Cameras"));
         QCOMPARE(m_decisions.asked[1].context.examples.value("Cameras"), QStringList{"One"});
+    }
+
+    // A backlog filed at once is written once, after the write delay, or at once when the store goes (the
+    // application quits) or another change is written first; nothing filed is lost either way.
+    void backlogWrittenOnce_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("after the delay") << "wait";
+        QTest::newRow("store goes during the delay") << "quit";
+        QTest::newRow("another change during the delay") << "change";
+    }
+    void backlogWrittenOnce()
+    {
+        QFETCH(QString, then);
+        QList<SavedLink> links;
+        for (int i = 0; i < 5; ++i)
+            links.append(
+                SavedLink::make(QStringLiteral("https://s%1.example/").arg(i), "T", "Inbox", m_h->clock.now()));
+        const SavedLink other = SavedLink::make("https://other.example/", "Other", "Reading", m_h->clock.now());
+        m_h->writeLinks(links + QList{other});
+        FilingDispatch dispatch(
+            [](const Tab&, const Sorter::Context&, std::function<void(Sorter::Answer)> done) {
+                done({Sorter::Result::existing("Dev"), std::nullopt});
+            },
+            {});
+        EditableStore& store = open(dispatch);
+        QVERIFY(processUntil([&] { return store.links().at(4).folder == "Dev"; }));
+        QCOMPARE(m_h->sync.calls.size(), 0);
+
+        if (then == "wait") {
+            m_h->scheduler.advance(LinkStore::kWriteDelay);
+        } else if (then == "change") {
+            store.editLink(other.id, [](SavedLink& l) { l.note = "noted"; });
+            store.persist();
+            m_h->scheduler.advance(LinkStore::kWriteDelay);
+        } else {
+            m_store.reset();
+        }
+        QCOMPARE(m_h->sync.calls.size(), 1);
+        QCOMPARE(m_h->sync.calls[0].saved.size(), then == "change" ? 6 : 5);
+        const std::optional<QList<SavedLink>> written = LibraryFiles(m_h->dir.path()).readLinks();
+        QVERIFY(written);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(written->at(i).folder, QStringLiteral("Dev"));
+    }
+
+    // The context a run gathers once and keeps up with its own filing says exactly what a context built
+    // afresh from the stored library says, also after the user moved, filed and deleted links meanwhile.
+    void runContextMatchesFreshContext()
+    {
+        const QDateTime t = m_h->clock.now();
+        QList<SavedLink> links = {
+            SavedLink::make("https://www.site.example/1", "In Inbox 1", "Inbox", t),
+            SavedLink::make("https://site.example/a", "Dev A", "Dev", t),
+            SavedLink::make("https://site.example/2", "In Inbox 2", "Inbox", t),
+            SavedLink::make("https://other.example/b", "Reading B", "Reading", t),
+            SavedLink::make("https://site.example/c", "Reading C", "Reading", t),
+            SavedLink::make("https://site.example/3", "In Inbox 3", "Inbox", t),
+            SavedLink::make("https://site.example/d", "Dev D", "Dev", t),
+            SavedLink::make("https://site.example/4", "In Inbox 4", "Inbox", t),
+            SavedLink::make("https://site.example/e", "Other E", "Other", t),
+            SavedLink::make("https://site.example/f", "Dev F", "Dev", t),
+            SavedLink::make("https://site.example/g", "Dev G", "Dev", t),
+        };
+        links[6].archivedAt = t;
+        EditableStore& store = openHeld(links);
+        const QList<QString> answers = {"Reading", "Reading", "Dev", "Reading"};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(processUntil([&] { return m_decisions.asked.size() == i + 1; }));
+            const HeldDecisions::Asked& asked = m_decisions.asked.at(i);
+            const SavedLink* waiting = find(store, links.at(i == 0 ? 0 : i == 1 ? 2 : i == 2 ? 5 : 7).id);
+            QVERIFY(waiting);
+            const Sorter::Context fresh = FilingDispatch::sortContext(store, *waiting, true);
+            QCOMPARE(asked.context.folders, fresh.folders);
+            QCOMPARE(asked.context.examples, fresh.examples);
+            QCOMPARE(asked.context.sameSite, fresh.sameSite);
+            QCOMPARE(asked.context.notes, fresh.notes);
+            if (i == 1) // the user files a link of the site into Reading, ahead of the others
+                store.editLink(links.at(9).id, [](SavedLink& l) { l.folder = "Reading"; });
+            if (i == 2) // and deletes one
+                store.editLinks([&](QList<SavedLink>& all) {
+                    return all.removeIf([&](auto& l) { return l.id == links.at(1).id; }) > 0;
+                });
+            m_decisions.answer(i, {Sorter::Result::existing(answers.at(i)), std::nullopt});
+        }
+        QCOMPARE(find(store, links.at(7).id)->folder, QStringLiteral("Reading"));
     }
 
     // With filing switched off nothing is filed, but a resort still sends the chosen links through filing

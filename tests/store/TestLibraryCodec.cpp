@@ -169,6 +169,58 @@ private slots:
 
     // A device that refuses bytes part way through (a full disk) makes the write report failure, wherever
     // in the file it happens.
+    // The reader hands back a link's bytes only when they are exactly what the writer would write for the
+    // decoded link, so a write that reuses them writes the same file as one that encodes everything; any
+    // other layout (a hand-edited or foreign file) is left for the writer to encode.
+    void piecesOnlyWhereTheWriterAgrees_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("as written") << QByteArray() << QByteArray();
+        QTest::newRow("id in lower case") << QByteArray("\"id\": \"0F8F") << QByteArray("\"id\": \"0f8f");
+        QTest::newRow("members out of order")
+            << QByteArray("\"folder\": \"Dev\",\n        \"id\": \"0F8FAD5B-D9CB-469F-A165-70867728950E\"")
+            << QByteArray("\"id\": \"0F8FAD5B-D9CB-469F-A165-70867728950E\",\n        \"folder\": \"Dev\"");
+        QTest::newRow("space before a colon") << QByteArray("\"url\":") << QByteArray("\"url\" :");
+        QTest::newRow("no line breaks") << QByteArray("\n        \"url\"") << QByteArray(" \"url\"");
+        QTest::newRow("carriage returns") << QByteArray("\n    }") << QByteArray("\r\n    }");
+        QTest::newRow("escaped slash") << QByteArray("https://") << QByteArray("https:\\/\\/");
+        QTest::newRow("escaped letter") << QByteArray("\"title\": \"T") << QByteArray("\"title\": \"\\u0054");
+        QTest::newRow("null member") << QByteArray("\"savedAt\"") << QByteArray("\"note\": null,\n        \"savedAt\"");
+        QTest::newRow("date with an offset")
+            << QByteArray("2026-01-30T10:00:00Z") << QByteArray("2026-01-30T10:00:00+00:00");
+        QTest::newRow("negative zero pin")
+            << QByteArray("\"savedAt\"") << QByteArray("\"pin\": -0,\n        \"savedAt\"");
+        QTest::newRow("byte order mark") << QByteArray("\"title\": \"T") << QByteArray("\"title\": \"\xEF\xBB\xBFT");
+    }
+    void piecesOnlyWhereTheWriterAgrees()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        SavedLink edited = SavedLink::make("https://a.example/x", "Title é", "Dev", kNow);
+        edited.id = QUuid("0F8FAD5B-D9CB-469F-A165-70867728950E");
+        edited.savedAt = QDateTime::fromSecsSinceEpoch(1769767200, Qt::UTC); // 2026-01-30T10:00:00Z
+        SavedLink plain = SavedLink::make("https://b.example/", "Plain", "Reading", kNow);
+        plain.summary = QStringLiteral("A line with \"quotes\" and a tab\t, über.");
+        QByteArray bytes = LibraryCodec::encodeLinks({plain, edited, plain});
+        const qsizetype second = bytes.lastIndexOf("    {", bytes.indexOf("0F8FAD5B"));
+        if (!from.isEmpty()) {
+            const qsizetype at = bytes.indexOf(from, std::max<qsizetype>(0, second));
+            QVERIFY(at >= 0);
+            bytes.replace(at, from.size(), to);
+        }
+        QList<QByteArrayView> pieces;
+        const std::optional<QList<SavedLink>> links = LibraryCodec::decodeLinks(bytes, &pieces);
+        QVERIFY(links);
+        QCOMPARE(pieces.size(), 3);
+        for (qsizetype i = 0; i < 3; ++i) {
+            if (!pieces.at(i).isEmpty())
+                QCOMPARE(pieces.at(i).toByteArray(), LibraryCodec::encodeLink(links->at(i)));
+        }
+        QVERIFY(!pieces.at(0).isEmpty());
+        QCOMPARE(pieces.at(1).isEmpty(), !from.isEmpty());
+    }
+
     void writeReportsAFailingDevice_data()
     {
         QTest::addColumn<qint64>("room");

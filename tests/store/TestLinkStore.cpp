@@ -131,6 +131,23 @@ private slots:
         QCOMPARE(LibraryCodec::decodeLinks(h.file("links.json")), store.links());
     }
 
+    // The first write after reading reuses the bytes of the links it did not change, and the file it
+    // writes is byte for byte the one that encoding every link makes, also when the file read was laid out
+    // otherwise.
+    void firstWriteKeepsTheWritersBytes()
+    {
+        Harness h;
+        QList<SavedLink> links = {link("a"), link("b"), link("c"), link("d")};
+        QByteArray bytes = LibraryCodec::encodeLinks(links);
+        const QByteArray id = SavedLink::idText(links[2].id).toLatin1();
+        bytes.replace(id, id.toLower()); // a foreign spelling of one link
+        h.dir.write("links.json", bytes);
+        OpenStore& store = h.open();
+        store.editLink(links[1].id, [](SavedLink& l) { l.note = "changed"; });
+        store.persist();
+        QCOMPARE(h.file("links.json"), LibraryCodec::encodeLinks(store.links()));
+    }
+
     // Deleting a link records one deletion with the write time and writes both files; a following write
     // without changes rewrites only links.json and still tells sync, with two empty lists.
     void deletionRecords()
