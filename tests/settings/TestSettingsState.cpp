@@ -5,6 +5,7 @@
 #include "settings/LoginSwitch.h"
 #include "store/LibraryNav.h"
 #include "store/SettingsTab.h"
+#include "support/FakeLoginItem.h"
 #include "support/FakeScheduler.h"
 #include "support/RecordingNotice.h"
 
@@ -14,28 +15,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// A login item that answers as told: a refusal for each call, and the status afterwards.
-class FakeLoginItem final : public LoginItem
-{
-public:
-    std::optional<QString> refusal;
-    Status after = Status::Enabled;
-    QList<bool> calls; // true for register
-
-    std::optional<QString> registerItem() override
-    {
-        calls.append(true);
-        return refusal;
-    }
-    std::optional<QString> unregisterItem() override
-    {
-        calls.append(false);
-        return refusal;
-    }
-    Status status() const override { return after; }
-    QString approvalHint() const override { return QStringLiteral("Allow it over there"); }
-};
 
 // What the accent picker runs on.
 struct Kit

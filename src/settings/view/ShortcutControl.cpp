@@ -1,0 +1,161 @@
+#include "settings/view/ShortcutControl.h"
+
+#include "capture/CaptureController.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/PlainButton.h"
+#include "linkactions/view/Keycap.h"
+#include "settings/ShortcutRecorder.h"
+#include "store/Notice.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+const QString kPrompt = QStringLiteral("Press new keys…");
+
+QFont promptFont()
+{
+    return Fonts::rounded(12.5, QFont::DemiBold);
+}
+
+// "Press new keys…" on an accent capsule, 28 high with 10 points each side.
+class RecordingPrompt : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override
+    {
+        return {int(std::ceil(QFontMetricsF(promptFont()).horizontalAdvance(kPrompt) + 20)), 28};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Look look(this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.tint(0.1f, 0.15f));
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.setFont(promptFont());
+        painter.setPen(look.accent());
+        painter.drawText(rect(), Qt::AlignCenter, kPrompt);
+    }
+};
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, QWidget* parent)
+    : QWidget(parent), m_capture(capture), m_notice(notice), m_recorder(new ShortcutRecorder(capture, notice, this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    m_capsRow = new QHBoxLayout;
+    m_capsRow->setSpacing(5);
+    row->addLayout(m_capsRow);
+    m_prompt = new RecordingPrompt(this);
+    m_prompt->setAccessibleName(kPrompt);
+    row->addWidget(m_prompt);
+    row->addSpacing(9 - 5);
+    m_button = new PlainButton(QStringLiteral("Change"), {}, this);
+    row->addWidget(m_button);
+    connect(m_button, &QAbstractButton::clicked, this, [this] {
+        if (m_recorder->recording())
+            m_recorder->stop(true);
+        else
+            m_recorder->start([this](bool ok) { finished(ok); });
+    });
+    connect(m_recorder, &ShortcutRecorder::recordingChanged, this, &ShortcutControl::refresh);
+    connect(&m_capture, &CaptureController::shortcutChanged, this, &ShortcutControl::refresh);
+    refresh();
+}
+
+ShortcutControl::~ShortcutControl()
+{
+    qApp->removeEventFilter(this);
+}
+
+void ShortcutControl::refresh()
+{
+    const bool recording = m_recorder->recording();
+    if (recording)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+    qDeleteAll(m_caps);
+    m_caps.clear();
+    if (!recording) {
+        for (const QString& key : m_capture.shortcutKeys()) {
+            auto* cap = new Keycap(key, this);
+            m_capsRow->addWidget(cap);
+            m_caps.append(cap);
+        }
+    }
+    m_prompt->setVisible(recording);
+    m_button->setText(recording ? QStringLiteral("Cancel") : QStringLiteral("Change"));
+    m_button->updateGeometry();
+    updateGeometry();
+}
+
+void ShortcutControl::finished(bool ok)
+{
+    if (ok) {
+        ++m_pressTick;
+        m_notice.show(QStringLiteral("keyboard-duotone"),
+                      QStringLiteral("Pluck shortcut is now ") + m_capture.shortcutSymbols(), {});
+    } else {
+        m_notice.show(QStringLiteral("warning-circle-duotone"), QStringLiteral("That shortcut is taken. Try another."),
+                      {});
+    }
+}
+
+bool ShortcutControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    if (!m_recorder->recording())
+        return false;
+    // Taken where it first arrives (the window), so no widget sees it. A modifier alone waits for its key.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat() || isModifierKey(key->key()))
+        return true;
+    m_recorder->keyPressed(ShortcutRecorder::fromKey(key->key(), key->modifiers(), key->text()));
+    return true;
+}
+
+void ShortcutControl::hideEvent(QHideEvent* event)
+{
+    if (m_recorder->recording())
+        m_recorder->stop(true);
+    QWidget::hideEvent(event);
+}

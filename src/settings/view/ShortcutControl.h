@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class CaptureController;
+class Keycap;
+class Notice;
+class PlainButton;
+class QHBoxLayout;
+class ShortcutRecorder;
+
+// The shortcut recorder's view, for the settings page and the setup window: the shortcut's key caps (or,
+// while recording, "Press new keys…" on an accent capsule) followed by "Change" (or "Cancel"). While it
+// records, every key press of the application goes to the recorder. Announces the outcome with a notice:
+// "Pluck shortcut is now …" or "That shortcut is taken. Try another."; Escape ends quietly. Hiding the
+// control ends a recording and resumes the old shortcut.
+class ShortcutControl : public QWidget
+{
+    Q_OBJECT
+public:
+    ShortcutControl(CaptureController& capture, Notice& notice, QWidget* parent = nullptr);
+    ~ShortcutControl() override;
+
+    ShortcutRecorder& recorder() const { return *m_recorder; }
+    PlainButton* button() const { return m_button; }
+    QWidget* prompt() const { return m_prompt; }
+    QList<Keycap*> keycaps() const { return m_caps; }
+    // Raised each time a new shortcut has been set.
+    int pressTick() const { return m_pressTick; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refresh();
+    void finished(bool ok);
+
+    CaptureController& m_capture;
+    Notice& m_notice;
+    ShortcutRecorder* m_recorder;
+    QHBoxLayout* m_capsRow;
+    QWidget* m_prompt;
+    PlainButton* m_button;
+    QList<Keycap*> m_caps;
+    int m_pressTick = 0;
+};
