@@ -40,3 +40,6 @@ void addShellPages(GalleryPages& pages);
 // The tray popover: an empty library, a search without matches, a full list with pins and chips, the review
 // card, and the popover in each accent.
 void addPopoverPages(GalleryPages& pages);
+// The settings pane on each tab (General recording and not, Appearance fresh and chosen, Updates), the tab
+// strip with each tab selected, and the update card.
+void addSettingsPages(GalleryPages& pages);

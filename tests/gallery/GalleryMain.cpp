@@ -46,6 +46,7 @@ int main(int argc, char* argv[])
     addToastPages(pages);
     addShellPages(pages);
     addPopoverPages(pages);
+    addSettingsPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;

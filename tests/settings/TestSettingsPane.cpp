@@ -144,7 +144,8 @@ private slots:
         click(page->presence()->item("dock"));
         QCOMPARE(f.h.defaults.value("appPresence"), QVariant("dock"));
         QCOMPARE(f.presenceUpdates, 1);
-        QCOMPARE(page->presenceRow()->subtitle(), QStringLiteral("Click Brambin in your task bar to open your library"));
+        QCOMPARE(page->presenceRow()->subtitle(),
+                 QStringLiteral("Click Brambin in your task bar to open your library"));
 
         page->openLinksMenu()->actions().at(1)->trigger();
         QCOMPARE(f.h.defaults.value("openInSource"), QVariant(false));
@@ -222,6 +223,13 @@ private slots:
         page->hide();
         QVERIFY(!control->recorder().recording());
         QCOMPARE(f.h.hotKey.registered(), FakeHotKey::Combination(40, 0x1800));
+
+        // A page that goes away while recording resumes the shortcut too.
+        page->show();
+        click(page->shortcut()->button());
+        QVERIFY(!f.h.hotKey.isRegistered());
+        page.reset();
+        QCOMPARE(f.h.hotKey.registered(), FakeHotKey::Combination(40, 0x1800));
     }
 
     // Appearance on a fresh install: exact rows and the absent values shown; the theme is applied on a later
@@ -231,20 +239,20 @@ private slots:
         SettingsFixture f;
         f.h.theme.applied.clear(); // the store applies it at start
         auto page = shown<AppearanceSettings>(f);
-        const QStringList expected{
-            "# Look",
-            "Theme | System follows your Mac's light and dark setting | first",
-            "Accent colour | Buttons, selections and the toggle you just flipped",
-            "Menu bar icon | What sits next to your clock",
-            "# Motion",
-            "Animations | Springs, glides and little moves. Your desktop's animations setting also turns them off | first",
-            "Pluck bubble | How “Plucked!” appears",
-            "# Library",
-            "Show folders as | How All folders opens | first",
-            "Row size | Compact fits about a third more links",
-            "Link previews | Each page's preview image and summary, fetched from its site",
-            "Show site icons | Fetched from each site; off keeps the list quieter",
-            "Highlight unread links | Links you haven't opened stay bold, like unread mail"};
+        const QStringList expected{"# Look",
+                                   "Theme | System follows your Mac's light and dark setting | first",
+                                   "Accent colour | Buttons, selections and the toggle you just flipped",
+                                   "Menu bar icon | What sits next to your clock",
+                                   "# Motion",
+                                   "Animations | Springs, glides and little moves. Your desktop's animations setting "
+                                   "also turns them off | first",
+                                   "Pluck bubble | How “Plucked!” appears",
+                                   "# Library",
+                                   "Show folders as | How All folders opens | first",
+                                   "Row size | Compact fits about a third more links",
+                                   "Link previews | Each page's preview image and summary, fetched from its site",
+                                   "Show site icons | Fetched from each site; off keeps the list quieter",
+                                   "Highlight unread links | Links you haven't opened stay bold, like unread mail"};
         QCOMPARE(rowTexts(page->groups()), expected);
         QCOMPARE(page->picker("theme")->selection(), QStringLiteral("system"));
         QCOMPARE(page->accent().ring(), QStringLiteral("acid"));
@@ -331,7 +339,8 @@ private slots:
         group.show();
         QVERIFY(group.checks()->isOn());
 
-        UpdateCard card(QStringLiteral("1.4"), QStringLiteral("1.1"), [&] { f.updates.install(); }, kit);
+        UpdateCard card(
+            QStringLiteral("1.4"), QStringLiteral("1.1"), [&] { f.updates.install(); }, kit);
         card.resize(card.sizeHint());
         card.show();
         QCOMPARE(card.detail(), QStringLiteral("Version 1.4 · you have 1.1"));

@@ -21,7 +21,7 @@ namespace {
 struct Reading
 {
     QString absent;
-    QString whenTrue;  // set for a Boolean setting
+    QString whenTrue; // set for a Boolean setting
     QString whenFalse;
 
     bool boolean() const { return !whenTrue.isEmpty(); }
@@ -32,10 +32,7 @@ struct Reading
         const bool on = defaults.holdsBool(key) ? defaults.boolValue(key) : absent == whenTrue;
         return on ? whenTrue : whenFalse;
     }
-    QVariant stored(const QString& value) const
-    {
-        return boolean() ? QVariant(value == whenTrue) : QVariant(value);
-    }
+    QVariant stored(const QString& value) const { return boolean() ? QVariant(value == whenTrue) : QVariant(value); }
 };
 
 const QHash<QString, Reading>& readings()
@@ -122,7 +119,8 @@ AppearanceSettings::AppearanceSettings(const SettingsServices& services, QWidget
 
     SettingsGroup* motion = addGroup(QStringLiteral("Motion"));
     addRow(motion, "sparkle-duotone", TilePaint::Lavender, QStringLiteral("Animations"),
-           m_services.sentences.animationsDetail, addToggle(QStringLiteral("animations"), QStringLiteral("Animations")));
+           m_services.sentences.animationsDetail,
+           addToggle(QStringLiteral("animations"), QStringLiteral("Animations")));
     auto* bubble = new QWidget;
     auto* bubbleRow = new QHBoxLayout(bubble);
     bubbleRow->setContentsMargins(0, 0, 0, 0);
@@ -134,9 +132,10 @@ AppearanceSettings::AppearanceSettings(const SettingsServices& services, QWidget
     addRow(motion, "hand-grabbing-duotone", TilePaint::Sky, QStringLiteral("Pluck bubble"),
            QStringLiteral("How “Plucked!” appears"), bubble);
     connect(m_preview, &QAbstractButton::clicked, this, [this] {
-        const QString icon = m_services.defaults.stringValue(QStringLiteral("menuIcon")).value_or(QStringLiteral("hand"));
-        m_services.toast.show({Prefs::iconName(icon), QStringLiteral("Plucked!"),
-                               QStringLiteral("This is how it looks"), [] {}});
+        const QString icon =
+            m_services.defaults.stringValue(QStringLiteral("menuIcon")).value_or(QStringLiteral("hand"));
+        m_services.toast.show(
+            {Prefs::iconName(icon), QStringLiteral("Plucked!"), QStringLiteral("This is how it looks"), [] {}});
     });
 
     SettingsGroup* library = addGroup(QStringLiteral("Library"));

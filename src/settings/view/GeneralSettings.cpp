@@ -103,7 +103,8 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
     column->addWidget(m_plucking);
 
     m_everyday = new SettingsGroup(QStringLiteral("Everyday"));
-    m_presenceRow = new SettingsRow(QStringLiteral("desktop-duotone"), TilePaint::Sky, QStringLiteral("Show Brambin in"));
+    m_presenceRow =
+        new SettingsRow(QStringLiteral("desktop-duotone"), TilePaint::Sky, QStringLiteral("Show Brambin in"));
     m_presenceShown = Prefs::presence(defaults);
     m_presence = picker({{"menubar", "Menu bar"}, {"both", "Dock & menu bar"}, {"dock", "Dock"}}, m_presenceShown, kit);
     m_presenceRow->setTrailing(m_presence);
@@ -115,8 +116,9 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
     m_login->setAccessibleName(login->title());
     login->setTrailing(m_login);
     m_everyday->addRow(login);
-    auto* links = new SettingsRow(QStringLiteral("app-window-duotone"), TilePaint::Rose, QStringLiteral("Open links in"),
-                                  QStringLiteral("Where saved links go when you click them"));
+    auto* links =
+        new SettingsRow(QStringLiteral("app-window-duotone"), TilePaint::Rose, QStringLiteral("Open links in"),
+                        QStringLiteral("Where saved links go when you click them"));
     m_openLinks = new OpenLinksButton;
     m_openLinks->setCursor(Qt::PointingHandCursor);
     m_menu = new QMenu(this);

@@ -8,8 +8,8 @@
 #include "settings/view/UpdatesGroup.h"
 #include "store/LibraryNav.h"
 
-#include <QHBoxLayout>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -22,7 +22,8 @@ constexpr int kPadding = 24;
 class HeaderText : public QWidget
 {
 public:
-    HeaderText(QString text, QFont font, ColorPair color) : m_text(std::move(text)), m_font(std::move(font)), m_color(color)
+    HeaderText(QString text, QFont font, ColorPair color)
+        : m_text(std::move(text)), m_font(std::move(font)), m_color(color)
     {
         setAccessibleName(m_text);
     }

@@ -99,6 +99,10 @@ ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, QWi
 ShortcutControl::~ShortcutControl()
 {
     qApp->removeEventFilter(this);
+    // The recorder goes after this widget's own parts: it ends a recording now, without telling a half-gone view.
+    m_recorder->disconnect(this);
+    if (m_recorder->recording())
+        m_recorder->stop(true);
 }
 
 void ShortcutControl::refresh()
@@ -108,6 +112,13 @@ void ShortcutControl::refresh()
         qApp->installEventFilter(this);
     else
         qApp->removeEventFilter(this);
+    // While the control leaves the screen (its window may be going away) no widget is made; it is brought up
+    // to date when it shows again.
+    if (m_leaving) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     qDeleteAll(m_caps);
     m_caps.clear();
     if (!recording) {
@@ -155,7 +166,17 @@ bool ShortcutControl::eventFilter(QObject* watched, QEvent* event)
 
 void ShortcutControl::hideEvent(QHideEvent* event)
 {
-    if (m_recorder->recording())
+    if (m_recorder->recording()) {
+        m_leaving = true;
         m_recorder->stop(true);
+        m_leaving = false;
+    }
     QWidget::hideEvent(event);
+}
+
+void ShortcutControl::showEvent(QShowEvent* event)
+{
+    if (m_stale)
+        refresh();
+    QWidget::showEvent(event);
 }

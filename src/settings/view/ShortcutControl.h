@@ -31,6 +31,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
@@ -44,4 +45,6 @@ private:
     PlainButton* m_button;
     QList<Keycap*> m_caps;
     int m_pressTick = 0;
+    bool m_leaving = false;
+    bool m_stale = false;
 };

@@ -36,8 +36,8 @@ double headHeight()
 UpdateCard::UpdateCard(const QString& version, const QString& appVersion, std::function<void()> install,
                        const ControlKit& kit, QWidget* parent)
     : QWidget(parent), m_version(version), m_appVersion(appVersion),
-      m_button(new DSButton(QStringLiteral("Update now"), QStringLiteral("download-simple-duotone"), true, true, kit,
-                            this))
+      m_button(
+          new DSButton(QStringLiteral("Update now"), QStringLiteral("download-simple-duotone"), true, true, kit, this))
 {
     setAccessibleName(QStringLiteral("Update available"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -60,9 +60,8 @@ QSize UpdateCard::sizeHint() const
 void UpdateCard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_button->setGeometry(QRectF(kPadding, kPadding + headHeight() + kSpacing, width() - 2 * kPadding,
-                                 DSButton::kHeight)
-                              .toRect());
+    m_button->setGeometry(
+        QRectF(kPadding, kPadding + headHeight() + kSpacing, width() - 2 * kPadding, DSButton::kHeight).toRect());
 }
 
 void UpdateCard::paintEvent(QPaintEvent*)
