@@ -1,12 +1,12 @@
 #include "Gallery.h"
 #include "settings/SettingsFixture.h"
+#include "settings/ShortcutRecorder.h"
 #include "settings/view/AppearanceSettings.h"
 #include "settings/view/GeneralSettings.h"
 #include "settings/view/SettingsPane.h"
 #include "settings/view/SettingsTabStrip.h"
 #include "settings/view/ShortcutControl.h"
 #include "settings/view/UpdateCard.h"
-#include "settings/ShortcutRecorder.h"
 
 #include <QVBoxLayout>
 
@@ -90,8 +90,8 @@ void addSettingsPages(GalleryPages& pages)
     pages.append({QStringLiteral("update-card"), [] {
                       return new SettingsPage({260, 150}, [](SettingsFixture& f, QVBoxLayout& column) {
                           column.setContentsMargins(16, 16, 16, 16);
-                          column.addWidget(
-                              new UpdateCard(QStringLiteral("1.4"), QStringLiteral("1.1"), [] {}, f.services().kit));
+                          column.addWidget(new UpdateCard(
+                              QStringLiteral("1.4"), QStringLiteral("1.1"), [] {}, f.services().kit));
                           column.addStretch(1);
                       });
                   }});

@@ -211,6 +211,8 @@ private slots:
         QCOMPARE(f.h.notice.shown[0].text, QStringLiteral("Pluck shortcut is now Super+Alt+K"));
         QCOMPARE(control->pressTick(), 1);
         QCOMPARE(control->keycaps().size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(control->capPressing(i));
         QCOMPARE(control->button()->text(), QStringLiteral("Change"));
 
         click(control->button());

@@ -83,7 +83,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
     auto* pluck = new SettingsRow(QStringLiteral("hand-grabbing-duotone"), TilePaint::Sky,
                                   QStringLiteral("Pluck this tab"), QStringLiteral("Saves the tab you're looking at"));
     if (m_services.capture) {
-        m_shortcut = new ShortcutControl(*m_services.capture, m_services.notice);
+        m_shortcut = new ShortcutControl(*m_services.capture, m_services.notice, kit, m_services.scheduler);
         pluck->setTrailing(m_shortcut);
     }
     m_plucking->addRow(pluck);

@@ -4,7 +4,9 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/PlainButton.h"
+#include "design/motion/IconMotion.h"
 #include "linkactions/view/Keycap.h"
+#include "motion/Moves.h"
 #include "settings/ShortcutRecorder.h"
 #include "store/Notice.h"
 
@@ -48,6 +50,31 @@ protected:
     }
 };
 
+// A key cap that dips when the shortcut it belongs to is new: the n-th one after n × 0.12 s.
+class PressingKeycap : public Keycap
+{
+public:
+    PressingKeycap(const QString& label, int index, int tick, const ControlKit& kit, Scheduler& scheduler,
+                   QWidget* parent)
+        : Keycap(label, parent), m_motion(this, kit.motion, kit.clock, scheduler)
+    {
+        m_motion.setMove(Moves::keyPress(index), {0.5, 0.5});
+        m_motion.setTrigger(tick);
+    }
+    IconMotion& motion() { return m_motion; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setTransform(m_motion.transform(rect()), true);
+        paint(painter, {0, 0}, label(), Look(this));
+    }
+
+private:
+    IconMotion m_motion;
+};
+
 bool isModifierKey(int key)
 {
     switch (key) {
@@ -70,8 +97,10 @@ bool isModifierKey(int key)
 
 } // namespace
 
-ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, QWidget* parent)
-    : QWidget(parent), m_capture(capture), m_notice(notice), m_recorder(new ShortcutRecorder(capture, notice, this))
+ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, const ControlKit& kit,
+                                 Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_capture(capture), m_notice(notice), m_kit(kit), m_scheduler(scheduler),
+      m_recorder(new ShortcutRecorder(capture, notice, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -122,8 +151,9 @@ void ShortcutControl::refresh()
     qDeleteAll(m_caps);
     m_caps.clear();
     if (!recording) {
-        for (const QString& key : m_capture.shortcutKeys()) {
-            auto* cap = new Keycap(key, this);
+        const QStringList keys = m_capture.shortcutKeys();
+        for (int i = 0; i < keys.size(); ++i) {
+            auto* cap = new PressingKeycap(keys[i], i, m_pressTick, m_kit, m_scheduler, this);
             m_capsRow->addWidget(cap);
             m_caps.append(cap);
         }
@@ -134,10 +164,17 @@ void ShortcutControl::refresh()
     updateGeometry();
 }
 
+bool ShortcutControl::capPressing(int index) const
+{
+    return index < m_caps.size() && static_cast<PressingKeycap*>(m_caps[index])->motion().choreo().playing();
+}
+
 void ShortcutControl::finished(bool ok)
 {
     if (ok) {
         ++m_pressTick;
+        for (Keycap* cap : std::as_const(m_caps))
+            static_cast<PressingKeycap*>(cap)->motion().setTrigger(m_pressTick);
         m_notice.show(QStringLiteral("keyboard-duotone"),
                       QStringLiteral("Pluck shortcut is now ") + m_capture.shortcutSymbols(), {});
     } else {

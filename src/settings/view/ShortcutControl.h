@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/controls/ControlKit.h"
+
 #include <QWidget>
 
 class CaptureController;
@@ -7,6 +9,7 @@ class Keycap;
 class Notice;
 class PlainButton;
 class QHBoxLayout;
+class Scheduler;
 class ShortcutRecorder;
 
 // The shortcut recorder's view, for the settings page and the setup window: the shortcut's key caps (or,
@@ -18,15 +21,18 @@ class ShortcutControl : public QWidget
 {
     Q_OBJECT
 public:
-    ShortcutControl(CaptureController& capture, Notice& notice, QWidget* parent = nullptr);
+    ShortcutControl(CaptureController& capture, Notice& notice, const ControlKit& kit, Scheduler& scheduler,
+                    QWidget* parent = nullptr);
     ~ShortcutControl() override;
 
     ShortcutRecorder& recorder() const { return *m_recorder; }
     PlainButton* button() const { return m_button; }
     QWidget* prompt() const { return m_prompt; }
     QList<Keycap*> keycaps() const { return m_caps; }
-    // Raised each time a new shortcut has been set.
+    // Raised each time a new shortcut has been set; the key caps then dip one after another.
     int pressTick() const { return m_pressTick; }
+    // Whether the n-th key cap is playing its dip.
+    bool capPressing(int index) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +45,8 @@ private:
 
     CaptureController& m_capture;
     Notice& m_notice;
+    const ControlKit m_kit;
+    Scheduler& m_scheduler;
     ShortcutRecorder* m_recorder;
     QHBoxLayout* m_capsRow;
     QWidget* m_prompt;
