@@ -5,12 +5,14 @@
 #include "base/RenameMigration.h"
 #include "capture/CaptureController.h"
 #include "design/Design.h"
+#include "feedback/AppInfo.h"
 #include "feedback/FeedbackSender.h"
 #include "library/LibraryWindow.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
+#include "settings/view/UpdatePrompts.h"
 #include "store/LinkStore.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
@@ -18,6 +20,8 @@
 #include "toasts/ToastPresenter.h"
 #include "toasts/view/NoticeHost.h"
 #include "toasts/view/TopPanel.h"
+#include "updates/FeedUpdater.h"
+#include "updates/UpdateState.h"
 
 #include <QGuiApplication>
 
@@ -101,6 +105,13 @@ BrambinApp::BrambinApp(const Platform& platform)
     if (platform.wake)
         QObject::connect(platform.wake, &WakeSource::woke, &m_activity, &AppActivity::didWake);
 
+    m_updater = std::make_unique<FeedUpdater>(
+        FeedUpdater::Services{m_defaults, m_clock, m_scheduler, m_network, AppInfo::version()});
+    // A release found by a scheduled check is put in a dialog only while one of the windows is active.
+    m_updates = std::make_unique<UpdateState>(
+        *m_updater, m_defaults, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+    m_updatePrompts = std::make_unique<UpdatePrompts>(*m_updates, AppInfo::version());
+
     m_shell = std::make_unique<AppShell>(AppShell::Services{
         .defaults = m_defaults,
         .clock = m_clock,
@@ -111,9 +122,9 @@ BrambinApp::BrambinApp(const Platform& platform)
         .syncEntitled = [this] { return m_sync->entitled(); },
         .syncCheck = [this] { m_sync->fetchNow(); },
         .compileBlocker = platform.compileBlocker,
-        // No first-run setup window and no update owner in this build yet.
+        // No first-run setup window in this build yet.
         .showSetup = {},
-        .touchUpdates = {},
+        .touchUpdates = [this] { m_updater->start(); },
     });
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(),
@@ -132,6 +143,7 @@ BrambinApp::BrambinApp(const Platform& platform)
         .capture = m_capture.get(),
         .icons = m_siteIconImages.get(),
         .syncCheck = [this] { m_sync->fetchNow(); },
+        .updates = m_updates.get(),
     });
 }
 
@@ -150,6 +162,9 @@ BrambinApp::~BrambinApp()
 {
     m_popover.reset();
     m_shell.reset();
+    m_updatePrompts.reset();
+    m_updates.reset();
+    m_updater.reset();
     m_siteIconImages.reset();
     m_siteIcons.reset();
     m_capture.reset();

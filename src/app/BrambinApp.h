@@ -26,6 +26,7 @@ class BrowserPresence;
 class CaptureController;
 class Compositor;
 class Design;
+class FeedUpdater;
 class FeedbackSender;
 class Motion;
 class NoticeModel;
@@ -34,6 +35,8 @@ class SiteIconImages;
 class SiteIcons;
 class ToastPresenter;
 class TopPanel;
+class UpdatePrompts;
+class UpdateState;
 class FrontmostApplication;
 class HotKey;
 class LinkStore;
@@ -84,6 +87,7 @@ public:
     Previews& previews() const { return *m_previews; }
     Defaults& defaults() { return m_defaults; }
     const Motion& motion() const { return *m_motion; }
+    UpdateState& updates() const { return *m_updates; }
 
 private:
     Defaults m_defaults;
@@ -127,6 +131,11 @@ private:
     // Site icons for the lists, fetched through the guarded fetcher and decoded on first use.
     std::unique_ptr<SiteIcons> m_siteIcons;
     std::unique_ptr<SiteIconImages> m_siteIconImages;
+    // New releases: the feed is read once a day once launched; what a check finds shows in the library's
+    // sidebar, the popover's strip and, when it is to be told now, a small dialog.
+    std::unique_ptr<FeedUpdater> m_updater;
+    std::unique_ptr<UpdateState> m_updates;
+    std::unique_ptr<UpdatePrompts> m_updatePrompts;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
 };

@@ -6,6 +6,7 @@
 #include "popover/view/PopoverView.h"
 #include "store/LibraryNav.h"
 #include "toasts/view/NoticeHost.h"
+#include "updates/UpdateState.h"
 
 #include <QCoreApplication>
 
@@ -54,10 +55,14 @@ void PopoverBridge::showFeedback(Feedback) {}
 
 std::optional<QString> PopoverBridge::availableUpdate() const
 {
-    return std::nullopt;
+    return m_services.updates ? m_services.updates->available() : std::nullopt;
 }
 
-void PopoverBridge::installUpdate() {}
+void PopoverBridge::installUpdate()
+{
+    if (m_services.updates)
+        m_services.updates->install();
+}
 
 void PopoverBridge::checkSync()
 {

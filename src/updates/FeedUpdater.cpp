@@ -64,13 +64,14 @@ void FeedUpdater::schedule()
     }
     if (!m_started || !automaticallyChecks())
         return;
-    // The next check is one interval after the last one, or now when that time has passed (or never was).
+    // The next check is one interval after the last one, or shortly when that time has passed (or never was).
     const QDateTime now = m_clock.now();
     const QVariant last = m_defaults.value(QLatin1String(kLastCheckKey));
-    std::chrono::milliseconds delay = 0ms;
+    std::chrono::milliseconds delay = kSettle;
     if (last.typeId() == QMetaType::QDateTime) {
         const qint64 wait = now.msecsTo(last.toDateTime().addMSecs(std::chrono::milliseconds(kInterval).count()));
-        delay = std::chrono::milliseconds(std::clamp<qint64>(wait, 0, std::chrono::milliseconds(kInterval).count()));
+        delay = std::chrono::milliseconds(std::clamp<qint64>(wait, std::chrono::milliseconds(kSettle).count(),
+                                                             std::chrono::milliseconds(kInterval).count()));
     }
     m_next = m_scheduler.after(delay, [this] {
         m_next.reset();

@@ -24,6 +24,8 @@ public:
     static constexpr auto kLastCheckKey = "updaterLastCheck";
     static constexpr auto kBuiltInFeed = "https://brambin.app/appcast.xml";
     static constexpr std::chrono::hours kInterval{24};
+    // A check due at start-up waits this long, so launching stays quick.
+    static constexpr std::chrono::seconds kSettle{60};
     // Larger answers are not a feed.
     static constexpr qint64 kMaxBytes = 2 * 1024 * 1024;
 

@@ -212,6 +212,15 @@ private slots:
         f.scheduler.advance(24h);
         QVERIFY(QTest::qWaitFor([&] { return f.found.count() == 1; }, 5000));
 
+        // Never checked: the first check waits a minute after start.
+        Feed fresh;
+        fresh.serve(feed({item("1.2")}));
+        fresh.updater.start();
+        fresh.scheduler.advance(59s);
+        QCOMPARE(fresh.server.requests().size(), 0);
+        fresh.scheduler.advance(1s);
+        QVERIFY(QTest::qWaitFor([&] { return fresh.state.available().has_value(); }, 5000));
+
         QVERIFY(f.updater.automaticallyChecks());
         f.updater.setAutomaticallyChecks(false);
         QCOMPARE(f.defaults.value(FeedUpdater::kChecksKey), QVariant(false));
