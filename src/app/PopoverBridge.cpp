@@ -28,6 +28,10 @@ PopoverBridge::PopoverBridge(Services services) : m_services(std::move(services)
     PopoverWindow& window = m_services.shell.popover();
     window.setContent(m_view);
     QObject::connect(&window, &PopoverWindow::appeared, m_view, [view = m_view] { view->appeared(); });
+    // A release found while the popover is open shows in its strip at once.
+    if (m_services.updates)
+        QObject::connect(m_services.updates, &UpdateState::availableChanged, m_view,
+                         [view = m_view] { view->refresh(); });
 }
 
 // The view goes with the popover window; the content it reads is ours and outlives it only until here.
