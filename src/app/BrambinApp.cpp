@@ -34,7 +34,7 @@ BrambinApp::BrambinApp(const Platform& platform)
                     m_pageReader.fetch(url, &m_model, std::move(done));
                 }},
                m_defaults),
-      m_previewFetch(m_fetcher, m_thumbnailer)
+      m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);

@@ -39,6 +39,7 @@ class UpdatePrompts;
 class UpdateState;
 class FrontmostApplication;
 class HotKey;
+class LoginItem;
 class LinkStore;
 class Previews;
 class SoundPlayer;
@@ -71,6 +72,8 @@ public:
         std::function<void()> compileBlocker;
         // Whether a compositing manager draws translucent windows; none: assumed, as on most desktops.
         const Compositor* compositor = nullptr;
+        // The entry that opens the application at login, for the General settings; none: the switch stays off.
+        LoginItem* loginItem = nullptr;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -88,6 +91,7 @@ public:
     Defaults& defaults() { return m_defaults; }
     const Motion& motion() const { return *m_motion; }
     UpdateState& updates() const { return *m_updates; }
+    LoginItem* loginItem() const { return m_loginItem; }
 
 private:
     Defaults m_defaults;
@@ -136,6 +140,7 @@ private:
     std::unique_ptr<FeedUpdater> m_updater;
     std::unique_ptr<UpdateState> m_updates;
     std::unique_ptr<UpdatePrompts> m_updatePrompts;
+    LoginItem* m_loginItem;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
 };
