@@ -9,6 +9,7 @@
 #include "platform/linux/CompositorX11.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
+#include "platform/linux/LoginItemXdg.h"
 #include "platform/linux/SoundPlayerQtMultimedia.h"
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WakeSourceLogind.h"
@@ -64,9 +65,11 @@ int main(int argc, char* argv[])
     // on a worker thread, so the first page shown need not wait for them.
     FileRuleListStore ruleStore;
     Blocker blocker(&ruleStore, AppInfo::version(), &ViewerEngine::bundledBlocklist);
+    // Opening at login starts this very program, wherever it was installed.
+    LoginItemXdg loginItem(QCoreApplication::applicationFilePath());
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
-                      &compositor});
+                      &compositor, &loginItem});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

@@ -5,6 +5,7 @@
 #include "base/RenameMigration.h"
 #include "capture/CaptureController.h"
 #include "design/Design.h"
+#include "feedback/AppInfo.h"
 #include "feedback/FeedbackSender.h"
 #include "library/view/LibraryScreens.h"
 #include "library/view/LibraryView.h"
@@ -14,6 +15,7 @@
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
 #include "sidebar/view/AppIcon.h"
+#include "settings/view/UpdatePrompts.h"
 #include "store/LinkStore.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
@@ -21,6 +23,8 @@
 #include "toasts/ToastPresenter.h"
 #include "toasts/view/NoticeHost.h"
 #include "toasts/view/TopPanel.h"
+#include "updates/FeedUpdater.h"
+#include "updates/UpdateState.h"
 
 #include <QGuiApplication>
 
@@ -33,7 +37,7 @@ BrambinApp::BrambinApp(const Platform& platform)
                     m_pageReader.fetch(url, &m_model, std::move(done));
                 }},
                m_defaults),
-      m_previewFetch(m_fetcher, m_thumbnailer)
+      m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -104,6 +108,13 @@ BrambinApp::BrambinApp(const Platform& platform)
     if (platform.wake)
         QObject::connect(platform.wake, &WakeSource::woke, &m_activity, &AppActivity::didWake);
 
+    m_updater = std::make_unique<FeedUpdater>(
+        FeedUpdater::Services{m_defaults, m_clock, m_scheduler, m_network, AppInfo::version()});
+    // A release found by a scheduled check is put in a dialog only while one of the windows is active.
+    m_updates = std::make_unique<UpdateState>(
+        *m_updater, m_defaults, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+    m_updatePrompts = std::make_unique<UpdatePrompts>(*m_updates, AppInfo::version());
+
     m_shell = std::make_unique<AppShell>(AppShell::Services{
         .defaults = m_defaults,
         .clock = m_clock,
@@ -114,9 +125,9 @@ BrambinApp::BrambinApp(const Platform& platform)
         .syncEntitled = [this] { return m_sync->entitled(); },
         .syncCheck = [this] { m_sync->fetchNow(); },
         .compileBlocker = platform.compileBlocker,
-        // No first-run setup window and no update owner in this build yet.
+        // No first-run setup window in this build yet.
         .showSetup = {},
-        .touchUpdates = {},
+        .touchUpdates = [this] { m_updater->start(); },
     });
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
@@ -146,6 +157,7 @@ BrambinApp::BrambinApp(const Platform& platform)
         .capture = m_capture.get(),
         .icons = m_siteIconImages.get(),
         .syncCheck = [this] { m_sync->fetchNow(); },
+        .updates = m_updates.get(),
     });
 }
 
@@ -165,6 +177,9 @@ BrambinApp::~BrambinApp()
     m_popover.reset();
     m_shell.reset();
     m_appIcons.reset();
+    m_updatePrompts.reset();
+    m_updates.reset();
+    m_updater.reset();
     m_siteIconImages.reset();
     m_siteIcons.reset();
     m_capture.reset();

@@ -27,6 +27,7 @@ class BrowserPresence;
 class CaptureController;
 class Compositor;
 class Design;
+class FeedUpdater;
 class FeedbackSender;
 class Motion;
 class NoticeModel;
@@ -35,8 +36,11 @@ class SiteIconImages;
 class SiteIcons;
 class ToastPresenter;
 class TopPanel;
+class UpdatePrompts;
+class UpdateState;
 class FrontmostApplication;
 class HotKey;
+class LoginItem;
 class LinkStore;
 class Previews;
 class SoundPlayer;
@@ -69,6 +73,8 @@ public:
         std::function<void()> compileBlocker;
         // Whether a compositing manager draws translucent windows; none: assumed, as on most desktops.
         const Compositor* compositor = nullptr;
+        // The entry that opens the application at login, for the General settings; none: the switch stays off.
+        LoginItem* loginItem = nullptr;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -85,6 +91,8 @@ public:
     Previews& previews() const { return *m_previews; }
     Defaults& defaults() { return m_defaults; }
     const Motion& motion() const { return *m_motion; }
+    UpdateState& updates() const { return *m_updates; }
+    LoginItem* loginItem() const { return m_loginItem; }
 
 private:
     Defaults m_defaults;
@@ -130,6 +138,12 @@ private:
     std::unique_ptr<SiteIconImages> m_siteIconImages;
     // Installed browsers' icons for the sidebar and the links list.
     std::unique_ptr<AppIcon> m_appIcons;
+    // New releases: the feed is read once a day once launched; what a check finds shows in the library's
+    // sidebar, the popover's strip and, when it is to be told now, a small dialog.
+    std::unique_ptr<FeedUpdater> m_updater;
+    std::unique_ptr<UpdateState> m_updates;
+    std::unique_ptr<UpdatePrompts> m_updatePrompts;
+    LoginItem* m_loginItem;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
 };

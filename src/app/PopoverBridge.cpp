@@ -6,6 +6,7 @@
 #include "popover/view/PopoverView.h"
 #include "store/LibraryNav.h"
 #include "toasts/view/NoticeHost.h"
+#include "updates/UpdateState.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +28,10 @@ PopoverBridge::PopoverBridge(Services services) : m_services(std::move(services)
     PopoverWindow& window = m_services.shell.popover();
     window.setContent(m_view);
     QObject::connect(&window, &PopoverWindow::appeared, m_view, [view = m_view] { view->appeared(); });
+    // A release found while the popover is open shows in its strip at once.
+    if (m_services.updates)
+        QObject::connect(m_services.updates, &UpdateState::availableChanged, m_view,
+                         [view = m_view] { view->refresh(); });
 }
 
 // The view goes with the popover window; the content it reads is ours and outlives it only until here.
@@ -54,10 +59,14 @@ void PopoverBridge::showFeedback(Feedback) {}
 
 std::optional<QString> PopoverBridge::availableUpdate() const
 {
-    return std::nullopt;
+    return m_services.updates ? m_services.updates->available() : std::nullopt;
 }
 
-void PopoverBridge::installUpdate() {}
+void PopoverBridge::installUpdate()
+{
+    if (m_services.updates)
+        m_services.updates->install();
+}
 
 void PopoverBridge::checkSync()
 {

@@ -17,6 +17,7 @@ class NoticeHost;
 class NoticeModel;
 class PopoverView;
 class SiteIconImages;
+class UpdateState;
 
 // The tray popover's content, put into the shell's popover window, and the application's answers to what it
 // asks: its window, the library window, sync and the process. Made after the store and the shell.
@@ -35,6 +36,7 @@ public:
         CaptureController* capture = nullptr;
         SiteIconImages* icons = nullptr;
         std::function<void()> syncCheck;
+        UpdateState* updates = nullptr; // never an update, and nothing to install
     };
 
     explicit PopoverBridge(Services services);
@@ -47,7 +49,6 @@ public:
     void setNewFolderFor(const QUuid& linkId) override;
     // No feedback window in this build yet: nothing opens.
     void showFeedback(Feedback kind) override;
-    // No update owner in this build: never an update, and nothing to install.
     std::optional<QString> availableUpdate() const override;
     void installUpdate() override;
     void checkSync() override;

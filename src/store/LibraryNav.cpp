@@ -23,3 +23,11 @@ void LibraryNav::setNewFolderFor(const std::optional<QUuid>& id)
     m_newFolderFor = id;
     emit newFolderForChanged();
 }
+
+void LibraryNav::setSettingsTab(SettingsTab tab)
+{
+    if (tab == m_settingsTab)
+        return;
+    m_settingsTab = tab;
+    emit settingsTabChanged();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/LibrarySection.h"
+#include "store/SettingsTab.h"
 
 #include <QObject>
 #include <QUuid>
@@ -26,13 +27,20 @@ public:
     const std::optional<QUuid>& newFolderFor() const { return m_newFolderFor; }
     void setNewFolderFor(const std::optional<QUuid>& id);
 
+    // The tab the settings section shows; kept for the run only, so leaving and re-entering the section
+    // comes back to it. General at start.
+    SettingsTab settingsTab() const { return m_settingsTab; }
+    void setSettingsTab(SettingsTab tab);
+
 signals:
     void sectionChanged();
     void viewingChanged();
     void newFolderForChanged();
+    void settingsTabChanged();
 
 private:
     LibrarySection m_section = LibrarySection::fixed(LibrarySection::Kind::All);
     std::optional<QUuid> m_viewing;
     std::optional<QUuid> m_newFolderFor;
+    SettingsTab m_settingsTab = SettingsTab::General;
 };

@@ -17,7 +17,7 @@
 #include "design/motion/Shadow.h"
 #include "design/motion/Shapes.h"
 #include "motion/Motion.h"
-#include "settings/SyncSettingsGroup.h"
+#include "settings/view/SyncSettingsGroup.h"
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
 #include "support/RecordingNotice.h"

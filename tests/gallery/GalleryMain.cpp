@@ -50,6 +50,7 @@ int main(int argc, char* argv[])
     addFolderPages(pages);
     addLibraryPages(pages);
     addSidebarPages(pages);
+    addSettingsPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;

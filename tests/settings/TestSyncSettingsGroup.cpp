@@ -3,7 +3,7 @@
 #include "design/controls/DSToggle.h"
 #include "design/controls/SettingsRow.h"
 #include "motion/Motion.h"
-#include "settings/SyncSettingsGroup.h"
+#include "settings/view/SyncSettingsGroup.h"
 #include "support/FakeScheduler.h"
 #include "support/Settle.h"
 #include "support/SimCloud.h"

@@ -1,4 +1,4 @@
-#include "settings/SyncSettingsGroup.h"
+#include "settings/view/SyncSettingsGroup.h"
 
 #include "base/Clock.h"
 #include "base/Defaults.h"

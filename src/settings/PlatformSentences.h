@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The sentences of the settings that send the user to a place of the desktop; each platform layer words them
+// for its own desktop.
+struct PlatformSentences
+{
+    QString dockHint;         // under "Show Brambin in" while the application shows in the task bar only
+    QString animationsDetail; // the "Animations" row's subtitle, naming the desktop's own motion setting
+};

@@ -1,0 +1,146 @@
+#include "settings/view/SettingsPane.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "settings/view/AppearanceSettings.h"
+#include "settings/view/GeneralSettings.h"
+#include "settings/view/SettingsTabStrip.h"
+#include "settings/view/UpdatesGroup.h"
+#include "store/LibraryNav.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPadding = 24;
+
+// A header text drawn in a token colour resolved at paint time.
+class HeaderText : public QWidget
+{
+public:
+    HeaderText(QString text, QFont font, ColorPair color)
+        : m_text(std::move(text)), m_font(std::move(font)), m_color(color)
+    {
+        setAccessibleName(m_text);
+    }
+    QString text() const { return m_text; }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(m_font);
+        return {int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(m_font);
+        painter.setPen(Look(this)(m_color));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(m_font).elidedText(m_text, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+    ColorPair m_color;
+};
+
+} // namespace
+
+SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : QWidget(parent), m_services(services)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("header"));
+    header->setFixedHeight(kHeader);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(kPadding, 0, kPadding, 0);
+    row->setSpacing(10);
+    if (m_services.headerLead)
+        row->addWidget(m_services.headerLead);
+    auto* title = new HeaderText(QStringLiteral("Settings"), Fonts::rounded(21, QFont::ExtraBold), DS::ink);
+    title->setObjectName(QStringLiteral("title"));
+    row->addWidget(title);
+    QFont subtitleFont = font();
+    Fonts::setSize(subtitleFont, 12.5);
+    auto* subtitle = new HeaderText(QStringLiteral("How Brambin works for you · everything stays on this Mac"),
+                                    subtitleFont, DS::muted);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(subtitle, 1);
+    column->addWidget(header);
+
+    m_strip = new SettingsTabStrip(m_services.nav, m_services.kit);
+    column->addWidget(m_strip);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
+
+    connect(&m_services.nav, &LibraryNav::settingsTabChanged, this, &SettingsPane::showTab);
+    showTab();
+}
+
+QWidget* SettingsPane::makePage(SettingsTab tab)
+{
+    switch (tab) {
+    case SettingsTab::General:
+        return new GeneralSettings(m_services);
+    case SettingsTab::Appearance:
+        return new AppearanceSettings(m_services);
+    case SettingsTab::Updates:
+        if (m_services.updates) {
+            auto* page = new QWidget;
+            auto* column = new QVBoxLayout(page);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(new UpdatesGroup(*m_services.updates, m_services.appVersion, m_services.kit));
+            column->addStretch(1);
+            return page;
+        }
+        break;
+    case SettingsTab::Data:
+    case SettingsTab::Ai:
+        if (m_services.otherPage)
+            if (QWidget* page = m_services.otherPage(int(tab)))
+                return page;
+        break;
+    }
+    return new QWidget;
+}
+
+void SettingsPane::showTab()
+{
+    // Pages keep nothing across tab switches: each is made afresh, and the old one's hiding ends what it
+    // was doing (a shortcut recording resumes the old shortcut).
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    row->setSpacing(0);
+    m_page = makePage(m_services.nav.settingsTab());
+    m_page->setMaximumWidth(kPageWidth);
+    row->addWidget(m_page, 1, Qt::AlignTop);
+    row->addStretch(0);
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_scroll->setWidget(holder);
+}
+
+void SettingsPane::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Look(this)(DS::window));
+}

@@ -1,0 +1,135 @@
+#include "settings/view/SettingsTabStrip.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/Hover.h"
+#include "motion/Motion.h"
+#include "store/LibraryNav.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+
+constexpr double kIcon = 17;
+constexpr double kGap = 7;
+constexpr double kPadding = 12;
+constexpr int kSpacing = 4;
+constexpr int kSide = 20;
+constexpr double kUnderline = 2;
+
+QFont titleFont(bool selected)
+{
+    return Fonts::rounded(13, selected ? QFont::DemiBold : QFont::Medium);
+}
+
+} // namespace
+
+SettingsTabButton::SettingsTabButton(SettingsTab tab, const ControlKit& kit, QWidget* parent)
+    : QAbstractButton(parent), m_tab(tab), m_hover(new Hover(this, kit.clock, {DS::hoverWash, 0.03, 8}))
+{
+    setAccessibleName(SettingsTabs::title(tab));
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void SettingsTabButton::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+QSize SettingsTabButton::sizeHint() const
+{
+    // The width is the semibold title's, so selecting a tab moves nothing.
+    const double title = QFontMetricsF(titleFont(true)).horizontalAdvance(SettingsTabs::title(m_tab));
+    return {int(std::ceil(2 * kPadding + kIcon + kGap + title)), SettingsTabStrip::kHeight};
+}
+
+void SettingsTabButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    if (!m_selected)
+        m_hover->paint(painter, rect());
+    const QRectF icon(kPadding, (height() - kIcon) / 2, kIcon, kIcon);
+    DuoIcon::shared().paint(painter, icon, SettingsTabs::icon(m_tab), m_selected ? look.accent() : look(DS::muted));
+    painter.setFont(titleFont(m_selected));
+    painter.setPen(m_selected ? look(DS::ink) : look(DS::quiet));
+    painter.drawText(QRectF(icon.right() + kGap, 0, width() - icon.right() - kGap, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, SettingsTabs::title(m_tab));
+}
+
+SettingsTabStrip::SettingsTabStrip(LibraryNav& nav, const ControlKit& kit, QWidget* parent)
+    : QWidget(parent), m_nav(nav), m_kit(kit), m_tab(nav.settingsTab()), m_slide(kit.clock, 1),
+      m_ticker(new FrameTicker(this, this, [this] { return m_slide.moving(); }))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kSide, 0, kSide, 1);
+    row->setSpacing(kSpacing);
+    for (SettingsTab tab : SettingsTabs::kAll) {
+        auto* button = new SettingsTabButton(tab, kit, this);
+        button->setSelected(tab == nav.settingsTab());
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { select(tab); });
+        row->addWidget(button);
+        m_buttons.append(button);
+    }
+    row->addStretch(1);
+    setFixedHeight(kHeight + 1);
+    connect(&m_nav, &LibraryNav::settingsTabChanged, this, [this] {
+        // The underline starts from where it is drawn now, so a change mid-slide glides on from there.
+        m_from = underlineRect();
+        m_tab = m_nav.settingsTab();
+        for (SettingsTabButton* button : m_buttons)
+            button->setSelected(button->tab() == m_nav.settingsTab());
+        m_slide.set(0);
+        if (m_kit.motion.reduced() || !isVisible())
+            m_slide.set(1);
+        else
+            m_slide.animate(1, Motion::place());
+        m_ticker->kick();
+    });
+}
+
+void SettingsTabStrip::select(SettingsTab tab)
+{
+    m_nav.setSettingsTab(tab);
+}
+
+QRectF SettingsTabStrip::targetRect() const
+{
+    const QRect button = m_buttons[int(m_tab)]->geometry();
+    return {double(button.left()), button.bottom() + 1 - kUnderline, double(button.width()), kUnderline};
+}
+
+QRectF SettingsTabStrip::underlineRect() const
+{
+    const QRectF to = targetRect();
+    const double t = m_slide.value();
+    if (t >= 1 || m_from.isNull())
+        return to;
+    return {m_from.x() + (to.x() - m_from.x()) * t, to.y(), m_from.width() + (to.width() - m_from.width()) * t,
+            to.height()};
+}
+
+void SettingsTabStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_slide.set(1);
+}
+
+void SettingsTabStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const Look look(this);
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), look(DS::line));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(underlineRect(), look.accent());
+}

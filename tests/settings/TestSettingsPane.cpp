@@ -1,0 +1,384 @@
+#include "SettingsFixture.h"
+#include "design/controls/DSButton.h"
+#include "design/controls/DSSegmented.h"
+#include "design/controls/DSToggle.h"
+#include "design/controls/PlainButton.h"
+#include "design/controls/SettingsGroup.h"
+#include "design/controls/SettingsRow.h"
+#include "linkactions/view/Keycap.h"
+#include "settings/AccentPicker.h"
+#include "settings/ShortcutRecorder.h"
+#include "settings/view/AccentSwatches.h"
+#include "settings/view/AppearanceSettings.h"
+#include "settings/view/GeneralSettings.h"
+#include "settings/view/SettingsPane.h"
+#include "settings/view/SettingsTabStrip.h"
+#include "settings/view/ShortcutControl.h"
+#include "settings/view/UpdateCard.h"
+#include "settings/view/UpdatePrompts.h"
+#include "settings/view/UpdatesGroup.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList rowTexts(const QList<SettingsGroup*>& groups)
+{
+    QStringList texts;
+    for (SettingsGroup* group : groups) {
+        texts << "# " + group->title();
+        for (SettingsRow* row : group->rows())
+            texts << row->title() + " | " + row->subtitle() + (row->first() ? " | first" : "");
+    }
+    return texts;
+}
+
+void click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// A page shown in a window of its own, as the pane would show it.
+template <typename Page> std::unique_ptr<Page> shown(SettingsFixture& f)
+{
+    auto page = std::make_unique<Page>(f.services());
+    page->resize(772, 900);
+    page->show();
+    return page;
+}
+
+} // namespace
+
+class TestSettingsPane : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The header and the strip read as specified, the page is at most 772 wide, and a click on a tab selects
+    // it through the navigation state, which a new pane comes back to.
+    void paneAndTabs()
+    {
+        SettingsFixture f;
+        auto pane = std::make_unique<SettingsPane>(f.services());
+        pane->resize(1100, 700);
+        pane->show();
+        QCOMPARE(pane->findChild<QWidget*>("title")->accessibleName(), QStringLiteral("Settings"));
+        QCOMPARE(pane->findChild<QWidget*>("subtitle")->accessibleName(),
+                 QStringLiteral("How Brambin works for you · everything stays on this Mac"));
+        QCOMPARE(pane->findChild<QWidget*>("header")->height(), SettingsPane::kHeader);
+        QVERIFY(qobject_cast<GeneralSettings*>(pane->page()));
+        QVERIFY(pane->page()->width() <= SettingsPane::kPageWidth);
+        QCOMPARE(pane->page()->mapTo(pane->scroll()->widget(), QPoint()).x(), 24);
+
+        click(pane->strip()->button(SettingsTab::Appearance));
+        QCOMPARE(f.nav.settingsTab(), SettingsTab::Appearance);
+        QVERIFY(qobject_cast<AppearanceSettings*>(pane->page()));
+        QVERIFY(pane->strip()->button(SettingsTab::Appearance)->selected());
+        QVERIFY(!pane->strip()->button(SettingsTab::General)->selected());
+
+        pane = std::make_unique<SettingsPane>(f.services());
+        QVERIFY(qobject_cast<AppearanceSettings*>(pane->page()));
+        QVERIFY(pane->strip()->button(SettingsTab::Appearance)->selected());
+    }
+
+    // The underline slides on the place spring, jumps with motion reduced, and re-selecting the tab animates
+    // nothing.
+    void underlineSlidesOrJumps()
+    {
+        SettingsFixture f;
+        SettingsPane pane(f.services());
+        pane.resize(1100, 700);
+        pane.show();
+        SettingsTabStrip* strip = pane.strip();
+        const auto under = [&](SettingsTab tab) {
+            const QRect b = strip->button(tab)->geometry();
+            return QRectF(b.left(), b.bottom() - 1, b.width(), 2);
+        };
+        QCOMPARE(strip->underlineRect(), under(SettingsTab::General));
+        click(strip->button(SettingsTab::General));
+        QVERIFY(!strip->sliding());
+
+        click(strip->button(SettingsTab::Data));
+        QVERIFY(strip->sliding());
+        QCOMPARE(strip->underlineRect().left(), under(SettingsTab::General).left());
+        f.h.clock.advance(100ms);
+        QVERIFY(strip->underlineRect().left() > under(SettingsTab::General).left());
+        f.h.clock.advance(2s);
+        QCOMPARE(strip->underlineRect(), under(SettingsTab::Data));
+
+        f.h.defaults.setValue("animations", false);
+        click(strip->button(SettingsTab::Updates));
+        QVERIFY(!strip->sliding());
+        QCOMPARE(strip->underlineRect(), under(SettingsTab::Updates));
+        QVERIFY(qobject_cast<UpdatesGroup*>(pane.page()->findChild<UpdatesGroup*>()));
+    }
+
+    // General: the groups' rows read exactly, with the Linux sentence under "Show Brambin in" for the dock.
+    void generalTexts()
+    {
+        SettingsFixture f;
+        auto page = shown<GeneralSettings>(f);
+        const QStringList expected{"# Plucking",
+                                   "Pluck this tab | Saves the tab you're looking at | first",
+                                   "Show a little bubble | Uses your menu bar icon",
+                                   "Pluck sound | A tiny cheer when a link lands",
+                                   "# Everyday",
+                                   "Show Brambin in |  | first",
+                                   "Open at login | Ready before your first tab",
+                                   "Open links in | Where saved links go when you click them"};
+        QCOMPARE(rowTexts({page->plucking(), page->everyday()}), expected);
+        QCOMPARE(page->presence()->selection(), QStringLiteral("menubar"));
+        QCOMPARE(page->sound()->selection(), QStringLiteral("plip"));
+        QVERIFY(page->bubble()->isOn());
+        QCOMPARE(page->openLinks()->text(), QStringLiteral("The browser I saved from"));
+        QCOMPARE(page->shortcut()->keycaps().size(), 2);
+        QCOMPARE(page->shortcut()->keycaps()[0]->label(), QStringLiteral("Ctrl"));
+
+        click(page->presence()->item("dock"));
+        QCOMPARE(f.h.defaults.value("appPresence"), QVariant("dock"));
+        QCOMPARE(f.presenceUpdates, 1);
+        QCOMPARE(page->presenceRow()->subtitle(),
+                 QStringLiteral("Click Brambin in your task bar to open your library"));
+
+        page->openLinksMenu()->actions().at(1)->trigger();
+        QCOMPARE(f.h.defaults.value("openInSource"), QVariant(false));
+        QCOMPARE(page->openLinks()->text(), QStringLiteral("My default browser"));
+        f.h.defaults.setValue("showBubble", false); // changed elsewhere
+        QVERIFY(!page->bubble()->isOn());
+    }
+
+    // A new sound plays once; choosing the sound already chosen, "Off", or a change made elsewhere plays nothing.
+    void soundPlaysOnce()
+    {
+        SettingsFixture f;
+        auto page = shown<GeneralSettings>(f);
+        click(page->sound()->item("pop"));
+        click(page->sound()->item("pop"));
+        QCOMPARE(f.h.sounds.played, QList<Sound>{Sound::Pop});
+        QCOMPARE(f.h.defaults.value("pluckSound"), QVariant("pop"));
+        click(page->sound()->item("off"));
+        f.h.defaults.setValue("pluckSound", "reel");
+        QCOMPARE(page->sound()->selection(), QStringLiteral("reel"));
+        QCOMPARE(f.h.sounds.played, QList<Sound>{Sound::Pop});
+    }
+
+    // The login switch shows the desktop's answer: waiting for approval leaves it off with the approval notice.
+    void loginSwitch()
+    {
+        SettingsFixture f;
+        f.login.current = LoginItem::Status::Enabled;
+        auto page = shown<GeneralSettings>(f);
+        QVERIFY(page->login()->isOn());
+        click(page->login());
+        QVERIFY(!page->login()->isOn());
+        QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Brambin won't open at login"));
+
+        f.login.refusal = QStringLiteral("busy");
+        f.login.after = LoginItem::Status::RequiresApproval;
+        click(page->login());
+        QVERIFY(!page->login()->isOn());
+        QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Allow it over there"));
+        QCOMPARE(f.login.calls, (QList<bool>{false, true}));
+    }
+
+    // Recording: the prompt replaces the caps, Super+Alt+K becomes the shortcut with its notice; Escape and
+    // leaving the page end quietly with the old shortcut held again.
+    void recordingTheShortcut()
+    {
+        SettingsFixture f;
+        f.h.frontmost.activate(QStringLiteral("org.mozilla.firefox"));
+        auto page = shown<GeneralSettings>(f);
+        ShortcutControl* control = page->shortcut();
+        click(control->button());
+        QVERIFY(control->recorder().recording());
+        QVERIFY(control->prompt()->isVisible());
+        QVERIFY(control->keycaps().isEmpty());
+        QCOMPARE(control->button()->text(), QStringLiteral("Cancel"));
+        QVERIFY(!f.h.hotKey.isRegistered());
+
+        QTest::keyClick(page.get(), Qt::Key_Meta, Qt::MetaModifier); // a modifier alone waits
+        QTest::keyClick(page.get(), Qt::Key_K, Qt::MetaModifier | Qt::AltModifier);
+        QVERIFY(!control->recorder().recording());
+        QCOMPARE(f.h.notice.shown.size(), 1);
+        QCOMPARE(f.h.notice.shown[0].icon, QStringLiteral("keyboard-duotone"));
+        QCOMPARE(f.h.notice.shown[0].text, QStringLiteral("Pluck shortcut is now Super+Alt+K"));
+        QCOMPARE(control->pressTick(), 1);
+        QCOMPARE(control->keycaps().size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(control->capPressing(i));
+        QCOMPARE(control->button()->text(), QStringLiteral("Change"));
+
+        click(control->button());
+        QTest::keyClick(page.get(), Qt::Key_Escape);
+        QVERIFY(!control->recorder().recording());
+        QCOMPARE(f.h.notice.shown.size(), 1);
+        QCOMPARE(f.h.hotKey.registered(), FakeHotKey::Combination(40, 0x1800));
+
+        click(control->button());
+        page->hide();
+        QVERIFY(!control->recorder().recording());
+        QCOMPARE(f.h.hotKey.registered(), FakeHotKey::Combination(40, 0x1800));
+
+        // A page that goes away while recording resumes the shortcut too.
+        page->show();
+        click(page->shortcut()->button());
+        QVERIFY(!f.h.hotKey.isRegistered());
+        page.reset();
+        QCOMPARE(f.h.hotKey.registered(), FakeHotKey::Combination(40, 0x1800));
+    }
+
+    // Appearance on a fresh install: exact rows and the absent values shown; the theme is applied on a later
+    // change only.
+    void appearanceFreshInstall()
+    {
+        SettingsFixture f;
+        f.h.theme.applied.clear(); // the store applies it at start
+        auto page = shown<AppearanceSettings>(f);
+        const QStringList expected{"# Look",
+                                   "Theme | System follows your Mac's light and dark setting | first",
+                                   "Accent colour | Buttons, selections and the toggle you just flipped",
+                                   "Menu bar icon | What sits next to your clock",
+                                   "# Motion",
+                                   "Animations | Springs, glides and little moves. Your desktop's animations setting "
+                                   "also turns them off | first",
+                                   "Pluck bubble | How “Plucked!” appears",
+                                   "# Library",
+                                   "Show folders as | How All folders opens | first",
+                                   "Row size | Compact fits about a third more links",
+                                   "Link previews | Each page's preview image and summary, fetched from its site",
+                                   "Show site icons | Fetched from each site; off keeps the list quieter",
+                                   "Highlight unread links | Links you haven't opened stay bold, like unread mail"};
+        QCOMPARE(rowTexts(page->groups()), expected);
+        QCOMPARE(page->picker("theme")->selection(), QStringLiteral("system"));
+        QCOMPARE(page->accent().ring(), QStringLiteral("acid"));
+        QCOMPARE(page->picker("menuIcon")->selection(), QStringLiteral("hand"));
+        QVERIFY(page->toggle("animations")->isOn());
+        QCOMPARE(page->picker("toastStyle")->selection(), QStringLiteral("liquid"));
+        QCOMPARE(page->picker("foldersAsGrid")->selection(), QStringLiteral("grid"));
+        QCOMPARE(page->picker("compactRows")->selection(), QStringLiteral("comfortable"));
+        for (const char* key : {"linkPreviews", "showSiteIcons", "showUnreadDots"})
+            QVERIFY(page->toggle(key)->isOn());
+        QVERIFY(f.h.theme.applied.isEmpty());
+
+        click(page->picker("theme")->item("dark"));
+        QCOMPARE(f.h.defaults.value("theme"), QVariant("dark"));
+        QCOMPARE(f.h.theme.applied, QList<Theme::Appearance>{Theme::Appearance::Dark});
+    }
+
+    // Boolean settings shown as two values map both ways, and a change made elsewhere shows at once.
+    void booleanPickers()
+    {
+        SettingsFixture f;
+        auto page = shown<AppearanceSettings>(f);
+        click(page->picker("compactRows")->item("compact"));
+        QCOMPARE(f.h.defaults.value("compactRows"), QVariant(true));
+        click(page->picker("foldersAsGrid")->item("list"));
+        QCOMPARE(f.h.defaults.value("foldersAsGrid"), QVariant(false));
+        f.h.defaults.setValue("foldersAsGrid", true);
+        QCOMPARE(page->picker("foldersAsGrid")->selection(), QStringLiteral("grid"));
+        f.h.defaults.setValue("compactRows", false);
+        QCOMPARE(page->picker("compactRows")->selection(), QStringLiteral("comfortable"));
+        click(page->toggle("showSiteIcons"));
+        QCOMPARE(f.h.defaults.value("showSiteIcons"), QVariant(false));
+    }
+
+    // A swatch click moves the ring at once and stores the accent 0.32 s later.
+    void accentSwatch()
+    {
+        SettingsFixture f;
+        auto page = shown<AppearanceSettings>(f);
+        AccentSwatches* swatches = page->swatches();
+        QCOMPARE(swatches->swatch(4)->toolTip(), QStringLiteral("Pink"));
+        click(swatches->swatch(4));
+        QCOMPARE(page->accent().ring(), QStringLiteral("pink"));
+        QVERIFY(!f.h.defaults.contains("accent"));
+        f.h.scheduler.advance(320ms);
+        QCOMPARE(f.h.defaults.value("accent"), QVariant("pink"));
+        f.h.clock.advance(2s);
+        QCOMPARE(swatches->ringRect(), QRectF(swatches->swatch(4)->geometry()));
+    }
+
+    // "Preview" shows the sample toast with a do-nothing Undo and the menu icon's symbol.
+    void previewToast()
+    {
+        SettingsFixture f;
+        f.h.defaults.setValue("menuIcon", "fish");
+        auto page = shown<AppearanceSettings>(f);
+        click(page->preview());
+        QCOMPARE(f.h.toast.shown.size(), 1);
+        const ToastContent& toast = f.h.toast.shown[0];
+        QCOMPARE(toast.symbol, QStringLiteral("fish-simple-duotone"));
+        QCOMPARE(toast.title, QStringLiteral("Plucked!"));
+        QCOMPARE(toast.subtitle, QStringLiteral("This is how it looks"));
+        QVERIFY(toast.undo);
+        toast.undo();
+    }
+
+    // The Updates group writes the updater's switches straight through and "Check now" runs a user check; the
+    // card announces the version and installs.
+    void updatesGroupAndCard()
+    {
+        SettingsFixture f;
+        ControlKit kit{f.motion, f.h.clock};
+        UpdatesGroup group(f.updates, QStringLiteral("1.1"), kit);
+        group.show();
+        QCOMPARE(group.rows()[2]->title(), QStringLiteral("Brambin 1.1"));
+        click(group.checks());
+        QVERIFY(!f.updater.checks);
+        click(group.downloads());
+        QVERIFY(f.updater.downloads);
+        click(group.checkNow());
+        QCOMPARE(f.updater.userChecks, 1);
+        f.updater.checks = true; // changed in the updater: shown the next time the group is drawn
+        group.hide();
+        group.show();
+        QVERIFY(group.checks()->isOn());
+
+        UpdateCard card(
+            QStringLiteral("1.4"), QStringLiteral("1.1"), [&] { f.updates.install(); }, kit);
+        card.resize(card.sizeHint());
+        card.show();
+        QCOMPARE(card.detail(), QStringLiteral("Version 1.4 · you have 1.1"));
+        click(card.updateNow());
+        QCOMPARE(f.updater.userChecks, 2);
+    }
+
+    // A found release shows its notes as text and offers its page only when it is https; a user check that
+    // finds nothing says so.
+    void updateDialogs()
+    {
+        SettingsFixture f;
+        QList<QDialog*> presented;
+        QList<QUrl> opened;
+        UpdatePrompts prompts(
+            f.updates, QStringLiteral("1.1"), [&](QDialog* box) { presented.append(box); },
+            [&](const QUrl& url) { opened.append(url); });
+        f.updater.find({"Brambin 1.4", "1.4", "1.4", "<b>New</b>", "https://brambin.app/1.4", ""}, true);
+        QCOMPARE(presented.size(), 1);
+        QCOMPARE(presented[0]->findChild<QLabel*>("title")->text(), QStringLiteral("Brambin 1.4 is available"));
+        QCOMPARE(presented[0]->findChild<QPlainTextEdit*>("notes")->toPlainText(), QStringLiteral("<b>New</b>"));
+        presented[0]->findChild<QPushButton*>("openPage")->click();
+        QCOMPARE(opened, QList<QUrl>{QUrl("https://brambin.app/1.4")});
+
+        f.updater.find({"Brambin 1.5", "1.5", "1.5", "", "http://brambin.app/1.5", ""}, true);
+        QVERIFY(!presented[1]->findChild<QPushButton*>("openPage"));
+        f.updater.find({"Brambin 1.5", "1.5", "1.5", "", "https://brambin.app/1.5", ""}, false); // no window active
+        QCOMPARE(presented.size(), 2);
+        QCOMPARE(f.updates.available(), std::optional<QString>("1.5"));
+
+        f.updater.findNothing(true);
+        QCOMPARE(presented.last()->findChild<QLabel*>("title")->text(), QStringLiteral("You're up to date"));
+        QCOMPARE(f.updates.available(), std::nullopt);
+        qDeleteAll(presented);
+    }
+};
+
+QTEST_MAIN(TestSettingsPane)
+#include "TestSettingsPane.moc"
