@@ -32,6 +32,7 @@ public:
 
     QWidget* foldersPage() override;
     QWidget* linksPane() override;
+    SiteIconImages* siteIcons() const override { return m_extras.siteIcons; }
 
 private:
     Extras m_extras;
