@@ -2,13 +2,11 @@
 
 #include "store/LinkStore.h"
 
-
 FolderDraft::FolderDraft(LinkStore& store, std::optional<QString> original)
     : m_store(store), m_original(std::move(original)), m_name(m_original.value_or(QString())),
       m_note(m_original ? store.note(*m_original) : QString()), m_openedNote(m_note),
       m_color(initialColor(store, m_original))
-{
-}
+{}
 
 std::optional<QString> FolderDraft::problem() const
 {

@@ -41,14 +41,14 @@ private slots:
         QTest::newRow("empty library") << QStringList{} << QStringList{} << QString() << FolderColor::Blue;
         QTest::newRow("only blue used") << QStringList{"A"} << QStringList{"A=blue"} << QString()
                                         << FolderColor::Lavender;
-        QTest::newRow("gap in the middle") << QStringList{"A", "B"} << QStringList{"A=blue", "B=lavender"}
-                                           << QString() << FolderColor::Rose;
-        QTest::newRow("all seven used")
-            << QStringList{"A", "B", "C", "D", "E", "F", "G"}
-            << QStringList{"A=blue", "B=lavender", "C=rose", "D=mint", "E=peach", "F=butter", "G=slate"} << QString()
-            << FolderColor::Blue;
-        QTest::newRow("editing keeps the pick") << QStringList{"A"} << QStringList{"A=butter"} << QStringLiteral("A")
-                                                << FolderColor::Butter;
+        QTest::newRow("gap in the middle")
+            << QStringList{"A", "B"} << QStringList{"A=blue", "B=lavender"} << QString() << FolderColor::Rose;
+        QTest::newRow("all seven used") << QStringList{"A", "B", "C", "D", "E", "F", "G"}
+                                        << QStringList{"A=blue",  "B=lavender", "C=rose", "D=mint",
+                                                       "E=peach", "F=butter",   "G=slate"}
+                                        << QString() << FolderColor::Blue;
+        QTest::newRow("editing keeps the pick")
+            << QStringList{"A"} << QStringList{"A=butter"} << QStringLiteral("A") << FolderColor::Butter;
     }
     void initialColour()
     {
@@ -76,8 +76,8 @@ private slots:
         QTest::newRow("spaces only") << QString() << QStringLiteral("   ") << false << QString();
         QTest::newRow("inbox any case") << QString() << QStringLiteral(" inBOX ") << false
                                         << QStringLiteral("Inbox is reserved for links still being sorted.");
-        QTest::newRow("clash on a new folder") << QString() << QStringLiteral("dev") << false
-                                               << QStringLiteral("You already have a folder called Dev.");
+        QTest::newRow("clash on a new folder")
+            << QString() << QStringLiteral("dev") << false << QStringLiteral("You already have a folder called Dev.");
         QTest::newRow("clash while editing another") << QStringLiteral("Work") << QStringLiteral("DEV") << false
                                                      << QStringLiteral("You already have a folder called Dev.");
         QTest::newRow("own name, other case") << QStringLiteral("Dev") << QStringLiteral("dev") << true << QString();

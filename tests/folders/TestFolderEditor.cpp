@@ -5,7 +5,6 @@
 #include "store/LinkStore.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -32,10 +31,6 @@ struct EditorFixture : FoldersFixture
                                   *kit, nullptr, &window);
         editor->open();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
-    }
-    double primaryOpacity() const
-    {
-        return static_cast<QGraphicsOpacityEffect*>(editor->primaryButton()->graphicsEffect())->opacity();
     }
 };
 
@@ -97,7 +92,6 @@ private slots:
         EditorFixture f(std::nullopt);
         QTest::keyClicks(f.editor->nameField(), typed);
         QCOMPARE(f.editor->primaryButton()->isEnabled(), enabled);
-        QCOMPARE(f.primaryOpacity(), enabled ? 1.0 : FolderEditor::kDisabledOpacity);
         QCOMPARE(f.editor->problemShown(), problem);
         QCOMPARE(f.editor->previewName(), preview);
 

@@ -91,11 +91,21 @@ private slots:
         QTest::addColumn<QString>("section"); // a folder's name, or empty for All
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expectedSection");
-        QTest::newRow("rename shown folder") << "Dev" << false << "Dev" << "Code" << "Code";
-        QTest::newRow("rename other folder") << "Work" << false << "Dev" << "Job" << "Dev";
-        QTest::newRow("save shown unchanged") << "Dev" << false << "Dev" << "Dev" << "Dev";
-        QTest::newRow("new for links") << "" << true << "" << "Recipes" << "";
-        QTest::newRow("new from sidebar") << "" << false << "Dev" << "Recipes" << "Dev";
+        QTest::newRow("rename shown folder") << "Dev" << false << "Dev"
+                                             << "Code"
+                                             << "Code";
+        QTest::newRow("rename other folder") << "Work" << false << "Dev"
+                                             << "Job"
+                                             << "Dev";
+        QTest::newRow("save shown unchanged") << "Dev" << false << "Dev"
+                                              << "Dev"
+                                              << "Dev";
+        QTest::newRow("new for links") << "" << true << ""
+                                       << "Recipes"
+                                       << "";
+        QTest::newRow("new from sidebar") << "" << false << "Dev"
+                                          << "Recipes"
+                                          << "Dev";
     }
     void afterSave()
     {
@@ -136,10 +146,12 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("message");
         QTest::newRow("two active, one archived")
-            << "Dev" << "Its 2 links move to the Inbox, and Brambin sorts them into your other folders.";
+            << "Dev"
+            << "Its 2 links move to the Inbox, and Brambin sorts them into your other folders.";
         QTest::newRow("one") << "Work"
                              << "Its 1 link move to the Inbox, and Brambin sorts them into your other folders.";
-        QTest::newRow("empty") << "Nothing" << "The folder is empty.";
+        QTest::newRow("empty") << "Nothing"
+                               << "The folder is empty.";
     }
     void deleteQuestion()
     {

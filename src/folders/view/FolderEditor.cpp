@@ -10,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
@@ -111,7 +110,8 @@ protected:
         const QColor red = look(DS::danger);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        DuoIcon::shared().paint(painter, QRectF(0, (height() - 15) / 2.0, 15, 15), QStringLiteral("trash-duotone"), red);
+        DuoIcon::shared().paint(painter, QRectF(0, (height() - 15) / 2.0, 15, 15), QStringLiteral("trash-duotone"),
+                                red);
         painter.setPen(red);
         painter.setFont(uiFont(this, 13, QFont::DemiBold));
         painter.drawText(QRectF(21, 0, width() - 21, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
@@ -151,6 +151,9 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
     m_note->setPlainText(m_draft.note());
     m_note->setFont(uiFont(this, 13));
     m_note->setTabChangesFocus(true);
+    m_note->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_note->document()->setDocumentMargin(0);
     m_note->viewport()->setAutoFillBackground(false);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
@@ -178,7 +181,6 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     m_primary = new DSButton(m_draft.isNew() ? QStringLiteral("Create folder") : QStringLiteral("Save"), {}, true,
                              false, kit, this);
-    m_primary->setGraphicsEffect(new QGraphicsOpacityEffect(m_primary));
     connect(m_primary, &QAbstractButton::clicked, this, &FolderEditor::save);
 
     applyLook();
@@ -206,9 +208,8 @@ void FolderEditor::save()
 
 void FolderEditor::changed()
 {
-    const bool enabled = m_draft.canSave();
-    m_primary->setEnabled(enabled);
-    static_cast<QGraphicsOpacityEffect*>(m_primary->graphicsEffect())->setOpacity(enabled ? 1 : kDisabledOpacity);
+    // A disabled DSButton draws itself at 0.45.
+    m_primary->setEnabled(m_draft.canSave());
     place();
 }
 
@@ -256,6 +257,7 @@ void FolderEditor::place()
     field(QStringLiteral("What goes here"));
     // Two lines, growing to three as the note does.
     const double noteLine = QFontMetricsF(m_note->font()).lineSpacing();
+    m_note->resize(int(kContent - 20), m_note->height()); // wrap at the final width before counting lines
     const int lines = std::clamp(m_note->document()->lineCount(), 2, 3);
     m_noteFrame = QRectF(x, std::round(y), kContent, std::round(8 + lines * noteLine + 8 + 2));
     m_note->setGeometry(m_noteFrame.adjusted(10, 8, -10, -8).toRect());

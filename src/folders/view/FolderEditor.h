@@ -28,7 +28,6 @@ public:
     static constexpr double kWidth = 380;
     static constexpr double kPad = 22;
     static constexpr double kFieldHeight = 34;
-    static constexpr double kDisabledOpacity = 0.45;
 
     struct Callbacks
     {
