@@ -20,8 +20,8 @@ struct EditorFixture : FoldersFixture
     QStringList saved;
     QStringList deleted;
 
-    explicit EditorFixture(const std::optional<QString>& original)
-        : FoldersFixture({link(QStringLiteral("Dev")), link(QStringLiteral("Work"))}, {}, true)
+    explicit EditorFixture(const std::optional<QString>& original, bool reduced = true)
+        : FoldersFixture({link(QStringLiteral("Dev")), link(QStringLiteral("Work"))}, {}, reduced)
     {
         window.resize(900, 700);
         window.show();
@@ -152,6 +152,29 @@ private slots:
         f.editor->save();
         QCOMPARE(f.h.store->folderColors().color(QStringLiteral("Dev")), FolderColor::Slate);
         QCOMPARE(f.saved, QStringList{QStringLiteral("Dev")});
+    }
+
+    // With motion on, the preview's colours move to the chosen colour's over 0.15 s; reduced, they jump.
+    void previewFadesToColour_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced") << true;
+    }
+    void previewFadesToColour()
+    {
+        QFETCH(bool, reduced);
+        EditorFixture f(QStringLiteral("Dev"), reduced);
+        const FolderPaint from = FolderPaints::paint(f.editor->draft().color());
+        const FolderPaint to = FolderPaints::paint(FolderColor::Butter);
+        QTest::mouseClick(f.editor->swatches().at(5), Qt::LeftButton, {}, f.editor->swatches().at(5)->rect().center());
+        f.h.clock.advance(std::chrono::milliseconds(50));
+        const quint32 mid = f.editor->shownPaint().back.light;
+        QCOMPARE(mid == to.back.light, reduced);
+        QCOMPARE(mid == from.back.light, false);
+        f.h.clock.advance(std::chrono::milliseconds(150));
+        QCOMPARE(f.editor->shownPaint().back, to.back);
+        QCOMPARE(f.editor->shownPaint().front2, to.front2);
     }
 
     // Delete closes the sheet first and then hands the folder's name on; nothing is deleted here.

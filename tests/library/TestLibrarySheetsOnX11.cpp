@@ -62,8 +62,8 @@ private slots:
         QCOMPARE(editor->windowModality(), Qt::WindowModal);
         QTRY_VERIFY(editor->nameField()->hasFocus());
 
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                         QStringLiteral("Recipes")}));
+        QVERIFY(xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Recipes")}));
         QTRY_COMPARE(editor->nameField()->text(), QStringLiteral("Recipes"));
         screenshot(*editor, QStringLiteral("new"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
@@ -74,9 +74,9 @@ private slots:
         view->state().editFolder(QStringLiteral("Dev"));
         editor = view->sheets().editor();
         QVERIFY(QTest::qWaitForWindowActive(editor));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace"),
-                         QStringLiteral("i"), QStringLiteral("n"), QStringLiteral("b"), QStringLiteral("o"),
-                         QStringLiteral("x")}));
+        QVERIFY(
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace"), QStringLiteral("i"),
+                     QStringLiteral("n"), QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("x")}));
         QTRY_VERIFY(editor->problemShown());
         screenshot(*editor, QStringLiteral("reserved"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));

@@ -4,8 +4,10 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
+#include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
 #include "folders/view/FolderGraphic.h"
+#include "motion/Motion.h"
 #include "store/LinkStore.h"
 
 #include <QAbstractButton>
@@ -36,6 +38,22 @@ QFont uiFont(const QWidget* widget, double size, QFont::Weight weight = QFont::N
 double lineHeight(const QFont& font)
 {
     return QFontMetricsF(font).height();
+}
+
+// Each half of the pair moved `t` of the way from `a` to `b`.
+ColorPair mixed(const ColorPair& a, const ColorPair& b, double t)
+{
+    const auto rgb = [t](quint32 x, quint32 y) {
+        quint32 out = 0;
+        for (int shift : {16, 8, 0}) {
+            const double from = (x >> shift) & 0xFF;
+            const double to = (y >> shift) & 0xFF;
+            out |= quint32(std::lround(from + (to - from) * t)) << shift;
+        }
+        return out;
+    };
+    return {rgb(a.dark, b.dark), rgb(a.light, b.light), float(a.darkOpacity + (b.darkOpacity - a.darkOpacity) * t),
+            float(a.lightOpacity + (b.lightOpacity - a.lightOpacity) * t)};
 }
 
 QString capitalised(const QString& text)
@@ -122,7 +140,9 @@ protected:
 
 FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& original, Callbacks callbacks,
                            const ControlKit& kit, SiteIconImages* icons, QWidget* parent)
-    : QDialog(parent), m_draft(store, original), m_callbacks(std::move(callbacks))
+    : QDialog(parent), m_draft(store, original), m_callbacks(std::move(callbacks)), m_kit(kit),
+      m_fromPaint(FolderPaints::paint(m_draft.color())), m_toPaint(m_fromPaint), m_mix(kit.clock, 1),
+      m_ticker(new FrameTicker(this, this, [this] { return m_mix.moving(); }))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
@@ -218,8 +238,24 @@ void FolderEditor::chooseColor(FolderColor color)
     m_draft.setColor(color);
     for (qsizetype i = 0; i < m_swatches.size(); ++i)
         m_swatches.at(i)->setChecked(FolderColors::kAll.at(size_t(i)) == color);
-    m_graphic->setPaint(FolderPaints::paint(color));
-    update();
+    const FolderPaint target = FolderPaints::paint(color);
+    m_fromPaint = shownPaint();
+    m_toPaint = target;
+    m_mix.set(0);
+    if (m_kit.motion.reduced())
+        m_mix.set(1);
+    else
+        m_mix.animate(1, Motion::easeOut(0.15));
+    m_paintedMix = m_mix.value();
+    m_graphic->setPaint(shownPaint());
+    m_ticker->kick();
+}
+
+FolderPaint FolderEditor::shownPaint() const
+{
+    const double t = m_mix.value();
+    return {mixed(m_fromPaint.back, m_toPaint.back, t), mixed(m_fromPaint.front, m_toPaint.front, t),
+            mixed(m_fromPaint.front2, m_toPaint.front2, t)};
 }
 
 // Lays the sheet out from the top, as one column: every y below is where the next piece starts.
@@ -320,6 +356,11 @@ void FolderEditor::changeEvent(QEvent* event)
 void FolderEditor::paintEvent(QPaintEvent*)
 {
     applyLook();
+    // Only on a change: the artwork's repaint repaints the sheet under it.
+    if (const double mix = m_mix.value(); mix != m_paintedMix) {
+        m_paintedMix = mix;
+        m_graphic->setPaint(shownPaint());
+    }
     const Look look(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "design/Tokens.h"
 #include "design/controls/ControlKit.h"
 #include "folders/FolderDraft.h"
+#include "motion/Tween.h"
 
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DSButton;
+class FrameTicker;
 class FolderGraphic;
 class LinkStore;
 class QAbstractButton;
@@ -56,6 +60,8 @@ public:
     bool problemShown() const { return m_draft.shownProblem().has_value(); }
     // The preview's name line and whether it is the placeholder.
     QString previewName() const;
+    // The preview artwork's paint now: a new colour fades in over 0.15 s (at once with motion reduced).
+    FolderPaint shownPaint() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +76,12 @@ private:
 
     FolderDraft m_draft;
     Callbacks m_callbacks;
+    ControlKit m_kit;
+    FolderPaint m_fromPaint;
+    FolderPaint m_toPaint;
+    Tween m_mix; // 0 at m_fromPaint, 1 at m_toPaint
+    double m_paintedMix = 1;
+    FrameTicker* m_ticker;
     FolderGraphic* m_graphic;
     QLineEdit* m_name;
     QPlainTextEdit* m_note;
