@@ -90,14 +90,6 @@ private:
     WindowManagerSession m_windowManager;
 };
 
-int main(int argc, char** argv)
-{
-    XvfbSession xvfb;
-    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    qputenv("BRAMBIN_NO_X11_REASON", xvfb.problem().toUtf8());
-    QApplication app(argc, argv);
-    TestLibrarySheetsOnX11 test;
-    return QTest::qExec(&test, argc, argv);
-}
+BRAMBIN_X11_APP_TEST_MAIN(QApplication, TestLibrarySheetsOnX11)
 
 #include "TestLibrarySheetsOnX11.moc"
