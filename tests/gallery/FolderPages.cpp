@@ -1,12 +1,20 @@
 #include "Gallery.h"
 #include "folders/view/FolderCard.h"
+#include "folders/view/FolderEditor.h"
 #include "folders/view/FoldersPane.h"
+#include "library/view/LibrarySheets.h"
 #include "motion/Motion.h"
 #include "support/StoreHarness.h"
+#include "toasts/NoticeModel.h"
+#include "toasts/view/NoticeHost.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -113,6 +121,68 @@ private:
     ControlKit m_kit{m_motion, m_h.clock};
 };
 
+// The folder sheets side by side: a new folder, an edit whose new name clashes, an empty name, the delete
+// confirmation as the window shows it, and the notice a new folder gets, at rest over a window's bottom.
+class FolderSheetsPage : public QWidget
+{
+public:
+    FolderSheetsPage()
+    {
+        m_h.defaults.setValue(QStringLiteral("animations"), false);
+        m_h.writeLinks(library());
+        m_h.open();
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(20, 20, 20, 20);
+        row->setSpacing(20);
+        const auto column = [&](const QString& caption, QWidget* sheet) {
+            auto* box = new QVBoxLayout;
+            box->addWidget(new QLabel(caption));
+            box->addWidget(sheet);
+            box->addStretch();
+            row->addLayout(box);
+        };
+        const auto editor = [&](const std::optional<QString>& original, const QString& typed) {
+            auto* sheet = new FolderEditor(*m_h.store, original, {}, m_kit, nullptr, this);
+            sheet->setWindowFlags(Qt::Widget);
+            if (!typed.isNull())
+                sheet->nameField()->setText(typed);
+            return sheet;
+        };
+        column(QStringLiteral("New folder"), editor(std::nullopt, QStringLiteral("Recipes")));
+        column(QStringLiteral("Edit, the name clashes"), editor(QStringLiteral("Design"), QStringLiteral("dev")));
+        column(QStringLiteral("Empty name"), editor(std::nullopt, QString()));
+
+        auto* right = new QVBoxLayout;
+        const LibrarySheets::DeleteQuestion question = LibrarySheets::deleteQuestion(*m_h.store, "Dev");
+        auto* box = new QMessageBox(this);
+        box->setWindowFlags(Qt::Widget);
+        box->setIcon(QMessageBox::Warning);
+        box->setTextFormat(Qt::PlainText);
+        box->setText(question.title);
+        box->setInformativeText(question.message);
+        box->addButton(question.button, QMessageBox::DestructiveRole);
+        box->addButton(QMessageBox::Cancel);
+        right->addWidget(new QLabel(QStringLiteral("Delete confirmation")));
+        right->addWidget(box);
+        auto* window = new QWidget(this);
+        window->setFixedSize(420, 96);
+        window->setAutoFillBackground(true);
+        new NoticeHost(window, m_notices, m_h.clock);
+        m_notices.show(QStringLiteral("folder-plus-duotone"), QStringLiteral("Created “Recipes”"), {});
+        m_h.scheduler.advance(std::chrono::seconds(1));
+        right->addWidget(new QLabel(QStringLiteral("Notice, 22 above the window's bottom")));
+        right->addWidget(window);
+        right->addStretch();
+        row->addLayout(right);
+    }
+
+private:
+    StoreHarness m_h;
+    Motion m_motion{m_h.defaults};
+    ControlKit m_kit{m_motion, m_h.clock};
+    NoticeModel m_notices{m_motion, m_h.scheduler};
+};
+
 } // namespace
 
 void addFolderPages(GalleryPages& pages)
@@ -125,4 +195,5 @@ void addFolderPages(GalleryPages& pages)
     pages.append(
         {QStringLiteral("folders-list-picking"), [] { return new FoldersPage(false, {QStringLiteral("Dev")}); }});
     pages.append({QStringLiteral("folder-cards"), [] { return new FolderCardsPage; }});
+    pages.append({QStringLiteral("folder-sheets"), [] { return new FolderSheetsPage; }});
 }

@@ -7,18 +7,20 @@
 #include <QTest>
 #include <initializer_list>
 
-// Runs a test class against a private Xvfb server with Qt on X11. Without one the application starts
-// offscreen and the test functions skip, saying why (see missingX11()).
-#define BRAMBIN_X11_TEST_MAIN(TestClass)                                                                               \
+// Runs a test class against a private Xvfb server with Qt on X11, under `App` (QGuiApplication, or
+// QApplication for widget tests). Without a server the application starts offscreen and the test functions
+// skip, saying why (see missingX11()).
+#define BRAMBIN_X11_APP_TEST_MAIN(App, TestClass)                                                                      \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         XvfbSession xvfb;                                                                                              \
         qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");                                              \
         qputenv("BRAMBIN_NO_X11_REASON", xvfb.problem().toUtf8());                                                     \
-        QGuiApplication app(argc, argv);                                                                               \
+        App app(argc, argv);                                                                                           \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }
+#define BRAMBIN_X11_TEST_MAIN(TestClass) BRAMBIN_X11_APP_TEST_MAIN(QGuiApplication, TestClass)
 
 // Why a test that needs X cannot run here (Qt not on X11, or a tool missing); empty when it can.
 inline QString missingX11(std::initializer_list<const char*> tools = {})

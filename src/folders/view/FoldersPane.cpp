@@ -8,6 +8,7 @@
 #include "design/controls/PaneBar.h"
 #include "design/controls/TickBox.h"
 #include "folders/FolderFilter.h"
+#include "folders/view/DeleteFolderBox.h"
 #include "folders/view/FolderBulkBar.h"
 #include "folders/view/FolderCard.h"
 #include "folders/view/FolderRow.h"
@@ -18,9 +19,7 @@
 #include <QKeyEvent>
 #include <QMap>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -29,21 +28,6 @@ namespace {
 
 const QString kGrid = QStringLiteral("grid");
 const QString kList = QStringLiteral("list");
-
-bool askWithMessageBox(QWidget* parent, const FolderTexts::DeleteQuestion& question)
-{
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowTitle(question.title);
-    box.setText(question.title);
-    box.setInformativeText(question.message);
-    QPushButton* confirm = box.addButton(question.button, QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == confirm;
-}
 
 } // namespace
 
@@ -260,7 +244,7 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
     });
     connect(m_bulk, &FolderBulkBar::deleteClicked, this, &FoldersPane::deletePicked);
 
-    m_ask = [this](const FolderTexts::DeleteQuestion& question) { return askWithMessageBox(this, question); };
+    m_ask = [this](const FolderTexts::DeleteQuestion& question) { return DeleteFolderBox::ask(this, question); };
 
     connect(m_search, &DSSearch::textChanged, this, &FoldersPane::setQuery);
     connect(m_switch, &DSSegmented::selectionChanged, this,

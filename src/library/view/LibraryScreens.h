@@ -34,6 +34,7 @@ public:
     QWidget* sidebar() override;
     QWidget* foldersPage() override;
     QWidget* linksPane() override;
+    SiteIconImages* siteIcons() const override { return m_extras.siteIcons; }
 
 private:
     // The installed browser's icon as the links list draws it, at twice its 16-point size.

@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "design/Tokens.h"
+#include "library/view/LibrarySheets.h"
 #include "library/view/LibraryWindow.h"
 #include "store/LibraryNav.h"
 #include "store/LinkStore.h"
@@ -40,6 +41,8 @@ LibraryView::LibraryView(LibraryWindow& window, const Services& services, const 
       m_state(services.store, services.nav, services.defaults, services.clock)
 {
     m_views = makeViews ? makeViews(services, m_state) : std::make_unique<LibraryViews>(services, m_state);
+    m_sheets = new LibrarySheets(window, m_state, services.store, services.nav,
+                                 ControlKit{services.motion, services.clock}, m_views->siteIcons());
 
     connect(&m_state, &LibraryWindowState::contentChanged, this, &LibraryView::render);
     connect(&services.nav, &LibraryNav::sectionChanged, this, &LibraryView::render);

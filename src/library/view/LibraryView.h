@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class LibrarySheets;
 class LibraryWindow;
 
 // Fills a library window: owns the window's state and the makers of its columns, and decides what the content
@@ -29,6 +30,8 @@ public:
 
     LibraryWindowState& state() { return m_state; }
     LibraryViews& views() { return *m_views; }
+    // The folder editor and the delete confirmation over the window.
+    LibrarySheets& sheets() { return *m_sheets; }
 
     // Looks at what the content should show now and rebuilds what changed.
     void render();
@@ -44,6 +47,7 @@ private:
     Services m_services;
     LibraryWindowState m_state;
     std::unique_ptr<LibraryViews> m_views;
+    LibrarySheets* m_sheets;
     // What the content and the column show now, to tell when they must be made again.
     LibraryWindowState::Content m_shown;
     bool m_built = false;

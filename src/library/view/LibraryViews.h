@@ -14,6 +14,7 @@ class LinkStore;
 class Motion;
 class QWidget;
 class Scheduler;
+class SiteIconImages;
 
 // Makes every column and page the library window places. Each maker returns a new widget that the window
 // owns; the widget reads the library and the window's state itself and changes them only through the store
@@ -47,6 +48,8 @@ public:
     // (which follows later changes of that link itself).
     virtual QWidget* bulkSummary(const QList<SavedLink>& links);
     virtual QWidget* inspector(const SavedLink& link);
+    // The sites' icons for artwork drawn outside the columns (the folder sheet's preview), or none.
+    virtual SiteIconImages* siteIcons() const { return nullptr; }
 
 protected:
     const Services& services() const { return m_services; }

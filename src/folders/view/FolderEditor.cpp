@@ -1,0 +1,417 @@
+#include "folders/view/FolderEditor.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/DSButton.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/Shapes.h"
+#include "folders/view/FolderGraphic.h"
+#include "motion/Motion.h"
+#include "store/LinkStore.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+namespace {
+
+constexpr double kContent = FolderEditor::kWidth - 2 * FolderEditor::kPad;
+constexpr double kFieldRadius = 9;
+constexpr double kSwatch = 28;
+constexpr double kSwatchPad = 3;
+
+const QString kUntitled = QStringLiteral("Untitled");
+
+QFont uiFont(const QWidget* widget, double size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = widget->font();
+    Fonts::setSize(font, size);
+    font.setWeight(weight);
+    return font;
+}
+
+double lineHeight(const QFont& font)
+{
+    return QFontMetricsF(font).height();
+}
+
+// Each half of the pair moved `t` of the way from `a` to `b`.
+ColorPair mixed(const ColorPair& a, const ColorPair& b, double t)
+{
+    const auto rgb = [t](quint32 x, quint32 y) {
+        quint32 out = 0;
+        for (int shift : {16, 8, 0}) {
+            const double from = (x >> shift) & 0xFF;
+            const double to = (y >> shift) & 0xFF;
+            out |= quint32(std::lround(from + (to - from) * t)) << shift;
+        }
+        return out;
+    };
+    return {rgb(a.dark, b.dark), rgb(a.light, b.light), float(a.darkOpacity + (b.darkOpacity - a.darkOpacity) * t),
+            float(a.lightOpacity + (b.lightOpacity - a.lightOpacity) * t)};
+}
+
+QString capitalised(const QString& text)
+{
+    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
+
+// One colour of the row: a gradient disc in the folder colour, with the check and the accent ring when chosen.
+class Swatch final : public QAbstractButton
+{
+public:
+    Swatch(FolderColor color, QWidget* parent) : QAbstractButton(parent), m_color(color)
+    {
+        setToolTip(capitalised(FolderColors::name(color)));
+        setAccessibleName(toolTip());
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(int(kSwatch + 2 * kSwatchPad), int(kSwatch + 2 * kSwatchPad));
+    }
+
+protected:
+    bool hitButton(const QPoint& pos) const override
+    {
+        const QPointF centre = QRectF(rect()).center();
+        const QPointF d = QPointF(pos) - centre;
+        return d.x() * d.x() + d.y() * d.y() <= (width() / 2.0) * (width() / 2.0);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        const FolderPaint paint = FolderPaints::paint(m_color);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc(kSwatchPad, kSwatchPad, kSwatch, kSwatch);
+        QLinearGradient gradient(disc.topLeft(), disc.bottomLeft());
+        gradient.setColorAt(0, look(paint.front));
+        gradient.setColorAt(1, look(paint.back));
+        painter.setBrush(gradient);
+        painter.setPen(QPen(look(paint.back), 1));
+        painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+        if (!isChecked())
+            return;
+        DuoIcon::shared().paint(painter, QRectF(disc.center() - QPointF(6, 6), QSizeF(12, 12)),
+                                QStringLiteral("check-bold"), look(FolderPaints::icon(m_color)));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(look.accent(), 2));
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    FolderColor m_color;
+};
+
+// The editor's Delete: the trash icon and the word in the danger red, without a button face.
+class DeleteButton final : public QAbstractButton
+{
+public:
+    explicit DeleteButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(QStringLiteral("Delete"));
+        setToolTip(QStringLiteral("Delete this folder"));
+        setCursor(Qt::PointingHandCursor);
+        const QFontMetricsF metrics(uiFont(this, 13, QFont::DemiBold));
+        setFixedSize(int(std::ceil(15 + 6 + metrics.horizontalAdvance(text()))), 32);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        const QColor red = look(DS::danger);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DuoIcon::shared().paint(painter, QRectF(0, (height() - 15) / 2.0, 15, 15), QStringLiteral("trash-duotone"),
+                                red);
+        painter.setPen(red);
+        painter.setFont(uiFont(this, 13, QFont::DemiBold));
+        painter.drawText(QRectF(21, 0, width() - 21, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+};
+
+} // namespace
+
+FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& original, Callbacks callbacks,
+                           const ControlKit& kit, SiteIconImages* icons, QWidget* parent)
+    : QDialog(parent), m_draft(store, original), m_callbacks(std::move(callbacks)), m_kit(kit),
+      m_fromPaint(FolderPaints::paint(m_draft.color())), m_toPaint(m_fromPaint), m_mix(kit.clock, 1),
+      m_ticker(new FrameTicker(this, this, [this] { return m_mix.moving(); }))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(m_draft.isNew() ? QStringLiteral("New folder") : QStringLiteral("Edit folder"));
+    setSizeGripEnabled(false);
+
+    m_graphic = new FolderGraphic(kit, icons, this);
+    m_graphic->setPeek(m_draft.peek());
+    m_graphic->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_name = new QLineEdit(this);
+    m_name->setFrame(false);
+    m_name->setPlaceholderText(QStringLiteral("Folder name"));
+    m_name->setText(m_draft.name());
+    m_name->setFont(uiFont(this, 13));
+    m_name->setAttribute(Qt::WA_TranslucentBackground);
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_draft.setName(text);
+        changed();
+    });
+    connect(m_name, &QLineEdit::returnPressed, this, &FolderEditor::save);
+
+    m_note = new QPlainTextEdit(this);
+    m_note->setFrameShape(QFrame::NoFrame);
+    m_note->setPlaceholderText(QStringLiteral("e.g. UI inspiration, fonts, Figma files"));
+    m_note->setPlainText(m_draft.note());
+    m_note->setFont(uiFont(this, 13));
+    m_note->setTabChangesFocus(true);
+    m_note->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_note->document()->setDocumentMargin(0);
+    m_note->viewport()->setAutoFillBackground(false);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        m_draft.setNote(m_note->toPlainText());
+        place();
+    });
+
+    for (FolderColor color : FolderColors::kAll) {
+        auto* swatch = new Swatch(color, this);
+        connect(swatch, &QAbstractButton::clicked, this, [this, color] { chooseColor(color); });
+        m_swatches.append(swatch);
+    }
+
+    if (!m_draft.isNew()) {
+        m_delete = new DeleteButton(this);
+        connect(m_delete, &QAbstractButton::clicked, this, [this] {
+            const QString name = *m_draft.original();
+            const auto onDelete = m_callbacks.onDelete;
+            close();
+            if (onDelete)
+                onDelete(name);
+        });
+    }
+    m_cancel = new DSButton(QStringLiteral("Cancel"), {}, false, false, kit, this);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_primary = new DSButton(m_draft.isNew() ? QStringLiteral("Create folder") : QStringLiteral("Save"), {}, true,
+                             false, kit, this);
+    connect(m_primary, &QAbstractButton::clicked, this, &FolderEditor::save);
+
+    applyLook();
+    chooseColor(m_draft.color());
+    changed();
+}
+
+FolderEditor::~FolderEditor() = default;
+
+QString FolderEditor::previewName() const
+{
+    const QString name = m_draft.trimmedName();
+    return name.isEmpty() ? kUntitled : name;
+}
+
+void FolderEditor::save()
+{
+    const std::optional<QString> name = m_draft.save();
+    if (!name)
+        return;
+    if (m_callbacks.onSaved)
+        m_callbacks.onSaved(*name);
+    accept();
+}
+
+void FolderEditor::changed()
+{
+    // A disabled DSButton draws itself at 0.45.
+    m_primary->setEnabled(m_draft.canSave());
+    place();
+}
+
+void FolderEditor::chooseColor(FolderColor color)
+{
+    m_draft.setColor(color);
+    for (qsizetype i = 0; i < m_swatches.size(); ++i)
+        m_swatches.at(i)->setChecked(FolderColors::kAll.at(size_t(i)) == color);
+    const FolderPaint target = FolderPaints::paint(color);
+    m_fromPaint = shownPaint();
+    m_toPaint = target;
+    m_mix.set(0);
+    if (m_kit.motion.reduced())
+        m_mix.set(1);
+    else
+        m_mix.animate(1, Motion::easeOut(0.15));
+    m_paintedMix = m_mix.value();
+    m_graphic->setPaint(shownPaint());
+    m_ticker->kick();
+}
+
+FolderPaint FolderEditor::shownPaint() const
+{
+    const double t = m_mix.value();
+    return {mixed(m_fromPaint.back, m_toPaint.back, t), mixed(m_fromPaint.front, m_toPaint.front, t),
+            mixed(m_fromPaint.front2, m_toPaint.front2, t)};
+}
+
+// Lays the sheet out from the top, as one column: every y below is where the next piece starts.
+void FolderEditor::place()
+{
+    const double x = kPad;
+    double y = kPad;
+    y += lineHeight(Fonts::rounded(18, QFont::Black));
+    m_subtitleY = y + 3;
+    y = m_subtitleY + lineHeight(uiFont(this, 12.5));
+
+    const double nameLine = lineHeight(Fonts::rounded(15, QFont::Black));
+    m_card = QRectF(x, y + 16, kContent, 18 + FolderGraphic::kSize.height() + 12 + nameLine + 18);
+    m_graphic->setGeometry(int(m_card.center().x() - FolderGraphic::kSize.width() / 2), int(m_card.top() + 18),
+                           int(FolderGraphic::kSize.width()), int(FolderGraphic::kSize.height()));
+    m_previewNameY = m_card.top() + 18 + FolderGraphic::kSize.height() + 12;
+    y = m_card.bottom();
+
+    const double label = lineHeight(uiFont(this, 12, QFont::DemiBold));
+    m_labels.clear();
+    const auto field = [&](const QString& text) {
+        m_labels.append({y + 18, text});
+        y += 18 + label + 7;
+    };
+
+    field(QStringLiteral("Name"));
+    m_nameFrame = QRectF(x, std::round(y), kContent, kFieldHeight); // whole pixels keep the border crisp
+    m_name->setGeometry(m_nameFrame.adjusted(10, 0, -10, 0).toRect());
+    y = m_nameFrame.bottom();
+    if (problemShown()) {
+        m_problemY = y + 5;
+        y = m_problemY + lineHeight(uiFont(this, 11.5));
+    }
+
+    field(QStringLiteral("What goes here"));
+    // Two lines, growing to three as the note does.
+    const double noteLine = QFontMetricsF(m_note->font()).lineSpacing();
+    m_note->resize(int(kContent - 20), m_note->height()); // wrap at the final width before counting lines
+    const int lines = std::clamp(m_note->document()->lineCount(), 2, 3);
+    m_noteFrame = QRectF(x, std::round(y), kContent, std::round(8 + lines * noteLine + 8 + 2));
+    m_note->setGeometry(m_noteFrame.adjusted(10, 8, -10, -8).toRect());
+    y = m_noteFrame.bottom();
+    m_hintY = y + 5;
+    y = m_hintY + lineHeight(uiFont(this, 11.5));
+
+    field(QStringLiteral("Color"));
+    double sx = x;
+    for (QAbstractButton* swatch : std::as_const(m_swatches)) {
+        swatch->move(int(sx), int(y));
+        sx += swatch->width() + 10;
+    }
+    y += kSwatch + 2 * kSwatchPad;
+
+    y += 22;
+    const double footer = DSButton::kHeight;
+    if (m_delete)
+        m_delete->move(int(x), int(y));
+    const QSize primary = m_primary->sizeHint();
+    const QSize cancel = m_cancel->sizeHint();
+    m_primary->setGeometry(int(x + kContent - primary.width()), int(y), primary.width(), int(footer));
+    m_cancel->setGeometry(m_primary->x() - 8 - cancel.width(), int(y), cancel.width(), int(footer));
+    y += footer + kPad;
+
+    setFixedSize(int(kWidth), int(std::ceil(y)));
+    update();
+}
+
+void FolderEditor::applyLook()
+{
+    const Look look(this);
+    if (int(look.scheme()) == m_scheme)
+        return;
+    m_scheme = int(look.scheme());
+    for (QWidget* field : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_note)}) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Text, look(DS::ink));
+        palette.setColor(QPalette::PlaceholderText, look(DS::faint));
+        palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Highlight, look.soft());
+        palette.setColor(QPalette::HighlightedText, look(DS::ink));
+        field->setPalette(palette);
+    }
+}
+
+void FolderEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_name->setFocus(Qt::OtherFocusReason);
+}
+
+void FolderEditor::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        place();
+}
+
+void FolderEditor::paintEvent(QPaintEvent*)
+{
+    applyLook();
+    // Only on a change: the artwork's repaint repaints the sheet under it.
+    if (const double mix = m_mix.value(); mix != m_paintedMix) {
+        m_paintedMix = mix;
+        m_graphic->setPaint(shownPaint());
+    }
+    const Look look(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), look(DS::panel));
+    const double x = kPad;
+
+    const QFont titleFont = Fonts::rounded(18, QFont::Black);
+    painter.setFont(titleFont);
+    painter.setPen(look(DS::ink));
+    painter.drawText(QRectF(x, kPad, kContent, lineHeight(titleFont)), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_draft.isNew() ? QStringLiteral("New folder") : QStringLiteral("Edit folder"));
+    const QFont subtitleFont = uiFont(this, 12.5);
+    painter.setFont(subtitleFont);
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(x, m_subtitleY, kContent, lineHeight(subtitleFont)), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_draft.isNew() ? QStringLiteral("Brambin will sort matching links into it too.")
+                                     : QStringLiteral("Renaming keeps every link inside."));
+
+    const QPainterPath card = Shapes::rounded(m_card.adjusted(0.5, 0.5, -0.5, -0.5), 14);
+    painter.fillPath(card, look(DS::window));
+    painter.strokePath(card, QPen(look(DS::line), 1));
+    const QFont previewFont = Fonts::rounded(15, QFont::Black);
+    painter.setFont(previewFont);
+    painter.setPen(look(m_draft.trimmedName().isEmpty() ? DS::label : DS::ink));
+    const QRectF previewLine(m_card.left() + 14, m_previewNameY, m_card.width() - 28, lineHeight(previewFont));
+    painter.drawText(previewLine, Qt::AlignCenter,
+                     QFontMetricsF(previewFont).elidedText(previewName(), Qt::ElideRight, previewLine.width()));
+
+    const QFont labelFont = uiFont(this, 12, QFont::DemiBold);
+    painter.setFont(labelFont);
+    painter.setPen(look(DS::label));
+    for (const auto& [top, text] : std::as_const(m_labels))
+        painter.drawText(QRectF(x, top, kContent, lineHeight(labelFont)), Qt::AlignLeft | Qt::AlignVCenter, text);
+
+    const std::optional<QString> problem = m_draft.shownProblem();
+    const auto frame = [&](const QRectF& rect, const QColor& border) {
+        const QPainterPath path = Shapes::rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), kFieldRadius);
+        painter.fillPath(path, look(DS::card));
+        painter.strokePath(path, QPen(border, 1));
+    };
+    frame(m_nameFrame, look(problem ? DS::danger : DS::border));
+    frame(m_noteFrame, look(DS::border));
+
+    const QFont smallFont = uiFont(this, 11.5);
+    painter.setFont(smallFont);
+    if (problem) {
+        painter.setPen(look(DS::danger));
+        painter.drawText(QRectF(x, m_problemY, kContent, lineHeight(smallFont)), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(smallFont).elidedText(*problem, Qt::ElideRight, kContent));
+    }
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(x, m_hintY, kContent, lineHeight(smallFont)), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Brambin's AI reads this when it sorts."));
+}
