@@ -10,6 +10,7 @@
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
 #include "platform/linux/LoginItemXdg.h"
+#include "platform/linux/SentencesLinux.h"
 #include "platform/linux/SoundPlayerQtMultimedia.h"
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WakeSourceLogind.h"
@@ -69,7 +70,7 @@ int main(int argc, char* argv[])
     LoginItemXdg loginItem(QCoreApplication::applicationFilePath());
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
-                      &compositor, &loginItem});
+                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

@@ -14,8 +14,11 @@
 #include "motion/Motion.h"
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
-#include "sidebar/view/AppIcon.h"
+#include "settings/view/SettingsPane.h"
+#include "settings/view/SettingsServices.h"
+#include "settings/view/UpdateCard.h"
 #include "settings/view/UpdatePrompts.h"
+#include "sidebar/view/AppIcon.h"
 #include "store/LinkStore.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
@@ -37,7 +40,8 @@ BrambinApp::BrambinApp(const Platform& platform)
                     m_pageReader.fetch(url, &m_model, std::move(done));
                 }},
                m_defaults),
-      m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem)
+      m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_sounds(platform.sounds),
+      m_settingsSentences(platform.settingsSentences)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -131,10 +135,18 @@ BrambinApp::BrambinApp(const Platform& platform)
     });
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
-        const LibraryScreens::Extras extras{.notice = *m_notices,
-                                            .previews = m_previews.get(),
-                                            .siteIcons = m_siteIconImages.get(),
-                                            .appIcons = m_appIcons.get()};
+        const LibraryScreens::Extras extras{
+            .notice = *m_notices,
+            .previews = m_previews.get(),
+            .siteIcons = m_siteIconImages.get(),
+            .appIcons = m_appIcons.get(),
+            .makeSettings = [this] { return makeSettings(); },
+            .availableUpdate = [this] { return m_updates->available(); },
+            .makeUpdateCard = [this](const QString& version, QWidget* parent) -> QWidget* {
+                return new UpdateCard(
+                    version, AppInfo::version(), [this] { m_updates->install(); }, ControlKit{*m_motion, m_clock},
+                    parent);
+            }};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);
@@ -169,6 +181,29 @@ void BrambinApp::launch()
 void BrambinApp::reopen()
 {
     m_shell->reopen();
+}
+
+QWidget* BrambinApp::makeSettings()
+{
+    if (!m_sounds || !m_design || !m_settingsSentences)
+        return nullptr;
+    return new SettingsPane(SettingsServices{.defaults = m_defaults,
+                                             .nav = m_nav,
+                                             .kit = ControlKit{*m_motion, m_clock},
+                                             .scheduler = m_scheduler,
+                                             .notice = *m_notices,
+                                             .toast = *m_toasts,
+                                             .sounds = *m_sounds,
+                                             .theme = *m_design,
+                                             .sentences = m_settingsSentences(),
+                                             .appVersion = AppInfo::version(),
+                                             .store = m_store.get(),
+                                             .capture = m_capture.get(),
+                                             .loginItem = m_loginItem,
+                                             .updates = m_updates.get(),
+                                             .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
+                                             .headerLead = nullptr,
+                                             .otherPage = {}});
 }
 
 // The windows go first, then the store: it reports to sync and asks for previews until it is gone.

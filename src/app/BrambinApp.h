@@ -11,6 +11,7 @@
 #include "previews/GuardedFetcher.h"
 #include "previews/HostResolver.h"
 #include "previews/PreviewFetch.h"
+#include "settings/PlatformSentences.h"
 #include "store/LibraryNav.h"
 #include "sync/AppActivity.h"
 #include "sync/SyncClock.h"
@@ -23,6 +24,7 @@
 class AppShell;
 class Appearance;
 class AppIcon;
+class QWidget;
 class BrowserPresence;
 class CaptureController;
 class Compositor;
@@ -75,6 +77,8 @@ public:
         const Compositor* compositor = nullptr;
         // The entry that opens the application at login, for the General settings; none: the switch stays off.
         LoginItem* loginItem = nullptr;
+        // The settings' sentences as this desktop words them; none: no settings page is shown.
+        std::function<PlatformSentences()> settingsSentences;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -95,6 +99,9 @@ public:
     LoginItem* loginItem() const { return m_loginItem; }
 
 private:
+    // The library window's settings pane over this application's state; none when a part it needs is missing.
+    QWidget* makeSettings();
+
     Defaults m_defaults;
     SystemClock m_clock;
     TimerScheduler m_scheduler;
@@ -144,6 +151,8 @@ private:
     std::unique_ptr<UpdateState> m_updates;
     std::unique_ptr<UpdatePrompts> m_updatePrompts;
     LoginItem* m_loginItem;
+    SoundPlayer* m_sounds;
+    std::function<PlatformSentences()> m_settingsSentences;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
 };

@@ -42,10 +42,14 @@ public:
         LibraryView::MakeViews make;
         if (screens)
             make = [this](const LibraryViews::Services& services, LibraryWindowState& state) {
-                return std::make_unique<LibraryScreens>(
-                    services, state,
-                    LibraryScreens::Extras{
-                        .notice = notices, .previews = nullptr, .siteIcons = nullptr, .appIcons = nullptr});
+                return std::make_unique<LibraryScreens>(services, state,
+                                                        LibraryScreens::Extras{.notice = notices,
+                                                                               .previews = nullptr,
+                                                                               .siteIcons = nullptr,
+                                                                               .appIcons = nullptr,
+                                                                               .makeSettings = {},
+                                                                               .availableUpdate = {},
+                                                                               .makeUpdateCard = {}});
             };
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         view->state().setSelected(h.store->links().first().id);

@@ -55,6 +55,13 @@ QWidget* LibraryScreens::sidebar()
     return column;
 }
 
+QWidget* LibraryScreens::settingsPage()
+{
+    if (QWidget* page = m_extras.makeSettings ? m_extras.makeSettings() : nullptr)
+        return page;
+    return LibraryViews::settingsPage();
+}
+
 QWidget* LibraryScreens::foldersPage()
 {
     const Services& s = services();

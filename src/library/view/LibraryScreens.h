@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <memory>
+#include <optional>
 
 class AppIcon;
 class Notice;
@@ -26,12 +27,18 @@ public:
         Previews* previews = nullptr;
         SiteIconImages* siteIcons = nullptr;
         AppIcon* appIcons = nullptr; // browsers show their glyph
+        // The settings pane, made by the application, which holds what it changes; none: a placeholder.
+        std::function<QWidget*()> makeSettings;
+        // The version of a release found by the update check, if any, and the sidebar's card for it.
+        std::function<std::optional<QString>()> availableUpdate;
+        std::function<QWidget*(const QString& version, QWidget* parent)> makeUpdateCard;
     };
 
     LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras);
     ~LibraryScreens() override;
 
     QWidget* sidebar() override;
+    QWidget* settingsPage() override;
     QWidget* foldersPage() override;
     QWidget* linksPane() override;
     SiteIconImages* siteIcons() const override { return m_extras.siteIcons; }
