@@ -32,7 +32,7 @@ BrambinApp::BrambinApp(const Platform& platform)
                     m_pageReader.fetch(url, &m_model, std::move(done));
                 }},
                m_defaults),
-      m_previewFetch(m_fetcher, m_thumbnailer)
+      m_previewFetch(m_fetcher, m_thumbnailer), m_viewer(platform.viewer)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -119,8 +119,11 @@ BrambinApp::BrambinApp(const Platform& platform)
     });
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
-        const LibraryScreens::Extras extras{
-            .notice = *m_notices, .previews = m_previews.get(), .siteIcons = m_siteIconImages.get(), .appIcon = {}};
+        const LibraryScreens::Extras extras{.notice = *m_notices,
+                                            .previews = m_previews.get(),
+                                            .siteIcons = m_siteIconImages.get(),
+                                            .appIcon = {},
+                                            .viewer = m_viewer};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);

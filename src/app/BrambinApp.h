@@ -6,6 +6,7 @@
 #include "capture/PageReader.h"
 #include "filing/FilingDispatch.h"
 #include "filing/UnavailableModel.h"
+#include "library/view/LibraryScreens.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
 #include "previews/GuardedFetcher.h"
@@ -68,6 +69,8 @@ public:
         std::function<void()> compileBlocker;
         // Whether a compositing manager draws translucent windows; none: assumed, as on most desktops.
         const Compositor* compositor = nullptr;
+        // Makes the built-in viewer of the library window; none: a placeholder names its place.
+        LibraryScreens::MakeViewer viewer;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<TopPanel> m_toastPanel;
     std::unique_ptr<ToastPresenter> m_toasts;
     std::unique_ptr<NoticeModel> m_notices;
+    LibraryScreens::MakeViewer m_viewer;
     // Made only once the earlier product's data is taken over: each of these reads or creates the data folder.
     std::unique_ptr<Previews> m_previews;
     std::unique_ptr<FeedbackSender> m_feedback;

@@ -30,8 +30,8 @@ protected:
 } // namespace
 
 FailurePanel::FailurePanel(const QString& source, const ControlKit& kit, QWidget* parent)
-    : QWidget(parent), m_icon(new GlobeIcon(this)), m_heading(new QLabel(QStringLiteral("This page didn't load"), this)),
-      m_message(new QLabel(this)),
+    : QWidget(parent), m_icon(new GlobeIcon(this)),
+      m_heading(new QLabel(QStringLiteral("This page didn't load"), this)), m_message(new QLabel(this)),
       m_retry(new DSButton(QStringLiteral("Try Again"), QString(), false, false, kit, this)),
       m_open(new DSButton(source.isEmpty() ? QStringLiteral("Open in Browser") : QStringLiteral("Open in ") + source,
                           QStringLiteral("arrow-square-out-duotone"), true, false, kit, this))

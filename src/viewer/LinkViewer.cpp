@@ -33,9 +33,8 @@ LinkViewer::LinkViewer(const Services& services, const SavedLink& link, const QS
       m_model(services.engine.model(link.id)),
       m_bar(new ViewerBar({services.motion, services.clock, services.siteIcons}, link.url, link.title, backTitle,
                           link.source.value_or(QString()), this)),
-      m_content(new QWidget(this)),
-      m_failure(new FailurePanel(link.source.value_or(QString()), ControlKit{services.motion, services.clock},
-                                 m_content)),
+      m_content(new QWidget(this)), m_failure(new FailurePanel(link.source.value_or(QString()),
+                                                               ControlKit{services.motion, services.clock}, m_content)),
       m_indicator(new SwipeIndicator(services.motion, services.clock, this))
 {
     auto* column = new QVBoxLayout(this);
@@ -83,8 +82,8 @@ LinkViewer::LinkViewer(const Services& services, const SavedLink& link, const QS
 
     ViewerModel* model = m_model.get();
     for (auto signal : {&ViewerModel::loadProgressChanged, &ViewerModel::loadingChanged,
-                        &ViewerModel::readFractionChanged, &ViewerModel::readerChanged,
-                        &ViewerModel::blockingChanged, &ViewerModel::failureChanged, &ViewerModel::currentURLChanged})
+                        &ViewerModel::readFractionChanged, &ViewerModel::readerChanged, &ViewerModel::blockingChanged,
+                        &ViewerModel::failureChanged, &ViewerModel::currentURLChanged})
         connect(model, signal, this, &LinkViewer::follow);
     connect(model, &ViewerModel::webViewChanged, this, &LinkViewer::placeWebView);
     connect(&services.store, &LinkStore::linksChanged, this, &LinkViewer::followLink);
@@ -111,8 +110,8 @@ bool LinkViewer::validAddress(const QString& url)
 {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && !parsed.isRelative() && (scheme == u"http" || scheme == u"https")
-           && !parsed.host().isEmpty();
+    return parsed.isValid() && !parsed.isRelative() && (scheme == u"http" || scheme == u"https") &&
+           !parsed.host().isEmpty();
 }
 
 QString LinkViewer::failure() const

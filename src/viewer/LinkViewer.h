@@ -38,8 +38,8 @@ public:
         SiteIconImages* siteIcons = nullptr;
     };
 
-    LinkViewer(const Services& services, const SavedLink& link, const QString& backTitle,
-               std::function<void()> onClose, QWidget* parent = nullptr);
+    LinkViewer(const Services& services, const SavedLink& link, const QString& backTitle, std::function<void()> onClose,
+               QWidget* parent = nullptr);
     ~LinkViewer() override;
 
     // Only absolute http and https addresses start a page.

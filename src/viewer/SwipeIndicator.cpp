@@ -71,10 +71,9 @@ void SwipeIndicator::paintEvent(QPaintEvent*)
     }
     const double a = qBound(0.0, m_armed.value(), 1.0);
     auto mix = [a](const QColor& from, const QColor& to) {
-        return QColor::fromRgbF(float(from.redF() * (1 - a) + to.redF() * a),
-                                float(from.greenF() * (1 - a) + to.greenF() * a),
-                                float(from.blueF() * (1 - a) + to.blueF() * a),
-                                float(from.alphaF() * (1 - a) + to.alphaF() * a));
+        return QColor::fromRgbF(
+            float(from.redF() * (1 - a) + to.redF() * a), float(from.greenF() * (1 - a) + to.greenF() * a),
+            float(from.blueF() * (1 - a) + to.blueF() * a), float(from.alphaF() * (1 - a) + to.alphaF() * a));
     };
     painter.setBrush(mix(look(DS::card), look.accentFill()));
     QColor border = look(DS::border);

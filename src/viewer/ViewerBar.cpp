@@ -146,16 +146,17 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
                      const QString& source, QWidget* parent)
     : QWidget(parent), m_motion(services.motion), m_sidebarRoom(new QWidget(this)),
       m_back(new BackButton(backTitle, services.motion, services.clock, this)),
-      m_favicon(new Favicon(services.siteIcons, url, {.box = 26, .icon = 16, .fill = DS::field, .invertDark = false},
-                            this)),
+      m_favicon(
+          new Favicon(services.siteIcons, url, {.box = 26, .icon = 16, .fill = DS::field, .invertDark = false}, this)),
       m_title(new QLabel(this)), m_host(new QLabel(this)), m_badge(new ReadBadge(this)),
-      m_switch(new DSSegmented({{QStringLiteral("web"), QStringLiteral("Web")},
-                                {QStringLiteral("reader"), QStringLiteral("Reader")}},
-                               QStringLiteral("web"), {services.motion, services.clock}, this)),
+      m_switch(new DSSegmented(
+          {{QStringLiteral("web"), QStringLiteral("Web")}, {QStringLiteral("reader"), QStringLiteral("Reader")}},
+          QStringLiteral("web"), {services.motion, services.clock}, this)),
       m_shield(new BarButton(services.motion, services.clock, this)),
       m_open(new BarButton(services.motion, services.clock, this)), m_progress(services.clock),
-      m_landed(services.clock),
-      m_ticker(new FrameTicker(this, this, [this] { return m_progress.moving() || m_landed.moving(); }))
+      m_landUp(services.clock), m_landDown(services.clock, 1), m_ticker(new FrameTicker(this, this, [this] {
+          return m_progress.moving() || m_landUp.moving() || m_landDown.moving();
+      }))
 {
     setFixedHeight(kHeight);
     m_sidebarRoom->setFixedSize(30, 28);
@@ -281,8 +282,10 @@ void ViewerBar::setRead(bool read, bool flash)
     if (!read || !flash || m_motion.reduced())
         return;
     // Thickens and glows at once, then settles back after a moment.
-    m_landed.animate(1, Motion::easeOut(0.18));
-    m_landed.animate(0, easeIn(0.4), 0.25);
+    m_landUp.set(0);
+    m_landUp.animate(1, Motion::easeOut(0.18));
+    m_landDown.set(1);
+    m_landDown.animate(0, easeIn(0.4), 0.25);
     m_ticker->kick();
 }
 
@@ -297,10 +300,10 @@ void ViewerBar::setBlocking(bool blocking)
     auto* shield = static_cast<BarButton*>(m_shield);
     if (blocking)
         shield->set(QStringLiteral("shield-check-duotone"), nullptr,
-                      QStringLiteral("Ads and trackers blocked. Click to allow them on this page"));
+                    QStringLiteral("Ads and trackers blocked. Click to allow them on this page"));
     else
         shield->set(QStringLiteral("shield-slash-duotone"), &DS::muted,
-                      QStringLiteral("Ads and trackers allowed on this page. Click to block them again"));
+                    QStringLiteral("Ads and trackers allowed on this page. Click to block them again"));
 }
 
 void ViewerBar::setProgress(bool loading, double value)
@@ -325,7 +328,7 @@ void ViewerBar::paintEvent(QPaintEvent*)
     if (const QWidget* divider = findChild<QWidget*>(QStringLiteral("divider")))
         painter.fillRect(divider->geometry(), look(DS::line));
 
-    const double landed = qBound(0.0, m_landed.value(), 1.0);
+    const double landed = qBound(0.0, this->landed(), 1.0);
     const double value = qBound(0.0, m_progress.value(), 1.0);
     const double thickness = 2 + 2 * landed;
     const QRectF line(0, height() - thickness, value * width(), thickness);

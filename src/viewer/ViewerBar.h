@@ -54,7 +54,7 @@ public:
     bool loading() const { return m_loading; }
     // The progress line's value now, and whether the read flash holds it thick.
     double progress() const { return m_progress.value(); }
-    double landed() const { return m_landed.value(); }
+    double landed() const { return m_landUp.value() * m_landDown.value(); }
 
 signals:
     void backClicked();
@@ -87,6 +87,8 @@ private:
     bool m_blocking = false;
     bool m_loading = false;
     Tween m_progress;
-    Tween m_landed;
+    // The read flash: rises at once and falls after a moment, the two curves overlapping.
+    Tween m_landUp;
+    Tween m_landDown;
     FrameTicker* m_ticker;
 };

@@ -100,9 +100,9 @@ QString ReaderPage::page(const Article& article, const QString& host, const QStr
     const QLatin1StringView style{kStyle};
     QString out;
     // One allocation: the article can run to megabytes.
-    out.reserve(kHead.size() + fontFace.size() + style.size() + kBodyStart.size() + site.size() + kSiteEnd.size()
-                + title.size() + kTitleEnd.size() + meta.size() + kMetaEnd.size() + article.content.size()
-                + kTail.size());
+    out.reserve(kHead.size() + fontFace.size() + style.size() + kBodyStart.size() + site.size() + kSiteEnd.size() +
+                title.size() + kTitleEnd.size() + meta.size() + kMetaEnd.size() + article.content.size() +
+                kTail.size());
     out += kHead;
     out += fontFace;
     out += style;

@@ -24,8 +24,8 @@ SwipeTracker::Answer SwipeTracker::feed(const Scroll& scroll)
         const double travel = scroll.inverted ? scroll.dx : -scroll.dx;
         // Judged on this event alone: small first events decide nothing and move nothing.
         if (m_lock == Lock::Undecided && std::abs(scroll.dx) + std::abs(scroll.dy) > kDecide)
-            m_lock = (travel > 0 && std::abs(scroll.dx) > kDominance * std::abs(scroll.dy)) ? Lock::Mine
-                                                                                           : Lock::NotMine;
+            m_lock =
+                (travel > 0 && std::abs(scroll.dx) > kDominance * std::abs(scroll.dy)) ? Lock::Mine : Lock::NotMine;
         if (m_lock != Lock::Mine)
             return answer;
         const bool wasArmed = armed();

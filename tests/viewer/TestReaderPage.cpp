@@ -61,12 +61,12 @@ private slots:
         ReaderPage::Article article{"Fish & <b>Chips</b>", "Jo \"Q\"", "<p onclick=\"x\">Body &amp; soul</p>", 2400};
         const QString html = ReaderPage::page(article, "a<b>.org", "@font-face{}");
         const QString expected = QLatin1String("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta "
-                                               "name=\"color-scheme\" content=\"light dark\"><style>@font-face{}")
-                                 + QLatin1String(ReaderPage::kStyle)
-                                 + QStringLiteral("</style></head><body><div class=\"src\">a&lt;b&gt;.org</div>"
-                                                  "<h1 class=\"t\">Fish &amp; &lt;b&gt;Chips&lt;/b&gt;</h1>"
-                                                  "<div class=\"meta\">Jo \"Q\" · 2 min read</div>"
-                                                  "<p onclick=\"x\">Body &amp; soul</p></body></html>");
+                                               "name=\"color-scheme\" content=\"light dark\"><style>@font-face{}") +
+                                 QLatin1String(ReaderPage::kStyle) +
+                                 QStringLiteral("</style></head><body><div class=\"src\">a&lt;b&gt;.org</div>"
+                                                "<h1 class=\"t\">Fish &amp; &lt;b&gt;Chips&lt;/b&gt;</h1>"
+                                                "<div class=\"meta\">Jo \"Q\" · 2 min read</div>"
+                                                "<p onclick=\"x\">Body &amp; soul</p></body></html>");
         QCOMPARE(html, expected);
         QCOMPARE(ReaderPage::metaLine({"T", "", "c", 0}), QStringLiteral("1 min read"));
         QCOMPARE(ReaderPage::escaped("&lt;"), QStringLiteral("&amp;lt;"));

@@ -29,8 +29,8 @@ private slots:
                                     << true;
         QTest::newRow("109.9 springs back")
             << M{{-50, 0}, {-59.9, 0}} << false << true << false << false << true << 109.9 << 0 << false;
-        QTest::newRow("natural scrolling") << M{{50, 0}, {60, 0}} << true << true << false << false << true << 110.0
-                                           << 1 << true;
+        QTest::newRow("natural scrolling")
+            << M{{50, 0}, {60, 0}} << true << true << false << false << true << 110.0 << 1 << true;
         QTest::newRow("3 against 2 refuses")
             << M{{-3, 2}, {-200, 0}} << false << true << false << false << true << 0.0 << 0 << false;
         QTest::newRow("3.1 against 2 takes")
@@ -39,14 +39,14 @@ private slots:
             << M{{-1, 1}, {-2, 0}, {-120, 0}} << false << true << false << false << true << 120.0 << 1 << true;
         QTest::newRow("leftward start refuses")
             << M{{20, 0}, {-200, 0}} << false << true << false << false << true << 0.0 << 0 << false;
-        QTest::newRow("never below zero") << M{{-20, 0}, {100, 0}, {-30, 0}} << false << true << false << false
-                                          << true << 30.0 << 0 << false;
+        QTest::newRow("never below zero")
+            << M{{-20, 0}, {100, 0}, {-30, 0}} << false << true << false << false << true << 30.0 << 0 << false;
         QTest::newRow("back under 110 flips twice")
             << M{{-120, 0}, {20, 0}} << false << true << false << false << true << 100.0 << 2 << false;
         QTest::newRow("momentum") << M{{-200, 0}} << false << true << true << false << true << 0.0 << 0 << false;
         QTest::newRow("page history") << M{{-200, 0}} << false << true << false << true << true << 0.0 << 0 << false;
-        QTest::newRow("outside the page") << M{{-200, 0}} << false << true << false << false << false << 0.0 << 0
-                                          << false;
+        QTest::newRow("outside the page")
+            << M{{-200, 0}} << false << true << false << false << false << 0.0 << 0 << false;
         QTest::newRow("mouse wheel") << M{{-200, 0}} << false << false << false << false << true << 0.0 << 0 << false;
     }
     void gesture()

@@ -18,6 +18,19 @@ class LibraryScreens : public LibraryViews
 public:
     // What the screens need beyond the window's own services. Each pointer may be missing; the screen then
     // does without it (no covers, no site icons).
+    // What the built-in viewer is made from: the window's services and notices, the link, the title of
+    // the section to go back to, and the action that leaves.
+    struct ViewerRequest
+    {
+        const Services& services;
+        Notice& notice;
+        SiteIconImages* siteIcons;
+        const SavedLink& link;
+        QString backTitle;
+        std::function<void()> onClose;
+    };
+    using MakeViewer = std::function<QWidget*(const ViewerRequest&)>;
+
     struct Extras
     {
         Notice& notice; // the library window's notices
@@ -25,6 +38,8 @@ public:
         SiteIconImages* siteIcons = nullptr;
         // The installed application's icon for a bundle identifier, or a null image.
         std::function<QImage(const QString& bundleId)> appIcon;
+        // Makes the built-in viewer (a layer above this one); none: the placeholder stands in.
+        MakeViewer viewer;
     };
 
     LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras);
@@ -32,6 +47,7 @@ public:
 
     QWidget* foldersPage() override;
     QWidget* linksPane() override;
+    QWidget* viewer(const SavedLink& link, const QString& backTitle, std::function<void()> onClose) override;
 
 private:
     Extras m_extras;
