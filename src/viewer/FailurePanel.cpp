@@ -44,7 +44,7 @@ FailurePanel::FailurePanel(const QString& source, const ControlKit& kit, QWidget
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignHCenter);
-    m_message->setMaximumWidth(360);
+    m_message->setFixedWidth(360);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);

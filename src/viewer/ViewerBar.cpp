@@ -169,8 +169,8 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
     for (QLabel* label : {m_title, m_host}) {
         // Titles and hosts come from the sites: never read as markup.
         label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(0);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Yields its width before anything else in the row.
+        label->setMinimumWidth(1);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     m_title->setFont(systemFont(13.5, QFont::DemiBold));

@@ -48,3 +48,5 @@ void addFolderPages(GalleryPages& pages);
 // The library window at its first and smallest sizes, sidebar expanded and collapsed, its columns routed to
 // the screens' makers.
 void addLibraryPages(GalleryPages& pages);
+// The built-in viewer's bar in its states, the progress line, the failure panels and the swipe indicator.
+void addViewerPages(GalleryPages& pages);

@@ -49,6 +49,7 @@ int main(int argc, char* argv[])
     addLinksPages(pages);
     addFolderPages(pages);
     addLibraryPages(pages);
+    addViewerPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;

@@ -173,7 +173,8 @@ private slots:
                     "until the reader has plenty to read.</p>";
         body += "</article>";
         server.serve("/story.html", "<!doctype html><html><head><meta charset=utf-8><title>Story</title></head>"
-                                    "<body>" + body + "</body></html>");
+                                    "<body>" +
+                                        body + "</body></html>");
         SavedLink link = f.link("A");
         link.url = server.url("/story.html");
         f.open({link});
