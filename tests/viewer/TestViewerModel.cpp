@@ -333,6 +333,7 @@ private slots:
                                         body + "</body></html>");
         server.serve("/next.html", page("<script>document.title = 'scripts on'</script>next"));
         ViewerEngine engine(services());
+        m_notice.shown.clear();
         auto model = engine.model(QUuid::createUuid());
         model->start(QUrl(server.url("/story.html")));
         QVERIFY(loaded(*model));
