@@ -201,7 +201,7 @@ void LinkViewer::resizeEvent(QResizeEvent* event)
     if (QWebEngineView* view = m_model->webView(); view && view->parent() == m_content)
         view->setGeometry(m_content->rect());
     m_failure->setGeometry(m_content->rect());
-    m_indicator->setSwipe(m_indicator->swipe());
+    m_indicator->place();
 }
 
 SwipeTracker::Scroll LinkViewer::scrollOf(const QWheelEvent& event) const
@@ -240,6 +240,7 @@ SwipeTracker::Scroll LinkViewer::scrollOf(const QWheelEvent& event) const
 
 bool LinkViewer::swipeBack(const SwipeTracker::Scroll& scroll)
 {
+    const double before = m_swipe.swipe();
     const SwipeTracker::Answer answer = m_swipe.feed(scroll);
     // No haptic device here: the armed state shows in the indicator alone.
     if (answer.close) {
@@ -247,7 +248,10 @@ bool LinkViewer::swipeBack(const SwipeTracker::Scroll& scroll)
         m_onClose();
         return true;
     }
-    m_indicator->setSwipe(m_swipe.swipe());
+    if (answer.springBack)
+        m_indicator->springBack();
+    else if (m_swipe.swipe() != before)
+        m_indicator->setSwipe(m_swipe.swipe());
     return false;
 }
 

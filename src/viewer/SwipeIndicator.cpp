@@ -10,28 +10,33 @@
 #include <QPainterPath>
 
 SwipeIndicator::SwipeIndicator(const Motion& motion, const Clock& clock, QWidget* parent)
-    : QWidget(parent), m_motion(motion), m_armed(clock),
-      m_ticker(new FrameTicker(this, this, [this] { return m_armed.moving(); }))
+    : QWidget(parent), m_motion(motion), m_travel(clock), m_armed(clock),
+      m_ticker(new FrameTicker(this, this, [this] { return m_armed.moving() || m_travel.moving(); }))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(kDiameter + 2 * kMargin, kDiameter + 2 * kMargin);
     hide();
 }
 
 bool SwipeIndicator::armed() const
 {
-    return m_swipe >= SwipeTracker::kRelease;
+    return m_travel.value() >= SwipeTracker::kRelease;
+}
+
+void SwipeIndicator::place()
+{
+    if (parentWidget())
+        setGeometry(kStripStart, 0, kStripWidth, parentWidget()->height());
 }
 
 double SwipeIndicator::offset() const
 {
-    const double p = std::min(m_swipe, SwipeTracker::kRelease) / SwipeTracker::kRelease;
+    const double p = std::clamp(m_travel.value(), 0.0, SwipeTracker::kRelease) / SwipeTracker::kRelease;
     return 72 * p - 48;
 }
 
 double SwipeIndicator::scale() const
 {
-    const double p = std::min(m_swipe, SwipeTracker::kRelease) / SwipeTracker::kRelease;
+    const double p = std::clamp(m_travel.value(), 0.0, SwipeTracker::kRelease) / SwipeTracker::kRelease;
     const double a = qBound(0.0, m_armed.value(), 1.0);
     return (0.85 + 0.15 * p) * (1 - a) + 1.08 * a;
 }
@@ -39,25 +44,46 @@ double SwipeIndicator::scale() const
 void SwipeIndicator::setSwipe(double swipe)
 {
     const bool wasArmed = armed();
-    m_swipe = std::max(0.0, swipe);
+    m_travel.set(std::max(0.0, swipe));
     if (armed() != wasArmed) {
         if (m_motion.reduced())
             m_armed.set(armed() ? 1 : 0);
         else
             m_armed.animate(armed() ? 1 : 0, Motion::easeOut(0.15));
     }
-    setVisible(m_swipe > 0);
-    if (parentWidget())
-        move(int(std::round(offset())) - kMargin, (parentWidget()->height() - height()) / 2);
+    place();
+    setVisible(m_travel.value() > 0);
+    raise();
+    m_ticker->kick();
+}
+
+void SwipeIndicator::springBack()
+{
+    if (m_motion.reduced() || m_travel.value() <= 0) {
+        setSwipe(0);
+        return;
+    }
+    m_travel.animate(0, MotionCurve::bezier(0.42, 0, 1, 1, 0.18));
     m_ticker->kick();
 }
 
 void SwipeIndicator::paintEvent(QPaintEvent*)
 {
+    if (m_travel.value() <= 0) {
+        // Back at rest: gone until the next swipe (hidden outside the paint that noticed it).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_travel.value() <= 0)
+                    hide();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const Look look(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre = QRectF(rect()).center();
+    const QPointF centre(offset() - kStripStart + kDiameter / 2.0, height() / 2.0);
     painter.translate(centre);
     painter.scale(scale(), scale());
     const QRectF circle(-kDiameter / 2.0, -kDiameter / 2.0, kDiameter, kDiameter);

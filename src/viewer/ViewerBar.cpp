@@ -35,6 +35,22 @@ QFont systemFont(qreal size, QFont::Weight weight)
     return font;
 }
 
+// One line of plain text that ends in an ellipsis when the row is too narrow for it.
+class OneLine : public QLabel
+{
+public:
+    explicit OneLine(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
 // "Read" after a tick, in the accent colour.
 class ReadBadge : public QWidget
 {
@@ -148,7 +164,7 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
       m_back(new BackButton(backTitle, services.motion, services.clock, this)),
       m_favicon(
           new Favicon(services.siteIcons, url, {.box = 26, .icon = 16, .fill = DS::field, .invertDark = false}, this)),
-      m_title(new QLabel(this)), m_host(new QLabel(this)), m_badge(new ReadBadge(this)),
+      m_title(new OneLine(this)), m_host(new OneLine(this)), m_badge(new ReadBadge(this)),
       m_switch(new DSSegmented(
           {{QStringLiteral("web"), QStringLiteral("Web")}, {QStringLiteral("reader"), QStringLiteral("Reader")}},
           QStringLiteral("web"), {services.motion, services.clock}, this)),

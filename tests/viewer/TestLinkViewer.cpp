@@ -216,7 +216,11 @@ private slots:
         };
         QVERIFY(!swipe(100));
         QCOMPARE(m_closed, 2);
-        QVERIFY(!viewer->swipeIndicator()->isVisible());
+        // The indicator eases back to rest.
+        QVERIFY(viewer->swipeIndicator()->swipe() > 0);
+        f.h.clock.advance(std::chrono::milliseconds(200));
+        QCOMPARE(viewer->swipeIndicator()->swipe(), 0.0);
+        QTRY_VERIFY(!viewer->swipeIndicator()->isVisible());
         QVERIFY(swipe(110));
         QCOMPARE(m_closed, 3);
     }
