@@ -51,14 +51,26 @@ protected:
     }
 };
 
-// "Read" after a tick, in the accent colour.
+// "Read" after a tick, in the accent colour. It comes in fading and moving from the leading edge, and
+// leaves the same way.
 class ReadBadge : public QWidget
 {
 public:
-    explicit ReadBadge(QWidget* parent) : QWidget(parent)
+    ReadBadge(const Clock& clock, QWidget* parent)
+        : QWidget(parent), m_shown(clock), m_ticker(new FrameTicker(this, this, [this] { return m_shown.moving(); }))
     {
         setFont(systemFont(11.5, QFont::DemiBold));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    bool shown() const { return m_shown.target() > 0; }
+    void setShown(bool shown, bool animated)
+    {
+        if (animated)
+            m_shown.animate(shown ? 1 : 0, Motion::easeOut(0.3));
+        else
+            m_shown.set(shown ? 1 : 0);
+        setVisible(shown || m_shown.moving());
+        m_ticker->kick();
     }
     QSize sizeHint() const override
     {
@@ -69,15 +81,32 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const double shown = qBound(0.0, m_shown.value(), 1.0);
+        if (!this->shown() && !m_shown.moving()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!this->shown() && !m_shown.moving())
+                        hide();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         const Look look(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(shown);
+        painter.translate(-8 * (1 - shown), 0);
         DuoIcon::shared().paint(painter, QRectF(0, (height() - 9) / 2.0, 9, 9), QStringLiteral("check-bold"),
                                 look.accent());
         painter.setPen(look.accent());
         painter.drawText(QRectF(12, 0, width() - 12, height()), Qt::AlignVCenter | Qt::AlignLeft,
                          QStringLiteral("Read"));
     }
+
+private:
+    Tween m_shown;
+    FrameTicker* m_ticker;
 };
 
 } // namespace
@@ -164,7 +193,7 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
       m_back(new BackButton(backTitle, services.motion, services.clock, this)),
       m_favicon(
           new Favicon(services.siteIcons, url, {.box = 26, .icon = 16, .fill = DS::field, .invertDark = false}, this)),
-      m_title(new OneLine(this)), m_host(new OneLine(this)), m_badge(new ReadBadge(this)),
+      m_title(new OneLine(this)), m_host(new OneLine(this)), m_badge(new ReadBadge(services.clock, this)),
       m_switch(new DSSegmented(
           {{QStringLiteral("web"), QStringLiteral("Web")}, {QStringLiteral("reader"), QStringLiteral("Reader")}},
           QStringLiteral("web"), {services.motion, services.clock}, this)),
@@ -192,7 +221,6 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
     m_title->setFont(systemFont(13.5, QFont::DemiBold));
     m_host->setFont(systemFont(11.5, QFont::Normal));
     m_title->setText(title);
-    m_badge->hide();
 
     auto* titleBlock = new QWidget(this);
     titleBlock->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -289,12 +317,13 @@ QString ViewerBar::hostText() const
 
 bool ViewerBar::readBadgeShown() const
 {
-    return !m_badge->isHidden();
+    return static_cast<ReadBadge*>(m_badge)->shown();
 }
 
 void ViewerBar::setRead(bool read, bool flash)
 {
-    m_badge->setVisible(read);
+    // A change while the bar is on screen moves the badge in or out.
+    static_cast<ReadBadge*>(m_badge)->setShown(read, isVisible() && !m_motion.reduced());
     if (!read || !flash || m_motion.reduced())
         return;
     // Thickens and glows at once, then settles back after a moment.
