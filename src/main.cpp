@@ -1,5 +1,7 @@
 #include "app/BrambinApp.h"
 #include "app/SingleInstance.h"
+#include "base/Clock.h"
+#include "base/TimerScheduler.h"
 #include "capture/CaptureController.h"
 #include "design/Fonts.h"
 #include "feedback/AppInfo.h"
@@ -15,6 +17,7 @@
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WakeSourceLogind.h"
 #include "platform/linux/WorkspaceXdg.h"
+#include "viewer/LinkViewer.h"
 #include "viewer/ViewerEngine.h"
 #include "viewing/Blocker.h"
 #include "viewing/FileRuleListStore.h"
@@ -66,11 +69,24 @@ int main(int argc, char* argv[])
     // on a worker thread, so the first page shown need not wait for them.
     FileRuleListStore ruleStore;
     Blocker blocker(&ruleStore, AppInfo::version(), &ViewerEngine::bundledBlocklist);
+    // The viewer's web engine starts with the first link viewed; its page models outlive each viewer, so the
+    // engine and the clock and timers it uses outlive the application's windows.
+    SystemClock viewerClock;
+    TimerScheduler viewerScheduler;
+    std::unique_ptr<ViewerEngine> viewerEngine;
+    auto makeViewer = [&](const LibraryScreens::ViewerRequest& request) -> QWidget* {
+        const LibraryViews::Services& s = request.services;
+        if (!viewerEngine)
+            viewerEngine = std::make_unique<ViewerEngine>(
+                ViewerEngine::Services{blocker, workspace, viewerClock, viewerScheduler, &request.notice});
+        return new LinkViewer({s.store, *viewerEngine, s.defaults, s.motion, s.clock, request.siteIcons}, request.link,
+                              request.backTitle, request.onClose);
+    };
     // Opening at login starts this very program, wherever it was installed.
     LoginItemXdg loginItem(QCoreApplication::applicationFilePath());
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
-                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }});
+                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

@@ -41,7 +41,7 @@ BrambinApp::BrambinApp(const Platform& platform)
                 }},
                m_defaults),
       m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_sounds(platform.sounds),
-      m_settingsSentences(platform.settingsSentences)
+      m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -146,7 +146,8 @@ BrambinApp::BrambinApp(const Platform& platform)
                 return new UpdateCard(
                     version, AppInfo::version(), [this] { m_updates->install(); }, ControlKit{*m_motion, m_clock},
                     parent);
-            }};
+            },
+            .viewer = m_viewer};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);

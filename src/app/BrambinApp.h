@@ -6,6 +6,7 @@
 #include "capture/PageReader.h"
 #include "filing/FilingDispatch.h"
 #include "filing/UnavailableModel.h"
+#include "library/view/LibraryScreens.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
 #include "previews/GuardedFetcher.h"
@@ -79,6 +80,8 @@ public:
         LoginItem* loginItem = nullptr;
         // The settings' sentences as this desktop words them; none: no settings page is shown.
         std::function<PlatformSentences()> settingsSentences;
+        // Makes the built-in viewer of the library window; none: a placeholder names its place.
+        LibraryScreens::MakeViewer viewer;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -153,6 +156,8 @@ private:
     LoginItem* m_loginItem;
     SoundPlayer* m_sounds;
     std::function<PlatformSentences()> m_settingsSentences;
+    // Makes the library window's built-in viewer, from the layer above this one.
+    LibraryScreens::MakeViewer m_viewer;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
 };

@@ -12,6 +12,7 @@ class Clock;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class Scheduler;
+class Notice;
 class ViewerModel;
 class Workspace;
 
@@ -28,6 +29,8 @@ public:
         Workspace& workspace;
         Clock& clock;
         Scheduler& scheduler;
+        // Where reader mode says a page has no article; none: it says nothing.
+        Notice* notice = nullptr;
     };
 
     explicit ViewerEngine(Services services, QObject* parent = nullptr);

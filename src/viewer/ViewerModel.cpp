@@ -1,6 +1,8 @@
 #include "viewer/ViewerModel.h"
 
 #include "base/Clock.h"
+#include "base/HostText.h"
+#include "store/Notice.h"
 #include "store/Workspace.h"
 #include "viewer/ProgressReceiver.h"
 #include "viewer/RuleInterceptor.h"
@@ -12,6 +14,8 @@
 #include "viewing/ReadingProgress.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -36,6 +40,30 @@ QString progressScript()
         return text;
     }();
     return source;
+}
+
+// Parses a copy of the document, so the page the user sees is left as it is; the value is the article as
+// JSON text, or null when there is none.
+constexpr QLatin1StringView kExtract{
+    "\n;(function () {"
+    " var a = new Readability(document.cloneNode(true)).parse();"
+    " if (!a || !a.content) return null;"
+    " return JSON.stringify({title: a.title || document.title, byline: a.byline || null,"
+    " content: a.content, length: a.length || 0});"
+    "})()"};
+
+// The engine loads an HTML text as a percent-encoded data address, and it refuses addresses over 2 MiB.
+constexpr qsizetype kMaxDataURL = 2 * 1024 * 1024;
+
+qsizetype percentEncodedSize(const QByteArray& bytes)
+{
+    qsizetype size = 0;
+    for (const char c : bytes) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        size += plain ? 1 : 3;
+    }
+    return size;
 }
 
 NavigationPolicy::Kind kindOf(int type)
@@ -162,7 +190,9 @@ bool ViewerModel::decide(const QUrl& url, int type, bool isMainFrame)
     if (decision.pageScripts)
         m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, *decision.pageScripts);
     m_loadingReader = decision.loadingReader;
-    setReader(decision.reader);
+    setReaderFlag(decision.reader);
+    if (isMainFrame && !m_reader)
+        m_pendingContent.clear();
     return decision.accept;
 }
 
@@ -175,6 +205,17 @@ void ViewerModel::onLoadingChanged(const QWebEngineLoadingInfo& info)
         setReadFraction(0);
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        if (m_reader && !m_pendingContent.isEmpty()) {
+            // Inserted from the application's world while the page's scripts are off: handlers in the
+            // article's markup never run.
+            const QString script =
+                QStringLiteral("document.body.insertAdjacentHTML('beforeend', %1);")
+                    .arg(QString::fromUtf8(
+                        QJsonDocument(QJsonArray{m_pendingContent}).toJson(QJsonDocument::Compact).mid(1).chopped(1)));
+            m_pendingContent.clear();
+            m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+        }
+        Q_FALLTHROUGH();
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         cancelTimeout();
         setLoading(false);
@@ -260,7 +301,7 @@ void ViewerModel::toggleBlocking()
     auto reload = [this] {
         if (m_reader) {
             // Leaving reader mode loads the article's page again.
-            setReader(false);
+            setReaderFlag(false);
             load(m_pageURL.isEmpty() ? m_url : m_pageURL);
         } else {
             m_page->triggerAction(QWebEnginePage::Reload);
@@ -315,7 +356,7 @@ void ViewerModel::setReadFraction(double value)
     emit readFractionChanged();
 }
 
-void ViewerModel::setReader(bool value)
+void ViewerModel::setReaderFlag(bool value)
 {
     if (m_reader == value)
         return;
@@ -337,4 +378,92 @@ void ViewerModel::setCurrentURL(const QString& value)
         return;
     m_currentURL = value;
     emit currentURLChanged();
+}
+
+const QString& ViewerModel::readability()
+{
+    static const QString text = [] {
+        QFile file(QStringLiteral(":/viewer/Readability.js"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return text;
+}
+
+const QString& ViewerModel::funnelFace()
+{
+    static const QString text = [] {
+        QFile file(QStringLiteral(":/fonts/FunnelDisplay.ttf"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty())
+            return QString();
+        return QStringLiteral("@font-face{font-family:'Funnel Display';src:url(data:font/ttf;base64,") +
+               QString::fromLatin1(bytes.toBase64()) + QStringLiteral(")}");
+    }();
+    return text;
+}
+
+QString ViewerModel::readerPage(const Article& article, const QString& host)
+{
+    return ReaderPage::page(article, host, funnelFace());
+}
+
+void ViewerModel::setReader(bool on)
+{
+    if (!m_page || m_reader == on)
+        return;
+    if (!on) {
+        setReaderFlag(false);
+        m_pendingContent.clear();
+        ++m_extraction;
+        load(m_pageURL.isEmpty() ? m_url : m_pageURL);
+        return;
+    }
+    const QUrl current = m_page->url();
+    if (readability().isEmpty() || current.isEmpty())
+        return;
+    setReaderFlag(true);
+    const int extraction = ++m_extraction;
+    QPointer<ViewerModel> guard(this);
+    // The application's world: the page's own scripts can neither see nor tamper with the extraction.
+    m_page->runJavaScript(readability() + kExtract, QWebEngineScript::ApplicationWorld,
+                          [guard, extraction, current](const QVariant& value) {
+                              if (!guard || !guard->m_reader || guard->m_extraction != extraction)
+                                  return;
+                              guard->m_extractedFrom = current;
+                              guard->receiveArticle(value);
+                          });
+}
+
+void ViewerModel::receiveArticle(const QVariant& value)
+{
+    const std::optional<Article> article =
+        value.typeId() == QMetaType::QString ? ReaderPage::decode(value.toString().toUtf8()) : std::nullopt;
+    if (!article) {
+        setReaderFlag(false);
+        if (m_engine.services().notice)
+            m_engine.services().notice->show(QStringLiteral("book-open-duotone"),
+                                             QStringLiteral("Reader isn't available for this page"), {});
+        return;
+    }
+    m_pageURL = m_extractedFrom;
+    const QString host = HostText::displayHost(m_pageURL.toString());
+    QString html = readerPage(*article, host);
+    if (percentEncodedSize(html.toUtf8()) + 64 >= kMaxDataURL) {
+        // Too large for one load: the page arrives without the article, which follows once it has loaded.
+        html = readerPage({article->title, article->byline, QString(), article->length}, host);
+        showReaderPage(html);
+        m_pendingContent = article->content;
+        return;
+    }
+    showReaderPage(html);
+}
+
+void ViewerModel::showReaderPage(const QString& html)
+{
+    m_loadingReader = true;
+    m_pendingContent.clear();
+    cancelTimeout();
+    m_page->setHtml(html, m_pageURL);
 }

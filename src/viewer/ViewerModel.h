@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Scheduler.h"
+#include "viewing/ReaderPage.h"
 #include "viewing/RuleListStore.h"
 
 #include <QDateTime>
@@ -60,6 +61,16 @@ public:
     void retry();
     // Switches the rule list off or on and reloads.
     void toggleBlocking();
+    // Reader mode: on extracts the page's article and shows it as the reader page (or shows a notice when
+    // there is none); off loads the article's page again.
+    void setReader(bool on);
+
+    using Article = ReaderPage::Article;
+    // The article extraction script, or empty when the resource is missing.
+    static const QString& readability();
+    // A CSS rule embedding the display font, or empty when the font is missing.
+    static const QString& funnelFace();
+    static QString readerPage(const Article& article, const QString& host);
 
     // Called once when the page counts as read.
     std::function<void()> onRead;
@@ -91,7 +102,9 @@ private:
     void setLoadProgress(double value);
     void setLoading(bool value);
     void setReadFraction(double value);
-    void setReader(bool value);
+    void setReaderFlag(bool value);
+    void receiveArticle(const QVariant& value);
+    void showReaderPage(const QString& html);
     void setFailure(const QString& value);
     void setCurrentURL(const QString& value);
 
@@ -114,6 +127,12 @@ private:
     QUrl m_url;
     QUrl m_pageURL;
     bool m_loadingReader = false;
+    // Counts extractions, so a result that arrives after reader mode was switched off (or off and on again)
+    // is dropped.
+    int m_extraction = 0;
+    QUrl m_extractedFrom;
+    // An article too large for one HTML load, put into the reader page once its frame has loaded.
+    QString m_pendingContent;
     bool m_finished = false;
     bool m_stopped = false;
     QDateTime m_started;

@@ -51,6 +51,7 @@ int main(int argc, char* argv[])
     addLibraryPages(pages);
     addSidebarPages(pages);
     addSettingsPages(pages);
+    addViewerPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;

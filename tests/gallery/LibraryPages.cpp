@@ -49,7 +49,8 @@ public:
                                                                                .appIcons = nullptr,
                                                                                .makeSettings = {},
                                                                                .availableUpdate = {},
-                                                                               .makeUpdateCard = {}});
+                                                                               .makeUpdateCard = {},
+                                                                               .viewer = {}});
             };
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         view->state().setSelected(h.store->links().first().id);

@@ -3,6 +3,7 @@
 #include "support/FakeScheduler.h"
 #include "support/FakeWorkspace.h"
 #include "support/FixtureServer.h"
+#include "support/RecordingNotice.h"
 #include "support/TestDirs.h"
 #include "support/XvfbSession.h"
 #include "viewer/ViewerEngine.h"
@@ -14,6 +15,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 using namespace std::chrono_literals;
 
@@ -42,7 +44,33 @@ class TestViewerModel : public QObject
     FileRuleListStore m_store{m_dir.file(QStringLiteral("contentrules"))};
     Blocker m_blocker{&m_store, QStringLiteral("test"), ViewerEngine::bundledBlocklist};
 
-    ViewerEngine::Services services() { return {m_blocker, m_workspace, m_clock, m_scheduler}; }
+    RecordingNotice m_notice;
+
+    ViewerEngine::Services services() { return {m_blocker, m_workspace, m_clock, m_scheduler, &m_notice}; }
+
+    // Runs in the application's world, which works whether or not the page's own scripts may run.
+    static QVariant evaluate(ViewerModel& model, const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        model.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, kEngineWait))
+            return QStringLiteral("<no answer>");
+        return result;
+    }
+
+    static bool showsReaderPage(ViewerModel& model)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return !model.loading() && model.reader() &&
+                       evaluate(model, QStringLiteral("!!document.querySelector('h1.t')")).toBool();
+            },
+            kEngineWait);
+    }
 
     void needEngine()
     {
@@ -283,6 +311,112 @@ private slots:
         QVERIFY(runScript(*model, toEnd));
         QTRY_COMPARE_WITH_TIMEOUT(model->readFraction(), 1.0, kEngineWait);
         QCOMPARE(reads, 1);
+    }
+
+    // Reader mode shows the article in the reader page with the page's scripts off, so markup in the article
+    // runs nothing; reading progress still reports there; a link followed from it loads with scripts on and
+    // leaves reader mode.
+    void readerPage()
+    {
+        needEngine();
+        FixtureServer server;
+        QByteArray body = "<article><h1>Ignored heading</h1>"
+                          "<p>Story <img src=x onerror=\"document.documentElement.dataset.ran='image'\"> with a "
+                          "<a href=\"javascript:document.documentElement.dataset.ran='link'\">script link</a> and a "
+                          "<a href='/next.html'>next page</a>.</p>";
+        for (int i = 0; i < 30; ++i)
+            body += "<p>A long paragraph of the story, with enough words in it to count as an article body for "
+                    "the extraction, sentence after sentence, until the reader has plenty to read.</p>";
+        body += "<div style='height:4000px'></div></article>";
+        server.serve("/story.html", "<!doctype html><html><head><meta charset=utf-8><title>Fish &amp; Chips"
+                                    "</title></head><body>" +
+                                        body + "</body></html>");
+        server.serve("/next.html", page("<script>document.title = 'scripts on'</script>next"));
+        ViewerEngine engine(services());
+        m_notice.shown.clear();
+        auto model = engine.model(QUuid::createUuid());
+        model->start(QUrl(server.url("/story.html")));
+        QVERIFY(loaded(*model));
+        model->webView()->resize(800, 600);
+        model->webView()->show();
+
+        model->setReader(true);
+        QVERIFY(model->reader());
+        QVERIFY(showsReaderPage(*model));
+        QCOMPARE(evaluate(*model, QStringLiteral("document.querySelector('h1.t').textContent")).toString(),
+                 QStringLiteral("Fish & Chips"));
+        QCOMPARE(evaluate(*model, QStringLiteral("document.querySelector('.src').textContent")).toString(),
+                 QStringLiteral("127.0.0.1"));
+        QCOMPARE(model->currentURL(), server.url("/story.html"));
+        QVERIFY(evaluate(*model, QStringLiteral("document.querySelector('.meta').textContent"))
+                    .toString()
+                    .endsWith(QStringLiteral(" min read")));
+        // The extraction may already have turned the script link into text; one left in would do nothing.
+        QVERIFY(evaluate(*model, QStringLiteral("Array.from(document.links).filter(a => a.protocol == 'javascript:')"
+                                                ".forEach(a => a.click()); 1"))
+                    .isValid());
+        QTest::qWait(300);
+        QVERIFY(model->reader());
+        QCOMPARE(evaluate(*model, QStringLiteral("document.documentElement.dataset.ran || 'nothing'")).toString(),
+                 QStringLiteral("nothing"));
+
+        QVERIFY(evaluate(*model, QStringLiteral("window.scrollTo(0, document.body.scrollHeight); 1")).isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(model->readFraction(), 1.0, kEngineWait);
+
+        QVERIFY(evaluate(*model, QStringLiteral("Array.from(document.links).find(a => a.pathname == '/next.html')"
+                                                ".click(); 1"))
+                    .isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(model->currentURL(), server.url("/next.html"), kEngineWait);
+        QVERIFY(!model->reader());
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(*model, QStringLiteral("document.title")).toString(),
+                                  QStringLiteral("scripts on"), kEngineWait);
+        QVERIFY(m_notice.shown.isEmpty());
+    }
+
+    // A page without an article says so and stays as it is; switching off before the extraction answers
+    // drops the late result and loads the page again; an article past the engine's HTML limit still shows.
+    void readerEdges()
+    {
+        needEngine();
+        FixtureServer server;
+        server.serve("/empty.html", page("<div></div>"));
+        QByteArray huge = "<article>";
+        while (huge.size() < 3 * 1024 * 1024)
+            huge += "<p>A paragraph of a very long article that goes on &amp; on, page after page of it.</p>\n";
+        huge += "<p id=last>The end.</p></article>";
+        server.serve("/huge.html", page(huge));
+        ViewerEngine engine(services());
+        m_notice.shown.clear();
+
+        auto model = engine.model(QUuid::createUuid());
+        model->start(QUrl(server.url("/empty.html")));
+        QVERIFY(loaded(*model));
+        model->setReader(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->reader(), kEngineWait);
+        QCOMPARE(m_notice.shown.size(), 1);
+        QCOMPARE(m_notice.shown[0].icon, QStringLiteral("book-open-duotone"));
+        QCOMPARE(m_notice.shown[0].text, QStringLiteral("Reader isn't available for this page"));
+        QVERIFY(!m_notice.shown[0].undo);
+
+        auto big = engine.model(QUuid::createUuid());
+        big->start(QUrl(server.url("/huge.html")));
+        QVERIFY(loaded(*big));
+        const qsizetype served = server.requests().size();
+        big->setReader(true);
+        big->setReader(false);
+        QVERIFY(!big->reader());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), served + 1, kEngineWait);
+        QVERIFY(loaded(*big));
+        QTest::qWait(500);
+        QVERIFY(!big->reader());
+        QVERIFY(!evaluate(*big, QStringLiteral("!!document.querySelector('h1.t')")).toBool());
+
+        big->setReader(true);
+        QVERIFY(showsReaderPage(*big));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(*big, QStringLiteral("!!document.getElementById('last')")).toBool(), true,
+                                  kEngineWait);
+        QVERIFY(evaluate(*big, QStringLiteral("document.body.textContent.length")).toLongLong() > 2'000'000);
+        QCOMPARE(m_notice.shown.size(), 1);
     }
 
     // Failures: a refused connection gives a sentence, a site's own 404 page shows as sent, a page that

@@ -86,3 +86,10 @@ QWidget* LibraryScreens::linksPane()
                                              m_extras.siteIcons, appIconImage()},
                          state());
 }
+
+QWidget* LibraryScreens::viewer(const SavedLink& link, const QString& backTitle, std::function<void()> onClose)
+{
+    if (!m_extras.viewer)
+        return LibraryViews::viewer(link, backTitle, std::move(onClose));
+    return m_extras.viewer({services(), m_extras.notice, m_extras.siteIcons, link, backTitle, std::move(onClose)});
+}

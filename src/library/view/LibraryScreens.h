@@ -21,6 +21,19 @@ class LibraryScreens : public LibraryViews
 public:
     // What the screens need beyond the window's own services. Each pointer may be missing; the screen then
     // does without it (no covers, no site icons).
+    // What the built-in viewer is made from: the window's services and notices, the link, the title of
+    // the section to go back to, and the action that leaves.
+    struct ViewerRequest
+    {
+        const Services& services;
+        Notice& notice;
+        SiteIconImages* siteIcons;
+        const SavedLink& link;
+        QString backTitle;
+        std::function<void()> onClose;
+    };
+    using MakeViewer = std::function<QWidget*(const ViewerRequest&)>;
+
     struct Extras
     {
         Notice& notice; // the library window's notices
@@ -32,6 +45,8 @@ public:
         // The version of a release found by the update check, if any, and the sidebar's card for it.
         std::function<std::optional<QString>()> availableUpdate;
         std::function<QWidget*(const QString& version, QWidget* parent)> makeUpdateCard;
+        // Makes the built-in viewer (a layer above this one); none: the placeholder stands in.
+        MakeViewer viewer;
     };
 
     LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras);
@@ -42,6 +57,7 @@ public:
     QWidget* foldersPage() override;
     QWidget* linksPane() override;
     SiteIconImages* siteIcons() const override { return m_extras.siteIcons; }
+    QWidget* viewer(const SavedLink& link, const QString& backTitle, std::function<void()> onClose) override;
 
 private:
     // The installed browser's icon as the links list draws it, at twice its 16-point size.

@@ -1,0 +1,243 @@
+#include "design/controls/DSButton.h"
+#include "design/controls/DSSegmented.h"
+#include "links/LinksFixture.h"
+#include "motion/Motion.h"
+#include "store/LinkEdits.h"
+#include "support/FixtureServer.h"
+#include "support/WindowManagerSession.h"
+#include "support/XvfbSession.h"
+#include "viewer/FailurePanel.h"
+#include "viewer/LinkViewer.h"
+#include "viewer/SwipeIndicator.h"
+#include "viewer/ViewerBar.h"
+#include "viewer/ViewerEngine.h"
+#include "viewer/ViewerModel.h"
+#include "viewing/Blocker.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr int kEngineWait = 20'000;
+QString g_noEngine;
+
+} // namespace
+
+class TestLinkViewer : public QObject
+{
+    Q_OBJECT
+    LinksFixture f;
+    bool m_reduced = false;
+    std::unique_ptr<Motion> m_motion;
+    Blocker m_blocker{nullptr, QStringLiteral("test"), {}};
+    std::unique_ptr<ViewerEngine> m_engine;
+    int m_closed = 0;
+    WindowManagerSession m_windowManager;
+
+    LinkViewer* make(const SavedLink& link)
+    {
+        auto* viewer = new LinkViewer({f.store(), *m_engine, f.h.defaults, *m_motion, f.h.clock}, link,
+                                      QStringLiteral("Inbox"), [this] { ++m_closed; });
+        viewer->resize(900, 600);
+        return viewer;
+    }
+
+    static QVariant evaluate(ViewerModel& model, const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        model.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, kEngineWait))
+            return {};
+        return result;
+    }
+
+private slots:
+    void init()
+    {
+        m_closed = 0;
+        m_reduced = false;
+        f.h.store.reset();
+        m_motion = std::make_unique<Motion>(f.h.defaults, [this] { return m_reduced; });
+        m_engine = std::make_unique<ViewerEngine>(
+            ViewerEngine::Services{m_blocker, f.workspace, f.h.clock, f.h.scheduler, &f.notice});
+    }
+
+    // Only absolute http and https addresses start a page; anything else shows its own failure, starts and
+    // marks nothing, and "Try Again" checks the address again instead of showing an empty page.
+    void invalidAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("no scheme") << "example.org/page";
+        QTest::newRow("ftp") << "ftp://example.org/file";
+        QTest::newRow("script") << "javascript:alert(1)";
+        QTest::newRow("no host") << "https://";
+        QTest::newRow("spaces") << "https://exa mple.org/";
+    }
+    void invalidAddress()
+    {
+        QFETCH(QString, url);
+        SavedLink link = f.link("A");
+        link.url = url;
+        f.open({link});
+        std::unique_ptr<LinkViewer> viewer(make(link));
+        viewer->show();
+        const QString text = QStringLiteral("This link's address isn't valid.");
+        QCOMPARE(viewer->failure(), text);
+        QVERIFY(viewer->failurePanel()->isVisible());
+        QCOMPARE(viewer->failurePanel()->message(), text);
+        QVERIFY(!viewer->model().webView());
+        QVERIFY(!viewer->model().onRead);
+        viewer->failurePanel()->retryButton()->click();
+        QCOMPARE(viewer->failure(), text);
+        QVERIFY(viewer->failurePanel()->isVisible());
+        QVERIFY(!viewer->model().webView());
+    }
+
+    // The bar's texts: the section on the back button, the host, the key names through the key helper, and
+    // the browser the link came from or the default browser.
+    void barTexts()
+    {
+        SavedLink plain = f.link("A");
+        plain.url = QStringLiteral("not an address");
+        SavedLink firefox = f.link("B");
+        firefox.url = QStringLiteral("https://Blog.Example.org/post");
+        firefox.source = QStringLiteral("Firefox");
+        f.open({plain, firefox});
+        std::unique_ptr<LinkViewer> a(make(plain));
+        std::unique_ptr<LinkViewer> b(make(firefox));
+        QCOMPARE(a->bar()->backButton()->toolTip(), QStringLiteral("Back to Inbox (Esc)"));
+        QCOMPARE(a->bar()->readerSwitch()->item(QStringLiteral("reader"))->toolTip(),
+                 QStringLiteral("Just the article (Shift+Ctrl+R)"));
+        QCOMPARE(a->bar()->openButton()->toolTip(), QStringLiteral("Open in browser (Ctrl+Enter)"));
+        QCOMPARE(a->failurePanel()->openButton()->text(), QStringLiteral("Open in Browser"));
+        QCOMPARE(b->bar()->openButton()->toolTip(), QStringLiteral("Open in Firefox (Ctrl+Enter)"));
+        QCOMPARE(b->failurePanel()->openButton()->text(), QStringLiteral("Open in Firefox"));
+        QCOMPARE(b->bar()->hostText(), QStringLiteral("Blog.Example.org"));
+        QCOMPARE(b->bar()->shieldButton()->toolTip(),
+                 QStringLiteral("Ads and trackers allowed on this page. Click to block them again"));
+    }
+
+    // A read link shows its badge without a flash; marking the shown link read flashes the progress line once,
+    // except under reduced motion.
+    void readBadge_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void readBadge()
+    {
+        QFETCH(bool, reduced);
+        SavedLink read = f.link("A");
+        read.url = QStringLiteral("nowhere");
+        read.openedAt = f.h.clock.now();
+        SavedLink unread = f.link("B");
+        unread.url = QStringLiteral("nowhere");
+        f.open({read, unread});
+        m_reduced = reduced;
+        std::unique_ptr<LinkViewer> first(make(f.byTitle("A")));
+        std::unique_ptr<LinkViewer> second(make(f.byTitle("B")));
+        first->show();
+        second->show();
+        QVERIFY(first->bar()->readBadgeShown());
+        QCOMPARE(first->bar()->landed(), 0.0);
+        QVERIFY(!second->bar()->readBadgeShown());
+        f.store().edits().markRead(f.byTitle("B"));
+        QVERIFY(second->bar()->readBadgeShown());
+        f.h.clock.advance(std::chrono::milliseconds(180));
+        QCOMPARE(second->bar()->landed() > 0.9, !reduced);
+        f.h.clock.advance(std::chrono::seconds(1));
+        QCOMPARE(second->bar()->landed(), 0.0);
+        QCOMPARE(first->bar()->landed(), 0.0);
+    }
+
+    // The page of a fixture article: the switch key turns it into the reader page and back; Escape and the
+    // back button leave; the open key opens the link; a swipe of 110 points leaves, a shorter one does not.
+    void onAPage()
+    {
+        if (!g_noEngine.isEmpty())
+            QSKIP(qPrintable(g_noEngine));
+        // Shortcuts reach only the active window, and only a window manager activates one.
+        QVERIFY(m_windowManager.start());
+        FixtureServer server;
+        QByteArray body = "<article><h1>Story</h1>";
+        for (int i = 0; i < 20; ++i)
+            body += "<p>A paragraph of the story, long enough to be read as the article, sentence after sentence, "
+                    "until the reader has plenty to read.</p>";
+        body += "</article>";
+        server.serve("/story.html", "<!doctype html><html><head><meta charset=utf-8><title>Story</title></head>"
+                                    "<body>" +
+                                        body + "</body></html>");
+        SavedLink link = f.link("A");
+        link.url = server.url("/story.html");
+        f.open({link});
+        std::unique_ptr<LinkViewer> viewer(make(link));
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        ViewerModel& model = viewer->model();
+        QVERIFY(model.onRead);
+        QTRY_VERIFY_WITH_TIMEOUT(model.webView() && !model.loading(), kEngineWait);
+        QCOMPARE(model.webView()->parentWidget()->parentWidget(), viewer.get());
+        QVERIFY(viewer->failure().isEmpty());
+
+        QApplication::setActiveWindow(viewer.get());
+        QVERIFY(QTest::qWaitForWindowActive(viewer.get()));
+        QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
+        QVERIFY(model.reader());
+        QCOMPARE(viewer->bar()->readerSwitch()->selection(), QStringLiteral("reader"));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.loading() &&
+                                     evaluate(model, QStringLiteral("!!document.querySelector('h1.t')")).toBool(),
+                                 kEngineWait);
+        QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
+        QVERIFY(!model.reader());
+        QCOMPARE(viewer->bar()->readerSwitch()->selection(), QStringLiteral("web"));
+
+        QTest::keyClick(viewer.get(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(f.workspace.opened.size(), 1);
+        QCOMPARE(f.workspace.opened[0].url, QUrl(link.url));
+        QTest::keyClick(viewer.get(), Qt::Key_Escape);
+        QCOMPARE(m_closed, 1);
+        viewer->bar()->backButton()->click();
+        QCOMPARE(m_closed, 2);
+
+        using Phase = SwipeTracker::Phase;
+        auto swipe = [&](double travel) {
+            viewer->swipeBack({Phase::Began});
+            viewer->swipeBack({Phase::Changed, -travel / 2, 0});
+            viewer->swipeBack({Phase::Changed, -travel / 2, 0});
+            return viewer->swipeBack({Phase::Ended});
+        };
+        QVERIFY(!swipe(100));
+        QCOMPARE(m_closed, 2);
+        // The indicator eases back to rest.
+        QVERIFY(viewer->swipeIndicator()->swipe() > 0);
+        f.h.clock.advance(std::chrono::milliseconds(200));
+        QCOMPARE(viewer->swipeIndicator()->swipe(), 0.0);
+        QTRY_VERIFY(!viewer->swipeIndicator()->isVisible());
+        QVERIFY(swipe(110));
+        QCOMPARE(m_closed, 3);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    XvfbSession xvfb;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
+    if (!xvfb.running())
+        g_noEngine = QStringLiteral("no X server: ") + xvfb.problem();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestLinkViewer test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestLinkViewer.moc"
