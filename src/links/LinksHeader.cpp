@@ -97,8 +97,7 @@ bool showsEmptyArchive(const LibrarySection& section, qsizetype listedCount)
     return section.kind() == LibrarySection::Kind::Archive && listedCount > 0;
 }
 
-EmptyState emptyState(const LibrarySection& section, const QString& query, qint64 archiveDays,
-                      const QString& shortcut)
+EmptyState emptyState(const LibrarySection& section, const QString& query, qint64 archiveDays, const QString& shortcut)
 {
     const bool archive = section.kind() == LibrarySection::Kind::Archive;
     EmptyState state;

@@ -55,8 +55,7 @@ struct EmptyState
     QString hint; // none while a search is typed
 };
 // For an empty section list (not the first run). `shortcut` is the capture shortcut as shown ("Ctrl+D").
-EmptyState emptyState(const LibrarySection& section, const QString& query, qint64 archiveDays,
-                      const QString& shortcut);
+EmptyState emptyState(const LibrarySection& section, const QString& query, qint64 archiveDays, const QString& shortcut);
 // The first-run welcome stands in for the empty state while the store holds no link at all (archived ones
 // count) and nothing is searched.
 bool showsFirstRun(qsizetype storedLinks, const QString& query);

@@ -78,14 +78,32 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("choices");
         const QString all = "newest oldest az za browser";
-        QTest::newRow("default") << "all" << "newest" << "newest" << "Newest first" << all;
-        QTest::newRow("az") << "inbox" << "az" << "az" << "Title A–Z" << all;
-        QTest::newRow("by browser") << "all" << "browser" << "browser" << "By browser" << all;
-        QTest::newRow("browser section, stored browser")
-            << "browser:Firefox" << "browser" << "newest" << "Newest first" << "newest oldest az za";
-        QTest::newRow("browser section, oldest")
-            << "browser:Firefox" << "oldest" << "oldest" << "Oldest first" << "newest oldest az za";
-        QTest::newRow("unknown") << "all" << "shuffle" << "shuffle" << "Newest first" << all;
+        QTest::newRow("default") << "all"
+                                 << "newest"
+                                 << "newest"
+                                 << "Newest first" << all;
+        QTest::newRow("az") << "inbox"
+                            << "az"
+                            << "az"
+                            << "Title A–Z" << all;
+        QTest::newRow("by browser") << "all"
+                                    << "browser"
+                                    << "browser"
+                                    << "By browser" << all;
+        QTest::newRow("browser section, stored browser") << "browser:Firefox"
+                                                         << "browser"
+                                                         << "newest"
+                                                         << "Newest first"
+                                                         << "newest oldest az za";
+        QTest::newRow("browser section, oldest") << "browser:Firefox"
+                                                 << "oldest"
+                                                 << "oldest"
+                                                 << "Oldest first"
+                                                 << "newest oldest az za";
+        QTest::newRow("unknown") << "all"
+                                 << "shuffle"
+                                 << "shuffle"
+                                 << "Newest first" << all;
     }
     void sort()
     {
@@ -109,11 +127,20 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("help");
-        QTest::newRow("none picked") << "abc" << "" << int(LinksHeader::Tick::Off) << "abc" << "Select all 3";
-        QTest::newRow("some picked") << "abc" << "b" << int(LinksHeader::Tick::Mixed) << "" << "Clear the selection";
-        QTest::newRow("all picked") << "abc" << "cab" << int(LinksHeader::Tick::On) << "" << "Clear the selection";
-        QTest::newRow("search narrowed") << "b" << "" << int(LinksHeader::Tick::Off) << "b" << "Select all 1";
-        QTest::newRow("picked outside list") << "ab" << "abz" << int(LinksHeader::Tick::On) << ""
+        QTest::newRow("none picked") << "abc"
+                                     << "" << int(LinksHeader::Tick::Off) << "abc"
+                                     << "Select all 3";
+        QTest::newRow("some picked") << "abc"
+                                     << "b" << int(LinksHeader::Tick::Mixed) << ""
+                                     << "Clear the selection";
+        QTest::newRow("all picked") << "abc"
+                                    << "cab" << int(LinksHeader::Tick::On) << ""
+                                    << "Clear the selection";
+        QTest::newRow("search narrowed") << "b"
+                                         << "" << int(LinksHeader::Tick::Off) << "b"
+                                         << "Select all 1";
+        QTest::newRow("picked outside list") << "ab"
+                                             << "abz" << int(LinksHeader::Tick::On) << ""
                                              << "Clear the selection";
     }
     void tick()
@@ -149,12 +176,25 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("search") << "inbox" << "rust" << "fish-simple-duotone" << "No links match “rust”" << "";
-        QTest::newRow("search in archive")
-            << "archive" << "x" << "archive-duotone" << "No links match “x”" << "";
-        QTest::newRow("archive") << "archive" << "" << "archive-duotone" << "The Archive is empty"
+        QTest::newRow("search") << "inbox"
+                                << "rust"
+                                << "fish-simple-duotone"
+                                << "No links match “rust”"
+                                << "";
+        QTest::newRow("search in archive") << "archive"
+                                           << "x"
+                                           << "archive-duotone"
+                                           << "No links match “x”"
+                                           << "";
+        QTest::newRow("archive") << "archive"
+                                 << ""
+                                 << "archive-duotone"
+                                 << "The Archive is empty"
                                  << "Deleted links wait here for 30 days. Restore them anytime.";
-        QTest::newRow("folder") << "folder:Dev" << "" << "fish-simple-duotone" << "Nothing here yet"
+        QTest::newRow("folder") << "folder:Dev"
+                                << ""
+                                << "fish-simple-duotone"
+                                << "Nothing here yet"
                                 << "Press Ctrl+D in your browser to pluck a tab.";
     }
     void emptyState()

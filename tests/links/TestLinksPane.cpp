@@ -36,7 +36,7 @@ struct PaneFixture : LinksFixture
         QList<SavedLink> links;
         for (QChar c : QStringLiteral("ABCDX")) {
             SavedLink l = link(QString(c), c == QLatin1Char('X') ? QStringLiteral("Home") : QStringLiteral("Dev"),
-                               napping.contains(c)        ? 100 * 24 * 60
+                               napping.contains(c)     ? 100 * 24 * 60
                                : c == QLatin1Char('C') ? 89 * 24 * 60
                                                        : 60);
             if (c == QLatin1Char('D'))
@@ -87,16 +87,47 @@ private slots:
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("empty"); // the empty state's title, or "" while links are listed
-        QTest::newRow("all") << "all" << "" << "All links" << "4 links" << "Search links" << "";
-        QTest::newRow("folder") << "folder:Dev" << "" << "Dev" << "3 links" << "Search Dev" << "";
-        QTest::newRow("search narrows") << "all" << "b" << "All links" << "1 link" << "Search links" << "";
-        QTest::newRow("archive") << "archive" << "" << "Archive" << "1 link · deleted after 60 days"
-                                 << "Search links" << "";
-        QTest::newRow("no match") << "archive" << "zzz" << "Archive" << "0 links · deleted after 60 days"
-                                  << "Search links" << "No links match “zzz”";
-        QTest::newRow("empty pinned") << "pinned" << "" << "Pinned" << "0 of 12 · drag to reorder"
-                                      << "Search links" << "Nothing here yet";
-        QTest::newRow("deleted folder stays") << "folder:Gone" << "" << "Gone" << "0 links" << "Search Gone"
+        QTest::newRow("all") << "all"
+                             << ""
+                             << "All links"
+                             << "4 links"
+                             << "Search links"
+                             << "";
+        QTest::newRow("folder") << "folder:Dev"
+                                << ""
+                                << "Dev"
+                                << "3 links"
+                                << "Search Dev"
+                                << "";
+        QTest::newRow("search narrows") << "all"
+                                        << "b"
+                                        << "All links"
+                                        << "1 link"
+                                        << "Search links"
+                                        << "";
+        QTest::newRow("archive") << "archive"
+                                 << ""
+                                 << "Archive"
+                                 << "1 link · deleted after 60 days"
+                                 << "Search links"
+                                 << "";
+        QTest::newRow("no match") << "archive"
+                                  << "zzz"
+                                  << "Archive"
+                                  << "0 links · deleted after 60 days"
+                                  << "Search links"
+                                  << "No links match “zzz”";
+        QTest::newRow("empty pinned") << "pinned"
+                                      << ""
+                                      << "Pinned"
+                                      << "0 of 12 · drag to reorder"
+                                      << "Search links"
+                                      << "Nothing here yet";
+        QTest::newRow("deleted folder stays") << "folder:Gone"
+                                              << ""
+                                              << "Gone"
+                                              << "0 links"
+                                              << "Search Gone"
                                               << "Nothing here yet";
     }
     void sections()
@@ -261,8 +292,8 @@ private slots:
         QCoreApplication::processEvents();
         LinksView* view = pane.view();
         const LibraryRow::Geometry row = view->rowGeometry();
-        const double left = view->viewport()->mapTo(&pane, QPoint()).x() -
-                            pane.columnHeader()->mapTo(&pane, QPoint()).x();
+        const double left =
+            view->viewport()->mapTo(&pane, QPoint()).x() - pane.columnHeader()->mapTo(&pane, QPoint()).x();
         QStringList shown;
         for (const LinksColumnHeader::Title& title : pane.columnHeader()->titles()) {
             shown << title.text;

@@ -46,7 +46,8 @@ void paintCard(QPainter& painter, const QRectF& bounds, const Look& look)
 } // namespace
 
 SquareIconButton::SquareIconButton(const QString& icon, const QString& help, const ControlKit& kit, QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_hover(new Hover(this, kit.clock)), m_dip(new Dip(this, kit.motion, kit.clock))
+    : QAbstractButton(parent), m_icon(icon), m_hover(new Hover(this, kit.clock)),
+      m_dip(new Dip(this, kit.motion, kit.clock))
 {
     setToolTip(help);
     setAccessibleName(help);
@@ -159,12 +160,14 @@ void SortButton::paintEvent(QPaintEvent*)
 LinksControls::LinksControls(const ControlKit& kit, QWidget* parent)
     : QWidget(parent), m_sort(new SortButton(kit, this)),
       m_switch(new DSSegmented({{kList, QString()}, {kGrid, QString()}}, kList, kit, this)),
-      m_edit(new SquareIconButton(QStringLiteral("pencil-simple-duotone"), QStringLiteral("Edit folder name and colour"),
-                                  kit, this)),
-      m_emptyFull(new DSButton(QStringLiteral("Empty Archive"), QStringLiteral("trash-duotone"), false, false, kit, this)),
+      m_edit(new SquareIconButton(QStringLiteral("pencil-simple-duotone"),
+                                  QStringLiteral("Edit folder name and colour"), kit, this)),
+      m_emptyFull(
+          new DSButton(QStringLiteral("Empty Archive"), QStringLiteral("trash-duotone"), false, false, kit, this)),
       m_emptyCompact(new SquareIconButton(QStringLiteral("trash-duotone"), QStringLiteral("Empty Archive"), kit, this))
 {
-    m_switch->setIcons({{kList, QStringLiteral("list-bullets-duotone")}, {kGrid, QStringLiteral("squares-four-duotone")}});
+    m_switch->setIcons(
+        {{kList, QStringLiteral("list-bullets-duotone")}, {kGrid, QStringLiteral("squares-four-duotone")}});
     m_switch->setHelps({{kList, QStringLiteral("View as list")}, {kGrid, QStringLiteral("View as grid")}});
     m_switch->setItemHeight(28);
     connect(m_sort, &SortButton::sortChosen, this, &LinksControls::sortChosen);

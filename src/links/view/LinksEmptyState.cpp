@@ -25,8 +25,7 @@ QFont hintFont()
 
 LinksEmptyState::LinksEmptyState(const Motion& motion, const Clock& clock, QWidget* parent)
     : QWidget(parent), m_bob(new Bob(this, motion, clock))
-{
-}
+{}
 
 void LinksEmptyState::setState(const LinksHeader::EmptyState& state)
 {

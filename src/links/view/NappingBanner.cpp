@@ -107,8 +107,8 @@ QString NappingBanner::text() const
 
 QSize NappingBanner::sizeHint() const
 {
-    const double line = std::max({kIcon, kHide, double(m_review->sizeHint().height()),
-                                  QFontMetricsF(bannerFont(12.5, QFont::Normal)).height()});
+    const double line = std::max(
+        {kIcon, kHide, double(m_review->sizeHint().height()), QFontMetricsF(bannerFont(12.5, QFont::Normal)).height()});
     return {400, int(std::ceil(kOuterTop + 2 * kPadY + line + kOuterBottom))};
 }
 
@@ -158,8 +158,8 @@ void NappingBanner::paintEvent(QPaintEvent*)
     if (tailRoom > 0) {
         painter.setFont(regular);
         painter.setPen(look(DS::body));
-        painter.drawText(QRectF(x + headWidth, line.top(), tailRoom, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(regular).elidedText(QString::fromUtf8(LinksHeader::kNappingTail),
-                                                           Qt::ElideRight, tailRoom));
+        painter.drawText(
+            QRectF(x + headWidth, line.top(), tailRoom, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(regular).elidedText(QString::fromUtf8(LinksHeader::kNappingTail), Qt::ElideRight, tailRoom));
     }
 }
