@@ -13,6 +13,7 @@
 #include "library/SectionLinks.h"
 #include "links/LinkSelection.h"
 #include "links/LinksHeader.h"
+#include "links/view/FirstRunEmpty.h"
 #include "links/view/LinksColumnHeader.h"
 #include "links/view/LinksControls.h"
 #include "links/view/LinksEmptyState.h"
@@ -129,7 +130,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     listColumn->addWidget(m_columns);
     listColumn->addWidget(m_view, 1);
     m_empty = new LinksEmptyState(services.motion, services.clock);
-    m_firstRun = new QWidget;
+    m_firstRun = new FirstRunEmpty(kit);
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_listPage);
     m_stack->addWidget(m_empty);
@@ -222,17 +223,6 @@ LinksPane::Content LinksPane::content() const
     return m_stack->currentWidget() == m_empty ? Content::Empty : Content::FirstRun;
 }
 
-void LinksPane::setFirstRunPage(QWidget* page)
-{
-    const bool current = m_stack->currentWidget() == m_firstRun;
-    m_stack->removeWidget(m_firstRun);
-    m_firstRun->deleteLater();
-    m_firstRun = page;
-    m_stack->addWidget(page);
-    if (current)
-        m_stack->setCurrentWidget(page);
-}
-
 // Everything around the rows follows the section list, the search, the picks and the settings.
 void LinksPane::refresh()
 {
@@ -262,14 +252,15 @@ void LinksPane::refresh()
     m_columns->tickBox()->setToolTip(LinksHeader::tickHelp(tick, listed.size()));
     m_columns->setVisible(!asGrid());
 
+    const Shortcut stored = Shortcut::read(m_defaults);
+    const QString shortcut = KeyGlyphs::shortcut(stored.modifiers, stored.key);
     if (!list.isEmpty()) {
         m_stack->setCurrentWidget(m_listPage);
     } else if (LinksHeader::showsFirstRun(m_store.links().size(), m_state.query())) {
+        m_firstRun->setShortcut(shortcut);
         m_stack->setCurrentWidget(m_firstRun);
     } else {
-        const Shortcut shortcut = Shortcut::read(m_defaults);
-        m_empty->setState(LinksHeader::emptyState(m_section, m_state.query(), archiveDays,
-                                                  KeyGlyphs::shortcut(shortcut.modifiers, shortcut.key)));
+        m_empty->setState(LinksHeader::emptyState(m_section, m_state.query(), archiveDays, shortcut));
         m_stack->setCurrentWidget(m_empty);
     }
 }

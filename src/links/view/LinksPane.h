@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class DSSearch;
+class FirstRunEmpty;
 class LibraryWindowState;
 class LinkSelection;
 class LinksColumnHeader;
@@ -46,9 +47,8 @@ public:
     LinksColumnHeader* columnHeader() const { return m_columns; }
     LinksEmptyState* emptyState() const { return m_empty; }
     NappingBanner* nappingBanner() const { return m_banner; }
-    // The page standing in for an empty library; the window may replace it with its welcome.
-    QWidget* firstRunPage() const { return m_firstRun; }
-    void setFirstRunPage(QWidget* page);
+    // The welcome standing in for an empty library; the window gives it the way links are added.
+    FirstRunEmpty* firstRun() const { return m_firstRun; }
 
 signals:
     // Empty Archive was asked for; the window confirms before anything is deleted.
@@ -74,5 +74,5 @@ private:
     QWidget* m_listPage;
     LinksColumnHeader* m_columns;
     LinksEmptyState* m_empty;
-    QWidget* m_firstRun;
+    FirstRunEmpty* m_firstRun;
 };
