@@ -4,6 +4,7 @@
 #include "library/LibraryWindowState.h"
 #include "linkactions/Pasteboard.h"
 #include "links/LinkSelection.h"
+#include "links/view/AddLinkSheet.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LinkCard.h"
 #include "links/view/LinksPane.h"
@@ -144,6 +145,7 @@ public:
         bool napping = false; // two unread links saved 100 days ago
         bool archived = true; // the library has an archived link
         bool grid = false;
+        bool emptyLibrary = false;
     };
 
     explicit PanePage(const Setup& setup) : m_size(setup.size)
@@ -160,7 +162,7 @@ public:
         }
         if (setup.archived)
             links[3].archivedAt = kNow.addDays(-2);
-        m_h.writeLinks(links);
+        m_h.writeLinks(setup.emptyLibrary ? QList<SavedLink>() : links);
         m_h.open();
         m_nav.setSection(setup.section);
         m_state = std::make_unique<LibraryWindowState>(*m_h.store, m_nav, m_h.defaults, m_h.clock);
@@ -197,6 +199,30 @@ private:
     NoPasteboard m_pasteboard;
     RecordingNotice m_notice;
     std::unique_ptr<LibraryWindowState> m_state;
+};
+
+// The add-link sheet as it opens with an address from the clipboard, or after the store refused it.
+class SheetPage : public QWidget
+{
+public:
+    explicit SheetPage(bool refused)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        AddLinkSheet::Adder adder = [](const QString&, std::function<void(std::optional<QString>)> done) {
+            done(QStringLiteral("You've already saved this link."));
+        };
+        auto* sheet = new AddLinkSheet(adder, QStringLiteral("https://typescale.com/"), QStringLiteral("Ctrl+D"),
+                                       {m_motion, m_h.clock}, this);
+        sheet->setWindowFlags(Qt::Widget);
+        layout->addWidget(sheet);
+        if (refused)
+            sheet->save();
+    }
+
+private:
+    StoreHarness m_h;
+    Motion m_motion{m_h.defaults};
 };
 
 // Every look of one row, drawn by the row painter, one state per line.
@@ -442,6 +468,12 @@ void addLinksPages(GalleryPages& pages)
                       return new PanePage(
                           {{800, 300}, LibrarySection::fixed(Kind::All), QStringLiteral("zeppelin"), false, true});
                   }});
+    pages.append(
+        {QStringLiteral("links-pane-first-run"), [] {
+             return new PanePage({{900, 420}, LibrarySection::fixed(Kind::Inbox), {}, false, false, false, true});
+         }});
+    pages.append({QStringLiteral("links-add-link-sheet"), [] { return new SheetPage(false); }});
+    pages.append({QStringLiteral("links-add-link-sheet-refused"), [] { return new SheetPage(true); }});
     pages.append({QStringLiteral("links-pane-empty-pinned"), [] {
                       return new PanePage({{800, 300}, LibrarySection::fixed(Kind::Pinned), {}, false, true});
                   }});

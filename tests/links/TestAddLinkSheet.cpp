@@ -47,12 +47,18 @@ private slots:
     {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("field");
-        QTest::newRow("address") << "https://a.example/x" << "https://a.example/x";
-        QTest::newRow("padded") << "  \n https://a.example/ \n" << "https://a.example/";
-        QTest::newRow("capitals") << "HTTP://A.EXAMPLE/" << "";
-        QTest::newRow("text first") << "see https://a.example/" << "";
-        QTest::newRow("inner space") << "https://a.example/a b" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("address") << "https://a.example/x"
+                                 << "https://a.example/x";
+        QTest::newRow("padded") << "  \n https://a.example/ \n"
+                                << "https://a.example/";
+        QTest::newRow("capitals") << "HTTP://A.EXAMPLE/"
+                                  << "";
+        QTest::newRow("text first") << "see https://a.example/"
+                                    << "";
+        QTest::newRow("inner space") << "https://a.example/a b"
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void clipboard()
     {
@@ -126,7 +132,8 @@ private slots:
         welcome.addButton()->click();
         QVERIFY(welcome.sheet());
         QCOMPARE(welcome.sheet()->field()->text(), QStringLiteral("https://b.example/"));
-        QCOMPARE(welcome.sheet()->helpText(), QStringLiteral("Tip: next time, just press Super+Alt+K in your browser."));
+        QCOMPARE(welcome.sheet()->helpText(),
+                 QStringLiteral("Tip: next time, just press Super+Alt+K in your browser."));
     }
 };
 

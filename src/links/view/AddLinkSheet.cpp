@@ -54,7 +54,8 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
     QPalette titlePalette = title->palette();
     titlePalette.setColor(QPalette::WindowText, Look(this)(DS::ink));
     title->setPalette(titlePalette);
-    auto* intro = new QLabel(QStringLiteral("Paste a web address. Brambin fetches its title and files it for you."), this);
+    auto* intro =
+        new QLabel(QStringLiteral("Paste a web address. Brambin fetches its title and files it for you."), this);
     intro->setFont(sized(13));
     intro->setWordWrap(true);
     QPalette introPalette = intro->palette();

@@ -27,8 +27,8 @@ QFont textFont()
 FirstRunEmpty::FirstRunEmpty(const ControlKit& kit, QWidget* parent)
     : QWidget(parent), m_kit(kit), m_bob(new Bob(this, kit.motion, kit.clock)),
       m_add(new DSButton(QStringLiteral("Add your first link"), QStringLiteral("plus-bold"), true, false, kit, this)),
-      m_import(new DSButton(QStringLiteral("Import bookmarks"), QStringLiteral("download-simple-duotone"), false,
-                            false, kit, this))
+      m_import(new DSButton(QStringLiteral("Import bookmarks"), QStringLiteral("download-simple-duotone"), false, false,
+                            kit, this))
 {
     m_clipboard = [] { return QGuiApplication::clipboard()->text(); };
     connect(m_add, &QAbstractButton::clicked, this, [this] { openSheet(); });
