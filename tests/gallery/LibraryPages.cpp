@@ -45,7 +45,7 @@ public:
                 return std::make_unique<LibraryScreens>(
                     services, state,
                     LibraryScreens::Extras{
-                        .notice = notices, .previews = nullptr, .siteIcons = nullptr, .appIcon = {}});
+                        .notice = notices, .previews = nullptr, .siteIcons = nullptr, .appIcon = {}, .addLink = {}});
             };
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         view->state().setSelected(h.store->links().first().id);

@@ -2,6 +2,7 @@
 
 #include "folders/view/FoldersPane.h"
 #include "library/LibraryWindowState.h"
+#include "links/view/FirstRunEmpty.h"
 #include "links/view/LinksPane.h"
 #include "media/PreviewImages.h"
 
@@ -32,8 +33,10 @@ QWidget* LibraryScreens::foldersPage()
 QWidget* LibraryScreens::linksPane()
 {
     const Services& s = services();
-    return new LinksPane(LinksView::Services{s.store, s.nav, s.defaults, s.motion, s.clock, m_pasteboard,
-                                             m_extras.notice, m_extras.previews, m_previewImages.get(),
-                                             m_extras.siteIcons, m_extras.appIcon},
-                         state());
+    auto* pane = new LinksPane(LinksView::Services{s.store, s.nav, s.defaults, s.motion, s.clock, m_pasteboard,
+                                                   m_extras.notice, m_extras.previews, m_previewImages.get(),
+                                                   m_extras.siteIcons, m_extras.appIcon},
+                               state());
+    pane->firstRun()->setAdder(m_extras.addLink);
+    return pane;
 }

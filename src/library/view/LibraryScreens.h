@@ -2,6 +2,7 @@
 
 #include "library/view/LibraryViews.h"
 #include "linkactions/view/SystemPasteboard.h"
+#include "links/view/AddLinkSheet.h"
 
 #include <QImage>
 #include <memory>
@@ -25,6 +26,8 @@ public:
         SiteIconImages* siteIcons = nullptr;
         // The installed application's icon for a bundle identifier, or a null image.
         std::function<QImage(const QString& bundleId)> appIcon;
+        // Saves a typed address for the welcome's add-link sheet; without it the sheet saves nothing.
+        AddLinkSheet::Adder addLink;
     };
 
     LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras);
