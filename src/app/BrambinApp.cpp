@@ -147,7 +147,12 @@ BrambinApp::BrambinApp(const Platform& platform)
                     version, AppInfo::version(), [this] { m_updates->install(); }, ControlKit{*m_motion, m_clock},
                     parent);
             },
-            .viewer = m_viewer};
+            .viewer = m_viewer,
+            .addLink =
+                [capture = m_capture.get()](const QString& text, std::function<void(std::optional<QString>)> done) {
+                    if (capture)
+                        capture->addLink(text, std::move(done));
+                }};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);

@@ -38,7 +38,7 @@ private slots:
     void everyIconIsThere()
     {
         const QStringList files = QDir(QString::fromLatin1(DuoIcon::kRoot)).entryList();
-        QCOMPARE(files.size(), 67);
+        QCOMPARE(files.size(), 68);
         DuoIcon icons;
         for (const QString& file : files) {
             const QString name = file.chopped(4);
@@ -48,7 +48,7 @@ private slots:
         }
         QVERIFY(icons.exists(QStringLiteral("gear-six-duotone")));
         QVERIFY(icons.exists(QStringLiteral("check-bold")));
-        QCOMPARE(icons.filesRead(), 67);
+        QCOMPARE(icons.filesRead(), int(files.size()));
     }
 
     // The two layers keep their own opacities in the colour asked for: the archive's body is the faint

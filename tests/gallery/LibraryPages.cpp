@@ -50,7 +50,8 @@ public:
                                                                                .makeSettings = {},
                                                                                .availableUpdate = {},
                                                                                .makeUpdateCard = {},
-                                                                               .viewer = {}});
+                                                                               .viewer = {},
+                                                                               .addLink = {}});
             };
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         view->state().setSelected(h.store->links().first().id);

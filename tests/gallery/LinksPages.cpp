@@ -1,10 +1,13 @@
 #include "Gallery.h"
 #include "GallerySheet.h"
 #include "base/Defaults.h"
+#include "library/LibraryWindowState.h"
 #include "linkactions/Pasteboard.h"
 #include "links/LinkSelection.h"
+#include "links/view/AddLinkSheet.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LinkCard.h"
+#include "links/view/LinksPane.h"
 #include "links/view/LinksView.h"
 #include "links/view/PreviewCard.h"
 #include "links/view/PreviewCover.h"
@@ -128,6 +131,98 @@ private:
     RecordingNotice m_notice;
     LinkSelection m_selection;
     LinksView* m_view = nullptr;
+};
+
+// The whole links pane (header, banner, column header, list or empty state) in one section.
+class PanePage : public QWidget
+{
+public:
+    struct Setup
+    {
+        QSize size{1000, 420};
+        LibrarySection section = LibrarySection::fixed(LibrarySection::Kind::All);
+        QString query;
+        bool napping = false; // two unread links saved 100 days ago
+        bool archived = true; // the library has an archived link
+        bool grid = false;
+        bool emptyLibrary = false;
+    };
+
+    explicit PanePage(const Setup& setup) : m_size(setup.size)
+    {
+        m_h.defaults.setValue(QStringLiteral("linksAsGrid"), setup.grid);
+        // The page is drawn at once: columns that leave at this width must not be caught mid-way.
+        m_h.defaults.setValue(QStringLiteral("animations"), false);
+        QList<SavedLink> links = library();
+        if (setup.napping) {
+            for (int i : {4, 6}) {
+                links[i].savedAt = kNow.addDays(-100);
+                links[i].openedAt.reset();
+            }
+        }
+        if (setup.archived)
+            links[3].archivedAt = kNow.addDays(-2);
+        m_h.writeLinks(setup.emptyLibrary ? QList<SavedLink>() : links);
+        m_h.open();
+        m_nav.setSection(setup.section);
+        m_state = std::make_unique<LibraryWindowState>(*m_h.store, m_nav, m_h.defaults, m_h.clock);
+        m_state->setQuery(setup.query);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new LinksPane({*m_h.store,
+                                         m_nav,
+                                         m_h.defaults,
+                                         m_motion,
+                                         m_h.clock,
+                                         m_pasteboard,
+                                         m_notice,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         {}},
+                                        *m_state));
+    }
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Look(this)(DS::window));
+    }
+
+private:
+    QSize m_size;
+    StoreHarness m_h;
+    Motion m_motion{m_h.defaults};
+    LibraryNav m_nav;
+    NoPasteboard m_pasteboard;
+    RecordingNotice m_notice;
+    std::unique_ptr<LibraryWindowState> m_state;
+};
+
+// The add-link sheet as it opens with an address from the clipboard, or after the store refused it.
+class SheetPage : public QWidget
+{
+public:
+    explicit SheetPage(bool refused)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        AddLinkSheet::Adder adder = [](const QString&, std::function<void(std::optional<QString>)> done) {
+            done(QStringLiteral("You've already saved this link."));
+        };
+        auto* sheet = new AddLinkSheet(adder, QStringLiteral("https://typescale.com/"), QStringLiteral("Ctrl+D"),
+                                       {m_motion, m_h.clock}, this);
+        sheet->setWindowFlags(Qt::Widget);
+        layout->addWidget(sheet);
+        if (refused)
+            sheet->save();
+    }
+
+private:
+    StoreHarness m_h;
+    Motion m_motion{m_h.defaults};
 };
 
 // Every look of one row, drawn by the row painter, one state per line.
@@ -352,5 +447,35 @@ void addLinksPages(GalleryPages& pages)
                       return new ListPage({{473, 640}, true, false, true, {}, 1, {}});
                   }});
     pages.append({QStringLiteral("links-cards"), [] { return cardStates(); }});
+    using Kind = LibrarySection::Kind;
+    pages.append({QStringLiteral("links-pane-all-napping"), [] {
+                      return new PanePage({{1000, 420}, LibrarySection::fixed(Kind::All), {}, true, true});
+                  }});
+    pages.append(
+        {QStringLiteral("links-pane-folder"), [] {
+             return new PanePage({{900, 300}, LibrarySection::folder(QStringLiteral("Reading")), {}, false, true});
+         }});
+    pages.append({QStringLiteral("links-pane-archive"), [] {
+                      return new PanePage({{1000, 240}, LibrarySection::fixed(Kind::Archive), {}, false, true});
+                  }});
+    pages.append({QStringLiteral("links-pane-archive-473"), [] {
+                      return new PanePage({{473, 240}, LibrarySection::fixed(Kind::Archive), {}, false, true});
+                  }});
+    pages.append({QStringLiteral("links-pane-empty-archive"), [] {
+                      return new PanePage({{800, 300}, LibrarySection::fixed(Kind::Archive), {}, false, false, false});
+                  }});
+    pages.append({QStringLiteral("links-pane-no-match"), [] {
+                      return new PanePage(
+                          {{800, 300}, LibrarySection::fixed(Kind::All), QStringLiteral("zeppelin"), false, true});
+                  }});
+    pages.append(
+        {QStringLiteral("links-pane-first-run"), [] {
+             return new PanePage({{900, 420}, LibrarySection::fixed(Kind::Inbox), {}, false, false, false, true});
+         }});
+    pages.append({QStringLiteral("links-add-link-sheet"), [] { return new SheetPage(false); }});
+    pages.append({QStringLiteral("links-add-link-sheet-refused"), [] { return new SheetPage(true); }});
+    pages.append({QStringLiteral("links-pane-empty-pinned"), [] {
+                      return new PanePage({{800, 300}, LibrarySection::fixed(Kind::Pinned), {}, false, true});
+                  }});
     pages.append({QStringLiteral("links-preview-card"), [] { return new PreviewCardPage; }});
 }

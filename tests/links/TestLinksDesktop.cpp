@@ -1,13 +1,17 @@
 #include "LinksFixture.h"
+#include "design/controls/DSButton.h"
 #include "links/LinkSelection.h"
+#include "links/view/FirstRunEmpty.h"
 #include "links/view/LinksView.h"
 #include "motion/Motion.h"
 #include "platform/X11TestMain.h"
 #include "support/WindowManagerSession.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStackedLayout>
 
@@ -90,6 +94,33 @@ private slots:
         QTRY_COMPARE(f.letter(selection.selected()), QStringLiteral("D"));
         f.h.clock.advance(std::chrono::seconds(1));
         screenshot(window, QStringLiteral("after-viewer"));
+    }
+
+    // An address copied by another program fills the add-link sheet when it opens: the sheet reads the
+    // desktop's clipboard, not a copy of our own.
+    void clipboardFillsAddLink()
+    {
+        if (const QString missing = missingX11({"xclip"}); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write("  https://copied.example/page\n");
+        xclip.closeWriteChannel();
+        QVERIFY(xclip.waitForFinished());
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("https://copied.example/page"));
+
+        LinksFixture f;
+        Motion motion(f.h.defaults);
+        FirstRunEmpty welcome({motion, f.h.clock});
+        welcome.resize(700, 400);
+        welcome.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&welcome));
+        welcome.addButton()->click();
+        QVERIFY(welcome.sheet());
+        QCOMPARE(welcome.sheet()->field()->text(), QStringLiteral("https://copied.example/page"));
+        screenshot(*welcome.sheet(), QStringLiteral("add-link-from-clipboard"));
+        welcome.sheet()->close();
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "folders/view/FoldersPane.h"
 #include "library/LibraryWindowState.h"
 #include "library/view/LibraryWindow.h"
+#include "links/view/FirstRunEmpty.h"
 #include "links/view/LinksPane.h"
 #include "media/PreviewImages.h"
 #include "sidebar/view/AppIcon.h"
@@ -81,10 +82,12 @@ QWidget* LibraryScreens::foldersPage()
 QWidget* LibraryScreens::linksPane()
 {
     const Services& s = services();
-    return new LinksPane(LinksView::Services{s.store, s.nav, s.defaults, s.motion, s.clock, m_pasteboard,
-                                             m_extras.notice, m_extras.previews, m_previewImages.get(),
-                                             m_extras.siteIcons, appIconImage()},
-                         state());
+    auto* pane =
+        new LinksPane(LinksView::Services{s.store, s.nav, s.defaults, s.motion, s.clock, m_pasteboard, m_extras.notice,
+                                          m_extras.previews, m_previewImages.get(), m_extras.siteIcons, appIconImage()},
+                      state());
+    pane->firstRun()->setAdder(m_extras.addLink);
+    return pane;
 }
 
 QWidget* LibraryScreens::viewer(const SavedLink& link, const QString& backTitle, std::function<void()> onClose)

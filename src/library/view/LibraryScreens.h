@@ -2,6 +2,7 @@
 
 #include "library/view/LibraryViews.h"
 #include "linkactions/view/SystemPasteboard.h"
+#include "links/view/AddLinkSheet.h"
 
 #include <QImage>
 #include <memory>
@@ -47,6 +48,8 @@ public:
         std::function<QWidget*(const QString& version, QWidget* parent)> makeUpdateCard;
         // Makes the built-in viewer (a layer above this one); none: the placeholder stands in.
         MakeViewer viewer;
+        // Saves a typed address for the welcome's add-link sheet; without it the sheet saves nothing.
+        AddLinkSheet::Adder addLink;
     };
 
     LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras);

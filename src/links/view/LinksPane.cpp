@@ -2,31 +2,157 @@
 
 #include "base/Clock.h"
 #include "base/Defaults.h"
+#include "base/KeyGlyphs.h"
+#include "base/Prefs.h"
+#include "capture/Shortcut.h"
+#include "design/Tokens.h"
+#include "design/controls/DSSearch.h"
+#include "design/controls/PaneBar.h"
+#include "design/controls/TickBox.h"
 #include "library/LibraryWindowState.h"
 #include "library/SectionLinks.h"
 #include "links/LinkSelection.h"
+#include "links/LinksHeader.h"
+#include "links/view/FirstRunEmpty.h"
+#include "links/view/LinksColumnHeader.h"
+#include "links/view/LinksControls.h"
+#include "links/view/LinksEmptyState.h"
+#include "links/view/NappingBanner.h"
+#include "store/FolderColors.h"
 #include "store/LibraryNav.h"
 #include "store/LinkStore.h"
 
+#include <QEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+QList<QUuid> idsOf(const QList<SavedLink>& links)
+{
+    QList<QUuid> ids;
+    ids.reserve(links.size());
+    for (const SavedLink& link : links)
+        ids.append(link.id);
+    return ids;
+}
+
+TickBox::State boxState(LinksHeader::Tick tick)
+{
+    switch (tick) {
+    case LinksHeader::Tick::On:
+        return TickBox::State::On;
+    case LinksHeader::Tick::Mixed:
+        return TickBox::State::Mixed;
+    case LinksHeader::Tick::Off:
+        break;
+    }
+    return TickBox::State::Off;
+}
+
+// The header's right end: the search field, then the controls. The controls keep their full form while the
+// search field can still have its least width beside them; the field takes what is left, up to what it wants.
+class HeaderTrailing final : public QWidget
+{
+public:
+    HeaderTrailing(DSSearch* search, LinksControls* controls) : m_search(search), m_controls(controls)
+    {
+        search->setParent(this);
+        controls->setParent(this);
+    }
+    QSize sizeHint() const override
+    {
+        return {m_search->sizeHint().width() + kGap + m_controls->sizeHint().width(), int(DSSearch::kHeight)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {m_search->minimumSizeHint().width() + kGap + m_controls->minimumSizeHint().width(),
+                int(DSSearch::kHeight)};
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    static constexpr int kGap = int(PaneBar::kSpacing);
+
+    void place()
+    {
+        const int full = m_controls->sizeHint().width();
+        const int least = m_controls->minimumSizeHint().width();
+        const int searchLeast = m_search->minimumSizeHint().width();
+        const int controls = width() - searchLeast - kGap >= full ? full : least;
+        const int search = std::clamp(width() - controls - kGap, 0, m_search->sizeHint().width());
+        const int h = height();
+        m_controls->setGeometry(width() - controls, 0, controls, h);
+        m_search->setGeometry(width() - controls - kGap - search, (h - int(DSSearch::kHeight)) / 2, search,
+                              int(DSSearch::kHeight));
+    }
+
+    DSSearch* m_search;
+    LinksControls* m_controls;
+};
+
+} // namespace
 
 LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& state, QWidget* parent)
     : QWidget(parent), m_store(services.store), m_nav(services.nav), m_defaults(services.defaults),
       m_clock(services.clock), m_state(state), m_selection(new LinkSelection(this)), m_section(m_nav.section())
 {
+    const ControlKit kit{services.motion, services.clock};
     m_selection->setSelected(state.selected());
     m_selection->setPicked(state.picked());
-    m_view = new LinksView(services, *m_selection, this);
+    m_view = new LinksView(services, *m_selection);
+    m_bar = new PaneBar(QString(), QString(), this);
+    m_search = new DSSearch(LinksHeader::searchPrompt(m_section), kit);
+    m_controls = new LinksControls(kit);
+    m_bar->setTrailing(new HeaderTrailing(m_search, m_controls));
+
+    m_banner = new NappingBanner(kit, this);
+    m_listPage = new QWidget;
+    m_columns = new LinksColumnHeader(*m_view, kit, m_listPage);
+    auto* listColumn = new QVBoxLayout(m_listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    listColumn->addWidget(m_columns);
+    listColumn->addWidget(m_view, 1);
+    m_empty = new LinksEmptyState(services.motion, services.clock);
+    m_firstRun = new FirstRunEmpty(kit);
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(m_listPage);
+    m_stack->addWidget(m_empty);
+    m_stack->addWidget(m_firstRun);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_banner);
+    layout->addWidget(m_stack, 1);
+
     m_view->setNewFolderFor([this](const QSet<QUuid>& ids) { m_state.newFolderFor(ids); });
     m_view->setSection(m_section, sectionList());
 
     // Both setters notify only on a real change, so the two copies settle after one round.
     connect(m_selection, &LinkSelection::selectedChanged, this,
             [this] { m_state.setSelected(m_selection->selected()); });
-    connect(m_selection, &LinkSelection::pickedChanged, this, [this] { m_state.setPicked(m_selection->picked()); });
+    connect(m_selection, &LinkSelection::pickedChanged, this, [this] {
+        m_state.setPicked(m_selection->picked());
+        refresh();
+    });
     connect(&state, &LibraryWindowState::selectedChanged, this,
             [this] { m_selection->setSelected(m_state.selected()); });
     connect(&state, &LibraryWindowState::pickedChanged, this, [this] { m_selection->setPicked(m_state.picked()); });
@@ -36,13 +162,45 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
             return;
         m_section = m_nav.section();
         m_view->setSection(m_section, sectionList());
+        refresh();
     });
-    connect(&state, &LibraryWindowState::queryChanged, this, [this] { m_view->setSearchResults(sectionList()); });
-    connect(&m_store, &LinkStore::linksChanged, this, [this] { m_view->setLinks(sectionList()); });
+    connect(&state, &LibraryWindowState::queryChanged, this, [this] {
+        if (m_search->text() != m_state.query())
+            m_search->setText(m_state.query());
+        m_view->setSearchResults(sectionList());
+        refresh();
+    });
+    connect(m_search, &DSSearch::textChanged, &state, &LibraryWindowState::setQuery);
+    connect(&m_store, &LinkStore::linksChanged, this, [this] {
+        m_view->setLinks(sectionList());
+        refresh();
+    });
     connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(SectionLinks::kSortKey))
             m_view->setLinks(sectionList());
+        refresh();
     });
+
+    connect(m_controls, &LinksControls::sortChosen, this,
+            [this](const QString& value) { m_defaults.setValue(QString::fromLatin1(SectionLinks::kSortKey), value); });
+    connect(m_controls, &LinksControls::asGridChosen, this,
+            [this](bool grid) { m_defaults.setValue(QString::fromLatin1(LinksHeader::kAsGridKey), grid); });
+    connect(m_controls, &LinksControls::editFolderClicked, this, [this] {
+        if (m_section.kind() == LibrarySection::Kind::Folder)
+            m_state.editFolder(m_section.name());
+    });
+    connect(m_controls, &LinksControls::emptyArchiveClicked, this, &LinksPane::emptyArchiveRequested);
+    connect(m_columns, &LinksColumnHeader::tickClicked, this, [this] {
+        const QList<QUuid> listed = idsOf(m_view->links());
+        m_selection->setPicked(LinksHeader::afterTick(LinksHeader::tick(listed, m_selection->picked()), listed));
+    });
+    connect(m_banner, &NappingBanner::reviewClicked, &state, &LibraryWindowState::reviewNapping);
+    connect(m_banner, &NappingBanner::hideClicked, this, [this](qsizetype count) {
+        m_defaults.setValue(QString::fromLatin1(LinksHeader::kNappingDismissedKey), qint64(count));
+    });
+
+    m_search->setText(m_state.query());
+    refresh();
 }
 
 LinksPane::~LinksPane() = default;
@@ -51,4 +209,58 @@ QList<SavedLink> LinksPane::sectionList() const
 {
     return SectionLinks::links(m_store, m_nav.section(), m_state.query(), SectionLinks::sortValue(m_defaults),
                                m_clock.now());
+}
+
+bool LinksPane::asGrid() const
+{
+    return m_view->asGrid();
+}
+
+LinksPane::Content LinksPane::content() const
+{
+    if (m_stack->currentWidget() == m_listPage)
+        return Content::List;
+    return m_stack->currentWidget() == m_empty ? Content::Empty : Content::FirstRun;
+}
+
+// Everything around the rows follows the section list, the search, the picks and the settings.
+void LinksPane::refresh()
+{
+    const QList<SavedLink>& list = m_view->links();
+    const qint64 archiveDays = Prefs::archiveDays(m_defaults);
+
+    m_bar->setTitle(m_section.title());
+    m_bar->setSubtitle(LinksHeader::countLine(m_section, list.size(), archiveDays));
+    if (m_section.kind() == LibrarySection::Kind::Folder)
+        m_bar->setIcon(QStringLiteral("folder-simple-duotone"),
+                       FolderPaints::icon(m_store.folderColors().color(m_section.name())));
+    else
+        m_bar->setIcon(QString());
+    const QString prompt = LinksHeader::searchPrompt(m_section);
+    if (m_search->prompt() != prompt)
+        m_search->field()->setPlaceholderText(prompt);
+    m_controls->setState(m_section, SectionLinks::sortValue(m_defaults), asGrid(), list.size());
+
+    const qsizetype napping = SectionLinks::nappingCount(list, m_clock.now());
+    const qint64 dismissed = m_defaults.value(QString::fromLatin1(LinksHeader::kNappingDismissedKey)).toLongLong();
+    m_banner->setCount(napping);
+    m_banner->setVisible(LinksHeader::showsNappingBanner(m_section, napping, dismissed));
+
+    const QList<QUuid> listed = idsOf(list);
+    const LinksHeader::Tick tick = LinksHeader::tick(listed, m_selection->picked());
+    m_columns->tickBox()->setState(boxState(tick));
+    m_columns->tickBox()->setToolTip(LinksHeader::tickHelp(tick, listed.size()));
+    m_columns->setVisible(!asGrid());
+
+    const Shortcut stored = Shortcut::read(m_defaults);
+    const QString shortcut = KeyGlyphs::shortcut(stored.modifiers, stored.key);
+    if (!list.isEmpty()) {
+        m_stack->setCurrentWidget(m_listPage);
+    } else if (LinksHeader::showsFirstRun(m_store.links().size(), m_state.query())) {
+        m_firstRun->setShortcut(shortcut);
+        m_stack->setCurrentWidget(m_firstRun);
+    } else {
+        m_empty->setState(LinksHeader::emptyState(m_section, m_state.query(), archiveDays, shortcut));
+        m_stack->setCurrentWidget(m_empty);
+    }
 }

@@ -5,11 +5,21 @@
 
 #include <QWidget>
 
+class DSSearch;
+class FirstRunEmpty;
 class LibraryWindowState;
 class LinkSelection;
+class LinksColumnHeader;
+class LinksControls;
+class LinksEmptyState;
+class NappingBanner;
+class PaneBar;
+class QStackedWidget;
 
 // The links of the section the library window shows: works out the section list (section, search and sort)
-// whenever the library, the section, the search or the sort changes, and hands it to the list or grid. The
+// whenever the library, the section, the search or the sort changes, and hands it to the list or grid. Above
+// the list sit the header (title, count line, search and controls), the napping banner and, over rows, the
+// column header; an empty list gives way to an empty state, an empty library to the first-run welcome. The
 // pane is one widget across sections; its selection and picks are the window's, kept equal both ways.
 class LinksPane : public QWidget
 {
@@ -22,7 +32,32 @@ public:
     // The section list as it should show now.
     QList<SavedLink> sectionList() const;
 
+    // What shows below the header now.
+    enum class Content
+    {
+        List,
+        Empty,
+        FirstRun,
+    };
+    Content content() const;
+
+    PaneBar* bar() const { return m_bar; }
+    DSSearch* searchField() const { return m_search; }
+    LinksControls* controls() const { return m_controls; }
+    LinksColumnHeader* columnHeader() const { return m_columns; }
+    LinksEmptyState* emptyState() const { return m_empty; }
+    NappingBanner* nappingBanner() const { return m_banner; }
+    // The welcome standing in for an empty library; the window gives it the way links are added.
+    FirstRunEmpty* firstRun() const { return m_firstRun; }
+
+signals:
+    // Empty Archive was asked for; the window confirms before anything is deleted.
+    void emptyArchiveRequested();
+
 private:
+    void refresh();
+    bool asGrid() const;
+
     LinkStore& m_store;
     LibraryNav& m_nav;
     Defaults& m_defaults;
@@ -31,4 +66,13 @@ private:
     LinkSelection* m_selection;
     LinksView* m_view;
     LibrarySection m_section;
+    PaneBar* m_bar;
+    DSSearch* m_search;
+    LinksControls* m_controls;
+    NappingBanner* m_banner;
+    QStackedWidget* m_stack;
+    QWidget* m_listPage;
+    LinksColumnHeader* m_columns;
+    LinksEmptyState* m_empty;
+    FirstRunEmpty* m_firstRun;
 };

@@ -231,6 +231,11 @@ QRectF LinksView::itemRect(int index) const
     return QRectF(left + (index % n) * (w + kGridGap), kGridTop + (index / n) * (h + kGridGap), w, h);
 }
 
+LibraryRow::Geometry LinksView::rowGeometry() const
+{
+    return LibraryRow::layout(QRectF(0, 0, viewport()->width(), rowHeight()), rowOptions());
+}
+
 double LinksView::contentHeight() const
 {
     const int count = m_model->rowCount();

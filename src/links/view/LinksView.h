@@ -100,6 +100,9 @@ public:
     int columns() const;        // grid columns at the current width
     double columnWidth() const; // grid card width
     QRectF itemRect(int index) const;
+    // Where a list row puts its parts now, for a row spanning the viewport's width from its left edge; the
+    // column header takes its titles' places from it.
+    LibraryRow::Geometry rowGeometry() const;
     double contentHeight() const;
     // The item under a point of the viewport, or -1.
     int indexAt(const QPoint& viewportPoint) const;

@@ -1,0 +1,176 @@
+#include "links/view/AddLinkSheet.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/DSButton.h"
+#include "design/motion/Shapes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPadding = 24;
+constexpr int kFieldHeight = 36;
+constexpr double kFieldRadius = 9;
+
+QFont sized(double size)
+{
+    QFont font;
+    Fonts::setSize(font, size);
+    return font;
+}
+
+QString trimmedOfBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QString& shortcut, const ControlKit& kit,
+                           QWidget* parent)
+    : QDialog(parent), m_adder(std::move(adder)), m_shortcut(shortcut), m_field(new QLineEdit(this)),
+      m_help(new QLabel(this)), m_cancel(new DSButton(QStringLiteral("Cancel"), QString(), false, false, kit, this)),
+      m_save(new DSButton(QStringLiteral("Save link"), QStringLiteral("hand-grabbing-duotone"), true, false, kit, this))
+{
+    setWindowTitle(QStringLiteral("Add a link"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(kWidth);
+
+    auto* title = new QLabel(QStringLiteral("Add a link"), this);
+    title->setFont(Fonts::wordmark(21));
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, Look(this)(DS::ink));
+    title->setPalette(titlePalette);
+    auto* intro =
+        new QLabel(QStringLiteral("Paste a web address. Brambin fetches its title and files it for you."), this);
+    intro->setFont(sized(13));
+    intro->setWordWrap(true);
+    QPalette introPalette = intro->palette();
+    introPalette.setColor(QPalette::WindowText, Look(this)(DS::body));
+    intro->setPalette(introPalette);
+    for (QLabel* label : {title, intro, m_help})
+        label->setTextFormat(Qt::PlainText);
+
+    m_field->setPlaceholderText(QStringLiteral("https://"));
+    m_field->setFont(sized(14));
+    m_field->setFrame(false);
+    m_field->setFixedHeight(kFieldHeight);
+    m_field->setTextMargins(10, 0, 10, 0);
+    // The sheet draws the field's card and border under the line edit.
+    QPalette fieldPalette = m_field->palette();
+    fieldPalette.setColor(QPalette::Base, Qt::transparent);
+    fieldPalette.setColor(QPalette::Text, Look(this)(DS::ink));
+    m_field->setPalette(fieldPalette);
+    m_help->setFont(sized(12));
+    m_help->setMinimumHeight(16);
+    m_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_help->setWordWrap(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(0);
+    column->addWidget(title);
+    column->addSpacing(4);
+    column->addWidget(intro);
+    column->addSpacing(14);
+    column->addWidget(m_field);
+    column->addSpacing(6);
+    column->addWidget(m_help);
+    column->addSpacing(16);
+    column->addLayout(buttons);
+
+    connect(m_field, &QLineEdit::textChanged, this, [this] {
+        m_problem.reset();
+        refresh();
+    });
+    connect(m_field, &QLineEdit::returnPressed, this, &AddLinkSheet::save);
+    connect(m_save, &QAbstractButton::clicked, this, &AddLinkSheet::save);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    // Return belongs to the field; the dialog's own default button would close the sheet.
+    m_save->setFocusPolicy(Qt::NoFocus);
+
+    m_field->setText(addressFrom(clipboardText));
+    m_field->setFocus();
+    refresh();
+}
+
+QString AddLinkSheet::addressFrom(const QString& clipboardText)
+{
+    const QString text = clipboardText.trimmed();
+    if (!text.startsWith(QLatin1String("http")) || text.contains(QLatin1Char(' ')))
+        return {};
+    return text;
+}
+
+QString AddLinkSheet::helpText() const
+{
+    if (m_problem)
+        return *m_problem;
+    return QStringLiteral("Tip: next time, just press ") + m_shortcut + QStringLiteral(" in your browser.");
+}
+
+void AddLinkSheet::save()
+{
+    if (m_saving || trimmedOfBlanks(m_field->text()).isEmpty() || !m_adder)
+        return;
+    m_saving = true;
+    refresh();
+    // The answer may come after the sheet is gone (Escape while saving): it then touches nothing.
+    QPointer<AddLinkSheet> self(this);
+    m_adder(m_field->text(), [self](std::optional<QString> message) {
+        if (!self)
+            return;
+        self->m_problem = message;
+        self->m_saving = false;
+        self->refresh();
+        if (!message)
+            self->accept();
+    });
+}
+
+void AddLinkSheet::refresh()
+{
+    m_save->setText(m_saving ? QStringLiteral("Saving…") : QStringLiteral("Save link"));
+    m_save->setEnabled(!m_saving && !trimmedOfBlanks(m_field->text()).isEmpty());
+    m_save->updateGeometry();
+    m_help->setText(helpText());
+    QPalette palette = m_help->palette();
+    const Look look(this);
+    palette.setColor(QPalette::WindowText, m_problem ? look(DS::danger) : look(DS::muted));
+    m_help->setPalette(palette);
+    update();
+}
+
+void AddLinkSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    painter.fillRect(rect(), look(DS::panel));
+    const QRectF field = m_field->geometry();
+    painter.fillPath(Shapes::rounded(field, kFieldRadius), look(DS::card));
+    const double width = m_problem ? 1.5 : 1;
+    painter.setPen(QPen(m_problem ? look(DS::danger) : look(DS::border), width));
+    const double in = width / 2;
+    painter.drawPath(Shapes::rounded(field.adjusted(in, in, -in, -in), kFieldRadius - in));
+}

@@ -1,0 +1,107 @@
+#include "links/view/FirstRunEmpty.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/DSButton.h"
+#include "design/controls/RowPaint.h"
+#include "design/motion/Bob.h"
+
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace {
+
+constexpr double kIcon = 34;
+
+QFont textFont()
+{
+    QFont font;
+    Fonts::setSize(font, 13);
+    return font;
+}
+
+} // namespace
+
+FirstRunEmpty::FirstRunEmpty(const ControlKit& kit, QWidget* parent)
+    : QWidget(parent), m_kit(kit), m_bob(new Bob(this, kit.motion, kit.clock)),
+      m_add(new DSButton(QStringLiteral("Add your first link"), QStringLiteral("plus-bold"), true, false, kit, this)),
+      m_import(new DSButton(QStringLiteral("Import bookmarks"), QStringLiteral("download-simple-duotone"), false, false,
+                            kit, this))
+{
+    m_clipboard = [] { return QGuiApplication::clipboard()->text(); };
+    connect(m_add, &QAbstractButton::clicked, this, [this] { openSheet(); });
+    connect(m_import, &QAbstractButton::clicked, this, &FirstRunEmpty::importRequested);
+}
+
+void FirstRunEmpty::setShortcut(const QString& shortcut)
+{
+    m_shortcut = shortcut;
+    setAccessibleDescription(text());
+    update();
+}
+
+QString FirstRunEmpty::text() const
+{
+    return QStringLiteral("Press ") + m_shortcut +
+           QStringLiteral(" in any browser to pluck the tab you're on,\nor bring the bookmarks you already have.");
+}
+
+AddLinkSheet* FirstRunEmpty::openSheet()
+{
+    if (m_sheet)
+        return m_sheet;
+    m_sheet = new AddLinkSheet(m_adder, m_clipboard ? m_clipboard() : QString(), m_shortcut, m_kit, this);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->open();
+    return m_sheet;
+}
+
+FirstRunEmpty::Layout FirstRunEmpty::layout() const
+{
+    const QFont title = Fonts::rounded(17, QFont::Black);
+    const QSizeF titleSize = QFontMetricsF(title).size(Qt::TextSingleLine, QString::fromUtf8(kTitle));
+    const QSizeF textSize = QFontMetricsF(textFont()).size(0, text());
+    const double buttons = m_add->sizeHint().height();
+    const double total = kIcon + 10 + titleSize.height() + 5 + textSize.height() + 18 + buttons;
+    double y = (height() - total) / 2;
+    Layout l;
+    l.icon = QRectF((width() - kIcon) / 2, y, kIcon, kIcon);
+    y += kIcon + 10;
+    l.title = QRectF(0, y, width(), titleSize.height());
+    y += titleSize.height() + 5;
+    l.text = QRectF(0, y, width(), textSize.height());
+    y += textSize.height() + 18;
+    l.buttonsTop = y;
+    return l;
+}
+
+void FirstRunEmpty::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const Layout l = layout();
+    const QSize add = m_add->sizeHint();
+    const QSize import = m_import->sizeHint();
+    const int left = (width() - add.width() - 10 - import.width()) / 2;
+    m_add->setGeometry(left, int(l.buttonsTop), add.width(), add.height());
+    m_import->setGeometry(left + add.width() + 10, int(l.buttonsTop), import.width(), import.height());
+}
+
+void FirstRunEmpty::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    const Layout l = layout();
+    painter.save();
+    painter.setTransform(m_bob->transform(l.icon), true);
+    RowPaint::icon(painter, l.icon, QStringLiteral("fish-simple-duotone"), look.accent());
+    painter.restore();
+    painter.setFont(Fonts::rounded(17, QFont::Black));
+    painter.setPen(look(DS::ink));
+    painter.drawText(l.title, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kTitle));
+    painter.setFont(textFont());
+    painter.setPen(look(DS::muted));
+    painter.drawText(l.text, Qt::AlignHCenter | Qt::AlignTop, text());
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "design/controls/ControlKit.h"
+#include "links/view/AddLinkSheet.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class Bob;
+class DSButton;
+
+// The welcome of an empty library: a bobbing fish, how to pluck a tab, and the two ways to fill the library
+// ("Add your first link" opens the add-link sheet; "Import bookmarks" asks the window for its import sheet).
+class FirstRunEmpty : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr auto kTitle = "Your library is empty";
+
+    FirstRunEmpty(const ControlKit& kit, QWidget* parent = nullptr);
+
+    // How links are added, the clipboard as the sheet opens, and the capture shortcut as shown.
+    void setAdder(AddLinkSheet::Adder adder) { m_adder = std::move(adder); }
+    void setClipboard(std::function<QString()> clipboard) { m_clipboard = std::move(clipboard); }
+    void setShortcut(const QString& shortcut);
+    QString text() const;
+
+    DSButton* addButton() const { return m_add; }
+    DSButton* importButton() const { return m_import; }
+    // The add-link sheet while it is open.
+    AddLinkSheet* sheet() const { return m_sheet; }
+    // Opens the add-link sheet (what the add button does).
+    AddLinkSheet* openSheet();
+
+signals:
+    void importRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Layout
+    {
+        QRectF icon;
+        QRectF title;
+        QRectF text;
+        double buttonsTop = 0;
+    };
+    Layout layout() const;
+
+    ControlKit m_kit;
+    QString m_shortcut;
+    AddLinkSheet::Adder m_adder;
+    std::function<QString()> m_clipboard;
+    Bob* m_bob;
+    DSButton* m_add;
+    DSButton* m_import;
+    QPointer<AddLinkSheet> m_sheet;
+};

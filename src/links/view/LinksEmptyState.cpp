@@ -1,0 +1,70 @@
+#include "links/view/LinksEmptyState.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/RowPaint.h"
+#include "design/motion/Bob.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+constexpr double kIcon = 30;
+constexpr double kSpacing = 8;
+constexpr double kSide = 24; // room kept at the sides for wrapped text
+
+QFont hintFont()
+{
+    QFont font;
+    Fonts::setSize(font, 12.5);
+    return font;
+}
+
+} // namespace
+
+LinksEmptyState::LinksEmptyState(const Motion& motion, const Clock& clock, QWidget* parent)
+    : QWidget(parent), m_bob(new Bob(this, motion, clock))
+{}
+
+void LinksEmptyState::setState(const LinksHeader::EmptyState& state)
+{
+    m_state = state;
+    setAccessibleName(state.title);
+    setAccessibleDescription(state.hint);
+    update();
+}
+
+void LinksEmptyState::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    const QFont titleFont = Fonts::rounded(15, QFont::Black);
+    const double room = std::max(0.0, width() - 2 * kSide);
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const QRectF titleBox = QFontMetricsF(titleFont).boundingRect(QRectF(0, 0, room, 1e6), flags, m_state.title);
+    const QRectF hintBox = m_state.hint.isEmpty()
+                               ? QRectF()
+                               : QFontMetricsF(hintFont()).boundingRect(QRectF(0, 0, room, 1e6), flags, m_state.hint);
+    const double total =
+        kIcon + kSpacing + titleBox.height() + (m_state.hint.isEmpty() ? 0 : kSpacing + hintBox.height());
+    double y = (height() - total) / 2;
+
+    const QRectF icon((width() - kIcon) / 2, y, kIcon, kIcon);
+    painter.save();
+    painter.setTransform(m_bob->transform(icon), true);
+    RowPaint::icon(painter, icon, m_state.icon, look.accent());
+    painter.restore();
+    y += kIcon + kSpacing;
+
+    painter.setFont(titleFont);
+    painter.setPen(look(DS::ink));
+    painter.drawText(QRectF(kSide, y, room, titleBox.height()), flags, m_state.title);
+    y += titleBox.height() + kSpacing;
+    if (!m_state.hint.isEmpty()) {
+        painter.setFont(hintFont());
+        painter.setPen(look(DS::muted));
+        painter.drawText(QRectF(kSide, y, room, hintBox.height()), flags, m_state.hint);
+    }
+}

@@ -1,0 +1,165 @@
+#include "links/view/NappingBanner.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/RowPaint.h"
+#include "design/motion/Shapes.h"
+#include "links/LinksHeader.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr double kOuterX = 20;
+constexpr double kOuterTop = 14;
+constexpr double kOuterBottom = 6;
+constexpr double kPadX = 12;
+constexpr double kPadY = 10;
+constexpr double kSpacing = 10;
+constexpr double kIcon = 20;
+constexpr double kHide = 22;
+
+QFont bannerFont(double size, QFont::Weight weight)
+{
+    QFont f;
+    Fonts::setSize(f, size);
+    f.setWeight(weight);
+    return f;
+}
+
+class ReviewButton final : public QAbstractButton
+{
+public:
+    explicit ReviewButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(QStringLiteral("Wake or toss"));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(bannerFont(12.5, QFont::Bold));
+        return {int(std::ceil(metrics.horizontalAdvance(text()) + 20)), int(std::ceil(metrics.height() + 6))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Look look(this);
+        const QRectF bounds = rect();
+        painter.fillPath(Shapes::rounded(bounds, 7), look(DS::card));
+        painter.setPen(QPen(look(DS::border), 1));
+        painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 6.5));
+        painter.setFont(bannerFont(12.5, QFont::Bold));
+        painter.setPen(look(DS::ink));
+        painter.drawText(bounds, Qt::AlignCenter, text());
+    }
+};
+
+class HideButton final : public QAbstractButton
+{
+public:
+    explicit HideButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        const QString help = QStringLiteral("Hide until more links start napping");
+        setToolTip(help);
+        setAccessibleName(help);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return {int(kHide), int(kHide)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Look look(this);
+        const double side = 10.5;
+        RowPaint::icon(painter, QRectF(QPointF(width() - side, height() - side) / 2, QSizeF(side, side)),
+                       QStringLiteral("x-bold"), look(DS::muted));
+    }
+};
+
+} // namespace
+
+NappingBanner::NappingBanner(const ControlKit&, QWidget* parent)
+    : QWidget(parent), m_review(new ReviewButton(this)), m_hide(new HideButton(this))
+{
+    connect(m_review, &QAbstractButton::clicked, this, &NappingBanner::reviewClicked);
+    connect(m_hide, &QAbstractButton::clicked, this, [this] { emit hideClicked(m_count); });
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void NappingBanner::setCount(qsizetype count)
+{
+    m_count = count;
+    setAccessibleName(text());
+    update();
+}
+
+QString NappingBanner::text() const
+{
+    return LinksHeader::nappingTitle(m_count) + QString::fromUtf8(LinksHeader::kNappingTail);
+}
+
+QSize NappingBanner::sizeHint() const
+{
+    const double line = std::max(
+        {kIcon, kHide, double(m_review->sizeHint().height()), QFontMetricsF(bannerFont(12.5, QFont::Normal)).height()});
+    return {400, int(std::ceil(kOuterTop + 2 * kPadY + line + kOuterBottom))};
+}
+
+QRectF NappingBanner::stripRect() const
+{
+    return QRectF(kOuterX, kOuterTop, std::max(0.0, width() - 2 * kOuterX), height() - kOuterTop - kOuterBottom);
+}
+
+void NappingBanner::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QRectF strip = stripRect();
+    const double mid = strip.center().y();
+    double right = strip.right() - kPadX;
+    m_hide->setGeometry(int(std::round(right - kHide)), int(std::round(mid - kHide / 2)), int(kHide), int(kHide));
+    right -= kHide + kSpacing;
+    const QSize review = m_review->sizeHint();
+    m_review->setGeometry(int(std::round(right - review.width())), int(std::round(mid - review.height() / 2.0)),
+                          review.width(), review.height());
+}
+
+void NappingBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    const QRectF strip = stripRect();
+    painter.fillPath(Shapes::rounded(strip, 12), look(DS::field));
+    const double mid = strip.center().y();
+    double x = strip.left() + kPadX;
+    RowPaint::icon(painter, QRectF(x, mid - kIcon / 2, kIcon, kIcon), QStringLiteral("hourglass-medium-duotone"),
+                   look(DS::navIcon));
+    x += kIcon + kSpacing;
+
+    // Two runs on one line, the tail elided when the strip is narrow.
+    const double room = m_review->x() - kSpacing - x;
+    const QFont bold = bannerFont(12.5, QFont::Bold);
+    const QFont regular = bannerFont(12.5, QFont::Normal);
+    const QString head = LinksHeader::nappingTitle(m_count);
+    const double headWidth = std::min(room, QFontMetricsF(bold).horizontalAdvance(head));
+    const QRectF line(x, strip.top(), std::max(0.0, room), strip.height());
+    painter.setFont(bold);
+    painter.setPen(look(DS::ink));
+    painter.drawText(QRectF(x, line.top(), headWidth + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(bold).elidedText(head, Qt::ElideRight, std::max(0.0, room)));
+    const double tailRoom = room - headWidth;
+    if (tailRoom > 0) {
+        painter.setFont(regular);
+        painter.setPen(look(DS::body));
+        painter.drawText(
+            QRectF(x + headWidth, line.top(), tailRoom, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(regular).elidedText(QString::fromUtf8(LinksHeader::kNappingTail), Qt::ElideRight, tailRoom));
+    }
+}

@@ -1,0 +1,141 @@
+#include "design/controls/DSButton.h"
+#include "links/view/AddLinkSheet.h"
+#include "links/view/FirstRunEmpty.h"
+#include "motion/Motion.h"
+#include "support/StoreHarness.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A sheet over an adder that keeps each request's answer for the test to give.
+struct SheetFixture
+{
+    StoreHarness h;
+    Motion motion{h.defaults};
+    QStringList requests;
+    QList<std::function<void(std::optional<QString>)>> answers;
+
+    AddLinkSheet::Adder adder()
+    {
+        return [this](const QString& text, std::function<void(std::optional<QString>)> done) {
+            requests << text;
+            answers << std::move(done);
+        };
+    }
+    AddLinkSheet* open(const QString& clipboard = QString())
+    {
+        auto* sheet = new AddLinkSheet(adder(), clipboard, QStringLiteral("Ctrl+D"), {motion, h.clock});
+        sheet->show();
+        return sheet;
+    }
+};
+
+} // namespace
+
+class TestAddLinkSheet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+
+    // Only a trimmed clipboard text starting with "http" (case counts) and holding no space fills the field.
+    void clipboard_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("address") << "https://a.example/x"
+                                 << "https://a.example/x";
+        QTest::newRow("padded") << "  \n https://a.example/ \n"
+                                << "https://a.example/";
+        QTest::newRow("capitals") << "HTTP://A.EXAMPLE/"
+                                  << "";
+        QTest::newRow("text first") << "see https://a.example/"
+                                    << "";
+        QTest::newRow("inner space") << "https://a.example/a b"
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void clipboard()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, field);
+        SheetFixture f;
+        std::unique_ptr<AddLinkSheet> sheet(f.open(clipboard));
+        QCOMPARE(sheet->field()->text(), field);
+        QCOMPARE(sheet->saveButton()->isEnabled(), !field.isEmpty());
+    }
+
+    // Return twice starts one save; blank text starts none; the store's refusal shows until the user types.
+    void saving()
+    {
+        SheetFixture f;
+        std::unique_ptr<AddLinkSheet> sheet(f.open());
+        sheet->field()->setText(QStringLiteral("  \t "));
+        QTest::keyClick(sheet->field(), Qt::Key_Return);
+        QVERIFY(f.requests.isEmpty());
+        QVERIFY(!sheet->saveButton()->isEnabled());
+
+        sheet->field()->setText(QStringLiteral(" example.org "));
+        QTest::keyClick(sheet->field(), Qt::Key_Return);
+        QTest::keyClick(sheet->field(), Qt::Key_Return);
+        QCOMPARE(f.requests, QStringList{QStringLiteral(" example.org ")}); // as typed; the store trims
+        QVERIFY(sheet->saving());
+        QCOMPARE(sheet->saveButton()->text(), QStringLiteral("Saving…"));
+        QVERIFY(!sheet->saveButton()->isEnabled());
+
+        f.answers.takeFirst()(QStringLiteral("You've already saved this link."));
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->helpText(), QStringLiteral("You've already saved this link."));
+        QCOMPARE(sheet->saveButton()->text(), QStringLiteral("Save link"));
+        sheet->field()->setText(QStringLiteral("https://new.example/"));
+        QVERIFY(!sheet->problem());
+        QCOMPARE(sheet->helpText(), QStringLiteral("Tip: next time, just press Ctrl+D in your browser."));
+
+        sheet->saveButton()->click();
+        f.answers.takeFirst()(std::nullopt);
+        QVERIFY(!sheet->isVisible());
+        QCOMPARE(sheet->result(), int(QDialog::Accepted));
+    }
+
+    // Escape while saving closes the sheet; the late answer finds no sheet and touches nothing.
+    void answerAfterClose()
+    {
+        SheetFixture f;
+        QPointer<AddLinkSheet> sheet(f.open(QStringLiteral("https://a.example/")));
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->saveButton()->click();
+        QTest::keyClick(sheet->field(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(sheet.isNull());
+        f.answers.takeFirst()(std::nullopt);
+        QCOMPARE(f.requests.size(), 1);
+    }
+
+    // The welcome names the capture shortcut and opens the sheet with the clipboard's address.
+    void firstRun()
+    {
+        SheetFixture f;
+        FirstRunEmpty welcome({f.motion, f.h.clock});
+        welcome.setShortcut(QStringLiteral("Super+Alt+K"));
+        welcome.setAdder(f.adder());
+        welcome.setClipboard([] { return QStringLiteral(" https://b.example/ "); });
+        QCOMPARE(welcome.text(), QStringLiteral("Press Super+Alt+K in any browser to pluck the tab you're on,\n"
+                                                "or bring the bookmarks you already have."));
+        QSignalSpy imports(&welcome, &FirstRunEmpty::importRequested);
+        welcome.importButton()->click();
+        QCOMPARE(imports.size(), 1);
+        welcome.addButton()->click();
+        QVERIFY(welcome.sheet());
+        QCOMPARE(welcome.sheet()->field()->text(), QStringLiteral("https://b.example/"));
+        QCOMPARE(welcome.sheet()->helpText(),
+                 QStringLiteral("Tip: next time, just press Super+Alt+K in your browser."));
+    }
+};
+
+QTEST_MAIN(TestAddLinkSheet)
+#include "TestAddLinkSheet.moc"
