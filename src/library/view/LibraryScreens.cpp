@@ -8,8 +8,7 @@
 LibraryScreens::LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras)
     : LibraryViews(services, state), m_extras(extras),
       m_previewImages(extras.previews ? std::make_unique<PreviewImages>(*extras.previews) : nullptr)
-{
-}
+{}
 
 LibraryScreens::~LibraryScreens() = default;
 

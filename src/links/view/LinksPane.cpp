@@ -24,9 +24,11 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     m_view->setSection(m_section, sectionList());
 
     // Both setters notify only on a real change, so the two copies settle after one round.
-    connect(m_selection, &LinkSelection::selectedChanged, this, [this] { m_state.setSelected(m_selection->selected()); });
+    connect(m_selection, &LinkSelection::selectedChanged, this,
+            [this] { m_state.setSelected(m_selection->selected()); });
     connect(m_selection, &LinkSelection::pickedChanged, this, [this] { m_state.setPicked(m_selection->picked()); });
-    connect(&state, &LibraryWindowState::selectedChanged, this, [this] { m_selection->setSelected(m_state.selected()); });
+    connect(&state, &LibraryWindowState::selectedChanged, this,
+            [this] { m_selection->setSelected(m_state.selected()); });
     connect(&state, &LibraryWindowState::pickedChanged, this, [this] { m_selection->setPicked(m_state.picked()); });
 
     connect(&m_nav, &LibraryNav::sectionChanged, this, [this] {
