@@ -120,7 +120,13 @@ BrambinApp::BrambinApp(const Platform& platform)
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
         const LibraryScreens::Extras extras{
-            .notice = *m_notices, .previews = m_previews.get(), .siteIcons = m_siteIconImages.get(), .appIcon = {}};
+            .notice = *m_notices,
+            .previews = m_previews.get(),
+            .siteIcons = m_siteIconImages.get(),
+            .appIcon = {},
+            .modelAvailable = [this] { return m_model.isAvailable(); },
+            .summaryUnavailable = LibraryScreens::kSummaryUnavailable,
+        };
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);

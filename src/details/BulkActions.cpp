@@ -79,7 +79,8 @@ QString BulkActions::openAction(qsizetype count)
 
 QString BulkActions::deleteTitle(qsizetype count)
 {
-    return count == 1 ? QStringLiteral("Delete this link forever?") : QStringLiteral("Delete %1 links forever?").arg(count);
+    return count == 1 ? QStringLiteral("Delete this link forever?")
+                      : QStringLiteral("Delete %1 links forever?").arg(count);
 }
 
 QString BulkActions::deleteAction(qsizetype count)
@@ -99,8 +100,7 @@ QString BulkActions::copiedText(qsizetype count)
 
 BulkActions::BulkActions(LinkStore& store, Pasteboard& pasteboard, Notice& notice)
     : m_store(store), m_pasteboard(pasteboard), m_notice(notice)
-{
-}
+{}
 
 void BulkActions::open(const QList<SavedLink>& links)
 {

@@ -51,10 +51,10 @@ public:
 
     static QString countText(qsizetype count); // "3 selected"
     static bool asksBeforeOpening(qsizetype count) { return count > kOpenWithoutAsking; }
-    static QString openTitle(qsizetype count);    // "Open 11 links?"
-    static QString openAction(qsizetype count);   // "Open 11 Tabs"
-    static QString deleteTitle(qsizetype count);  // "Delete this link forever?", "Delete 3 links forever?"
-    static QString deleteAction(qsizetype count); // "Delete Forever", "Delete 3 Links Forever"
+    static QString openTitle(qsizetype count);           // "Open 11 links?"
+    static QString openAction(qsizetype count);          // "Open 11 Tabs"
+    static QString deleteTitle(qsizetype count);         // "Delete this link forever?", "Delete 3 links forever?"
+    static QString deleteAction(qsizetype count);        // "Delete Forever", "Delete 3 Links Forever"
     static QString emptyAction(qsizetype archivedCount); // "Delete 1 Link Forever", "Delete 7 Links Forever"
     static QString copiedText(qsizetype count);          // "Copied 3 links", one link included
 

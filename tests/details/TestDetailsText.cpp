@@ -130,20 +130,20 @@ private slots:
         QTest::addColumn<int>("content");
         QTest::addColumn<int>("trailing");
         QTest::addColumn<bool>("accent");
-        QTest::newRow("summary, all off") << true << false << false << true << int(S::Content::Summary)
-                                          << int(S::Trailing::ByLine) << true;
+        QTest::newRow("summary, all off")
+            << true << false << false << true << int(S::Content::Summary) << int(S::Trailing::ByLine) << true;
         QTest::newRow("working, model") << false << true << true << true << int(S::Content::Working)
                                         << int(S::Trailing::Working) << true;
-        QTest::newRow("working, no model") << false << true << false << false << int(S::Content::Working)
-                                           << int(S::Trailing::Working) << false;
+        QTest::newRow("working, no model")
+            << false << true << false << false << int(S::Content::Working) << int(S::Trailing::Working) << false;
         QTest::newRow("button") << false << false << true << true << int(S::Content::Summarise)
                                 << int(S::Trailing::None) << true;
         QTest::newRow("unavailable") << false << false << false << false << int(S::Content::Unavailable)
                                      << int(S::Trailing::Hide) << false;
         QTest::newRow("hidden") << false << false << false << true << int(S::Content::None) << int(S::Trailing::None)
                                 << false;
-        QTest::newRow("hidden while working") << false << true << false << true << int(S::Content::None)
-                                              << int(S::Trailing::None) << false;
+        QTest::newRow("hidden while working")
+            << false << true << false << true << int(S::Content::None) << int(S::Trailing::None) << false;
     }
     void summaryState()
     {

@@ -42,10 +42,13 @@ public:
         LibraryView::MakeViews make;
         if (screens)
             make = [this](const LibraryViews::Services& services, LibraryWindowState& state) {
-                return std::make_unique<LibraryScreens>(
-                    services, state,
-                    LibraryScreens::Extras{
-                        .notice = notices, .previews = nullptr, .siteIcons = nullptr, .appIcon = {}});
+                return std::make_unique<LibraryScreens>(services, state,
+                                                        LibraryScreens::Extras{.notice = notices,
+                                                                               .previews = nullptr,
+                                                                               .siteIcons = nullptr,
+                                                                               .appIcon = {},
+                                                                               .modelAvailable = {},
+                                                                               .summaryUnavailable = {}});
             };
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         view->state().setSelected(h.store->links().first().id);

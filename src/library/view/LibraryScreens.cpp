@@ -1,5 +1,7 @@
 #include "library/view/LibraryScreens.h"
 
+#include "details/view/BulkSummary.h"
+#include "details/view/LinkInspector.h"
 #include "folders/view/FoldersPane.h"
 #include "library/LibraryWindowState.h"
 #include "links/view/LinksPane.h"
@@ -35,4 +37,29 @@ QWidget* LibraryScreens::linksPane()
                                              m_extras.notice, m_extras.previews, m_previewImages.get(),
                                              m_extras.siteIcons, m_extras.appIcon},
                          state());
+}
+
+QWidget* LibraryScreens::bulkSummary(const QList<SavedLink>& links)
+{
+    return new BulkSummary(links, m_extras.siteIcons);
+}
+
+QWidget* LibraryScreens::inspector(const SavedLink& link)
+{
+    const Services& s = services();
+    return new LinkInspector(LinkInspector::Services{s.store,
+                                                     s.nav,
+                                                     s.defaults,
+                                                     ControlKit{s.motion, s.clock},
+                                                     s.scheduler,
+                                                     m_pasteboard,
+                                                     m_extras.notice,
+                                                     m_extras.previews,
+                                                     m_previewImages.get(),
+                                                     m_extras.siteIcons,
+                                                     m_extras.appIcon,
+                                                     m_extras.modelAvailable,
+                                                     m_extras.summaryUnavailable,
+                                                     {}},
+                             link);
 }

@@ -11,7 +11,8 @@ class PreviewImages;
 class Previews;
 class SiteIconImages;
 
-// The library window's columns as the screens built so far draw them: the links pane and the folders page.
+// The library window's columns as the screens built so far draw them: the links pane with its inspector or
+// bulk summary, and the folders page.
 // What has no screen yet keeps the placeholder of LibraryViews.
 class LibraryScreens : public LibraryViews
 {
@@ -25,13 +26,23 @@ public:
         SiteIconImages* siteIcons = nullptr;
         // The installed application's icon for a bundle identifier, or a null image.
         std::function<QImage(const QString& bundleId)> appIcon;
+        // Whether the language model can write summaries now; asked at each draw. Missing: never.
+        std::function<bool()> modelAvailable;
+        // The sentence the summary box shows when there is no model.
+        QString summaryUnavailable;
     };
+
+    // This desktop's sentence for the summary box when no language model is there.
+    static constexpr auto kSummaryUnavailable =
+        "Summaries need an on-device language model, which this system does not have.";
 
     LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras);
     ~LibraryScreens() override;
 
     QWidget* foldersPage() override;
     QWidget* linksPane() override;
+    QWidget* bulkSummary(const QList<SavedLink>& links) override;
+    QWidget* inspector(const SavedLink& link) override;
 
 private:
     Extras m_extras;
