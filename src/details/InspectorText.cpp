@@ -47,8 +47,13 @@ QString dateText(const QDateTime& date, bool withTime, const QLocale& locale)
     format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
     const QDateTime local = date.toLocalTime();
     QString out = locale.toString(local.date(), format.trimmed());
-    if (withTime)
-        out += QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
+    if (withTime) {
+        // Hours and minutes only, whatever the locale's short form carries.
+        QString time = locale.timeFormat(QLocale::ShortFormat);
+        static const QRegularExpression kSeconds(QStringLiteral("[:.]ss?"));
+        time.remove(kSeconds);
+        out += QStringLiteral(", ") + locale.toString(local.time(), time);
+    }
     return out;
 }
 

@@ -106,9 +106,9 @@ private slots:
         f.open({a, f.link("B", "News")});
         LinkInspector& inspector = f.show(f.byTitle("A"));
         const QStringList texts = inspector.texts();
-        for (const char* expected : {"a.example/path", "Unread · plucked from Firefox", "Folder", "Note", "Details",
-                                     "Plucked", "Opened", "Not yet", "From", "Firefox", "Dev",
-                                     "Ctrl+Enter open in Firefox"})
+        for (const char* expected :
+             {"a.example/path", "Unread · plucked from Firefox", "Folder", "Note", "Details", "Plucked", "Opened",
+              "Not yet", "From", "Firefox", "Dev", "Ctrl+Enter open in Firefox"})
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!texts.contains(QStringLiteral("Archived")));
         QVERIFY(inspector.button(QStringLiteral("Open in Firefox (Ctrl+Enter)")));

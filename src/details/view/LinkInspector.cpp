@@ -23,6 +23,7 @@
 #include "store/Notice.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,8 +53,7 @@ void clear(QLayout* layout)
             widget->hide();
             widget->setParent(nullptr);
             widget->deleteLater();
-        }
-        else if (QLayout* inner = item->layout())
+        } else if (QLayout* inner = item->layout())
             clear(inner);
         delete item;
     }
@@ -165,17 +166,52 @@ private:
     TokenLabel::Shade m_shade;
 };
 
+// The note field's card: a rounded card-coloured tile with a border around the editor.
+class NoteField : public QWidget
+{
+public:
+    explicit NoteField(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(look(DS::border), 1));
+        painter.setBrush(look(DS::card));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+    }
+};
+
 } // namespace
 
 LinkInspector::LinkInspector(const Services& services, const SavedLink& link, QWidget* parent)
     : QWidget(parent), m_services(services), m_link(link), m_draft(services.store, services.scheduler)
 {
     setFixedWidth(kWidth);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, kPadY, 0, kPadY);
+    outer->setSpacing(0);
+    // A long summary or note scrolls the details; the actions stay at the bottom.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    QPalette clear = scroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll->setPalette(clear);
+    auto* body = new QWidget(scroll);
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(kPadX, 0, kPadX, 0);
     column->setSpacing(0);
 
-    m_plain = new QWidget(this);
+    m_plain = new QWidget(body);
     m_plainLayout = new QVBoxLayout(m_plain);
     m_plainLayout->setContentsMargins(0, 0, 0, 0);
     m_plainLayout->setSpacing(0);
@@ -183,47 +219,62 @@ LinkInspector::LinkInspector(const Services& services, const SavedLink& link, QW
     column->addSpacing(12);
     m_summary = new SummaryBox(SummaryBox::Services{services.store, services.defaults, services.kit,
                                                     services.modelAvailable, services.unavailableText},
-                               link, this);
+                               link, body);
     column->addWidget(m_summary);
 
-    m_folder = new QWidget(this);
+    m_folder = new QWidget(body);
     m_folderLayout = new QVBoxLayout(m_folder);
     m_folderLayout->setContentsMargins(0, 0, 0, 0);
     m_folderLayout->setSpacing(0);
     column->addWidget(m_folder);
 
-    auto* noteLabel = new QWidget(this);
+    auto* noteLabel = new QWidget(body);
     auto* noteLayout = new QVBoxLayout(noteLabel);
     noteLayout->setContentsMargins(0, 0, 0, 0);
     noteLayout->setSpacing(0);
     addSection(noteLayout, QStringLiteral("Note"), noteLabel);
     column->addWidget(noteLabel);
-    m_note = new QPlainTextEdit(this);
+    auto* field = new NoteField(body);
+    auto* fieldLayout = new QVBoxLayout(field);
+    fieldLayout->setContentsMargins(1, 0, 1, 0);
+    m_note = new QPlainTextEdit(field);
+    fieldLayout->addWidget(m_note);
     m_note->setPlaceholderText(QStringLiteral("Add a note…"));
     m_note->setFont(uiFont(12.5));
     m_note->setFrameShape(QFrame::NoFrame);
-    m_note->document()->setDocumentMargin(0);
-    m_note->setContentsMargins(10, 9, 10, 9);
+    m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_note->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The field's card and border are painted by the column behind it; the text keeps 9 to 10 points off them.
+    m_note->viewport()->setAutoFillBackground(false);
+    m_note->setAttribute(Qt::WA_TranslucentBackground);
+    m_note->document()->setDocumentMargin(9.5);
     m_note->setTabChangesFocus(true);
-    const int line = QFontMetrics(m_note->font()).lineSpacing();
-    m_note->setMinimumHeight(std::max(56, 2 * line + 18));
-    m_note->setMaximumHeight(6 * line + 18);
+    // The field grows with its text from two lines to six, then scrolls.
+    auto fit = [this] {
+        const int line = QFontMetrics(m_note->font()).lineSpacing();
+        // A plain text layout measures its document in lines.
+        const int lines = std::clamp(int(m_note->document()->documentLayout()->documentSize().height()), 2, 6);
+        m_note->setFixedHeight(std::max(56, lines * line + 19));
+    };
+    connect(m_note->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, fit);
+    fit();
     m_note->installEventFilter(this);
-    column->addWidget(m_note);
+    column->addWidget(field);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_draft.edit(m_note->toPlainText()); });
 
-    m_details = new QWidget(this);
+    m_details = new QWidget(body);
     m_detailsLayout = new QVBoxLayout(m_details);
     m_detailsLayout->setContentsMargins(0, 0, 0, 0);
     m_detailsLayout->setSpacing(6);
     column->addWidget(m_details);
     column->addStretch(1);
-    column->addSpacing(16);
+    outer->addSpacing(16);
     m_actions = new QWidget(this);
     m_actionsLayout = new QVBoxLayout(m_actions);
     m_actionsLayout->setContentsMargins(0, 0, 0, 0);
     m_actionsLayout->setSpacing(10);
-    column->addWidget(m_actions);
+    m_actions->setContentsMargins(kPadX, 0, kPadX, 0);
+    outer->addWidget(m_actions);
 
     connect(&services.store, &LinkStore::linksChanged, this, [this] {
         if (const SavedLink* now = m_services.store.find(m_link.id))
@@ -264,7 +315,7 @@ void LinkInspector::refresh()
     const Look look(this);
     palette.setColor(QPalette::Text, look(DS::body));
     palette.setColor(QPalette::PlaceholderText, look(DS::muted));
-    palette.setColor(QPalette::Base, look(DS::card));
+    palette.setColor(QPalette::Base, Qt::transparent);
     m_note->setPalette(palette);
     update();
 }
@@ -282,6 +333,7 @@ void LinkInspector::fillHeader()
         } else {
             m_card->setLink(m_link);
         }
+        m_card->setFixedHeight(m_card->heightForWidth(kWidth - 2 * kPadX));
         return;
     }
     clear(m_plainLayout);
@@ -291,8 +343,7 @@ void LinkInspector::fillHeader()
     top->addWidget(new Favicon(m_services.icons, m_link.url, Favicon::Style{40, 20, DS::card, false}, m_plain));
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
-    lines->addWidget(
-        label(HostText::displayHost(m_link.url), uiFont(13, QFont::DemiBold), DS::ink, m_plain));
+    lines->addWidget(label(HostText::displayHost(m_link.url), uiFont(13, QFont::DemiBold), DS::ink, m_plain));
     lines->addWidget(label(InspectorText::statusLine(m_link), uiFont(12), DS::muted, m_plain));
     top->addLayout(lines, 1);
     m_plainLayout->addLayout(top);
@@ -311,8 +362,9 @@ void LinkInspector::fillFolder()
     m_folderMenu = nullptr;
     addSection(m_folderLayout, QStringLiteral("Folder"), m_folder);
     if (m_link.archivedAt) {
-        auto* box = new FolderButton(QStringLiteral("archive-duotone"), [](const Look& l) { return l.accent(); },
-                                     InspectorText::archiveText(m_link), m_folder);
+        auto* box = new FolderButton(
+            QStringLiteral("archive-duotone"), [](const Look& l) { return l.accent(); },
+            InspectorText::archiveText(m_link), m_folder);
         box->filled = false;
         box->caret = false;
         box->setCursor(Qt::ArrowCursor);
@@ -323,9 +375,9 @@ void LinkInspector::fillFolder()
     const QString folder = m_link.folder;
     TokenLabel::Shade shade = sorting ? TokenLabel::Shade([](const Look& l) { return l.accent(); })
                                       : TokenLabel::Shade([folder](const Look& l) { return l.folder(folder); });
-    auto* button = new FolderButton(sorting ? QStringLiteral("sparkle-duotone") : QStringLiteral("folder-simple-duotone"),
-                                    shade, InspectorText::folderText(m_link, Prefs::autoSort(m_services.defaults)),
-                                    m_folder);
+    auto* button =
+        new FolderButton(sorting ? QStringLiteral("sparkle-duotone") : QStringLiteral("folder-simple-duotone"), shade,
+                         InspectorText::folderText(m_link, Prefs::autoSort(m_services.defaults)), m_folder);
     m_folderMenu = new QMenu(button);
     for (const QString& name : moveTargets(m_services.store.folderNames(), m_link)) {
         QAction* action = m_folderMenu->addAction(name);
@@ -393,8 +445,7 @@ void LinkInspector::fillActions()
                               m_actions);
     connect(read, &QAbstractButton::clicked, this, [this, link] { m_services.nav.setViewing(link.id); });
     row->addWidget(read, 1);
-    const QImage appIcon =
-        link.sourceID && m_services.appIcon ? m_services.appIcon(*link.sourceID) : QImage();
+    const QImage appIcon = link.sourceID && m_services.appIcon ? m_services.appIcon(*link.sourceID) : QImage();
     auto* open = new IconButton(QStringLiteral("arrow-square-out-duotone"), color(DS::text), appIcon, m_actions);
     open->setToolTip(InspectorText::openTooltip(link));
     open->setAccessibleName(QStringLiteral("Open in ") + InspectorText::sourceName(link));
@@ -405,8 +456,8 @@ void LinkInspector::fillActions()
     connect(copy, &QAbstractButton::clicked, this,
             [this, link] { copyLink(link, m_services.pasteboard, m_services.notice); });
     row->addWidget(copy);
-    auto* pin = link.pin ? new IconButton(QStringLiteral("push-pin-fill"), [](const Look& l) { return l.accent(); }, {},
-                                          m_actions)
+    auto* pin = link.pin ? new IconButton(
+                               QStringLiteral("push-pin-fill"), [](const Look& l) { return l.accent(); }, {}, m_actions)
                          : new IconButton(QStringLiteral("push-pin-duotone"), color(DS::text), {}, m_actions);
     pin->setToolTip(InspectorText::pinTooltip(link));
     connect(pin, &QAbstractButton::clicked, this, [this, link] { m_services.store.pins().togglePin(link); });
