@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
+#include "store/LinkEdits.h"
 #include "store/LinkStore.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,21 @@ void persistOneChanged(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.fileBytes.size());
 }
 
+// One keystroke of a note as the inspector hands it over: the store's note change with its library write.
+void noteKeystroke(benchmark::State& state)
+{
+    Fixture& f = Fixture::of(int(state.range(0)));
+    BenchStore store(f.services());
+    store.persist();
+    const SavedLink link = store.links()[store.links().size() / 2];
+    QString text;
+    for (auto _ : state) {
+        text += QLatin1Char('a' + text.size() % 26);
+        store.edits().setNote(link, text);
+    }
+    state.SetBytesProcessed(state.iterations() * f.fileBytes.size());
+}
+
 void load(benchmark::State& state)
 {
     Fixture& f = Fixture::of(int(state.range(0)));
@@ -200,6 +216,7 @@ void referenceDurableWrite(benchmark::State& state)
 BENCHMARK(persistOneChanged)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceDurableWrite)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceEncodeAndWrite)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(noteKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(load)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceReadAndDecode)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -44,9 +44,9 @@ public:
         m_h.defaults.setValue(QStringLiteral("aiSorting"), true);
         const QDateTime now = m_h.clock.now();
         QList<SavedLink> links;
-        SavedLink active = make(QStringLiteral("How the borrow checker works"),
-                                QStringLiteral("https://www.rustc-dev-guide.rust-lang.org/borrow.html"),
-                                QStringLiteral("Dev"), now);
+        SavedLink active =
+            make(QStringLiteral("How the borrow checker works"),
+                 QStringLiteral("https://www.rustc-dev-guide.rust-lang.org/borrow.html"), QStringLiteral("Dev"), now);
         active.source = QStringLiteral("Firefox");
         active.note = QStringLiteral("Read the part on two-phase borrows again.");
         SavedLink summarised = make(QStringLiteral("Brewing better coffee at home"),
@@ -54,8 +54,8 @@ public:
         summarised.summary = QStringLiteral("A short guide to grind size, water temperature and ratios for a better "
                                             "cup every morning.");
         summarised.openedAt = now.addSecs(-3600);
-        SavedLink waiting = make(QStringLiteral("A new page waiting to be filed"), QStringLiteral("https://news.example/a"),
-                                 SavedLink::kInbox, now);
+        SavedLink waiting = make(QStringLiteral("A new page waiting to be filed"),
+                                 QStringLiteral("https://news.example/a"), SavedLink::kInbox, now);
         SavedLink pinned = make(QStringLiteral("Design tokens in practice"), QStringLiteral("http://tokens.example/"),
                                 QStringLiteral("Design"), now);
         pinned.pin = 0;
