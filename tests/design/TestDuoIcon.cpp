@@ -48,7 +48,7 @@ private slots:
         }
         QVERIFY(icons.exists(QStringLiteral("gear-six-duotone")));
         QVERIFY(icons.exists(QStringLiteral("check-bold")));
-        QCOMPARE(icons.filesRead(), 67);
+        QCOMPARE(icons.filesRead(), 68);
     }
 
     // The two layers keep their own opacities in the colour asked for: the archive's body is the faint
