@@ -1,6 +1,7 @@
 #include "../links/LinksFixture.h"
 #include "base/Prefs.h"
 #include "details/SummaryBoxState.h"
+#include "details/view/BulkBar.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkInspector.h"
 #include "details/view/SummaryBox.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -184,6 +186,56 @@ private slots:
         inspector.setLink(f.byTitle("A"));
         QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Summarise));
         QVERIFY(box->isVisibleTo(&inspector));
+    }
+
+    // The bar acts on the links it is given: Open asks from eleven, counting those links; Move to leaves out
+    // the shared folder and empties the pick; in the Archive a cancelled delete keeps everything and a confirmed
+    // one takes the deleted links out of the pick.
+    void bulkBar()
+    {
+        InspectorFixture f;
+        QList<SavedLink> links;
+        for (int i = 0; i < 11; ++i)
+            links << f.link(QString(QChar('A' + i)));
+        links << f.link("Z", "News");
+        f.open(links);
+        BulkActions actions(f.store(), f.pasteboard, f.notice);
+        BulkBar bar(f.store(), actions, [&f](const QString& title, const QString&, const QString& action) {
+            f.asked << title << action;
+            return f.answer;
+        });
+        QSignalSpy cleared(&bar, &BulkBar::clearPick);
+        QSignalSpy unpicked(&bar, &BulkBar::unpick);
+        const QList<SavedLink> eleven = f.store().links().mid(0, 11);
+        bar.setLinks(eleven, false);
+        QVERIFY(bar.button(QStringLiteral("11 selected")));
+        f.answer = false;
+        bar.button(QStringLiteral("Open"))->click();
+        QCOMPARE(f.asked, (QStringList{"Open 11 links?", "Open 11 Tabs"}));
+        QVERIFY(f.workspace.opened.isEmpty());
+        QVERIFY(bar.button(QStringLiteral("Mark read")));
+
+        QStringList items;
+        for (QAction* action : bar.moveMenu()->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{"News", "", "New Folder…", "Let Brambin Sort Them"}));
+        bar.moveMenu()->actions().first()->trigger();
+        QCOMPARE(cleared.size(), 1);
+        QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.folder == "News"; }).size(), 12);
+
+        f.store().linkArchive().archive(BulkActions::ids(f.store().links().mid(0, 2)));
+        const QList<SavedLink> two = f.store().links().mid(0, 2);
+        bar.setLinks(two, true);
+        f.asked.clear();
+        bar.button(QStringLiteral("Delete forever"))->click();
+        QCOMPARE(f.asked, (QStringList{"Delete 2 links forever?", "Delete 2 Links Forever"}));
+        QCOMPARE(f.store().links().size(), 12);
+        QVERIFY(unpicked.isEmpty());
+        f.answer = true;
+        bar.button(QStringLiteral("Delete forever"))->click();
+        QCOMPARE(f.store().links().size(), 10);
+        QCOMPARE(unpicked.size(), 1);
+        QCOMPARE(unpicked.first().first().value<QSet<QUuid>>(), BulkActions::ids(two));
     }
 
     // The bulk summary draws its texts into a 290-wide column.

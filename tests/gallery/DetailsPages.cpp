@@ -1,6 +1,8 @@
 #include "Gallery.h"
 #include "base/Defaults.h"
 #include "design/Look.h"
+#include "details/BulkActions.h"
+#include "details/view/BulkBar.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkInspector.h"
 #include "linkactions/Pasteboard.h"
@@ -11,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -38,7 +41,7 @@ SavedLink make(const QString& title, const QString& url, const QString& folder, 
 class DetailsPage : public QWidget
 {
 public:
-    DetailsPage(bool previews, bool bulk)
+    DetailsPage(bool previews, bool bulk, bool barsOnly = false)
     {
         m_h.defaults.setValue(QStringLiteral("linkPreviews"), previews);
         m_h.defaults.setValue(QStringLiteral("aiSorting"), true);
@@ -73,6 +76,21 @@ public:
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        if (barsOnly) {
+            delete layout;
+            auto* stack = new QVBoxLayout(this);
+            stack->setContentsMargins(24, 24, 24, 24);
+            stack->setSpacing(24);
+            m_actions = std::make_unique<BulkActions>(*m_h.store, m_clipboard, m_notice);
+            auto* activeBar = new BulkBar(*m_h.store, *m_actions, {}, this);
+            activeBar->setLinks(m_h.store->links().mid(5, 3), false);
+            auto* archive = new BulkBar(*m_h.store, *m_actions, {}, this);
+            archive->setLinks({links[4]}, true);
+            stack->addWidget(activeBar, 0, Qt::AlignLeft);
+            stack->addWidget(archive, 0, Qt::AlignLeft);
+            stack->addStretch(1);
+            return;
+        }
         if (bulk) {
             layout->addWidget(new BulkSummary(m_h.store->links().mid(5), nullptr, this));
             auto* few = new BulkSummary(m_h.store->links().mid(0, 3), nullptr, this);
@@ -117,6 +135,7 @@ private:
     Motion m_motion{m_h.defaults};
     NoClipboard m_clipboard;
     RecordingNotice m_notice;
+    std::unique_ptr<BulkActions> m_actions;
 };
 
 } // namespace
@@ -126,4 +145,5 @@ void addDetailsPages(GalleryPages& pages)
     pages.append({QStringLiteral("details-inspector-previews"), [] { return new DetailsPage(true, false); }});
     pages.append({QStringLiteral("details-inspector-plain"), [] { return new DetailsPage(false, false); }});
     pages.append({QStringLiteral("details-bulk-summary"), [] { return new DetailsPage(false, true); }});
+    pages.append({QStringLiteral("details-bulk-bar"), [] { return new DetailsPage(false, false, true); }});
 }
