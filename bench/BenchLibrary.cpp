@@ -8,6 +8,7 @@
 #include "base/TimerScheduler.h"
 #include "filing/FilingDispatch.h"
 #include "importexport/ImportMerge.h"
+#include "store/LinkEdits.h"
 #include "store/LinkStore.h"
 #include "store/SyncNotifier.h"
 #include "support/FakeScheduler.h"
@@ -175,6 +176,21 @@ void report(benchmark::State& state, double measured, double reference, const ch
 {
     state.counters[referenceName] = benchmark::Counter(reference * 1e3 / double(state.iterations()));
     state.counters["ratio"] = benchmark::Counter(reference > 0 ? measured / reference : 0);
+}
+
+// One keystroke of a note as the inspector hands it over: the store's note change with its library write.
+void noteKeystroke(benchmark::State& state)
+{
+    Fixture& f = Fixture::of(int(state.range(0)));
+    BenchStore store(f.services());
+    store.persist();
+    const SavedLink link = store.links()[store.links().size() / 2];
+    QString text;
+    for (auto _ : state) {
+        text += QLatin1Char('a' + text.size() % 26);
+        store.edits().setNote(link, text);
+    }
+    state.SetBytesProcessed(state.iterations() * f.fileBytes.size());
 }
 
 void load(benchmark::State& state)
@@ -372,6 +388,7 @@ void referenceDurableWrite(benchmark::State& state)
 BENCHMARK(persistOneChanged)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceDurableWrite)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceEncodeAndWrite)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(noteKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(load)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(firstPersistAfterLoad)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 // Library links, bookmarks, new folders.

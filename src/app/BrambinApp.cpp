@@ -152,7 +152,9 @@ BrambinApp::BrambinApp(const Platform& platform)
                 [capture = m_capture.get()](const QString& text, std::function<void(std::optional<QString>)> done) {
                     if (capture)
                         capture->addLink(text, std::move(done));
-                }};
+                },
+            .modelAvailable = [this] { return m_model.isAvailable(); },
+            .summaryUnavailable = LibraryScreens::kSummaryUnavailable};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);

@@ -19,6 +19,8 @@ LibraryWindowState::LibraryWindowState(LinkStore& store, LibraryNav& nav, Defaul
     connect(&store, &LinkStore::linksChanged, this, &LibraryWindowState::contentChanged);
     connect(this, &LibraryWindowState::selectedChanged, this, &LibraryWindowState::contentChanged);
     connect(this, &LibraryWindowState::pickedChanged, this, &LibraryWindowState::contentChanged);
+    // The search decides which picks count.
+    connect(this, &LibraryWindowState::queryChanged, this, &LibraryWindowState::contentChanged);
 }
 
 void LibraryWindowState::setQuery(const QString& query)
@@ -176,12 +178,23 @@ LibraryWindowState::Content LibraryWindowState::content() const
         return content;
     }
     content.page = Page::Links;
+    // Only the picks the links pane shows count, as they do for its bulk bar; a pick hidden by the search
+    // or gone from the library is neither summarised nor counted.
+    QList<SavedLink> picked;
     if (m_picked.size() >= 2) {
-        content.column = Column::BulkSummary;
-        for (const SavedLink& link : m_store.links()) {
+        QSet<QUuid> shown;
+        for (const SavedLink& link : SectionLinks::links(m_store, m_nav.section(), m_query, QString(), m_clock.now())) {
             if (m_picked.contains(link.id))
-                content.picked.append(link);
+                shown.insert(link.id);
         }
+        for (const SavedLink& link : m_store.links()) {
+            if (shown.contains(link.id))
+                picked.append(link);
+        }
+    }
+    if (picked.size() >= 2) {
+        content.column = Column::BulkSummary;
+        content.picked = picked;
     } else if (m_selected && m_store.find(*m_selected)) {
         content.column = Column::Inspector;
         content.link = *m_selected;

@@ -45,6 +45,9 @@ void addPopoverPages(GalleryPages& pages);
 void addLinksPages(GalleryPages& pages);
 // The folders page: grid and list, picking with the bulk bar, and the folder cards in every colour and state.
 void addFolderPages(GalleryPages& pages);
+// The link inspector with previews and plain, active, pinned and archived, in each summary state; the summary of
+// several picked links.
+void addDetailsPages(GalleryPages& pages);
 // The library window at its first and smallest sizes, sidebar expanded and collapsed, its columns routed to
 // the screens' makers.
 void addLibraryPages(GalleryPages& pages);

@@ -48,6 +48,7 @@ int main(int argc, char* argv[])
     addPopoverPages(pages);
     addLinksPages(pages);
     addFolderPages(pages);
+    addDetailsPages(pages);
     addLibraryPages(pages);
     addSidebarPages(pages);
     addSettingsPages(pages);

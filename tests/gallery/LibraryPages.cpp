@@ -51,7 +51,9 @@ public:
                                                                                .availableUpdate = {},
                                                                                .makeUpdateCard = {},
                                                                                .viewer = {},
-                                                                               .addLink = {}});
+                                                                               .addLink = {},
+                                                                               .modelAvailable = {},
+                                                                               .summaryUnavailable = {}});
             };
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         view->state().setSelected(h.store->links().first().id);

@@ -59,7 +59,9 @@ private slots:
         row("viewer of an archived link", all, "gone", "a", {"a", "b"}, Page::Viewer, Column::None, "gone");
         row("viewing a missing link", all, "missing", "b", {}, Page::Links, Column::Inspector, "b");
         row("two picks in library order", all, "", "a", {"c", "a"}, Page::Links, Column::BulkSummary, "", {"a", "c"});
-        row("unknown picks are skipped", all, "", "", {"missing", "c"}, Page::Links, Column::BulkSummary, "", {"c"});
+        row("unknown picks do not count", all, "", "b", {"missing", "c"}, Page::Links, Column::Inspector, "b");
+        row("picks outside the section do not count", LibrarySection::fixed(Kind::Archive), "", "", {"gone", "a"},
+            Page::Links, Column::None, "");
         row("one pick shows the selection", all, "", "b", {"a"}, Page::Links, Column::Inspector, "b");
         row("missing selection", all, "", "missing", {}, Page::Links, Column::None, "");
         row("nothing", all, "", "", {}, Page::Links, Column::None, "");
@@ -98,6 +100,22 @@ private slots:
         if (!shown.isEmpty())
             QCOMPARE(content.link, *id(shown));
         QCOMPARE(LibraryFixture::titles(content.picked), bulk);
+    }
+
+    // The search hides picks from the summary as it does from the bulk bar: two picks with one hidden leave
+    // one, which is no bulk summary; clearing the search brings it back.
+    void hiddenPicksDoNotCount()
+    {
+        StateFixture f;
+        f.nav.setSection(LibrarySection::fixed(Kind::All));
+        f.state->setPicked({f.a.id, f.c.id});
+        QCOMPARE(LibraryFixture::titles(f.state->content().picked), (QStringList{"a", "c"}));
+        QSignalSpy changed(f.state.get(), &LibraryWindowState::contentChanged);
+        f.state->setQuery(QStringLiteral("c.example"));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(int(f.state->content().column), int(LibraryWindowState::Content::Column::None));
+        f.state->setQuery(QString());
+        QCOMPARE(int(f.state->content().column), int(LibraryWindowState::Content::Column::BulkSummary));
     }
 
     // A section change runs one handler in order: the viewer closes, the search clears, the first link of the

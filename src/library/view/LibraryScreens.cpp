@@ -1,6 +1,8 @@
 #include "library/view/LibraryScreens.h"
 
 #include "base/Defaults.h"
+#include "details/view/BulkSummary.h"
+#include "details/view/LinkInspector.h"
 #include "folders/view/FoldersPane.h"
 #include "library/LibraryWindowState.h"
 #include "library/view/LibraryWindow.h"
@@ -95,4 +97,29 @@ QWidget* LibraryScreens::viewer(const SavedLink& link, const QString& backTitle,
     if (!m_extras.viewer)
         return LibraryViews::viewer(link, backTitle, std::move(onClose));
     return m_extras.viewer({services(), m_extras.notice, m_extras.siteIcons, link, backTitle, std::move(onClose)});
+}
+
+QWidget* LibraryScreens::bulkSummary(const QList<SavedLink>& links)
+{
+    return new BulkSummary(links, m_extras.siteIcons);
+}
+
+QWidget* LibraryScreens::inspector(const SavedLink& link)
+{
+    const Services& s = services();
+    return new LinkInspector(LinkInspector::Services{s.store,
+                                                     s.nav,
+                                                     s.defaults,
+                                                     ControlKit{s.motion, s.clock},
+                                                     s.scheduler,
+                                                     m_pasteboard,
+                                                     m_extras.notice,
+                                                     m_extras.previews,
+                                                     m_previewImages.get(),
+                                                     m_extras.siteIcons,
+                                                     appIconImage(),
+                                                     m_extras.modelAvailable,
+                                                     m_extras.summaryUnavailable,
+                                                     {}},
+                             link);
 }

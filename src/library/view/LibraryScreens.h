@@ -14,8 +14,8 @@ class PreviewImages;
 class Previews;
 class SiteIconImages;
 
-// The library window's columns as the screens built so far draw them: the sidebar, the links pane and the
-// folders page.
+// The library window's columns as the screens built so far draw them: the sidebar, the links pane with its
+// inspector or bulk summary, the folders page and the settings pane.
 // What has no screen yet keeps the placeholder of LibraryViews.
 class LibraryScreens : public LibraryViews
 {
@@ -50,7 +50,15 @@ public:
         MakeViewer viewer;
         // Saves a typed address for the welcome's add-link sheet; without it the sheet saves nothing.
         AddLinkSheet::Adder addLink;
+        // Whether the language model can write summaries now; asked at each draw. Missing: never.
+        std::function<bool()> modelAvailable;
+        // The sentence the summary box shows when there is no model.
+        QString summaryUnavailable;
     };
+
+    // This desktop's sentence for the summary box when no language model is there.
+    static constexpr auto kSummaryUnavailable =
+        "Summaries need an on-device language model, which this system does not have.";
 
     LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras);
     ~LibraryScreens() override;
@@ -61,6 +69,8 @@ public:
     QWidget* linksPane() override;
     SiteIconImages* siteIcons() const override { return m_extras.siteIcons; }
     QWidget* viewer(const SavedLink& link, const QString& backTitle, std::function<void()> onClose) override;
+    QWidget* bulkSummary(const QList<SavedLink>& links) override;
+    QWidget* inspector(const SavedLink& link) override;
 
 private:
     // The installed browser's icon as the links list draws it, at twice its 16-point size.

@@ -1,0 +1,79 @@
+#include "details/view/BulkSummary.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "details/BulkSummaryText.h"
+#include "media/SiteIconImages.h"
+#include "previews/view/Favicon.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+constexpr double kPad = 22;
+constexpr double kTile = 22;
+
+QFont textFont(qreal size)
+{
+    return Fonts::rounded(size, QFont::Normal);
+}
+
+} // namespace
+
+BulkSummary::BulkSummary(const QList<SavedLink>& links, SiteIconImages* icons, QWidget* parent)
+    : QWidget(parent), m_links(links), m_icons(icons)
+{
+    setFixedWidth(kWidth);
+    if (m_icons)
+        connect(m_icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
+}
+
+void BulkSummary::paintEvent(QPaintEvent*)
+{
+    const Look look(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), look(DS::panel));
+    painter.fillRect(QRectF(0, 0, 1, height()), look(DS::line));
+
+    const double width = kWidth - 2 * kPad;
+    auto line = [&](const QString& text, const QFont& font, const ColorPair& color, double top) {
+        painter.setFont(font);
+        painter.setPen(look(color));
+        const QFontMetricsF metrics(font);
+        painter.drawText(QRectF(kPad, top, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(text, Qt::ElideRight, width));
+        return top + metrics.height();
+    };
+
+    double y = kPad;
+    y = line(BulkSummaryText::title(m_links.size()), Fonts::rounded(18, QFont::Black), DS::ink, y);
+    y = line(BulkSummaryText::summaryLine(m_links), textFont(12), DS::muted, y + 4);
+    y += 18;
+    const QFont titleFont = textFont(12.5);
+    const QFontMetricsF titleMetrics(titleFont);
+    for (qsizetype i = 0; i < std::min(m_links.size(), BulkSummaryText::kListed); ++i) {
+        const SavedLink& link = m_links[i];
+        const QRectF tile(kPad, y, kTile, kTile);
+        Favicon::paint(painter, tile, 13, look(DS::card), m_icons ? m_icons->icon(link.url) : std::nullopt, false,
+                       look);
+        painter.setFont(titleFont);
+        painter.setPen(look(DS::body));
+        const double textLeft = kPad + kTile + 8;
+        painter.drawText(QRectF(textLeft, y, kWidth - kPad - textLeft, kTile), Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(link.title, Qt::ElideRight, kWidth - kPad - textLeft));
+        y += kTile + 8;
+    }
+    if (const QString more = BulkSummaryText::moreLine(m_links.size()); !more.isEmpty())
+        line(more, textFont(12), DS::muted, y);
+
+    const QFont footFont = textFont(12);
+    const QFontMetricsF footMetrics(footFont);
+    const QRectF foot = footMetrics.boundingRect(QRectF(kPad, 0, width, 1000), Qt::TextWordWrap,
+                                                 QString::fromLatin1(BulkSummaryText::kFooter));
+    painter.setFont(footFont);
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(kPad, height() - kPad - foot.height(), width, foot.height()),
+                     Qt::AlignLeft | Qt::TextWordWrap, QString::fromLatin1(BulkSummaryText::kFooter));
+}

@@ -1,0 +1,539 @@
+#include "details/view/LinkInspector.h"
+
+#include "base/Defaults.h"
+#include "base/HostText.h"
+#include "base/Prefs.h"
+#include "design/Duo.h"
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/DSButton.h"
+#include "design/controls/ExpandableTitle.h"
+#include "details/InspectorText.h"
+#include "details/view/SummaryBox.h"
+#include "linkactions/CopyLink.h"
+#include "linkactions/MoveTargets.h"
+#include "links/view/PreviewCard.h"
+#include "popover/view/TokenLabel.h"
+#include "previews/view/Favicon.h"
+#include "store/LibraryNav.h"
+#include "store/LinkArchive.h"
+#include "store/LinkEdits.h"
+#include "store/LinkStore.h"
+#include "store/Notice.h"
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPadX = 20;
+constexpr int kPadY = 22;
+
+QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
+{
+    return Fonts::rounded(size, weight);
+}
+
+void clear(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        // Later: the widget may be the one whose click or menu is being handled.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        } else if (QLayout* inner = item->layout())
+            clear(inner);
+        delete item;
+    }
+}
+
+// Shown once the column is: neither it nor a container up to `top` was hidden on purpose. Widgets added
+// to a shown column only appear at the next turn of the event loop, but count as shown here.
+bool shownIn(const QWidget* widget, const QWidget* top)
+{
+    for (const QWidget* w = widget; w && w != top; w = w->parentWidget()) {
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return false;
+    }
+    return true;
+}
+
+TokenLabel* label(const QString& text, const QFont& f, ColorPair color, QWidget* parent)
+{
+    return new TokenLabel(text, f, color, parent);
+}
+
+// A section label: 18 above, 7 below.
+void addSection(QVBoxLayout* layout, const QString& text, QWidget* parent)
+{
+    layout->addSpacing(18);
+    layout->addWidget(label(text, uiFont(12, QFont::DemiBold), DS::label, parent));
+    layout->addSpacing(7);
+}
+
+// A 34 × 32 tile with an icon or an application's image, a card fill and a border.
+class IconButton : public QAbstractButton
+{
+public:
+    IconButton(const QString& icon, TokenLabel::Shade shade, const QImage& image, QWidget* parent)
+        : QAbstractButton(parent), m_icon(icon), m_shade(std::move(shade)), m_image(image)
+    {
+        setFixedSize(34, 32);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(look(DS::border), 1));
+        painter.setBrush(look(DS::card));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+        if (underMouse()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, int(255 * (isDown() ? 0.07 : 0.035))));
+            painter.drawRoundedRect(QRectF(rect()), 9, 9);
+        }
+        if (!m_image.isNull()) {
+            painter.drawImage(QRectF((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18), m_image);
+            return;
+        }
+        DuoIcon::shared().paint(painter, QRectF((width() - 16) / 2.0, (height() - 16) / 2.0, 16, 16), m_icon,
+                                m_shade(look));
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QString m_icon;
+    TokenLabel::Shade m_shade;
+    QImage m_image;
+};
+
+// The folder control: a card-coloured tile with the folder (or "Sorting…") and a caret, opening its menu.
+class FolderButton : public QAbstractButton
+{
+public:
+    FolderButton(const QString& icon, TokenLabel::Shade iconShade, const QString& text, QWidget* parent)
+        : QAbstractButton(parent), m_icon(icon), m_shade(std::move(iconShade))
+    {
+        setText(text);
+        setFixedHeight(34);
+        setCursor(Qt::PointingHandCursor);
+    }
+    bool filled = true; // the archive box has no border and the soft fill
+    bool caret = true;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(filled ? QPen(look(DS::border), 1) : Qt::NoPen);
+        painter.setBrush(filled ? look(DS::card) : look.soft());
+        painter.drawRoundedRect(box, 8.5, 8.5);
+        DuoIcon::shared().paint(painter, QRectF(10, (height() - 18) / 2.0, 18, 18), m_icon, m_shade(look));
+        const QFont f = uiFont(13, QFont::DemiBold);
+        painter.setFont(f);
+        painter.setPen(look(DS::ink));
+        const double left = 10 + 18 + 8;
+        const double right = width() - 10 - (caret ? 12 + 8 : 0);
+        painter.drawText(QRectF(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(f).elidedText(text(), Qt::ElideRight, right - left));
+        if (caret)
+            DuoIcon::shared().paint(painter, QRectF(width() - 10 - 12, (height() - 12) / 2.0, 12, 12),
+                                    QStringLiteral("caret-up-down-bold"), look(DS::muted));
+    }
+
+private:
+    QString m_icon;
+    TokenLabel::Shade m_shade;
+};
+
+// The note field's card: a rounded card-coloured tile with a border around the editor.
+class NoteField : public QWidget
+{
+public:
+    explicit NoteField(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(look(DS::border), 1));
+        painter.setBrush(look(DS::card));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+    }
+};
+
+} // namespace
+
+LinkInspector::LinkInspector(const Services& services, const SavedLink& link, QWidget* parent)
+    : QWidget(parent), m_services(services), m_link(link), m_draft(services.store, services.scheduler)
+{
+    setFixedWidth(kWidth);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, kPadY, 0, kPadY);
+    outer->setSpacing(0);
+    // A long summary or note scrolls the details; the actions stay at the bottom.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    QPalette clear = scroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll->setPalette(clear);
+    auto* body = new QWidget(scroll);
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(kPadX, 0, kPadX, 0);
+    column->setSpacing(0);
+
+    m_plain = new QWidget(body);
+    m_plainLayout = new QVBoxLayout(m_plain);
+    m_plainLayout->setContentsMargins(0, 0, 0, 0);
+    m_plainLayout->setSpacing(0);
+    column->addWidget(m_plain);
+    column->addSpacing(12);
+    m_summary = new SummaryBox(SummaryBox::Services{services.store, services.defaults, services.kit,
+                                                    services.modelAvailable, services.unavailableText},
+                               link, body);
+    column->addWidget(m_summary);
+
+    m_folder = new QWidget(body);
+    m_folderLayout = new QVBoxLayout(m_folder);
+    m_folderLayout->setContentsMargins(0, 0, 0, 0);
+    m_folderLayout->setSpacing(0);
+    column->addWidget(m_folder);
+
+    auto* noteLabel = new QWidget(body);
+    auto* noteLayout = new QVBoxLayout(noteLabel);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    noteLayout->setSpacing(0);
+    addSection(noteLayout, QStringLiteral("Note"), noteLabel);
+    column->addWidget(noteLabel);
+    auto* field = new NoteField(body);
+    auto* fieldLayout = new QVBoxLayout(field);
+    fieldLayout->setContentsMargins(1, 0, 1, 0);
+    m_note = new QPlainTextEdit(field);
+    fieldLayout->addWidget(m_note);
+    m_note->setPlaceholderText(QStringLiteral("Add a note…"));
+    m_note->setFont(uiFont(12.5));
+    m_note->setFrameShape(QFrame::NoFrame);
+    m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_note->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The field's card and border are painted by the column behind it; the text keeps 9 to 10 points off them.
+    m_note->viewport()->setAutoFillBackground(false);
+    m_note->setAttribute(Qt::WA_TranslucentBackground);
+    m_note->document()->setDocumentMargin(9.5);
+    m_note->setTabChangesFocus(true);
+    // The field grows with its text from two lines to six, then scrolls.
+    auto fit = [this] {
+        const int line = QFontMetrics(m_note->font()).lineSpacing();
+        // A plain text layout measures its document in lines.
+        const int lines = std::clamp(int(m_note->document()->documentLayout()->documentSize().height()), 2, 6);
+        m_note->setFixedHeight(std::max(56, lines * line + 19));
+    };
+    connect(m_note->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, fit);
+    fit();
+    m_note->installEventFilter(this);
+    column->addWidget(field);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_draft.edit(m_note->toPlainText()); });
+
+    m_details = new QWidget(body);
+    m_detailsLayout = new QVBoxLayout(m_details);
+    m_detailsLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailsLayout->setSpacing(6);
+    column->addWidget(m_details);
+    column->addStretch(1);
+    outer->addSpacing(16);
+    m_actions = new QWidget(this);
+    m_actionsLayout = new QVBoxLayout(m_actions);
+    m_actionsLayout->setContentsMargins(0, 0, 0, 0);
+    m_actionsLayout->setSpacing(10);
+    m_actions->setContentsMargins(kPadX, 0, kPadX, 0);
+    outer->addWidget(m_actions);
+
+    connect(&services.store, &LinkStore::linksChanged, this, [this] {
+        if (const SavedLink* now = m_services.store.find(m_link.id))
+            setLink(*now);
+    });
+    connect(&services.defaults, &Defaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String("linkPreviews") || key == QLatin1String("autoSort") ||
+            key == QLatin1String("archiveDays"))
+            refresh();
+    });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_draft.flush(); });
+    setLink(link);
+}
+
+LinkInspector::~LinkInspector() = default;
+
+void LinkInspector::setLink(const SavedLink& link)
+{
+    const bool other = m_draft.link() != link.id;
+    m_link = link;
+    m_draft.show(link);
+    if (other) {
+        // Loading another note is no edit of it.
+        const QSignalBlocker blocker(m_note);
+        m_note->setPlainText(m_draft.text());
+    }
+    refresh();
+}
+
+void LinkInspector::refresh()
+{
+    fillHeader();
+    m_summary->setLink(m_link);
+    fillFolder();
+    fillDetails();
+    fillActions();
+    QPalette palette = m_note->palette();
+    const Look look(this);
+    palette.setColor(QPalette::Text, look(DS::body));
+    palette.setColor(QPalette::PlaceholderText, look(DS::muted));
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_note->setPalette(palette);
+    update();
+}
+
+void LinkInspector::fillHeader()
+{
+    const bool previews = Prefs::linkPreviews(m_services.defaults);
+    if (previews) {
+        if (!m_card) {
+            clear(m_plainLayout);
+            m_card = new PreviewCard(PreviewCard::Services{m_services.store, m_services.kit, m_services.previews,
+                                                           m_services.images, m_services.icons},
+                                     m_link, m_plain);
+            m_plainLayout->addWidget(m_card);
+        } else {
+            m_card->setLink(m_link);
+        }
+        m_card->setFixedHeight(m_card->heightForWidth(kWidth - 2 * kPadX));
+        return;
+    }
+    clear(m_plainLayout);
+    m_card = nullptr;
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    top->addWidget(new Favicon(m_services.icons, m_link.url, Favicon::Style{40, 20, DS::card, false}, m_plain));
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(1);
+    lines->addWidget(label(HostText::displayHost(m_link.url), uiFont(13, QFont::DemiBold), DS::ink, m_plain));
+    lines->addWidget(label(InspectorText::statusLine(m_link), uiFont(12), DS::muted, m_plain));
+    top->addLayout(lines, 1);
+    m_plainLayout->addLayout(top);
+    m_plainLayout->addSpacing(16);
+    m_plainLayout->addWidget(new ExpandableTitle(m_link.title, m_services.kit, m_plain));
+    m_plainLayout->addSpacing(4);
+    auto* address = label(InspectorText::shortAddress(m_link.url), uiFont(12), DS::muted, m_plain);
+    address->setWordWrap(true);
+    address->setMaximumHeight(3 * QFontMetrics(uiFont(12)).lineSpacing());
+    m_plainLayout->addWidget(address);
+}
+
+void LinkInspector::fillFolder()
+{
+    clear(m_folderLayout);
+    m_folderMenu = nullptr;
+    addSection(m_folderLayout, QStringLiteral("Folder"), m_folder);
+    if (m_link.archivedAt) {
+        auto* box = new FolderButton(
+            QStringLiteral("archive-duotone"), [](const Look& l) { return l.accent(); },
+            InspectorText::archiveText(m_link), m_folder);
+        box->filled = false;
+        box->caret = false;
+        box->setCursor(Qt::ArrowCursor);
+        m_folderLayout->addWidget(box);
+        return;
+    }
+    const bool sorting = m_link.isSorting(Prefs::autoSort(m_services.defaults));
+    const QString folder = m_link.folder;
+    TokenLabel::Shade shade = sorting ? TokenLabel::Shade([](const Look& l) { return l.accent(); })
+                                      : TokenLabel::Shade([folder](const Look& l) { return l.folder(folder); });
+    auto* button =
+        new FolderButton(sorting ? QStringLiteral("sparkle-duotone") : QStringLiteral("folder-simple-duotone"), shade,
+                         InspectorText::folderText(m_link, Prefs::autoSort(m_services.defaults)), m_folder);
+    m_folderMenu = new QMenu(button);
+    for (const QString& name : moveTargets(m_services.store.folderNames(), m_link)) {
+        QAction* action = m_folderMenu->addAction(name);
+        const QUuid id = m_link.id;
+        connect(action, &QAction::triggered, this, [this, id, name] {
+            if (const SavedLink* now = m_services.store.find(id))
+                m_services.store.edits().move(*now, name);
+        });
+    }
+    QMenu* menu = m_folderMenu;
+    connect(button, &QAbstractButton::clicked, button,
+            [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4))); });
+    m_folderLayout->addWidget(button);
+}
+
+void LinkInspector::fillDetails()
+{
+    clear(m_detailsLayout);
+    auto* section = new QVBoxLayout;
+    section->setSpacing(0);
+    addSection(section, QStringLiteral("Details"), m_details);
+    m_detailsLayout->addLayout(section);
+    for (const InspectorText::DetailRow& row :
+         InspectorText::detailRows(m_link, Prefs::archiveDays(m_services.defaults))) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(label(row.name, uiFont(12.5), DS::muted, m_details));
+        line->addStretch(1);
+        auto* value = label(row.value, uiFont(12.5), DS::ink, m_details);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        line->addWidget(value);
+        m_detailsLayout->addLayout(line);
+    }
+}
+
+void LinkInspector::fillActions()
+{
+    clear(m_actionsLayout);
+    const SavedLink link = m_link;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto color = [](ColorPair pair) { return TokenLabel::Shade([pair](const Look& l) { return l(pair); }); };
+    if (link.archivedAt) {
+        auto* restore = new DSButton(QStringLiteral("Restore"), QStringLiteral("arrow-counter-clockwise-duotone"), true,
+                                     true, m_services.kit, m_actions);
+        connect(restore, &QAbstractButton::clicked, this,
+                [this, link] { m_services.store.linkArchive().restore(link, false); });
+        row->addWidget(restore, 1);
+        auto* remove = new IconButton(QStringLiteral("trash-duotone"), color(DS::danger), {}, m_actions);
+        remove->setToolTip(QStringLiteral("Delete forever"));
+        connect(remove, &QAbstractButton::clicked, this, &LinkInspector::deleteForever);
+        row->addWidget(remove);
+        m_actionsLayout->addLayout(row);
+        return;
+    }
+    auto* hints = new QHBoxLayout;
+    hints->setSpacing(14);
+    hints->addStretch(1);
+    hints->addWidget(label(QStringLiteral("Space read"), uiFont(11.5), DS::muted, m_actions));
+    hints->addWidget(label(InspectorText::openKeys() + QLatin1Char(' ') + InspectorText::openHint(link), uiFont(11.5),
+                           DS::muted, m_actions));
+    hints->addStretch(1);
+    m_actionsLayout->addLayout(hints);
+
+    auto* read = new DSButton(QStringLiteral("Read"), QStringLiteral("book-open-duotone"), true, true, m_services.kit,
+                              m_actions);
+    connect(read, &QAbstractButton::clicked, this, [this, link] { m_services.nav.setViewing(link.id); });
+    row->addWidget(read, 1);
+    const QImage appIcon = link.sourceID && m_services.appIcon ? m_services.appIcon(*link.sourceID) : QImage();
+    auto* open = new IconButton(QStringLiteral("arrow-square-out-duotone"), color(DS::text), appIcon, m_actions);
+    open->setToolTip(InspectorText::openTooltip(link));
+    open->setAccessibleName(QStringLiteral("Open in ") + InspectorText::sourceName(link));
+    connect(open, &QAbstractButton::clicked, this, [this, link] { m_services.store.edits().open(link); });
+    row->addWidget(open);
+    auto* copy = new IconButton(QStringLiteral("copy-duotone"), color(DS::text), {}, m_actions);
+    copy->setToolTip(QStringLiteral("Copy link"));
+    connect(copy, &QAbstractButton::clicked, this,
+            [this, link] { copyLink(link, m_services.pasteboard, m_services.notice); });
+    row->addWidget(copy);
+    auto* pin = link.pin ? new IconButton(
+                               QStringLiteral("push-pin-fill"), [](const Look& l) { return l.accent(); }, {}, m_actions)
+                         : new IconButton(QStringLiteral("push-pin-duotone"), color(DS::text), {}, m_actions);
+    pin->setToolTip(InspectorText::pinTooltip(link));
+    connect(pin, &QAbstractButton::clicked, this, [this, link] { m_services.store.pins().togglePin(link); });
+    row->addWidget(pin);
+    auto* archive = new IconButton(QStringLiteral("trash-duotone"), color(DS::text), {}, m_actions);
+    archive->setToolTip(QStringLiteral("Move to Archive"));
+    connect(archive, &QAbstractButton::clicked, this, [this, link] { m_services.store.linkArchive().archive(link); });
+    row->addWidget(archive);
+    m_actionsLayout->addLayout(row);
+}
+
+void LinkInspector::deleteForever()
+{
+    const SavedLink link = m_link;
+    if (!ask(QString::fromLatin1(InspectorText::kDeleteTitle), InspectorText::deleteMessage(link),
+             QString::fromLatin1(InspectorText::kDeleteAction)))
+        return;
+    // Deleted only if it is still in the Archive: it may have been restored while the question was open.
+    const SavedLink* now = m_services.store.find(link.id);
+    if (!now || !now->archivedAt)
+        return;
+    m_services.store.linkArchive().deleteLink(*now);
+    m_services.notice.show(QStringLiteral("trash-duotone"), QString::fromLatin1(InspectorText::kDeletedNotice), {});
+}
+
+bool LinkInspector::ask(const QString& title, const QString& message, const QString& action)
+{
+    if (m_services.confirm)
+        return m_services.confirm(title, message, action);
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
+    box.setTextFormat(Qt::PlainText);
+    QAbstractButton* yes = box.addButton(action, QMessageBox::DestructiveRole);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QStringList LinkInspector::texts() const
+{
+    QStringList out;
+    for (const TokenLabel* l : findChildren<TokenLabel*>()) {
+        if (shownIn(l, this) && !l->text().isEmpty())
+            out << l->text();
+    }
+    for (const QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (shownIn(b, this) && !b->text().isEmpty())
+            out << b->text();
+    }
+    return out;
+}
+
+QAbstractButton* LinkInspector::button(const QString& tooltipOrTitle) const
+{
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (shownIn(b, this) && (b->toolTip() == tooltipOrTitle || b->text() == tooltipOrTitle))
+            return b;
+    }
+    return nullptr;
+}
+
+bool LinkInspector::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_note && event->type() == QEvent::FocusOut)
+        m_draft.flush();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LinkInspector::hideEvent(QHideEvent* event)
+{
+    m_draft.flush();
+    QWidget::hideEvent(event);
+}
+
+void LinkInspector::paintEvent(QPaintEvent*)
+{
+    const Look look(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), look(DS::panel));
+    painter.fillRect(QRectF(0, 0, 1, height()), look(DS::line));
+}

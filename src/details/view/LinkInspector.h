@@ -1,0 +1,108 @@
+#pragma once
+
+#include "design/controls/ControlKit.h"
+#include "details/NoteDraft.h"
+#include "store/SavedLink.h"
+
+#include <QImage>
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+
+class Defaults;
+class LibraryNav;
+class LinkStore;
+class Notice;
+class Pasteboard;
+class PreviewCard;
+class PreviewImages;
+class Previews;
+class QAbstractButton;
+class QMenu;
+class QPlainTextEdit;
+class QVBoxLayout;
+class Scheduler;
+class SiteIconImages;
+class SummaryBox;
+
+// The column beside the links pane that shows one link: its preview card (or a plain header with previews
+// off), its summary, its folder with a menu to move it (or where it was, when archived), its note, its dates
+// and its actions. It follows the store's changes of that link itself. The note is the only thing it keeps:
+// typed text reaches the store when typing pauses and at once when another link is shown, the editor loses
+// the focus, the column goes or the application quits; a store change never moves the caret.
+class LinkInspector : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 290;
+
+    // A confirmation: true when the user chose the destructive action.
+    using Confirm = std::function<bool(const QString& title, const QString& message, const QString& action)>;
+
+    struct Services
+    {
+        LinkStore& store;
+        LibraryNav& nav;
+        Defaults& defaults;
+        ControlKit kit;
+        Scheduler& scheduler;
+        Pasteboard& pasteboard;
+        Notice& notice;
+        Previews* previews = nullptr;
+        PreviewImages* images = nullptr;
+        SiteIconImages* icons = nullptr;
+        std::function<QImage(const QString& bundleId)> appIcon;
+        std::function<bool()> modelAvailable;
+        QString unavailableText; // the desktop's sentence about the missing model
+        Confirm confirm;         // missing: a modal question box
+    };
+
+    LinkInspector(const Services& services, const SavedLink& link, QWidget* parent = nullptr);
+    ~LinkInspector() override;
+
+    const SavedLink& link() const { return m_link; }
+    // Shows another link (or the same one changed): the note typed so far is handed over first.
+    void setLink(const SavedLink& link);
+
+    QPlainTextEdit* noteEditor() const { return m_note; }
+    SummaryBox* summaryBox() const { return m_summary; }
+    PreviewCard* previewCard() const { return m_card; }
+    // The folder menu of a link not archived; null otherwise.
+    QMenu* folderMenu() const { return m_folderMenu; }
+    // What the column reads now, top to bottom, for tests and checks: every text shown, in order.
+    QStringList texts() const;
+    // The action buttons by tooltip or title.
+    QAbstractButton* button(const QString& tooltipOrTitle) const;
+
+    QSize sizeHint() const override { return {kWidth, 600}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+    void fillHeader();
+    void fillFolder();
+    void fillDetails();
+    void fillActions();
+    void deleteForever();
+    bool ask(const QString& title, const QString& message, const QString& action);
+
+    Services m_services;
+    SavedLink m_link;
+    NoteDraft m_draft;
+    PreviewCard* m_card = nullptr;
+    QWidget* m_plain;
+    QVBoxLayout* m_plainLayout;
+    SummaryBox* m_summary;
+    QWidget* m_folder;
+    QVBoxLayout* m_folderLayout;
+    QMenu* m_folderMenu = nullptr;
+    QPlainTextEdit* m_note;
+    QWidget* m_details;
+    QVBoxLayout* m_detailsLayout;
+    QWidget* m_actions;
+    QVBoxLayout* m_actionsLayout;
+};

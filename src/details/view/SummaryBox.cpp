@@ -1,0 +1,181 @@
+#include "details/view/SummaryBox.h"
+
+#include "base/Defaults.h"
+#include "base/Prefs.h"
+#include "design/Duo.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/DSButton.h"
+#include "popover/view/TokenLabel.h"
+#include "store/LinkStore.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+// The × that hides the hint: a bold cross in the muted colour.
+class HideButton : public QAbstractButton
+{
+public:
+    explicit HideButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setToolTip(QString::fromLatin1(SummaryBoxState::kHide));
+        setAccessibleName(QString::fromLatin1(SummaryBoxState::kHide));
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(16, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(look(DS::muted), 1.6, Qt::SolidLine, Qt::RoundCap));
+        const QRectF r = QRectF(rect()).adjusted(4.5, 4.5, -4.5, -4.5);
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomLeft());
+    }
+};
+
+// Two accent capsules standing in for the summary while it is written.
+class Bars : public QWidget
+{
+public:
+    explicit Bars(QWidget* parent) : QWidget(parent) { setFixedHeight(3 + 9 + 6 + 9 + 3); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = look.accentFill();
+        fill.setAlphaF(0.25);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(0, 3, width(), 9), 4.5, 4.5);
+        painter.drawRoundedRect(QRectF(0, 18, std::min(150, width()), 9), 4.5, 4.5);
+    }
+};
+
+} // namespace
+
+SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget* parent)
+    : QWidget(parent), m_services(services), m_link(link)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    auto* sparkle = new Duo(QStringLiteral("sparkle-duotone"), 14, DS::muted, this);
+    sparkle->setColor([this](const Look& look) { return m_state.accent ? look.accent() : look(DS::muted); });
+    header->addWidget(sparkle);
+    header->addWidget(new TokenLabel(QStringLiteral("Summary"), Fonts::rounded(12, QFont::DemiBold), DS::ink, this));
+    header->addStretch(1);
+    m_trailing = new TokenLabel(QString(), Fonts::rounded(11, QFont::Normal), DS::muted, this);
+    header->addWidget(m_trailing);
+    m_hide = new HideButton(this);
+    header->addWidget(m_hide);
+    column->addLayout(header);
+
+    m_text = new TokenLabel(QString(), Fonts::rounded(12.5, QFont::Normal), DS::text, this);
+    m_text->setWordWrap(true);
+    column->addWidget(m_text);
+    m_bars = new Bars(this);
+    column->addWidget(m_bars);
+    m_summarise = new DSButton(QString::fromLatin1(SummaryBoxState::kSummarise), QStringLiteral("magic-wand-duotone"),
+                               false, false, services.kit, this);
+    column->addWidget(m_summarise, 0, Qt::AlignLeft);
+
+    connect(m_hide, &QAbstractButton::clicked, this,
+            [this] { m_services.defaults.setValue(QString::fromLatin1(SummaryBoxState::kHideHintKey), true); });
+    connect(m_summarise, &QAbstractButton::clicked, this, [this] { m_services.store.summarise(m_link); });
+    connect(&services.store, &LinkStore::summarisingChanged, this, &SummaryBox::refresh);
+    connect(&services.defaults, &Defaults::changed, this, &SummaryBox::refresh);
+    refresh();
+}
+
+void SummaryBox::setLink(const SavedLink& link)
+{
+    m_link = link;
+    refresh();
+}
+
+void SummaryBox::refresh()
+{
+    const Defaults& defaults = m_services.defaults;
+    const bool available = m_services.modelAvailable && m_services.modelAvailable();
+    const bool working = SummaryBoxState::working(m_link, m_services.store.summarising(), Prefs::autoSort(defaults),
+                                                  Prefs::aiSorting(defaults));
+    m_state = SummaryBoxState::of(m_link.summary.has_value(), working, available,
+                                  defaults.boolValue(QString::fromLatin1(SummaryBoxState::kHideHintKey)));
+    using C = SummaryBoxState::Content;
+    setVisible(m_state.content != C::None);
+    m_trailing->setText(trailingText());
+    m_trailing->setVisible(!trailingText().isEmpty());
+    m_hide->setVisible(m_state.trailing == SummaryBoxState::Trailing::Hide);
+    m_text->setText(contentText());
+    m_text->setVisible(m_state.content == C::Summary || m_state.content == C::Unavailable);
+    m_text->setShade([this](const Look& look) {
+        return look(m_state.content == SummaryBoxState::Content::Summary ? DS::text : DS::muted);
+    });
+    m_bars->setVisible(m_state.content == C::Working);
+    m_summarise->setVisible(m_state.content == C::Summarise);
+    update();
+}
+
+QString SummaryBox::trailingText() const
+{
+    switch (m_state.trailing) {
+    case SummaryBoxState::Trailing::ByLine:
+        return QString::fromLatin1(SummaryBoxState::kByLine);
+    case SummaryBoxState::Trailing::Working:
+        return QString::fromUtf8(SummaryBoxState::kWorking);
+    case SummaryBoxState::Trailing::None:
+    case SummaryBoxState::Trailing::Hide:
+        break;
+    }
+    return {};
+}
+
+QString SummaryBox::contentText() const
+{
+    if (m_state.content == SummaryBoxState::Content::Summary)
+        return m_link.summary.value_or(QString());
+    if (m_state.content == SummaryBoxState::Content::Unavailable)
+        return m_services.unavailableText;
+    return {};
+}
+
+QAbstractButton* SummaryBox::summariseButton() const
+{
+    return m_summarise;
+}
+
+QAbstractButton* SummaryBox::hideButton() const
+{
+    return m_hide;
+}
+
+void SummaryBox::paintEvent(QPaintEvent*)
+{
+    const Look look(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = look(DS::field), edge = look(DS::border);
+    if (m_state.accent) {
+        fill = look.accentFill();
+        fill.setAlphaF(0.14);
+        edge = look.accentFill();
+        edge.setAlphaF(0.3);
+    }
+    painter.setBrush(fill);
+    painter.setPen(QPen(edge, 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11.5, 11.5);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "design/controls/ControlKit.h"
+#include "details/SummaryBoxState.h"
+#include "store/SavedLink.h"
+
+#include <QWidget>
+#include <functional>
+
+class Defaults;
+class DSButton;
+class LinkStore;
+class QAbstractButton;
+class TokenLabel;
+
+// One link's summary in the inspector: the summary "by Brambin", "reading the page…" with two bars while it
+// is being written, a "Summarise" button when the model can write one, or the sentence about the missing
+// model with a × that hides it for good ("hideSummaryHint"). Hidden when there is nothing to show. The
+// model's availability is asked at every refresh.
+class SummaryBox : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        LinkStore& store;
+        Defaults& defaults;
+        ControlKit kit;
+        std::function<bool()> modelAvailable; // missing: never available
+        QString unavailableText;              // the desktop's sentence about the missing model
+    };
+
+    SummaryBox(const Services& services, const SavedLink& link, QWidget* parent = nullptr);
+
+    void setLink(const SavedLink& link);
+    const SummaryBoxState& state() const { return m_state; }
+    QString trailingText() const;
+    QString contentText() const;
+    QAbstractButton* summariseButton() const;
+    QAbstractButton* hideButton() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+
+    Services m_services;
+    SavedLink m_link;
+    SummaryBoxState m_state;
+    TokenLabel* m_trailing;
+    TokenLabel* m_text;
+    QWidget* m_bars;
+    DSButton* m_summarise;
+    QAbstractButton* m_hide;
+};

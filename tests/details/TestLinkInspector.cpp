@@ -1,0 +1,254 @@
+#include "../links/LinksFixture.h"
+#include "base/Prefs.h"
+#include "details/SummaryBoxState.h"
+#include "details/view/BulkBar.h"
+#include "details/view/BulkSummary.h"
+#include "details/view/LinkInspector.h"
+#include "details/view/SummaryBox.h"
+#include "motion/Motion.h"
+#include "store/LinkArchive.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One inspector over a store, drawn offscreen; confirmations answer `answer` and are recorded.
+struct InspectorFixture : LinksFixture
+{
+    Motion motion{h.defaults};
+    bool modelAvailable = false;
+    bool answer = true;
+    QStringList asked;
+    std::unique_ptr<LinkInspector> inspector;
+
+    LinkInspector& show(const SavedLink& link)
+    {
+        inspector = std::make_unique<LinkInspector>(
+            LinkInspector::Services{*h.store,
+                                    nav,
+                                    h.defaults,
+                                    ControlKit{motion, h.clock},
+                                    h.scheduler,
+                                    pasteboard,
+                                    notice,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    {},
+                                    [this] { return modelAvailable; },
+                                    QStringLiteral("No model here."),
+                                    [this](const QString& title, const QString& message, const QString& action) {
+                                        asked << title << message << action;
+                                        return answer;
+                                    }},
+            link);
+        inspector->resize(LinkInspector::kWidth, 600);
+        inspector->show();
+        return *inspector;
+    }
+};
+
+} // namespace
+
+class TestLinkInspector : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Typing keeps the caret where it is while the store takes the text after each pause; switching links
+    // hands over the text at once and never copies it to the other link.
+    void typingANote()
+    {
+        InspectorFixture f;
+        SavedLink b = f.link("B");
+        b.note = QStringLiteral("note of B");
+        f.open({f.link("A"), b});
+        LinkInspector& inspector = f.show(f.byTitle("A"));
+        QPlainTextEdit* note = inspector.noteEditor();
+        QCOMPARE(note->placeholderText(), "Add a note…");
+        QTest::keyClicks(note, QStringLiteral("hello"));
+        QVERIFY(!f.byTitle("A").note);
+        f.h.scheduler.advance(400ms);
+        QCOMPARE(f.byTitle("A").note, QStringLiteral("hello"));
+        QCOMPARE(note->textCursor().position(), 5);
+        QTest::keyClick(note, Qt::Key_Left);
+        QTest::keyClicks(note, QStringLiteral("!"));
+        f.h.scheduler.advance(400ms);
+        QCOMPARE(f.byTitle("A").note, QStringLiteral("hell!o"));
+        QCOMPARE(note->textCursor().position(), 5);
+        QCOMPARE(note->toPlainText(), "hell!o");
+
+        QTest::keyClicks(note, QStringLiteral("X"));
+        inspector.setLink(f.byTitle("B"));
+        QCOMPARE(f.byTitle("A").note, QStringLiteral("hell!Xo"));
+        QCOMPARE(note->toPlainText(), "note of B");
+        f.h.scheduler.advance(1s);
+        QCOMPARE(f.byTitle("B").note, QStringLiteral("note of B"));
+
+        note->selectAll();
+        QTest::keyClick(note, Qt::Key_Delete);
+        inspector.hide(); // the column goes: nothing typed waits
+        QVERIFY(!f.byTitle("B").note.has_value());
+    }
+
+    // The plain header, folder and details of an active link; the folder menu leaves out the link's own
+    // folder and moves the link.
+    void activeLink()
+    {
+        InspectorFixture f;
+        f.h.defaults.setValue(QStringLiteral("linkPreviews"), false);
+        SavedLink a = f.link("A");
+        a.url = QStringLiteral("https://www.a.example/path");
+        a.source = QStringLiteral("Firefox");
+        f.open({a, f.link("B", "News")});
+        LinkInspector& inspector = f.show(f.byTitle("A"));
+        const QStringList texts = inspector.texts();
+        for (const char* expected :
+             {"a.example/path", "Unread · plucked from Firefox", "Folder", "Note", "Details", "Plucked", "Opened",
+              "Not yet", "From", "Firefox", "Dev", "Ctrl+Enter open in Firefox"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!texts.contains(QStringLiteral("Archived")));
+        QVERIFY(inspector.button(QStringLiteral("Open in Firefox (Ctrl+Enter)")));
+        QVERIFY(inspector.button(QStringLiteral("Pin to favorites (Ctrl+P)")));
+
+        QMenu* menu = inspector.folderMenu();
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << action->text();
+        QCOMPARE(items, QStringList{"News"});
+        menu->actions().first()->trigger();
+        QCOMPARE(f.byTitle("A").folder, "News");
+        QVERIFY2(inspector.texts().contains(QStringLiteral("News")), qPrintable(inspector.texts().join('|')));
+
+        inspector.button(QStringLiteral("Pin to favorites (Ctrl+P)"))->click();
+        QVERIFY(f.byTitle("A").pin);
+        QVERIFY(inspector.button(QStringLiteral("Unpin (Ctrl+P)")));
+        inspector.button(QStringLiteral("Read"))->click();
+        QCOMPARE(f.nav.viewing(), f.byTitle("A").id);
+    }
+
+    // An archived link shows where it was and its deletion date, offers Restore and a delete that asks first;
+    // cancelling keeps it, confirming deletes it with the notice, and a link restored meanwhile is kept.
+    void archivedLink()
+    {
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        a.archivedAt = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+        SavedLink b = a;
+        b.id = QUuid::createUuid();
+        b.title = QStringLiteral("B");
+        f.h.defaults.setValue(QStringLiteral("archiveDays"), qint64(30));
+        f.open({a, b});
+        LinkInspector& inspector = f.show(f.byTitle("A"));
+        QVERIFY(inspector.texts().contains(QStringLiteral("In the Archive · was in Dev")));
+        QVERIFY(!inspector.folderMenu());
+        QVERIFY(!inspector.button(QStringLiteral("Copy link")));
+        QVERIFY(inspector.button(QStringLiteral("Restore")));
+
+        QAbstractButton* remove = inspector.button(QStringLiteral("Delete forever"));
+        f.answer = false;
+        remove->click();
+        QCOMPARE(f.asked, (QStringList{"Delete this link forever?", "“A” will be gone for good. This can't be undone.",
+                                       "Delete Forever"}));
+        QVERIFY(f.h.store->find(a.id));
+        f.answer = true;
+        inspector.button(QStringLiteral("Delete forever"))->click();
+        QVERIFY(!f.h.store->find(a.id));
+        QCOMPARE(f.notice.shown.last().text, "Deleted forever");
+
+        LinkInspector& second = f.show(f.byTitle("B"));
+        QAbstractButton* removeB = second.button(QStringLiteral("Delete forever"));
+        f.store().linkArchive().restore(f.byTitle("B"), true);
+        removeB->click(); // the old button of the archived state, pressed after the restore
+        QVERIFY(f.h.store->find(b.id));
+    }
+
+    // The summary box follows the model, the summarising set and the hidden hint.
+    void summaryBox()
+    {
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        f.open({a});
+        LinkInspector& inspector = f.show(f.byTitle("A"));
+        SummaryBox* box = inspector.summaryBox();
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Unavailable));
+        QCOMPARE(box->contentText(), "No model here.");
+        box->hideButton()->click();
+        QVERIFY(f.h.defaults.boolValue(QStringLiteral("hideSummaryHint")));
+        QVERIFY(box->isHidden());
+        f.modelAvailable = true;
+        inspector.setLink(f.byTitle("A"));
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Summarise));
+        QVERIFY(box->isVisibleTo(&inspector));
+    }
+
+    // The bar acts on the links it is given: Open asks from eleven, counting those links; Move to leaves out
+    // the shared folder and empties the pick; in the Archive a cancelled delete keeps everything and a confirmed
+    // one takes the deleted links out of the pick.
+    void bulkBar()
+    {
+        InspectorFixture f;
+        QList<SavedLink> links;
+        for (int i = 0; i < 11; ++i)
+            links << f.link(QString(QChar('A' + i)));
+        links << f.link("Z", "News");
+        f.open(links);
+        BulkActions actions(f.store(), f.pasteboard, f.notice);
+        BulkBar bar(f.store(), actions, [&f](const QString& title, const QString&, const QString& action) {
+            f.asked << title << action;
+            return f.answer;
+        });
+        QSignalSpy cleared(&bar, &BulkBar::clearPick);
+        QSignalSpy unpicked(&bar, &BulkBar::unpick);
+        const QList<SavedLink> eleven = f.store().links().mid(0, 11);
+        bar.setLinks(eleven, false);
+        QVERIFY(bar.button(QStringLiteral("11 selected")));
+        f.answer = false;
+        bar.button(QStringLiteral("Open"))->click();
+        QCOMPARE(f.asked, (QStringList{"Open 11 links?", "Open 11 Tabs"}));
+        QVERIFY(f.workspace.opened.isEmpty());
+        QVERIFY(bar.button(QStringLiteral("Mark read")));
+
+        QStringList items;
+        for (QAction* action : bar.moveMenu()->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{"News", "", "New Folder…", "Let Brambin Sort Them"}));
+        bar.moveMenu()->actions().first()->trigger();
+        QCOMPARE(cleared.size(), 1);
+        QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.folder == "News"; }).size(), 12);
+
+        f.store().linkArchive().archive(BulkActions::ids(f.store().links().mid(0, 2)));
+        const QList<SavedLink> two = f.store().links().mid(0, 2);
+        bar.setLinks(two, true);
+        f.asked.clear();
+        bar.button(QStringLiteral("Delete forever"))->click();
+        QCOMPARE(f.asked, (QStringList{"Delete 2 links forever?", "Delete 2 Links Forever"}));
+        QCOMPARE(f.store().links().size(), 12);
+        QVERIFY(unpicked.isEmpty());
+        f.answer = true;
+        bar.button(QStringLiteral("Delete forever"))->click();
+        QCOMPARE(f.store().links().size(), 10);
+        QCOMPARE(unpicked.size(), 1);
+        QCOMPARE(unpicked.first().first().value<QSet<QUuid>>(), BulkActions::ids(two));
+    }
+
+    // The bulk summary draws its texts into a 290-wide column.
+    void bulkSummary()
+    {
+        InspectorFixture f;
+        f.open({f.link("A"), f.link("B")});
+        BulkSummary summary(f.h.store->links(), nullptr);
+        summary.resize(BulkSummary::kWidth, 600);
+        QCOMPARE(summary.width(), 290);
+        QVERIFY(!summary.grab().isNull());
+    }
+};
+
+QTEST_MAIN(TestLinkInspector)
+#include "TestLinkInspector.moc"
