@@ -2,7 +2,6 @@
 
 #include "base/Clock.h"
 #include "base/Graphemes.h"
-#include "base/Prefs.h"
 #include "importexport/BookmarkSource.h"
 #include "store/FolderColors.h"
 #include "store/FolderName.h"
@@ -51,7 +50,7 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
     const bool fromFile = sourceID == BookmarkSource::kFileId;
     const QDateTime now = store.clock().now();
 
-    QList<SavedLink> added;
+    QList<NewLink> added;
     for (const ImportedBookmark& bookmark : bookmarks) {
         // Exact prefix: http and https pass, HTTP in capitals, ftp:, javascript: and place: do not.
         if (!bookmark.url.startsWith(QStringLiteral("http")))
@@ -65,9 +64,11 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
             (keepFolders && !OutsideInput::fits(OutsideInput::Field::Folder, folderName(bookmark, from))))
             continue;
         held.insert(bookmark.url);
-        const QString folder = keepFolders ? folderFor(store, bookmark, from, knownAtStart) : SavedLink::kInbox;
-        SavedLink link = SavedLink::make(bookmark.url, bookmark.title.isEmpty() ? bookmark.url : bookmark.title, folder,
-                                         bookmark.added.value_or(now));
+        NewLink link{.url = bookmark.url,
+                     .title = bookmark.title.isEmpty() ? bookmark.url : bookmark.title,
+                     .folder =
+                         keepFolders ? std::optional(folderFor(store, bookmark, from, knownAtStart)) : std::nullopt,
+                     .savedAt = bookmark.added.value_or(now)};
         if (!fromFile) {
             link.source = from;
             link.sourceID = sourceID;
@@ -75,14 +76,8 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
         added.append(std::move(link));
     }
 
-    store.change([&added](LibraryEdit& edit) {
-        edit.editAll([&added](QList<SavedLink>& links) {
-            links += added;
-            return !added.isEmpty();
-        });
-    });
-    if (!keepFolders && !added.isEmpty() && Prefs::autoSort(store.defaults()))
-        store.sortInBackground(added, true, false);
+    // An Inbox import is handed to filing; a folder-keeping one names every folder and is never filed.
+    store.newLinks().saveAll(added);
     return {int(added.size()), int(bookmarks.size() - added.size())};
 }
 

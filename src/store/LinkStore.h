@@ -7,6 +7,7 @@
 #include "store/LibrarySnapshot.h"
 #include "store/LinkArchive.h"
 #include "store/LinkEdits.h"
+#include "store/NewLinks.h"
 #include "store/Notice.h"
 #include "store/Pins.h"
 #include "store/SavedLink.h"
@@ -97,6 +98,8 @@ public:
     // Opening, read state, notes and moves.
     LinkEdits& edits() { return m_edits; }
     Pins& pins() { return m_pins; }
+    // The one way new links come in: capture, typed addresses, agents and imports.
+    NewLinks& newLinks() { return m_newLinks; }
     const Pins& pins() const { return m_pins; }
     static constexpr qsizetype pinLimit = Pins::kPinLimit;
 
@@ -240,6 +243,7 @@ private:
     LinkArchive m_archive{*this};
     LinkEdits m_edits{*this};
     Pins m_pins{*this};
+    NewLinks m_newLinks{*this};
     LibraryFiles m_files;
 
     QList<SavedLink> m_links;
