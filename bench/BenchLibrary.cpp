@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
+#include "filing/FilingDispatch.h"
 #include "store/LinkStore.h"
 
 #include <QCoreApplication>
@@ -152,6 +153,41 @@ void persistOneChanged(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.fileBytes.size());
 }
 
+// An agent saving into Inbox with filing on (the keyword rule, as without a model): the time until its answer,
+// and with `filed` set the time until filing has written its folder too, which is what the answer used to wait
+// for.
+void agentSave(benchmark::State& state, bool filed)
+{
+    Fixture& f = Fixture::of(int(state.range(0)));
+    FilingDispatch filing(Sorter::Services{}, f.defaults);
+    LinkStore::Services services = f.services();
+    services.filing = &filing;
+    LinkStore store(services);
+    QCoreApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        const QString url = QStringLiteral("https://github.com/agent/saved-%1").arg(++round);
+        const QUuid id = store.saveFromAssistant(url).id;
+        if (!filed)
+            state.PauseTiming();
+        // Filed into a folder, or refused by every folder.
+        while (store.find(id)->isSorting(true))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!filed)
+            state.ResumeTiming();
+    }
+}
+
+void agentSaveAnswered(benchmark::State& state)
+{
+    agentSave(state, false);
+}
+
+void agentSaveFiled(benchmark::State& state)
+{
+    agentSave(state, true);
+}
+
 void load(benchmark::State& state)
 {
     Fixture& f = Fixture::of(int(state.range(0)));
@@ -201,6 +237,8 @@ void referenceDurableWrite(benchmark::State& state)
 BENCHMARK(persistOneChanged)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceDurableWrite)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceEncodeAndWrite)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(agentSaveAnswered)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(agentSaveFiled)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(load)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(referenceReadAndDecode)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
