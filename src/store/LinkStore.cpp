@@ -5,12 +5,9 @@
 #include "base/IsoDate.h"
 #include "base/Prefs.h"
 #include "base/Scheduler.h"
-#include "base/Theme.h"
-#include "store/FeedbackOutbox.h"
 #include "store/Filing.h"
 #include "store/FolderName.h"
 #include "store/LibraryNav.h"
-#include "store/McpHost.h"
 #include "store/Notice.h"
 #include "store/SettingsClock.h"
 #include "store/SyncNotifier.h"
@@ -74,15 +71,13 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
       m_nav(services.nav), m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
       m_files(services.dataDir)
 {
-    if (services.theme)
-        Prefs::applyTheme(m_defaults, *services.theme);
     load();
     s_current = this;
-    start(services);
+    start();
 }
 
 // The steps of creation that may write or that outlive it, in the order they must happen.
-void LinkStore::start(const Services& services)
+void LinkStore::start()
 {
     const QPointer<LinkStore> self(this);
 
@@ -101,11 +96,6 @@ void LinkStore::start(const Services& services)
         if (self)
             self->purgeOldArchive();
     });
-
-    if (services.mcp)
-        services.mcp->attach(this);
-    if (services.outbox)
-        services.outbox->flush();
 }
 
 LinkStore::~LinkStore() = default;

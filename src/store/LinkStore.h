@@ -23,14 +23,11 @@
 
 class Clock;
 class Defaults;
-class FeedbackOutbox;
 class Filing;
 class LibraryNav;
-class McpHost;
 class Scheduler;
 class SettingsClock;
 class SyncNotifier;
-class Theme;
 class Workspace;
 
 // The one store of the application: the saved links and the bookkeeping of the library files. Used on the
@@ -49,21 +46,18 @@ public:
         Scheduler& scheduler;
         QString dataDir;              // where links.json and sync-state.json live
         SyncNotifier* sync = nullptr; // nothing: changes are noted nowhere
-        Theme* theme = nullptr;       // nothing: the appearance is left as it is
         // Each of these may be missing while its subsystem is not there; the store then does without it.
         SettingsClock* settingsClock = nullptr; // folder setting changes are not marked for sync
         Notice* notice = nullptr;
-        McpHost* mcp = nullptr;
-        FeedbackOutbox* outbox = nullptr;
         Filing* filing = nullptr;       // links stay in Inbox
         Workspace* workspace = nullptr; // links are not opened
         LibraryNav* nav = nullptr;      // nothing steers the library window
     };
 
-    // Reads the folder settings, sets the file locations, applies the theme and reads the library files,
-    // writing nothing up to there; becomes current(); then sends the Inbox backlog to filing, purges the
-    // Archive, starts the purge loop, hands itself to the agent server and resends the feedback outbox. Work
-    // that outlives creation holds the store weakly.
+    // Reads the folder settings, sets the file locations and reads the library files, writing nothing up to
+    // there; becomes current(); then sends the Inbox backlog to filing, purges the Archive and starts the purge
+    // loop. Work that outlives creation holds the store weakly. Whatever else reacts to the store (the agent
+    // server, the feedback outbox, the appearance) is wired to it by the application.
     explicit LinkStore(const Services& services, QObject* parent = nullptr);
     ~LinkStore() override;
 
@@ -207,7 +201,7 @@ private:
     // linksChanged() now, or once the change under way is written.
     void notifyLinks();
 
-    void start(const Services& services);
+    void start();
     // persist(); `retry` for the timer's attempt after a failed write, which has no one to tell.
     bool write(bool retry);
     // Records the outcome of a write: the first failure is logged with its reason and retried later.

@@ -74,8 +74,8 @@ bool NewLinks::saveAll(const QList<NewLink>& wanted)
 
 SavedLink NewLinks::make(const NewLink& wanted, const QDateTime& now) const
 {
-    SavedLink link =
-        SavedLink::make(wanted.url, wanted.title, wanted.folder.value_or(SavedLink::kInbox), wanted.savedAt.value_or(now));
+    SavedLink link = SavedLink::make(wanted.url, wanted.title, wanted.folder.value_or(SavedLink::kInbox),
+                                     wanted.savedAt.value_or(now));
     link.source = wanted.source;
     link.sourceID = wanted.sourceID;
     return link;

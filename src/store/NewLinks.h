@@ -36,7 +36,8 @@ class NewLinks
 {
 public:
     // How an address already in the library is met.
-    enum class Lookup {
+    enum class Lookup
+    {
         // The first archived copy comes back; otherwise any copy stops the new link.
         ArchivedFirst,
         // The first copy, archived or not, answers; it comes back when archived.
@@ -57,7 +58,8 @@ public:
 
     struct Outcome
     {
-        enum class Kind {
+        enum class Kind
+        {
             Added,    // a new link, at the front of the library
             Restored, // an archived copy came back
             Found,    // an active copy is there; nothing changed

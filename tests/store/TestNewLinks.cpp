@@ -84,8 +84,8 @@ private slots:
         QTest::newRow("agent, Inbox") << "agent" << QVariant() << QVariant() << inbox << false << false << true;
         QTest::newRow("agent, sorting by site")
             << "agent" << QVariant() << QVariant(false) << inbox << false << false << true;
-        QTest::newRow("agent, no sorting") << "agent" << QVariant(false) << QVariant() << inbox << false << false
-                                           << false;
+        QTest::newRow("agent, no sorting")
+            << "agent" << QVariant(false) << QVariant() << inbox << false << false << false;
         QTest::newRow("agent, a folder") << "agent" << QVariant() << QVariant() << dev << false << false << false;
         QTest::newRow("import, Inbox") << "import" << QVariant() << QVariant() << inbox << false << false << true;
         QTest::newRow("import, no sorting")
