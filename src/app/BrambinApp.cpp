@@ -13,6 +13,7 @@
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
 #include "store/LinkStore.h"
+#include "store/Workspace.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
 #include "toasts/NoticeModel.h"
@@ -74,12 +75,13 @@ BrambinApp::BrambinApp(const Platform& platform)
     services.settingsClock = &m_settingsClock;
     services.notice = m_notices.get();
     services.filing = &m_filing;
-    services.workspace = platform.workspace;
-    services.nav = &m_nav;
     services.sync = m_sync.get();
     m_store = std::make_unique<LinkStore>(services);
     // Agents are served and waiting feedback is resent once the library is read and its backlog handed out.
     m_agents.attach(m_store.get());
+    m_nav.follow(*m_store);
+    if (platform.workspace)
+        platform.workspace->follow(*m_store);
     m_feedback->flush();
     QObject::connect(m_store.get(), &LinkStore::clearedAll, m_previews.get(), &Previews::clear);
     // Typed addresses are named by their page title.

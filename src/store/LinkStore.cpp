@@ -7,7 +7,6 @@
 #include "base/Scheduler.h"
 #include "store/Filing.h"
 #include "store/FolderName.h"
-#include "store/LibraryNav.h"
 #include "store/Notice.h"
 #include "store/SettingsClock.h"
 #include "store/SyncNotifier.h"
@@ -67,8 +66,8 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
       m_sync(orStandIn<NoSyncNotifier>(services.sync)),
       m_settingsClock(orStandIn<NoSettingsClock>(services.settingsClock)),
-      m_notice(*this, orStandIn<NoNotice>(services.notice)), m_filing(services.filing), m_workspace(services.workspace),
-      m_nav(services.nav), m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
+      m_notice(*this, orStandIn<NoNotice>(services.notice)), m_filing(services.filing),
+      m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
       m_files(services.dataDir)
 {
     load();
@@ -446,6 +445,5 @@ const SavedLink* LinkStore::find(const QUuid& id) const
 
 void LinkStore::view(SavedLink link)
 {
-    if (m_nav)
-        m_nav->setViewing(link.id);
+    emit viewRequested(link.id);
 }

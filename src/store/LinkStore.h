@@ -24,11 +24,9 @@
 class Clock;
 class Defaults;
 class Filing;
-class LibraryNav;
 class Scheduler;
 class SettingsClock;
 class SyncNotifier;
-class Workspace;
 
 // The one store of the application: the saved links and the bookkeeping of the library files. Used on the
 // main thread only. Every operation that changes the links goes through change(), which runs the edit, then
@@ -49,9 +47,7 @@ public:
         // Each of these may be missing while its subsystem is not there; the store then does without it.
         SettingsClock* settingsClock = nullptr; // folder setting changes are not marked for sync
         Notice* notice = nullptr;
-        Filing* filing = nullptr;       // links stay in Inbox
-        Workspace* workspace = nullptr; // links are not opened
-        LibraryNav* nav = nullptr;      // nothing steers the library window
+        Filing* filing = nullptr; // links stay in Inbox
     };
 
     // Reads the folder settings, sets the file locations and reads the library files, writing nothing up to
@@ -157,18 +153,20 @@ public:
     Scheduler& scheduler() const { return m_scheduler; }
     // When the synced folder settings last changed, for the sync merge.
     SettingsClock& settingsClock() const { return m_settingsClock; }
-    // Where links are opened; nothing while links cannot be opened.
-    Workspace* workspace() const { return m_workspace; }
-    // The library window's navigation; nothing while no window is steered.
-    LibraryNav* nav() const { return m_nav; }
 
 signals:
     void unsavedChanged();
     void summarisingChanged();
     void linksChanged();
     void tombstonesChanged();
-    // The fresh start cleared the library: whatever is kept about its links elsewhere (previews) goes too.
+    // The fresh start cleared the library: whatever is kept about its links elsewhere (previews) goes too, and
+    // the library window shows the Inbox.
     void clearedAll();
+    // view() asks for the link to be shown in the built-in viewer.
+    void viewRequested(const QUuid& id);
+    // A link is to be opened: in the application `bundleId` names when it is installed, else with the
+    // desktop's default handler. Nothing opens links while nobody follows this.
+    void openRequested(const QUrl& url, const std::optional<QString>& bundleId);
 
 protected:
     // The steps change() is made of, open to tests that take them one by one.
@@ -229,8 +227,6 @@ private:
     SettingsClock& m_settingsClock;
     mutable ConfirmingNotice m_notice;
     Filing* m_filing;
-    Workspace* m_workspace;
-    LibraryNav* m_nav;
     FolderSettings m_folderSettings;
     FolderColors m_folderColors;
     Folders m_folders{*this};
