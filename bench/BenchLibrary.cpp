@@ -193,6 +193,41 @@ void noteKeystroke(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.fileBytes.size());
 }
 
+// An agent saving into Inbox with filing on (the keyword rule, as without a model): the time until its answer,
+// and with `filed` set the time until filing has written its folder too, which is what the answer used to wait
+// for.
+void agentSave(benchmark::State& state, bool filed)
+{
+    Fixture& f = Fixture::of(int(state.range(0)));
+    FilingDispatch filing(Sorter::Services{}, f.defaults);
+    LinkStore::Services services = f.services();
+    services.filing = &filing;
+    LinkStore store(services);
+    QCoreApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        const QString url = QStringLiteral("https://github.com/agent/saved-%1").arg(++round);
+        const QUuid id = store.saveFromAssistant(url).id;
+        if (!filed)
+            state.PauseTiming();
+        // Filed into a folder, or refused by every folder.
+        while (store.find(id)->isSorting(true))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!filed)
+            state.ResumeTiming();
+    }
+}
+
+void agentSaveAnswered(benchmark::State& state)
+{
+    agentSave(state, false);
+}
+
+void agentSaveFiled(benchmark::State& state)
+{
+    agentSave(state, true);
+}
+
 void load(benchmark::State& state)
 {
     Fixture& f = Fixture::of(int(state.range(0)));
@@ -461,6 +496,9 @@ int measureMemory(int argc, char** argv)
     qInfo().noquote() << QStringLiteral("after the first save: %1").arg(memoryNow());
     return 0;
 }
+
+BENCHMARK(agentSaveAnswered)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(agentSaveFiled)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/PopoverBridge.h"
+#include "base/Prefs.h"
 #include "base/RenameMigration.h"
 #include "capture/CaptureController.h"
 #include "design/Design.h"
@@ -20,6 +21,7 @@
 #include "settings/view/UpdatePrompts.h"
 #include "sidebar/view/AppIcon.h"
 #include "store/LinkStore.h"
+#include "store/Workspace.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
 #include "toasts/NoticeModel.h"
@@ -77,17 +79,21 @@ BrambinApp::BrambinApp(const Platform& platform)
 
     // The store comes before every other launch step, whatever the presence setting, because the purge and
     // the agent server start with it, and capture with the shortcut right after it.
+    // The appearance is set before the library is read, as it was stored.
+    if (m_design)
+        Prefs::applyTheme(m_defaults, *m_design);
     LinkStore::Services services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir()};
     services.settingsClock = &m_settingsClock;
-    services.mcp = &m_agents;
     services.notice = m_notices.get();
-    services.outbox = m_feedback.get();
     services.filing = &m_filing;
-    services.workspace = platform.workspace;
-    services.nav = &m_nav;
     services.sync = m_sync.get();
-    services.theme = m_design.get();
     m_store = std::make_unique<LinkStore>(services);
+    // Agents are served and waiting feedback is resent once the library is read and its backlog handed out.
+    m_agents.attach(m_store.get());
+    m_nav.follow(*m_store);
+    if (platform.workspace)
+        platform.workspace->follow(*m_store);
+    m_feedback->flush();
     QObject::connect(m_store.get(), &LinkStore::clearedAll, m_previews.get(), &Previews::clear);
     // Typed addresses are named by their page title.
     CaptureController::Services capture{*m_store, m_defaults, m_clock, m_scheduler};

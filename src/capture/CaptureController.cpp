@@ -4,7 +4,6 @@
 
 #include "base/Clock.h"
 #include "base/Defaults.h"
-#include "base/HostText.h"
 #include "base/KeyGlyphs.h"
 #include "base/Prefs.h"
 #include "base/ReviewAsk.h"
@@ -232,16 +231,27 @@ void CaptureController::finishCapture(const Tab& tab, const QString& bundleId)
     const QString pluckSound = Prefs::pluckSound(m_defaults);
     const bool showBubble = Prefs::showBubble(m_defaults);
 
-    const auto archived = std::find_if(m_store.links().cbegin(), m_store.links().cend(), [&tab](const SavedLink& link) {
-        return link.url == tab.url && link.archivedAt;
-    });
-    if (archived != m_store.links().cend()) {
-        const QUuid id = archived->id;
-        if (!m_store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.archivedAt.reset(); }); })) {
-            unsavedPluck(tab);
-            return;
-        }
-        m_sounds.play(SoundPlayer::named(pluckSound));
+    const QString name = runningBrowserName(bundleId);
+    const NewLinks::Outcome outcome =
+        m_store.newLinks().save({.url = tab.url,
+                                 .title = tab.title,
+                                 .source = name.isEmpty() ? std::nullopt : std::optional(name),
+                                 .sourceID = bundleId},
+                                {.lookup = NewLinks::Lookup::ArchivedFirst, .preview = previewer(), .summary = true});
+    using Kind = NewLinks::Outcome::Kind;
+    if (!outcome.written) {
+        unsavedPluck(tab);
+        return;
+    }
+    if (outcome.kind == Kind::Found) {
+        if (pluckSound != QLatin1String("off"))
+            m_sounds.play(Sound::Tap);
+        if (showBubble)
+            m_toast.show({QStringLiteral("check-circle-duotone"), QStringLiteral("Already plucked"), tab.title, {}});
+        return;
+    }
+    m_sounds.play(SoundPlayer::named(pluckSound));
+    if (outcome.kind == Kind::Restored) {
         if (showBubble)
             m_toast.show({QStringLiteral("arrow-counter-clockwise-duotone"),
                           QStringLiteral("Back from the Archive"),
@@ -249,42 +259,23 @@ void CaptureController::finishCapture(const Tab& tab, const QString& bundleId)
                           {}});
         return;
     }
-
-    const bool saved = std::any_of(m_store.links().cbegin(), m_store.links().cend(),
-                                   [&tab](const SavedLink& link) { return link.url == tab.url; });
-    if (saved) {
-        if (pluckSound != QLatin1String("off"))
-            m_sounds.play(Sound::Tap);
-        if (showBubble)
-            m_toast.show({QStringLiteral("check-circle-duotone"), QStringLiteral("Already plucked"), tab.title, {}});
-        return;
-    }
-
-    SavedLink link = SavedLink::make(tab.url, tab.title, SavedLink::kInbox, m_clock.now());
-    if (const QString name = runningBrowserName(bundleId); !name.isEmpty())
-        link.source = name;
-    link.sourceID = bundleId;
-    const bool written = m_store.change([&link](LibraryEdit& edit) { edit.prepend(link); });
-    if (m_previews)
-        m_previews->request(tab.url);
-    // With both switches on, the filing run writes the summary along with its answer.
-    if (!(Prefs::autoSort(m_defaults) && Prefs::aiSorting(m_defaults)))
-        m_store.summarise(link);
-    if (!written) {
-        unsavedPluck(tab);
-    } else {
-        m_sounds.play(SoundPlayer::named(pluckSound));
-        ReviewAsk::notePluck(m_defaults, m_clock);
-    }
-    if (written && showBubble) {
+    ReviewAsk::notePluck(m_defaults, m_clock);
+    if (showBubble) {
         // The toast may outlive the store.
         const QPointer<LinkStore> store(&m_store);
-        m_toast.show({Prefs::menuIconName(m_defaults), QStringLiteral("Plucked!"), tab.title, [store, link] {
-                          if (store)
-                              store->linkArchive().deleteLink(link);
-                      }});
+        m_toast.show(
+            {Prefs::menuIconName(m_defaults), QStringLiteral("Plucked!"), tab.title, [store, link = outcome.link] {
+                 if (store)
+                     store->linkArchive().deleteLink(link);
+             }});
     }
-    m_store.sortInBackground({link}, true, false);
+}
+
+std::function<void(const QString&)> CaptureController::previewer() const
+{
+    if (!m_previews)
+        return {};
+    return [previews = m_previews](const QString& url) { previews->request(url); };
 }
 
 void CaptureController::addLink(const QString& text, std::function<void(std::optional<QString>)> done)
@@ -312,27 +303,17 @@ void CaptureController::addLink(const QString& text, std::function<void(std::opt
         titled(std::nullopt);
 }
 
-// The list is read afresh: while the title was fetched the same address may have been saved another way.
+// The library is looked through afresh: while the title was fetched the same address may have been saved
+// another way.
 void CaptureController::addTitledLink(const QString& address, const std::optional<QString>& title,
                                       const std::function<void(std::optional<QString>)>& done)
 {
-    const auto same = std::find_if(m_store.links().cbegin(), m_store.links().cend(),
-                                   [&address](const SavedLink& link) { return link.url == address; });
-    if (same != m_store.links().cend()) {
-        const QUuid id = same->id;
-        m_store.change([&](LibraryEdit& edit) { edit.edit(id, [](SavedLink& l) { l.archivedAt.reset(); }); });
-        done(std::nullopt);
-        return;
-    }
-    const QString name = title && !title->isEmpty() ? *title : HostText::displayHost(address);
-    const SavedLink link = SavedLink::make(address, name, SavedLink::kInbox, m_clock.now());
-    m_store.change([&link](LibraryEdit& edit) { edit.prepend(link); });
-    if (m_previews)
-        m_previews->request(address);
-    m_store.sortInBackground({link}, true, false);
-    // With both switches on, the filing run writes the summary along with its answer.
-    if (!Prefs::autoSort(m_defaults) || !Prefs::aiSorting(m_defaults))
-        m_store.summarise(link);
-    m_store.notice().show(Prefs::menuIconName(m_defaults), QStringLiteral("Saved “") + name + QStringLiteral("”"), {});
+    const NewLinks::Outcome outcome =
+        m_store.newLinks().save({.url = address, .title = NewLink::titleOrHost(title, address)},
+                                {.lookup = NewLinks::Lookup::FirstCopy, .preview = previewer(), .summary = true});
+    // A failed write has been told by the store's notice, which stands in for any confirmation.
+    if (outcome.kind == NewLinks::Outcome::Kind::Added)
+        m_store.notice().show(Prefs::menuIconName(m_defaults),
+                              QStringLiteral("Saved “") + outcome.link.title + QStringLiteral("”"), {});
     done(std::nullopt);
 }

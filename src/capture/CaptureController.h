@@ -95,6 +95,8 @@ private:
     bool registerShortcut(quint32 code, quint32 modifiers);
     // The name of the running browser; empty when it does not run.
     QString runningBrowserName(const QString& bundleId) const;
+    // What queues a new link's preview; nothing without previews.
+    std::function<void(const QString&)> previewer() const;
     void addTitledLink(const QString& address, const std::optional<QString>& title,
                        const std::function<void(std::optional<QString>)>& done);
 

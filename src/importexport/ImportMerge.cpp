@@ -3,7 +3,6 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/Graphemes.h"
-#include "base/Prefs.h"
 #include "importexport/BookmarkSource.h"
 #include "store/FolderColors.h"
 #include "store/FolderName.h"
@@ -142,7 +141,7 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
     const bool fromFile = sourceID == BookmarkSource::kFileId;
     const QDateTime now = store.clock().now();
 
-    QList<SavedLink> added;
+    QList<NewLink> added;
     for (const ImportedBookmark& bookmark : bookmarks) {
         // Exact prefix: http and https pass, HTTP in capitals, ftp:, javascript: and place: do not.
         if (!bookmark.url.startsWith(QStringLiteral("http")))
@@ -156,9 +155,10 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
             (keepFolders && !OutsideInput::fits(OutsideInput::Field::Folder, folderName(bookmark, from))))
             continue;
         held.insert(bookmark.url);
-        const QString folder = keepFolders ? folders->folderFor(bookmark) : SavedLink::kInbox;
-        SavedLink link = SavedLink::make(bookmark.url, bookmark.title.isEmpty() ? bookmark.url : bookmark.title, folder,
-                                         bookmark.added.value_or(now));
+        NewLink link{.url = bookmark.url,
+                     .title = bookmark.title.isEmpty() ? bookmark.url : bookmark.title,
+                     .folder = keepFolders ? std::optional(folders->folderFor(bookmark)) : std::nullopt,
+                     .savedAt = bookmark.added.value_or(now)};
         if (!fromFile) {
             link.source = from;
             link.sourceID = sourceID;
@@ -168,13 +168,7 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
     if (folders)
         folders->finish();
 
-    store.change([&added](LibraryEdit& edit) {
-        edit.editAll([&added](QList<SavedLink>& links) {
-            links += added;
-            return !added.isEmpty();
-        });
-    });
-    if (!keepFolders && !added.isEmpty() && Prefs::autoSort(store.defaults()))
-        store.sortInBackground(added, true, false);
+    // An Inbox import is handed to filing; a folder-keeping one names every folder and is never filed.
+    store.newLinks().saveAll(added);
     return {int(added.size()), int(bookmarks.size() - added.size())};
 }

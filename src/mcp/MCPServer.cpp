@@ -201,6 +201,9 @@ void MCPServer::send(QTcpSocket* socket, const HTTPResponse& response)
     connection.answered = true;
     connection.reader = HTTPRequestReader();
     socket->write(response.bytes());
+    // Hands the answer to the system now, not on the next turn of the event loop: work a tool queued for
+    // after its answer (filing a saved link) must not hold the answer back.
+    socket->flush();
     // Closes once everything written has gone out; `disconnected` then drops the connection.
     socket->disconnectFromHost();
 }

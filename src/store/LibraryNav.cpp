@@ -1,5 +1,14 @@
 #include "store/LibraryNav.h"
 
+#include "store/LinkStore.h"
+
+void LibraryNav::follow(const LinkStore& store)
+{
+    connect(&store, &LinkStore::viewRequested, this, [this](const QUuid& id) { setViewing(id); });
+    connect(&store, &LinkStore::clearedAll, this,
+            [this] { setSection(LibrarySection::fixed(LibrarySection::Kind::Inbox)); });
+}
+
 void LibraryNav::setSection(const LibrarySection& section)
 {
     if (section == m_section)

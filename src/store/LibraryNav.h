@@ -7,14 +7,19 @@
 #include <QUuid>
 #include <optional>
 
+class LinkStore;
+
 // The library window's navigation state: which section it shows and which link the built-in viewer shows.
-// The popover, the menu commands, the settings and the store steer the window by writing here; the window
-// reads it. Each setter notifies only when the value really changes. Main thread only.
+// The popover, the menu commands and the settings steer the window by writing here, and it follows the store; the
+// window reads it. Each setter notifies only when the value really changes. Main thread only.
 class LibraryNav : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // Follows the store from now on: the link it is asked to view, and the Inbox after a fresh start.
+    void follow(const LinkStore& store);
 
     const LibrarySection& section() const { return m_section; }
     void setSection(const LibrarySection& section);

@@ -3,7 +3,6 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/Prefs.h"
-#include "store/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
 
@@ -161,7 +160,5 @@ void LinkArchive::clearAll()
     m_store.folderColors().reset();
     emit m_store.clearedAll();
     m_store.defaults().remove(QStringLiteral("nappingBannerDismissed"));
-    if (LibraryNav* nav = m_store.nav())
-        nav->setSection(LibrarySection::fixed(LibrarySection::Kind::Inbox));
     m_store.notice().show(kRestoreIcon, QStringLiteral("Fresh start: your links and folders are cleared"), {});
 }

@@ -7,7 +7,6 @@
 #include "store/FolderSettings.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
-#include "store/Workspace.h"
 
 #include <QHash>
 #include <QPointer>
@@ -36,13 +35,7 @@ void LinkEdits::open(SavedLink link)
     const auto url = openableUrl(link.url);
     if (!url)
         return;
-    Workspace* workspace = m_store.workspace();
-    if (workspace) {
-        const bool inSource = Prefs::openInSource(m_store.defaults()) && link.sourceID &&
-                              workspace->openInApplication(*url, *link.sourceID);
-        if (!inSource)
-            workspace->open(*url);
-    }
+    emit m_store.openRequested(*url, Prefs::openInSource(m_store.defaults()) ? link.sourceID : std::nullopt);
     const QDateTime now = m_store.clock().now();
     m_store.change(
         [&](LibraryEdit& edit) { return edit.edit(link.id, [&](SavedLink& stored) { stored.openedAt = now; }); });

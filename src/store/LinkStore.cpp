@@ -5,12 +5,8 @@
 #include "base/IsoDate.h"
 #include "base/Prefs.h"
 #include "base/Scheduler.h"
-#include "base/Theme.h"
-#include "store/FeedbackOutbox.h"
 #include "store/Filing.h"
 #include "store/FolderName.h"
-#include "store/LibraryNav.h"
-#include "store/McpHost.h"
 #include "store/Notice.h"
 #include "store/SettingsClock.h"
 #include "store/SyncNotifier.h"
@@ -70,19 +66,17 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
       m_sync(orStandIn<NoSyncNotifier>(services.sync)),
       m_settingsClock(orStandIn<NoSettingsClock>(services.settingsClock)),
-      m_notice(*this, orStandIn<NoNotice>(services.notice)), m_filing(services.filing), m_workspace(services.workspace),
-      m_nav(services.nav), m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
+      m_notice(*this, orStandIn<NoNotice>(services.notice)), m_filing(services.filing),
+      m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
       m_files(services.dataDir)
 {
-    if (services.theme)
-        Prefs::applyTheme(m_defaults, *services.theme);
     load();
     s_current = this;
-    start(services);
+    start();
 }
 
 // The steps of creation that may write or that outlive it, in the order they must happen.
-void LinkStore::start(const Services& services)
+void LinkStore::start()
 {
     const QPointer<LinkStore> self(this);
 
@@ -101,11 +95,6 @@ void LinkStore::start(const Services& services)
         if (self)
             self->purgeOldArchive();
     });
-
-    if (services.mcp)
-        services.mcp->attach(this);
-    if (services.outbox)
-        services.outbox->flush();
 }
 
 // Nothing filed or changed during the write delay is lost when the application quits.
@@ -513,6 +502,5 @@ qsizetype LinkStore::indexOf(const QUuid& id, qsizetype near) const
 
 void LinkStore::view(SavedLink link)
 {
-    if (m_nav)
-        m_nav->setViewing(link.id);
+    emit viewRequested(link.id);
 }

@@ -7,6 +7,7 @@
 #include "store/LibrarySnapshot.h"
 #include "store/LinkArchive.h"
 #include "store/LinkEdits.h"
+#include "store/NewLinks.h"
 #include "store/Notice.h"
 #include "store/Pins.h"
 #include "store/SavedLink.h"
@@ -22,15 +23,10 @@
 
 class Clock;
 class Defaults;
-class FeedbackOutbox;
 class Filing;
-class LibraryNav;
-class McpHost;
 class Scheduler;
 class SettingsClock;
 class SyncNotifier;
-class Theme;
-class Workspace;
 
 // The one store of the application: the saved links and the bookkeeping of the library files. Used on the
 // main thread only. Every operation that changes the links goes through change(), which runs the edit, then
@@ -48,21 +44,16 @@ public:
         Scheduler& scheduler;
         QString dataDir;              // where links.json and sync-state.json live
         SyncNotifier* sync = nullptr; // nothing: changes are noted nowhere
-        Theme* theme = nullptr;       // nothing: the appearance is left as it is
         // Each of these may be missing while its subsystem is not there; the store then does without it.
         SettingsClock* settingsClock = nullptr; // folder setting changes are not marked for sync
         Notice* notice = nullptr;
-        McpHost* mcp = nullptr;
-        FeedbackOutbox* outbox = nullptr;
-        Filing* filing = nullptr;       // links stay in Inbox
-        Workspace* workspace = nullptr; // links are not opened
-        LibraryNav* nav = nullptr;      // nothing steers the library window
+        Filing* filing = nullptr; // links stay in Inbox
     };
 
-    // Reads the folder settings, sets the file locations, applies the theme and reads the library files,
-    // writing nothing up to there; becomes current(); then sends the Inbox backlog to filing, purges the
-    // Archive, starts the purge loop, hands itself to the agent server and resends the feedback outbox. Work
-    // that outlives creation holds the store weakly.
+    // Reads the folder settings, sets the file locations and reads the library files, writing nothing up to
+    // there; becomes current(); then sends the Inbox backlog to filing, purges the Archive and starts the purge
+    // loop. Work that outlives creation holds the store weakly. Whatever else reacts to the store (the agent
+    // server, the feedback outbox, the appearance) is wired to it by the application.
     explicit LinkStore(const Services& services, QObject* parent = nullptr);
     ~LinkStore() override;
 
@@ -105,6 +96,8 @@ public:
     // Opening, read state, notes and moves.
     LinkEdits& edits() { return m_edits; }
     Pins& pins() { return m_pins; }
+    // The one way new links come in: capture, typed addresses, agents and imports.
+    NewLinks& newLinks() { return m_newLinks; }
     const Pins& pins() const { return m_pins; }
     static constexpr qsizetype pinLimit = Pins::kPinLimit;
 
@@ -174,18 +167,20 @@ public:
     Scheduler& scheduler() const { return m_scheduler; }
     // When the synced folder settings last changed, for the sync merge.
     SettingsClock& settingsClock() const { return m_settingsClock; }
-    // Where links are opened; nothing while links cannot be opened.
-    Workspace* workspace() const { return m_workspace; }
-    // The library window's navigation; nothing while no window is steered.
-    LibraryNav* nav() const { return m_nav; }
 
 signals:
     void unsavedChanged();
     void summarisingChanged();
     void linksChanged();
     void tombstonesChanged();
-    // The fresh start cleared the library: whatever is kept about its links elsewhere (previews) goes too.
+    // The fresh start cleared the library: whatever is kept about its links elsewhere (previews) goes too, and
+    // the library window shows the Inbox.
     void clearedAll();
+    // view() asks for the link to be shown in the built-in viewer.
+    void viewRequested(const QUuid& id);
+    // A link is to be opened: in the application `bundleId` names when it is installed, else with the
+    // desktop's default handler. Nothing opens links while nobody follows this.
+    void openRequested(const QUrl& url, const std::optional<QString>& bundleId);
 
 protected:
     // The steps change() is made of, open to tests that take them one by one.
@@ -218,7 +213,7 @@ private:
     // linksChanged() now, or once the change under way is written.
     void notifyLinks();
 
-    void start(const Services& services);
+    void start();
     // persist(); `retry` for the timer's attempt after a failed write, which has no one to tell.
     bool write(bool retry);
     // Records the outcome of a write: the first failure is logged with its reason and retried later.
@@ -246,14 +241,13 @@ private:
     SettingsClock& m_settingsClock;
     mutable ConfirmingNotice m_notice;
     Filing* m_filing;
-    Workspace* m_workspace;
-    LibraryNav* m_nav;
     FolderSettings m_folderSettings;
     FolderColors m_folderColors;
     Folders m_folders{*this};
     LinkArchive m_archive{*this};
     LinkEdits m_edits{*this};
     Pins m_pins{*this};
+    NewLinks m_newLinks{*this};
     LibraryFiles m_files;
 
     QList<SavedLink> m_links;

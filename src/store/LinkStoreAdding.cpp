@@ -1,9 +1,5 @@
 // Links AI agents save.
 #include "base/AppError.h"
-#include "base/Clock.h"
-#include "base/Defaults.h"
-#include "base/HostText.h"
-#include "base/Prefs.h"
 #include "store/FolderName.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
@@ -25,30 +21,21 @@ SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<Q
         throw AppError(QStringLiteral("url must be an http(s) address"));
 
     // An agent saving what is already there gets it back as it is, wherever it asked to put it.
-    const auto same =
-        std::find_if(m_links.cbegin(), m_links.cend(), [&url](const SavedLink& link) { return link.url == url; });
-    if (same != m_links.cend()) {
-        const QUuid id = same->id;
-        if (same->archivedAt &&
-            !change([&](Edit& edit) { edit.edit(id, [](SavedLink& link) { link.archivedAt.reset(); }); }))
-            throw AppError(unsavedMessage());
-        return *find(id);
-    }
-
-    if (folder && !folderNames().contains(*folder))
-        throw AppError(QStringLiteral("No folder called ") + *folder + QStringLiteral(". Use list_folders."));
-
-    SavedLink link = SavedLink::make(url, title && !title->isEmpty() ? *title : HostText::displayHost(url),
-                                     folder.value_or(SavedLink::kInbox), m_clock.now());
-    link.source = QStringLiteral("AI assistant");
-    const bool written = change([&link](Edit& edit) { edit.prepend(link); });
-    const SavedLink stored = m_links.first();
-    if (!folder)
-        sortInBackground({stored}, true, false);
-    // The link stays in the library and is written by the next successful write, but the agent must not
+    NewLinks::Options options;
+    options.admit = [this, &folder] {
+        if (folder && !folderNames().contains(*folder))
+            throw AppError(QStringLiteral("No folder called ") + *folder + QStringLiteral(". Use list_folders."));
+    };
+    const NewLinks::Outcome outcome = m_newLinks.save({.url = url,
+                                                       .title = NewLink::titleOrHost(title, url),
+                                                       .folder = folder,
+                                                       .source = QStringLiteral("AI assistant")},
+                                                      options);
+    // A new link stays in the library and is written by the next successful write, but the agent must not
     // take it as stored.
-    if (!written)
+    if (!outcome.written)
         throw AppError(unsavedMessage());
-    m_notice.show(QStringLiteral("brain-duotone"), QStringLiteral("Your AI assistant saved a link"), {});
-    return stored;
+    if (outcome.kind == NewLinks::Outcome::Kind::Added)
+        m_notice.show(QStringLiteral("brain-duotone"), QStringLiteral("Your AI assistant saved a link"), {});
+    return outcome.link;
 }

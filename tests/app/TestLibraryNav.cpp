@@ -1,4 +1,5 @@
 #include "store/LibraryNav.h"
+#include "support/StoreHarness.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -46,6 +47,21 @@ private slots:
         nav.setNewFolderFor(std::nullopt);
         QCOMPARE(newFolder.count(), 2);
         QCOMPARE(viewing.count(), 2);
+    }
+
+    // Following the store, the viewer shows the link the store is asked to view, and a fresh start shows the
+    // Inbox.
+    void followsTheStore()
+    {
+        StoreHarness h;
+        const SavedLink link = StoreHarness::link(QStringLiteral("a"), QStringLiteral("Dev"));
+        h.writeLinks({link});
+        LibraryNav nav;
+        nav.follow(h.open());
+        h.store->view(link);
+        QCOMPARE(nav.viewing(), link.id);
+        h.store->linkArchive().clearAll();
+        QCOMPARE(nav.section(), LibrarySection::fixed(LibrarySection::Kind::Inbox));
     }
 };
 

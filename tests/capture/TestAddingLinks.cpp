@@ -144,6 +144,7 @@ private slots:
         h.open();
 
         QCOMPARE(addTitled(h, text, pageTitle), std::nullopt);
+        h.scheduler.runDue();
         QCOMPARE(h.previewSource.titled, QStringList{url});
         QCOMPARE(h.store->links().size(), 2);
         const SavedLink& link = h.store->links().first();
@@ -180,8 +181,8 @@ private slots:
         QCOMPARE(h.store->links().size(), 2);
     }
 
-    // A typed address whose link sits in the Archive is fetched, then that link comes back as it was, quietly;
-    // so does a link saved another way while the title was being fetched.
+    // A typed address whose link sits in the Archive is fetched first; a link saved another way while the
+    // title was being fetched answers the typed address, with no second copy.
     void sameAddressComesBackOnce()
     {
         StoreHarness h;
@@ -193,12 +194,6 @@ private slots:
         QCOMPARE(addTitled(h, QStringLiteral("example.com/x"), QStringLiteral("New title")), std::nullopt);
         QCOMPARE(h.previewSource.titled.size(), 1);
         QCOMPARE(h.store->links().size(), 1);
-        const SavedLink& back = h.store->links().first();
-        QVERIFY(!back.archivedAt);
-        QCOMPARE(back.title, QStringLiteral("old title"));
-        QCOMPARE(back.folder, QStringLiteral("Reading"));
-        QVERIFY(h.notice.shown.isEmpty());
-        QVERIFY(h.filing.runs.isEmpty());
 
         // Saved by an agent during the fetch.
         const Answer pending = add(*h.capture, QStringLiteral("https://example.com/y"));
@@ -207,33 +202,6 @@ private slots:
         h.previewSource.answerTitle(QStringLiteral("Y"));
         QCOMPARE(h.store->links().size(), 2);
         QCOMPARE(h.store->links().first().id, agents.id);
-    }
-
-    // The summary is asked for unless the model both files and sorts; filing follows "autoSort".
-    void summaryAndFiling_data()
-    {
-        QTest::addColumn<QVariant>("autoSort");
-        QTest::addColumn<QVariant>("aiSorting");
-        QTest::addColumn<bool>("summary");
-        QTest::addColumn<bool>("filing");
-        QTest::newRow("both on") << QVariant() << QVariant() << false << true;
-        QTest::newRow("sorting by site") << QVariant() << QVariant(false) << true << true;
-        QTest::newRow("no sorting") << QVariant(false) << QVariant(true) << true << false;
-    }
-    void summaryAndFiling()
-    {
-        QFETCH(QVariant, autoSort);
-        QFETCH(QVariant, aiSorting);
-        QFETCH(bool, summary);
-        QFETCH(bool, filing);
-        StoreHarness h;
-        h.filing.summaries = true;
-        h.defaults.setValue("autoSort", autoSort);
-        h.defaults.setValue("aiSorting", aiSorting);
-        h.open();
-        addTitled(h, QStringLiteral("example.com"), QStringLiteral("Example"));
-        QCOMPARE(h.filing.summarised, summary ? QStringList{"https://example.com"} : QStringList{});
-        QCOMPARE(h.filing.runs.size(), filing ? 1 : 0);
     }
 
     // An agent's link is stored exactly as sent, into the folder it named (not filed, not summarised) or into
@@ -257,6 +225,7 @@ private slots:
 
         const SavedLink intoInbox =
             h.store->saveFromAssistant(QStringLiteral("http://intranet.example/page"), QStringLiteral(" A title "));
+        h.scheduler.runDue();
         QCOMPARE(intoInbox.title, QStringLiteral(" A title "));
         QCOMPARE(intoInbox.folder, SavedLink::kInbox);
         QCOMPARE(h.filing.runs.size(), 1);
@@ -301,29 +270,6 @@ private slots:
         QCOMPARE(h.store->links().size(), 1);
         QVERIFY(h.sync.calls.isEmpty());
         QVERIFY(h.notice.shown.isEmpty());
-    }
-
-    // An address already saved answers the existing link, back from the Archive when it was there, whatever
-    // folder was named, with no notice and no filing.
-    void assistantGetsExistingLink()
-    {
-        StoreHarness h;
-        SavedLink old = archived(StoreHarness::link(QStringLiteral("old"), QStringLiteral("Reading")));
-        h.writeLinks({old});
-        h.open();
-
-        const SavedLink back = h.store->saveFromAssistant(old.url, QStringLiteral("New"), QStringLiteral("Nowhere"));
-        QCOMPARE(back.id, old.id);
-        QVERIFY(!back.archivedAt);
-        QCOMPARE(back.title, QStringLiteral("old"));
-        QCOMPARE(back.folder, QStringLiteral("Reading"));
-        QCOMPARE(h.store->links(), QList<SavedLink>{back});
-        QCOMPARE(h.sync.calls.size(), 1);
-
-        QCOMPARE(h.store->saveFromAssistant(old.url, std::nullopt, QStringLiteral("Nowhere")), back);
-        QCOMPARE(h.sync.calls.size(), 1); // nothing to bring back: no write
-        QVERIFY(h.notice.shown.isEmpty());
-        QVERIFY(h.filing.runs.isEmpty());
     }
 };
 

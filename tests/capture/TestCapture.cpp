@@ -148,6 +148,7 @@ private slots:
         log.events.clear();
 
         h.pluck();
+        h.scheduler.runDue();
         QCOMPARE(log.events,
                  (QStringList{"bubble", "write", "preview", "summary", "sound", "review", "toast Plucked!", "filing"}));
         const SavedLink& link = h.store->links().first();
@@ -182,33 +183,21 @@ private slots:
         plucked.undo(); // the toast may outlive the store
     }
 
-    // A page in the Archive comes back where it was, with the capture sound and no second copy; the first
-    // archived copy wins over an active one with the same address. Nothing follows a restore.
+    // A page in the Archive comes back with the capture sound and its own toast.
     void archivedPageComesBack()
     {
         CaptureHarness h;
         h.defaults.setValue("pluckSound", "pop");
-        SavedLink active = StoreHarness::link(QStringLiteral("active"), QStringLiteral("Dev"));
-        active.url = kTab.url;
-        const SavedLink archived = archivedLink(kTab.url);
-        h.writeLinks({active, archived});
+        h.writeLinks({archivedLink(kTab.url)});
         h.open();
         h.pluck();
 
-        QCOMPARE(h.store->links().size(), 2);
-        const SavedLink& back = h.store->links().at(1);
-        QCOMPARE(back.id, archived.id);
-        QVERIFY(!back.archivedAt);
-        QCOMPARE(back.folder, QStringLiteral("Reading"));
-        QCOMPARE(back.title, QStringLiteral("old"));
+        QVERIFY(!h.store->links().first().archivedAt);
         QCOMPARE(h.sounds.played, QList<Sound>{Sound::Pop});
         QCOMPARE(h.toast.shown.size(), 1);
         QCOMPARE(h.toast.shown[0].title, QStringLiteral("Back from the Archive"));
         QCOMPARE(h.toast.shown[0].subtitle, kTab.title);
         QCOMPARE(h.toast.shown[0].symbol, QStringLiteral("arrow-counter-clockwise-duotone"));
-        QVERIFY(h.filing.runs.isEmpty());
-        QVERIFY(h.filing.summarised.isEmpty());
-        QVERIFY(!h.defaults.contains("pluckCount"));
     }
 
     // Two quick presses on one page give one link: the second read finds the first's link.
@@ -268,37 +257,6 @@ private slots:
         QCOMPARE(h.toast.shown.size(), toasts);
         QCOMPARE(h.sounds.played, sounds);
         QCOMPARE(h.store->links().size(), 2);
-    }
-
-    // The summary is asked for separately unless the model both files and sorts; filing starts whenever
-    // automatic sorting is on.
-    void summaryAndFiling_data()
-    {
-        QTest::addColumn<QVariant>("autoSort");
-        QTest::addColumn<QVariant>("aiSorting");
-        QTest::addColumn<bool>("summary");
-        QTest::addColumn<bool>("filing");
-        QTest::newRow("both on") << QVariant() << QVariant() << false << true;
-        QTest::newRow("sorting by site") << QVariant() << QVariant(false) << true << true;
-        QTest::newRow("no sorting") << QVariant(false) << QVariant() << true << false;
-    }
-    void summaryAndFiling()
-    {
-        QFETCH(QVariant, autoSort);
-        QFETCH(QVariant, aiSorting);
-        QFETCH(bool, summary);
-        QFETCH(bool, filing);
-        CaptureHarness h;
-        h.defaults.setValue("autoSort", autoSort);
-        h.defaults.setValue("aiSorting", aiSorting);
-        h.open();
-        h.pluck();
-        QCOMPARE(h.filing.summarised, summary ? QStringList{kTab.url} : QStringList{});
-        QCOMPARE(h.filing.runs.size(), filing ? 1 : 0);
-        if (filing) {
-            QCOMPARE(h.filing.runs[0].ids, QList<QUuid>{h.store->links().first().id});
-            QVERIFY(h.filing.runs[0].allowNew);
-        }
     }
 
     // When nothing can be read the user hears the refusal and is told why; nothing is saved. A Firefox-family

@@ -65,6 +65,7 @@ private slots:
         QCOMPARE(first.source, std::optional<QString>("Chrome"));
         QCOMPARE(first.sourceID, std::optional<QString>("com.google.Chrome"));
         QCOMPARE(store.links().at(4).savedAt, added);
+        h.scheduler.runDue();
         QCOMPARE(h.filing.runs.size(), 1);
         QCOMPARE(h.filing.runs.first().ids,
                  QList<QUuid>({store.links().at(2).id, store.links().at(3).id, store.links().at(4).id}));
@@ -89,6 +90,7 @@ private slots:
         h.defaults.setValue("autoSort", true);
         ImportMerge::importBookmarks(store, {bookmark("https://b.example/", "B", "Work")}, "Imported",
                                      QStringLiteral("file"), true);
+        h.scheduler.runDue();
         QVERIFY(h.filing.runs.isEmpty());
         QCOMPARE(store.links().size(), 2);
         for (const SavedLink& link : store.links()) {

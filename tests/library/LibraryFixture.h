@@ -18,9 +18,8 @@ struct LibraryFixture
     LinkStore& open(const QList<SavedLink>& links)
     {
         h.writeLinks(links);
-        LinkStore::Services services = h.services();
-        services.nav = &nav;
-        h.store = std::make_unique<LinkStore>(services);
+        h.store = std::make_unique<LinkStore>(h.services());
+        nav.follow(*h.store);
         return *h.store;
     }
 

@@ -29,10 +29,9 @@ struct LinksFixture
     LinkStore& open(const QList<SavedLink>& links)
     {
         h.writeLinks(links);
-        LinkStore::Services services = h.services();
-        services.workspace = &workspace;
-        services.nav = &nav;
-        h.store = std::make_unique<LinkStore>(services);
+        h.store = std::make_unique<LinkStore>(h.services());
+        workspace.follow(*h.store);
+        nav.follow(*h.store);
         return *h.store;
     }
     LinkStore& store() { return *h.store; }

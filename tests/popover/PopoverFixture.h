@@ -55,9 +55,9 @@ struct PopoverFixture
     {
         h.writeLinks(links);
         LinkStore::Services services = h.services();
-        services.workspace = &workspace;
-        services.nav = &nav;
         h.store = std::make_unique<LinkStore>(services);
+        nav.follow(*h.store);
+        workspace.follow(*h.store);
         h.openCapture();
         content = std::make_unique<MenuContent>(MenuContent::Services{*h.store, h.defaults, h.clock, popoverNotice,
                                                                       pasteboard, host, &nav, h.capture.get()});

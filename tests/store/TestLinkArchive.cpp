@@ -200,9 +200,9 @@ private slots:
         h.defaults.setValue("nappingBannerDismissed", 3);
         h.defaults.setValue("archiveDays", 30);
         LinkStore::Services services = h.services();
-        services.nav = &nav;
         h.store = std::make_unique<LinkStore>(services);
         LinkStore& store = *h.store;
+        nav.follow(store);
         const int touches = h.settingsClock.touches;
         store.linkArchive().clearAll();
         QVERIFY(store.links().isEmpty());

@@ -16,9 +16,8 @@ struct Harness : StoreHarness
 
     LinkStore& openWithWorkspace()
     {
-        LinkStore::Services s = services();
-        s.workspace = &workspace;
-        store = std::make_unique<LinkStore>(s);
+        store = std::make_unique<LinkStore>(services());
+        workspace.follow(*store);
         return *store;
     }
 };

@@ -3,7 +3,6 @@
 #include "store/LinkStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
-#include "support/FakeTheme.h"
 #include "support/RecordingSyncNotifier.h"
 #include "support/TestDirs.h"
 
@@ -51,12 +50,11 @@ struct Harness
     FakeScheduler scheduler{clock};
     Defaults defaults;
     RecordingSyncNotifier sync;
-    FakeTheme theme;
     std::unique_ptr<OpenStore> store;
 
     OpenStore& open()
     {
-        store = std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &sync, &theme});
+        store = std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &sync});
         return *store;
     }
     QByteArray file(const QString& name) const { return dir.read(name); }
@@ -89,7 +87,6 @@ private slots:
         OpenStore& store = h.open();
         QVERIFY(store.links().isEmpty());
         QCOMPARE(LinkStore::current(), &store);
-        QCOMPARE(h.theme.applied, QList<Theme::Appearance>{Theme::Appearance::System});
         QVERIFY(QDir(h.dir.path()).isEmpty());
 
         const SavedLink first = link("first");

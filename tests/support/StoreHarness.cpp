@@ -1,14 +1,13 @@
 #include "support/StoreHarness.h"
 
+#include "base/Prefs.h"
 #include "store/LibraryCodec.h"
 
 LinkStore::Services StoreHarness::services()
 {
-    LinkStore::Services s{defaults, clock, scheduler, dir.path(), &sync, &theme};
+    LinkStore::Services s{defaults, clock, scheduler, dir.path(), &sync};
     s.settingsClock = &settingsClock;
     s.notice = &notice;
-    s.mcp = &mcp;
-    s.outbox = &outbox;
     s.filing = &filing;
     return s;
 }
@@ -29,7 +28,11 @@ CaptureController::Services StoreHarness::captureServices()
 
 LinkStore& StoreHarness::open()
 {
+    // Wired as the application wires them.
+    Prefs::applyTheme(defaults, theme);
     store = std::make_unique<LinkStore>(services());
+    mcp.attach(store.get());
+    outbox.flush();
     QObject::connect(store.get(), &LinkStore::clearedAll, &previews, &Previews::clear);
     openCapture();
     return *store;

@@ -1,0 +1,12 @@
+#include "store/Workspace.h"
+
+#include "store/LinkStore.h"
+
+void Workspace::follow(const LinkStore& store)
+{
+    QObject::connect(&store, &LinkStore::openRequested, &store,
+                     [this](const QUrl& url, const std::optional<QString>& bundleId) {
+                         if (!bundleId || !openInApplication(url, *bundleId))
+                             open(url);
+                     });
+}
