@@ -27,12 +27,16 @@ void appendEscapedCodeUnit(QByteArray& out, char16_t u)
 }
 
 // A JSON string exactly as QJsonDocument writes it: UTF-8, the short escapes for quote, backslash and the
-// named controls, \u00XX for the other controls, and \uXXXX for a surrogate without its partner.
+// named controls, \u00XX for the other controls, and \uXXXX for a surrogate without its partner. One
+// difference: a text that starts with a byte order mark starts with its escape, because a reader drops a
+// mark written as bytes there and the text would not read back as it was.
 void appendString(QByteArray& out, QStringView text)
 {
     out.append('"');
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
+    if (p != end && *p == u'\uFEFF')
+        appendEscapedCodeUnit(out, *p++);
     while (p != end) {
         const char16_t u = *p++;
         if (u < 0x80) {

@@ -101,6 +101,20 @@ private slots:
         QCOMPARE(back->at(2).savedAt, kNow); // sub-second parts are not kept
     }
 
+    // A text that starts with a byte order mark reads back with it: readers drop a mark written as bytes at the
+    // start of a text, so the writer escapes it there (found by fuzzing a summary that began with one).
+    void leadingByteOrderMarkSurvives()
+    {
+        SavedLink link = SavedLink::make("https://example.com/", QStringLiteral("\uFEFFcaf\u00e9"), "Inbox", kNow);
+        link.summary = QStringLiteral("\uFEFF\U0001F600 and more");
+        const QByteArray bytes = LibraryCodec::encodeLinks({link});
+        const auto back = LibraryCodec::decodeLinks(bytes);
+        QVERIFY(back);
+        QCOMPARE(back->size(), 1);
+        QCOMPARE(back->at(0), link);
+        QCOMPARE(QJsonDocument::fromJson(bytes).array().at(0).toObject().value("summary").toString(), link.summary);
+    }
+
     // Whatever the input, reading agrees with the general JSON reader followed by the record rules.
     void decodingAgreesWithJsonReader_data()
     {
