@@ -4,6 +4,7 @@
 #include "design/controls/DSSegmented.h"
 #include "design/controls/PaneBar.h"
 #include "design/controls/TickBox.h"
+#include "details/view/BulkBar.h"
 #include "library/LibraryWindowState.h"
 #include "links/LinkSelection.h"
 #include "links/view/LinksColumnHeader.h"
@@ -262,6 +263,30 @@ private slots:
         QCOMPARE(box->state(), TickBox::State::Mixed);
         box->click();
         QVERIFY(f.state->picked().isEmpty());
+    }
+
+    // The bulk bar stands over the pane while a picked link is listed, centred 18 points above the bottom, and
+    // goes when the pick empties or a search hides the picked links.
+    void bulkBarFollowsThePicks()
+    {
+        PaneFixture f;
+        LinksPane& pane = f.show();
+        auto* bar = pane.findChild<BulkBar*>();
+        QVERIFY(bar);
+        QVERIFY(!bar->isVisible());
+        f.state->setPicked({f.id('A'), f.id('B')});
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->geometry().bottom() + 1, pane.height() - 18);
+        QVERIFY(qAbs(bar->x() + bar->width() / 2 - pane.width() / 2) <= 1);
+        emit bar->clearPick();
+        QVERIFY(f.state->picked().isEmpty());
+        QVERIFY(!bar->isVisible());
+        // A search that hides the picked links drops them, and the bar with them.
+        f.state->setPicked({f.id('A')});
+        QVERIFY(bar->isVisible());
+        f.state->setQuery(QStringLiteral("c"));
+        QVERIFY(f.state->picked().isEmpty());
+        QVERIFY(!bar->isVisible());
     }
 
     // The column titles stand over the rows' columns, wherever the rows put them: compact rows, no site

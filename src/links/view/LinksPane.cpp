@@ -9,6 +9,8 @@
 #include "design/controls/DSSearch.h"
 #include "design/controls/PaneBar.h"
 #include "design/controls/TickBox.h"
+#include "details/BulkActions.h"
+#include "details/view/BulkBar.h"
 #include "library/LibraryWindowState.h"
 #include "library/SectionLinks.h"
 #include "links/LinkSelection.h"
@@ -24,6 +26,8 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -143,6 +147,24 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     layout->addWidget(m_banner);
     layout->addWidget(m_stack, 1);
 
+    m_bulkActions = std::make_unique<BulkActions>(services.store, services.pasteboard, services.notice);
+    m_bulkBar = new BulkBar(
+        services.store, *m_bulkActions,
+        [this](const QString& title, const QString& message, const QString& action) {
+            QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
+            box.setWindowModality(Qt::WindowModal);
+            box.setTextFormat(Qt::PlainText);
+            QAbstractButton* yes = box.addButton(action, QMessageBox::DestructiveRole);
+            box.exec();
+            return box.clickedButton() == yes;
+        },
+        this);
+    m_bulkBar->hide();
+    connect(m_bulkBar, &BulkBar::clearPick, this, [this] { m_selection->clearPicks(); });
+    connect(m_bulkBar, &BulkBar::unpick, this,
+            [this](const QSet<QUuid>& ids) { m_selection->setPicked(m_selection->picked() - ids); });
+    connect(m_bulkBar, &BulkBar::newFolderFor, this, [this](const QSet<QUuid>& ids) { m_state.newFolderFor(ids); });
+
     m_view->setNewFolderFor([this](const QSet<QUuid>& ids) { m_state.newFolderFor(ids); });
     m_view->setSection(m_section, sectionList());
 
@@ -223,10 +245,26 @@ LinksPane::Content LinksPane::content() const
     return m_stack->currentWidget() == m_empty ? Content::Empty : Content::FirstRun;
 }
 
+void LinksPane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeBulkBar();
+}
+
+void LinksPane::placeBulkBar()
+{
+    m_bulkBar->move((width() - m_bulkBar->width()) / 2, height() - 18 - m_bulkBar->height());
+    m_bulkBar->raise();
+}
+
 // Everything around the rows follows the section list, the search, the picks and the settings.
 void LinksPane::refresh()
 {
     const QList<SavedLink>& list = m_view->links();
+    const QList<SavedLink> barLinks = BulkActions::barLinks(list, m_selection->picked());
+    m_bulkBar->setLinks(barLinks, m_section.kind() == LibrarySection::Kind::Archive);
+    m_bulkBar->setVisible(!barLinks.isEmpty());
+    placeBulkBar();
     const qint64 archiveDays = Prefs::archiveDays(m_defaults);
 
     m_bar->setTitle(m_section.title());

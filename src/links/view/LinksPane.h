@@ -4,10 +4,13 @@
 #include "store/LibrarySection.h"
 
 #include <QWidget>
+#include <memory>
 
 class DSSearch;
 class FirstRunEmpty;
 class LibraryWindowState;
+class BulkActions;
+class BulkBar;
 class LinkSelection;
 class LinksColumnHeader;
 class LinksControls;
@@ -54,9 +57,14 @@ signals:
     // Empty Archive was asked for; the window confirms before anything is deleted.
     void emptyArchiveRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
     bool asGrid() const;
+    // Centres the bulk bar 18 points above the pane's bottom edge.
+    void placeBulkBar();
 
     LinkStore& m_store;
     LibraryNav& m_nav;
@@ -65,6 +73,9 @@ private:
     LibraryWindowState& m_state;
     LinkSelection* m_selection;
     LinksView* m_view;
+    // The actions on the picked links the list shows, and the bar that offers them while there are any.
+    std::unique_ptr<BulkActions> m_bulkActions;
+    BulkBar* m_bulkBar;
     LibrarySection m_section;
     PaneBar* m_bar;
     DSSearch* m_search;
