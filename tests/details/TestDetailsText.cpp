@@ -1,5 +1,5 @@
 #include "details/BulkSummaryText.h"
-#include "details/InspectorText.h"
+#include "details/LinkDetailsText.h"
 #include "details/SummaryBoxState.h"
 
 #include <QTest>
@@ -43,26 +43,26 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(QString, shown);
-        QCOMPARE(InspectorText::shortAddress(url), shown);
+        QCOMPARE(LinkDetailsText::shortAddress(url), shown);
     }
 
     // The status line, hints and tooltips follow the source and the read and pin state; keys read as on Linux.
     void linkTexts()
     {
         SavedLink l = link();
-        QCOMPARE(InspectorText::statusLine(l), "Unread");
-        QCOMPARE(InspectorText::openHint(l), "open in browser");
-        QCOMPARE(InspectorText::openTooltip(l), "Open in browser (Ctrl+Enter)");
-        QCOMPARE(InspectorText::pinTooltip(l), "Pin to favorites (Ctrl+P)");
-        QCOMPARE(InspectorText::openKeys(), "Ctrl+Enter");
+        QCOMPARE(LinkDetailsText::statusLine(l), "Unread");
+        QCOMPARE(LinkDetailsText::openHint(l), "open in browser");
+        QCOMPARE(LinkDetailsText::openTooltip(l), "Open in browser (Ctrl+Enter)");
+        QCOMPARE(LinkDetailsText::pinTooltip(l), "Pin to favorites (Ctrl+P)");
+        QCOMPARE(LinkDetailsText::openKeys(), "Ctrl+Enter");
         l.openedAt = l.savedAt;
         l.source = QStringLiteral("Firefox");
         l.pin = 0;
-        QCOMPARE(InspectorText::statusLine(l), "Opened · plucked from Firefox");
-        QCOMPARE(InspectorText::openTooltip(l), "Open in Firefox (Ctrl+Enter)");
-        QCOMPARE(InspectorText::pinTooltip(l), "Unpin (Ctrl+P)");
+        QCOMPARE(LinkDetailsText::statusLine(l), "Opened · plucked from Firefox");
+        QCOMPARE(LinkDetailsText::openTooltip(l), "Open in Firefox (Ctrl+Enter)");
+        QCOMPARE(LinkDetailsText::pinTooltip(l), "Unpin (Ctrl+P)");
         l.title = QStringLiteral("A \"B\"");
-        QCOMPARE(InspectorText::deleteMessage(l), "“A \"B\"” will be gone for good. This can't be undone.");
+        QCOMPARE(LinkDetailsText::deleteMessage(l), "“A \"B\"” will be gone for good. This can't be undone.");
     }
 
     // The folder control: the archive box names the folder a link was in; "Sorting…" only while it waits.
@@ -93,8 +93,8 @@ private slots:
         l.folder = folder;
         if (noFit >= 0)
             l.noFit = noFit == 1;
-        QTEST(InspectorText::folderText(l, autoSort), "menu");
-        QTEST(InspectorText::archiveText(l), "archived");
+        QTEST(LinkDetailsText::folderText(l, autoSort), "menu");
+        QTEST(LinkDetailsText::archiveText(l), "archived");
     }
 
     // The detail rows in order, "Not yet" for an unread link, and the deletion date archiveDays whole days
@@ -103,20 +103,20 @@ private slots:
     {
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         SavedLink l = link();
-        using Row = InspectorText::DetailRow;
-        QCOMPARE(InspectorText::detailRows(l, 60, us),
+        using Row = LinkDetailsText::DetailRow;
+        QCOMPARE(LinkDetailsText::detailRows(l, 60, us),
                  (QList<Row>{{"Plucked", "Jan 31, 2026, 9:05 AM"}, {"Opened", "Not yet"}}));
         l.openedAt = QDateTime(QDate(2026, 2, 1), QTime(18, 30), Qt::UTC);
         l.source = QStringLiteral("Safari");
         l.archivedAt = QDateTime(QDate(2026, 2, 2), QTime(23, 59), Qt::UTC);
-        QCOMPARE(InspectorText::detailRows(l, 30, us), (QList<Row>{{"Plucked", "Jan 31, 2026, 9:05 AM"},
-                                                                   {"Opened", "Feb 1, 2026, 6:30 PM"},
-                                                                   {"From", "Safari"},
-                                                                   {"Archived", "Feb 2, 2026, 11:59 PM"},
-                                                                   {"Deletes on", "Mar 4, 2026"}}));
-        QCOMPARE(InspectorText::deletesOn(l, 30), l.archivedAt->addSecs(30 * 86400));
+        QCOMPARE(LinkDetailsText::detailRows(l, 30, us), (QList<Row>{{"Plucked", "Jan 31, 2026, 9:05 AM"},
+                                                                     {"Opened", "Feb 1, 2026, 6:30 PM"},
+                                                                     {"From", "Safari"},
+                                                                     {"Archived", "Feb 2, 2026, 11:59 PM"},
+                                                                     {"Deletes on", "Mar 4, 2026"}}));
+        QCOMPARE(LinkDetailsText::deletesOn(l, 30), l.archivedAt->addSecs(30 * 86400));
         const QLocale de(QLocale::German, QLocale::Germany);
-        QVERIFY(!InspectorText::dateText(l.savedAt, false, de).contains(QStringLiteral("Samstag")));
+        QVERIFY(!LinkDetailsText::dateText(l.savedAt, false, de).contains(QStringLiteral("Samstag")));
     }
 
     // The six rows of the summary box's table, and when a link counts as being worked on.

@@ -4,7 +4,7 @@
 #include "details/BulkActions.h"
 #include "details/view/BulkBar.h"
 #include "details/view/BulkSummary.h"
-#include "details/view/LinkInspector.h"
+#include "details/view/LinkDetailsPane.h"
 #include "linkactions/Pasteboard.h"
 #include "motion/Motion.h"
 #include "store/LibraryNav.h"
@@ -101,26 +101,26 @@ public:
                                                : QList<Column>{{links[1], false}, {links[3], true}, {links[4], false}};
         for (const Column& column : columns) {
             const bool available = column.modelAvailable;
-            layout->addWidget(new LinkInspector(
-                LinkInspector::Services{*m_h.store,
-                                        m_nav,
-                                        m_h.defaults,
-                                        ControlKit{m_motion, m_h.clock},
-                                        m_h.scheduler,
-                                        m_clipboard,
-                                        m_notice,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        {},
-                                        [available] { return available; },
-                                        QStringLiteral("Summaries need an on-device language model, which this "
-                                                       "system does not have."),
-                                        {}},
+            layout->addWidget(new LinkDetailsPane(
+                LinkDetailsPane::Services{*m_h.store,
+                                          m_nav,
+                                          m_h.defaults,
+                                          ControlKit{m_motion, m_h.clock},
+                                          m_h.scheduler,
+                                          m_clipboard,
+                                          m_notice,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          {},
+                                          [available] { return available; },
+                                          QStringLiteral("Summaries need an on-device language model, which this "
+                                                         "system does not have."),
+                                          {}},
                 *m_h.store->find(column.link.id), this));
         }
     }
-    QSize sizeHint() const override { return {3 * LinkInspector::kWidth, 600}; }
+    QSize sizeHint() const override { return {3 * LinkDetailsPane::kWidth, 600}; }
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -2,7 +2,7 @@
 
 #include "base/Defaults.h"
 #include "details/view/BulkSummary.h"
-#include "details/view/LinkInspector.h"
+#include "details/view/LinkDetailsPane.h"
 #include "folders/view/FoldersPane.h"
 #include "library/LibraryWindowState.h"
 #include "library/view/LibraryWindow.h"
@@ -107,19 +107,19 @@ QWidget* LibraryScreens::bulkSummary(const QList<SavedLink>& links)
 QWidget* LibraryScreens::inspector(const SavedLink& link)
 {
     const Services& s = services();
-    return new LinkInspector(LinkInspector::Services{s.store,
-                                                     s.nav,
-                                                     s.defaults,
-                                                     ControlKit{s.motion, s.clock},
-                                                     s.scheduler,
-                                                     m_pasteboard,
-                                                     m_extras.notice,
-                                                     m_extras.previews,
-                                                     m_previewImages.get(),
-                                                     m_extras.siteIcons,
-                                                     appIconImage(),
-                                                     m_extras.modelAvailable,
-                                                     m_extras.summaryUnavailable,
-                                                     {}},
-                             link);
+    return new LinkDetailsPane(LinkDetailsPane::Services{s.store,
+                                                         s.nav,
+                                                         s.defaults,
+                                                         ControlKit{s.motion, s.clock},
+                                                         s.scheduler,
+                                                         m_pasteboard,
+                                                         m_extras.notice,
+                                                         m_extras.previews,
+                                                         m_previewImages.get(),
+                                                         m_extras.siteIcons,
+                                                         appIconImage(),
+                                                         m_extras.modelAvailable,
+                                                         m_extras.summaryUnavailable,
+                                                         {}},
+                               link);
 }

@@ -1,10 +1,10 @@
-#include "details/InspectorText.h"
+#include "details/LinkDetailsText.h"
 
 #include "base/KeyGlyphs.h"
 
 #include <QRegularExpression>
 
-namespace InspectorText {
+namespace LinkDetailsText {
 
 QString shortAddress(const QString& url)
 {
@@ -104,4 +104,4 @@ QString deleteMessage(const SavedLink& link)
     return QStringLiteral("“") + link.title + QStringLiteral("” will be gone for good. This can't be undone.");
 }
 
-} // namespace InspectorText
+} // namespace LinkDetailsText

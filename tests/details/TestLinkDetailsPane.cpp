@@ -3,7 +3,7 @@
 #include "details/SummaryBoxState.h"
 #include "details/view/BulkBar.h"
 #include "details/view/BulkSummary.h"
-#include "details/view/LinkInspector.h"
+#include "details/view/LinkDetailsPane.h"
 #include "details/view/SummaryBox.h"
 #include "motion/Motion.h"
 #include "store/LinkArchive.h"
@@ -25,30 +25,30 @@ struct InspectorFixture : LinksFixture
     bool modelAvailable = false;
     bool answer = true;
     QStringList asked;
-    std::unique_ptr<LinkInspector> inspector;
+    std::unique_ptr<LinkDetailsPane> inspector;
 
-    LinkInspector& show(const SavedLink& link)
+    LinkDetailsPane& show(const SavedLink& link)
     {
-        inspector = std::make_unique<LinkInspector>(
-            LinkInspector::Services{*h.store,
-                                    nav,
-                                    h.defaults,
-                                    ControlKit{motion, h.clock},
-                                    h.scheduler,
-                                    pasteboard,
-                                    notice,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    {},
-                                    [this] { return modelAvailable; },
-                                    QStringLiteral("No model here."),
-                                    [this](const QString& title, const QString& message, const QString& action) {
-                                        asked << title << message << action;
-                                        return answer;
-                                    }},
+        inspector = std::make_unique<LinkDetailsPane>(
+            LinkDetailsPane::Services{*h.store,
+                                      nav,
+                                      h.defaults,
+                                      ControlKit{motion, h.clock},
+                                      h.scheduler,
+                                      pasteboard,
+                                      notice,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      {},
+                                      [this] { return modelAvailable; },
+                                      QStringLiteral("No model here."),
+                                      [this](const QString& title, const QString& message, const QString& action) {
+                                          asked << title << message << action;
+                                          return answer;
+                                      }},
             link);
-        inspector->resize(LinkInspector::kWidth, 600);
+        inspector->resize(LinkDetailsPane::kWidth, 600);
         inspector->show();
         return *inspector;
     }
@@ -56,7 +56,7 @@ struct InspectorFixture : LinksFixture
 
 } // namespace
 
-class TestLinkInspector : public QObject
+class TestLinkDetailsPane : public QObject
 {
     Q_OBJECT
 private slots:
@@ -68,7 +68,7 @@ private slots:
         SavedLink b = f.link("B");
         b.note = QStringLiteral("note of B");
         f.open({f.link("A"), b});
-        LinkInspector& inspector = f.show(f.byTitle("A"));
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
         QPlainTextEdit* note = inspector.noteEditor();
         QCOMPARE(note->placeholderText(), "Add a note…");
         QTest::keyClicks(note, QStringLiteral("hello"));
@@ -106,7 +106,7 @@ private slots:
         a.url = QStringLiteral("https://www.a.example/path");
         a.source = QStringLiteral("Firefox");
         f.open({a, f.link("B", "News")});
-        LinkInspector& inspector = f.show(f.byTitle("A"));
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
         const QStringList texts = inspector.texts();
         for (const char* expected :
              {"a.example/path", "Unread · plucked from Firefox", "Folder", "Note", "Details", "Plucked", "Opened",
@@ -145,7 +145,7 @@ private slots:
         b.title = QStringLiteral("B");
         f.h.defaults.setValue(QStringLiteral("archiveDays"), qint64(30));
         f.open({a, b});
-        LinkInspector& inspector = f.show(f.byTitle("A"));
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
         QVERIFY(inspector.texts().contains(QStringLiteral("In the Archive · was in Dev")));
         QVERIFY(!inspector.folderMenu());
         QVERIFY(!inspector.button(QStringLiteral("Copy link")));
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(!f.h.store->find(a.id));
         QCOMPARE(f.notice.shown.last().text, "Deleted forever");
 
-        LinkInspector& second = f.show(f.byTitle("B"));
+        LinkDetailsPane& second = f.show(f.byTitle("B"));
         QAbstractButton* removeB = second.button(QStringLiteral("Delete forever"));
         f.store().linkArchive().restore(f.byTitle("B"), true);
         removeB->click(); // the old button of the archived state, pressed after the restore
@@ -175,7 +175,7 @@ private slots:
         InspectorFixture f;
         SavedLink a = f.link("A");
         f.open({a});
-        LinkInspector& inspector = f.show(f.byTitle("A"));
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
         SummaryBox* box = inspector.summaryBox();
         QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Unavailable));
         QCOMPARE(box->contentText(), "No model here.");
@@ -250,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLinkInspector)
-#include "TestLinkInspector.moc"
+QTEST_MAIN(TestLinkDetailsPane)
+#include "TestLinkDetailsPane.moc"

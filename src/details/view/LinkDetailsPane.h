@@ -30,7 +30,7 @@ class SummaryBox;
 // and its actions. It follows the store's changes of that link itself. The note is the only thing it keeps:
 // typed text reaches the store when typing pauses and at once when another link is shown, the editor loses
 // the focus, the column goes or the application quits; a store change never moves the caret.
-class LinkInspector : public QWidget
+class LinkDetailsPane : public QWidget
 {
     Q_OBJECT
 public:
@@ -57,8 +57,8 @@ public:
         Confirm confirm;         // missing: a modal question box
     };
 
-    LinkInspector(const Services& services, const SavedLink& link, QWidget* parent = nullptr);
-    ~LinkInspector() override;
+    LinkDetailsPane(const Services& services, const SavedLink& link, QWidget* parent = nullptr);
+    ~LinkDetailsPane() override;
 
     const SavedLink& link() const { return m_link; }
     // Shows another link (or the same one changed): the note typed so far is handed over first.

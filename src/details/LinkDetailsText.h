@@ -9,7 +9,7 @@
 #include <QStringList>
 
 // The texts of one link's inspector, worked out from the link and the settings given; nothing is kept.
-namespace InspectorText {
+namespace LinkDetailsText {
 
 // The address without one leading "http://" or "https://" and a "www." right after it. Case matters: an
 // address written "HTTPS://…" is shown whole.
@@ -50,4 +50,4 @@ inline constexpr auto kDeleteTitle = "Delete this link forever?";
 inline constexpr auto kDeleteAction = "Delete Forever";
 inline constexpr auto kDeletedNotice = "Deleted forever";
 
-} // namespace InspectorText
+} // namespace LinkDetailsText

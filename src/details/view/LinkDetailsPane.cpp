@@ -1,4 +1,4 @@
-#include "details/view/LinkInspector.h"
+#include "details/view/LinkDetailsPane.h"
 
 #include "base/Defaults.h"
 #include "base/HostText.h"
@@ -9,7 +9,7 @@
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/ExpandableTitle.h"
-#include "details/InspectorText.h"
+#include "details/LinkDetailsText.h"
 #include "details/view/SummaryBox.h"
 #include "linkactions/CopyLink.h"
 #include "linkactions/MoveTargets.h"
@@ -186,7 +186,7 @@ protected:
 
 } // namespace
 
-LinkInspector::LinkInspector(const Services& services, const SavedLink& link, QWidget* parent)
+LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link, QWidget* parent)
     : QWidget(parent), m_services(services), m_link(link), m_draft(services.store, services.scheduler)
 {
     setFixedWidth(kWidth);
@@ -289,9 +289,9 @@ LinkInspector::LinkInspector(const Services& services, const SavedLink& link, QW
     setLink(link);
 }
 
-LinkInspector::~LinkInspector() = default;
+LinkDetailsPane::~LinkDetailsPane() = default;
 
-void LinkInspector::setLink(const SavedLink& link)
+void LinkDetailsPane::setLink(const SavedLink& link)
 {
     const bool other = m_draft.link() != link.id;
     m_link = link;
@@ -304,7 +304,7 @@ void LinkInspector::setLink(const SavedLink& link)
     refresh();
 }
 
-void LinkInspector::refresh()
+void LinkDetailsPane::refresh()
 {
     fillHeader();
     m_summary->setLink(m_link);
@@ -320,7 +320,7 @@ void LinkInspector::refresh()
     update();
 }
 
-void LinkInspector::fillHeader()
+void LinkDetailsPane::fillHeader()
 {
     const bool previews = Prefs::linkPreviews(m_services.defaults);
     if (previews) {
@@ -344,19 +344,19 @@ void LinkInspector::fillHeader()
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
     lines->addWidget(label(HostText::displayHost(m_link.url), uiFont(13, QFont::DemiBold), DS::ink, m_plain));
-    lines->addWidget(label(InspectorText::statusLine(m_link), uiFont(12), DS::muted, m_plain));
+    lines->addWidget(label(LinkDetailsText::statusLine(m_link), uiFont(12), DS::muted, m_plain));
     top->addLayout(lines, 1);
     m_plainLayout->addLayout(top);
     m_plainLayout->addSpacing(16);
     m_plainLayout->addWidget(new ExpandableTitle(m_link.title, m_services.kit, m_plain));
     m_plainLayout->addSpacing(4);
-    auto* address = label(InspectorText::shortAddress(m_link.url), uiFont(12), DS::muted, m_plain);
+    auto* address = label(LinkDetailsText::shortAddress(m_link.url), uiFont(12), DS::muted, m_plain);
     address->setWordWrap(true);
     address->setMaximumHeight(3 * QFontMetrics(uiFont(12)).lineSpacing());
     m_plainLayout->addWidget(address);
 }
 
-void LinkInspector::fillFolder()
+void LinkDetailsPane::fillFolder()
 {
     clear(m_folderLayout);
     m_folderMenu = nullptr;
@@ -364,7 +364,7 @@ void LinkInspector::fillFolder()
     if (m_link.archivedAt) {
         auto* box = new FolderButton(
             QStringLiteral("archive-duotone"), [](const Look& l) { return l.accent(); },
-            InspectorText::archiveText(m_link), m_folder);
+            LinkDetailsText::archiveText(m_link), m_folder);
         box->filled = false;
         box->caret = false;
         box->setCursor(Qt::ArrowCursor);
@@ -377,7 +377,7 @@ void LinkInspector::fillFolder()
                                       : TokenLabel::Shade([folder](const Look& l) { return l.folder(folder); });
     auto* button =
         new FolderButton(sorting ? QStringLiteral("sparkle-duotone") : QStringLiteral("folder-simple-duotone"), shade,
-                         InspectorText::folderText(m_link, Prefs::autoSort(m_services.defaults)), m_folder);
+                         LinkDetailsText::folderText(m_link, Prefs::autoSort(m_services.defaults)), m_folder);
     m_folderMenu = new QMenu(button);
     for (const QString& name : moveTargets(m_services.store.folderNames(), m_link)) {
         QAction* action = m_folderMenu->addAction(name);
@@ -393,15 +393,15 @@ void LinkInspector::fillFolder()
     m_folderLayout->addWidget(button);
 }
 
-void LinkInspector::fillDetails()
+void LinkDetailsPane::fillDetails()
 {
     clear(m_detailsLayout);
     auto* section = new QVBoxLayout;
     section->setSpacing(0);
     addSection(section, QStringLiteral("Details"), m_details);
     m_detailsLayout->addLayout(section);
-    for (const InspectorText::DetailRow& row :
-         InspectorText::detailRows(m_link, Prefs::archiveDays(m_services.defaults))) {
+    for (const LinkDetailsText::DetailRow& row :
+         LinkDetailsText::detailRows(m_link, Prefs::archiveDays(m_services.defaults))) {
         auto* line = new QHBoxLayout;
         line->addWidget(label(row.name, uiFont(12.5), DS::muted, m_details));
         line->addStretch(1);
@@ -412,7 +412,7 @@ void LinkInspector::fillDetails()
     }
 }
 
-void LinkInspector::fillActions()
+void LinkDetailsPane::fillActions()
 {
     clear(m_actionsLayout);
     const SavedLink link = m_link;
@@ -427,7 +427,7 @@ void LinkInspector::fillActions()
         row->addWidget(restore, 1);
         auto* remove = new IconButton(QStringLiteral("trash-duotone"), color(DS::danger), {}, m_actions);
         remove->setToolTip(QStringLiteral("Delete forever"));
-        connect(remove, &QAbstractButton::clicked, this, &LinkInspector::deleteForever);
+        connect(remove, &QAbstractButton::clicked, this, &LinkDetailsPane::deleteForever);
         row->addWidget(remove);
         m_actionsLayout->addLayout(row);
         return;
@@ -436,8 +436,8 @@ void LinkInspector::fillActions()
     hints->setSpacing(14);
     hints->addStretch(1);
     hints->addWidget(label(QStringLiteral("Space read"), uiFont(11.5), DS::muted, m_actions));
-    hints->addWidget(label(InspectorText::openKeys() + QLatin1Char(' ') + InspectorText::openHint(link), uiFont(11.5),
-                           DS::muted, m_actions));
+    hints->addWidget(label(LinkDetailsText::openKeys() + QLatin1Char(' ') + LinkDetailsText::openHint(link),
+                           uiFont(11.5), DS::muted, m_actions));
     hints->addStretch(1);
     m_actionsLayout->addLayout(hints);
 
@@ -447,8 +447,8 @@ void LinkInspector::fillActions()
     row->addWidget(read, 1);
     const QImage appIcon = link.sourceID && m_services.appIcon ? m_services.appIcon(*link.sourceID) : QImage();
     auto* open = new IconButton(QStringLiteral("arrow-square-out-duotone"), color(DS::text), appIcon, m_actions);
-    open->setToolTip(InspectorText::openTooltip(link));
-    open->setAccessibleName(QStringLiteral("Open in ") + InspectorText::sourceName(link));
+    open->setToolTip(LinkDetailsText::openTooltip(link));
+    open->setAccessibleName(QStringLiteral("Open in ") + LinkDetailsText::sourceName(link));
     connect(open, &QAbstractButton::clicked, this, [this, link] { m_services.store.edits().open(link); });
     row->addWidget(open);
     auto* copy = new IconButton(QStringLiteral("copy-duotone"), color(DS::text), {}, m_actions);
@@ -459,7 +459,7 @@ void LinkInspector::fillActions()
     auto* pin = link.pin ? new IconButton(
                                QStringLiteral("push-pin-fill"), [](const Look& l) { return l.accent(); }, {}, m_actions)
                          : new IconButton(QStringLiteral("push-pin-duotone"), color(DS::text), {}, m_actions);
-    pin->setToolTip(InspectorText::pinTooltip(link));
+    pin->setToolTip(LinkDetailsText::pinTooltip(link));
     connect(pin, &QAbstractButton::clicked, this, [this, link] { m_services.store.pins().togglePin(link); });
     row->addWidget(pin);
     auto* archive = new IconButton(QStringLiteral("trash-duotone"), color(DS::text), {}, m_actions);
@@ -469,21 +469,21 @@ void LinkInspector::fillActions()
     m_actionsLayout->addLayout(row);
 }
 
-void LinkInspector::deleteForever()
+void LinkDetailsPane::deleteForever()
 {
     const SavedLink link = m_link;
-    if (!ask(QString::fromLatin1(InspectorText::kDeleteTitle), InspectorText::deleteMessage(link),
-             QString::fromLatin1(InspectorText::kDeleteAction)))
+    if (!ask(QString::fromLatin1(LinkDetailsText::kDeleteTitle), LinkDetailsText::deleteMessage(link),
+             QString::fromLatin1(LinkDetailsText::kDeleteAction)))
         return;
     // Deleted only if it is still in the Archive: it may have been restored while the question was open.
     const SavedLink* now = m_services.store.find(link.id);
     if (!now || !now->archivedAt)
         return;
     m_services.store.linkArchive().deleteLink(*now);
-    m_services.notice.show(QStringLiteral("trash-duotone"), QString::fromLatin1(InspectorText::kDeletedNotice), {});
+    m_services.notice.show(QStringLiteral("trash-duotone"), QString::fromLatin1(LinkDetailsText::kDeletedNotice), {});
 }
 
-bool LinkInspector::ask(const QString& title, const QString& message, const QString& action)
+bool LinkDetailsPane::ask(const QString& title, const QString& message, const QString& action)
 {
     if (m_services.confirm)
         return m_services.confirm(title, message, action);
@@ -494,7 +494,7 @@ bool LinkInspector::ask(const QString& title, const QString& message, const QStr
     return box.clickedButton() == yes;
 }
 
-QStringList LinkInspector::texts() const
+QStringList LinkDetailsPane::texts() const
 {
     QStringList out;
     for (const TokenLabel* l : findChildren<TokenLabel*>()) {
@@ -508,7 +508,7 @@ QStringList LinkInspector::texts() const
     return out;
 }
 
-QAbstractButton* LinkInspector::button(const QString& tooltipOrTitle) const
+QAbstractButton* LinkDetailsPane::button(const QString& tooltipOrTitle) const
 {
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
         if (shownIn(b, this) && (b->toolTip() == tooltipOrTitle || b->text() == tooltipOrTitle))
@@ -517,20 +517,20 @@ QAbstractButton* LinkInspector::button(const QString& tooltipOrTitle) const
     return nullptr;
 }
 
-bool LinkInspector::eventFilter(QObject* watched, QEvent* event)
+bool LinkDetailsPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_note && event->type() == QEvent::FocusOut)
         m_draft.flush();
     return QWidget::eventFilter(watched, event);
 }
 
-void LinkInspector::hideEvent(QHideEvent* event)
+void LinkDetailsPane::hideEvent(QHideEvent* event)
 {
     m_draft.flush();
     QWidget::hideEvent(event);
 }
 
-void LinkInspector::paintEvent(QPaintEvent*)
+void LinkDetailsPane::paintEvent(QPaintEvent*)
 {
     const Look look(this);
     QPainter painter(this);
