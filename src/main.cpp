@@ -12,8 +12,10 @@
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
 #include "platform/linux/LoginItemXdg.h"
+#include "platform/linux/ScreenCaptureLinux.h"
 #include "platform/linux/SentencesLinux.h"
 #include "platform/linux/SoundPlayerQtMultimedia.h"
+#include "platform/linux/SystemFactsLinux.h"
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WakeSourceLogind.h"
 #include "platform/linux/WorkspaceXdg.h"
@@ -84,9 +86,13 @@ int main(int argc, char* argv[])
     };
     // Opening at login starts this very program, wherever it was installed.
     LoginItemXdg loginItem(QCoreApplication::applicationFilePath());
+    // A bug report names this machine and may carry an area of the screen.
+    SystemFactsLinux systemFacts;
+    ScreenCaptureLinux screenCapture;
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
-                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer});
+                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer, &systemFacts,
+                      &screenCapture});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

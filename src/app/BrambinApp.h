@@ -31,7 +31,11 @@ class CaptureController;
 class Compositor;
 class Design;
 class FeedUpdater;
+class FeedbackCenter;
 class FeedbackSender;
+class ImagePicker;
+class ScreenCapture;
+class SystemFacts;
 class Motion;
 class NoticeModel;
 class PopoverBridge;
@@ -82,6 +86,10 @@ public:
         std::function<PlatformSentences()> settingsSentences;
         // Makes the built-in viewer of the library window; none: a placeholder names its place.
         LibraryScreens::MakeViewer viewer;
+        // What a bug report says about this machine; none: its lines stay empty.
+        SystemFacts* systemFacts = nullptr;
+        // Picks an area of the screen for a bug report; none: nothing is captured.
+        ScreenCapture* screenCapture = nullptr;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -100,6 +108,7 @@ public:
     const Motion& motion() const { return *m_motion; }
     UpdateState& updates() const { return *m_updates; }
     LoginItem* loginItem() const { return m_loginItem; }
+    FeedbackCenter& feedback() const { return *m_feedbackCenter; }
 
 private:
     // The library window's settings pane over this application's state; none when a part it needs is missing.
@@ -158,6 +167,9 @@ private:
     std::function<PlatformSentences()> m_settingsSentences;
     // Makes the library window's built-in viewer, from the layer above this one.
     LibraryScreens::MakeViewer m_viewer;
+    // The feedback window, opened from the sidebar's pills and the popover's menu and review request.
+    std::unique_ptr<ImagePicker> m_imagePicker;
+    std::unique_ptr<FeedbackCenter> m_feedbackCenter;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
 };

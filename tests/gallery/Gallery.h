@@ -57,5 +57,8 @@ void addSidebarPages(GalleryPages& pages);
 // The settings pane on each tab (General recording and not, Appearance fresh and chosen, Updates), the tab
 // strip with each tab selected, and the update card.
 void addSettingsPages(GalleryPages& pages);
+// The feedback window (always light): the bug form empty and full, the idea form, a drag over the drop zone,
+// the review form fresh, at five and at two stars, sending, refused, the done views, and the sidebar's pills.
+void addFeedbackPages(GalleryPages& pages);
 // The built-in viewer's bar in its states, the progress line, the failure panels and the swipe indicator.
 void addViewerPages(GalleryPages& pages);

@@ -51,6 +51,7 @@ public:
                                                                                .availableUpdate = {},
                                                                                .makeUpdateCard = {},
                                                                                .viewer = {},
+                                                                               .showFeedback = [](FeedbackKind) {},
                                                                                .addLink = {},
                                                                                .modelAvailable = {},
                                                                                .summaryUnavailable = {}});

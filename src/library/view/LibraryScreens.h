@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback/FeedbackKind.h"
 #include "library/view/LibraryViews.h"
 #include "linkactions/view/SystemPasteboard.h"
 #include "links/view/AddLinkSheet.h"
@@ -48,6 +49,8 @@ public:
         std::function<QWidget*(const QString& version, QWidget* parent)> makeUpdateCard;
         // Makes the built-in viewer (a layer above this one); none: the placeholder stands in.
         MakeViewer viewer;
+        // Opens the feedback window for a kind; none: the sidebar shows no feedback block.
+        std::function<void(FeedbackKind)> showFeedback;
         // Saves a typed address for the welcome's add-link sheet; without it the sheet saves nothing.
         AddLinkSheet::Adder addLink;
         // Whether the language model can write summaries now; asked at each draw. Missing: never.
