@@ -276,10 +276,14 @@ private slots:
         QTest::addColumn<bool>("faded");
         QTest::addColumn<QString>("face");
         QTest::addColumn<QString>("cancel");
-        QTest::newRow("not ready") << false << false << false << false << true << "Send report" << "Cancel";
-        QTest::newRow("not ready, sending") << false << true << false << false << true << "Sending…" << "Cancel";
-        QTest::newRow("ready") << true << false << true << true << false << "Send report" << "Not now";
-        QTest::newRow("sending") << true << true << false << false << false << "Sending…" << "Cancel";
+        QTest::newRow("not ready") << false << false << false << false << true << "Send report"
+                                   << "Cancel";
+        QTest::newRow("not ready, sending") << false << true << false << false << true << "Sending…"
+                                            << "Cancel";
+        QTest::newRow("ready") << true << false << true << true << false << "Send report"
+                               << "Not now";
+        QTest::newRow("sending") << true << true << false << false << false << "Sending…"
+                                 << "Cancel";
     }
     void footerRules()
     {
@@ -314,10 +318,10 @@ private slots:
         QTest::addColumn<QString>("send");
         QTest::newRow("fresh") << QStringList{} << true << true << false << "Send review";
         QTest::newRow("5, 2, 5 untouched") << QStringList{"5", "2", "5"} << true << true << false << "Send review";
-        QTest::newRow("untick at 5, then 4") << QStringList{"5", "switch", "4"} << false << true << false
-                                             << "Send review";
-        QTest::newRow("tick by hand, 2, 5") << QStringList{"switch", "switch", "2", "5"} << false << true << false
-                                            << "Send review";
+        QTest::newRow("untick at 5, then 4")
+            << QStringList{"5", "switch", "4"} << false << true << false << "Send review";
+        QTest::newRow("tick by hand, 2, 5")
+            << QStringList{"switch", "switch", "2", "5"} << false << true << false << "Send review";
         QTest::newRow("3 locks it") << QStringList{"3"} << false << false << true << "Send to the team";
         QTest::newRow("3 then 4") << QStringList{"3", "4"} << true << true << false << "Send review";
     }
@@ -361,13 +365,20 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one word") << "Ada" << "Ada";
-        QTest::newRow("two words") << "Ada Lovelace" << "Ada L.";
-        QTest::newRow("three words") << "Mary Ann Smith" << "Mary A.";
-        QTest::newRow("empty") << "" << "First L.";
-        QTest::newRow("spaces only") << "   " << "First L.";
-        QTest::newRow("spaces around and between") << "  ada   lovelace " << "ada l.";
-        QTest::newRow("accented initial") << "Zoë E\u0301mile" << "Zoë E\u0301.";
+        QTest::newRow("one word") << "Ada"
+                                  << "Ada";
+        QTest::newRow("two words") << "Ada Lovelace"
+                                   << "Ada L.";
+        QTest::newRow("three words") << "Mary Ann Smith"
+                                     << "Mary A.";
+        QTest::newRow("empty") << ""
+                               << "First L.";
+        QTest::newRow("spaces only") << "   "
+                                     << "First L.";
+        QTest::newRow("spaces around and between") << "  ada   lovelace "
+                                                   << "ada l.";
+        QTest::newRow("accented initial") << "Zoë E\u0301mile"
+                                          << "Zoë E\u0301.";
     }
     void shortName()
     {
@@ -384,11 +395,26 @@ private slots:
         QTest::addColumn<QString>("show");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("avatar");
-        QTest::newRow("anonymous") << "Ada Lovelace" << "anon" << "A Brambin user" << "B";
-        QTest::newRow("short") << "ada lovelace" << "short" << "ada l." << "A";
-        QTest::newRow("full, trimmed") << " \tAda  Lovelace " << "full" << "Ada  Lovelace" << "A";
-        QTest::newRow("empty, full") << "" << "full" << "A Brambin user" << "A";
-        QTest::newRow("empty, short") << "  " << "short" << "A Brambin user" << "A";
+        QTest::newRow("anonymous") << "Ada Lovelace"
+                                   << "anon"
+                                   << "A Brambin user"
+                                   << "B";
+        QTest::newRow("short") << "ada lovelace"
+                               << "short"
+                               << "ada l."
+                               << "A";
+        QTest::newRow("full, trimmed") << " \tAda  Lovelace "
+                                       << "full"
+                                       << "Ada  Lovelace"
+                                       << "A";
+        QTest::newRow("empty, full") << ""
+                                     << "full"
+                                     << "A Brambin user"
+                                     << "A";
+        QTest::newRow("empty, short") << "  "
+                                      << "short"
+                                      << "A Brambin user"
+                                      << "A";
     }
     void displayName()
     {
@@ -603,11 +629,12 @@ private slots:
         QTest::addColumn<QString>("done");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("queued");
-        QTest::newRow("sent") << 200 << QByteArray() << "A person reads every report. You'll hear back within 2 business days."
+        QTest::newRow("sent") << 200 << QByteArray()
+                              << "A person reads every report. You'll hear back within 2 business days."
                               << "" << 0;
         QTest::newRow("offline") << 503 << QByteArray() << FeedbackForm::kQueuedText << "" << 1;
-        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"<b>Too long</b>"})") << "" << "<b>Too long</b>"
-                                 << 0;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"<b>Too long</b>"})") << ""
+                                 << "<b>Too long</b>" << 0;
     }
     void sending()
     {

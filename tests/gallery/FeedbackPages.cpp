@@ -60,9 +60,15 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         m_view = new FeedbackView(m_center, this);
         layout->addWidget(m_view);
+        // Shown off screen, as the window would be on screen, so what the fill adds is laid out as it would
+        // be there.
+        setAttribute(Qt::WA_DontShowOnScreen);
+        show();
         if (fill)
             fill(*m_view, m_server);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Whatever the fill set in motion has arrived.
+        m_clock.advance(std::chrono::seconds(1));
+        QCoreApplication::sendPostedEvents();
     }
 
     QSize sizeHint() const override { return {FeedbackCenter::kWidth, FeedbackCenter::kHeight}; }
@@ -122,13 +128,13 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(24);
-        for (int width : {220, 176}) {
+        for (int width : {236, 200}) {
             auto* block = new SidebarFeedback([](FeedbackKind) {}, ControlKit{m_motion, m_clock}, this);
             block->setFixedWidth(width);
             row->addWidget(block, 0, Qt::AlignTop);
         }
     }
-    QSize sizeHint() const override { return {16 + 220 + 24 + 176 + 16, 16 + 80 + 16}; }
+    QSize sizeHint() const override { return {16 + 236 + 24 + 200 + 16, 16 + 80 + 16}; }
 
 protected:
     void paintEvent(QPaintEvent*) override

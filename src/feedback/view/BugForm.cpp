@@ -18,7 +18,6 @@
 
 using namespace FeedbackStyle;
 
-
 BugForm::Texts BugForm::texts(bool idea)
 {
     if (idea)
@@ -45,7 +44,11 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
 {
     setObjectName(QStringLiteral("bugForm"));
     FeedbackForm::Fields& fields = view.form().fields;
-    auto* column = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -62,7 +65,8 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     kindRow->setContentsMargins(3, 3, 3, 3);
     kindRow->setSpacing(0);
     m_bug = new Segment(QStringLiteral("bug-duotone"), QStringLiteral("Bug"), FeedbackKind::bug, kinds);
-    m_idea = new Segment(QStringLiteral("lightbulb-duotone"), QStringLiteral("Feature idea"), FeedbackKind::idea, kinds);
+    m_idea =
+        new Segment(QStringLiteral("lightbulb-duotone"), QStringLiteral("Feature idea"), FeedbackKind::idea, kinds);
     for (Segment* segment : {m_bug, m_idea}) {
         kindRow->addWidget(segment);
         // Clicking the kind already shown changes nothing.
@@ -128,8 +132,9 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     });
 
     column->addStretch(1);
+    outer->addWidget(scrolling(body, this), 1);
     m_footer = new FeedbackFooter(view.kit(), this);
-    column->addWidget(m_footer);
+    outer->addWidget(m_footer);
     connect(m_footer, &FeedbackFooter::sendRequested, &view, &FeedbackView::send);
     connect(m_footer, &FeedbackFooter::cancelRequested, this, [this] { m_view.center().close(); });
 
@@ -158,8 +163,7 @@ void BugForm::refresh()
         m_title->setText(fields.title);
     m_text->setText(fields.text);
     m_dropZone->refresh();
-    m_footer->setState({words.send, titleReady(fields.title), form.sending(), form.error().value_or(QString()),
-                        false});
+    m_footer->setState({words.send, titleReady(fields.title), form.sending(), form.error().value_or(QString()), false});
 }
 
 void BugForm::keyPressEvent(QKeyEvent* event)

@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-FeedbackCenter::FeedbackCenter(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
-{}
+FeedbackCenter::FeedbackCenter(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {}
 
 FeedbackCenter::~FeedbackCenter() = default;
 

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -61,8 +62,8 @@ void addCaption(QVBoxLayout* column, const QString& text, const QString& note)
     QString html = QStringLiteral("<span style=\"color:%1; font-weight:600\">%2</span>")
                        .arg(OB::color(OB::ink).name(), text.toHtmlEscaped());
     if (!note.isEmpty())
-        html += QStringLiteral("<span style=\"color:%1\"> · %2</span>").arg(OB::color(OB::mute).name(),
-                                                                            note.toHtmlEscaped());
+        html += QStringLiteral("<span style=\"color:%1\"> · %2</span>")
+                    .arg(OB::color(OB::mute).name(), note.toHtmlEscaped());
     auto* caption = new QLabel(html);
     caption->setTextFormat(Qt::RichText);
     caption->setFont(ui(12.5));
@@ -70,6 +71,19 @@ void addCaption(QVBoxLayout* column, const QString& text, const QString& note)
     column->addSpacing(14);
     column->addWidget(caption);
     column->addSpacing(6);
+}
+
+QWidget* scrolling(QWidget* body, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    return scroll;
 }
 
 QWidget* sideTitle(const QString& caption, const QString& sentence, QWidget* parent)
@@ -335,6 +349,8 @@ FeedbackEditor::FeedbackEditor(const QString& placeholder, int height, QWidget* 
     m_edit->setFont(ui(13.5));
     m_edit->setPlaceholderText(placeholder);
     m_edit->setTabChangesFocus(true);
+    // Lines wrap at the editor's width, so a sideways scroll bar would only take room.
+    m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->viewport()->setAutoFillBackground(false);
     inkPalette(m_edit);
     inkPalette(m_edit->viewport());
@@ -354,7 +370,8 @@ void FeedbackEditor::paintEvent(QPaintEvent*)
 }
 
 FeedbackFooter::FeedbackFooter(const ControlKit& kit, QWidget* parent)
-    : QWidget(parent), m_error(label({}, ui(12.5), fixed(0xC2412D), true, this)), m_send(new PrimaryButton({}, kit, this)),
+    : QWidget(parent), m_error(label({}, ui(12.5), fixed(0xC2412D), true, this)),
+      m_send(new PrimaryButton({}, kit, this)),
       m_cancel(new TextButton(QStringLiteral("Cancel"), ui(13, QFont::DemiBold), OB::color(OB::mute), this))
 {
     m_error->setObjectName(QStringLiteral("footerError"));

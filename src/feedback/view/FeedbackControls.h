@@ -33,6 +33,10 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, bool 
 // A label over the field it names: the label in semibold ink, then " · " and the note in grey when there is
 // one; 14 points above and 6 below.
 void addCaption(QVBoxLayout* column, const QString& label, const QString& note = {});
+// The form's fields above its footer: they fit the window, and scroll only when a wide desktop font wraps
+// their lines and everything is filled in, so the footer never leaves the window. `body` ends with its own
+// flexible space.
+QWidget* scrolling(QWidget* body, QWidget* parent);
 // The side column's caption (upper case, monospaced, tracked) over its sentence.
 QWidget* sideTitle(const QString& caption, const QString& sentence, QWidget* parent = nullptr);
 // A numbered step of the side column: the number on a faint lime badge, then the text.
@@ -177,8 +181,8 @@ public:
         QString title;
         bool enabled = false; // the form is complete enough to send
         bool sending = false;
-        QString error;        // none when empty
-        bool review = false;  // the cancel button reads "Not now"
+        QString error;       // none when empty
+        bool review = false; // the cancel button reads "Not now"
     };
     void setState(const State& state);
 

@@ -85,8 +85,7 @@ QWidget* doneView(FeedbackView& view, const QString& text)
 } // namespace
 
 FeedbackView::FeedbackView(FeedbackCenter& center, QWidget* parent)
-    : QWidget(parent), m_center(center), m_form(*center.services().sender), m_main(new QWidget(this)),
-      m_side(nullptr)
+    : QWidget(parent), m_center(center), m_form(*center.services().sender), m_main(new QWidget(this)), m_side(nullptr)
 {
     setObjectName(QStringLiteral("feedbackView"));
     setFixedSize(FeedbackCenter::kWidth, FeedbackCenter::kHeight);
@@ -100,6 +99,7 @@ FeedbackView::FeedbackView(FeedbackCenter& center, QWidget* parent)
     auto* mainColumn = new QVBoxLayout(m_main);
     mainColumn->setContentsMargins(32, 44, 32, 26);
     mainColumn->setSpacing(0);
+
     row->addWidget(m_main, 1);
     m_side = new SidePanel(*this, this);
     m_side->setFixedWidth(kSideWidth);
@@ -150,22 +150,23 @@ FeedbackFooter* FeedbackView::footer() const
 
 void FeedbackView::rebuild()
 {
+    // Not deleted at once: the old content may be the one whose button asked for this.
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
     }
     switch (m_showing) {
     case Showing::Report:
-        m_content = new BugForm(*this, m_main);
+        m_content = new BugForm(*this);
         break;
     case Showing::Review:
-        m_content = new ReviewForm(*this, m_main);
+        m_content = new ReviewForm(*this);
         break;
     case Showing::Done:
         m_content = doneView(*this, m_form.sentMessage().value_or(QString()));
-        m_content->setParent(m_main);
         break;
     }
+    m_content->setParent(m_main);
     m_main->layout()->addWidget(m_content);
     m_content->show();
     m_side->rebuild();
@@ -216,7 +217,8 @@ void FeedbackView::capture()
     if (ScreenCapture* tool = m_center.services().capture)
         tool->captureArea(this, back);
     else
-        QMetaObject::invokeMethod(this, [back] { back(QImage()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [back] { back(QImage()); }, Qt::QueuedConnection);
 }
 
 void FeedbackView::choose()
@@ -246,8 +248,8 @@ void FeedbackView::add(const QImage& image)
         jpeg = Screenshot::jpeg(image);
     if (const std::optional<QUuid> id = m_form.addShot(jpeg)) {
         // The thumbnail fills 84 × 56 points; kept at twice that for sharp screens.
-        m_thumbnails.insert(*id, image.scaled(QSize(168, 112), Qt::KeepAspectRatioByExpanding,
-                                              Qt::SmoothTransformation));
+        m_thumbnails.insert(*id,
+                            image.scaled(QSize(168, 112), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
         changed();
     }
 }

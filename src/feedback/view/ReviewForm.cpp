@@ -137,13 +137,19 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
 {
     setObjectName(QStringLiteral("reviewForm"));
     const FeedbackForm::Fields& fields = view.form().fields;
-    auto* column = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(label(QStringLiteral("How's Brambin treating you?"), OB::display(30), OB::color(OB::ink), false, this));
+    column->addWidget(
+        label(QStringLiteral("How's Brambin treating you?"), OB::display(30), OB::color(OB::ink), false, this));
     column->addSpacing(6);
-    column->addWidget(label(QStringLiteral("Thirty seconds, honest is best."), ui(13.5), OB::color(OB::body), false, this));
+    column->addWidget(
+        label(QStringLiteral("Thirty seconds, honest is best."), ui(13.5), OB::color(OB::body), false, this));
     column->addSpacing(16);
 
     auto* starRow = new QHBoxLayout;
@@ -237,10 +243,10 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     publishText->setTextFormat(Qt::RichText);
     publishText->setWordWrap(true);
     publishText->setFont(ui(12.5));
-    publishText->setText(QStringLiteral("<span style=\"color:%1; font-weight:600\">OK to show this on %2. </span>"
-                                        "<span style=\"color:%3\">You can ask us to take it down any time.</span>")
-                             .arg(OB::color(OB::ink).name(), FeedbackSender::kMakerDomain.toHtmlEscaped(),
-                                  OB::color(OB::body).name()));
+    publishText->setText(
+        QStringLiteral("<span style=\"color:%1; font-weight:600\">OK to show this on %2. </span>"
+                       "<span style=\"color:%3\">You can ask us to take it down any time.</span>")
+            .arg(OB::color(OB::ink).name(), FeedbackSender::kMakerDomain.toHtmlEscaped(), OB::color(OB::body).name()));
     publishRow->addWidget(m_publish, 0, Qt::AlignTop);
     publishRow->addWidget(publishText, 1);
     column->addLayout(publishRow);
@@ -251,8 +257,9 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
 
     column->addStretch(1);
     column->addSpacing(10);
+    outer->addWidget(scrolling(body, this), 1);
     m_footer = new FeedbackFooter(view.kit(), this);
-    column->addWidget(m_footer);
+    outer->addWidget(m_footer);
     connect(m_footer, &FeedbackFooter::sendRequested, &view, &FeedbackView::send);
     connect(m_footer, &FeedbackFooter::cancelRequested, this, [this] { m_view.center().close(); });
 
@@ -269,6 +276,10 @@ void ReviewForm::refresh()
         star->setLit(star->stars() <= fields.rating);
     m_lowNote->setVisible(low);
     m_quote->setText(fields.quote);
+    if (m_name->text() != fields.name)
+        m_name->setText(fields.name);
+    if (m_role->text() != fields.role)
+        m_role->setText(fields.role);
     m_counter->setText(QString::number(Graphemes::count(fields.quote)) + QStringLiteral("/240"));
     const QStringList labels{QStringLiteral("Full name"), FeedbackForm::shortName(fields.name),
                              QStringLiteral("Anonymous")};

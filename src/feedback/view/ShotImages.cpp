@@ -101,9 +101,9 @@ QString FileDialogImagePicker::filter()
 
 void FileDialogImagePicker::chooseImages(QWidget* parent, std::function<void(QStringList)> done)
 {
-    const QStringList files = QFileDialog::getOpenFileNames(
-        parent, QStringLiteral("Choose images"),
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), filter());
+    const QStringList files =
+        QFileDialog::getOpenFileNames(parent, QStringLiteral("Choose images"),
+                                      QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), filter());
     if (!files.isEmpty())
         done(files);
 }

@@ -66,7 +66,8 @@ protected:
         double x = 11;
         const QColor ink = m_public ? OB::color(OB::lime) : fixed(0xC9C9C1);
         if (m_public) {
-            DuoIcon::shared().paint(painter, QRectF(x, (height() - 11) / 2.0, 11, 11), QStringLiteral("check-bold"), ink);
+            DuoIcon::shared().paint(painter, QRectF(x, (height() - 11) / 2.0, 11, 11), QStringLiteral("check-bold"),
+                                    ink);
             x += 11 + 6;
         }
         painter.setFont(ui(12, QFont::DemiBold));
@@ -181,8 +182,9 @@ void SidePanel::rebuild()
         buildReport(column);
     column->addStretch(1);
     layout()->addWidget(m_content);
-    m_content->show();
+    // Filled before it shows: showing lays it out, and a hidden window would not lay it out again.
     refresh();
+    m_content->show();
 }
 
 void SidePanel::buildReview(QVBoxLayout* column)
@@ -236,8 +238,8 @@ void SidePanel::buildReport(QVBoxLayout* column)
                                QStringLiteral("Goes to ") + FeedbackSender::kMakerDomain +
                                    QStringLiteral(" and lands with the Brambin team."),
                                steps));
-    stepColumn->addWidget(step(2, QStringLiteral("Offline? It waits in Brambin and sends when you're back online."),
-                               steps));
+    stepColumn->addWidget(
+        step(2, QStringLiteral("Offline? It waits in Brambin and sends when you're back online."), steps));
     column->addWidget(steps);
 }
 

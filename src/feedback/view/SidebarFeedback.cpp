@@ -87,11 +87,11 @@ SidebarFeedback::SidebarFeedback(std::function<void(FeedbackKind)> show, const C
         const char* label;
         FeedbackKind kind;
     };
-    for (const Entry& entry : {Entry{"bug-duotone", "Bug", FeedbackKind::bug},
-                               Entry{"lightbulb-duotone", "Idea", FeedbackKind::idea},
-                               Entry{"star-duotone", "Rate", FeedbackKind::review}}) {
-        auto* pill = new FeedbackPill(QString::fromLatin1(entry.icon), QString::fromLatin1(entry.label), entry.kind,
-                                      kit, this);
+    for (const Entry& entry :
+         {Entry{"bug-duotone", "Bug", FeedbackKind::bug}, Entry{"lightbulb-duotone", "Idea", FeedbackKind::idea},
+          Entry{"star-duotone", "Rate", FeedbackKind::review}}) {
+        auto* pill =
+            new FeedbackPill(QString::fromLatin1(entry.icon), QString::fromLatin1(entry.label), entry.kind, kit, this);
         m_pills.append(pill);
         // Equal shares of the width, whatever the labels' lengths.
         row->addWidget(pill, 1);
