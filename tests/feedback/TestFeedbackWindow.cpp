@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
@@ -521,6 +522,24 @@ private slots:
         QCOMPARE(view().form().error().value_or(QString()), error);
         QTest::qWait(50);
         QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // Paste outside the text fields attaches the clipboard's image; text on the clipboard attaches nothing.
+    void pasteAttachesImages()
+    {
+        open(FeedbackKind::bug);
+        QWidget* window = m_center->window();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        bugForm().dropZone()->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("https://example.com/a.png"));
+        QTest::keyClick(bugForm().dropZone(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(view().form().fields.shots.size(), 0);
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("image/png"), png({30, 20}, Qt::green));
+        QApplication::clipboard()->setMimeData(mime);
+        QTest::keyClick(bugForm().dropZone(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(view().form().fields.shots.size(), 1);
     }
 
     // A drag over the drop zone turns it lime until the drag leaves.

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The feedback window's "Capture area" on a whole desktop: a private X server with a window manager and a tray
+# host, and a scripted screenshot tool first on the PATH in place of the desktop's. The sidebar's Bug pill
+# opens the window; "Capture area" hides it while the tool runs (the tool notes whether the window was on
+# screen), then brings it back where it was with the picture as a thumbnail. Pictures go to the folder given.
+# Usage: FeedbackCapture.sh <brambin executable> <folder for the pictures>. Exits 77 (skipped) when a program
+# it needs is missing.
+set -uo pipefail
+
+app=$1
+shots=$2
+here=$(dirname "$0")
+
+# shellcheck source=Steps.sh
+source "$here/Steps.sh"
+# shellcheck source=Desktop.sh
+source "$here/Desktop.sh"
+need Xvfb openbox trayer xdotool xwininfo xprop python3
+
+private_home '{"onboarded": true, "appPresence": "menubar", "theme": "light"}'
+mkdir -p "$tmp/fb" "$tmp/bin" "$shots"
+start_desktop 1400x900x24 -fbdir "$tmp/fb"
+screen() { python3 "$here/ScreenShot.py" "$tmp/fb" "$@"; }
+
+# The scripted tool, under the name of the first tool the application looks for. It is called with the
+# file to write last; it notes whether the feedback window is on screen while the user would be picking,
+# then "picks" a magenta area.
+cat >"$tmp/bin/gnome-screenshot" <<TOOL
+#!/usr/bin/env bash
+sleep 0.5
+if xdotool search --onlyvisible --name '^Send feedback\$' >/dev/null 2>&1; then
+    echo visible >"$tmp/seen"
+else
+    echo hidden >"$tmp/seen"
+fi
+python3 - "\${@: -1}" <<'PNG'
+import struct, sys, zlib
+w, h = 240, 160
+rows = b"".join(b"\x00" + b"\xff\x00\xff" * w for _ in range(h))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+with open(sys.argv[1], "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PNG
+TOOL
+chmod +x "$tmp/bin/gnome-screenshot"
+export PATH="$tmp/bin:$PATH"
+
+begin "starting the application"
+"$BASH" -c 'exec "$0" >"$1" 2>&1' "$app" "$tmp/app.log" &
+app_pid=$!
+pids+=("$app_pid")
+icon=""
+find_icon() {
+    icon=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Brambin\":" && $3 == "(\"brambin\"" {
+        split($(NF-1), size, /[x+]/); split($NF, at, /[+]/)
+        if (size[1] > 1 && size[1] <= 48) { print at[2] + size[1] / 2, at[3] + size[2] / 2; exit } }')
+    [ -n "$icon" ]
+}
+wait_for 30 "the tray icon" find_icon
+
+begin "opening the library from the tray menu"
+library=""
+find_library() { library=$(xdotool search --onlyvisible --name '^Brambin Library$' 2>/dev/null | head -n1) && [ -n "$library" ]; }
+open_from_menu() {
+    local end=$((SECONDS + 5))
+    find_icon || return 1
+    read -r ix iy <<<"$icon"
+    xdotool mousemove "$ix" "$iy" click 3
+    sleep 0.5
+    xdotool key Down Down Return
+    until find_library; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+wait_for 30 "the library window" open_from_menu
+# client <window>: the client area's place and size, "x y width height".
+client() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ +Width/ {w=$NF} /^ +Height/ {h=$NF} END {print x, y, w, h}'
+}
+read -r lx ly lw lh <<<"$(client "$library")"
+sleep 0.5
+
+begin "pressing the sidebar's Bug pill"
+feedback=""
+find_feedback() { feedback=$(xdotool search --onlyvisible --name '^Send feedback$' 2>/dev/null | head -n1) && [ -n "$feedback" ]; }
+# The pills sit in the sidebar's footer; the first is at the block's leading edge. Its height is not known
+# here, so the footer is tried from the bottom up until the window opens.
+for ((dy = 20; dy < 240; dy += 8)); do
+    xdotool mousemove "$((lx + 45))" "$((ly + lh - dy))" click 1
+    sleep 0.3
+    find_feedback && break
+done
+wait_for 5 "the feedback window" find_feedback
+read -r fx fy fw fh <<<"$(client "$feedback")"
+echo "feedback window at $fx,$fy ${fw}x$fh"
+[ "$fw $fh" = "880 640" ] || fail "the feedback window opened at ${fw}x$fh, not 880x640"
+sleep 0.5
+screen png "$shots/feedback-before.png" "$fx" "$fy" "$fw" "$fh"
+
+begin "capturing an area"
+# "Capture area" is the dark button at the end of the drop zone, at the same place in every empty bug form;
+# the point is on its fill, left of its icon.
+bx=$((fx + 195)) by=$((fy + 424))
+[ "$(screen pixel "$bx" "$by")" = "#111213" ] || fail "no dark Capture area button at $bx,$by"
+xdotool mousemove "$bx" "$by" click 1
+wait_for 10 "the screenshot tool" test -s "$tmp/seen"
+[ "$(cat "$tmp/seen")" = "hidden" ] || fail "the feedback window stayed on screen while the area was picked"
+wait_for 10 "the feedback window back" find_feedback
+sleep 0.5
+read -r ax ay aw ah <<<"$(client "$feedback")"
+[ "$ax $ay" = "$fx $fy" ] || fail "the window came back at $ax,$ay, not $fx,$fy"
+screen png "$shots/feedback-after.png" "$ax" "$ay" "$aw" "$ah"
+
+# The thumbnail: the first in the drop zone, filled with the picked magenta area.
+magenta() {
+    local colour
+    colour=$(screen pixel "$((ax + 80))" "$((ay + 430))")
+    local r=$((16#${colour:1:2})) g=$((16#${colour:3:2})) b=$((16#${colour:5:2}))
+    ((r > 200 && g < 60 && b > 200))
+}
+wait_for 5 "the thumbnail of the picked area" magenta
+kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
+echo "PASS"
