@@ -51,30 +51,9 @@ begin "starting the application"
 "$BASH" -c 'exec "$0" >"$1" 2>&1' "$app" "$tmp/app.log" &
 app_pid=$!
 pids+=("$app_pid")
-icon=""
-find_icon() {
-    icon=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Brambin\":" && $3 == "(\"brambin\"" {
-        split($(NF-1), size, /[x+]/); split($NF, at, /[+]/)
-        if (size[1] > 1 && size[1] <= 48) { print at[2] + size[1] / 2, at[3] + size[2] / 2; exit } }')
-    [ -n "$icon" ]
-}
 wait_for 30 "the tray icon" find_icon
 
 begin "opening the library from the tray menu"
-library=""
-find_library() { library=$(xdotool search --onlyvisible --name '^Brambin Library$' 2>/dev/null | head -n1) && [ -n "$library" ]; }
-open_from_menu() {
-    local end=$((SECONDS + 5))
-    find_icon || return 1
-    read -r ix iy <<<"$icon"
-    xdotool mousemove "$ix" "$iy" click 3
-    sleep 0.5
-    xdotool key Down Down Return
-    until find_library; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
-}
 wait_for 30 "the library window" open_from_menu
 # client <window>: the client area's place and size, "x y width height".
 client() {

@@ -44,13 +44,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
 {
     setObjectName(QStringLiteral("bugForm"));
     FeedbackForm::Fields& fields = view.form().fields;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [column, outer] = formColumns(this);
 
     m_heading = label({}, OB::display(30), OB::color(OB::ink), false, this);
     m_heading->setObjectName(QStringLiteral("heading"));
@@ -132,11 +126,8 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     });
 
     column->addStretch(1);
-    outer->addWidget(scrolling(body, this), 1);
-    m_footer = new FeedbackFooter(view.kit(), this);
+    m_footer = view.makeFooter(this);
     outer->addWidget(m_footer);
-    connect(m_footer, &FeedbackFooter::sendRequested, &view, &FeedbackView::send);
-    connect(m_footer, &FeedbackFooter::cancelRequested, this, [this] { m_view.center().close(); });
 
     connect(&view, &FeedbackView::edited, this, &BugForm::refresh);
     refresh();

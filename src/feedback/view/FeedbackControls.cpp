@@ -73,9 +73,16 @@ void addCaption(QVBoxLayout* column, const QString& text, const QString& note)
     column->addSpacing(6);
 }
 
-QWidget* scrolling(QWidget* body, QWidget* parent)
+FormColumns formColumns(QWidget* form)
 {
-    auto* scroll = new QScrollArea(parent);
+    auto* outer = new QVBoxLayout(form);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* body = new QWidget;
+    auto* fields = new QVBoxLayout(body);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(0);
+    auto* scroll = new QScrollArea(form);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -83,7 +90,8 @@ QWidget* scrolling(QWidget* body, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(false);
     body->setAutoFillBackground(false);
     scroll->setWidget(body);
-    return scroll;
+    outer->addWidget(scroll, 1);
+    return {fields, outer};
 }
 
 QWidget* sideTitle(const QString& caption, const QString& sentence, QWidget* parent)

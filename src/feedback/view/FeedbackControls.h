@@ -33,10 +33,15 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, bool 
 // A label over the field it names: the label in semibold ink, then " · " and the note in grey when there is
 // one; 14 points above and 6 below.
 void addCaption(QVBoxLayout* column, const QString& label, const QString& note = {});
-// The form's fields above its footer: they fit the window, and scroll only when a wide desktop font wraps
-// their lines and everything is filled in, so the footer never leaves the window. `body` ends with its own
-// flexible space.
-QWidget* scrolling(QWidget* body, QWidget* parent);
+// A form's two parts: its fields, which fit the window and scroll only when a wide desktop font wraps their
+// lines and everything is filled in, and below them the footer, which so never leaves the window. The fields'
+// column ends with its own flexible space; the footer goes into `outer` after it.
+struct FormColumns
+{
+    QVBoxLayout* fields;
+    QVBoxLayout* outer;
+};
+FormColumns formColumns(QWidget* form);
 // The side column's caption (upper case, monospaced, tracked) over its sentence.
 QWidget* sideTitle(const QString& caption, const QString& sentence, QWidget* parent = nullptr);
 // A numbered step of the side column: the number on a faint lime badge, then the text.

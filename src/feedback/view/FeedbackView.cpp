@@ -172,6 +172,14 @@ void FeedbackView::rebuild()
     m_side->rebuild();
 }
 
+FeedbackFooter* FeedbackView::makeFooter(QWidget* form)
+{
+    auto* footer = new FeedbackFooter(kit(), form);
+    connect(footer, &FeedbackFooter::sendRequested, this, &FeedbackView::send);
+    connect(footer, &FeedbackFooter::cancelRequested, this, [this] { m_center.close(); });
+    return footer;
+}
+
 void FeedbackView::changed()
 {
     const Showing now = decide();

@@ -68,6 +68,9 @@ public:
     // "Send another" in the done view: an empty form of the same kind with every detail on again.
     void sendAnother();
 
+    // The footer of a form: its send button sends, its cancel button closes the window.
+    FeedbackFooter* makeFooter(QWidget* form);
+
     // Called by the parts after they changed the form's state.
     void changed();
 

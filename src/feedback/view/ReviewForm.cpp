@@ -137,13 +137,7 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
 {
     setObjectName(QStringLiteral("reviewForm"));
     const FeedbackForm::Fields& fields = view.form().fields;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [column, outer] = formColumns(this);
 
     column->addWidget(
         label(QStringLiteral("How's Brambin treating you?"), OB::display(30), OB::color(OB::ink), false, this));
@@ -257,11 +251,8 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
 
     column->addStretch(1);
     column->addSpacing(10);
-    outer->addWidget(scrolling(body, this), 1);
-    m_footer = new FeedbackFooter(view.kit(), this);
+    m_footer = view.makeFooter(this);
     outer->addWidget(m_footer);
-    connect(m_footer, &FeedbackFooter::sendRequested, &view, &FeedbackView::send);
-    connect(m_footer, &FeedbackFooter::cancelRequested, this, [this] { m_view.center().close(); });
 
     connect(&view, &FeedbackView::edited, this, &ReviewForm::refresh);
     refresh();
