@@ -17,9 +17,10 @@ QList<Agent> list(const QMap<QString, QDateTime>& clients, const QDateTime& now)
     for (const auto& [name, lastSeen] : seen) {
         const qint64 elapsed = lastSeen.secsTo(now);
         const bool connected = elapsed < MCPServer::kActiveWindowSeconds;
-        agents.append({name, connected,
-                       (connected ? QStringLiteral("Connected · used ") : QStringLiteral("Not connected · last used ")) +
-                           ago(elapsed)});
+        agents.append(
+            {name, connected,
+             (connected ? QStringLiteral("Connected · used ") : QStringLiteral("Not connected · last used ")) +
+                 ago(elapsed)});
     }
     return agents;
 }

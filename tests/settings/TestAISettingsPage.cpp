@@ -101,8 +101,8 @@ private slots:
                            "Create new folders | Off: Brambin only uses your folders. Links that fit none wait in "
                            "Inbox"}
             << true;
-        QTest::newRow("by website") << true << false << true
-                                    << QStringList{"Auto-sort new links | ", "Sort by | "} << false;
+        QTest::newRow("by website") << true << false << true << QStringList{"Auto-sort new links | ", "Sort by | "}
+                                    << false;
         QTest::newRow("auto-sort off") << false << true << true
                                        << QStringList{"Auto-sort new links | Links wait in Inbox for you"} << false;
     }
@@ -131,7 +131,8 @@ private slots:
         a.model.available = false;
         a.model.reason = LanguageModel::Unavailable::NotReady;
         auto page = a.page();
-        QCOMPARE(shownRows(page->sorting()).value(1), QStringLiteral("Sort by | Getting ready · using website for now"));
+        QCOMPARE(shownRows(page->sorting()).value(1),
+                 QStringLiteral("Sort by | Getting ready · using website for now"));
         click(page->sortBy()->item("site"));
         QCOMPARE(a.f.h.defaults.value("aiSorting"), QVariant(false));
         QVERIFY(!page->sorting()->footerShown());
@@ -208,7 +209,8 @@ private slots:
                 texts << row->title() + " | " + row->subtitle();
             return texts;
         };
-        QCOMPARE(rows(), QStringList({"Cursor | Connected · used just now", "Codex | Connected · used 29 minutes ago"}));
+        QCOMPARE(rows(),
+                 QStringList({"Cursor | Connected · used just now", "Codex | Connected · used 29 minutes ago"}));
         a.f.h.scheduler.advance(30s);
         QCOMPARE(rows(), QStringList({"Cursor | Connected · used 1 minute ago",
                                       "Codex | Not connected · last used 30 minutes ago"}));

@@ -66,14 +66,30 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("inside home") << "/home/al/.local/share/Brambin" << "/home/al" << "~/.local/share/Brambin";
-        QTest::newRow("home itself") << "/home/al" << "/home/al" << "~";
-        QTest::newRow("home with a slash") << "/home/al/data" << "/home/al/" << "~/data";
-        QTest::newRow("longer name") << "/home/alice/data" << "/home/al" << "/home/alice/data";
-        QTest::newRow("home later in the path") << "/srv/home/al/data" << "/home/al" << "/srv/home/al/data";
-        QTest::newRow("home twice") << "/home/al/home/al" << "/home/al" << "~/home/al";
-        QTest::newRow("root home") << "/data" << "/" << "/data";
-        QTest::newRow("no home") << "/data" << "" << "/data";
+        QTest::newRow("inside home") << "/home/al/.local/share/Brambin"
+                                     << "/home/al"
+                                     << "~/.local/share/Brambin";
+        QTest::newRow("home itself") << "/home/al"
+                                     << "/home/al"
+                                     << "~";
+        QTest::newRow("home with a slash") << "/home/al/data"
+                                           << "/home/al/"
+                                           << "~/data";
+        QTest::newRow("longer name") << "/home/alice/data"
+                                     << "/home/al"
+                                     << "/home/alice/data";
+        QTest::newRow("home later in the path") << "/srv/home/al/data"
+                                                << "/home/al"
+                                                << "/srv/home/al/data";
+        QTest::newRow("home twice") << "/home/al/home/al"
+                                    << "/home/al"
+                                    << "~/home/al";
+        QTest::newRow("root home") << "/data"
+                                   << "/"
+                                   << "/data";
+        QTest::newRow("no home") << "/data"
+                                 << ""
+                                 << "/data";
     }
     void folderText()
     {
@@ -167,8 +183,7 @@ private slots:
         using U = LanguageModel::Unavailable;
         QTest::newRow("website") << false << false << U::Other << "";
         QTest::newRow("available") << true << true << U::Other << "";
-        QTest::newRow("not eligible") << true << false << U::NotEligible
-                                      << "Not supported on this Mac · using website";
+        QTest::newRow("not eligible") << true << false << U::NotEligible << "Not supported on this Mac · using website";
         QTest::newRow("not enabled") << true << false << U::NotEnabled << "turn it on";
         QTest::newRow("not ready") << true << false << U::NotReady << "Getting ready · using website for now";
         QTest::newRow("other") << true << false << U::Other << "Unavailable · using website";

@@ -17,15 +17,13 @@ constexpr int kTimeoutMs = 10'000;
 } // namespace
 
 FileManagerDBus::FileManagerDBus(QObject* parent)
-    : FileManagerDBus(QDBusConnection::sessionBus(), [](const QUrl& folder) { QDesktopServices::openUrl(folder); },
-                      parent)
-{
-}
+    : FileManagerDBus(
+          QDBusConnection::sessionBus(), [](const QUrl& folder) { QDesktopServices::openUrl(folder); }, parent)
+{}
 
 FileManagerDBus::FileManagerDBus(const QDBusConnection& bus, OpenFolder openFolder, QObject* parent)
     : QObject(parent), m_bus(bus), m_openFolder(std::move(openFolder))
-{
-}
+{}
 
 void FileManagerDBus::showItem(const QString& path)
 {

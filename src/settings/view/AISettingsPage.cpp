@@ -11,8 +11,8 @@
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
-#include "popover/view/TokenLabel.h"
 #include "mcp/MCPServer.h"
+#include "popover/view/TokenLabel.h"
 #include "settings/AISettings.h"
 #include "settings/RecentAgents.h"
 #include "settings/SortingStatus.h"
@@ -211,7 +211,8 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
     const ControlKit& kit = m_services.kit;
     m_sorting = new SettingsGroup(QStringLiteral("Sorting"),
                                   QStringLiteral("AI can make mistakes. Move a link and Brambin learns."));
-    m_autoSortRow = new SettingsRow(QStringLiteral("tray-duotone"), TilePaint::Sky, QStringLiteral("Auto-sort new links"));
+    m_autoSortRow =
+        new SettingsRow(QStringLiteral("tray-duotone"), TilePaint::Sky, QStringLiteral("Auto-sort new links"));
     m_autoSort = new DSToggle(Prefs::autoSort(defaults), kit);
     m_autoSort->setAccessibleName(m_autoSortRow->title());
     m_autoSortRow->setTrailing(m_autoSort);
@@ -233,9 +234,8 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
     column->addWidget(m_sorting);
 
     connect(m_autoSort, &QAbstractButton::toggled, this, [&defaults](bool on) { defaults.setValue(kAutoSort, on); });
-    connect(m_sortBy, &DSSegmented::selectionChanged, this, [&defaults](const QString& value) {
-        defaults.setValue(kAiSorting, value == QLatin1String("ai"));
-    });
+    connect(m_sortBy, &DSSegmented::selectionChanged, this,
+            [&defaults](const QString& value) { defaults.setValue(kAiSorting, value == QLatin1String("ai")); });
     connect(m_newFolders, &QAbstractButton::toggled, this,
             [&defaults](bool on) { defaults.setValue(kAiNewFolders, on); });
 }
@@ -247,26 +247,23 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
 
     auto* endpointRow = new SettingsRow(
         QStringLiteral("plug-duotone"), TilePaint::Mint, QStringLiteral("Let AI assistants use Brambin"),
-        QStringLiteral(
-            "Claude, Codex, Gemini, Cursor and other MCP apps can search, save and organise your links."));
+        QStringLiteral("Claude, Codex, Gemini, Cursor and other MCP apps can search, save and organise your links."));
     m_endpoint = new DSToggle(Prefs::mcpEnabled(m_services.defaults), kit);
     m_endpoint->setAccessibleName(endpointRow->title());
     endpointRow->setTrailing(m_endpoint);
     m_assistants->addRow(endpointRow);
     connect(m_endpoint, &QAbstractButton::toggled, this, [this](bool on) {
         m_services.agents->setEnabled(on);
-        m_services.notice.show(QStringLiteral("plug-duotone"),
-                               on ? QStringLiteral("AI assistants can now use Brambin")
-                                  : QStringLiteral("AI assistants are off"),
-                               {});
+        m_services.notice.show(
+            QStringLiteral("plug-duotone"),
+            on ? QStringLiteral("AI assistants can now use Brambin") : QStringLiteral("AI assistants are off"), {});
     });
 
     m_status = new SettingsRow(QStringLiteral("app-window-duotone"), TilePaint::Sky, QString());
-    m_dot = new Dot([this](const Look& look) {
-        return m_services.agents->isRunning() ? look(DS::agentDot) : look(DS::danger);
-    });
-    m_status->setTrailing(controls(8, {m_dot, new CopyButton(MCPServer::endpoint(), m_services.notice,
-                                                             QStringLiteral("Copy URL"))}));
+    m_dot = new Dot(
+        [this](const Look& look) { return m_services.agents->isRunning() ? look(DS::agentDot) : look(DS::danger); });
+    m_status->setTrailing(
+        controls(8, {m_dot, new CopyButton(MCPServer::endpoint(), m_services.notice, QStringLiteral("Copy URL"))}));
     m_assistants->addRow(m_status);
 
     m_agents = new QWidget;
@@ -278,8 +275,11 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     m_key = new SettingsRow(QStringLiteral("key-duotone"), TilePaint::Butter, QStringLiteral("Access key"));
     m_showKey = new PlainButton(QStringLiteral("Show"), {});
     m_copyKey = new CopyButton(QString(), m_services.notice);
-    m_newKey = new PlainButton(QString(), {.icon = QStringLiteral("arrows-clockwise-duotone"), .iconSize = 15,
-                                           .spacing = 0, .fontSize = 12.5, .iconAfter = false});
+    m_newKey = new PlainButton(QString(), {.icon = QStringLiteral("arrows-clockwise-duotone"),
+                                           .iconSize = 15,
+                                           .spacing = 0,
+                                           .fontSize = 12.5,
+                                           .iconAfter = false});
     m_newKey->setToolTip(QStringLiteral("Make a new key (the old one stops working)"));
     m_newKey->setAccessibleName(m_newKey->toolTip());
     m_key->setTrailing(controls(14, {m_showKey, m_copyKey, m_newKey}));
@@ -301,8 +301,8 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     setup->setSpacing(10);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new TokenLabel(QStringLiteral("Connect an assistant"), systemFont(13.5, QFont::DemiBold),
-                                      DS::ink));
+    heading->addWidget(
+        new TokenLabel(QStringLiteral("Connect an assistant"), systemFont(13.5, QFont::DemiBold), DS::ink));
     heading->addStretch(1);
     m_picker = new PickerFace;
     m_picker->setFont(systemFont(12.5, QFont::DemiBold));
@@ -454,17 +454,17 @@ void AISettingsPage::redrawAgents()
         return;
     }
     for (const RecentAgents::Agent& agent : agents) {
-        auto* row = new SettingsRow(QStringLiteral("brain-duotone"),
-                                    agent.connected ? TilePaint::Mint : TilePaint::Lavender, agent.name,
-                                    agent.subtitle);
+        auto* row =
+            new SettingsRow(QStringLiteral("brain-duotone"), agent.connected ? TilePaint::Mint : TilePaint::Lavender,
+                            agent.name, agent.subtitle);
         const bool connected = agent.connected;
         auto* dot = new Dot([connected](const Look& look) {
             return connected ? look(DS::agentDot) : look(DS::muted.withOpacity(0.5f));
         });
         auto* state = new TokenLabel(connected ? QStringLiteral("Connected") : QStringLiteral("Disconnected"),
                                      systemFont(12, QFont::DemiBold), connected ? DS::agentOn : DS::muted);
-        auto* remove = new PlainButton(QStringLiteral("Remove"), {.icon = {}, .iconSize = 14, .spacing = 5, .fontSize = 12,
-                                                                   .iconAfter = false});
+        auto* remove = new PlainButton(QStringLiteral("Remove"),
+                                       {.icon = {}, .iconSize = 14, .spacing = 5, .fontSize = 12, .iconAfter = false});
         remove->setObjectName(QStringLiteral("remove:") + agent.name);
         remove->setToolTip(QStringLiteral("Remove from this list. It comes back if the agent uses Brambin again."));
         connect(remove, &QAbstractButton::clicked, this,

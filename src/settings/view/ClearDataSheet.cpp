@@ -4,8 +4,8 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
-#include "popover/view/TokenLabel.h"
 #include "design/motion/Shapes.h"
+#include "popover/view/TokenLabel.h"
 #include "settings/DataTexts.h"
 #include "store/LinkArchive.h"
 #include "store/LinkStore.h"
@@ -123,8 +123,7 @@ private:
         y += titleMetrics.height();
         for (const QString& line : m_items) {
             y += kSpacing;
-            const QRectF box =
-                itemMetrics.boundingRect(QRectF(textLeft, y, textWidth, 1e6), Qt::TextWordWrap, line);
+            const QRectF box = itemMetrics.boundingRect(QRectF(textLeft, y, textWidth, 1e6), Qt::TextWordWrap, line);
             if (painter) {
                 painter->setFont(item);
                 painter->setPen(tint);
@@ -240,8 +239,7 @@ protected:
 
 ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const ControlKit& kit, QWidget* parent)
     : QDialog(parent), m_store(store), m_onExport(std::move(onExport)), m_field(new QLineEdit(this)),
-      m_cancel(new DSButton(QStringLiteral("Cancel"), QString(), false, false, kit, this)),
-      m_clear(new DangerButton)
+      m_cancel(new DSButton(QStringLiteral("Cancel"), QString(), false, false, kit, this)), m_clear(new DangerButton)
 {
     setWindowTitle(QStringLiteral("Clear all data"));
     setWindowModality(Qt::WindowModal);
@@ -266,8 +264,8 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     m_removed = new BulletList(QStringLiteral("Removed"),
                                DataTexts::removedItems(store.links().size(), store.folderNames().size()),
                                [](const Look& look) { return look(DS::danger); });
-    m_kept = new BulletList(QStringLiteral("Kept"), DataTexts::keptItems(),
-                            [](const Look& look) { return look.accent(); });
+    m_kept =
+        new BulletList(QStringLiteral("Kept"), DataTexts::keptItems(), [](const Look& look) { return look.accent(); });
     lists->addWidget(m_removed, 1, Qt::AlignTop);
     lists->addWidget(m_kept, 1, Qt::AlignTop);
     column->addLayout(lists);

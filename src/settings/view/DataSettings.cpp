@@ -10,8 +10,8 @@
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
-#include "popover/view/TokenLabel.h"
 #include "design/motion/Shapes.h"
+#include "popover/view/TokenLabel.h"
 #include "settings/DataExport.h"
 #include "settings/DataTexts.h"
 #include "settings/FileManager.h"
@@ -107,11 +107,14 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     m_period->setItemHeight(24);
     period->setTrailing(m_period);
     m_archive->addRow(period);
-    m_archiveRow = new SettingsRow(QStringLiteral("archive-duotone"), TilePaint::Butter,
-                                   QStringLiteral("In the Archive now"));
-    m_openArchive = new PlainButton(QStringLiteral("Open Archive"),
-                                    {.icon = QStringLiteral("arrow-bend-up-right-duotone"), .iconSize = 14, .spacing = 5,
-                                     .fontSize = 12.5, .iconAfter = true});
+    m_archiveRow =
+        new SettingsRow(QStringLiteral("archive-duotone"), TilePaint::Butter, QStringLiteral("In the Archive now"));
+    m_openArchive =
+        new PlainButton(QStringLiteral("Open Archive"), {.icon = QStringLiteral("arrow-bend-up-right-duotone"),
+                                                         .iconSize = 14,
+                                                         .spacing = 5,
+                                                         .fontSize = 12.5,
+                                                         .iconAfter = true});
     m_archiveRow->setTrailing(m_openArchive);
     m_archive->addRow(m_archiveRow);
     column->addWidget(m_archive);
@@ -136,8 +139,8 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     const QString linksPath = m_services.store ? m_services.store->linksPath() : QString();
     m_folderRow = new SettingsRow(QStringLiteral("folder-open-duotone"), TilePaint::Sky, QStringLiteral("Data folder"),
                                   DataTexts::folderText(QFileInfo(linksPath).absolutePath(), QDir::homePath()));
-    m_showFolder = new DSButton(m_services.sentences.showInFiles, QStringLiteral("folder-open-duotone"), false, false,
-                                kit);
+    m_showFolder =
+        new DSButton(m_services.sentences.showInFiles, QStringLiteral("folder-open-duotone"), false, false, kit);
     m_folderRow->setTrailing(m_showFolder);
     m_data->addRow(m_folderRow);
     column->addWidget(m_data);
