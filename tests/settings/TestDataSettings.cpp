@@ -99,8 +99,7 @@ private slots:
         QCOMPARE(d.f.h.store->links().size(), 4);
         QVERIFY(d.f.h.notice.shown.isEmpty());
         QCOMPARE(page->periodPicker()->selection(), QStringLiteral("60"));
-        QCOMPARE(page->archiveRow()->subtitle(),
-                 DataTexts::archiveLine(d.f.h.store->archived(), 60));
+        QCOMPARE(page->archiveRow()->subtitle(), DataTexts::archiveLine(d.f.h.store->archived(), 60));
         QVERIFY(page->archiveRow()->subtitle().startsWith("2 links · the next one goes on "));
 
         click(page->periodPicker()->item("30"));
@@ -150,9 +149,8 @@ private slots:
         click(page->clearButton());
         ClearDataSheet* sheet = page->sheet();
         QVERIFY(sheet && sheet->isVisible());
-        QCOMPARE(sheet->removedItems().mid(0, 2),
-                 QStringList({"All 2 links, including the Archive, with their notes",
-                              "All 0 folders, their colours and descriptions"}));
+        QCOMPARE(sheet->removedItems().mid(0, 2), QStringList({"All 2 links, including the Archive, with their notes",
+                                                               "All 0 folders, their colours and descriptions"}));
         QCOMPARE(sheet->focusWidget(), sheet->field());
 
         QTest::keyClicks(sheet->field(), "RESE");
