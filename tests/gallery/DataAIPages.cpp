@@ -38,7 +38,8 @@ public:
         fixture.h.close();
         fixture.h.writeLinks(links);
         fixture.h.open();
-        fixture.h.defaults.setValue("mcpToken", QStringLiteral("3f9c2b7d41e08a65c1d2e3f405162738495a6b7c8d9e0f1a2b3c4d5e6f708192"));
+        fixture.h.defaults.setValue("mcpToken",
+                                    QStringLiteral("3f9c2b7d41e08a65c1d2e3f405162738495a6b7c8d9e0f1a2b3c4d5e6f708192"));
         server = std::make_unique<MCPServer>(fixture.h.defaults, fixture.h.clock, fixture.h.scheduler, 0);
         engine = std::make_unique<SyncEngine>(
             SyncEngine::Services{fixture.h.defaults, fixture.h.clock, fixture.h.scheduler, status, QString()});
@@ -116,8 +117,9 @@ QWidget* setup(int client)
 void addDataAIPages(GalleryPages& pages)
 {
     pages.append({QStringLiteral("settings-data"), [] { return pane(SettingsTab::Data, {1040, 1080}, true); }});
-    pages.append(
-        {QStringLiteral("settings-data-no-archive"), [] { return pane(SettingsTab::Data, {1040, 1080}, false); }});
+    pages.append({QStringLiteral("settings-data-no-archive"), [] {
+                      return pane(SettingsTab::Data, {1040, 1080}, false);
+                  }});
     pages.append({QStringLiteral("clear-data-sheet"), [] { return sheet(false); }});
     pages.append({QStringLiteral("clear-data-sheet-confirmed"), [] { return sheet(true); }});
     pages.append({QStringLiteral("settings-ai-off"), [] { return pane(SettingsTab::Ai, {1040, 720}, false); }});
@@ -134,9 +136,8 @@ void addDataAIPages(GalleryPages& pages)
                           page.fixture.h.defaults.setValue("mcpEnabled", true);
                           page.fixture.h.defaults.setValue(
                               "mcpClients", QVariantMap{{"Claude Code", now - 300}, {"Cursor", now - 3 * 86400}});
-                          page.server =
-                              std::make_unique<MCPServer>(page.fixture.h.defaults, page.fixture.h.clock,
-                                                          page.fixture.h.scheduler, 0);
+                          page.server = std::make_unique<MCPServer>(page.fixture.h.defaults, page.fixture.h.clock,
+                                                                    page.fixture.h.scheduler, 0);
                           page.server->start();
                           page.fixture.nav.setSettingsTab(SettingsTab::Ai);
                           auto* settings = new SettingsPane(page.services());

@@ -441,7 +441,11 @@ void AISettingsPage::redrawAgents()
     if (!m_services.agents)
         return;
     while (QLayoutItem* item = m_agentsLayout->takeAt(0)) {
-        delete item->widget();
+        // Later: the row's "Remove" may be the button whose click led here.
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
         delete item;
     }
     const QList<RecentAgents::Agent> agents =
@@ -487,7 +491,10 @@ QList<SettingsRow*> AISettingsPage::agentRows() const
 
 QAbstractButton* AISettingsPage::agentRemoveButton(const QString& name) const
 {
-    return m_agents ? m_agents->findChild<QAbstractButton*>(QStringLiteral("remove:") + name) : nullptr;
+    for (SettingsRow* row : agentRows())
+        if (auto* button = row->findChild<QAbstractButton*>(QStringLiteral("remove:") + name))
+            return button;
+    return nullptr;
 }
 
 QString AISettingsPage::shownSnippet() const
