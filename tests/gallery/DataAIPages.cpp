@@ -100,7 +100,7 @@ QWidget* sheet(bool confirmed)
 // The set-up section of one agent: the AI page with only its assistants group, the endpoint on.
 QWidget* setup(int client)
 {
-    return new DataPage({820, 640}, false, [client](DataPage& page, QVBoxLayout& column) {
+    return new DataPage({820, 560}, false, [client](DataPage& page, QVBoxLayout& column) {
         page.fixture.h.defaults.setValue("mcpEnabled", true);
         page.server->start();
         auto* ai = new AISettingsPage(page.services());
@@ -116,9 +116,9 @@ QWidget* setup(int client)
 
 void addDataAIPages(GalleryPages& pages)
 {
-    pages.append({QStringLiteral("settings-data"), [] { return pane(SettingsTab::Data, {1040, 1080}, true); }});
+    pages.append({QStringLiteral("settings-data"), [] { return pane(SettingsTab::Data, {1040, 880}, true); }});
     pages.append({QStringLiteral("settings-data-no-archive"), [] {
-                      return pane(SettingsTab::Data, {1040, 1080}, false);
+                      return pane(SettingsTab::Data, {1040, 880}, false);
                   }});
     pages.append({QStringLiteral("clear-data-sheet"), [] { return sheet(false); }});
     pages.append({QStringLiteral("clear-data-sheet-confirmed"), [] { return sheet(true); }});
