@@ -8,6 +8,8 @@
 #include "design/Design.h"
 #include "feedback/AppInfo.h"
 #include "feedback/FeedbackSender.h"
+#include "importexport/BookmarkImporter.h"
+#include "importexport/view/ImportSourcesList.h"
 #include "library/view/LibraryScreens.h"
 #include "library/view/LibraryView.h"
 #include "library/view/LibraryWindow.h"
@@ -43,7 +45,7 @@ BrambinApp::BrambinApp(const Platform& platform)
                 }},
                m_defaults),
       m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_sounds(platform.sounds),
-      m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
+      m_browsers(platform.browsers), m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -102,7 +104,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     capture.hotKey = platform.hotKey;
     capture.frontmost = platform.frontmost;
     capture.tabReader = platform.tabReader;
-    capture.browsers = platform.browsers;
+    capture.browsers = platform.browsers.get();
     capture.previews = m_previews.get();
     m_capture = std::make_unique<CaptureController>(capture);
     if (m_design)
@@ -159,6 +161,7 @@ BrambinApp::BrambinApp(const Platform& platform)
                     if (capture)
                         capture->addLink(text, std::move(done));
                 },
+            .importList = [this](const QString& title, QWidget* parent) { return makeImportSources(title, parent); },
             .modelAvailable = [this] { return m_model.isAvailable(); },
             .summaryUnavailable = LibraryScreens::kSummaryUnavailable};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
@@ -195,6 +198,20 @@ void BrambinApp::launch()
 void BrambinApp::reopen()
 {
     m_shell->reopen();
+}
+
+ImportSourcesList* BrambinApp::makeImportSources(const QString& title, QWidget* parent)
+{
+    ImportSourcesList::Services services{*m_store, *m_notices, ControlKit{*m_motion, m_clock}, {}};
+    // The browsers' stores are read on a worker thread; the presence is shared with it.
+    if (m_browsers)
+        services.findSources = [importer = BookmarkImporter::forThisComputer(m_browsers)](
+                                   QObject* context, std::function<void(QList<BookmarkSource>)> done) {
+            importer.installedAsync(context, std::move(done));
+        };
+    if (m_appIcons)
+        services.appIcon = [icons = m_appIcons.get()](const QString& bundleId) { return icons->image(bundleId); };
+    return new ImportSourcesList(services, title, parent);
 }
 
 QWidget* BrambinApp::makeSettings()

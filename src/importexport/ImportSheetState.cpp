@@ -27,7 +27,8 @@ ImportSheetState::Counts ImportSheetState::counts(const LinkStore& store) const
 
 QString ImportSheetState::title() const
 {
-    return fromFile(m_source) ? QStringLiteral("Import bookmarks file") : QStringLiteral("Import from ") + m_source.name;
+    return fromFile(m_source) ? QStringLiteral("Import bookmarks file")
+                              : QStringLiteral("Import from ") + m_source.name;
 }
 
 QString ImportSheetState::countLine(const Counts& counts)

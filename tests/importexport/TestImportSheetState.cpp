@@ -68,9 +68,9 @@ private slots:
                                                   "Import 0 links"};
         QTest::newRow("one link") << "Chrome" << 1 << "Dev" << 0 << 0 << false << false << true
                                   << QStringList{"1 links", "In their folders", kept, "Import 1 links"};
-        QTest::newRow("loose bookmarks")
-            << "Safari" << 2 << "" << 0 << 0 << false << false << true
-            << QStringList{"2 links", "In a “Safari” folder", "You can move them around later.", "Import 2 links"};
+        QTest::newRow("loose bookmarks") << "Safari" << 2 << "" << 0 << 0 << false << false << true
+                                         << QStringList{"2 links", "In a “Safari” folder",
+                                                        "You can move them around later.", "Import 2 links"};
         QTest::newRow("tabs left") << "Arc" << 12 << "" << 3 << 0 << false << false << true
                                    << QStringList{"12 links", "In a “Arc” folder", "You can move them around later.",
                                                   "Import 12 links"};
