@@ -37,7 +37,6 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
 
     // The list sits 8 points below the top of the scroll area, on the sheet's own background.
     auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
     auto* holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(0, 8, 0, 0);
     holderLayout->setSpacing(0);
@@ -45,6 +44,8 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     holderLayout->addWidget(m_list);
     holderLayout->addStretch(1);
     m_scroll->setWidget(holder);
+    // setWidget() makes the content fill its background; the sheet's panel shows through instead.
+    holder->setAutoFillBackground(false);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFixedHeight(kListHeight);

@@ -58,7 +58,8 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
     header->setSpacing(12);
     if (!appIcon.isNull() && s.id != BookmarkSource::kFileId) {
         auto* icon = new QLabel(this);
-        icon->setPixmap(appIcon.pixmap(QSize(kAppIcon, kAppIcon), devicePixelRatio()));
+        // Drawn for sharp screens; a smaller one is scaled down.
+        icon->setPixmap(appIcon.pixmap(QSize(kAppIcon, kAppIcon), 2.0));
         icon->setFixedSize(kAppIcon, kAppIcon);
         icon->setObjectName(QStringLiteral("appIcon"));
         header->addWidget(icon);

@@ -98,8 +98,8 @@ void ImportSourcesList::openSheet(const BookmarkSource& source)
 {
     if (m_sheet)
         return;
-    const QIcon icon = m_services.appIcon && source.id != BookmarkSource::kFileId ? m_services.appIcon(source.id)
-                                                                                  : QIcon();
+    const QIcon icon =
+        m_services.appIcon && source.id != BookmarkSource::kFileId ? m_services.appIcon(source.id) : QIcon();
     m_sheet = new ImportSheet(m_services.store, m_services.notice, source, icon, m_services.kit, this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->open();

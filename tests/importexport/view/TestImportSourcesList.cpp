@@ -38,9 +38,8 @@ struct ListFixture
     {
         h.writeLinks({SavedLink::make("https://held.example/", "Held", "Dev", h.clock.now())});
         h.open();
-        ImportSourcesList::Services services{*h.store, notice, {motion, h.clock}, [this](QObject*, auto done) {
-                                                 reads.append(std::move(done));
-                                             }};
+        ImportSourcesList::Services services{
+            *h.store, notice, {motion, h.clock}, [this](QObject*, auto done) { reads.append(std::move(done)); }};
         services.appIcon = [](const QString& id) {
             if (id != QLatin1String("com.google.Chrome"))
                 return QIcon();
@@ -95,13 +94,15 @@ private slots:
         f.list->show();
         QCOMPARE(f.reads.size(), 1);
         QCOMPARE(f.list->group()->title(), "Your browsers");
-        QCOMPARE(f.rows(), QStringList({"Looking for your browsers… | ",
-                                        "Bookmarks file | An .html file exported from Firefox, Safari or any browser"}));
+        QCOMPARE(f.rows(),
+                 QStringList({"Looking for your browsers… | ",
+                              "Bookmarks file | An .html file exported from Firefox, Safari or any browser"}));
         const BookmarkSource refused{"com.apple.Safari", "Safari", {}, {}, QStringLiteral("Needs permission")};
         f.answer({refused, chrome(), {"com.microsoft.edgemac", "Edge"}});
-        QCOMPARE(f.rows(), QStringList({"Safari | Needs permission", "Chrome | 3 bookmarks · 1 folder",
-                                        "Edge | No bookmarks found",
-                                        "Bookmarks file | An .html file exported from Firefox, Safari or any browser"}));
+        QCOMPARE(
+            f.rows(),
+            QStringList({"Safari | Needs permission", "Chrome | 3 bookmarks · 1 folder", "Edge | No bookmarks found",
+                         "Bookmarks file | An .html file exported from Firefox, Safari or any browser"}));
         QVERIFY(f.list->group()->rows().first()->first());
         QStringList buttons;
         for (DSButton* button : f.list->sourceButtons())
