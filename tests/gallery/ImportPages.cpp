@@ -43,7 +43,10 @@ BookmarkSource arc()
 QList<BookmarkSource> machine()
 {
     return {arc(),
-            {"com.apple.Safari", "Safari", {}, {},
+            {"com.apple.Safari",
+             "Safari",
+             {},
+             {},
              QStringLiteral("Needs permission to read its data folder, or export an .html file from Safari")},
             chrome(),
             {"org.mozilla.firefox", "Firefox"}};
@@ -99,7 +102,8 @@ public:
     }
     ImportSheet* sheet(const BookmarkSource& source)
     {
-        const QIcon icon = source.id == QLatin1String("com.google.Chrome") ? discIcon(QColor(0x42, 0x85, 0xF4)) : QIcon();
+        const QIcon icon =
+            source.id == QLatin1String("com.google.Chrome") ? discIcon(QColor(0x42, 0x85, 0xF4)) : QIcon();
         auto* made = new ImportSheet(*m_h.store, m_notice, source, icon, {m_motion, m_h.clock}, this);
         made->setWindowFlags(Qt::Widget);
         return made;
@@ -157,17 +161,15 @@ void addImportPages(GalleryPages& pages)
                           column.addStretch(1);
                       });
                   }});
-    pages.append({QStringLiteral("import-first-run-sheet"), [] {
-                      return new ImportPage(
-                          {ImportBookmarksSheet::kWidth, 620}, [](ImportPage& page, QVBoxLayout& column) {
-                              auto* sheet = new ImportBookmarksSheet(
-                                  [&page](const QString& title, QWidget* parent) {
-                                      return page.list(machine(), title, parent);
-                                  },
-                                  page.kit(), &page);
-                              sheet->setWindowFlags(Qt::Widget);
-                              column.addWidget(sheet);
-                              column.addStretch(1);
-                          });
-                  }});
+    pages.append(
+        {QStringLiteral("import-first-run-sheet"), [] {
+             return new ImportPage({ImportBookmarksSheet::kWidth, 620}, [](ImportPage& page, QVBoxLayout& column) {
+                 auto* sheet = new ImportBookmarksSheet(
+                     [&page](const QString& title, QWidget* parent) { return page.list(machine(), title, parent); },
+                     page.kit(), &page);
+                 sheet->setWindowFlags(Qt::Widget);
+                 column.addWidget(sheet);
+                 column.addStretch(1);
+             });
+         }});
 }

@@ -3,6 +3,7 @@
 #include "design/controls/DSToggle.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
+#include "importexport/BookmarkImporter.h"
 #include "importexport/view/ImportBookmarksSheet.h"
 #include "importexport/view/ImportSheet.h"
 #include "importexport/view/ImportSourcesList.h"
@@ -117,6 +118,29 @@ private slots:
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QCOMPARE(f.reads.size(), 1);
         QCOMPARE(f.rows().size(), 2);
+    }
+
+    // With the real importer the stores are read on a worker and the rows come back on the main thread: an
+    // installed browser's bookmarks (Safari, with no build here, is not listed).
+    void realImporter()
+    {
+        ListFixture f;
+        TestDir home;
+        home.write(".config/google-chrome/Default/Bookmarks",
+                   "{\"roots\": {\"other\": {\"children\": [{\"type\": \"folder\", \"name\": \"Work\", "
+                   "\"children\": [{\"type\": \"url\", \"name\": \"A\", \"url\": \"https://a.example/\"}, "
+                   "{\"type\": \"url\", \"name\": \"B\", \"url\": \"https://b.example/\"}]}]}}}");
+        const BookmarkImporter importer({home.path(), StoreLayout::Linux,
+                                         std::make_shared<FakeBrowserPresence>(QSet<QString>{"com.google.Chrome"})});
+        ImportSourcesList list({*f.h.store, f.notice, {f.motion, f.h.clock}, [importer](QObject* context, auto done) {
+                                    importer.installedAsync(context, std::move(done));
+                                }});
+        list.show();
+        QTRY_VERIFY(!list.state().looking());
+        QStringList rows;
+        for (SettingsRow* row : list.group()->rows())
+            rows << row->title() + " | " + row->subtitle();
+        QCOMPARE(rows.mid(0, rows.size() - 1), QStringList({"Chrome | 2 bookmarks · 1 folder"}));
     }
 
     // Import… opens the source's sheet: the counts follow the library and where the links go, the Inbox
