@@ -8,6 +8,8 @@
 #include "design/Design.h"
 #include "feedback/AppInfo.h"
 #include "feedback/FeedbackSender.h"
+#include "importexport/BookmarkImporter.h"
+#include "importexport/view/ImportSourcesList.h"
 #include "library/view/LibraryScreens.h"
 #include "library/view/LibraryView.h"
 #include "library/view/LibraryWindow.h"
@@ -43,7 +45,8 @@ BrambinApp::BrambinApp(const Platform& platform)
                 }},
                m_defaults),
       m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_fileManager(platform.fileManager),
-      m_sounds(platform.sounds), m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
+      m_sounds(platform.sounds), m_browsers(platform.browsers), m_settingsSentences(platform.settingsSentences),
+      m_viewer(platform.viewer)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -102,7 +105,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     capture.hotKey = platform.hotKey;
     capture.frontmost = platform.frontmost;
     capture.tabReader = platform.tabReader;
-    capture.browsers = platform.browsers;
+    capture.browsers = platform.browsers.get();
     capture.previews = m_previews.get();
     m_capture = std::make_unique<CaptureController>(capture);
     if (m_design)
@@ -159,6 +162,7 @@ BrambinApp::BrambinApp(const Platform& platform)
                     if (capture)
                         capture->addLink(text, std::move(done));
                 },
+            .importList = [this](const QString& title, QWidget* parent) { return makeImportSources(title, parent); },
             .modelAvailable = [this] { return m_model.isAvailable(); },
             .summaryUnavailable = LibraryScreens::kSummaryUnavailable};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
@@ -197,34 +201,49 @@ void BrambinApp::reopen()
     m_shell->reopen();
 }
 
+ImportSourcesList* BrambinApp::makeImportSources(const QString& title, QWidget* parent)
+{
+    ImportSourcesList::Services services{*m_store, *m_notices, ControlKit{*m_motion, m_clock}, {}};
+    // The browsers' stores are read on a worker thread; the presence is shared with it.
+    if (m_browsers)
+        services.findSources = [importer = BookmarkImporter::forThisComputer(m_browsers)](
+                                   QObject* context, std::function<void(QList<BookmarkSource>)> done) {
+            importer.installedAsync(context, std::move(done));
+        };
+    if (m_appIcons)
+        services.appIcon = [icons = m_appIcons.get()](const QString& bundleId) { return icons->image(bundleId); };
+    return new ImportSourcesList(services, title, parent);
+}
+
 QWidget* BrambinApp::makeSettings()
 {
     if (!m_sounds || !m_design || !m_settingsSentences)
         return nullptr;
-    return new SettingsPane(SettingsServices{.defaults = m_defaults,
-                                             .nav = m_nav,
-                                             .kit = ControlKit{*m_motion, m_clock},
-                                             .scheduler = m_scheduler,
-                                             .notice = *m_notices,
-                                             .toast = *m_toasts,
-                                             .sounds = *m_sounds,
-                                             .theme = *m_design,
-                                             .sentences = m_settingsSentences(),
-                                             .appVersion = AppInfo::version(),
-                                             .store = m_store.get(),
-                                             .capture = m_capture.get(),
-                                             .loginItem = m_loginItem,
-                                             .updates = m_updates.get(),
-                                             .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
-                                             .headerLead = nullptr,
-                                             .agents = &m_agents,
-                                             .model = &m_model,
-                                             .syncStatus = &m_syncStatus,
-                                             .syncEngine = m_sync.get(),
-                                             .files = m_fileManager,
-                                             .savePanel = nullptr,
-                                             // TODO: the bookmark import list, once it is in the application.
-                                             .makeImportList = {}});
+    return new SettingsPane(SettingsServices{
+        .defaults = m_defaults,
+        .nav = m_nav,
+        .kit = ControlKit{*m_motion, m_clock},
+        .scheduler = m_scheduler,
+        .notice = *m_notices,
+        .toast = *m_toasts,
+        .sounds = *m_sounds,
+        .theme = *m_design,
+        .sentences = m_settingsSentences(),
+        .appVersion = AppInfo::version(),
+        .store = m_store.get(),
+        .capture = m_capture.get(),
+        .loginItem = m_loginItem,
+        .updates = m_updates.get(),
+        .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
+        .headerLead = nullptr,
+        .agents = &m_agents,
+        .model = &m_model,
+        .syncStatus = &m_syncStatus,
+        .syncEngine = m_sync.get(),
+        .files = m_fileManager,
+        .savePanel = nullptr,
+        .makeImportList =
+            [this](QWidget* parent) { return makeImportSources(QStringLiteral("Import bookmarks"), parent); }});
 }
 
 // The windows go first, then the store: it reports to sync and asks for previews until it is gone.

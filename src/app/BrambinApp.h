@@ -43,6 +43,7 @@ class TopPanel;
 class UpdatePrompts;
 class UpdateState;
 class FrontmostApplication;
+class ImportSourcesList;
 class HotKey;
 class LoginItem;
 class LinkStore;
@@ -66,7 +67,8 @@ public:
         FrontmostApplication* frontmost = nullptr;
         Workspace* workspace = nullptr;
         TabReader* tabReader = nullptr;
-        BrowserPresence* browsers = nullptr;
+        // Shared with the bookmark importer, whose reads run on a worker thread.
+        std::shared_ptr<BrowserPresence> browsers;
         Appearance* appearance = nullptr; // none: no design is installed, and "theme" changes nothing
         SoundPlayer* sounds = nullptr;
         // Synthesises the interface sounds ahead of their first play; part of the toast warm-up.
@@ -103,6 +105,10 @@ public:
     const Motion& motion() const { return *m_motion; }
     UpdateState& updates() const { return *m_updates; }
     LoginItem* loginItem() const { return m_loginItem; }
+
+    // The import sources list under `title`, importing into the library with the library window's notices:
+    // for the welcome's import sheet, the settings' Data page and the setup window.
+    ImportSourcesList* makeImportSources(const QString& title, QWidget* parent);
 
 private:
     // The library window's settings pane over this application's state; none when a part it needs is missing.
@@ -159,6 +165,7 @@ private:
     LoginItem* m_loginItem;
     FileManager* m_fileManager;
     SoundPlayer* m_sounds;
+    std::shared_ptr<const BrowserPresence> m_browsers;
     std::function<PlatformSentences()> m_settingsSentences;
     // Makes the library window's built-in viewer, from the layer above this one.
     LibraryScreens::MakeViewer m_viewer;

@@ -54,6 +54,9 @@ void addLibraryPages(GalleryPages& pages);
 // The library sidebar: expanded and collapsed over a small library, an empty library, the pinned and feedback
 // flyouts, and the browser labels with and without an application icon.
 void addSidebarPages(GalleryPages& pages);
+// Bookmark import: the sources list while it looks and with several sources (one refused), the import sheet
+// with folders and with Inbox and open tabs, and the welcome's import sheet.
+void addImportPages(GalleryPages& pages);
 // The settings pane on each tab (General recording and not, Appearance fresh and chosen, Updates), the tab
 // strip with each tab selected, and the update card.
 void addSettingsPages(GalleryPages& pages);

@@ -51,6 +51,7 @@ int main(int argc, char* argv[])
     addDetailsPages(pages);
     addLibraryPages(pages);
     addSidebarPages(pages);
+    addImportPages(pages);
     addSettingsPages(pages);
     addDataAIPages(pages);
     addViewerPages(pages);
