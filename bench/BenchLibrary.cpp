@@ -8,6 +8,7 @@
 #include "base/TimerScheduler.h"
 #include "filing/FilingDispatch.h"
 #include "importexport/ImportMerge.h"
+#include "mcp/AgentSaves.h"
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
 #include "store/SyncNotifier.h"
@@ -207,7 +208,7 @@ void agentSave(benchmark::State& state, bool filed)
     int round = 0;
     for (auto _ : state) {
         const QString url = QStringLiteral("https://github.com/agent/saved-%1").arg(++round);
-        const QUuid id = store.saveFromAssistant(url).id;
+        const QUuid id = AgentSaves::saveFromAssistant(store, url).id;
         if (!filed)
             state.PauseTiming();
         // Filed into a folder, or refused by every folder.

@@ -104,13 +104,6 @@ public:
     // Shows the link in the built-in viewer of the library window.
     void view(SavedLink link);
 
-    // Saves an address for an AI agent, stored as given, into `folder` (an existing folder) or Inbox to be
-    // filed. An address already saved answers that link, brought back from the Archive, whatever the other
-    // arguments say. Throws AppError for an address that is not http(s) and for an unknown folder, before
-    // changing anything.
-    SavedLink saveFromAssistant(const QString& url, const std::optional<QString>& title = std::nullopt,
-                                const std::optional<QString>& folder = std::nullopt);
-
     // Removes archived links older than the "archiveDays" setting; writes only when something went.
     void purgeOldArchive();
 
