@@ -73,7 +73,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     // store at start and whenever the network comes back.
     m_feedback = std::make_unique<FeedbackSender>(m_network, m_scheduler);
     m_feedback->followNetwork();
-    // Made before the store, which tells it about every write. This build reaches no cloud container: with
+    // Made before the store, whose every write it follows. This build reaches no cloud container: with
     // "iCloudSync" on, sync only shows why it cannot run.
     m_sync = std::make_unique<SyncEngine>(
         SyncEngine::Services{m_defaults, m_clock, m_scheduler, m_syncStatus,
@@ -85,12 +85,14 @@ BrambinApp::BrambinApp(const Platform& platform)
     // The appearance is set before the library is read, as it was stored.
     if (m_design)
         Prefs::applyTheme(m_defaults, *m_design);
-    LinkStore::Services services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir()};
-    services.settingsClock = &m_settingsClock;
-    services.notice = m_notices.get();
-    services.filing = &m_filing;
-    services.sync = m_sync.get();
-    m_store = std::make_unique<LinkStore>(services);
+    m_store = std::make_unique<LinkStore>(
+        LinkStore::Services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir(), &m_settingsClock});
+    // Filing, sync and the notices follow the store before it starts, so that none misses the backlog or the
+    // first write.
+    m_filing.follow(*m_store);
+    m_sync->setStore(m_store.get());
+    m_notices->follow(*m_store);
+    m_store->start();
     // Agents are served and waiting feedback is resent once the library is read and its backlog handed out.
     m_agents.attach(m_store.get());
     m_nav.follow(*m_store);
@@ -110,7 +112,6 @@ BrambinApp::BrambinApp(const Platform& platform)
     m_capture = std::make_unique<CaptureController>(capture);
     if (m_design)
         m_design->setFolderColors(&m_store->folderColors());
-    m_sync->setStore(m_store.get());
 
     // Sync checks when one of the application's windows becomes active and when the machine wakes.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &m_activity,
