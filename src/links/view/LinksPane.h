@@ -57,14 +57,9 @@ signals:
     // Empty Archive was asked for; the window confirms before anything is deleted.
     void emptyArchiveRequested();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void refresh();
     bool asGrid() const;
-    // Centres the bulk bar 18 points above the pane's bottom edge.
-    void placeBulkBar();
 
     LinkStore& m_store;
     LibraryNav& m_nav;
