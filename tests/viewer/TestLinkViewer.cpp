@@ -1,3 +1,4 @@
+#include "PageScript.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "links/LinksFixture.h"
@@ -43,19 +44,6 @@ class TestLinkViewer : public QObject
                                       QStringLiteral("Inbox"), [this] { ++m_closed; });
         viewer->resize(900, 600);
         return viewer;
-    }
-
-    static QVariant evaluate(ViewerModel& model, const QString& script)
-    {
-        QVariant result;
-        bool done = false;
-        model.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, kEngineWait))
-            return {};
-        return result;
     }
 
 private slots:
@@ -192,9 +180,10 @@ private slots:
         QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
         QVERIFY(model.reader());
         QCOMPARE(viewer->bar()->readerSwitch()->selection(), QStringLiteral("reader"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model.loading() &&
-                                     evaluate(model, QStringLiteral("!!document.querySelector('h1.t')")).toBool(),
-                                 kEngineWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !model.loading() &&
+                evaluate(model, QStringLiteral("!!document.querySelector('h1.t')"), kEngineWait).toBool(),
+            kEngineWait);
         QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
         QVERIFY(!model.reader());
         QCOMPARE(viewer->bar()->readerSwitch()->selection(), QStringLiteral("web"));
