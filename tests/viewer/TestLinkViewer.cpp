@@ -57,6 +57,27 @@ private slots:
             ViewerEngine::Services{m_blocker, f.workspace, f.h.clock, f.h.scheduler, &f.notice});
     }
 
+    // Pages are told Brambin's appearance through the engine's flags, which keep what was given before and
+    // never override a colour choice already made.
+    void engineFlags_data()
+    {
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QByteArray>("flags");
+        QTest::newRow("none, dark") << QByteArray() << true << QByteArray("--blink-settings=preferredColorScheme=0");
+        QTest::newRow("none, light") << QByteArray() << false << QByteArray("--blink-settings=preferredColorScheme=1");
+        QTest::newRow("kept") << QByteArray(" --no-sandbox ") << true
+                              << QByteArray("--no-sandbox --blink-settings=preferredColorScheme=0");
+        QTest::newRow("choice given") << QByteArray("--blink-settings=preferredColorScheme=1") << true
+                                      << QByteArray("--blink-settings=preferredColorScheme=1");
+    }
+    void engineFlags()
+    {
+        QFETCH(QByteArray, given);
+        QFETCH(bool, dark);
+        QTEST(ViewerEngine::engineFlags(given, dark), "flags");
+    }
+
     // Only absolute http and https addresses start a page; anything else shows its own failure, starts and
     // marks nothing, and "Try Again" checks the address again instead of showing an empty page.
     void invalidAddress_data()

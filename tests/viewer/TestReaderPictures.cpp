@@ -1,7 +1,7 @@
 // The reader page of a fixture article in the link viewer, under a private X server, in the appearance named
 // by BRAMBIN_READER_SCHEME (light or dark): the page takes that appearance's colours and a picture of the
 // window goes to the folder named by BRAMBIN_READER_PICTURES, for people to look at. The web engine reads the
-// colour preference once per process, so each appearance runs in a process of its own.
+// colour preference once per process, when it starts, so each appearance runs in a process of its own.
 #include "PageScript.h"
 #include "design/Design.h"
 #include "links/LinksFixture.h"
@@ -116,16 +116,14 @@ int main(int argc, char** argv)
 {
     XvfbSession xvfb;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QByteArray flags = "--no-sandbox --disable-gpu";
-    // The engine's colour preference, which the page's dark stylesheet answers to.
-    if (dark())
-        flags += " --blink-settings=preferredColorScheme=0";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
     if (!xvfb.running())
         g_noEngine = QStringLiteral("no X server: ") + xvfb.problem();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // As the application does: after start-up, before the first page.
+    ViewerEngine::preferColorScheme(dark());
     TestReaderPictures test;
     return QTest::qExec(&test, argc, argv);
 }
