@@ -190,8 +190,9 @@ private slots:
         QVERIFY(box->isVisibleTo(&inspector));
     }
 
-    // While the summary is being written the bars shimmer; the summary that then arrives fades in over 0.25 s.
-    // Another link's summary shows at once. Under reduced motion nothing sweeps or fades.
+    // While the summary is being written the bars shimmer; the summary that then arrives fades in over 0.25 s,
+    // and one taken away fades out. Another link's summary shows at once. Under reduced motion nothing sweeps
+    // or fades.
     void summaryArrives_data()
     {
         QTest::addColumn<bool>("reduced");
@@ -226,6 +227,18 @@ private slots:
         inspector.setLink(f.byTitle("B"));
         QCOMPARE(box->contentText(), QStringLiteral("Summary of B."));
         QCOMPARE(box->textOpacity(), 1.0);
+
+        // Taken away, the summary fades out while the box already shows what comes instead.
+        SavedLink b = f.byTitle("B");
+        b.summary.reset();
+        inspector.setLink(b);
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Unavailable));
+        QCOMPARE(box->leavingOpacity(), reduced ? 0.0 : 1.0);
+        f.h.clock.advance(125ms);
+        if (!reduced)
+            QVERIFY(box->leavingOpacity() > 0 && box->leavingOpacity() < 0.7);
+        f.h.clock.advance(125ms);
+        QCOMPARE(box->leavingOpacity(), 0.0);
     }
 
     // The bar acts on the links it is given: Open asks from eleven, counting those links; Move to leaves out

@@ -80,7 +80,8 @@ private:
 } // namespace
 
 SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget* parent)
-    : QWidget(parent), m_services(services), m_link(link), m_textShown(services.kit.clock, 1)
+    : QWidget(parent), m_services(services), m_link(link), m_textShown(services.kit.clock, 1),
+      m_leavingShown(services.kit.clock, 0)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
@@ -100,8 +101,23 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
 
     m_text = new TokenLabel(QString(), Fonts::rounded(12.5, QFont::Normal), DS::text, this);
     m_text->setWordWrap(true);
+    // A summary taken away fades out in its own line while the box shows what comes instead.
+    m_leaving = new TokenLabel(QString(), Fonts::rounded(12.5, QFont::Normal), DS::text, this);
+    m_leaving->setWordWrap(true);
+    m_leaving->setShade([this](const Look& look) {
+        QColor color = look(DS::text);
+        color.setAlphaF(color.alphaF() * leavingOpacity());
+        return color;
+    });
+    m_leaving->hide();
+    column->addWidget(m_leaving);
     column->addWidget(m_text);
     m_textTicker = new FrameTicker(this, m_text, [this] { return m_textShown.moving(); });
+    m_leavingTicker = new FrameTicker(this, m_leaving, [this] { return m_leavingShown.moving(); });
+    connect(m_leavingTicker, &FrameTicker::framed, this, [this] {
+        if (!m_leavingShown.moving())
+            m_leaving->hide();
+    });
     m_bars = new Bars(services.kit, this);
     column->addWidget(m_bars);
     m_summarise = new DSButton(QString::fromLatin1(SummaryBoxState::kSummarise), QStringLiteral("magic-wand-duotone"),
@@ -118,22 +134,39 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
 
 void SummaryBox::setLink(const SavedLink& link)
 {
-    // A new summary of the same link fades in; another link's shows at once.
-    const bool newSummary = link.id == m_link.id && link.summary && link.summary != m_link.summary;
+    // A new summary of the same link fades in and one taken away fades out; another link's shows at once.
+    const bool sameLink = link.id == m_link.id;
+    const bool motion = !m_services.kit.motion.reduced();
+    const bool newSummary = sameLink && link.summary && link.summary != m_link.summary;
+    const std::optional<QString> lost = sameLink && !link.summary ? m_link.summary : std::nullopt;
     m_link = link;
-    if (newSummary && !m_services.kit.motion.reduced()) {
+    if (newSummary && motion) {
         m_textShown.set(0);
         m_textShown.animate(1, Motion::easeOut(kFadeSeconds));
     } else {
         m_textShown.set(1);
     }
+    if (lost && motion) {
+        m_leaving->setText(*lost);
+        m_leaving->show();
+        m_leavingShown.set(1);
+        m_leavingShown.animate(0, Motion::easeOut(kFadeSeconds));
+    } else if (!sameLink || link.summary) {
+        m_leavingShown.set(0);
+    }
     m_textTicker->kick();
+    m_leavingTicker->kick();
     refresh();
 }
 
 double SummaryBox::textOpacity() const
 {
     return std::clamp(m_textShown.value(), 0.0, 1.0);
+}
+
+double SummaryBox::leavingOpacity() const
+{
+    return m_leaving->isHidden() ? 0 : std::clamp(m_leavingShown.value(), 0.0, 1.0);
 }
 
 bool SummaryBox::shimmering() const

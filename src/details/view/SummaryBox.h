@@ -18,8 +18,8 @@ class TokenLabel;
 // One link's summary in the inspector: the summary "by Brambin", "reading the page…" with two bars while it
 // is being written, a "Summarise" button when the model can write one, or the sentence about the missing
 // model with a × that hides it for good ("hideSummaryHint"). Hidden when there is nothing to show. The
-// model's availability is asked at every refresh. A summary that arrives while the link is shown fades in
-// (ease-out, 0.25 s; at once under reduced motion); the bars shimmer while they show.
+// model's availability is asked at every refresh. A summary that arrives or goes while the link is shown fades
+// in or out (ease-out, 0.25 s; at once under reduced motion); the bars shimmer while they show.
 class SummaryBox : public QWidget
 {
     Q_OBJECT
@@ -45,6 +45,8 @@ public:
     QAbstractButton* hideButton() const;
     // How far the summary text has faded in, 0 to 1.
     double textOpacity() const;
+    // The summary taken away while it fades out, 0 once gone.
+    double leavingOpacity() const;
     bool shimmering() const;
 
 protected:
@@ -60,6 +62,9 @@ private:
     TokenLabel* m_text;
     Tween m_textShown;
     FrameTicker* m_textTicker;
+    TokenLabel* m_leaving;
+    Tween m_leavingShown;
+    FrameTicker* m_leavingTicker;
     QWidget* m_bars;
     DSButton* m_summarise;
     QAbstractButton* m_hide;
