@@ -1,4 +1,4 @@
-#include "PageScript.h"
+#include "EngineTest.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "links/LinksFixture.h"
@@ -6,7 +6,6 @@
 #include "store/LinkEdits.h"
 #include "support/FixtureServer.h"
 #include "support/WindowManagerSession.h"
-#include "support/XvfbSession.h"
 #include "viewer/FailurePanel.h"
 #include "viewer/LinkViewer.h"
 #include "viewer/SwipeIndicator.h"
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr int kEngineWait = 20'000;
-QString g_noEngine;
 
 } // namespace
 
@@ -171,8 +169,8 @@ private slots:
     // back button leave; the open key opens the link; a swipe of 110 points leaves, a shorter one does not.
     void onAPage()
     {
-        if (!g_noEngine.isEmpty())
-            QSKIP(qPrintable(g_noEngine));
+        if (!engineProblem().isEmpty())
+            QSKIP(qPrintable(engineProblem()));
         // Shortcuts reach only the active window, and only a window manager activates one.
         QVERIFY(m_windowManager.start());
         FixtureServer server;
@@ -236,18 +234,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    XvfbSession xvfb;
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    if (!xvfb.running())
-        g_noEngine = QStringLiteral("no X server: ") + xvfb.problem();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestLinkViewer test;
-    return QTest::qExec(&test, argc, argv);
-}
+BRAMBIN_ENGINE_TEST_MAIN(TestLinkViewer, "")
 
 #include "TestLinkViewer.moc"

@@ -2,13 +2,12 @@
 // by BRAMBIN_READER_SCHEME (light or dark): the page takes that appearance's colours and a picture of the
 // window goes to the folder named by BRAMBIN_READER_PICTURES, for people to look at. The web engine reads the
 // colour preference once per process, when it starts, so each appearance runs in a process of its own.
-#include "PageScript.h"
+#include "EngineTest.h"
 #include "design/Design.h"
 #include "links/LinksFixture.h"
 #include "motion/Motion.h"
 #include "support/FakeAppearance.h"
 #include "support/FixtureServer.h"
-#include "support/XvfbSession.h"
 #include "viewer/LinkViewer.h"
 #include "viewer/ViewerEngine.h"
 #include "viewer/ViewerModel.h"
@@ -24,7 +23,6 @@
 namespace {
 
 constexpr int kEngineWait = 30'000;
-QString g_noEngine;
 
 bool dark()
 {
@@ -60,10 +58,13 @@ class TestReaderPictures : public QObject
     Q_OBJECT
 
 private slots:
+    // As the application does: after start-up, before the first page.
+    void initTestCase() { ViewerEngine::preferColorScheme(dark()); }
+
     void readerPage()
     {
-        if (!g_noEngine.isEmpty())
-            QSKIP(qPrintable(g_noEngine));
+        if (!engineProblem().isEmpty())
+            QSKIP(qPrintable(engineProblem()));
         const QString out = qEnvironmentVariable("BRAMBIN_READER_PICTURES");
         QVERIFY(!out.isEmpty() && QDir().mkpath(out));
 
@@ -112,20 +113,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    XvfbSession xvfb;
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    if (!xvfb.running())
-        g_noEngine = QStringLiteral("no X server: ") + xvfb.problem();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    // As the application does: after start-up, before the first page.
-    ViewerEngine::preferColorScheme(dark());
-    TestReaderPictures test;
-    return QTest::qExec(&test, argc, argv);
-}
+BRAMBIN_ENGINE_TEST_MAIN(TestReaderPictures, "")
 
 #include "TestReaderPictures.moc"
