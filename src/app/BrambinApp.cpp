@@ -42,8 +42,8 @@ BrambinApp::BrambinApp(const Platform& platform)
                     m_pageReader.fetch(url, &m_model, std::move(done));
                 }},
                m_defaults),
-      m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_sounds(platform.sounds),
-      m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
+      m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_fileManager(platform.fileManager),
+      m_sounds(platform.sounds), m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -221,7 +221,14 @@ QWidget* BrambinApp::makeSettings()
                                              .updates = m_updates.get(),
                                              .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
                                              .headerLead = nullptr,
-                                             .otherPage = {}});
+                                             .agents = &m_agents,
+                                             .model = &m_model,
+                                             .syncStatus = &m_syncStatus,
+                                             .syncEngine = m_sync.get(),
+                                             .files = m_fileManager,
+                                             .savePanel = nullptr,
+                                             // TODO: the bookmark import list, once it is in the application.
+                                             .makeImportList = {}});
 }
 
 // The windows go first, then the store: it reports to sync and asks for previews until it is gone.

@@ -31,6 +31,7 @@ class CaptureController;
 class Compositor;
 class Design;
 class FeedUpdater;
+class FileManager;
 class FeedbackSender;
 class Motion;
 class NoticeModel;
@@ -82,6 +83,8 @@ public:
         std::function<PlatformSentences()> settingsSentences;
         // Makes the built-in viewer of the library window; none: a placeholder names its place.
         LibraryScreens::MakeViewer viewer;
+        // Shows the library file for the Data settings; none: the button does nothing.
+        FileManager* fileManager = nullptr;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<UpdateState> m_updates;
     std::unique_ptr<UpdatePrompts> m_updatePrompts;
     LoginItem* m_loginItem;
+    FileManager* m_fileManager;
     SoundPlayer* m_sounds;
     std::function<PlatformSentences()> m_settingsSentences;
     // Makes the library window's built-in viewer, from the layer above this one.

@@ -57,5 +57,8 @@ void addSidebarPages(GalleryPages& pages);
 // The settings pane on each tab (General recording and not, Appearance fresh and chosen, Updates), the tab
 // strip with each tab selected, and the update card.
 void addSettingsPages(GalleryPages& pages);
+// The Data settings with and without archived links, the clear-data sheet unconfirmed and confirmed, and the
+// AI & MCP settings off, on, with agents and the key shown, and the set-up text of each agent.
+void addDataAIPages(GalleryPages& pages);
 // The built-in viewer's bar in its states, the progress line, the failure panels and the swipe indicator.
 void addViewerPages(GalleryPages& pages);

@@ -52,6 +52,7 @@ int main(int argc, char* argv[])
     addLibraryPages(pages);
     addSidebarPages(pages);
     addSettingsPages(pages);
+    addDataAIPages(pages);
     addViewerPages(pages);
 
     constexpr qreal kRatio = 2;
