@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/TimerScheduler.h"
 #include "capture/CaptureController.h"
+#include "design/Design.h"
 #include "design/Fonts.h"
 #include "feedback/AppInfo.h"
 #include "motion/SoundBank.h"
@@ -78,9 +79,13 @@ int main(int argc, char* argv[])
     std::unique_ptr<ViewerEngine> viewerEngine;
     auto makeViewer = [&](const LibraryScreens::ViewerRequest& request) -> QWidget* {
         const LibraryViews::Services& s = request.services;
-        if (!viewerEngine)
+        if (!viewerEngine) {
+            // Pages (the reader page among them) take Brambin's appearance as it is when the engine starts.
+            const Design* design = Design::installed();
+            ViewerEngine::preferColorScheme(design && design->scheme() == ColorScheme::Dark);
             viewerEngine = std::make_unique<ViewerEngine>(
                 ViewerEngine::Services{blocker, workspace, viewerClock, viewerScheduler, &request.notice});
+        }
         return new LinkViewer({s.store, *viewerEngine, s.defaults, s.motion, s.clock, request.siteIcons}, request.link,
                               request.backTitle, request.onClose);
     };

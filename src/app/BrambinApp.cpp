@@ -157,6 +157,10 @@ BrambinApp::BrambinApp(const Platform& platform)
                     version, AppInfo::version(), [this] { m_updates->install(); }, ControlKit{*m_motion, m_clock},
                     parent);
             },
+            .watchUpdate =
+                [this](QObject* context, std::function<void()> changed) {
+                    QObject::connect(m_updates.get(), &UpdateState::availableChanged, context, std::move(changed));
+                },
             .viewer = m_viewer,
             .addLink =
                 [capture = m_capture.get()](const QString& text, std::function<void(std::optional<QString>)> done) {

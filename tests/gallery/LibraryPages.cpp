@@ -50,6 +50,7 @@ public:
                                                                                .makeSettings = {},
                                                                                .availableUpdate = {},
                                                                                .makeUpdateCard = {},
+                                                                               .watchUpdate = {},
                                                                                .viewer = {},
                                                                                .addLink = {},
                                                                                .importList = {},

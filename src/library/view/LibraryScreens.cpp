@@ -44,12 +44,14 @@ QWidget* LibraryScreens::sidebar()
                             .editFolder = [&windowState](const QString& folder) { windowState.editFolder(folder); },
                             .deleteFolder = [&windowState](const QString& folder) { windowState.deleteFolder(folder); },
                             .toggle = [&windowState] { windowState.toggleSidebar(); },
-                            // The feedback window and the update card come with their own screens.
+                            // The feedback window comes with its own screens.
                             .showFeedback = {},
-                            .availableUpdate = {},
-                            .makeUpdateCard = {},
+                            .availableUpdate = m_extras.availableUpdate,
+                            .makeUpdateCard = m_extras.makeUpdateCard,
                             .makeFeedback = {}},
                            collapsed());
+    if (m_extras.watchUpdate)
+        m_extras.watchUpdate(column, [column] { column->refreshFooter(); });
     QObject::connect(&s.defaults, &Defaults::changed, column, [column, collapsed](const QString& key) {
         if (key == QLatin1String(LibraryWindow::kCollapsedKey))
             column->setCollapsed(collapsed());

@@ -47,6 +47,8 @@ public:
         // The version of a release found by the update check, if any, and the sidebar's card for it.
         std::function<std::optional<QString>()> availableUpdate;
         std::function<QWidget*(const QString& version, QWidget* parent)> makeUpdateCard;
+        // Calls `changed` (for as long as `context` lives) whenever that version changes.
+        std::function<void(QObject* context, std::function<void()> changed)> watchUpdate;
         // Makes the built-in viewer (a layer above this one); none: the placeholder stands in.
         MakeViewer viewer;
         // Saves a typed address for the welcome's add-link sheet; without it the sheet saves nothing.
