@@ -3,12 +3,14 @@
 #include "base/Clock.h"
 #include "base/TimerScheduler.h"
 #include "capture/CaptureController.h"
+#include "design/Design.h"
 #include "design/Fonts.h"
 #include "feedback/AppInfo.h"
 #include "motion/SoundBank.h"
 #include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"
 #include "platform/linux/CompositorX11.h"
+#include "platform/linux/FileManagerDBus.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
 #include "platform/linux/LoginItemXdg.h"
@@ -61,7 +63,8 @@ int main(int argc, char* argv[])
     TabReaderAtspi::Options readerOptions;
     readerOptions.frontWindow = [&frontmost] { return frontmost.window(); };
     TabReaderAtspi tabReader(readerOptions);
-    BrowserPresenceLinux browsers;
+    // One answer to "which browsers are installed", shared with the bookmark importer's worker.
+    auto browsers = std::make_shared<BrowserPresenceLinux>();
     SoundBank soundBank;
     SoundPlayerQtMultimedia sounds(soundBank);
     WakeSourceLogind wake;
@@ -78,21 +81,26 @@ int main(int argc, char* argv[])
     std::unique_ptr<ViewerEngine> viewerEngine;
     auto makeViewer = [&](const LibraryScreens::ViewerRequest& request) -> QWidget* {
         const LibraryViews::Services& s = request.services;
-        if (!viewerEngine)
+        if (!viewerEngine) {
+            // Pages (the reader page among them) take Brambin's appearance as it is when the engine starts.
+            const Design* design = Design::installed();
+            ViewerEngine::preferColorScheme(design && design->scheme() == ColorScheme::Dark);
             viewerEngine = std::make_unique<ViewerEngine>(
                 ViewerEngine::Services{blocker, workspace, viewerClock, viewerScheduler, &request.notice});
+        }
         return new LinkViewer({s.store, *viewerEngine, s.defaults, s.motion, s.clock, request.siteIcons}, request.link,
                               request.backTitle, request.onClose);
     };
     // Opening at login starts this very program, wherever it was installed.
     LoginItemXdg loginItem(QCoreApplication::applicationFilePath());
+    FileManagerDBus fileManager;
     // A bug report names this machine and may carry an area of the screen.
     SystemFactsLinux systemFacts;
     ScreenCaptureLinux screenCapture;
-    BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
+    BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
-                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer, &systemFacts,
-                      &screenCapture});
+                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer, &fileManager,
+                      &systemFacts, &screenCapture});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

@@ -32,6 +32,7 @@ class Compositor;
 class Design;
 class FeedUpdater;
 class FeedbackCenter;
+class FileManager;
 class FeedbackSender;
 class ImagePicker;
 class ScreenCapture;
@@ -46,6 +47,7 @@ class TopPanel;
 class UpdatePrompts;
 class UpdateState;
 class FrontmostApplication;
+class ImportSourcesList;
 class HotKey;
 class LoginItem;
 class LinkStore;
@@ -69,7 +71,8 @@ public:
         FrontmostApplication* frontmost = nullptr;
         Workspace* workspace = nullptr;
         TabReader* tabReader = nullptr;
-        BrowserPresence* browsers = nullptr;
+        // Shared with the bookmark importer, whose reads run on a worker thread.
+        std::shared_ptr<BrowserPresence> browsers;
         Appearance* appearance = nullptr; // none: no design is installed, and "theme" changes nothing
         SoundPlayer* sounds = nullptr;
         // Synthesises the interface sounds ahead of their first play; part of the toast warm-up.
@@ -86,6 +89,8 @@ public:
         std::function<PlatformSentences()> settingsSentences;
         // Makes the built-in viewer of the library window; none: a placeholder names its place.
         LibraryScreens::MakeViewer viewer;
+        // Shows the library file for the Data settings; none: the button does nothing.
+        FileManager* fileManager = nullptr;
         // What a bug report says about this machine; none: its lines stay empty.
         SystemFacts* systemFacts = nullptr;
         // Picks an area of the screen for a bug report; none: nothing is captured.
@@ -109,6 +114,10 @@ public:
     UpdateState& updates() const { return *m_updates; }
     LoginItem* loginItem() const { return m_loginItem; }
     FeedbackCenter& feedback() const { return *m_feedbackCenter; }
+
+    // The import sources list under `title`, importing into the library with the library window's notices:
+    // for the welcome's import sheet, the settings' Data page and the setup window.
+    ImportSourcesList* makeImportSources(const QString& title, QWidget* parent);
 
 private:
     // The library window's settings pane over this application's state; none when a part it needs is missing.
@@ -163,7 +172,9 @@ private:
     std::unique_ptr<UpdateState> m_updates;
     std::unique_ptr<UpdatePrompts> m_updatePrompts;
     LoginItem* m_loginItem;
+    FileManager* m_fileManager;
     SoundPlayer* m_sounds;
+    std::shared_ptr<const BrowserPresence> m_browsers;
     std::function<PlatformSentences()> m_settingsSentences;
     // Makes the library window's built-in viewer, from the layer above this one.
     LibraryScreens::MakeViewer m_viewer;

@@ -74,29 +74,3 @@ start_desktop() {
 }
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 tray_host() { xdotool search --class trayer >/dev/null 2>&1; }
-
-# The tray icon: the application's small "Brambin" window inside the tray host's; "x y" of its centre in $icon.
-icon=""
-find_icon() {
-    icon=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Brambin\":" && $3 == "(\"brambin\"" {
-        split($(NF-1), size, /[x+]/); split($NF, at, /[+]/)
-        if (size[1] > 1 && size[1] <= 48) { print at[2] + size[1] / 2, at[3] + size[2] / 2; exit } }')
-    [ -n "$icon" ]
-}
-
-# The library window's id in $library once it is on screen.
-library=""
-find_library() { library=$(xdotool search --onlyvisible --name '^Brambin Library$' 2>/dev/null | head -n1) && [ -n "$library" ]; }
-# The menu takes the keyboard when it opens: the second item is "Open Library" (the separator is skipped).
-open_from_menu() {
-    local end=$((SECONDS + 5))
-    find_icon || return 1
-    read -r ix iy <<<"$icon"
-    xdotool mousemove "$ix" "$iy" click 3
-    sleep 0.5
-    xdotool key Down Down Return
-    until find_library; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
-}

@@ -9,18 +9,12 @@ set -uo pipefail
 
 app=$1
 shots=$2
-here=$(dirname "$0")
 
-# shellcheck source=Steps.sh
-source "$here/Steps.sh"
-# shellcheck source=Desktop.sh
-source "$here/Desktop.sh"
-need Xvfb openbox trayer xdotool xwininfo xprop python3
-
-private_home '{"onboarded": true, "appPresence": "menubar", "theme": "light"}'
-mkdir -p "$tmp/fb" "$tmp/bin" "$shots"
-start_desktop 1400x900x24 -fbdir "$tmp/fb"
-screen() { python3 "$here/ScreenShot.py" "$tmp/fb" "$@"; }
+# shellcheck source=LibraryDesktop.sh
+source "$(dirname "$0")/LibraryDesktop.sh"
+mkdir -p "$shots"
+library_desktop '{"onboarded": true, "appPresence": "menubar", "theme": "light"}'
+mkdir -p "$tmp/bin"
 
 # The scripted tool, under the name of the first tool the application looks for. It is called with the
 # file to write last; it notes whether the feedback window is on screen while the user would be picking,
@@ -33,7 +27,7 @@ if xdotool search --onlyvisible --name '^Send feedback\$' >/dev/null 2>&1; then
 else
     echo hidden >"$tmp/seen"
 fi
-python3 - "\${@: -1}" <<'PNG'
+"$python" - "\${@: -1}" <<'PNG'
 import struct, sys, zlib
 w, h = 240, 160
 rows = b"".join(b"\x00" + b"\xff\x00\xff" * w for _ in range(h))
@@ -48,19 +42,11 @@ chmod +x "$tmp/bin/gnome-screenshot"
 export PATH="$tmp/bin:$PATH"
 
 begin "starting the application"
-"$BASH" -c 'exec "$0" >"$1" 2>&1' "$app" "$tmp/app.log" &
-app_pid=$!
-pids+=("$app_pid")
-wait_for 30 "the tray icon" find_icon
+start_app
 
 begin "opening the library from the tray menu"
-wait_for 30 "the library window" open_from_menu
-# client <window>: the client area's place and size, "x y width height".
-client() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ +Width/ {w=$NF} /^ +Height/ {h=$NF} END {print x, y, w, h}'
-}
-read -r lx ly lw lh <<<"$(client "$library")"
+open_library
+read -r lx ly lw lh <<<"$(client)"
 sleep 0.5
 
 begin "pressing the sidebar's Bug pill"
@@ -74,7 +60,9 @@ for ((dy = 20; dy < 240; dy += 8)); do
     find_feedback && break
 done
 wait_for 5 "the feedback window" find_feedback
-read -r fx fy fw fh <<<"$(client "$feedback")"
+# window_client <window>: its client area's place and size, "x y width height".
+window_client() { (library=$1 && client); }
+read -r fx fy fw fh <<<"$(window_client "$feedback")"
 echo "feedback window at $fx,$fy ${fw}x$fh"
 [ "$fw $fh" = "880 640" ] || fail "the feedback window opened at ${fw}x$fh, not 880x640"
 sleep 0.5
@@ -84,13 +72,13 @@ begin "capturing an area"
 # "Capture area" is the dark button at the end of the drop zone, at the same place in every empty bug form;
 # the point is on its fill, left of its icon.
 bx=$((fx + 195)) by=$((fy + 424))
-[ "$(screen pixel "$bx" "$by")" = "#111213" ] || fail "no dark Capture area button at $bx,$by"
+colour_is "$bx" "$by" "#111213" || fail "no dark Capture area button at $bx,$by"
 xdotool mousemove "$bx" "$by" click 1
 wait_for 10 "the screenshot tool" test -s "$tmp/seen"
 [ "$(cat "$tmp/seen")" = "hidden" ] || fail "the feedback window stayed on screen while the area was picked"
 wait_for 10 "the feedback window back" find_feedback
 sleep 0.5
-read -r ax ay aw ah <<<"$(client "$feedback")"
+read -r ax ay aw ah <<<"$(window_client "$feedback")"
 [ "$ax $ay" = "$fx $fy" ] || fail "the window came back at $ax,$ay, not $fx,$fy"
 screen png "$shots/feedback-after.png" "$ax" "$ay" "$aw" "$ah"
 

@@ -5,6 +5,8 @@
   ScreenShot.py <fbdir> pixel <x> <y>             prints the colour at a point as #rrggbb
   ScreenShot.py <fbdir> edge <x> <y> <limit>      prints how far right of x the colour at x first changes
   ScreenShot.py <fbdir> watch <x> <y> <limit> <s> prints that distance each time it changes, for s seconds
+  ScreenShot.py <fbdir> find <x> <y0> <y1> <#rrggbb>  prints the first y from y0 down to y1 where the colour at x
+                                                  is that one (nothing when there is none)
 
 Needs nothing beyond Python's standard library, so the desktop tests take pictures without an image tool.
 """
@@ -75,6 +77,13 @@ def main():
                 print(now, flush=True)
                 seen = now
             time.sleep(0.005)
+    elif command == "find":
+        x, top, bottom = (int(v) for v in sys.argv[3:6])
+        wanted = sys.argv[6].lower()
+        for y in range(top, bottom + 1):
+            if "#%02x%02x%02x" % pixel(screen, x, y) == wanted:
+                print(y)
+                break
     elif command == "png":
         x, y, w, h = (int(v) for v in sys.argv[4:8]) if len(sys.argv) >= 8 else (0, 0, screen[1], screen[2])
         write_png(screen, sys.argv[3], x, y, w, h)

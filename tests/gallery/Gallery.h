@@ -54,9 +54,15 @@ void addLibraryPages(GalleryPages& pages);
 // The library sidebar: expanded and collapsed over a small library, an empty library, the pinned and feedback
 // flyouts, and the browser labels with and without an application icon.
 void addSidebarPages(GalleryPages& pages);
+// Bookmark import: the sources list while it looks and with several sources (one refused), the import sheet
+// with folders and with Inbox and open tabs, and the welcome's import sheet.
+void addImportPages(GalleryPages& pages);
 // The settings pane on each tab (General recording and not, Appearance fresh and chosen, Updates), the tab
 // strip with each tab selected, and the update card.
 void addSettingsPages(GalleryPages& pages);
+// The Data settings with and without archived links, the clear-data sheet unconfirmed and confirmed, and the
+// AI & MCP settings off, on, with agents and the key shown, and the set-up text of each agent.
+void addDataAIPages(GalleryPages& pages);
 // The feedback window (always light): the bug form empty and full, the idea form, a drag over the drop zone,
 // the review form fresh, at five and at two stars, sending, refused, the done views, and the sidebar's pills.
 void addFeedbackPages(GalleryPages& pages);

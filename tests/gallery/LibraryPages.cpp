@@ -50,9 +50,11 @@ public:
                                                                                .makeSettings = {},
                                                                                .availableUpdate = {},
                                                                                .makeUpdateCard = {},
+                                                                               .watchUpdate = {},
                                                                                .viewer = {},
                                                                                .showFeedback = [](FeedbackKind) {},
                                                                                .addLink = {},
+                                                                               .importList = {},
                                                                                .modelAvailable = {},
                                                                                .summaryUnavailable = {}});
             };

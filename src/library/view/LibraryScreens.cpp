@@ -48,13 +48,15 @@ QWidget* LibraryScreens::sidebar()
          .deleteFolder = [&windowState](const QString& folder) { windowState.deleteFolder(folder); },
          .toggle = [&windowState] { windowState.toggleSidebar(); },
          .showFeedback = showFeedback,
-         .availableUpdate = {},
-         .makeUpdateCard = {},
+         .availableUpdate = m_extras.availableUpdate,
+         .makeUpdateCard = m_extras.makeUpdateCard,
          .makeFeedback = showFeedback ? std::function<QWidget*(QWidget*)>([showFeedback, kit](QWidget* parent) {
              return new SidebarFeedback(showFeedback, kit, parent);
          })
                                       : std::function<QWidget*(QWidget*)>()},
         collapsed());
+    if (m_extras.watchUpdate)
+        m_extras.watchUpdate(column, [column] { column->refreshFooter(); });
     QObject::connect(&s.defaults, &Defaults::changed, column, [column, collapsed](const QString& key) {
         if (key == QLatin1String(LibraryWindow::kCollapsedKey))
             column->setCollapsed(collapsed());
@@ -94,6 +96,7 @@ QWidget* LibraryScreens::linksPane()
                                           m_extras.previews, m_previewImages.get(), m_extras.siteIcons, appIconImage()},
                       state());
     pane->firstRun()->setAdder(m_extras.addLink);
+    pane->firstRun()->setImportList(m_extras.importList);
     return pane;
 }
 

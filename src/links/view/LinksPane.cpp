@@ -148,18 +148,20 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     layout->addWidget(m_stack, 1);
 
     m_bulkActions = std::make_unique<BulkActions>(services.store, services.pasteboard, services.notice);
+    m_confirm = [this](const QString& title, const QString& message, const QString& action) {
+        QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
+        box.setWindowModality(Qt::WindowModal);
+        box.setTextFormat(Qt::PlainText);
+        QAbstractButton* yes = box.addButton(action, QMessageBox::DestructiveRole);
+        box.exec();
+        return box.clickedButton() == yes;
+    };
     m_bulkBar = new BulkBar(
         services.store, *m_bulkActions,
         [this](const QString& title, const QString& message, const QString& action) {
-            QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
-            box.setWindowModality(Qt::WindowModal);
-            box.setTextFormat(Qt::PlainText);
-            QAbstractButton* yes = box.addButton(action, QMessageBox::DestructiveRole);
-            box.exec();
-            return box.clickedButton() == yes;
+            return m_confirm(title, message, action);
         },
-        this);
-    m_bulkBar->hide();
+        kit, this);
     connect(m_bulkBar, &BulkBar::clearPick, this, [this] { m_selection->clearPicks(); });
     connect(m_bulkBar, &BulkBar::unpick, this,
             [this](const QSet<QUuid>& ids) { m_selection->setPicked(m_selection->picked() - ids); });
@@ -211,7 +213,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
         if (m_section.kind() == LibrarySection::Kind::Folder)
             m_state.editFolder(m_section.name());
     });
-    connect(m_controls, &LinksControls::emptyArchiveClicked, this, &LinksPane::emptyArchiveRequested);
+    connect(m_controls, &LinksControls::emptyArchiveClicked, this, &LinksPane::askToEmptyArchive);
     connect(m_columns, &LinksColumnHeader::tickClicked, this, [this] {
         const QList<QUuid> listed = idsOf(m_view->links());
         m_selection->setPicked(LinksHeader::afterTick(LinksHeader::tick(listed, m_selection->picked()), listed));
@@ -233,6 +235,17 @@ QList<SavedLink> LinksPane::sectionList() const
                                m_clock.now());
 }
 
+void LinksPane::askToEmptyArchive()
+{
+    // The count is of every archived link, not only those the search shows: all of them go.
+    const qsizetype archived = m_store.archived().size();
+    if (archived == 0)
+        return;
+    if (m_confirm(QString::fromLatin1(BulkActions::kEmptyTitle), QString::fromLatin1(BulkActions::kCantUndo),
+                  BulkActions::emptyAction(archived)))
+        m_bulkActions->emptyArchive();
+}
+
 bool LinksPane::asGrid() const
 {
     return m_view->asGrid();
@@ -245,26 +258,12 @@ LinksPane::Content LinksPane::content() const
     return m_stack->currentWidget() == m_empty ? Content::Empty : Content::FirstRun;
 }
 
-void LinksPane::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeBulkBar();
-}
-
-void LinksPane::placeBulkBar()
-{
-    m_bulkBar->move((width() - m_bulkBar->width()) / 2, height() - 18 - m_bulkBar->height());
-    m_bulkBar->raise();
-}
-
 // Everything around the rows follows the section list, the search, the picks and the settings.
 void LinksPane::refresh()
 {
     const QList<SavedLink>& list = m_view->links();
     const QList<SavedLink> barLinks = BulkActions::barLinks(list, m_selection->picked());
     m_bulkBar->setLinks(barLinks, m_section.kind() == LibrarySection::Kind::Archive);
-    m_bulkBar->setVisible(!barLinks.isEmpty());
-    placeBulkBar();
     const qint64 archiveDays = Prefs::archiveDays(m_defaults);
 
     m_bar->setTitle(m_section.title());
@@ -282,7 +281,7 @@ void LinksPane::refresh()
     const qsizetype napping = SectionLinks::nappingCount(list, m_clock.now());
     const qint64 dismissed = m_defaults.value(QString::fromLatin1(LinksHeader::kNappingDismissedKey)).toLongLong();
     m_banner->setCount(napping);
-    m_banner->setVisible(LinksHeader::showsNappingBanner(m_section, napping, dismissed));
+    m_banner->setShown(LinksHeader::showsNappingBanner(m_section, napping, dismissed));
 
     const QList<QUuid> listed = idsOf(list);
     const LinksHeader::Tick tick = LinksHeader::tick(listed, m_selection->picked());
