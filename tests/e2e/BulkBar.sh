@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Picking every link with the keys in the library window on a whole desktop: with five links listed, Ctrl+A
 # brings the bulk bar over the bottom of the links pane and the summary of the picked links into the right
-# column; Escape takes both away. Pictures of both states go to the folder given. Every wait is on a
+# column; Escape takes both away. Then a note typed into the inspector in two bursts reaches links.json
+# whole and in order: the write that lands between the bursts must leave the caret where it was. Pictures of both states go to the folder given. Every wait is on a
 # condition with a time limit.
 # Usage: BulkBar.sh <brambin executable> <folder for the pictures>. Exits 77 (skipped) when a program it needs
 # is missing.
@@ -60,6 +61,22 @@ begin "letting go of the pick with Escape"
 xdotool key --clearmodifiers Escape
 wait_for 10 "the bulk bar and the summary to go" unpicked
 screen png "$shots/bulk-after.png" "$wx" "$wy" "$ww" "$wh"
+
+# The note field sits under the folder menu, 495 points down the inspector of this fixture's first link.
+note_is() { # note_is <text>: the first link's note in links.json is exactly that
+    python3 - "$tmp/data/links.json" "$1" <<'PY'
+import json, sys
+links = {link["id"]: link for link in json.load(open(sys.argv[1], encoding="utf-8"))}
+sys.exit(0 if links["3B0E8C52-6A41-4F0D-9C7E-5D2A1B8F4001"].get("note") == sys.argv[2] else 1)
+PY
+}
+begin "typing a note into the inspector"
+xdotool mousemove "$((wx + ww - 145))" "$((wy + 495))" click 1
+xdotool type --delay 80 "Pack"
+wait_for 10 "the first part of the note in links.json" note_is "Pack"
+xdotool type --delay 80 " light"
+wait_for 10 "the whole note, in order, in links.json" note_is "Pack light"
+screen png "$shots/bulk-note.png" "$wx" "$wy" "$ww" "$wh"
 kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
 
 echo "PASS"
