@@ -23,7 +23,8 @@ QStringView authorityOf(QStringView address)
     qsizetype i = 0;
     while (i < address.size() && isSchemeChar(address[i], i == 0))
         ++i;
-    if (i == 0 || !address.mid(i).startsWith(u"://"))
+    // Compared character by character: this runs for every link of a library when filing.
+    if (i == 0 || address.size() - i < 3 || address[i] != u':' || address[i + 1] != u'/' || address[i + 2] != u'/')
         return {};
     const qsizetype start = i + 3;
     qsizetype end = start;
