@@ -15,6 +15,12 @@ QString of(const QString& address);
 // that is not an address with a host comes back whole, less such a prefix.
 QString displayHost(const QString& address);
 
+// True when the URL parser accepts `address`; quick for the common plain addresses.
+bool parses(const QString& address);
+
+// The host part of `address` as of() gives it when the address parses: a view into `address`.
+QStringView hostIfValid(QStringView address);
+
 // The site key: the host with every occurrence of "www." removed, wherever it stands.
 QString siteKey(const QString& address);
 // The site key the address would have if it parsed, without the costly parse: siteKey() is either this or

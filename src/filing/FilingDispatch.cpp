@@ -17,16 +17,15 @@ struct FilingDispatch::Run
     QList<SavedLink> batch; // the links as they were when the batch was made
     bool allowNew = false;
     qsizetype next = 0;
-    qsizetype near = 0;  // where the last link was found: the next is usually close by
-    QSet<QString> sites; // of the batch's links
-    FilingIndex::SiteKeys siteKeys;
+    qsizetype near = 0;               // where the last link was found: the next is usually close by
+    QSet<QString> sites;              // of the batch's links
     std::optional<FilingIndex> index; // valid while the store's list is at `indexed`
     quint64 indexed = 0;
 
     const FilingIndex& currentIndex()
     {
         if (!index || indexed != store->revision()) {
-            index.emplace(store->links(), sites, &siteKeys);
+            index.emplace(store->links(), sites);
             indexed = store->revision();
         }
         return *index;
@@ -71,7 +70,6 @@ void FilingDispatch::fileNext(const std::shared_ptr<Run>& run)
     if (run->next >= run->batch.size()) {
         // The run ends here: what it gathered is not needed while the model answers.
         run->index.reset();
-        run->siteKeys.clear();
     }
     m_decide(Tab{link.url, link.title}, context, [self, run, id = link.id](const Sorter::Answer& answer) {
         if (!self || !run->store)

@@ -16,24 +16,27 @@ constexpr qsizetype kExampleLength = 70;
 
 } // namespace
 
-FilingIndex::FilingIndex(const QList<SavedLink>& links, const QSet<QString>& sites, SiteKeys* siteKeys)
-    : m_wanted(sites), m_siteKeys(siteKeys)
+FilingIndex::FilingIndex(const QList<SavedLink>& links, const QSet<QString>& sites)
 {
+    m_sites.reserve(sites.size());
+    for (const QString& site : sites) {
+        if (!site.isEmpty())
+            m_sites.insert(site, {});
+    }
     for (qsizetype i = 0; i < links.size(); ++i)
         add(links.at(i), i);
 }
 
-QString FilingIndex::siteKey(const QString& url)
+QHash<QString, FilingIndex::Group>* FilingIndex::foldersOfSite(const QString& url)
 {
-    // Most links are on other sites, which the address as written shows without parsing it.
-    if (!m_wanted.contains(HostText::siteKeyIfValid(url)))
-        return {};
-    if (!m_siteKeys)
-        return HostText::siteKey(url);
-    auto found = m_siteKeys->constFind(url);
-    if (found == m_siteKeys->cend())
-        found = m_siteKeys->insert(url, HostText::siteKey(url));
-    return found.value();
+    // Most links are on other sites, which the host as written shows without a copy of it or a parse.
+    const QStringView host = HostText::hostIfValid(url);
+    const QString key = host.contains(u"www.") ? host.toString().remove(QStringLiteral("www."))
+                                               : QString::fromRawData(host.data(), host.size());
+    const auto found = m_sites.find(key);
+    if (found == m_sites.end() || !HostText::parses(url))
+        return nullptr;
+    return &found.value();
 }
 
 void FilingIndex::add(const SavedLink& link, qsizetype position)
@@ -50,13 +53,12 @@ void FilingIndex::add(const SavedLink& link, qsizetype position)
     }
     if (link.folder == FolderSettings::kOther)
         return;
-    const QString site = siteKey(link.url);
-    if (site.isEmpty())
+    QHash<QString, Group>* folders = foldersOfSite(link.url);
+    if (!folders)
         return;
-    auto& folders = m_sites[site];
-    const auto found = folders.find(link.folder);
-    if (found == folders.end())
-        folders.insert(link.folder, {1, position});
+    const auto found = folders->find(link.folder);
+    if (found == folders->end())
+        folders->insert(link.folder, {1, position});
     else
         *found = {found->count + 1, std::min(found->first, position)};
 }

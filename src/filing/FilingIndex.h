@@ -17,12 +17,9 @@ class FolderSettings;
 class FilingIndex
 {
 public:
-    // Site keys by address, kept across the indexes one filing run builds.
-    using SiteKeys = QHash<QString, QString>;
-
     // The active links of `links` outside Inbox, counting neighbours only on `sites`, the sites of the links
-    // contexts will be asked for. `siteKeys` (may be null) caches the site keys.
-    FilingIndex(const QList<SavedLink>& links, const QSet<QString>& sites, SiteKeys* siteKeys = nullptr);
+    // contexts will be asked for.
+    FilingIndex(const QList<SavedLink>& links, const QSet<QString>& sites);
 
     // What the model is told about `link`: the choices with their notes, up to three example titles per
     // folder in list order, the folders the user moved this site's links into, the folders that hold other
@@ -47,10 +44,11 @@ private:
         qsizetype first = 0; // where the folder's first link of the site stands; breaks ties
     };
 
-    QString siteKey(const QString& url);
+    // The folders of the site of `url` when it is one of the wanted sites, else null.
+    QHash<QString, Group>* foldersOfSite(const QString& url);
 
-    QSet<QString> m_wanted;
-    SiteKeys* m_siteKeys;
-    QHash<QString, QList<Example>> m_examples;     // folder -> its first links in list order
-    QHash<QString, QHash<QString, Group>> m_sites; // site key -> folder (not Other) -> its links of the site
+    QHash<QString, QList<Example>> m_examples; // folder -> its first links in list order
+    // Wanted site key -> folder (not Other) -> its links of the site. Holds every wanted site from the start,
+    // so the map never grows afterwards.
+    QHash<QString, QHash<QString, Group>> m_sites;
 };

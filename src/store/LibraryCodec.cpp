@@ -718,6 +718,38 @@ QByteArray LibraryCodec::encodeLinks(const QList<SavedLink>& links)
     return bytes;
 }
 
+quint64 LibraryCodec::check(QByteArrayView bytes)
+{
+    // Eight bytes at a time into four lanes that do not wait for each other, each word mixed in by a
+    // multiplication; then the lanes, the tail and the length are folded together.
+    constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull;
+    const auto mix = [](quint64 lane, quint64 word) {
+        lane = (lane ^ word) * kMultiplier;
+        return lane ^ (lane >> 29);
+    };
+    const auto word = [](const char* at) {
+        quint64 value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    quint64 lanes[4] = {1, 2, 3, 4};
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    for (; left >= 32; p += 32, left -= 32) {
+        for (int i = 0; i < 4; ++i)
+            lanes[i] = mix(lanes[i], word(p + 8 * i));
+    }
+    quint64 result = quint64(bytes.size());
+    for (; left >= 8; p += 8, left -= 8)
+        result = mix(result, word(p));
+    quint64 tail = 0;
+    std::memcpy(&tail, p, size_t(left));
+    result = mix(result, tail);
+    for (const quint64 lane : lanes)
+        result = mix(result, lane);
+    return mix(result, result >> 32);
+}
+
 std::optional<QList<SavedLink>> LibraryCodec::decodeLinks(QByteArrayView bytes, QList<QByteArrayView>* pieces)
 {
     if (std::optional<QList<SavedLink>> links = FastLinkReader(bytes, pieces).read())

@@ -31,6 +31,13 @@ public:
     static bool writeLinks(const QList<const QByteArray*>& encodedLinks, QIODevice& device);
     // The whole file at once.
     static QByteArray encodeLinks(const QList<SavedLink>& links);
+    // Where writeLinks() puts the links: the first link's bytes start kFirstLinkAt bytes into the file, and
+    // kBetweenLinks bytes separate one link's from the next.
+    static constexpr qsizetype kFirstLinkAt = 2;
+    static constexpr qsizetype kBetweenLinks = 2;
+    // A quick check of bytes read back: bytes that differ give another check but for a chance of one in 2^64.
+    // Fast enough to run over a whole library on every write.
+    static quint64 check(QByteArrayView bytes);
 
     // The links of a library file in file order; nothing when any part of it cannot be read. With `pieces`,
     // also each link's bytes in `bytes` when they are exactly what encodeLink() writes for the decoded link,

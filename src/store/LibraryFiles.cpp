@@ -11,8 +11,7 @@ namespace {
 // Decodes the file at `path` with `decode`. Missing: nothing. Present but unreadable: nothing, and
 // `unreadable` is set.
 template <typename Decode>
-auto readFile(const QString& path, bool& unreadable, Decode decode, QByteArray* keep = nullptr)
-    -> decltype(decode(QByteArrayView()))
+auto readFile(const QString& path, bool& unreadable, Decode decode) -> decltype(decode(QByteArrayView()))
 {
     QFile file(path);
     if (!file.exists())
@@ -20,14 +19,6 @@ auto readFile(const QString& path, bool& unreadable, Decode decode, QByteArray* 
     unreadable = true;
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // With `keep` the bytes are read into it, for a caller that holds on to them.
-    if (keep) {
-        *keep = file.readAll();
-        auto result = decode(QByteArrayView(*keep));
-        if (result)
-            unreadable = false;
-        return result;
-    }
     // Mapping spares a copy of what can be a file of tens of megabytes; an empty file cannot be mapped.
     const qint64 size = file.size();
     const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
@@ -57,28 +48,44 @@ LibraryFiles::LibraryFiles(const QString& dataDir)
       m_syncStatePath(QDir(dataDir).filePath(QStringLiteral("sync-state.json")))
 {}
 
-std::optional<QList<SavedLink>> LibraryFiles::readLinks(Pieces* pieces)
+std::optional<QList<SavedLink>> LibraryFiles::readLinks(QList<Piece>* pieces)
 {
     if (!pieces)
         return readFile(m_linksPath, m_linksUnreadable,
                         [](QByteArrayView bytes) { return LibraryCodec::decodeLinks(bytes); });
-    // The file is read into `pieces->file` and the links' bytes are slices of it.
-    std::optional<QList<SavedLink>> links = readFile(
-        m_linksPath, m_linksUnreadable,
-        [pieces](QByteArrayView bytes) {
-            QList<QByteArrayView> ranges;
-            std::optional<QList<SavedLink>> read = LibraryCodec::decodeLinks(bytes, &ranges);
-            pieces->links.clear();
-            pieces->links.reserve(ranges.size());
-            for (const QByteArrayView range : std::as_const(ranges))
-                pieces->links.append(range.isEmpty() ? QByteArray()
-                                                     : QByteArray::fromRawData(range.data(), range.size()));
+    pieces->clear();
+    return readFile(m_linksPath, m_linksUnreadable, [this, pieces](QByteArrayView bytes) {
+        QList<QByteArrayView> ranges;
+        std::optional<QList<SavedLink>> read = LibraryCodec::decodeLinks(bytes, &ranges);
+        if (!read)
             return read;
-        },
-        &pieces->file);
-    if (!links || pieces->links.isEmpty())
-        *pieces = {};
-    return links;
+        m_linksSize = bytes.size();
+        pieces->reserve(ranges.size());
+        for (const QByteArrayView range : std::as_const(ranges)) {
+            if (range.isEmpty())
+                pieces->append(LibraryFiles::Piece());
+            else
+                pieces->append(
+                    LibraryFiles::Piece{range.data() - bytes.data(), range.size(), LibraryCodec::check(range)});
+        }
+        return read;
+    });
+}
+
+QByteArray LibraryFiles::readLinksFile() const
+{
+    QFile file(m_linksPath);
+    if (m_linksSize < 0 || !file.open(QIODevice::ReadOnly) || file.size() != m_linksSize)
+        return {};
+    return file.readAll();
+}
+
+QByteArray LibraryFiles::pieceOf(const QByteArray& file, const Piece& piece)
+{
+    if (piece.offset < 0 || piece.offset > file.size() || piece.size > file.size() - piece.offset)
+        return {};
+    const QByteArray bytes = QByteArray::fromRawData(file.constData() + piece.offset, piece.size);
+    return LibraryCodec::check(bytes) == piece.check ? bytes : QByteArray();
 }
 
 std::optional<Tombstones> LibraryFiles::readTombstones()
@@ -88,9 +95,17 @@ std::optional<Tombstones> LibraryFiles::readTombstones()
 
 bool LibraryFiles::writeLinks(const QList<const QByteArray*>& encodedLinks)
 {
-    return writeFile(
+    qint64 size = -1;
+    const bool written = writeFile(
         m_linksPath, m_linksUnreadable,
-        [&](QIODevice& device) { return LibraryCodec::writeLinks(encodedLinks, device); }, m_lastError);
+        [&](QIODevice& device) {
+            const bool complete = LibraryCodec::writeLinks(encodedLinks, device);
+            size = device.pos();
+            return complete;
+        },
+        m_lastError);
+    m_linksSize = written ? size : -1;
+    return written;
 }
 
 bool LibraryFiles::writeTombstones(const Tombstones& tombstones)

@@ -18,16 +18,26 @@ public:
     QString linksPath() const { return m_linksPath; }
     QString syncStatePath() const { return m_syncStatePath; }
 
-    // The bytes of a library file as read, kept so that unchanged links need not be encoded again.
-    struct Pieces
+    // Where a link's bytes stand in links.json, with a check of them: a later write copies an unchanged link's
+    // bytes from the file instead of encoding it again, once the check shows they are still there. The bytes
+    // themselves are not kept, which would hold a second copy of the library in memory.
+    struct Piece
     {
-        QByteArray file;
-        QList<QByteArray> links; // per link, a slice of `file` when it is what the writer writes; else empty
+        qint64 offset = -1; // -1: not known
+        qint64 size = 0;
+        quint64 check = 0; // LibraryCodec::check() of the bytes
     };
 
-    // Nothing when the file is missing or unreadable. With `pieces`, also the bytes of each link.
-    std::optional<QList<SavedLink>> readLinks(Pieces* pieces = nullptr);
+    // Nothing when the file is missing or unreadable. With `pieces`, also where each link's bytes stand, known
+    // only for those that are exactly what the writer writes.
+    std::optional<QList<SavedLink>> readLinks(QList<Piece>* pieces = nullptr);
     std::optional<Tombstones> readTombstones();
+    // links.json as it stands now, for a write that takes links' bytes from it; nothing when it cannot be read
+    // or is not the size it had when last read or written (it is then another file).
+    QByteArray readLinksFile() const;
+    // The bytes of `piece` in `file` (from readLinksFile()), when they are still the ones it was made from;
+    // else a null array. The array points into `file`.
+    static QByteArray pieceOf(const QByteArray& file, const Piece& piece);
 
     // Links encoded by LibraryCodec::encodeLink(), in list order. False when nothing was written; the
     // file then holds what it held before, and lastError() says why.
@@ -40,5 +50,6 @@ private:
     QString m_syncStatePath;
     bool m_linksUnreadable = false;
     bool m_syncStateUnreadable = false;
+    qint64 m_linksSize = -1; // of links.json as last read with its pieces or written; -1: not known
     QString m_lastError;
 };

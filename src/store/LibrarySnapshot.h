@@ -4,12 +4,17 @@
 #include "store/SavedLink.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 
-// Each link as it stood after the last read or write of the library, with its bytes in links.json: what
-// the write step compares the list with to find changes. One entry per id (the first record of a repeated
-// id).
+// Each link as it stood after the last read or write of the library, with where its bytes stand in
+// links.json: what the write step compares the list with to find changes. One entry per id (the first record
+// of a repeated id).
+//
+// Neither a second copy of each link nor its bytes are kept: with the list itself, they would hold the library
+// in memory three times over. An entry keeps the link in a compact record that shares the list's texts, and
+// the bytes stay in the file.
 //
 // Entries are kept in the order of the list as last written, so a walk over a list that changed little
 // finds each snapshot at the next position instead of probing a hash map: for a library of a hundred
@@ -17,23 +22,61 @@
 class LibrarySnapshot
 {
 public:
-    struct Entry
+    // A link as written, in about half the room of a SavedLink: its texts share the list's, the folder and
+    // the source texts (the same few for thousands of links) are numbers in a table of the snapshot's, and the
+    // optional fields are told apart by flags instead of each carrying its own. Compared with the list on every
+    // write, so it carries every field of the link.
+    struct Record
     {
-        SavedLink link;
-        QByteArray encoded; // empty until the link has been written
-        quint64 seen = 0;   // the last walk that met this id
-        bool live = false;  // false for the hole a removed entry leaves
+        enum Field : quint16
+        {
+            OpenedAt = 1 << 0,
+            Note = 1 << 1,
+            Source = 1 << 2,
+            SourceID = 1 << 3,
+            ArchivedAt = 1 << 4,
+            Pin = 1 << 5,
+            Summary = 1 << 6,
+            NoFit = 1 << 7,
+            UpdatedAt = 1 << 8,
+        };
+        QUuid id;
+        QString url;
+        QString title;
+        QString note;
+        QString summary;
+        QDateTime savedAt;
+        QDateTime openedAt;
+        QDateTime archivedAt;
+        QDateTime updatedAt;
+        qint64 pin = 0;
+        quint32 folder = 0; // positions in the snapshot's table of texts
+        quint32 source = 0;
+        quint32 sourceID = 0;
+        quint16 present = 0; // the optional fields that hold a value
+        bool noFit = false;
     };
 
-    // The first record of each id. The list is kept as it is, shared with the caller's, and sorted into
-    // entries only when the snapshot is first used: reading a library then costs no copy of it, and a
-    // start-up that writes nothing never builds the entries at all.
-    // `pieces` are the links' bytes in the file they were read from, when known: the first write after
-    // reading then encodes only what changed.
-    void reset(const QList<SavedLink>& links, LibraryFiles::Pieces pieces = {});
+    struct Entry
+    {
+        Record link;
+        LibraryFiles::Piece piece; // not known until the link has been written
+        quint32 seen = 0;          // the last walk that met this id
+        bool live = false;         // false for the hole a removed entry leaves
+    };
+
+    // Whether `link` equals the entry's link in every field but updatedAt, by the equality of links.
+    bool equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link) const;
+    static bool sameUpdatedAt(const Entry& entry, const SavedLink& link);
+
+    // The first record of each id. `pieces` are where the links' bytes stand in the file they were read from, when
+    // known: the first write after reading then encodes only what changed.
+    void reset(const QList<SavedLink>& links, QList<LibraryFiles::Piece> pieces = {});
 
     // Replaces or adds the entry of `link.id`; its bytes are unknown until the next write.
     void set(const SavedLink& link);
+    // The entry at `position` becomes `link`, met by the walk `round`; its bytes are unknown until written.
+    void replace(qsizetype position, const SavedLink& link, quint32 round);
     void drop(const QUuid& id);
 
     // The position of the entry for `id`, or -1. `guess` is where the walk expects it; a right guess
@@ -42,25 +85,28 @@ public:
     Entry& at(qsizetype position) { return m_entries[position]; }
 
     // Positions of the live entries not met by the walk `round`.
-    QList<qsizetype> unseen(quint64 round);
+    QList<qsizetype> unseen(quint32 round);
 
     // Removes the entries at `positions` (found by unseen()).
     void remove(const QList<qsizetype>& positions);
-    void append(const SavedLink& link, const QByteArray& encoded, quint64 seen);
+    // Adds an entry whose bytes are not known yet; answers its position.
+    qsizetype append(const SavedLink& link, quint32 seen);
 
     // Puts the entries back into the order of `links` once walks keep missing their guesses; `misses` is
     // how many guesses the last walk got wrong. Every live entry must belong to a link of `links`.
     void reorderIfScattered(const QList<SavedLink>& links, qsizetype misses);
 
 private:
-    // Builds the entries from the list given to reset(), if they are still waiting.
-    void settle();
     void rebuildIndex();
+    Record record(const SavedLink& link);
+    quint32 textNumber(const QString& text);
 
     QList<Entry> m_entries;
     QHash<QUuid, qsizetype> m_index;
     qsizetype m_holes = 0;
-    QList<SavedLink> m_read; // the list given to reset() until settle() has made entries of it
-    QList<QByteArray> m_readPieces;
-    QByteArray m_file; // what the pieces are slices of: kept while the snapshot lives
+    // The folders and sources of the records, each once.
+    QList<QString> m_texts;
+    QHash<QString, quint32> m_textNumbers;
+    quint32 m_recentTexts[4] = {};
+    size_t m_nextRecent = 0;
 };

@@ -41,15 +41,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kPurgeInterval = 6h;
 
-bool equalApartFromUpdatedAt(const SavedLink& a, const SavedLink& b)
-{
-    if (a.updatedAt == b.updatedAt)
-        return a == b;
-    SavedLink blanked = a;
-    blanked.updatedAt = b.updatedAt;
-    return blanked == b;
-}
-
 } // namespace
 
 LinkStore::LinkStore(const Services& services, QObject* parent)
@@ -184,7 +175,7 @@ void LinkStore::load()
 {
     if (std::optional<Tombstones> tombstones = m_files.readTombstones())
         m_tombstones = std::move(*tombstones);
-    LibraryFiles::Pieces pieces;
+    QList<LibraryFiles::Piece> pieces;
     if (std::optional<QList<SavedLink>> links = m_files.readLinks(&pieces))
         m_links = std::move(*links);
     ++m_revision;
@@ -194,8 +185,8 @@ void LinkStore::load()
         const QString& folder = m_links.at(i).folder;
         if (QString named = FolderName::normalized(folder); named != folder) {
             m_links[i].folder = std::move(named);
-            if (i < pieces.links.size())
-                pieces.links[i] = QByteArray(); // the file's bytes spell the folder otherwise
+            if (i < pieces.size())
+                pieces[i] = {}; // the file's bytes spell the folder otherwise
         }
     }
     m_saved.reset(m_links, std::move(pieces));
@@ -209,13 +200,13 @@ bool LinkStore::persist()
 bool LinkStore::write(bool retry)
 {
     const QDateTime now = IsoDate::wholeSeconds(m_clock.now());
-    const quint64 round = ++m_persistRound;
+    const quint32 round = ++m_persistRound;
     // Whatever waited for the delayed write is written now.
     m_writeSoon = false;
 
     // One pass compares every link with its snapshot as it stood before this write; the snapshot is
     // updated only once the file is written, so a repeated id is compared with the old first record like
-    // any other. A link equal to its snapshot is written with the snapshot's bytes.
+    // any other. A link equal to its snapshot is written with its bytes in the file as it stands.
     struct Refresh
     {
         qsizetype link;
@@ -223,11 +214,12 @@ bool LinkStore::write(bool retry)
     };
     QList<qsizetype> stamps;
     QList<Refresh> refreshed; // links that become the snapshot of their id
-    QList<Refresh> unencoded; // snapshots equal to their link but without bytes yet (after reading)
     QList<QUuid> changed;
-    // Pointers, not shared copies: touching a hundred thousand reference counts costs more than the write.
-    // They stay valid because the snapshot is left alone until the file is written.
-    QList<const QByteArray*> encoded(m_links.size(), nullptr);
+    // Per link, the snapshot entry it is the first record of (-1: none yet), and whether its bytes may be
+    // taken from the file.
+    QList<qsizetype> entries(m_links.size(), -1);
+    QList<bool> unchanged(m_links.size(), false);
+    bool reusing = false;
     QSet<QUuid> newIds;
     qsizetype guess = 0;
     qsizetype misses = 0;
@@ -249,22 +241,22 @@ bool LinkStore::write(bool retry)
         LibrarySnapshot::Entry& snapshot = m_saved.at(position);
         const bool first = snapshot.seen != round;
         snapshot.seen = round;
-        if (!equalApartFromUpdatedAt(link, snapshot.link)) {
+        if (first)
+            entries[i] = position;
+        if (!m_saved.equalApartFromUpdatedAt(snapshot, link)) {
             // A stamped link differs in more than updatedAt, so it is reported too.
             if (link.updatedAt != now)
                 stamps.append(i);
             changed.append(link.id);
             if (first)
                 refreshed.append({i, position});
-        } else if (link.updatedAt != snapshot.link.updatedAt) {
+        } else if (!LibrarySnapshot::sameUpdatedAt(snapshot, link)) {
             changed.append(link.id);
             if (first)
                 refreshed.append({i, position});
-        } else if (first) {
-            if (snapshot.encoded.isEmpty())
-                unencoded.append({i, position});
-            else
-                encoded[i] = &snapshot.encoded;
+        } else if (first && snapshot.piece.offset >= 0) {
+            unchanged[i] = true;
+            reusing = true;
         }
     }
     for (const qsizetype i : std::as_const(stamps))
@@ -286,14 +278,23 @@ bool LinkStore::write(bool retry)
     const QDateTime oldest = now.addSecs(-kTombstoneLifetime);
     tombstonesEdited |= m_tombstones.removeIf([&](const auto& entry) { return entry.value() < oldest; }) > 0;
 
-    QHash<qsizetype, QByteArray> fresh; // by list position; its values do not move once all are inserted
+    // An unchanged link's bytes come from the file as it stands, when they are still there; every other link
+    // is encoded. Slices of `file` and fresh bytes alike stay put until the write is done.
+    const QByteArray file = reusing ? m_files.readLinksFile() : QByteArray();
+    QList<QByteArray> bytes(m_links.size());
+    QList<const QByteArray*> encoded(m_links.size());
+    QList<bool> fresh(m_links.size(), false);
     for (qsizetype i = 0; i < m_links.size(); ++i) {
-        if (!encoded[i])
-            fresh.insert(i, LibraryCodec::encodeLink(m_links.at(i)));
+        if (unchanged.at(i))
+            bytes[i] = LibraryFiles::pieceOf(file, m_saved.at(entries.at(i)).piece);
+        if (bytes.at(i).isNull()) {
+            bytes[i] = LibraryCodec::encodeLink(m_links.at(i));
+            fresh[i] = true;
+        }
+        encoded[i] = &bytes.at(i);
     }
-    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
-        encoded[it.key()] = &it.value();
-    bool written = m_files.writeLinks(encoded);
+    const bool linksWritten = m_files.writeLinks(encoded);
+    bool written = linksWritten;
     QString error = written ? QString() : m_files.lastError();
     // Deletion records that a failed write left out are written by the next one, edited or not.
     if (tombstonesEdited || m_tombstonesUnsaved) {
@@ -306,16 +307,27 @@ bool LinkStore::write(bool retry)
     if (!written)
         m_writeError = error;
 
-    // The snapshot takes the written state: the first record of each id, with its bytes.
+    // The snapshot takes the written state: the first record of each id, with where its bytes now stand.
     m_saved.remove(vanishedPositions);
     for (const Refresh& r : std::as_const(refreshed)) {
         if (r.snapshot < 0)
-            m_saved.append(m_links.at(r.link), fresh.value(r.link), round);
+            entries[r.link] = m_saved.append(m_links.at(r.link), round);
         else
-            m_saved.at(r.snapshot) = {m_links.at(r.link), fresh.value(r.link), round, true};
+            m_saved.replace(r.snapshot, m_links.at(r.link), round);
     }
-    for (const Refresh& r : std::as_const(unencoded))
-        m_saved.at(r.snapshot).encoded = fresh.value(r.link);
+    qint64 offset = LibraryCodec::kFirstLinkAt;
+    for (qsizetype i = 0; i < m_links.size(); ++i) {
+        const qsizetype size = bytes.at(i).size();
+        if (entries.at(i) >= 0) {
+            LibraryFiles::Piece& piece = m_saved.at(entries.at(i)).piece;
+            // After a failed write the file holds what it held before: where the bytes stand is not known.
+            if (!linksWritten)
+                piece = {};
+            else
+                piece = {offset, size, fresh.at(i) ? LibraryCodec::check(bytes.at(i)) : piece.check};
+        }
+        offset += size + LibraryCodec::kBetweenLinks;
+    }
     m_saved.reorderIfScattered(m_links, misses);
 
     // Observers hear of the change once the files agree with memory, so one that reacts by changing the

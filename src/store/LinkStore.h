@@ -259,7 +259,7 @@ private:
 
     QList<SavedLink> m_links;
     LibrarySnapshot m_saved;
-    quint64 m_persistRound = 0;
+    quint32 m_persistRound = 0;
     Tombstones m_tombstones;
     QSet<QUuid> m_summarising;
     bool m_unsaved = false;

@@ -147,6 +147,100 @@ private slots:
         QCOMPARE(h.file("links.json"), LibraryCodec::encodeLinks(store.links()));
     }
 
+    // Every field of a link counts when a write compares the list with what was read or written last: a change
+    // to any one of them, also from absent to an empty, zero or false value or within one second, is stamped,
+    // reported and written, and a link beside it that shares its texts is not.
+    void everyFieldCounts_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char* field :
+             {"url", "title", "folder", "savedAt", "savedAt within the second", "openedAt", "note", "empty note",
+              "source", "no source", "sourceID", "archivedAt", "pin 0", "summary", "noFit true", "noFit absent"})
+            QTest::newRow(field) << QString(field);
+    }
+    void everyFieldCounts()
+    {
+        QFETCH(QString, field);
+        Harness h;
+        SavedLink a = link("a");
+        a.source = "Firefox";
+        a.sourceID = "org.mozilla.firefox";
+        a.noFit = false;
+        SavedLink b = link("b");
+        b.source = "Chrome";
+        b.sourceID = "com.google.Chrome";
+        h.dir.write("links.json", linksFile({a, b}));
+        OpenStore& store = h.open();
+        store.editLink(a.id, [&](SavedLink& l) {
+            const QHash<QString, std::function<void()>> edits = {
+                {"url", [&] { l.url += "x"; }},
+                {"title", [&] { l.title = "edited"; }},
+                {"folder", [&] { l.folder = "Dev"; }},
+                {"savedAt", [&] { l.savedAt = l.savedAt.addSecs(-60); }},
+                {"savedAt within the second", [&] { l.savedAt = l.savedAt.addMSecs(1); }},
+                {"openedAt", [&] { l.openedAt = kStart; }},
+                {"note", [&] { l.note = "n"; }},
+                {"empty note", [&] { l.note = QString(); }},
+                {"source", [&] { l.source = "Chrome"; }},
+                {"no source", [&] { l.source.reset(); }},
+                {"sourceID", [&] { l.sourceID = "com.google.Chrome"; }},
+                {"archivedAt", [&] { l.archivedAt = kStart; }},
+                {"pin 0", [&] { l.pin = 0; }},
+                {"summary", [&] { l.summary = "s"; }},
+                {"noFit true", [&] { l.noFit = true; }},
+                {"noFit absent", [&] { l.noFit.reset(); }},
+            };
+            edits.value(field)();
+        });
+        h.clock.advance(std::chrono::hours(1));
+        store.persist();
+        QCOMPARE(h.sync.calls.last().saved, QList<QUuid>{a.id});
+        QCOMPARE(store.find(a.id)->updatedAt, kStart.addSecs(3600));
+        QCOMPARE(h.file("links.json"), linksFile(store.links()));
+    }
+
+    // Links a write did not change are copied from the file as it was read or last written, and only while
+    // their bytes are still there: when another program changed, cut, replaced or removed the file meanwhile,
+    // the next write is still exactly the list.
+    void unchangedLinksComeOnlyFromAnIntactFile_data()
+    {
+        QTest::addColumn<QString>("meddling");
+        QTest::addColumn<bool>("afterOwnWrite");
+        QTest::newRow("a link changed after reading") << "changed" << false;
+        QTest::newRow("a link changed after a write") << "changed" << true;
+        QTest::newRow("cut short") << "cut" << true;
+        QTest::newRow("replaced by another library") << "replaced" << true;
+        QTest::newRow("removed") << "removed" << false;
+    }
+    void unchangedLinksComeOnlyFromAnIntactFile()
+    {
+        QFETCH(QString, meddling);
+        QFETCH(bool, afterOwnWrite);
+        Harness h;
+        const QList<SavedLink> links = {link("a"), link("b"), link("c")};
+        h.dir.write("links.json", linksFile(links));
+        OpenStore& store = h.open();
+        if (afterOwnWrite) {
+            store.editLink(links[0].id, [](SavedLink& l) { l.title = "edited"; });
+            store.persist();
+        }
+        QByteArray bytes = h.file("links.json");
+        if (meddling == "changed")
+            bytes.replace("https://c.example/", "https://C.example/"); // the same length
+        else if (meddling == "cut")
+            bytes.chop(bytes.size() / 2);
+        else if (meddling == "replaced")
+            bytes = linksFile({link("x"), link("y"), link("z")});
+        if (meddling == "removed")
+            QFile::remove(h.dir.file("links.json"));
+        else
+            h.dir.write("links.json", bytes);
+
+        store.editLink(links[1].id, [](SavedLink& l) { l.note = "n"; });
+        store.persist();
+        QCOMPARE(h.file("links.json"), linksFile(store.links()));
+    }
+
     // Deleting a link records one deletion with the write time and writes both files; a following write
     // without changes rewrites only links.json and still tells sync, with two empty lists.
     void deletionRecords()
