@@ -8,11 +8,14 @@
 #include "design/Design.h"
 #include "feedback/AppInfo.h"
 #include "feedback/FeedbackSender.h"
+#include "importexport/BookmarkImporter.h"
 #include "library/view/LibraryScreens.h"
 #include "library/view/LibraryView.h"
 #include "library/view/LibraryWindow.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
+#include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingView.h"
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
 #include "settings/view/SettingsPane.h"
@@ -31,6 +34,7 @@
 #include "updates/FeedUpdater.h"
 #include "updates/UpdateState.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 
 BrambinApp::BrambinApp(const Platform& platform)
@@ -43,7 +47,7 @@ BrambinApp::BrambinApp(const Platform& platform)
                 }},
                m_defaults),
       m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_sounds(platform.sounds),
-      m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
+      m_browsers(platform.browsers), m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -95,6 +99,21 @@ BrambinApp::BrambinApp(const Platform& platform)
         platform.workspace->follow(*m_store);
     m_feedback->flush();
     QObject::connect(m_store.get(), &LinkStore::clearedAll, m_previews.get(), &Previews::clear);
+    m_onboarding = std::make_unique<Onboarding>(Onboarding::Services{
+        .defaults = m_defaults,
+        .toast = *m_toasts,
+        .sounds = platform.sounds,
+        .syncShortcut =
+            [this] {
+                if (m_capture)
+                    m_capture->syncShortcut();
+            },
+        .makeWindow = [this] { return makeSetupWindow(); },
+        .setRegular = [this] { m_shell->presence().setRegular(); },
+        .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
+        .showLibrary = [this] { return m_shell->showLibrary(); },
+        .openLibrary = [this] { m_shell->openLibrary(); },
+    });
     // Typed addresses are named by their page title.
     CaptureController::Services capture{*m_store, m_defaults, m_clock, m_scheduler};
     capture.toast = m_toasts.get();
@@ -104,6 +123,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     capture.tabReader = platform.tabReader;
     capture.browsers = platform.browsers;
     capture.previews = m_previews.get();
+    capture.onboarding = m_onboarding.get();
     m_capture = std::make_unique<CaptureController>(capture);
     if (m_design)
         m_design->setFolderColors(&m_store->folderColors());
@@ -135,8 +155,7 @@ BrambinApp::BrambinApp(const Platform& platform)
         .syncEntitled = [this] { return m_sync->entitled(); },
         .syncCheck = [this] { m_sync->fetchNow(); },
         .compileBlocker = platform.compileBlocker,
-        // No first-run setup window in this build yet.
-        .showSetup = {},
+        .showSetup = [this] { m_onboarding->show(); },
         .touchUpdates = [this] { m_updater->start(); },
     });
     // The library notice shows at the bottom of the library window once it is made.
@@ -220,10 +239,45 @@ QWidget* BrambinApp::makeSettings()
                                              .otherPage = {}});
 }
 
+QWidget* BrambinApp::makeSetupWindow()
+{
+    OnboardingModel::Services model{
+        .store = *m_store,
+        .onboarding = *m_onboarding,
+        .defaults = m_defaults,
+        .shortcutSymbols = [this] { return m_capture->shortcutSymbols(); },
+        .installedBrowsers =
+            [this] { return m_browsers ? BrowserAccess::installed(*m_browsers) : QList<BrowserAccess::Browser>{}; },
+        .probe = m_browsers ? OnboardingModel::probeOnWorker(*m_browsers) : OnboardingModel::Probe{},
+        .loadSources = {},
+        .enableAgents = [this] { m_agents.setEnabled(true); },
+        // TODO: the agents' set-up texts, once the settings have them.
+        .setupText = {},
+        .copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
+    };
+    if (m_browsers) {
+        // The importer keeps its presence shared; this one lives as long as the application.
+        const std::shared_ptr<const BrowserPresence> browsers(std::shared_ptr<void>(), m_browsers);
+        model.loadSources = [importer = BookmarkImporter::forThisComputer(browsers)](
+                                QObject* context, std::function<void(QList<BookmarkSource>)> done) {
+            importer.installedAsync(context, std::move(done));
+        };
+    }
+    return new OnboardingView(
+        {.model = model,
+         .capture = *m_capture,
+         .notice = *m_notices,
+         .motion = *m_motion,
+         .clock = m_clock,
+         .appIcon = [this](const QString& id) { return m_appIcons ? m_appIcons->image(id) : QIcon(); }});
+}
+
 // The windows go first, then the store: it reports to sync and asks for previews until it is gone.
 BrambinApp::~BrambinApp()
 {
     m_popover.reset();
+    // The setup window records shortcuts through capture and draws the application's icons: it goes first.
+    delete m_onboarding->window();
     m_shell.reset();
     m_appIcons.reset();
     m_updatePrompts.reset();
@@ -232,6 +286,7 @@ BrambinApp::~BrambinApp()
     m_siteIconImages.reset();
     m_siteIcons.reset();
     m_capture.reset();
+    m_onboarding.reset();
     m_store.reset();
     if (m_design)
         m_design->setFolderColors(nullptr);

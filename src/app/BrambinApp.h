@@ -34,6 +34,7 @@ class FeedUpdater;
 class FeedbackSender;
 class Motion;
 class NoticeModel;
+class Onboarding;
 class PopoverBridge;
 class SiteIconImages;
 class SiteIcons;
@@ -99,11 +100,14 @@ public:
     Defaults& defaults() { return m_defaults; }
     const Motion& motion() const { return *m_motion; }
     UpdateState& updates() const { return *m_updates; }
+    Onboarding& onboarding() const { return *m_onboarding; }
     LoginItem* loginItem() const { return m_loginItem; }
 
 private:
     // The library window's settings pane over this application's state; none when a part it needs is missing.
     QWidget* makeSettings();
+    // The first-run setup window over this application's state.
+    QWidget* makeSetupWindow();
 
     Defaults m_defaults;
     SystemClock m_clock;
@@ -139,6 +143,8 @@ private:
     AppActivity m_activity;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<LinkStore> m_store;
+    // The first-run setup: made before capture, which asks it whether a press is setup's test press.
+    std::unique_ptr<Onboarding> m_onboarding;
     // The shortcut and the typed addresses; made after the store, which it changes, and gone before it.
     std::unique_ptr<CaptureController> m_capture;
     // The tray item, the popover and library windows, the presence and the launch sequence.
@@ -155,6 +161,7 @@ private:
     std::unique_ptr<UpdatePrompts> m_updatePrompts;
     LoginItem* m_loginItem;
     SoundPlayer* m_sounds;
+    BrowserPresence* m_browsers;
     std::function<PlatformSentences()> m_settingsSentences;
     // Makes the library window's built-in viewer, from the layer above this one.
     LibraryScreens::MakeViewer m_viewer;

@@ -57,5 +57,7 @@ void addSidebarPages(GalleryPages& pages);
 // The settings pane on each tab (General recording and not, Appearance fresh and chosen, Updates), the tab
 // strip with each tab selected, and the update card.
 void addSettingsPages(GalleryPages& pages);
+// The first-run setup window on every step and in the states each step can show.
+void addOnboardingPages(GalleryPages& pages);
 // The built-in viewer's bar in its states, the progress line, the failure panels and the swipe indicator.
 void addViewerPages(GalleryPages& pages);

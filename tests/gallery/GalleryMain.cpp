@@ -53,6 +53,7 @@ int main(int argc, char* argv[])
     addSidebarPages(pages);
     addSettingsPages(pages);
     addViewerPages(pages);
+    addOnboardingPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;
