@@ -253,6 +253,7 @@ QWidget* BrambinApp::makeSetupWindow()
         .enableAgents = [this] { m_agents.setEnabled(true); },
         // TODO: the agents' set-up texts, once the settings have them.
         .setupText = {},
+        .accessKey = [this] { return m_agents.token(); },
         .copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
     };
     if (m_browsers) {

@@ -47,8 +47,10 @@ void Onboarding::shortcutPressed()
     setShortcutTried(true);
     if (m_services.sounds)
         m_services.sounds->play(SoundPlayer::named(Prefs::pluckSound(m_services.defaults)));
-    m_services.toast.show({Prefs::menuIconName(m_services.defaults), QStringLiteral("Your shortcut works"),
-                           QStringLiteral("Press it in any browser to pluck the tab"), {}});
+    m_services.toast.show({Prefs::menuIconName(m_services.defaults),
+                           QStringLiteral("Your shortcut works"),
+                           QStringLiteral("Press it in any browser to pluck the tab"),
+                           {}});
 }
 
 void Onboarding::show()

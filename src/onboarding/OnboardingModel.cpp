@@ -238,8 +238,8 @@ void OnboardingModel::importPicked()
     int total = 0;
     for (const BookmarkSource& source : std::as_const(m_sources)) {
         if (m_picked.contains(source.id))
-            total += ImportMerge::importBookmarks(m_services.store, source.bookmarks, source.name, source.id, true)
-                         .added;
+            total +=
+                ImportMerge::importBookmarks(m_services.store, source.bookmarks, source.name, source.id, true).added;
     }
     m_imported = total;
     emit changed();
@@ -281,6 +281,10 @@ QString OnboardingModel::setupLine() const
     if (!m_agent || !m_services.setupText)
         return QStringLiteral("Choose an agent to get its setup");
     QString text = m_services.setupText(*m_agent);
+    // Anyone looking at the screen would otherwise read the key that opens the library to agents.
+    const QString key = m_services.accessKey ? m_services.accessKey() : QString();
+    if (!key.isEmpty())
+        text.replace(key, QStringLiteral("••••••••"));
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -314,7 +318,7 @@ QList<OnboardingModel::SummaryLine> OnboardingModel::summary() const
                                                : QStringLiteral("asks on your first pluck")},
         {QStringLiteral("Bookmarks"), m_imported ? QStringLiteral("%1 imported into folders").arg(*m_imported)
                                                  : QStringLiteral("skipped, import any time in Settings › Data")},
-        {QStringLiteral("AI agents"), m_agent ? QStringLiteral("connected to ") + agentName
-                                              : QStringLiteral("off, turn on in Settings › AI & MCP")},
+        {QStringLiteral("AI agents"),
+         m_agent ? QStringLiteral("connected to ") + agentName : QStringLiteral("off, turn on in Settings › AI & MCP")},
     };
 }

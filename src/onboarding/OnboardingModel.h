@@ -81,6 +81,8 @@ public:
         std::function<void()> enableAgents = {};
         // An agent's set-up text, carrying the endpoint and the access key; empty for an unknown agent.
         std::function<QString(const QString& agentId)> setupText = {};
+        // The access key that text carries, masked where the text is shown.
+        std::function<QString()> accessKey = {};
         // Puts a text on the clipboard as plain text, replacing what was there.
         std::function<void(const QString&)> copy = {};
     };
@@ -144,7 +146,8 @@ public:
     std::optional<QString> agent() const { return m_agent; }
     bool copied() const { return m_copied; }
     void chooseAgent(const QString& id);
-    // The chosen agent's set-up text on one line, for the dark bar; the prompt when none is chosen.
+    // The chosen agent's set-up text on one line with the access key masked, for the dark bar; the prompt
+    // when none is chosen. Copying takes the text as it is.
     QString setupLine() const;
     void copySetup();
 

@@ -152,7 +152,8 @@ public:
                                     .radius = 9,
                                     .fill = recording ? OB::lime : ColorPair::fixed(0xFFFFFF),
                                     .border = OB::line});
-        m_hint->setText(recording ? QStringLiteral("Esc to cancel") : QStringLiteral("Or later in Settings › General."));
+        m_hint->setText(recording ? QStringLiteral("Esc to cancel")
+                                  : QStringLiteral("Or later in Settings › General."));
     }
 
 private:
@@ -216,10 +217,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     double rowHeight() const { return m_context.model.browsers().size() < 5 ? 48 : 38; }
-    QSize sizeHint() const override
-    {
-        return {360, int(rowHeight() * double(m_context.model.browsers().size()))};
-    }
+    QSize sizeHint() const override { return {360, int(rowHeight() * double(m_context.model.browsers().size()))}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -399,7 +397,8 @@ public:
         m_layout = column(this);
         m_layout->addWidget(heading(QStringLiteral("Bring your "), QStringLiteral("bookmarks."), 30, this));
         m_layout->addSpacing(14);
-        m_layout->addWidget(lede(QStringLiteral("Your folders come across as they are. Brambin skips duplicates."), this));
+        m_layout->addWidget(
+            lede(QStringLiteral("Your folders come across as they are. Brambin skips duplicates."), this));
         m_layout->addSpacing(18);
         m_looking = label(QStringLiteral("Looking for browsers…"), 13, QFont::Normal, OB::mute, this);
         m_layout->addWidget(m_looking);
@@ -479,8 +478,8 @@ protected:
                                 OB::color(OB::ink));
         painter.setFont(Fonts::rounded(13.5, QFont::DemiBold));
         painter.setPen(OB::color(OB::ink));
-        painter.drawText(QRectF(0, 18 + 32 + 10, width(), height() - 18 - 32 - 10 - 18), Qt::AlignHCenter | Qt::AlignTop,
-                         m_agent.name);
+        painter.drawText(QRectF(0, 18 + 32 + 10, width(), height() - 18 - 32 - 10 - 18),
+                         Qt::AlignHCenter | Qt::AlignTop, m_agent.name);
         if (chosen())
             DuoIcon::shared().paint(painter, QRectF(box.right() - 8 - 18, 8, 18, 18),
                                     QStringLiteral("check-circle-duotone"), OB::color(OB::olive));
@@ -504,9 +503,9 @@ public:
         row->setContentsMargins(14, 6, 6, 6);
         row->setSpacing(10);
         row->addStretch();
-        m_copy = new SetupButton(QString(), {.fontSize = 13, .height = 36, .padding = 14, .radius = 9,
-                                             .fill = OB::lime, .dims = false},
-                                 this);
+        m_copy = new SetupButton(
+            QString(), {.fontSize = 13, .height = 36, .padding = 14, .radius = 9, .fill = OB::lime, .dims = false},
+            this);
         m_copy->setObjectName(QStringLiteral("copy"));
         m_copy->setDip(context.motion, context.clock);
         row->addWidget(m_copy);

@@ -77,8 +77,8 @@ void OnboardingStage::paintMark(QPainter& painter, const QRectF& box)
     painter.setBrush(OB::color(OB::lime));
     painter.drawRoundedRect(box, radius, radius);
     const double inset = box.width() * 0.2;
-    DuoIcon::shared().paint(painter, box.adjusted(inset, inset, -inset, -inset), QStringLiteral("hand-grabbing-duotone"),
-                            OB::color(OB::ink));
+    DuoIcon::shared().paint(painter, box.adjusted(inset, inset, -inset, -inset),
+                            QStringLiteral("hand-grabbing-duotone"), OB::color(OB::ink));
 }
 
 void OnboardingStage::paintEvent(QPaintEvent*)
@@ -150,6 +150,16 @@ void OnboardingStage::paintKeys(QPainter& painter)
     constexpr double kCapHeight = 58;
     const double captionHeight = QFontMetricsF(systemFont(12.5)).height();
     const double top = (height() - kCapHeight - 14 - captionHeight) / 2;
+    // This desktop names its modifiers with words, so a shortcut of several can outgrow the stage: the row
+    // then shrinks about its centre to fit.
+    constexpr double kRoom = kWidth - 2 * 20;
+    painter.save();
+    if (total > kRoom) {
+        const QPointF centre(width() / 2.0, top + kCapHeight / 2);
+        painter.translate(centre);
+        painter.scale(kRoom / total, kRoom / total);
+        painter.translate(-centre);
+    }
     double x = (width() - total) / 2;
     painter.setFont(font);
     for (int i = 0; i < keys.size(); ++i) {
@@ -163,6 +173,7 @@ void OnboardingStage::paintKeys(QPainter& painter)
         painter.drawText(cap, Qt::AlignCenter, keys[i]);
         x += widths[i] + 8;
     }
+    painter.restore();
     caption(painter, QStringLiteral("Watch the top of your screen"), top + kCapHeight + 14, width());
 }
 
@@ -205,7 +216,8 @@ void OnboardingStage::paintFolders(QPainter& painter)
     const double headerHeight = QFontMetricsF(header).height();
     const double rowHeight = std::max(17.0, QFontMetricsF(nameFont).height()) + 16;
     const double emptyHeight = QFontMetricsF(systemFont(13)).height() + 16;
-    const double inner = headerHeight + 6 + (folders.isEmpty() ? emptyHeight : folders.size() * rowHeight + (folders.size() - 1) * 6);
+    const double inner =
+        headerHeight + 6 + (folders.isEmpty() ? emptyHeight : folders.size() * rowHeight + (folders.size() - 1) * 6);
     const QRectF card((width() - 270) / 2.0, (height() - inner - 24) / 2, 270, inner + 24);
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::ink2));
@@ -218,8 +230,7 @@ void OnboardingStage::paintFolders(QPainter& painter)
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("FOLDERS"));
     painter.setPen(OB::color(OB::lime));
     painter.drawText(QRectF(content.left(), content.top(), content.width(), headerHeight),
-                     Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("%1 links").arg(m_model.imported().value_or(0)));
+                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 links").arg(m_model.imported().value_or(0)));
     double y = content.top() + headerHeight + 6;
     if (folders.isEmpty()) {
         painter.setFont(systemFont(13));
@@ -241,7 +252,8 @@ void OnboardingStage::paintFolders(QPainter& painter)
         painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, number);
         painter.setFont(nameFont);
         painter.setPen(kLightText);
-        const QRectF nameBox(line.left() + 17 + 10, line.top(), line.width() - 17 - 10 - countWidth - 10, line.height());
+        const QRectF nameBox(line.left() + 17 + 10, line.top(), line.width() - 17 - 10 - countWidth - 10,
+                             line.height());
         painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(name, Qt::ElideRight, int(nameBox.width())));
         y += rowHeight + 6;
@@ -254,11 +266,21 @@ void OnboardingStage::paintAgent(QPainter& painter)
     const QFont titleFont = systemFont(12.5, QFont::DemiBold);
     const QFont quoteFont = systemFont(12.5);
     const QFont captionFont = systemFont(11.5);
+    constexpr double kCard = 270;
+    constexpr double kInner = kCard - 2 * 16;
+    const QString quote = QStringLiteral("“Find that Santorini page I saved”");
+    const QString note = on ? QStringLiteral("Your agent can search and save your links")
+                            : QStringLiteral("Pick an agent to connect it");
+    // The desktop's font may be wider than the one these were measured in: the texts wrap rather than cut.
+    const auto wrapped = [](const QFont& font, double width, const QString& text) {
+        return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap, text);
+    };
     const double titleHeight = std::max(18.0, QFontMetricsF(titleFont).height());
-    const double bubbleHeight = QFontMetricsF(quoteFont).height() + 14;
-    const double captionHeight = QFontMetricsF(captionFont).height();
+    const QRectF quoteText = wrapped(quoteFont, kInner - 20, quote);
+    const double bubbleHeight = quoteText.height() + 14;
+    const double captionHeight = wrapped(captionFont, kInner, note).height();
     const double inner = titleHeight + 8 + bubbleHeight + 8 + captionHeight;
-    const QRectF card((width() - 270) / 2.0, (height() - inner - 32) / 2, 270, inner + 32);
+    const QRectF card((width() - kCard) / 2.0, (height() - inner - 32) / 2, kCard, inner + 32);
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::ink2));
     painter.drawRoundedRect(card, 14, 14);
@@ -272,21 +294,16 @@ void OnboardingStage::paintAgent(QPainter& painter)
                      Qt::AlignLeft | Qt::AlignVCenter,
                      on ? QStringLiteral("MCP server on") : QStringLiteral("MCP server off"));
 
-    const QString quote = QStringLiteral("“Find that Santorini page I saved”");
-    const double quoteWidth = std::min(content.width(), QFontMetricsF(quoteFont).horizontalAdvance(quote) + 20);
-    const QRectF bubble(content.left(), content.top() + titleHeight + 8, quoteWidth, bubbleHeight);
+    const QRectF bubble(content.left(), content.top() + titleHeight + 8, quoteText.width() + 20, bubbleHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kDarkFill);
     painter.drawRoundedRect(bubble, 10, 10);
     painter.setFont(quoteFont);
     painter.setPen(kQuoteText);
-    painter.drawText(bubble.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(quote, Qt::ElideRight, int(bubble.width() - 20)));
+    painter.drawText(bubble.adjusted(10, 7, -10, -7), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, quote);
 
     painter.setFont(captionFont);
     painter.setPen(kCaption);
     painter.drawText(QRectF(content.left(), bubble.bottom() + 8, content.width(), captionHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     on ? QStringLiteral("Your agent can search and save your links")
-                        : QStringLiteral("Pick an agent to connect it"));
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note);
 }

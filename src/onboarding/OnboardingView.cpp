@@ -218,8 +218,11 @@ void OnboardingView::stepChanged()
                                    m_paneHost);
     m_pane->setGeometry(m_paneHost->rect());
     m_pane->show();
+    // Every change starts from the beginning: from the old picture and pane, whatever ran before.
     m_steps.stop();
     m_steps.setStartValue(0.0);
+    m_steps.setEndValue(0.0);
+    m_steps.setCurrentTime(0);
     m_progress = 0;
     transition(0);
     m_services.motion.animate(m_steps, 1.0, stepCurve());

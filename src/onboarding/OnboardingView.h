@@ -39,7 +39,7 @@ public:
         const Motion& motion;
         const Clock& clock;
         // An installed application's icon by bundle identifier; a null icon when none is found.
-        std::function<QIcon(const QString& bundleId)> appIcon;
+        std::function<QIcon(const QString& bundleId)> appIcon = {};
     };
 
     explicit OnboardingView(Services services, int step = OnboardingModel::Welcome, QWidget* parent = nullptr);

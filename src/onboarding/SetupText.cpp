@@ -47,8 +47,7 @@ protected:
             painter.setPen(OB::color(OB::lime));
             painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
         } else {
-            DuoIcon::shared().paint(painter, QRectF(6, 6, 12, 12), QStringLiteral("check-bold"),
-                                    OB::color(OB::lime));
+            DuoIcon::shared().paint(painter, QRectF(6, 6, 12, 12), QStringLiteral("check-bold"), OB::color(OB::lime));
         }
     }
 
@@ -88,8 +87,9 @@ QLabel* heading(const QString& first, const QString& second, double size, QWidge
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
-    label->setText(first.toHtmlEscaped() + QStringLiteral("<span style=\"background-color:%1\">%2</span>")
-                                               .arg(hex(OB::lime), second.toHtmlEscaped()));
+    label->setText(
+        first.toHtmlEscaped() +
+        QStringLiteral("<span style=\"background-color:%1\">%2</span>").arg(hex(OB::lime), second.toHtmlEscaped()));
     label->setFont(OB::display(size));
     label->setWordWrap(true);
     paint(label, OB::ink);
@@ -119,10 +119,36 @@ QWidget* summaryLine(const QString& title, const QString& value, QWidget* parent
     return badgeRow(0, titled(title, QStringLiteral(", ") + value), parent);
 }
 
+namespace {
+constexpr double kStatusPadding = 14;
+constexpr double kDot = 9;
+constexpr double kStatusMinimum = 44;
+} // namespace
+
 StatusBox::StatusBox(QWidget* parent) : QWidget(parent)
 {
-    setMinimumHeight(44);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QFont StatusBox::textFont() const
+{
+    return Fonts::rounded(13.5, m_done ? QFont::DemiBold : QFont::Normal);
+}
+
+QRectF StatusBox::textBox(double width, double height) const
+{
+    const double left = kStatusPadding + kDot + 10;
+    return {left, 0, width - left - kStatusPadding, height};
+}
+
+int StatusBox::heightForWidth(int width) const
+{
+    const QRectF box = textBox(width, kStatusMinimum);
+    const QRectF needed =
+        QFontMetricsF(textFont()).boundingRect(QRectF(0, 0, box.width(), 10'000), Qt::TextWordWrap, m_text);
+    return int(std::ceil(std::max(kStatusMinimum, needed.height() + 2 * 12)));
 }
 
 void StatusBox::set(bool done, const QString& doneText, const QString& waitingText)
@@ -130,12 +156,13 @@ void StatusBox::set(bool done, const QString& doneText, const QString& waitingTe
     m_done = done;
     m_text = done ? doneText : waitingText;
     setAccessibleName(m_text);
+    updateGeometry();
     update();
 }
 
 QSize StatusBox::sizeHint() const
 {
-    return {300, 44};
+    return {300, int(kStatusMinimum)};
 }
 
 void StatusBox::paintEvent(QPaintEvent*)
@@ -155,12 +182,10 @@ void StatusBox::paintEvent(QPaintEvent*)
     const double y = box.height() / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_done ? OB::color(OB::olive) : QColor(207, 206, 198));
-    painter.drawEllipse(QPointF(14 + 4.5, y), 4.5, 4.5);
-    painter.setFont(Fonts::rounded(13.5, m_done ? QFont::DemiBold : QFont::Normal));
+    painter.drawEllipse(QPointF(kStatusPadding + kDot / 2, y), kDot / 2, kDot / 2);
+    painter.setFont(textFont());
     painter.setPen(OB::color(m_done ? OB::ink : OB::body));
-    const QRectF textBox(14 + 9 + 10, 0, box.width() - 14 - 9 - 10 - 14, box.height());
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(m_text, Qt::ElideRight, int(textBox.width())));
+    painter.drawText(textBox(box.width(), box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
 }
 
 } // namespace SetupText

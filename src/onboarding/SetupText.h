@@ -26,7 +26,7 @@ QWidget* point(int number, const QString& title, const QString& detail, QWidget*
 QWidget* summaryLine(const QString& title, const QString& value, QWidget* parent);
 
 // The status box: waiting (a grey dot and the waiting text on white) or done (an olive dot and the done
-// text, semibold, on a lime wash). At least 44 high.
+// text, semibold, on a lime wash). At least 44 high; a long text wraps.
 class StatusBox : public QWidget
 {
     Q_OBJECT
@@ -36,11 +36,17 @@ public:
     bool isDone() const { return m_done; }
     QString text() const { return m_text; }
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    // A long shortcut wraps the text onto a second line rather than cutting it.
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont textFont() const;
+    QRectF textBox(double width, double height) const;
+
     bool m_done = false;
     QString m_text;
 };

@@ -46,7 +46,9 @@ BookmarkSource source(const QString& id, const QString& name, int count, const Q
     BookmarkSource s{id, name};
     for (int i = 0; i < count; ++i)
         s.bookmarks << ImportedBookmark{QStringLiteral("https://%1.example/%2").arg(name.toLower()).arg(i),
-                                        QStringLiteral("Page %1").arg(i), folders.value(i % folders.size()), {}};
+                                        QStringLiteral("Page %1").arg(i),
+                                        folders.value(i % folders.size()),
+                                        {}};
     return s;
 }
 
@@ -128,10 +130,10 @@ void addOnboardingPages(GalleryPages& pages)
     });
     page(pages, QStringLiteral("import-looking"), OnboardingModel::Import);
     const auto sources = [](SetupFixture&, OnboardingView& view) {
-        view.model().setSources({source(QStringLiteral("com.google.Chrome"), QStringLiteral("Chrome"), 10,
-                                        {QStringLiteral("Design"), QStringLiteral("Recipes")}),
-                                 source(QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), 5,
-                                        {QStringLiteral("Travel")})});
+        view.model().setSources(
+            {source(QStringLiteral("com.google.Chrome"), QStringLiteral("Chrome"), 10,
+                    {QStringLiteral("Design"), QStringLiteral("Recipes")}),
+             source(QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), 5, {QStringLiteral("Travel")})});
     };
     page(pages, QStringLiteral("import-sources"), OnboardingModel::Import, sources);
     page(pages, QStringLiteral("import-imported"), OnboardingModel::Import,

@@ -75,15 +75,18 @@ struct SetupFixture
             .defaults = h.defaults,
             .shortcutSymbols = [this] { return h.capture->shortcutSymbols(); },
             .installedBrowsers = [this] { return installed; },
-            .probe = [this](const QStringList& ids, bool ask,
-                            std::function<void(OnboardingModel::AccessMap)> done) { probes.append({ids, ask, done}); },
+            .probe =
+                [this](const QStringList& ids, bool ask, std::function<void(OnboardingModel::AccessMap)> done) {
+                    probes.append({ids, ask, done});
+                },
             .loadSources = [this](QObject*, std::function<void(QList<BookmarkSource>)> done) { loads.append(done); },
             .enableAgents =
                 [this] {
                     ++enabled;
                     h.defaults.setValue(QStringLiteral("mcpEnabled"), true);
                 },
-            .setupText = [](const QString& id) { return QStringLiteral("add %1\n--key K").arg(id); },
+            .setupText = [](const QString& id) { return QStringLiteral("add %1\n--key 5ecret").arg(id); },
+            .accessKey = [] { return QStringLiteral("5ecret"); },
             .copy = [this](const QString& text) { copiedTexts << text; },
         };
     }
@@ -110,4 +113,3 @@ struct StepsFixture : SetupFixture
         }
     }
 };
-

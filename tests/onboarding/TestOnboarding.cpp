@@ -61,8 +61,7 @@ private slots:
         QTest::addColumn<QVariant>("menuIcon");
         QTest::addColumn<QList<Sound>>("played");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("absent") << QVariant() << QVariant() << QList<Sound>{Sound::Plip}
-                                << "hand-grabbing-duotone";
+        QTest::newRow("absent") << QVariant() << QVariant() << QList<Sound>{Sound::Plip} << "hand-grabbing-duotone";
         QTest::newRow("reel, fish") << QVariant(QStringLiteral("reel")) << QVariant(QStringLiteral("fish"))
                                     << QList<Sound>{Sound::Reel} << "fish-simple-duotone";
         QTest::newRow("off, bookmark") << QVariant(QStringLiteral("off")) << QVariant(QStringLiteral("bookmark"))

@@ -12,8 +12,8 @@ BookmarkSource source(const QString& id, int count, const QString& folder = QStr
 {
     BookmarkSource s{id, id.section(QLatin1Char('.'), -1)};
     for (int i = 0; i < count; ++i)
-        s.bookmarks << ImportedBookmark{QStringLiteral("https://%1.example/%2").arg(s.name).arg(i),
-                                        QStringLiteral("Page %1").arg(i), folder, {}};
+        s.bookmarks << ImportedBookmark{
+            QStringLiteral("https://%1.example/%2").arg(s.name).arg(i), QStringLiteral("Page %1").arg(i), folder, {}};
     return s;
 }
 
@@ -34,15 +34,18 @@ private slots:
         QTest::addColumn<bool>("skip");
         QTest::addColumn<int>("action");
         using A = OnboardingModel::Action;
-        QTest::newRow("welcome") << 0 << "Welcome" << "Get started" << true << false << false << int(A::Advance);
-        QTest::newRow("shortcut") << 1 << "Step 1 · Shortcut" << "Continue" << false << true << false
-                                  << int(A::Advance);
-        QTest::newRow("access") << 2 << "Step 2 · Browser access" << "Continue" << true << true << false
-                                << int(A::Advance);
-        QTest::newRow("import") << 3 << "Step 3 · Import" << "Continue" << true << true << true << int(A::Advance);
-        QTest::newRow("agents") << 4 << "Optional · AI agents" << "Continue" << true << true << true
-                                << int(A::Advance);
-        QTest::newRow("done") << 5 << "Done" << "Open Brambin" << true << false << false << int(A::Finish);
+        QTest::newRow("welcome") << 0 << "Welcome"
+                                 << "Get started" << true << false << false << int(A::Advance);
+        QTest::newRow("shortcut") << 1 << "Step 1 · Shortcut"
+                                  << "Continue" << false << true << false << int(A::Advance);
+        QTest::newRow("access") << 2 << "Step 2 · Browser access"
+                                << "Continue" << true << true << false << int(A::Advance);
+        QTest::newRow("import") << 3 << "Step 3 · Import"
+                                << "Continue" << true << true << true << int(A::Advance);
+        QTest::newRow("agents") << 4 << "Optional · AI agents"
+                                << "Continue" << true << true << true << int(A::Advance);
+        QTest::newRow("done") << 5 << "Done"
+                              << "Open Brambin" << true << false << false << int(A::Finish);
     }
     void stepsAndFooter()
     {
@@ -184,9 +187,12 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("line");
-        QTest::newRow("all known") << "import" << "0 imported into folders";
-        QTest::newRow("nothing ticked") << "untick" << "skipped, import any time in Settings › Data";
-        QTest::newRow("skipped") << "skip" << "skipped, import any time in Settings › Data";
+        QTest::newRow("all known") << "import"
+                                   << "0 imported into folders";
+        QTest::newRow("nothing ticked") << "untick"
+                                        << "skipped, import any time in Settings › Data";
+        QTest::newRow("skipped") << "skip"
+                                 << "skipped, import any time in Settings › Data";
     }
     void importWithoutNewLinks()
     {
@@ -243,16 +249,16 @@ private slots:
     }
 
     // Choosing an agent switches the endpoint on only while it is off; unchoosing leaves it on. The bar shows
-    // the set-up text on one line and copies it whole.
+    // the set-up text on one line with the key masked, and copies it whole.
     void agents()
     {
         StepsFixture f;
         QCOMPARE(f.model->setupLine(), QStringLiteral("Choose an agent to get its setup"));
         f.model->chooseAgent(QStringLiteral("code"));
         QCOMPARE(f.enabled, 1);
-        QCOMPARE(f.model->setupLine(), QStringLiteral("add code --key K"));
+        QCOMPARE(f.model->setupLine(), QStringLiteral("add code --key ••••••••"));
         f.model->copySetup();
-        QCOMPARE(f.copiedTexts, QStringList{"add code\n--key K"});
+        QCOMPARE(f.copiedTexts, QStringList{"add code\n--key 5ecret"});
         QVERIFY(f.model->copied());
         f.model->chooseAgent(QStringLiteral("cursor"));
         QVERIFY(!f.model->copied());
@@ -287,8 +293,8 @@ private slots:
         QFETCH(QStringList, values);
         StepsFixture f;
         f.goTo(OnboardingModel::Access);
-        f.probes.last().done({{QStringLiteral("com.google.Chrome"), states[0]},
-                              {QStringLiteral("org.mozilla.firefox"), states[1]}});
+        f.probes.last().done(
+            {{QStringLiteral("com.google.Chrome"), states[0]}, {QStringLiteral("org.mozilla.firefox"), states[1]}});
         f.onboarding->setShortcutTried(tried);
         if (!agent.isEmpty())
             f.model->chooseAgent(agent);
