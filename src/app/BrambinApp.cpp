@@ -18,6 +18,7 @@
 #include "onboarding/OnboardingView.h"
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
+#include "settings/AISettings.h"
 #include "settings/view/SettingsPane.h"
 #include "settings/view/SettingsServices.h"
 #include "settings/view/UpdateCard.h"
@@ -251,8 +252,7 @@ QWidget* BrambinApp::makeSetupWindow()
         .probe = m_browsers ? OnboardingModel::probeOnWorker(*m_browsers) : OnboardingModel::Probe{},
         .loadSources = {},
         .enableAgents = [this] { m_agents.setEnabled(true); },
-        // TODO: the agents' set-up texts, once the settings have them.
-        .setupText = {},
+        .setupText = [this](const QString& id) { return AISettings::snippet(id, m_agents.token()); },
         .accessKey = [this] { return m_agents.token(); },
         .copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
     };

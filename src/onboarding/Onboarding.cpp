@@ -5,6 +5,9 @@
 #include "capture/SoundPlayer.h"
 #include "capture/Toast.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 Onboarding::Onboarding(Services services, QObject* parent)
     : OnboardingGate(parent), m_services(std::move(services)),
       m_done(m_services.defaults.boolValue(QLatin1String(kDoneKey)))
@@ -60,6 +63,11 @@ void Onboarding::show()
         if (!window)
             return;
         m_window = window;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), window->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
     }
     if (m_services.setRegular)
         m_services.setRegular();

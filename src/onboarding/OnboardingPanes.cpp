@@ -503,9 +503,15 @@ public:
         row->setContentsMargins(14, 6, 6, 6);
         row->setSpacing(10);
         row->addStretch();
-        m_copy = new SetupButton(
-            QString(), {.fontSize = 13, .height = 36, .padding = 14, .radius = 9, .fill = OB::lime, .dims = false},
-            this);
+        m_copy = new SetupButton(QString(),
+                                 {.fontSize = 13,
+                                  .height = 36,
+                                  .padding = 14,
+                                  .radius = 9,
+                                  .fill = OB::lime,
+                                  // dimmed with the bar it sits on
+                                  .disabledOpacity = 0.35},
+                                 this);
         m_copy->setObjectName(QStringLiteral("copy"));
         m_copy->setDip(context.motion, context.clock);
         row->addWidget(m_copy);

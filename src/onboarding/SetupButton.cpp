@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kArrowGap = 7;
 constexpr double kArrowWidth = 11;
-constexpr double kDisabledOpacity = 0.45;
 
 } // namespace
 
@@ -65,8 +64,8 @@ void SetupButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled() && m_style.dims)
-        painter.setOpacity(kDisabledOpacity);
+    if (!isEnabled())
+        painter.setOpacity(m_style.disabledOpacity);
     if (m_dip)
         painter.setTransform(m_dip->transform(rect()), true);
     const QRectF box = QRectF(rect());

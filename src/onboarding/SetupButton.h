@@ -10,8 +10,8 @@ class Motion;
 class Clock;
 
 // The setup window's buttons, drawn in its fixed palette: the lime primary with its arrow, the ghost Back and
-// Skip, and the small filled pills (the recorder, the copy button). A disabled button draws at 0.45 opacity;
-// a pressed one dips when a motion kit is given.
+// Skip, and the small filled pills (the recorder, the copy button). A disabled button draws at 0.45 opacity unless its
+// style says otherwise; a pressed one dips when a motion kit is given.
 class SetupButton : public QAbstractButton
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
         std::optional<ColorPair> fill = std::nullopt;
         std::optional<ColorPair> border = std::nullopt; // 1 point, inside
         bool arrow = false;                             // the primary's "→" after the title, 7 points on
-        bool dims = true;                               // disabled: drawn at 0.45
+        double disabledOpacity = 0.45;
     };
 
     static Style primary();

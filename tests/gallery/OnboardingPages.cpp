@@ -2,6 +2,7 @@
 #include "motion/Motion.h"
 #include "onboarding/OnboardingView.h"
 #include "onboarding/SetupFixture.h"
+#include "settings/AISettings.h"
 #include "settings/ShortcutRecorder.h"
 
 #include <QPainter>
@@ -64,7 +65,12 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         m_fixture.h.defaults.setValue(QStringLiteral("animations"), false);
-        auto* view = new OnboardingView({.model = m_fixture.modelServices(),
+        OnboardingModel::Services model = m_fixture.modelServices();
+        // The real set-up texts, with a key of the real length.
+        const QString key(64, QLatin1Char('7'));
+        model.setupText = [key](const QString& id) { return AISettings::snippet(id, key); };
+        model.accessKey = [key] { return key; };
+        auto* view = new OnboardingView({.model = model,
                                          .capture = *m_fixture.h.capture,
                                          .notice = m_fixture.h.notice,
                                          .motion = m_motion,
