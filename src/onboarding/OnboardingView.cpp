@@ -92,26 +92,6 @@ private:
     const double& m_progress;
 };
 
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 const MotionCurve& OnboardingView::stepCurve()
@@ -263,7 +243,7 @@ bool OnboardingView::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             return true;
         }
-        if (!key->isAutoRepeat() && !isModifierKey(key->key()))
+        if (!key->isAutoRepeat() && !ShortcutRecorder::isModifierKey(key->key()))
             m_recorder->keyPressed(ShortcutRecorder::fromKey(key->key(), key->modifiers(), key->text()));
         return true;
     }
