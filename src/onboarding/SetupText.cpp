@@ -5,6 +5,7 @@
 #include "design/SetupPalette.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -98,7 +99,12 @@ QLabel* heading(const QString& first, const QString& second, double size, QWidge
 
 QLabel* lede(const QString& text, QWidget* parent)
 {
-    QLabel* lede = label(text, 15, QFont::Normal, OB::body, parent, true);
+    QLabel* lede = label(QString(), 15, QFont::Normal, OB::body, parent, true);
+    // Three points between lines beyond the font's own spacing.
+    const int lineHeight = int(std::round(QFontMetricsF(lede->font()).lineSpacing() + 3));
+    lede->setTextFormat(Qt::RichText);
+    lede->setText(
+        QStringLiteral("<p style=\"line-height:%1px; margin:0\">%2</p>").arg(lineHeight).arg(text.toHtmlEscaped()));
     lede->setMaximumWidth(400);
     return lede;
 }

@@ -170,6 +170,9 @@ private slots:
         QCOMPARE(f.model->step(), int(OnboardingModel::Import));
         QCOMPARE(f.model->imported(), std::optional<int>(14));
         QCOMPARE(f.h.store->links().size(), 15);
+        // Folders are kept: nothing imported waits in Inbox.
+        for (const SavedLink& link : f.h.store->links().mid(1))
+            QVERIFY2(link.folder != SavedLink::kInbox, qPrintable(link.url));
         QCOMPARE(f.model->primaryTitle(), QStringLiteral("Continue"));
         // Ticks are frozen, and pressing on moves on without a second import.
         f.model->togglePick(QStringLiteral("com.google.Chrome"));
