@@ -43,12 +43,14 @@ QPainterPath rounded(const QRectF& box, double radius)
     return path;
 }
 
-// A caption centred under the picture.
+// A caption centred under the picture; a desktop font wider than the stage allows wraps it.
 void caption(QPainter& painter, const QString& text, double top, double width)
 {
+    constexpr double kMargin = 20;
     painter.setFont(systemFont(12.5));
     painter.setPen(kCaption);
-    painter.drawText(QRectF(0, top, width, QFontMetricsF(painter.font()).height()), Qt::AlignCenter, text);
+    painter.drawText(QRectF(kMargin, top, width - 2 * kMargin, 100), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     text);
 }
 
 } // namespace
