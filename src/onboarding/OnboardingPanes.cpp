@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace OnboardingPanes {
@@ -56,6 +57,32 @@ void paintCard(QPainter& painter, const QRectF& box)
     painter.setPen(QPen(OB::color(OB::line), 1));
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 13.5, 13.5);
 }
+
+// A list that may outgrow the pane (a desktop with many browsers) scrolls instead of running under the
+// footer; while it fits, it is exactly as tall as its rows.
+class ListScroll final : public QScrollArea
+{
+public:
+    ListScroll(QWidget* list, QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+        viewport()->setAutoFillBackground(false);
+        setWidget(list);
+        fit();
+    }
+    // Follows the list's height after its rows changed.
+    void fit()
+    {
+        widget()->adjustSize();
+        setMaximumHeight(widget()->sizeHint().height());
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
 
 // Each pane rebuilds its changing parts when the walk changes.
 class Pane : public QWidget
@@ -277,7 +304,8 @@ public:
                                this));
         layout->addSpacing(18);
         m_list = new BrowserList(context, this);
-        layout->addWidget(m_list);
+        m_scroll = new ListScroll(m_list, this);
+        layout->addWidget(m_scroll);
         layout->addSpacing(10);
         m_footnote = label(QString(), 12.5, QFont::Normal, OB::mute, this, true);
         m_footnote->setObjectName(QStringLiteral("footnote"));
@@ -288,6 +316,7 @@ public:
     void refresh() override
     {
         m_list->updateGeometry();
+        m_scroll->fit();
         m_list->update();
         m_footnote->setText(m_context.model.anyAccess(State::Denied)
                                 ? kAccessOff
@@ -296,6 +325,7 @@ public:
 
 private:
     BrowserList* m_list;
+    ListScroll* m_scroll;
     QLabel* m_footnote;
 };
 
@@ -405,7 +435,8 @@ public:
         m_list = new SourceList(this);
         m_list->setObjectName(QStringLiteral("sources"));
         m_rows = column(m_list);
-        m_layout->addWidget(m_list);
+        m_scroll = new ListScroll(m_list, this);
+        m_layout->addWidget(m_scroll);
         m_layout->addStretch();
         refresh();
     }
@@ -413,7 +444,7 @@ public:
     {
         const OnboardingModel& model = m_context.model;
         m_looking->setVisible(model.sources().isEmpty());
-        m_list->setVisible(!model.sources().isEmpty());
+        m_scroll->setVisible(!model.sources().isEmpty());
         if (m_rowCount != model.sources().size()) {
             while (QLayoutItem* item = m_rows->takeAt(0)) {
                 delete item->widget();
@@ -422,6 +453,7 @@ public:
             m_rowCount = model.sources().size();
             for (int i = 0; i < m_rowCount; ++i)
                 m_rows->addWidget(new SourceRow(m_context, i, m_list));
+            m_scroll->fit();
         }
         for (int i = 0; i < m_rows->count(); ++i) {
             QWidget* row = m_rows->itemAt(i)->widget();
@@ -434,6 +466,7 @@ private:
     QVBoxLayout* m_layout;
     QLabel* m_looking;
     SourceList* m_list;
+    ListScroll* m_scroll;
     QVBoxLayout* m_rows;
     qsizetype m_rowCount = 0;
 };

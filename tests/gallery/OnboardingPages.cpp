@@ -142,6 +142,12 @@ void addOnboardingPages(GalleryPages& pages)
              source(QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), 5, {QStringLiteral("Travel")})});
     };
     page(pages, QStringLiteral("import-sources"), OnboardingModel::Import, sources);
+    page(pages, QStringLiteral("import-many"), OnboardingModel::Import, [](SetupFixture&, OnboardingView& view) {
+        QList<BookmarkSource> many;
+        for (const QString name : {"Chrome", "Chromium", "Brave", "Edge", "Vivaldi", "Opera", "Firefox"})
+            many << source(QStringLiteral("org.example.") + name.toLower(), name, 3, {QStringLiteral("Work")});
+        view.model().setSources(many);
+    });
     page(pages, QStringLiteral("import-imported"), OnboardingModel::Import,
          [sources](SetupFixture& f, OnboardingView& view) {
              sources(f, view);
