@@ -8,9 +8,9 @@
 #include "base/TimerScheduler.h"
 #include "filing/FilingDispatch.h"
 #include "importexport/ImportMerge.h"
+#include "mcp/AgentSaves.h"
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
-#include "store/SyncNotifier.h"
 #include "support/FakeScheduler.h"
 
 #include <QCoreApplication>
@@ -30,8 +30,9 @@ namespace {
 class BenchStore : public LinkStore
 {
 public:
+    // Started at once, as the application starts its store; nothing follows it.
+    explicit BenchStore(const Services& services) : LinkStore(services) { start(); }
     using LinkStore::editLink;
-    using LinkStore::LinkStore;
     using LinkStore::load;
     using LinkStore::persist;
     using LinkStore::setLinks;
@@ -200,14 +201,14 @@ void agentSave(benchmark::State& state, bool filed)
 {
     Fixture& f = Fixture::of(int(state.range(0)));
     FilingDispatch filing(Sorter::Services{}, f.defaults);
-    LinkStore::Services services = f.services();
-    services.filing = &filing;
-    LinkStore store(services);
+    LinkStore store(f.services());
+    filing.follow(store);
+    store.start();
     QCoreApplication::processEvents();
     int round = 0;
     for (auto _ : state) {
         const QString url = QStringLiteral("https://github.com/agent/saved-%1").arg(++round);
-        const QUuid id = store.saveFromAssistant(url).id;
+        const QUuid id = AgentSaves::saveFromAssistant(store, url).id;
         if (!filed)
             state.PauseTiming();
         // Filed into a folder, or refused by every folder.
@@ -278,10 +279,13 @@ void firstPersistAfterLoad(benchmark::State& state)
 }
 
 // Counts the library writes: every write tells sync once.
-class CountingSync final : public SyncNotifier
+class CountingSync final
 {
 public:
-    void noteLocalChanges(const QList<QUuid>&, const QList<QUuid>&) override { ++writes; }
+    void follow(const LinkStore& store)
+    {
+        QObject::connect(&store, &LinkStore::localChanges, &store, [this] { ++writes; });
+    }
     int writes = 0;
 };
 
@@ -300,7 +304,7 @@ struct Scratch
         if (!linksFile.isEmpty())
             durableWrite(dir.filePath(QStringLiteral("links.json")), linksFile);
     }
-    LinkStore::Services services() { return {defaults, clock, scheduler, dir.path(), &sync}; }
+    LinkStore::Services services() { return {defaults, clock, scheduler, dir.path()}; }
 };
 
 // `count` bookmarks spread over `folders` browser folders that the library does not have.
@@ -375,6 +379,7 @@ void filingBacklog(benchmark::State& state)
         state.PauseTiming();
         auto scratch = std::make_unique<Scratch>(linksFile);
         auto store = std::make_unique<BenchStore>(scratch->services());
+        scratch->sync.follow(*store);
         FilingDispatch dispatch(decide, {});
         QList<SavedLink> batch = store->links().mid(0, backlog);
         scratch->sync.writes = 0;

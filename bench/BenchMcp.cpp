@@ -75,6 +75,7 @@ protected:
         SystemClock clock;
         TimerScheduler scheduler;
         LinkStore store({.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dir.path()});
+        store.start();
         MCPServer server(defaults, clock, scheduler, 0);
         static_cast<McpHost&>(server).attach(&store);
         g_port = server.serverPort();

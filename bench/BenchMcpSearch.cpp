@@ -62,6 +62,7 @@ struct Library
         defaults.setValue(QStringLiteral("archiveDays"), qint64(9999)); // keep the archived links at start
         store = std::make_unique<LinkStore>(
             LinkStore::Services{.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dir.path()});
+        store->start();
         tools = std::make_unique<MCPTools>(defaults);
         tools->setStore(store.get());
     }

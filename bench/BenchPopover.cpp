@@ -87,6 +87,7 @@ struct Library
         file.close();
         store = std::make_unique<LinkStore>(
             LinkStore::Services{.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dir.path()});
+        store->start();
         content = std::make_unique<MenuContent>(
             MenuContent::Services{*store, defaults, clock, notice, pasteboard, host, nullptr});
         active = store->active();

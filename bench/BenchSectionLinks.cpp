@@ -20,7 +20,8 @@ namespace {
 class BenchStore : public LinkStore
 {
 public:
-    using LinkStore::LinkStore;
+    // Started at once, as the application starts its store; nothing follows it.
+    explicit BenchStore(const Services& services) : LinkStore(services) { start(); }
     using LinkStore::setLinks;
 };
 

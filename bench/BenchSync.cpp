@@ -46,6 +46,7 @@ struct Library
         engine = std::make_unique<SyncEngine>(
             SyncEngine::Services{defaults, clock, scheduler, status, dir.filePath(QStringLiteral("sync-engine.json"))});
         engine->setStore(store.get());
+        store->start();
         for (const SavedLink& link : store->links())
             ids.append({SyncCodec::kZoneName, SavedLink::idText(link.id)});
     }

@@ -9,6 +9,7 @@
 #include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"
 #include "platform/linux/CompositorX11.h"
+#include "platform/linux/FileManagerDBus.h"
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
 #include "platform/linux/LoginItemXdg.h"
@@ -59,7 +60,8 @@ int main(int argc, char* argv[])
     TabReaderAtspi::Options readerOptions;
     readerOptions.frontWindow = [&frontmost] { return frontmost.window(); };
     TabReaderAtspi tabReader(readerOptions);
-    BrowserPresenceLinux browsers;
+    // One answer to "which browsers are installed", shared with the bookmark importer's worker.
+    auto browsers = std::make_shared<BrowserPresenceLinux>();
     SoundBank soundBank;
     SoundPlayerQtMultimedia sounds(soundBank);
     WakeSourceLogind wake;
@@ -84,9 +86,10 @@ int main(int argc, char* argv[])
     };
     // Opening at login starts this very program, wherever it was installed.
     LoginItemXdg loginItem(QCoreApplication::applicationFilePath());
-    BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, &browsers, &desktopLook, &sounds,
+    FileManagerDBus fileManager;
+    BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
-                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer});
+                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer, &fileManager});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

@@ -9,6 +9,7 @@
 #include "feedback/AppInfo.h"
 #include "feedback/FeedbackSender.h"
 #include "importexport/BookmarkImporter.h"
+#include "importexport/view/ImportSourcesList.h"
 #include "library/view/LibraryScreens.h"
 #include "library/view/LibraryView.h"
 #include "library/view/LibraryWindow.h"
@@ -47,8 +48,9 @@ BrambinApp::BrambinApp(const Platform& platform)
                     m_pageReader.fetch(url, &m_model, std::move(done));
                 }},
                m_defaults),
-      m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_sounds(platform.sounds),
-      m_browsers(platform.browsers), m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
+      m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_fileManager(platform.fileManager),
+      m_sounds(platform.sounds), m_browsers(platform.browsers), m_settingsSentences(platform.settingsSentences),
+      m_viewer(platform.viewer)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -75,7 +77,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     // store at start and whenever the network comes back.
     m_feedback = std::make_unique<FeedbackSender>(m_network, m_scheduler);
     m_feedback->followNetwork();
-    // Made before the store, which tells it about every write. This build reaches no cloud container: with
+    // Made before the store, whose every write it follows. This build reaches no cloud container: with
     // "iCloudSync" on, sync only shows why it cannot run.
     m_sync = std::make_unique<SyncEngine>(
         SyncEngine::Services{m_defaults, m_clock, m_scheduler, m_syncStatus,
@@ -87,12 +89,14 @@ BrambinApp::BrambinApp(const Platform& platform)
     // The appearance is set before the library is read, as it was stored.
     if (m_design)
         Prefs::applyTheme(m_defaults, *m_design);
-    LinkStore::Services services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir()};
-    services.settingsClock = &m_settingsClock;
-    services.notice = m_notices.get();
-    services.filing = &m_filing;
-    services.sync = m_sync.get();
-    m_store = std::make_unique<LinkStore>(services);
+    m_store = std::make_unique<LinkStore>(
+        LinkStore::Services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir(), &m_settingsClock});
+    // Filing, sync and the notices follow the store before it starts, so that none misses the backlog or the
+    // first write.
+    m_filing.follow(*m_store);
+    m_sync->setStore(m_store.get());
+    m_notices->follow(*m_store);
+    m_store->start();
     // Agents are served and waiting feedback is resent once the library is read and its backlog handed out.
     m_agents.attach(m_store.get());
     m_nav.follow(*m_store);
@@ -122,13 +126,12 @@ BrambinApp::BrambinApp(const Platform& platform)
     capture.hotKey = platform.hotKey;
     capture.frontmost = platform.frontmost;
     capture.tabReader = platform.tabReader;
-    capture.browsers = platform.browsers;
+    capture.browsers = platform.browsers.get();
     capture.previews = m_previews.get();
     capture.onboarding = m_onboarding.get();
     m_capture = std::make_unique<CaptureController>(capture);
     if (m_design)
         m_design->setFolderColors(&m_store->folderColors());
-    m_sync->setStore(m_store.get());
 
     // Sync checks when one of the application's windows becomes active and when the machine wakes.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &m_activity,
@@ -179,6 +182,7 @@ BrambinApp::BrambinApp(const Platform& platform)
                     if (capture)
                         capture->addLink(text, std::move(done));
                 },
+            .importList = [this](const QString& title, QWidget* parent) { return makeImportSources(title, parent); },
             .modelAvailable = [this] { return m_model.isAvailable(); },
             .summaryUnavailable = LibraryScreens::kSummaryUnavailable};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
@@ -217,27 +221,49 @@ void BrambinApp::reopen()
     m_shell->reopen();
 }
 
+ImportSourcesList* BrambinApp::makeImportSources(const QString& title, QWidget* parent)
+{
+    ImportSourcesList::Services services{*m_store, *m_notices, ControlKit{*m_motion, m_clock}, {}};
+    // The browsers' stores are read on a worker thread; the presence is shared with it.
+    if (m_browsers)
+        services.findSources = [importer = BookmarkImporter::forThisComputer(m_browsers)](
+                                   QObject* context, std::function<void(QList<BookmarkSource>)> done) {
+            importer.installedAsync(context, std::move(done));
+        };
+    if (m_appIcons)
+        services.appIcon = [icons = m_appIcons.get()](const QString& bundleId) { return icons->image(bundleId); };
+    return new ImportSourcesList(services, title, parent);
+}
+
 QWidget* BrambinApp::makeSettings()
 {
     if (!m_sounds || !m_design || !m_settingsSentences)
         return nullptr;
-    return new SettingsPane(SettingsServices{.defaults = m_defaults,
-                                             .nav = m_nav,
-                                             .kit = ControlKit{*m_motion, m_clock},
-                                             .scheduler = m_scheduler,
-                                             .notice = *m_notices,
-                                             .toast = *m_toasts,
-                                             .sounds = *m_sounds,
-                                             .theme = *m_design,
-                                             .sentences = m_settingsSentences(),
-                                             .appVersion = AppInfo::version(),
-                                             .store = m_store.get(),
-                                             .capture = m_capture.get(),
-                                             .loginItem = m_loginItem,
-                                             .updates = m_updates.get(),
-                                             .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
-                                             .headerLead = nullptr,
-                                             .otherPage = {}});
+    return new SettingsPane(SettingsServices{
+        .defaults = m_defaults,
+        .nav = m_nav,
+        .kit = ControlKit{*m_motion, m_clock},
+        .scheduler = m_scheduler,
+        .notice = *m_notices,
+        .toast = *m_toasts,
+        .sounds = *m_sounds,
+        .theme = *m_design,
+        .sentences = m_settingsSentences(),
+        .appVersion = AppInfo::version(),
+        .store = m_store.get(),
+        .capture = m_capture.get(),
+        .loginItem = m_loginItem,
+        .updates = m_updates.get(),
+        .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
+        .headerLead = nullptr,
+        .agents = &m_agents,
+        .model = &m_model,
+        .syncStatus = &m_syncStatus,
+        .syncEngine = m_sync.get(),
+        .files = m_fileManager,
+        .savePanel = nullptr,
+        .makeImportList =
+            [this](QWidget* parent) { return makeImportSources(QStringLiteral("Import bookmarks"), parent); }});
 }
 
 QWidget* BrambinApp::makeSetupWindow()
@@ -257,9 +283,7 @@ QWidget* BrambinApp::makeSetupWindow()
         .copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
     };
     if (m_browsers) {
-        // The importer keeps its presence shared; this one lives as long as the application.
-        const std::shared_ptr<const BrowserPresence> browsers(std::shared_ptr<void>(), m_browsers);
-        model.loadSources = [importer = BookmarkImporter::forThisComputer(browsers)](
+        model.loadSources = [importer = BookmarkImporter::forThisComputer(m_browsers)](
                                 QObject* context, std::function<void(QList<BookmarkSource>)> done) {
             importer.installedAsync(context, std::move(done));
         };

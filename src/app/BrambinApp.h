@@ -31,6 +31,7 @@ class CaptureController;
 class Compositor;
 class Design;
 class FeedUpdater;
+class FileManager;
 class FeedbackSender;
 class Motion;
 class NoticeModel;
@@ -43,6 +44,7 @@ class TopPanel;
 class UpdatePrompts;
 class UpdateState;
 class FrontmostApplication;
+class ImportSourcesList;
 class HotKey;
 class LoginItem;
 class LinkStore;
@@ -66,7 +68,8 @@ public:
         FrontmostApplication* frontmost = nullptr;
         Workspace* workspace = nullptr;
         TabReader* tabReader = nullptr;
-        BrowserPresence* browsers = nullptr;
+        // Shared with the bookmark importer, whose reads run on a worker thread.
+        std::shared_ptr<BrowserPresence> browsers;
         Appearance* appearance = nullptr; // none: no design is installed, and "theme" changes nothing
         SoundPlayer* sounds = nullptr;
         // Synthesises the interface sounds ahead of their first play; part of the toast warm-up.
@@ -83,6 +86,8 @@ public:
         std::function<PlatformSentences()> settingsSentences;
         // Makes the built-in viewer of the library window; none: a placeholder names its place.
         LibraryScreens::MakeViewer viewer;
+        // Shows the library file for the Data settings; none: the button does nothing.
+        FileManager* fileManager = nullptr;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -102,6 +107,10 @@ public:
     UpdateState& updates() const { return *m_updates; }
     Onboarding& onboarding() const { return *m_onboarding; }
     LoginItem* loginItem() const { return m_loginItem; }
+
+    // The import sources list under `title`, importing into the library with the library window's notices:
+    // for the welcome's import sheet, the settings' Data page and the setup window.
+    ImportSourcesList* makeImportSources(const QString& title, QWidget* parent);
 
 private:
     // The library window's settings pane over this application's state; none when a part it needs is missing.
@@ -160,8 +169,9 @@ private:
     std::unique_ptr<UpdateState> m_updates;
     std::unique_ptr<UpdatePrompts> m_updatePrompts;
     LoginItem* m_loginItem;
+    FileManager* m_fileManager;
     SoundPlayer* m_sounds;
-    BrowserPresence* m_browsers;
+    std::shared_ptr<const BrowserPresence> m_browsers;
     std::function<PlatformSentences()> m_settingsSentences;
     // Makes the library window's built-in viewer, from the layer above this one.
     LibraryScreens::MakeViewer m_viewer;

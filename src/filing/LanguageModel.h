@@ -73,8 +73,19 @@ public:
 
     virtual ~LanguageModel() = default;
 
+    // Why a model cannot answer, as the settings word it.
+    enum class Unavailable
+    {
+        NotEligible, // this machine cannot run it
+        NotEnabled,  // the user has it switched off
+        NotReady,    // it is still being prepared
+        Other,
+    };
+
     // True when the default model can answer now; callers skip every request otherwise.
     virtual bool isAvailable() const = 0;
+    // Why isAvailable() is false; meaningless while it is true.
+    virtual Unavailable unavailableReason() const { return Unavailable::Other; }
 
     // Plain-text generation.
     virtual void respond(const ModelSession& session, const QString& prompt, const GenerationOptions& options,

@@ -127,21 +127,14 @@ private:
     QStringList m_made;
 };
 
-ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<ImportedBookmark>& bookmarks,
-                                                 const QString& from, const std::optional<QString>& sourceID,
-                                                 bool keepFolders)
+template <class Take>
+void ImportMerge::eachNew(const LinkStore& store, const QList<ImportedBookmark>& bookmarks, const QString& from,
+                          bool keepFolders, Take take)
 {
     QSet<QString> held;
     held.reserve(store.links().size() + bookmarks.size());
     for (const SavedLink& link : store.links())
         held.insert(link.url);
-    std::optional<Folders> folders;
-    if (keepFolders)
-        folders.emplace(store, from);
-    const bool fromFile = sourceID == BookmarkSource::kFileId;
-    const QDateTime now = store.clock().now();
-
-    QList<NewLink> added;
     for (const ImportedBookmark& bookmark : bookmarks) {
         // Exact prefix: http and https pass, HTTP in capitals, ftp:, javascript: and place: do not.
         if (!bookmark.url.startsWith(QStringLiteral("http")))
@@ -155,6 +148,30 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
             (keepFolders && !OutsideInput::fits(OutsideInput::Field::Folder, folderName(bookmark, from))))
             continue;
         held.insert(bookmark.url);
+        take(bookmark);
+    }
+}
+
+int ImportMerge::newCount(const LinkStore& store, const QList<ImportedBookmark>& bookmarks, const QString& from,
+                          bool keepFolders)
+{
+    int count = 0;
+    eachNew(store, bookmarks, from, keepFolders, [&count](const ImportedBookmark&) { ++count; });
+    return count;
+}
+
+ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<ImportedBookmark>& bookmarks,
+                                                 const QString& from, const std::optional<QString>& sourceID,
+                                                 bool keepFolders)
+{
+    std::optional<Folders> folders;
+    if (keepFolders)
+        folders.emplace(store, from);
+    const bool fromFile = sourceID == BookmarkSource::kFileId;
+    const QDateTime now = store.clock().now();
+
+    QList<NewLink> added;
+    eachNew(store, bookmarks, from, keepFolders, [&](const ImportedBookmark& bookmark) {
         NewLink link{.url = bookmark.url,
                      .title = bookmark.title.isEmpty() ? bookmark.url : bookmark.title,
                      .folder = keepFolders ? std::optional(folders->folderFor(bookmark)) : std::nullopt,
@@ -164,11 +181,11 @@ ImportMerge::Result ImportMerge::importBookmarks(LinkStore& store, const QList<I
             link.sourceID = sourceID;
         }
         added.append(std::move(link));
-    }
+    });
     if (folders)
         folders->finish();
 
     // An Inbox import is handed to filing; a folder-keeping one names every folder and is never filed.
-    store.newLinks().saveAll(added);
-    return {int(added.size()), int(bookmarks.size() - added.size())};
+    const bool written = store.newLinks().saveAll(added);
+    return {int(added.size()), int(bookmarks.size() - added.size()), written};
 }

@@ -17,14 +17,22 @@ public:
     struct Result
     {
         int added = 0;
-        int skipped = 0; // every bookmark not added: not a web address, already saved, repeated in the batch
+        int skipped = 0;     // every bookmark not added: not a web address, already saved, repeated in the batch
+        bool written = true; // false: the library could not be written, the links are in memory only
     };
 
     // `from` is the source's display name, `sourceID` its id ("file" for a bookmarks file). An Inbox import
     // hands its new links to filing when filing is on; a folder-keeping import is never filed.
     static Result importBookmarks(LinkStore& store, const QList<ImportedBookmark>& bookmarks, const QString& from,
                                   const std::optional<QString>& sourceID, bool keepFolders);
+    // How many of `bookmarks` importBookmarks() would add now, changing nothing.
+    static int newCount(const LinkStore& store, const QList<ImportedBookmark>& bookmarks, const QString& from,
+                        bool keepFolders);
 
 private:
     class Folders;
+    // Calls `take` for every bookmark the merge adds, in order.
+    template <class Take>
+    static void eachNew(const LinkStore& store, const QList<ImportedBookmark>& bookmarks, const QString& from,
+                        bool keepFolders, Take take);
 };

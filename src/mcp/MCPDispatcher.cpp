@@ -102,14 +102,30 @@ QString appVersion()
     return version.isEmpty() ? QStringLiteral("1.1") : version;
 }
 
+// Letters, digits, "-", "_", "." and "~" only, and at least one of them.
+bool usableToken(const QString& token)
+{
+    if (token.isEmpty())
+        return false;
+    for (const QChar c : token) {
+        const char16_t u = c.unicode();
+        const bool alnum = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+        if (!alnum && u != u'-' && u != u'_' && u != u'.' && u != u'~')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 MCPDispatcher::MCPDispatcher(Defaults& defaults, const Clock& clock, MCPToolbox& tools, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_clock(clock), m_tools(tools)
 {
-    // A blank stored key would let any request with "Bearer " through; it is replaced like a missing one.
+    // A blank stored key would let any request with "Bearer " through; it is replaced like a missing one. So is
+    // a key with a character that would break a header or the set-up texts the key is pasted into (quotes,
+    // spaces, line feeds).
     const std::optional<QString> stored = m_defaults.stringValue(kTokenKey);
-    m_token = stored && !stored->trimmed().isEmpty() ? *stored : makeToken();
+    m_token = stored && usableToken(*stored) ? *stored : makeToken();
     m_defaults.setValue(kTokenKey, m_token);
 
     const QVariant clients = m_defaults.value(kClientsKey);

@@ -22,8 +22,8 @@ class MCPDispatcher : public QObject
 {
     Q_OBJECT
 public:
-    // Reads the access key from "mcpToken" (making and storing one when it is missing or blank) and the
-    // recent agents from "mcpClients".
+    // Reads the access key from "mcpToken" (making and storing one when it is missing, blank or holds a
+    // character other than letters, digits, "-", "_", "." and "~") and the recent agents from "mcpClients".
     MCPDispatcher(Defaults& defaults, const Clock& clock, MCPToolbox& tools, QObject* parent = nullptr);
 
     static constexpr int kMaxClients = 20;

@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/IsoDate.h"
 #include "base/Prefs.h"
+#include "mcp/AgentSaves.h"
 #include "store/FolderName.h"
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
@@ -271,7 +272,8 @@ QString MCPTools::saveLink(const QJsonObject& arguments)
     const std::optional<QString> url = text(arguments, "url");
     if (!url)
         throw AppError(QStringLiteral("url is required"));
-    return encode(describe(m_store->saveFromAssistant(*url, text(arguments, "title"), folderName(arguments))));
+    return encode(
+        describe(AgentSaves::saveFromAssistant(*m_store, *url, text(arguments, "title"), folderName(arguments))));
 }
 
 QString MCPTools::moveLink(const QJsonObject& arguments)

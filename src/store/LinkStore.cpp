@@ -5,11 +5,8 @@
 #include "base/IsoDate.h"
 #include "base/Prefs.h"
 #include "base/Scheduler.h"
-#include "store/Filing.h"
 #include "store/FolderName.h"
-#include "store/Notice.h"
 #include "store/SettingsClock.h"
-#include "store/SyncNotifier.h"
 
 #include <QDebug>
 #include <QDir>
@@ -27,24 +24,17 @@ namespace {
 
 QPointer<LinkStore> s_current;
 
-// Stand-ins for services that are not plugged in: they do nothing.
+// The stand-in while sync is not there: it marks nothing.
 class NoSettingsClock final : public SettingsClock
 {
 public:
     void touch() override {}
 };
 
-class NoNotice final : public Notice
+SettingsClock& orStandIn(SettingsClock* clock)
 {
-public:
-    void show(const QString&, const QString&, Undo) override {}
-};
-
-// The service when one is given, else the one shared stand-in of that kind.
-template <class StandIn, class Service> Service& orStandIn(Service* service)
-{
-    static StandIn standIn;
-    return service ? *service : standIn;
+    static NoSettingsClock standIn;
+    return clock ? *clock : standIn;
 }
 
 using namespace std::chrono_literals;
@@ -64,18 +54,14 @@ bool equalApartFromUpdatedAt(const SavedLink& a, const SavedLink& b)
 
 LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
-      m_sync(orStandIn<NoSyncNotifier>(services.sync)),
-      m_settingsClock(orStandIn<NoSettingsClock>(services.settingsClock)),
-      m_notice(*this, orStandIn<NoNotice>(services.notice)), m_filing(services.filing),
-      m_folderSettings(m_defaults, m_settingsClock), m_folderColors(m_defaults, m_settingsClock),
-      m_files(services.dataDir)
+      m_settingsClock(orStandIn(services.settingsClock)), m_folderSettings(m_defaults, m_settingsClock),
+      m_folderColors(m_defaults, m_settingsClock), m_files(services.dataDir)
 {
     load();
     s_current = this;
-    start();
 }
 
-// The steps of creation that may write or that outlive it, in the order they must happen.
+// The steps that may write or that outlive creation, in the order they must happen.
 void LinkStore::start()
 {
     const QPointer<LinkStore> self(this);
@@ -191,8 +177,7 @@ void LinkStore::sortInBackground(QList<SavedLink> batch, bool allowNew, bool for
 {
     if (!force && !Prefs::autoSort(m_defaults))
         return;
-    if (m_filing)
-        m_filing->sort(*this, batch, allowNew);
+    emit filingRequested(batch, allowNew);
 }
 
 void LinkStore::load()
@@ -296,7 +281,7 @@ bool LinkStore::write(bool retry)
         tombstonesEdited = true;
     }
 
-    m_sync.noteLocalChanges(changed, vanished);
+    emit localChanges(changed, vanished);
 
     const QDateTime oldest = now.addSecs(-kTombstoneLifetime);
     tombstonesEdited |= m_tombstones.removeIf([&](const auto& entry) { return entry.value() < oldest; }) > 0;
@@ -386,7 +371,7 @@ void LinkStore::ConfirmingNotice::show(const QString& icon, const QString& text,
     if (m_store.unsaved())
         showUnsaved();
     else
-        m_notice.show(icon, text, std::move(undo));
+        emit m_store.noticePosted(icon, text, undo);
 }
 
 void LinkStore::setLinks(QList<SavedLink> links)

@@ -23,10 +23,8 @@
 
 class Clock;
 class Defaults;
-class Filing;
 class Scheduler;
 class SettingsClock;
-class SyncNotifier;
 
 // The one store of the application: the saved links and the bookkeeping of the library files. Used on the
 // main thread only. Every operation that changes the links goes through change(), which runs the edit, then
@@ -42,20 +40,21 @@ public:
         Defaults& defaults;
         Clock& clock;
         Scheduler& scheduler;
-        QString dataDir;              // where links.json and sync-state.json live
-        SyncNotifier* sync = nullptr; // nothing: changes are noted nowhere
-        // Each of these may be missing while its subsystem is not there; the store then does without it.
-        SettingsClock* settingsClock = nullptr; // folder setting changes are not marked for sync
-        Notice* notice = nullptr;
-        Filing* filing = nullptr; // links stay in Inbox
+        QString dataDir; // where links.json and sync-state.json live
+        // Missing while sync is not there: folder setting changes are then not marked for sync.
+        SettingsClock* settingsClock = nullptr;
     };
 
-    // Reads the folder settings, sets the file locations and reads the library files, writing nothing up to
-    // there; becomes current(); then sends the Inbox backlog to filing, purges the Archive and starts the purge
-    // loop. Work that outlives creation holds the store weakly. Whatever else reacts to the store (the agent
-    // server, the feedback outbox, the appearance) is wired to it by the application.
+    // Reads the folder settings, sets the file locations and reads the library files, writing nothing; becomes
+    // current(). Whatever reacts to the store (filing, sync, the notices, the agent server, the viewer, the
+    // workspace) is wired to its signals by the application, then the application calls start().
     explicit LinkStore(const Services& services, QObject* parent = nullptr);
     ~LinkStore() override;
+
+    // Sends the Inbox backlog to filing, purges the Archive and starts the purge loop. Called once, after the
+    // followers are wired, so that none misses the backlog or the first write. Work that outlives it holds the
+    // store weakly.
+    void start();
 
     // The data folder: BRAMBIN_DATA_DIR as it stands when set (relative to the current folder), else
     // $XDG_DATA_HOME/Brambin. Computed once per process; the first call creates it.
@@ -104,18 +103,11 @@ public:
     // Shows the link in the built-in viewer of the library window.
     void view(SavedLink link);
 
-    // Saves an address for an AI agent, stored as given, into `folder` (an existing folder) or Inbox to be
-    // filed. An address already saved answers that link, brought back from the Archive, whatever the other
-    // arguments say. Throws AppError for an address that is not http(s) and for an unknown folder, before
-    // changing anything.
-    SavedLink saveFromAssistant(const QString& url, const std::optional<QString>& title = std::nullopt,
-                                const std::optional<QString>& folder = std::nullopt);
-
     // Removes archived links older than the "archiveDays" setting; writes only when something went.
     void purgeOldArchive();
 
-    // Hands links in Inbox to filing, unless filing is switched off and `force` is false. `allowNew`: a new
-    // folder may be made for them. Returns at once.
+    // Hands links in Inbox to filing (see filingRequested()), unless filing is switched off and `force` is false.
+    // `allowNew`: a new folder may be made for them. Returns at once.
     void sortInBackground(QList<SavedLink> batch, bool allowNew, bool force);
     // The folder's description for the filing model and the folder views.
     QString note(const QString& folder) const;
@@ -123,8 +115,13 @@ public:
     QStringList sortChoices() const;
     // Sends the links back to Inbox, clears their refusals and files them again, whatever the switches say.
     void resort(const QSet<QUuid>& ids);
-    // Writes a one-sentence summary for a link that has none, in the background.
+    // Asks for a one-sentence summary of a link that has none and is not being summarised (see
+    // summaryRequested()).
     void summarise(SavedLink link);
+    // For whoever writes summaries: the link's summary is being written, and the summary came (nothing: none
+    // could be written). A link deleted meanwhile is left alone.
+    void summaryStarted(const QUuid& id);
+    void summaryFinished(const QUuid& id, const std::optional<QString>& summary);
     // "Sorting 3 links…", "Sorting 1 link…".
     static QString resortNotice(qsizetype count);
     // The links whose summary is being written.
@@ -160,7 +157,8 @@ public:
     void flush();
     static constexpr std::chrono::milliseconds kWriteDelay{1000};
 
-    // Confirmations go through here, so that none is shown for a change that could not be written.
+    // Confirmations go through here, so that none is shown for a change that could not be written: they come
+    // out as noticePosted().
     Notice& notice() const { return m_notice; }
     Defaults& defaults() const { return m_defaults; }
     Clock& clock() const { return m_clock; }
@@ -181,6 +179,19 @@ signals:
     // A link is to be opened: in the application `bundleId` names when it is installed, else with the
     // desktop's default handler. Nothing opens links while nobody follows this.
     void openRequested(const QUrl& url, const std::optional<QString>& bundleId);
+    // A notice for the library window: an operation's confirmation, or the store's error notice when a change
+    // could not be written (a confirmation is swapped for it while the library is unsaved). Notice::follow()
+    // shows them.
+    void noticePosted(const QString& icon, const QString& text, const Notice::Undo& undo);
+    // Links in Inbox are to be filed; `allowNew`: a new folder may be made for them. Filing::follow() files them;
+    // while nothing follows, links stay in Inbox.
+    void filingRequested(const QList<SavedLink>& batch, bool allowNew);
+    // A summary is wanted for `link`; see summaryStarted(). While nothing follows, no summaries are written.
+    void summaryRequested(const SavedLink& link);
+    // Sent by every write, before the files are written, also with two empty lists: the ids of links that are
+    // new or changed here since the last write (in list order) and of links deleted here since then. Links
+    // received from another machine are in neither. Sync sends them on.
+    void localChanges(const QList<QUuid>& saved, const QList<QUuid>& deleted);
 
 protected:
     // The steps change() is made of, open to tests that take them one by one.
@@ -213,7 +224,6 @@ private:
     // linksChanged() now, or once the change under way is written.
     void notifyLinks();
 
-    void start();
     // persist(); `retry` for the timer's attempt after a failed write, which has no one to tell.
     bool write(bool retry);
     // Records the outcome of a write: the first failure is logged with its reason and retried later.
@@ -224,23 +234,20 @@ private:
     class ConfirmingNotice final : public Notice
     {
     public:
-        ConfirmingNotice(const LinkStore& store, Notice& notice) : m_store(store), m_notice(notice) {}
+        explicit ConfirmingNotice(LinkStore& store) : m_store(store) {}
         void show(const QString& icon, const QString& text, Undo undo) override;
-        void showUnsaved() { m_notice.show(kUnsavedIcon, kUnsavedNotice, {}); }
+        void showUnsaved() { emit m_store.noticePosted(kUnsavedIcon, kUnsavedNotice, {}); }
         static const QString kUnsavedIcon;
 
     private:
-        const LinkStore& m_store;
-        Notice& m_notice;
+        LinkStore& m_store;
     };
 
     Defaults& m_defaults;
     Clock& m_clock;
     Scheduler& m_scheduler;
-    SyncNotifier& m_sync;
     SettingsClock& m_settingsClock;
-    mutable ConfirmingNotice m_notice;
-    Filing* m_filing;
+    mutable ConfirmingNotice m_notice{*this};
     FolderSettings m_folderSettings;
     FolderColors m_folderColors;
     Folders m_folders{*this};

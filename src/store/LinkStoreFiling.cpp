@@ -1,11 +1,8 @@
-// The filing side of the store: the folder set filing chooses from, resorts and summaries. The answers of
-// the filing model are carried out by the filing dispatch.
-#include "base/Prefs.h"
-#include "store/Filing.h"
+// The filing side of the store: the folder set filing chooses from, resorts and summaries. Filing and
+// summaries themselves follow the store's requests (Filing::follow()); the answers of the filing model are
+// carried out by the filing dispatch.
 #include "store/LinkStore.h"
 #include "store/Notice.h"
-
-#include <QPointer>
 
 QString LinkStore::note(const QString& folder) const
 {
@@ -44,19 +41,23 @@ void LinkStore::resort(const QSet<QUuid>& ids)
 
 void LinkStore::summarise(SavedLink link)
 {
-    if (!m_filing || !m_filing->canSummarise() || link.summary || m_summarising.contains(link.id))
+    if (link.summary || m_summarising.contains(link.id))
         return;
-    m_summarising.insert(link.id);
+    emit summaryRequested(link);
+}
+
+void LinkStore::summaryStarted(const QUuid& id)
+{
+    m_summarising.insert(id);
     emit summarisingChanged();
-    const QPointer<LinkStore> self(this);
-    m_filing->summarise(Tab{link.url, link.title}, [self, id = link.id](std::optional<QString> summary) {
-        if (!self)
-            return;
-        self->m_summarising.remove(id);
-        emit self->summarisingChanged();
-        if (summary)
-            self->change([&](Edit& edit) { return edit.edit(id, [&summary](SavedLink& s) { s.summary = summary; }); });
-    });
+}
+
+void LinkStore::summaryFinished(const QUuid& id, const std::optional<QString>& summary)
+{
+    m_summarising.remove(id);
+    emit summarisingChanged();
+    if (summary)
+        change([&](Edit& edit) { return edit.edit(id, [&summary](SavedLink& s) { s.summary = summary; }); });
 }
 
 QString LinkStore::resortNotice(qsizetype count)

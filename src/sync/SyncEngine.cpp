@@ -38,8 +38,10 @@ void SyncEngine::setStore(LinkStore* store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     m_linkIndexStale = true;
-    if (store)
+    if (store) {
         connect(store, &LinkStore::linksChanged, this, [this] { m_linkIndexStale = true; });
+        connect(store, &LinkStore::localChanges, this, &SyncEngine::noteLocalChanges);
+    }
 }
 
 QString SyncEngine::zone() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/Scheduler.h"
-#include "store/SyncNotifier.h"
 #include "sync/SyncBackend.h"
 #include "sync/SyncMeta.h"
 #include "sync/SyncedSettings.h"
@@ -26,7 +25,7 @@ struct SavedLink;
 // start, every 60 seconds, when the application becomes active, on wake and on request, queues local changes,
 // hands received records to the store's merge rules, repairs failed saves and keeps SyncStatus current.
 // Main thread only.
-class SyncEngine final : public SyncBackendDelegate, public SyncNotifier
+class SyncEngine final : public SyncBackendDelegate
 {
     Q_OBJECT
 public:
@@ -51,8 +50,8 @@ public:
     explicit SyncEngine(const Services& services, QObject* parent = nullptr);
     ~SyncEngine() override;
 
-    // The store whose links and settings are synced; held weakly: events that arrive when it is gone are
-    // ignored, and nothing is queued or built.
+    // The store whose links and settings are synced, followed for its local changes; held weakly: events that
+    // arrive when it is gone are ignored, and nothing is queued or built.
     void setStore(LinkStore* store);
 
     // Whether this build can reach its cloud container at all.
@@ -70,9 +69,9 @@ public:
     const SyncMeta& meta() const { return m_meta; }
     QString zone() const;
 
-    // Queue every link and the settings record; local changes; the settings record.
+    // Queue every link and the settings record; local changes (ignored while not running); the settings record.
     void queueEverything();
-    void noteLocalChanges(const QList<QUuid>& saved, const QList<QUuid>& deleted) override;
+    void noteLocalChanges(const QList<QUuid>& saved, const QList<QUuid>& deleted);
     void noteSettingsChanged();
 
     // The outgoing record for `id`, built now from the store; nothing when the store or the link is gone.

@@ -1,5 +1,6 @@
 #include "base/AppError.h"
 #include "base/HostText.h"
+#include "mcp/AgentSaves.h"
 #include "store/LinkStore.h"
 #include "support/StoreHarness.h"
 
@@ -46,7 +47,7 @@ SavedLink archived(SavedLink link)
 AppError assistantRefusal(LinkStore& store, const QString& url, const std::optional<QString>& folder = {})
 {
     try {
-        store.saveFromAssistant(url, std::nullopt, folder);
+        AgentSaves::saveFromAssistant(store, url, std::nullopt, folder);
     } catch (const AppError& error) {
         return error;
     }
@@ -198,7 +199,7 @@ private slots:
         // Saved by an agent during the fetch.
         const Answer pending = add(*h.capture, QStringLiteral("https://example.com/y"));
         QVERIFY(!pending.answered);
-        const SavedLink agents = h.store->saveFromAssistant(QStringLiteral("https://example.com/y"));
+        const SavedLink agents = AgentSaves::saveFromAssistant(*h.store, QStringLiteral("https://example.com/y"));
         h.previewSource.answerTitle(QStringLiteral("Y"));
         QCOMPARE(h.store->links().size(), 2);
         QCOMPARE(h.store->links().first().id, agents.id);
@@ -213,8 +214,8 @@ private slots:
         h.writeLinks({StoreHarness::link(QStringLiteral("dev"), QStringLiteral("Dev"))});
         h.open();
 
-        const SavedLink intoDev = h.store->saveFromAssistant(QStringLiteral("HTTPS://www.Example.com/a b"),
-                                                             QStringLiteral(""), QStringLiteral("Dev"));
+        const SavedLink intoDev = AgentSaves::saveFromAssistant(*h.store, QStringLiteral("HTTPS://www.Example.com/a b"),
+                                                                QStringLiteral(""), QStringLiteral("Dev"));
         QCOMPARE(h.store->links().first(), intoDev);
         QCOMPARE(intoDev.url, QStringLiteral("HTTPS://www.Example.com/a b"));
         QCOMPARE(intoDev.title, QStringLiteral("Example.com"));
@@ -223,8 +224,8 @@ private slots:
         QVERIFY(intoDev.updatedAt);
         QVERIFY(h.filing.runs.isEmpty());
 
-        const SavedLink intoInbox =
-            h.store->saveFromAssistant(QStringLiteral("http://intranet.example/page"), QStringLiteral(" A title "));
+        const SavedLink intoInbox = AgentSaves::saveFromAssistant(
+            *h.store, QStringLiteral("http://intranet.example/page"), QStringLiteral(" A title "));
         h.scheduler.runDue();
         QCOMPARE(intoInbox.title, QStringLiteral(" A title "));
         QCOMPARE(intoInbox.folder, SavedLink::kInbox);

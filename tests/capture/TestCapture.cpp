@@ -85,13 +85,13 @@ private:
     OrderLog& m_log;
 };
 
-class LoggingSync final : public SyncNotifier
+class LoggingSync final
 {
 public:
     explicit LoggingSync(OrderLog& log) : m_log(log) {}
-    void noteLocalChanges(const QList<QUuid>&, const QList<QUuid>&) override
+    void follow(const LinkStore& store)
     {
-        m_log.events << QStringLiteral("write");
+        QObject::connect(&store, &LinkStore::localChanges, &store, [this] { m_log.events << QStringLiteral("write"); });
     }
 
 private:
@@ -132,14 +132,15 @@ private slots:
         LoggingSync sync(log);
         LoggingPreviewSource source(log);
         Previews previews(source, h.defaults, h.clock, h.dir.path(), h.dir.path() + QStringLiteral("/thumbs"));
-        LinkStore::Services services = h.services();
-        services.filing = &filing;
-        services.sync = &sync;
         QObject::connect(&h.defaults, &Defaults::changed, [&log](const QString& key) {
             if (key == QLatin1String("pluckCount"))
                 log.events << QStringLiteral("review");
         });
-        h.store = std::make_unique<LinkStore>(services);
+        h.store = std::make_unique<LinkStore>(h.services());
+        h.notice.follow(*h.store);
+        filing.follow(*h.store);
+        sync.follow(*h.store);
+        h.store->start();
         CaptureController::Services captureServices = h.captureServices();
         captureServices.toast = &toast;
         captureServices.sounds = &sound;

@@ -62,9 +62,11 @@ class TestFilingDispatch : public QObject
 
     EditableStore& open(Filing& filing)
     {
-        LinkStore::Services services = m_h->services();
-        services.filing = &filing;
-        m_store = std::make_unique<EditableStore>(services);
+        m_store = std::make_unique<EditableStore>(m_h->services());
+        m_h->notice.follow(*m_store);
+        m_h->sync.follow(*m_store);
+        filing.follow(*m_store);
+        m_store->start();
         return *m_store;
     }
     // A store whose filing decisions the test answers by hand.

@@ -54,10 +54,16 @@ void addLibraryPages(GalleryPages& pages);
 // The library sidebar: expanded and collapsed over a small library, an empty library, the pinned and feedback
 // flyouts, and the browser labels with and without an application icon.
 void addSidebarPages(GalleryPages& pages);
+// Bookmark import: the sources list while it looks and with several sources (one refused), the import sheet
+// with folders and with Inbox and open tabs, and the welcome's import sheet.
+void addImportPages(GalleryPages& pages);
 // The settings pane on each tab (General recording and not, Appearance fresh and chosen, Updates), the tab
 // strip with each tab selected, and the update card.
 void addSettingsPages(GalleryPages& pages);
 // The first-run setup window on every step and in the states each step can show.
 void addOnboardingPages(GalleryPages& pages);
+// The Data settings with and without archived links, the clear-data sheet unconfirmed and confirmed, and the
+// AI & MCP settings off, on, with agents and the key shown, and the set-up text of each agent.
+void addDataAIPages(GalleryPages& pages);
 // The built-in viewer's bar in its states, the progress line, the failure panels and the swipe indicator.
 void addViewerPages(GalleryPages& pages);

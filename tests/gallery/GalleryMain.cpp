@@ -51,7 +51,9 @@ int main(int argc, char* argv[])
     addDetailsPages(pages);
     addLibraryPages(pages);
     addSidebarPages(pages);
+    addImportPages(pages);
     addSettingsPages(pages);
+    addDataAIPages(pages);
     addViewerPages(pages);
     addOnboardingPages(pages);
 

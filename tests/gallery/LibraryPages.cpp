@@ -52,6 +52,7 @@ public:
                                                                                .makeUpdateCard = {},
                                                                                .viewer = {},
                                                                                .addLink = {},
+                                                                               .importList = {},
                                                                                .modelAvailable = {},
                                                                                .summaryUnavailable = {}});
             };

@@ -1,6 +1,7 @@
 #include "importexport/ImportMerge.h"
 #include "store/FolderColors.h"
 #include "store/FolderSettings.h"
+#include "support/NoFileOverride.h"
 #include "support/StoreHarness.h"
 
 #include <QFile>
@@ -52,6 +53,8 @@ private slots:
                                          bookmark("http://dated.example/", "Dated")};
         batch.last().added = added;
 
+        // The count shown before an import is what the import adds.
+        QCOMPARE(ImportMerge::newCount(store, batch, "Chrome", false), 3);
         const ImportMerge::Result result =
             ImportMerge::importBookmarks(store, batch, "Chrome", QStringLiteral("com.google.Chrome"), false);
         QCOMPARE(result.added, 3);
@@ -151,16 +154,33 @@ private slots:
         QString heavy;
         for (int i = 0; i < 40; ++i)
             heavy += QStringLiteral("a\u0301\u0302\u0303\u0304\u0305");
-        const auto result = ImportMerge::importBookmarks(
-            store,
-            {bookmark(longPath), bookmark("https://title.example/", QString(2049, u't')), bookmark(midPath, ""),
-             bookmark("https://folder.example/", "f", heavy), bookmark(midPath, "Mid"),
-             bookmark("https://at.example/", QString(2048, u't'), QString(40, u'F'))},
-            "Chrome", QStringLiteral("com.google.Chrome"), true);
+        const QList<ImportedBookmark> batch = {
+            bookmark(longPath),       bookmark("https://title.example/", QString(2049, u't')),
+            bookmark(midPath, ""),    bookmark("https://folder.example/", "f", heavy),
+            bookmark(midPath, "Mid"), bookmark("https://at.example/", QString(2048, u't'), QString(40, u'F'))};
+        QCOMPARE(ImportMerge::newCount(store, batch, "Chrome", true), 2);
+        const auto result =
+            ImportMerge::importBookmarks(store, batch, "Chrome", QStringLiteral("com.google.Chrome"), true);
         QCOMPARE(result.added, 2);
         QCOMPARE(result.skipped, 4);
         QCOMPARE(urls(store.links()), QStringList({midPath, "https://at.example/"}));
         QCOMPARE(store.folderSettings().customFolders(), QStringList({"Chrome", QString(40, u'F')}));
+    }
+
+    // An import whose write fails says so: the links stay in memory, marked unsaved, and are written later.
+    void failedWrite()
+    {
+        StoreHarness h;
+        NoFileOverride asUser; // root writes into read-only folders
+        LinkStore& store = h.open();
+        QFile::setPermissions(h.dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const ImportMerge::Result result = ImportMerge::importBookmarks(
+            store, {bookmark("https://a.example/")}, "Chrome", QStringLiteral("com.google.Chrome"), false);
+        QFile::setPermissions(h.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!result.written);
+        QCOMPARE(result.added, 1);
+        QVERIFY(store.unsaved());
+        QVERIFY(ImportMerge::importBookmarks(store, {}, "Chrome", QStringLiteral("com.google.Chrome"), false).written);
     }
 
     // A new folder takes the first colour no other folder shows, or its standard colour when all are taken.

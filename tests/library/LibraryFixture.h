@@ -19,6 +19,8 @@ struct LibraryFixture
     {
         h.writeLinks(links);
         h.store = std::make_unique<LinkStore>(h.services());
+        h.follow(*h.store);
+        h.store->start();
         nav.follow(*h.store);
         return *h.store;
     }

@@ -30,6 +30,8 @@ struct LinksFixture
     {
         h.writeLinks(links);
         h.store = std::make_unique<LinkStore>(h.services());
+        h.follow(*h.store);
+        h.store->start();
         workspace.follow(*h.store);
         nav.follow(*h.store);
         return *h.store;

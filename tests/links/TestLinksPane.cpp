@@ -205,13 +205,42 @@ private slots:
 
         f.go(LibrarySection::fixed(Kind::Archive));
         QVERIFY(controls->emptyButton()->isVisible());
-        QSignalSpy asked(&pane, &LinksPane::emptyArchiveRequested);
+        int asked = 0;
+        pane.setConfirm([&asked](const QString&, const QString&, const QString&) {
+            ++asked;
+            return false;
+        });
         controls->emptyButton()->click();
-        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked, 1);
         // A search leaving nothing to empty hides it, though archived links exist.
         f.state->setQuery(QStringLiteral("zzz"));
         QVERIFY(!controls->emptyButton()->isVisible());
         QVERIFY(!controls->emptyIconButton()->isVisible());
+    }
+
+    // Empty Archive asks first with every archived link counted, whatever the search shows; only a yes deletes.
+    void emptyArchive_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("confirm") << true;
+    }
+    void emptyArchive()
+    {
+        QFETCH(bool, confirm);
+        PaneFixture f;
+        LinksPane& pane = f.show();
+        f.store().linkArchive().archive(f.byTitle(QStringLiteral("A")));
+        f.go(LibrarySection::fixed(Kind::Archive));
+        f.state->setQuery(QStringLiteral("d.ex"));
+        QStringList asked;
+        pane.setConfirm([&](const QString& title, const QString& message, const QString& action) {
+            asked << title << message << action;
+            return confirm;
+        });
+        pane.controls()->emptyButton()->click();
+        QCOMPARE(asked, QStringList({"Empty the Archive?", "This can't be undone.", "Delete 2 Links Forever"}));
+        QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), confirm ? "BCX" : "ABCDX");
     }
 
     // In a browser section a stored "browser" sort shows as newest first with four choices and stays stored;
@@ -346,6 +375,8 @@ private slots:
         QCOMPARE(banner->text(), QStringLiteral("1 link is napping — saved 3+ months ago, never opened."));
         f.state->setQuery(QString());
 
+        // Under reduced motion the banner goes at once.
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
         banner->hideButton()->click();
         QCOMPARE(f.h.defaults.value(QStringLiteral("nappingBannerDismissed")).toInt(), 3);
         QVERIFY(!banner->isVisible());
@@ -360,6 +391,31 @@ private slots:
         banner->reviewButton()->click();
         QCOMPARE(f.nav.section(), LibrarySection::fixed(Kind::Napping));
         QVERIFY(!banner->isVisible());
+    }
+
+    // Hidden by its ×, the banner fades out with the quick curve, taking no clicks meanwhile, and ends hidden;
+    // the count is stored at once.
+    void nappingBannerFades()
+    {
+        PaneFixture f;
+        LinksPane& pane = f.show(QStringLiteral("AB"));
+        NappingBanner* banner = pane.nappingBanner();
+        const int height = banner->height();
+        banner->hideButton()->click();
+        QCOMPARE(f.h.defaults.value(QStringLiteral("nappingBannerDismissed")).toInt(), 2);
+        QVERIFY(banner->isVisible());
+        f.h.clock.advance(std::chrono::milliseconds(60));
+        QTRY_VERIFY(banner->opacity() < 1 && banner->opacity() > 0);
+        QTRY_VERIFY(banner->height() < height);
+        QVERIFY(banner->testAttribute(Qt::WA_TransparentForMouseEvents));
+        f.h.clock.advance(std::chrono::milliseconds(300));
+        QTRY_VERIFY(!banner->isVisible());
+        // Shown again later, it is whole.
+        f.h.defaults.setValue(QStringLiteral("nappingBannerDismissed"), 0);
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->opacity(), 1.0);
+        QVERIFY(!banner->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QTRY_COMPARE(banner->height(), height);
     }
 };
 

@@ -35,6 +35,7 @@ int main(int argc, char* argv[])
     SystemClock clock;
     TimerScheduler scheduler;
     LinkStore store({.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dataDir.path()});
+    store.start();
     MCPServer server(defaults, clock, scheduler, 0);
     static_cast<McpHost&>(server).attach(&store);
     if (!server.isRunning()) {

@@ -490,13 +490,21 @@ private slots:
         QVERIFY(MCPDispatcher(defaults, m_clock, tools).clients().isEmpty());
     }
 
-    // A stored key is used as it is; a missing or blank one is replaced by 64 random hexadecimal digits and
-    // stored; a new key shuts out agents holding the old one.
+    // A stored key of letters, digits, "-", "_", "." and "~" is used as it is; a missing or blank one, or one
+    // with any other character (it would break the header or the pasted set-up texts), is replaced by 64 random
+    // hexadecimal digits and stored; a new key shuts out agents holding the old one.
     void accessKey()
     {
         QCOMPARE(m_dispatcher->token(), kKey);
         FakeToolbox tools;
-        for (const QVariant& stored : {QVariant(), QVariant(""), QVariant("  \t"), QVariant(qint64(5))}) {
+        for (const QString& kept : {QStringLiteral("Key-1_a.b~Z"), QStringLiteral("x")}) {
+            Defaults defaults;
+            defaults.setValue("mcpToken", kept);
+            QCOMPARE(MCPDispatcher(defaults, m_clock, tools).token(), kept);
+        }
+        for (const QVariant& stored :
+             {QVariant(), QVariant(""), QVariant("  \t"), QVariant(qint64(5)), QVariant("ab cd"), QVariant("ab\"cd"),
+              QVariant("abc\r\nX-Other: 1"), QVariant(" abc"), QVariant("clé"), QVariant("a/b+c=")}) {
             Defaults defaults;
             defaults.setValue("mcpToken", stored);
             const QString token = MCPDispatcher(defaults, m_clock, tools).token();

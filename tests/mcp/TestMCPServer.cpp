@@ -299,6 +299,7 @@ private slots:
     {
         TestDir dir;
         auto store = std::make_unique<LinkStore>(LinkStore::Services{*m_defaults, m_clock, *m_scheduler, dir.path()});
+        store->start();
         McpHost& host = *m_server;
         host.attach(store.get());
         QVERIFY(!m_server->isRunning());
@@ -316,6 +317,7 @@ private slots:
 
         m_defaults->setValue("mcpEnabled", "YES");
         store = std::make_unique<LinkStore>(LinkStore::Services{*m_defaults, m_clock, *m_scheduler, dir.path()});
+        store->start();
         host.attach(store.get());
         QVERIFY(m_server->isRunning());
     }

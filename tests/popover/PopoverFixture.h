@@ -54,8 +54,9 @@ struct PopoverFixture
     MenuContent& open(const QList<SavedLink>& links)
     {
         h.writeLinks(links);
-        LinkStore::Services services = h.services();
-        h.store = std::make_unique<LinkStore>(services);
+        h.store = std::make_unique<LinkStore>(h.services());
+        h.follow(*h.store);
+        h.store->start();
         nav.follow(*h.store);
         workspace.follow(*h.store);
         h.openCapture();

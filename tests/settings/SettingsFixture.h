@@ -41,6 +41,12 @@ struct SettingsFixture
                 .updates = &updates,
                 .updateDockPresence = [this] { ++presenceUpdates; },
                 .headerLead = nullptr,
-                .otherPage = {}};
+                .agents = nullptr,
+                .model = nullptr,
+                .syncStatus = nullptr,
+                .syncEngine = nullptr,
+                .files = nullptr,
+                .savePanel = nullptr,
+                .makeImportList = {}};
     }
 };

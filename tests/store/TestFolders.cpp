@@ -1,4 +1,5 @@
 #include "importexport/ImportMerge.h"
+#include "mcp/AgentSaves.h"
 #include "store/FolderColors.h"
 #include "store/FolderSettings.h"
 #include "store/Folders.h"
@@ -60,7 +61,7 @@ private slots:
             ImportMerge::importBookmarks(store, {{other.url, other.title, decomposed, std::nullopt}}, "Chrome",
                                          std::nullopt, true);
         } else if (road == "agent") {
-            store.saveFromAssistant(other.url, std::nullopt, decomposed);
+            AgentSaves::saveFromAssistant(store, other.url, std::nullopt, decomposed);
         }
         // An import names a folder the library has already after its source instead.
         QStringList expected{composed};

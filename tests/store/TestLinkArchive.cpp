@@ -199,9 +199,10 @@ private slots:
         h.defaults.setValue("folderColors", QVariantMap{{"Dev", "rose"}});
         h.defaults.setValue("nappingBannerDismissed", 3);
         h.defaults.setValue("archiveDays", 30);
-        LinkStore::Services services = h.services();
-        h.store = std::make_unique<LinkStore>(services);
+        h.store = std::make_unique<LinkStore>(h.services());
         LinkStore& store = *h.store;
+        h.follow(store);
+        store.start();
         nav.follow(store);
         const int touches = h.settingsClock.touches;
         store.linkArchive().clearAll();

@@ -17,6 +17,8 @@ struct Harness : StoreHarness
     LinkStore& openWithWorkspace()
     {
         store = std::make_unique<LinkStore>(services());
+        follow(*store);
+        store->start();
         workspace.follow(*store);
         return *store;
     }

@@ -54,7 +54,9 @@ struct Harness
 
     OpenStore& open()
     {
-        store = std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &sync});
+        store = std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path()});
+        sync.follow(*store);
+        store->start();
         return *store;
     }
     QByteArray file(const QString& name) const { return dir.read(name); }

@@ -1,4 +1,5 @@
 #include "importexport/ImportMerge.h"
+#include "mcp/AgentSaves.h"
 #include "store/LinkStore.h"
 #include "support/StoreHarness.h"
 
@@ -36,7 +37,7 @@ struct Harness : StoreHarness
             previewSource.answerTitle(QStringLiteral("Page"));
             QVERIFY(answered);
         } else if (entry == QLatin1String("agent")) {
-            store->saveFromAssistant(url, std::nullopt, folder);
+            AgentSaves::saveFromAssistant(*store, url, std::nullopt, folder);
         } else {
             ImportMerge::importBookmarks(*store, {{url, QStringLiteral("Page"), folder, {}}}, QStringLiteral("Chrome"),
                                          kChrome, folder.has_value());
@@ -187,14 +188,14 @@ private slots:
         Harness h;
         h.open();
         const int writes = h.sync.calls.size();
-        const SavedLink saved = h.store->saveFromAssistant(kAddress);
+        const SavedLink saved = AgentSaves::saveFromAssistant(*h.store, kAddress);
         QCOMPARE(h.sync.calls.size(), writes + 1);
         QVERIFY(h.filing.runs.isEmpty());
         h.scheduler.runDue();
         QCOMPARE(h.filing.runs.size(), 1);
 
         h.filing.runs.clear();
-        const SavedLink next = h.store->saveFromAssistant(QStringLiteral("https://example.com/quit"));
+        const SavedLink next = AgentSaves::saveFromAssistant(*h.store, QStringLiteral("https://example.com/quit"));
         h.close();
         h.scheduler.runDue();
         QVERIFY(h.filing.runs.isEmpty());

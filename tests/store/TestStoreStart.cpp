@@ -1,6 +1,7 @@
 #include "store/LinkStore.h"
 #include "support/StoreHarness.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -92,6 +93,32 @@ private slots:
         LinkStore& store = off.open();
         QVERIFY(off.filing.runs.isEmpty());
         QCOMPARE(store.links().first().folder, SavedLink::kInbox);
+    }
+
+    // Creation only reads: the purge with its deletion record, what sync hears of it and the backlog wait for
+    // start(), so that whatever the application wires in between hears them.
+    void startAfterWiring()
+    {
+        StoreHarness h;
+        SavedLink old = StoreHarness::link("old", "Dev");
+        old.archivedAt = h.clock.now().addDays(-61);
+        const SavedLink waiting = inInbox("waiting");
+        h.writeLinks({old, waiting});
+        const QByteArray before = h.dir.read("links.json");
+
+        h.store = std::make_unique<LinkStore>(h.services());
+        QCOMPARE(h.store->links().size(), 2);
+        QCOMPARE(h.dir.read("links.json"), before);
+        QVERIFY(!QFile::exists(h.dir.file("sync-state.json")));
+
+        h.follow(*h.store);
+        h.store->start();
+        QCOMPARE(StoreHarness::ids(h.store->links()), QList<QUuid>{waiting.id});
+        QCOMPARE(h.sync.calls.size(), 1);
+        QCOMPARE(h.sync.calls[0].deleted, QList<QUuid>{old.id});
+        QVERIFY(QFile::exists(h.dir.file("sync-state.json")));
+        QCOMPARE(h.filing.runs.size(), 1);
+        QCOMPARE(h.filing.runs[0].ids, QList<QUuid>{waiting.id});
     }
 
     // Old archived links are purged at start and again every six hours, and the toast panel warms up after

@@ -1,5 +1,6 @@
 #include "base/AppError.h"
 #include "capture/Toast.h"
+#include "mcp/AgentSaves.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 #include "support/LogCapture.h"
@@ -144,7 +145,7 @@ private slots:
             QCOMPARE(h.notice.shown.last().text, LinkStore::kUnsavedNotice);
         } else {
             try {
-                store.saveFromAssistant(url);
+                AgentSaves::saveFromAssistant(store, url);
                 QFAIL("an unwritten link was answered as saved");
             } catch (const AppError& error) {
                 QVERIFY(error.message().startsWith(QStringLiteral("The library could not be written (")));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "store/SyncNotifier.h"
+#include "store/LinkStore.h"
 
 #include <QList>
 
-// Records every call of the library's write step, oldest first.
-class RecordingSyncNotifier final : public SyncNotifier
+// Records what every write of the library tells sync, oldest first.
+class RecordingSyncNotifier final
 {
 public:
     struct Call
@@ -14,10 +14,14 @@ public:
         QList<QUuid> deleted;
     };
 
-    void noteLocalChanges(const QList<QUuid>& saved, const QList<QUuid>& deleted) override
+    // Records the store's local changes from now on; must outlive the store.
+    void follow(const LinkStore& store)
     {
-        calls.append({saved, deleted});
+        QObject::connect(
+            &store, &LinkStore::localChanges, &store,
+            [this](const QList<QUuid>& saved, const QList<QUuid>& deleted) { noteLocalChanges(saved, deleted); });
     }
+    void noteLocalChanges(const QList<QUuid>& saved, const QList<QUuid>& deleted) { calls.append({saved, deleted}); }
 
     QList<Call> calls;
 };

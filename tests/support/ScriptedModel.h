@@ -28,6 +28,7 @@ public:
     using QObject::QObject;
 
     bool available = true;
+    Unavailable reason = Unavailable::Other; // while not available
     QList<Request> requests;
 
     // Queue a plain-text answer, a guided answer, or a failure of the next request.
@@ -39,6 +40,7 @@ public:
     qsizetype inFlight() const { return m_inFlight; }
 
     bool isAvailable() const override { return available; }
+    Unavailable unavailableReason() const override { return reason; }
     void respond(const ModelSession& session, const QString& prompt, const GenerationOptions& options,
                  TextHandler done) override;
     void respond(const ModelSession& session, const QString& prompt, const GenerationSchema& schema,

@@ -5,11 +5,14 @@
 
 LinkStore::Services StoreHarness::services()
 {
-    LinkStore::Services s{defaults, clock, scheduler, dir.path(), &sync};
-    s.settingsClock = &settingsClock;
-    s.notice = &notice;
-    s.filing = &filing;
-    return s;
+    return {defaults, clock, scheduler, dir.path(), &settingsClock};
+}
+
+void StoreHarness::follow(LinkStore& made)
+{
+    notice.follow(made);
+    filing.follow(made);
+    sync.follow(made);
 }
 
 CaptureController::Services StoreHarness::captureServices()
@@ -31,6 +34,8 @@ LinkStore& StoreHarness::open()
     // Wired as the application wires them.
     Prefs::applyTheme(defaults, theme);
     store = std::make_unique<LinkStore>(services());
+    follow(*store);
+    store->start();
     mcp.attach(store.get());
     outbox.flush();
     QObject::connect(store.get(), &LinkStore::clearedAll, &previews, &Previews::clear);

@@ -53,8 +53,11 @@ struct StoreHarness
     std::unique_ptr<CaptureController> capture;
 
     LinkStore::Services services();
+    // The harness's notice, filing and sync recorder follow `made`, as the application wires its own; the
+    // caller then starts it.
+    void follow(LinkStore& made);
     CaptureController::Services captureServices();
-    // Makes the store, then the capture controller over it.
+    // Makes the store, wires and starts it, then makes the capture controller over it.
     LinkStore& open();
     // Makes the capture controller over the store already made.
     CaptureController& openCapture();

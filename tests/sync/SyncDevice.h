@@ -55,10 +55,9 @@ struct SyncDevice
     {
         engine = std::make_unique<SyncEngine>(SyncEngine::Services{defaults, clock, scheduler, status, metaPath(),
                                                                    entitled ? &cloud : nullptr, &activity});
-        LinkStore::Services services{defaults, clock, scheduler, dir.path(), engine.get()};
-        services.settingsClock = &syncClock;
-        store = std::make_unique<OpenStore>(services);
+        store = std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &syncClock});
         engine->setStore(store.get());
+        store->start();
         syncClock.setQueue([e = QPointer<SyncEngine>(engine.get())] {
             if (e)
                 e->noteSettingsChanged();

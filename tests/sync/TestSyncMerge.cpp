@@ -57,9 +57,9 @@ struct Harness
         dir.write("links.json", LibraryCodec().encodeLinks(links));
         dir.write("sync-state.json", LibraryCodec::encodeTombstones({{SavedLink::idText(idOf('D')), at("13:00")}}));
         syncClock.setQueue([this] { ++settingsQueued; });
-        LinkStore::Services services{defaults, clock, scheduler, dir.path(), &sync};
-        services.settingsClock = &syncClock;
-        store = std::make_unique<LinkStore>(services);
+        store = std::make_unique<LinkStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &syncClock});
+        sync.follow(*store);
+        store->start();
         // Whatever the store did at start is not the merge's doing.
         QFile::remove(dir.file("links.json"));
         sync.calls.clear();

@@ -128,6 +128,12 @@ void DSSegmented::setItemHeight(double height)
     rebuild();
 }
 
+void DSSegmented::setOptions(QList<Option> options)
+{
+    m_options = std::move(options);
+    rebuild();
+}
+
 void DSSegmented::rebuild()
 {
     qDeleteAll(m_items);

@@ -34,6 +34,8 @@ public:
     void setIcons(const QHash<QString, QString>& icons);
     void setHelps(const QHash<QString, QString>& helps);
     void setItemHeight(double height);
+    // New labels for the options (the values stay as they are); the selection is kept.
+    void setOptions(QList<Option> options);
 
     QString selection() const { return m_selection; }
     // A change from outside; the pill follows as it does after a click.

@@ -48,15 +48,21 @@ void PlainButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         painter.setOpacity(0.45);
     const QColor color = look.accent();
-    double x = (width() - sizeHint().width()) / 2.0;
+    const QFont font = captionFont(m_style.fontSize);
+    const double left = (width() - sizeHint().width()) / 2.0;
+    double textX = left;
     if (!m_style.icon.isEmpty()) {
-        RowPaint::icon(painter, QRectF(x, (height() - m_style.iconSize) / 2, m_style.iconSize, m_style.iconSize),
+        double iconX = left;
+        if (m_style.iconAfter)
+            iconX += QFontMetricsF(font).horizontalAdvance(text()) + m_style.spacing;
+        else
+            textX += m_style.iconSize + m_style.spacing;
+        RowPaint::icon(painter, QRectF(iconX, (height() - m_style.iconSize) / 2, m_style.iconSize, m_style.iconSize),
                        m_style.icon, color);
-        x += m_style.iconSize + m_style.spacing;
     }
-    painter.setFont(captionFont(m_style.fontSize));
+    painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(QRectF(textX, 0, width() - textX, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      text());
     if (m_focus->shown()) {
         QPainterPath box;

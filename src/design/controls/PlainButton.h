@@ -6,7 +6,7 @@ class KeyboardFocus;
 class Notice;
 
 // A text button in the accent colour with no fill, border, hover or press effect of its own: an optional
-// duotone icon, then the caption. The whole rectangle takes clicks.
+// duotone icon before (or after) the caption. The whole rectangle takes clicks.
 class PlainButton : public QAbstractButton
 {
     Q_OBJECT
@@ -17,6 +17,7 @@ public:
         double iconSize = 14;
         double spacing = 5;
         double fontSize = 12.5; // semibold
+        bool iconAfter = false; // the icon follows the caption
     };
 
     PlainButton(const QString& caption, Style style, QWidget* parent = nullptr);

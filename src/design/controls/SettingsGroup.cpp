@@ -138,6 +138,23 @@ void SettingsGroup::addRow(SettingsRow* row)
     static_cast<Card*>(m_card)->raiseEdge();
 }
 
+void SettingsGroup::addBlock(QWidget* block)
+{
+    m_rowsLayout->addWidget(block);
+    static_cast<Card*>(m_card)->raiseEdge();
+}
+
+void SettingsGroup::setFooterShown(bool shown)
+{
+    if (m_footerView)
+        m_footerView->setVisible(shown);
+}
+
+bool SettingsGroup::footerShown() const
+{
+    return m_footerView && !m_footerView->isHidden();
+}
+
 QRect SettingsGroup::cardRect() const
 {
     return m_card->geometry();

@@ -21,6 +21,12 @@ public:
 
     // Adds a row at the bottom of the card; the first row added is marked first, the others get their line.
     void addRow(SettingsRow* row);
+    // Adds a widget below the rows that draws its own line along its top (a list of rows that changes, a
+    // section that is not a row).
+    void addBlock(QWidget* block);
+    // Shows or hides the footer, for a footer that depends on the settings.
+    void setFooterShown(bool shown);
+    bool footerShown() const;
     QList<SettingsRow*> rows() const { return m_rows; }
     QString title() const { return m_title; }
     QString footer() const { return m_footer; }

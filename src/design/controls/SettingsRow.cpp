@@ -65,6 +65,17 @@ SettingsRow::SettingsRow(const QString& icon, TilePaint paint, const QString& ti
     setAccessibleName(title);
 }
 
+void SettingsRow::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    place();
+    update();
+}
+
 void SettingsRow::setSubtitle(const QString& subtitle)
 {
     if (subtitle == m_subtitle)

@@ -20,6 +20,7 @@ public:
     SettingsRow(const QString& icon, TilePaint paint, const QString& title, const QString& subtitle = {},
                 QWidget* parent = nullptr);
 
+    void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
     QString subtitle() const { return m_subtitle; }
     QString title() const { return m_title; }

@@ -89,6 +89,7 @@ QWidget* LibraryScreens::linksPane()
                                           m_extras.previews, m_previewImages.get(), m_extras.siteIcons, appIconImage()},
                       state());
     pane->firstRun()->setAdder(m_extras.addLink);
+    pane->firstRun()->setImportList(m_extras.importList);
     return pane;
 }
 

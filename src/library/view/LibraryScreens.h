@@ -1,5 +1,6 @@
 #pragma once
 
+#include "importexport/view/ImportSourcesList.h"
 #include "library/view/LibraryViews.h"
 #include "linkactions/view/SystemPasteboard.h"
 #include "links/view/AddLinkSheet.h"
@@ -50,6 +51,8 @@ public:
         MakeViewer viewer;
         // Saves a typed address for the welcome's add-link sheet; without it the sheet saves nothing.
         AddLinkSheet::Adder addLink;
+        // Makes the import sources list of the welcome's import sheet; without it the sheet does not open.
+        ImportSourcesList::Maker importList;
         // Whether the language model can write summaries now; asked at each draw. Missing: never.
         std::function<bool()> modelAvailable;
         // The sentence the summary box shows when there is no model.

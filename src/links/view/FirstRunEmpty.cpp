@@ -5,6 +5,7 @@
 #include "design/controls/DSButton.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Bob.h"
+#include "importexport/view/ImportBookmarksSheet.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -32,7 +33,10 @@ FirstRunEmpty::FirstRunEmpty(const ControlKit& kit, QWidget* parent)
 {
     m_clipboard = [] { return QGuiApplication::clipboard()->text(); };
     connect(m_add, &QAbstractButton::clicked, this, [this] { openSheet(); });
-    connect(m_import, &QAbstractButton::clicked, this, &FirstRunEmpty::importRequested);
+    connect(m_import, &QAbstractButton::clicked, this, [this] {
+        openImportSheet();
+        emit importRequested();
+    });
 }
 
 void FirstRunEmpty::setShortcut(const QString& shortcut)
@@ -56,6 +60,16 @@ AddLinkSheet* FirstRunEmpty::openSheet()
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->open();
     return m_sheet;
+}
+
+ImportBookmarksSheet* FirstRunEmpty::openImportSheet()
+{
+    if (m_importSheet || !m_makeImportList)
+        return m_importSheet;
+    m_importSheet = new ImportBookmarksSheet(m_makeImportList, m_kit, this);
+    m_importSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_importSheet->open();
+    return m_importSheet;
 }
 
 FirstRunEmpty::Layout FirstRunEmpty::layout() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "design/controls/ControlKit.h"
+#include "importexport/view/ImportBookmarksSheet.h"
+#include "importexport/view/ImportSourcesList.h"
 #include "links/view/AddLinkSheet.h"
 
 #include <QPointer>
@@ -11,7 +13,8 @@ class Bob;
 class DSButton;
 
 // The welcome of an empty library: a bobbing fish, how to pluck a tab, and the two ways to fill the library
-// ("Add your first link" opens the add-link sheet; "Import bookmarks" asks the window for its import sheet).
+// ("Add your first link" opens the add-link sheet; "Import bookmarks" opens the import sheet around the
+// import sources list).
 class FirstRunEmpty : public QWidget
 {
     Q_OBJECT
@@ -23,6 +26,8 @@ public:
     // How links are added, the clipboard as the sheet opens, and the capture shortcut as shown.
     void setAdder(AddLinkSheet::Adder adder) { m_adder = std::move(adder); }
     void setClipboard(std::function<QString()> clipboard) { m_clipboard = std::move(clipboard); }
+    // Makes the import sources list of the import sheet; without it "Import bookmarks" opens nothing.
+    void setImportList(ImportSourcesList::Maker makeList) { m_makeImportList = std::move(makeList); }
     void setShortcut(const QString& shortcut);
     QString text() const;
 
@@ -32,6 +37,10 @@ public:
     AddLinkSheet* sheet() const { return m_sheet; }
     // Opens the add-link sheet (what the add button does).
     AddLinkSheet* openSheet();
+    // The import sheet while it is open.
+    ImportBookmarksSheet* importSheet() const { return m_importSheet; }
+    // Opens the import sheet (what the import button does), when there is a list to put in it.
+    ImportBookmarksSheet* openImportSheet();
 
 signals:
     void importRequested();
@@ -58,4 +67,6 @@ private:
     DSButton* m_add;
     DSButton* m_import;
     QPointer<AddLinkSheet> m_sheet;
+    ImportSourcesList::Maker m_makeImportList;
+    QPointer<ImportBookmarksSheet> m_importSheet;
 };

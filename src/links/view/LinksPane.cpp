@@ -148,15 +148,18 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     layout->addWidget(m_stack, 1);
 
     m_bulkActions = std::make_unique<BulkActions>(services.store, services.pasteboard, services.notice);
+    m_confirm = [this](const QString& title, const QString& message, const QString& action) {
+        QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
+        box.setWindowModality(Qt::WindowModal);
+        box.setTextFormat(Qt::PlainText);
+        QAbstractButton* yes = box.addButton(action, QMessageBox::DestructiveRole);
+        box.exec();
+        return box.clickedButton() == yes;
+    };
     m_bulkBar = new BulkBar(
         services.store, *m_bulkActions,
         [this](const QString& title, const QString& message, const QString& action) {
-            QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
-            box.setWindowModality(Qt::WindowModal);
-            box.setTextFormat(Qt::PlainText);
-            QAbstractButton* yes = box.addButton(action, QMessageBox::DestructiveRole);
-            box.exec();
-            return box.clickedButton() == yes;
+            return m_confirm(title, message, action);
         },
         this);
     m_bulkBar->hide();
@@ -211,7 +214,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
         if (m_section.kind() == LibrarySection::Kind::Folder)
             m_state.editFolder(m_section.name());
     });
-    connect(m_controls, &LinksControls::emptyArchiveClicked, this, &LinksPane::emptyArchiveRequested);
+    connect(m_controls, &LinksControls::emptyArchiveClicked, this, &LinksPane::askToEmptyArchive);
     connect(m_columns, &LinksColumnHeader::tickClicked, this, [this] {
         const QList<QUuid> listed = idsOf(m_view->links());
         m_selection->setPicked(LinksHeader::afterTick(LinksHeader::tick(listed, m_selection->picked()), listed));
@@ -231,6 +234,17 @@ QList<SavedLink> LinksPane::sectionList() const
 {
     return SectionLinks::links(m_store, m_nav.section(), m_state.query(), SectionLinks::sortValue(m_defaults),
                                m_clock.now());
+}
+
+void LinksPane::askToEmptyArchive()
+{
+    // The count is of every archived link, not only those the search shows: all of them go.
+    const qsizetype archived = m_store.archived().size();
+    if (archived == 0)
+        return;
+    if (m_confirm(QString::fromLatin1(BulkActions::kEmptyTitle), QString::fromLatin1(BulkActions::kCantUndo),
+                  BulkActions::emptyAction(archived)))
+        m_bulkActions->emptyArchive();
 }
 
 bool LinksPane::asGrid() const
@@ -282,7 +296,7 @@ void LinksPane::refresh()
     const qsizetype napping = SectionLinks::nappingCount(list, m_clock.now());
     const qint64 dismissed = m_defaults.value(QString::fromLatin1(LinksHeader::kNappingDismissedKey)).toLongLong();
     m_banner->setCount(napping);
-    m_banner->setVisible(LinksHeader::showsNappingBanner(m_section, napping, dismissed));
+    m_banner->setShown(LinksHeader::showsNappingBanner(m_section, napping, dismissed));
 
     const QList<QUuid> listed = idsOf(list);
     const LinksHeader::Tick tick = LinksHeader::tick(listed, m_selection->picked());

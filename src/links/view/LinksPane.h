@@ -4,6 +4,7 @@
 #include "store/LibrarySection.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class DSSearch;
@@ -28,8 +29,16 @@ class LinksPane : public QWidget
 {
     Q_OBJECT
 public:
+    // Asks a yes-or-no question before a destructive action: true when the user took `action`.
+    using Confirm = std::function<bool(const QString& title, const QString& message, const QString& action)>;
+
     LinksPane(const LinksView::Services& services, LibraryWindowState& state, QWidget* parent = nullptr);
     ~LinksPane() override;
+
+    // How the pane's questions are asked (the bulk bar's and Empty Archive's); a window-modal box by default.
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+    // Asks before deleting every archived link, counted in the whole store, and empties the Archive on yes.
+    void askToEmptyArchive();
 
     LinksView* view() const { return m_view; }
     // The section list as it should show now.
@@ -53,10 +62,6 @@ public:
     // The welcome standing in for an empty library; the window gives it the way links are added.
     FirstRunEmpty* firstRun() const { return m_firstRun; }
 
-signals:
-    // Empty Archive was asked for; the window confirms before anything is deleted.
-    void emptyArchiveRequested();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -67,6 +72,7 @@ private:
     void placeBulkBar();
 
     LinkStore& m_store;
+    Confirm m_confirm;
     LibraryNav& m_nav;
     Defaults& m_defaults;
     const Clock& m_clock;

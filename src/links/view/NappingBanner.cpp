@@ -3,10 +3,13 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
+#include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
 #include "links/LinksHeader.h"
+#include "motion/Motion.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <cmath>
 
@@ -85,12 +88,64 @@ protected:
 
 } // namespace
 
-NappingBanner::NappingBanner(const ControlKit&, QWidget* parent)
-    : QWidget(parent), m_review(new ReviewButton(this)), m_hide(new HideButton(this))
+NappingBanner::NappingBanner(const ControlKit& kit, QWidget* parent)
+    : QWidget(parent), m_kit(kit), m_fade(kit.clock, 1),
+      m_ticker(new FrameTicker(this, this, [this] { return stepFade(); })), m_review(new ReviewButton(this)),
+      m_hide(new HideButton(this))
 {
     connect(m_review, &QAbstractButton::clicked, this, &NappingBanner::reviewClicked);
-    connect(m_hide, &QAbstractButton::clicked, this, [this] { emit hideClicked(m_count); });
+    // The fade starts before the count is stored, so the pane's refresh that follows leaves it running.
+    connect(m_hide, &QAbstractButton::clicked, this, [this] {
+        fadeOut();
+        emit hideClicked(m_count);
+    });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void NappingBanner::setShown(bool shown)
+{
+    if (shown) {
+        m_fading = false;
+        m_fade.set(1);
+        stepFade();
+        show();
+    } else if (!m_fading) {
+        hide();
+    }
+}
+
+void NappingBanner::fadeOut()
+{
+    if (m_kit.motion.reduced() || !isVisible())
+        return;
+    m_fading = true;
+    m_fade.set(1);
+    m_fade.animate(0, Motion::quick());
+    m_ticker->kick();
+}
+
+bool NappingBanner::stepFade()
+{
+    const bool moving = m_fade.moving();
+    if (m_fading && !moving) {
+        m_fading = false;
+        m_fade.set(1);
+        hide();
+    }
+    const double value = m_fade.value();
+    // The effect renders the buttons too; it is there only while the banner fades.
+    if (value < 1 && !m_effect) {
+        m_effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(m_effect);
+    } else if (value >= 1 && m_effect) {
+        setGraphicsEffect(nullptr); // deletes it
+        m_effect = nullptr;
+    }
+    if (m_effect)
+        m_effect->setOpacity(value);
+    setAttribute(Qt::WA_TransparentForMouseEvents, m_fading);
+    setMaximumHeight(value >= 1 ? QWIDGETSIZE_MAX : int(std::round(sizeHint().height() * value)));
+    return moving;
 }
 
 void NappingBanner::setCount(qsizetype count)
@@ -114,7 +169,9 @@ QSize NappingBanner::sizeHint() const
 
 QRectF NappingBanner::stripRect() const
 {
-    return QRectF(kOuterX, kOuterTop, std::max(0.0, width() - 2 * kOuterX), height() - kOuterTop - kOuterBottom);
+    // At its natural height while the fade closes the space under it.
+    return QRectF(kOuterX, kOuterTop, std::max(0.0, width() - 2 * kOuterX),
+                  sizeHint().height() - kOuterTop - kOuterBottom);
 }
 
 void NappingBanner::resizeEvent(QResizeEvent* event)

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "design/controls/ControlKit.h"
+#include "motion/Tween.h"
 
 #include <QAbstractButton>
 #include <QWidget>
 
+class FrameTicker;
+class QGraphicsOpacityEffect;
+
 // The strip under the links pane's header that counts the links saved long ago and never opened, with
-// "Wake or toss" (to the Napping section) and a × that hides it until more links nap.
+// "Wake or toss" (to the Napping section) and a × that hides it until more links nap. Hidden by its ×, it
+// fades out with the quick curve while the content below closes up (at once under reduced motion); any
+// other change of whether it shows is at once.
 class NappingBanner : public QWidget
 {
     Q_OBJECT
@@ -17,6 +23,10 @@ public:
     qsizetype count() const { return m_count; }
     // The whole sentence as shown.
     QString text() const;
+    // Shows it, or hides it unless its fade is on the way (the fade ends hidden).
+    void setShown(bool shown);
+    // Its opacity now: 1 unless it fades.
+    double opacity() const { return m_fade.value(); }
 
     QAbstractButton* reviewButton() const { return m_review; }
     QAbstractButton* hideButton() const { return m_hide; }
@@ -33,7 +43,16 @@ protected:
 
 private:
     QRectF stripRect() const;
+    // Starts the fade that ends hidden, unless motion is reduced.
+    void fadeOut();
+    // One frame of the fade: opacity and height follow it, and it ends hidden. Whether it still moves.
+    bool stepFade();
 
+    ControlKit m_kit;
+    Tween m_fade;
+    bool m_fading = false;
+    QGraphicsOpacityEffect* m_effect = nullptr;
+    FrameTicker* m_ticker;
     qsizetype m_count = 0;
     QAbstractButton* m_review;
     QAbstractButton* m_hide;

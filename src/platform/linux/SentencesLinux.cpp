@@ -4,8 +4,11 @@ namespace SentencesLinux {
 
 PlatformSentences settings()
 {
-    return {QStringLiteral("Click Brambin in your task bar to open your library"),
-            QStringLiteral("Springs, glides and little moves. Your desktop's animations setting also turns them off")};
+    return {.dockHint = QStringLiteral("Click Brambin in your task bar to open your library"),
+            .animationsDetail = QStringLiteral(
+                "Springs, glides and little moves. Your desktop's animations setting also turns them off"),
+            .showInFiles = QStringLiteral("Show in File Manager"),
+            .turnOnModel = QStringLiteral("Turn on the on-device model in your desktop's settings")};
 }
 
 } // namespace SentencesLinux

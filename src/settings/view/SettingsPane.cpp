@@ -2,7 +2,9 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "settings/view/AISettingsPage.h"
 #include "settings/view/AppearanceSettings.h"
+#include "settings/view/DataSettings.h"
 #include "settings/view/GeneralSettings.h"
 #include "settings/view/SettingsTabStrip.h"
 #include "settings/view/UpdatesGroup.h"
@@ -110,11 +112,9 @@ QWidget* SettingsPane::makePage(SettingsTab tab)
         }
         break;
     case SettingsTab::Data:
+        return new DataSettings(m_services);
     case SettingsTab::Ai:
-        if (m_services.otherPage)
-            if (QWidget* page = m_services.otherPage(int(tab)))
-                return page;
-        break;
+        return new AISettingsPage(m_services);
     }
     return new QWidget;
 }

@@ -8,12 +8,18 @@
 
 class CaptureController;
 class Defaults;
+class FileManager;
+class LanguageModel;
 class LibraryNav;
 class LinkStore;
 class LoginItem;
+class MCPServer;
 class Notice;
+class SavePanel;
 class Scheduler;
 class SoundPlayer;
+class SyncEngine;
+class SyncStatus;
 class Theme;
 class Toast;
 class UpdateState;
@@ -40,6 +46,12 @@ struct SettingsServices
     std::function<void()> updateDockPresence;
     // The sidebar's expand button, put first in the header; none leaves it out.
     QWidget* headerLead = nullptr;
-    // The pages this folder does not build (Data, AI & MCP); none shows an empty page.
-    std::function<QWidget*(int tab)> otherPage;
+    MCPServer* agents = nullptr;          // no "AI assistants" groups
+    const LanguageModel* model = nullptr; // the on-device model counts as unavailable
+    SyncStatus* syncStatus = nullptr;     // with syncEngine: the "iCloud sync" group; either none leaves it out
+    SyncEngine* syncEngine = nullptr;
+    FileManager* files = nullptr;   // "Show in File Manager" does nothing
+    SavePanel* savePanel = nullptr; // exports ask with the desktop's save dialog
+    // The bookmark import list of the Data page, made for its parent; none leaves it out.
+    std::function<QWidget*(QWidget* parent)> makeImportList;
 };

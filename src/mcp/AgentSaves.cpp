@@ -1,12 +1,15 @@
-// Links AI agents save.
+#include "mcp/AgentSaves.h"
+
 #include "base/AppError.h"
 #include "store/FolderName.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
 #include "store/OutsideInput.h"
 
-SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<QString>& title,
-                                       const std::optional<QString>& givenFolder)
+namespace AgentSaves {
+
+SavedLink saveFromAssistant(LinkStore& store, const QString& url, const std::optional<QString>& title,
+                            const std::optional<QString>& givenFolder)
 {
     // Held to the sizes and the rule of a typed link; sizes first, so a huge address is never parsed.
     using OutsideInput::Field;
@@ -22,20 +25,22 @@ SavedLink LinkStore::saveFromAssistant(const QString& url, const std::optional<Q
 
     // An agent saving what is already there gets it back as it is, wherever it asked to put it.
     NewLinks::Options options;
-    options.admit = [this, &folder] {
-        if (folder && !folderNames().contains(*folder))
+    options.admit = [&store, &folder] {
+        if (folder && !store.folderNames().contains(*folder))
             throw AppError(QStringLiteral("No folder called ") + *folder + QStringLiteral(". Use list_folders."));
     };
-    const NewLinks::Outcome outcome = m_newLinks.save({.url = url,
-                                                       .title = NewLink::titleOrHost(title, url),
-                                                       .folder = folder,
-                                                       .source = QStringLiteral("AI assistant")},
-                                                      options);
+    const NewLinks::Outcome outcome = store.newLinks().save({.url = url,
+                                                             .title = NewLink::titleOrHost(title, url),
+                                                             .folder = folder,
+                                                             .source = QStringLiteral("AI assistant")},
+                                                            options);
     // A new link stays in the library and is written by the next successful write, but the agent must not
     // take it as stored.
     if (!outcome.written)
-        throw AppError(unsavedMessage());
+        throw AppError(store.unsavedMessage());
     if (outcome.kind == NewLinks::Outcome::Kind::Added)
-        m_notice.show(QStringLiteral("brain-duotone"), QStringLiteral("Your AI assistant saved a link"), {});
+        store.notice().show(QStringLiteral("brain-duotone"), QStringLiteral("Your AI assistant saved a link"), {});
     return outcome.link;
 }
+
+} // namespace AgentSaves

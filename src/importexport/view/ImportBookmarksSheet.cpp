@@ -1,0 +1,88 @@
+#include "importexport/view/ImportBookmarksSheet.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/DSButton.h"
+#include "importexport/view/ImportSheet.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPadding = 24;
+
+} // namespace
+
+ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeList, const ControlKit& kit,
+                                           QWidget* parent)
+    : QDialog(parent), m_scroll(new QScrollArea(this)),
+      m_done(new DSButton(QStringLiteral("Done"), QString(), true, false, kit, this))
+{
+    const QString title = QStringLiteral("Import your bookmarks");
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(kWidth);
+
+    QFont body;
+    Fonts::setSize(body, 13);
+    auto* intro = ImportSheet::text(QStringLiteral("Bring links over from your browsers, folders and all. You can do "
+                                                   "this again any time in Settings \u203A Data."),
+                                    body, DS::body, this);
+    intro->setWordWrap(true);
+
+    // The list sits 8 points below the top of the scroll area, on the sheet's own background.
+    auto* holder = new QWidget;
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 8, 0, 0);
+    holderLayout->setSpacing(0);
+    m_list = makeList(QStringLiteral("Your browsers"), holder);
+    holderLayout->addWidget(m_list);
+    holderLayout->addStretch(1);
+    m_scroll->setWidget(holder);
+    // setWidget() makes the content fill its background; the sheet's panel shows through instead.
+    holder->setAutoFillBackground(false);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFixedHeight(kListHeight);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(m_done);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(0);
+    column->addWidget(ImportSheet::text(title, Fonts::wordmark(21), DS::ink, this));
+    column->addSpacing(4);
+    column->addWidget(intro);
+    column->addWidget(m_scroll);
+    column->addSpacing(14);
+    column->addLayout(buttons);
+
+    connect(m_done, &QAbstractButton::clicked, this, &QDialog::accept);
+}
+
+void ImportBookmarksSheet::keyPressEvent(QKeyEvent* event)
+{
+    // Return is the sheet's default action, wherever the focus is inside it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_done->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ImportBookmarksSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Look(this)(DS::panel));
+}

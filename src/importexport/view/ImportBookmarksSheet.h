@@ -1,0 +1,35 @@
+#pragma once
+
+#include "design/controls/ControlKit.h"
+#include "importexport/view/ImportSourcesList.h"
+
+#include <QDialog>
+
+class DSButton;
+class QScrollArea;
+
+// The first-run sheet that frames the import sources list: a title, a line saying where the list lives
+// later, the list under "Your browsers" in a scroll area 430 points high, and "Done" (Return) to close. It
+// imports nothing itself; each source imports from inside the list.
+class ImportBookmarksSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 600;
+    static constexpr int kListHeight = 430;
+
+    ImportBookmarksSheet(const ImportSourcesList::Maker& makeList, const ControlKit& kit, QWidget* parent = nullptr);
+
+    ImportSourcesList* list() const { return m_list; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    DSButton* doneButton() const { return m_done; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ImportSourcesList* m_list;
+    QScrollArea* m_scroll;
+    DSButton* m_done;
+};

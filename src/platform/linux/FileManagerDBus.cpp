@@ -1,0 +1,46 @@
+#include "platform/linux/FileManagerDBus.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
+#include <QFileInfo>
+
+namespace {
+
+constexpr auto kService = "org.freedesktop.FileManager1";
+constexpr auto kPath = "/org/freedesktop/FileManager1";
+constexpr auto kInterface = "org.freedesktop.FileManager1";
+// Long enough for a file manager that the bus starts on demand.
+constexpr int kTimeoutMs = 10'000;
+
+} // namespace
+
+FileManagerDBus::FileManagerDBus(QObject* parent)
+    : FileManagerDBus(
+          QDBusConnection::sessionBus(), [](const QUrl& folder) { QDesktopServices::openUrl(folder); }, parent)
+{}
+
+FileManagerDBus::FileManagerDBus(const QDBusConnection& bus, OpenFolder openFolder, QObject* parent)
+    : QObject(parent), m_bus(bus), m_openFolder(std::move(openFolder))
+{}
+
+void FileManagerDBus::showItem(const QString& path)
+{
+    const QFileInfo file(path);
+    const QUrl folder = QUrl::fromLocalFile(file.absolutePath());
+    if (!m_bus.isConnected()) {
+        m_openFolder(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+                                                       QLatin1String(kInterface), QStringLiteral("ShowItems"));
+    // The file's address as one list item, and no start-up id.
+    call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, folder](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        if (done->isError())
+            m_openFolder(folder);
+    });
+}

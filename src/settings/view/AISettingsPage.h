@@ -1,0 +1,102 @@
+#pragma once
+
+#include "base/Scheduler.h"
+#include "settings/view/SettingsServices.h"
+
+#include <QWidget>
+
+class CopyButton;
+class DSSegmented;
+class DSToggle;
+class PlainButton;
+class QAbstractButton;
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+class SettingsGroup;
+class SettingsRow;
+class TokenLabel;
+
+// The "AI & MCP" settings page: how new links are sorted, the switch of the local endpoint for AI agents with
+// its status, the agents seen lately, the access key and a ready-made set-up text for one agent application,
+// and what an agent can do. Everything shown follows the stored settings and the endpoint as they change; the
+// page's own state (the agent chosen for the set-up text, whether the key shows) starts afresh with each page.
+class AISettingsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // How often the agents' "used 5 minutes ago" lines are worked out again.
+    static constexpr std::chrono::seconds kAgentsRedraw{30};
+    // The key as the page shows it while hidden, whatever its length.
+    static const QString kHiddenKey;
+
+    explicit AISettingsPage(const SettingsServices& services, QWidget* parent = nullptr);
+    ~AISettingsPage() override;
+
+    SettingsGroup* sorting() const { return m_sorting; }
+    // None without an endpoint.
+    SettingsGroup* assistants() const { return m_assistants; }
+    SettingsGroup* abilities() const { return m_abilities; }
+    DSToggle* autoSortToggle() const { return m_autoSort; }
+    DSSegmented* sortBy() const { return m_sortBy; }
+    DSToggle* newFoldersToggle() const { return m_newFolders; }
+    DSToggle* endpointToggle() const { return m_endpoint; }
+    SettingsRow* statusRow() const { return m_status; }
+    SettingsRow* keyRow() const { return m_key; }
+    PlainButton* showKeyButton() const { return m_showKey; }
+    CopyButton* copyKeyButton() const { return m_copyKey; }
+    PlainButton* newKeyButton() const { return m_newKey; }
+    // The rows of the recent agents as shown now (one "No agent connected yet" row when none).
+    QList<SettingsRow*> agentRows() const;
+    QAbstractButton* agentRemoveButton(const QString& name) const;
+    QMenu* pickerMenu() const { return m_pickerMenu; }
+    QAbstractButton* picker() const { return m_picker; }
+    // The set-up text as shown (the key as bullets while hidden), and the Copy button that copies it in full.
+    QString shownSnippet() const;
+    CopyButton* copySnippetButton() const { return m_copySnippet; }
+    QString hintText() const;
+    QString client() const { return m_client; }
+    bool keyShown() const { return m_keyShown; }
+    // The status dot's colour now.
+    QColor statusDot() const;
+
+private:
+    void buildSorting(QVBoxLayout* column);
+    void buildAssistants(QVBoxLayout* column);
+    void buildAbilities(QVBoxLayout* column);
+    void refreshSorting();
+    void refreshEndpoint();
+    void refreshKey();
+    void redrawAgents();
+    void chooseClient(const QString& id);
+
+    SettingsServices m_services;
+    SettingsGroup* m_sorting = nullptr;
+    SettingsGroup* m_assistants = nullptr;
+    SettingsGroup* m_abilities = nullptr;
+    DSToggle* m_autoSort = nullptr;
+    SettingsRow* m_autoSortRow = nullptr;
+    SettingsRow* m_sortByRow = nullptr;
+    DSSegmented* m_sortBy = nullptr;
+    SettingsRow* m_newFoldersRow = nullptr;
+    DSToggle* m_newFolders = nullptr;
+    DSToggle* m_endpoint = nullptr;
+    SettingsRow* m_status = nullptr;
+    QWidget* m_dot = nullptr;
+    QWidget* m_agents = nullptr;
+    QVBoxLayout* m_agentsLayout = nullptr;
+    SettingsRow* m_key = nullptr;
+    PlainButton* m_showKey = nullptr;
+    CopyButton* m_copyKey = nullptr;
+    PlainButton* m_newKey = nullptr;
+    QWidget* m_setup = nullptr;
+    QAbstractButton* m_picker = nullptr;
+    QMenu* m_pickerMenu = nullptr;
+    QLabel* m_snippet = nullptr;
+    TokenLabel* m_hint = nullptr;
+    CopyButton* m_copySnippet = nullptr;
+    SettingsRow* m_archiveAbility = nullptr;
+    QString m_client;
+    bool m_keyShown = false;
+    Scheduler::Id m_redraw = 0;
+};

@@ -1,0 +1,381 @@
+#include "settings/view/ClearDataSheet.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/DSButton.h"
+#include "design/motion/Shapes.h"
+#include "popover/view/TokenLabel.h"
+#include "settings/DataTexts.h"
+#include "store/LinkArchive.h"
+#include "store/LinkStore.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kFieldHeight = 36;
+constexpr double kFieldRadius = 9;
+
+QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
+{
+    return Fonts::rounded(size, weight);
+}
+
+QFont monoFont(double size)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setWeight(QFont::DemiBold);
+    Fonts::setSize(font, size);
+    return font;
+}
+
+// The warning-circle icon on a 50-point tile of the danger colour at 12 %.
+class WarningTile : public QWidget
+{
+public:
+    WarningTile() { setFixedSize(50, 50); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Look look(this);
+        painter.fillPath(Shapes::rounded(QRectF(rect()), 14), look(DS::danger.withOpacity(0.12f)));
+        DuoIcon::shared().paint(painter, QRectF(11, 11, 28, 28), QStringLiteral("warning-circle-duotone"),
+                                look(DS::danger));
+    }
+};
+
+// One of the two lists: the title upper-cased in the tint, then a bullet line per item that wraps, on the tint
+// at 10 % with corners of radius 12.
+class BulletList : public QWidget
+{
+public:
+    static constexpr double kPadding = 12;
+    static constexpr double kSpacing = 7;
+    static constexpr double kBulletGap = 6;
+
+    BulletList(const QString& title, QStringList items, std::function<QColor(const Look&)> tint)
+        : m_title(title.toUpper()), m_items(std::move(items)), m_tint(std::move(tint))
+    {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setAccessibleName(title);
+    }
+    const QStringList& items() const { return m_items; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(std::ceil(layout(width, nullptr))); }
+    QSize sizeHint() const override { return {240, heightForWidth(240)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Look look(this);
+        QColor wash = m_tint(look);
+        wash.setAlphaF(0.1f);
+        painter.fillPath(Shapes::rounded(QRectF(rect()), 12), wash);
+        layout(width(), &painter);
+    }
+
+private:
+    static QFont titleFont()
+    {
+        QFont font = systemFont(11.5, QFont::Bold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        return font;
+    }
+
+    // Lays the lines out for a width, drawing them when a painter is given; answers the height.
+    double layout(int width, QPainter* painter) const
+    {
+        const QFont title = titleFont();
+        const QFont item = systemFont(12.5);
+        const QFontMetricsF titleMetrics(title);
+        const QFontMetricsF itemMetrics(item);
+        const double bullet = itemMetrics.horizontalAdvance(u'•');
+        const double textLeft = kPadding + bullet + kBulletGap;
+        const double textWidth = std::max(10.0, width - textLeft - kPadding);
+        double y = kPadding;
+        QColor tint;
+        QColor text;
+        if (painter) {
+            const Look look(this);
+            tint = m_tint(look);
+            text = look(DS::text);
+            painter->setFont(title);
+            painter->setPen(tint);
+            painter->drawText(QRectF(kPadding, y, width - 2 * kPadding, titleMetrics.height()),
+                              Qt::AlignLeft | Qt::AlignTop, m_title);
+        }
+        y += titleMetrics.height();
+        for (const QString& line : m_items) {
+            y += kSpacing;
+            const QRectF box = itemMetrics.boundingRect(QRectF(textLeft, y, textWidth, 1e6), Qt::TextWordWrap, line);
+            if (painter) {
+                painter->setFont(item);
+                painter->setPen(tint);
+                painter->drawText(QPointF(kPadding, y + itemMetrics.ascent()), QStringLiteral("•"));
+                painter->setPen(text);
+                painter->drawText(QRectF(textLeft, y, textWidth, box.height()), Qt::TextWordWrap, line);
+            }
+            y += box.height();
+        }
+        return y + kPadding;
+    }
+
+    QString m_title;
+    QStringList m_items;
+    std::function<QColor(const Look&)> m_tint;
+};
+
+// The export offer's menu label: "Export my links…" and an up-down caret in the accent colour.
+class ExportMenuFace : public QAbstractButton
+{
+public:
+    ExportMenuFace()
+    {
+        setText(QStringLiteral("Export my links…"));
+        setFont(systemFont(13, QFont::DemiBold));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        return {int(std::ceil(metrics.horizontalAdvance(text()) + 4 + 10)), int(std::ceil(metrics.height()))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Look look(this);
+        const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+        painter.setFont(font());
+        painter.setPen(look.accent());
+        painter.drawText(QRectF(0, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        DuoIcon::shared().paint(painter, QRectF(textWidth + 4, (height() - 10) / 2.0, 10, 10),
+                                QStringLiteral("caret-up-down-bold"), look.accent());
+    }
+};
+
+// The export offer's row: the field colour behind it, corners of radius 10.
+class OfferRow : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(Shapes::rounded(QRectF(rect()), 10), Look(this)(DS::field));
+    }
+};
+
+// A duotone icon at a size in a token colour.
+class IconView : public QWidget
+{
+public:
+    IconView(QString name, double size, ColorPair color) : m_name(std::move(name)), m_color(color)
+    {
+        setFixedSize(int(size), int(size));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DuoIcon::shared().paint(painter, QRectF(rect()), m_name, Look(this)(m_color));
+    }
+
+private:
+    QString m_name;
+    ColorPair m_color;
+};
+
+// "Clear all data": white on the danger colour, 32 high, at 40 % while it cannot be pressed.
+class DangerButton : public QAbstractButton
+{
+public:
+    DangerButton()
+    {
+        setText(QStringLiteral("Clear all data"));
+        setFont(systemFont(13, QFont::DemiBold));
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override
+    {
+        return {int(std::ceil(14 + QFontMetricsF(font()).horizontalAdvance(text()) + 14)), 32};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1 : 0.4);
+        painter.fillPath(Shapes::rounded(QRectF(rect()), 9), Look(this)(DS::danger));
+        painter.setFont(font());
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
+
+ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const ControlKit& kit, QWidget* parent)
+    : QDialog(parent), m_store(store), m_onExport(std::move(onExport)), m_field(new QLineEdit(this)),
+      m_cancel(new DSButton(QStringLiteral("Cancel"), QString(), false, false, kit, this)), m_clear(new DangerButton)
+{
+    setWindowTitle(QStringLiteral("Clear all data"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(kWidth);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(26, 24, 26, 20);
+    column->setSpacing(0);
+    column->addWidget(new WarningTile, 0, Qt::AlignLeft);
+    column->addSpacing(14);
+    auto* title = new TokenLabel(QStringLiteral("Clear all data and start fresh?"), Fonts::wordmark(21), DS::ink);
+    column->addWidget(title);
+    column->addSpacing(4);
+    auto* intro = new TokenLabel(QStringLiteral("Brambin goes back to how it was on day one. This can't be undone."),
+                                 systemFont(13), DS::body);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+    column->addSpacing(16);
+
+    auto* lists = new QHBoxLayout;
+    lists->setSpacing(12);
+    m_removed = new BulletList(QStringLiteral("Removed"),
+                               DataTexts::removedItems(store.links().size(), store.folderNames().size()),
+                               [](const Look& look) { return look(DS::danger); });
+    m_kept =
+        new BulletList(QStringLiteral("Kept"), DataTexts::keptItems(), [](const Look& look) { return look.accent(); });
+    lists->addWidget(m_removed, 1, Qt::AlignTop);
+    lists->addWidget(m_kept, 1, Qt::AlignTop);
+    column->addLayout(lists);
+    column->addSpacing(14);
+
+    auto* offer = new OfferRow;
+    offer->setFixedHeight(40);
+    auto* offerRow = new QHBoxLayout(offer);
+    offerRow->setContentsMargins(12, 0, 12, 0);
+    offerRow->setSpacing(8);
+    offerRow->addWidget(new IconView(QStringLiteral("export-duotone"), 16, DS::text));
+    offerRow->addWidget(new TokenLabel(QStringLiteral("Want a copy first?"), systemFont(13), DS::body));
+    offerRow->addStretch(1);
+    auto* menuFace = new ExportMenuFace;
+    m_exportMenu = new QMenu(this);
+    const std::pair<const char*, const char*> formats[] = {{"JSON: everything, to restore later", "json"},
+                                                           {"CSV: for a spreadsheet", "csv"},
+                                                           {"HTML bookmarks: to import into a browser", "html"}};
+    for (const auto& [label, format] : formats)
+        m_exportMenu->addAction(QString::fromUtf8(label), this, [this, value = QString::fromLatin1(format)] {
+            // The sheet goes first; the page opens its save dialog once it is gone.
+            reject();
+            if (m_onExport)
+                m_onExport(value);
+        });
+    connect(menuFace, &QAbstractButton::clicked, this,
+            [this, menuFace] { m_exportMenu->popup(menuFace->mapToGlobal(QPoint(0, menuFace->height()))); });
+    offerRow->addWidget(menuFace);
+    column->addWidget(offer);
+    column->addSpacing(16);
+
+    auto* instruction = new QHBoxLayout;
+    instruction->setSpacing(0);
+    instruction->addWidget(new TokenLabel(QStringLiteral("Type "), systemFont(13), DS::body));
+    instruction->addWidget(new TokenLabel(QStringLiteral("RESET"), monoFont(12.5), DS::body));
+    instruction->addWidget(new TokenLabel(QStringLiteral(" to confirm"), systemFont(13), DS::body));
+    instruction->addStretch(1);
+    column->addLayout(instruction);
+    column->addSpacing(6);
+
+    m_field->setFont(monoFont(14));
+    m_field->setFrame(false);
+    m_field->setFixedHeight(kFieldHeight);
+    m_field->setTextMargins(10, 0, 10, 0);
+    m_field->setAccessibleName(QStringLiteral("Type RESET to confirm"));
+    // The sheet draws the field's card and border under the line edit.
+    QPalette fieldPalette = m_field->palette();
+    fieldPalette.setColor(QPalette::Base, Qt::transparent);
+    fieldPalette.setColor(QPalette::Text, Look(this)(DS::ink));
+    m_field->setPalette(fieldPalette);
+    column->addWidget(m_field);
+    column->addSpacing(18);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_clear);
+    column->addLayout(buttons);
+    // Return belongs to the field.
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+
+    connect(m_field, &QLineEdit::textChanged, this, &ClearDataSheet::refresh);
+    connect(m_field, &QLineEdit::returnPressed, this, &ClearDataSheet::clear);
+    connect(m_clear, &QAbstractButton::clicked, this, &ClearDataSheet::clear);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_field->setFocus();
+    refresh();
+}
+
+QStringList ClearDataSheet::removedItems() const
+{
+    return static_cast<BulletList*>(m_removed)->items();
+}
+
+QStringList ClearDataSheet::keptItems() const
+{
+    return static_cast<BulletList*>(m_kept)->items();
+}
+
+bool ClearDataSheet::confirmed() const
+{
+    return DataTexts::confirmed(m_field->text());
+}
+
+void ClearDataSheet::clear()
+{
+    if (!confirmed())
+        return;
+    m_store.linkArchive().clearAll();
+    accept();
+}
+
+void ClearDataSheet::refresh()
+{
+    m_clear->setEnabled(confirmed());
+    update();
+}
+
+void ClearDataSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    painter.fillRect(rect(), look(DS::panel));
+    const QRectF field = m_field->geometry();
+    painter.fillPath(Shapes::rounded(field, kFieldRadius), look(DS::card));
+    const bool on = confirmed();
+    const double width = on ? 2 : 1;
+    painter.setPen(QPen(on ? look(DS::danger) : look(DS::border), width));
+    const double in = width / 2;
+    painter.drawPath(Shapes::rounded(field.adjusted(in, in, -in, -in), kFieldRadius - in));
+}

@@ -1,0 +1,151 @@
+#include "Gallery.h"
+#include "design/controls/PlainButton.h"
+#include "design/controls/SettingsGroup.h"
+#include "mcp/MCPServer.h"
+#include "settings/SettingsFixture.h"
+#include "settings/view/AISettingsPage.h"
+#include "settings/view/ClearDataSheet.h"
+#include "settings/view/SettingsPane.h"
+#include "support/ScriptedModel.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncStatus.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+// A library of 12 active links in three folders and, when asked, two archived ones, with an endpoint for the
+// agents and the sync card's engine; all of it outlives the widgets of the page.
+class DataPage : public QWidget
+{
+public:
+    using Prepare = std::function<void(DataPage&, QVBoxLayout&)>;
+
+    DataPage(QSize size, bool archived, const Prepare& prepare) : m_size(size)
+    {
+        QList<SavedLink> links;
+        const char* folders[] = {"Inbox", "Reading", "Recipes"};
+        for (int i = 0; i < 12; ++i)
+            links << StoreHarness::link(QStringLiteral("link%1").arg(i), QString::fromLatin1(folders[i % 3]));
+        if (archived)
+            for (int days : {12, 40}) {
+                SavedLink link = StoreHarness::link(QStringLiteral("old%1").arg(days), "Inbox");
+                link.archivedAt = fixture.h.clock.now().addDays(-days);
+                links << link;
+            }
+        fixture.h.close();
+        fixture.h.writeLinks(links);
+        fixture.h.open();
+        fixture.h.defaults.setValue("mcpToken",
+                                    QStringLiteral("3f9c2b7d41e08a65c1d2e3f405162738495a6b7c8d9e0f1a2b3c4d5e6f708192"));
+        server = std::make_unique<MCPServer>(fixture.h.defaults, fixture.h.clock, fixture.h.scheduler, 0);
+        engine = std::make_unique<SyncEngine>(
+            SyncEngine::Services{fixture.h.defaults, fixture.h.clock, fixture.h.scheduler, status, QString()});
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        prepare(*this, *column);
+    }
+    ~DataPage() override
+    {
+        // The widgets go before the endpoint, the engine and the fixture they work on.
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    }
+    QSize sizeHint() const override { return m_size; }
+
+    SettingsServices services()
+    {
+        SettingsServices s = fixture.services();
+        s.agents = server.get();
+        s.model = &model;
+        s.syncStatus = &status;
+        s.syncEngine = engine.get();
+        return s;
+    }
+
+    SettingsFixture fixture;
+    ScriptedModel model;
+    SyncStatus status;
+    std::unique_ptr<MCPServer> server;
+    std::unique_ptr<SyncEngine> engine;
+
+private:
+    QSize m_size;
+};
+
+QWidget* pane(SettingsTab tab, QSize size, bool archived, std::function<void(DataPage&)> seed = {})
+{
+    return new DataPage(size, archived, [tab, seed](DataPage& page, QVBoxLayout& column) {
+        page.model.available = false;
+        if (seed)
+            seed(page);
+        page.fixture.nav.setSettingsTab(tab);
+        column.addWidget(new SettingsPane(page.services()));
+    });
+}
+
+QWidget* sheet(bool confirmed)
+{
+    return new DataPage({ClearDataSheet::kWidth, 560}, true, [confirmed](DataPage& page, QVBoxLayout& column) {
+        auto* made = new ClearDataSheet(*page.fixture.h.store, {}, page.fixture.services().kit);
+        made->setWindowFlags(Qt::Widget);
+        if (confirmed)
+            made->field()->setText(QStringLiteral("reset"));
+        column.addWidget(made);
+    });
+}
+
+// The set-up section of one agent: the AI page with only its assistants group, the endpoint on.
+QWidget* setup(int client)
+{
+    return new DataPage({820, 560}, false, [client](DataPage& page, QVBoxLayout& column) {
+        page.fixture.h.defaults.setValue("mcpEnabled", true);
+        page.server->start();
+        auto* ai = new AISettingsPage(page.services());
+        ai->sorting()->hide();
+        ai->abilities()->hide();
+        ai->pickerMenu()->actions().at(client)->trigger();
+        column.setContentsMargins(24, 24, 24, 0);
+        column.addWidget(ai);
+    });
+}
+
+} // namespace
+
+void addDataAIPages(GalleryPages& pages)
+{
+    pages.append({QStringLiteral("settings-data"), [] { return pane(SettingsTab::Data, {1040, 880}, true); }});
+    pages.append({QStringLiteral("settings-data-no-archive"), [] {
+                      return pane(SettingsTab::Data, {1040, 880}, false);
+                  }});
+    pages.append({QStringLiteral("clear-data-sheet"), [] { return sheet(false); }});
+    pages.append({QStringLiteral("clear-data-sheet-confirmed"), [] { return sheet(true); }});
+    pages.append({QStringLiteral("settings-ai-off"), [] { return pane(SettingsTab::Ai, {1040, 720}, false); }});
+    pages.append({QStringLiteral("settings-ai-on"), [] {
+                      return pane(SettingsTab::Ai, {1040, 1320}, false, [](DataPage& page) {
+                          page.fixture.h.defaults.setValue("mcpEnabled", true);
+                          page.server->start();
+                      });
+                  }});
+    pages.append({QStringLiteral("settings-ai-agents"), [] {
+                      return new DataPage({1040, 1400}, false, [](DataPage& page, QVBoxLayout& column) {
+                          const qint64 now = page.fixture.h.clock.now().toSecsSinceEpoch();
+                          page.model.available = false;
+                          page.fixture.h.defaults.setValue("mcpEnabled", true);
+                          page.fixture.h.defaults.setValue(
+                              "mcpClients", QVariantMap{{"Claude Code", now - 300}, {"Cursor", now - 3 * 86400}});
+                          page.server = std::make_unique<MCPServer>(page.fixture.h.defaults, page.fixture.h.clock,
+                                                                    page.fixture.h.scheduler, 0);
+                          page.server->start();
+                          page.fixture.nav.setSettingsTab(SettingsTab::Ai);
+                          auto* settings = new SettingsPane(page.services());
+                          column.addWidget(settings);
+                          auto* ai = static_cast<AISettingsPage*>(settings->page());
+                          ai->showKeyButton()->click();
+                      });
+                  }});
+    for (int i = 0; i < 6; ++i)
+        pages.append({QStringLiteral("settings-ai-setup-%1").arg(i + 1), [i] { return setup(i); }});
+}

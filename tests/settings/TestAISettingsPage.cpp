@@ -1,0 +1,287 @@
+#include "SettingsFixture.h"
+#include "design/Look.h"
+#include "design/controls/DSSegmented.h"
+#include "design/controls/DSToggle.h"
+#include "design/controls/PlainButton.h"
+#include "design/controls/SettingsGroup.h"
+#include "design/controls/SettingsRow.h"
+#include "mcp/MCPServer.h"
+#include "settings/AISettings.h"
+#include "settings/view/AISettingsPage.h"
+#include "support/ScriptedModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The settings fixture with an endpoint on a free port (or on `port`) and a scripted model.
+struct AIFixture
+{
+    SettingsFixture f;
+    ScriptedModel model;
+    std::unique_ptr<MCPServer> server;
+
+    explicit AIFixture(quint16 port = 0)
+    {
+        f.h.defaults.setValue("mcpToken", QString(64, u'a'));
+        server = std::make_unique<MCPServer>(f.h.defaults, f.h.clock, f.h.scheduler, port);
+    }
+    std::unique_ptr<AISettingsPage> page()
+    {
+        SettingsServices services = f.services();
+        services.agents = server.get();
+        services.model = &model;
+        auto made = std::make_unique<AISettingsPage>(services);
+        made->resize(772, 1400);
+        made->show();
+        return made;
+    }
+};
+
+// The visible rows of a group as "title | subtitle".
+QStringList shownRows(const SettingsGroup* group)
+{
+    QStringList rows;
+    for (SettingsRow* row : group->findChildren<SettingsRow*>())
+        if (row->isVisibleTo(group))
+            rows << row->title() + " | " + row->subtitle();
+    return rows;
+}
+
+void click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Sends one authorised ping to the endpoint and answers the status code of the reply.
+int ping(quint16 port, const QString& key)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+    socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nAuthorization: Bearer " +
+                 key.toLatin1() + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray received;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+    if (!QTest::qWaitFor([&] { return received.contains("\r\n"); }, 5000))
+        return 0;
+    return received.split(' ').value(1).toInt();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LanguageModel::Unavailable)
+
+class TestAISettingsPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The sorting rows and the footer show by the switches; "Sort by" explains an unavailable model.
+    void sortingGroup_data()
+    {
+        QTest::addColumn<bool>("autoSort");
+        QTest::addColumn<bool>("aiSorting");
+        QTest::addColumn<bool>("newFolders");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("footer");
+        QTest::newRow("all on") << true << true << true
+                                << QStringList{"Auto-sort new links | ", "Sort by | Unavailable · using website",
+                                               "Create new folders | When none of your folders fits"}
+                                << true;
+        QTest::newRow("no new folders")
+            << true << true << false
+            << QStringList{"Auto-sort new links | ", "Sort by | Unavailable · using website",
+                           "Create new folders | Off: Brambin only uses your folders. Links that fit none wait in "
+                           "Inbox"}
+            << true;
+        QTest::newRow("by website") << true << false << true << QStringList{"Auto-sort new links | ", "Sort by | "}
+                                    << false;
+        QTest::newRow("auto-sort off") << false << true << true
+                                       << QStringList{"Auto-sort new links | Links wait in Inbox for you"} << false;
+    }
+    void sortingGroup()
+    {
+        QFETCH(bool, autoSort);
+        QFETCH(bool, aiSorting);
+        QFETCH(bool, newFolders);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, footer);
+        AIFixture a;
+        a.model.available = false;
+        a.f.h.defaults.setValue("autoSort", autoSort);
+        a.f.h.defaults.setValue("aiSorting", aiSorting);
+        a.f.h.defaults.setValue("aiNewFolders", newFolders);
+        auto page = a.page();
+        QCOMPARE(shownRows(page->sorting()), rows);
+        QCOMPARE(page->sorting()->footerShown(), footer);
+        QCOMPARE(page->sortBy()->selection(), aiSorting ? QStringLiteral("ai") : QStringLiteral("site"));
+    }
+
+    // The controls write their settings, and the rows follow at once.
+    void sortingControlsWrite()
+    {
+        AIFixture a;
+        a.model.available = false;
+        a.model.reason = LanguageModel::Unavailable::NotReady;
+        auto page = a.page();
+        QCOMPARE(shownRows(page->sorting()).value(1),
+                 QStringLiteral("Sort by | Getting ready · using website for now"));
+        click(page->sortBy()->item("site"));
+        QCOMPARE(a.f.h.defaults.value("aiSorting"), QVariant(false));
+        QVERIFY(!page->sorting()->footerShown());
+        click(page->autoSortToggle());
+        QCOMPARE(a.f.h.defaults.value("autoSort"), QVariant(false));
+        QCOMPARE(shownRows(page->sorting()), QStringList{"Auto-sort new links | Links wait in Inbox for you"});
+        a.f.h.defaults.setValue("autoSort", true);
+        a.f.h.defaults.setValue("aiSorting", true);
+        click(page->newFoldersToggle());
+        QCOMPARE(a.f.h.defaults.value("aiNewFolders"), QVariant(false));
+    }
+
+    // Off, the group shows only its switch and the abilities are absent; the switch starts the endpoint with its
+    // notice, the status row says it runs with a green dot, and switching off stops it.
+    void endpointSwitch()
+    {
+        AIFixture a;
+        auto page = a.page();
+        QCOMPARE(shownRows(page->assistants()),
+                 QStringList{"Let AI assistants use Brambin | Claude, Codex, Gemini, Cursor and other MCP apps can "
+                             "search, save and organise your links."});
+        QVERIFY(!page->abilities()->isVisibleTo(page.get()));
+
+        click(page->endpointToggle());
+        QCOMPARE(a.f.h.defaults.value("mcpEnabled"), QVariant(true));
+        QVERIFY(a.server->isRunning());
+        QCOMPARE(a.f.h.notice.shown.last().icon, QStringLiteral("plug-duotone"));
+        QCOMPARE(a.f.h.notice.shown.last().text, QStringLiteral("AI assistants can now use Brambin"));
+        QCOMPARE(page->statusRow()->title(), QStringLiteral("Running"));
+        QCOMPARE(page->statusRow()->subtitle(), QStringLiteral("http://127.0.0.1:52770/mcp"));
+        QCOMPARE(page->statusDot(), QColor(0x3F9D6B));
+        QVERIFY(page->abilities()->isVisibleTo(page.get()));
+        QCOMPARE(shownRows(page->abilities()).value(5),
+                 QStringLiteral("Archive a link | Deleted after 60 days unless you restore it"));
+        a.f.h.defaults.setValue("archiveDays", 30);
+        QCOMPARE(shownRows(page->abilities()).value(5),
+                 QStringLiteral("Archive a link | Deleted after 30 days unless you restore it"));
+
+        click(page->endpointToggle());
+        QVERIFY(!a.server->isRunning());
+        QCOMPARE(a.f.h.notice.shown.last().text, QStringLiteral("AI assistants are off"));
+        QVERIFY(!page->statusRow()->isVisibleTo(page.get()));
+    }
+
+    // An endpoint that cannot start leaves the switch on; the row says "Not running" with the reason and a dot
+    // in the danger colour.
+    void endpointProblem()
+    {
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::LocalHost));
+        AIFixture a(taken.serverPort());
+        auto page = a.page();
+        click(page->endpointToggle());
+        QVERIFY(page->endpointToggle()->isOn());
+        QVERIFY(!a.server->isRunning());
+        QCOMPARE(page->statusRow()->title(), QStringLiteral("Not running"));
+        QCOMPARE(page->statusRow()->subtitle(), *a.server->problem());
+        QCOMPARE(page->statusDot(), Look(page.get())(DS::danger));
+    }
+
+    // Agents newest first, connected under 1,800 s; the list is worked out again every 30 s, so an agent crosses
+    // the limit while the page is open; "Remove" forgets it at once.
+    void recentAgents()
+    {
+        AIFixture a;
+        const qint64 now = a.f.h.clock.now().toSecsSinceEpoch();
+        a.f.h.defaults.setValue("mcpClients", QVariantMap{{"Codex", now - 1790}, {"Cursor", now - 59}});
+        a.f.h.defaults.setValue("mcpEnabled", true);
+        a.server = std::make_unique<MCPServer>(a.f.h.defaults, a.f.h.clock, a.f.h.scheduler, 0);
+        auto page = a.page();
+        const auto rows = [&] {
+            QStringList texts;
+            for (SettingsRow* row : page->agentRows())
+                texts << row->title() + " | " + row->subtitle();
+            return texts;
+        };
+        QCOMPARE(rows(),
+                 QStringList({"Cursor | Connected · used just now", "Codex | Connected · used 29 minutes ago"}));
+        a.f.h.scheduler.advance(30s);
+        QCOMPARE(rows(), QStringList({"Cursor | Connected · used 1 minute ago",
+                                      "Codex | Not connected · last used 30 minutes ago"}));
+        click(page->agentRemoveButton("Cursor"));
+        QCOMPARE(rows(), QStringList({"Codex | Not connected · last used 30 minutes ago"}));
+        click(page->agentRemoveButton("Codex"));
+        QCOMPARE(rows(), QStringList({"No agent connected yet | Set one up below, then ask it to search your Brambin "
+                                      "links."}));
+    }
+
+    // A fresh page has Claude Code chosen and the key hidden: the key row and the set-up text show bullets, while
+    // both Copy buttons copy the real key. The picker changes the text and its hint.
+    void keyAndSetupText()
+    {
+        AIFixture a;
+        a.f.h.defaults.setValue("mcpEnabled", true);
+        auto page = a.page();
+        const QString key = a.server->token();
+        QCOMPARE(page->client(), QStringLiteral("code"));
+        QCOMPARE(page->picker()->text(), QStringLiteral("Claude Code"));
+        QVERIFY(!page->keyShown());
+        QCOMPARE(page->keyRow()->subtitle(), QString(24, QChar(0x2022)));
+        QCOMPARE(page->shownSnippet(), AISettings::snippet("code", QString(24, QChar(0x2022))));
+        QCOMPARE(page->copySnippetButton()->copyText(), AISettings::snippet("code", key));
+        QCOMPARE(page->copyKeyButton()->copyText(), key);
+        QCOMPARE(page->hintText(), AISettings::hint("code"));
+
+        click(page->showKeyButton());
+        QCOMPARE(page->keyRow()->subtitle(), key);
+        QCOMPARE(page->showKeyButton()->text(), QStringLiteral("Hide"));
+        QCOMPARE(page->shownSnippet(), AISettings::snippet("code", key));
+
+        QCOMPARE(page->pickerMenu()->actions().size(), 6);
+        page->pickerMenu()->actions().at(3)->trigger(); // Codex
+        QCOMPARE(page->client(), QStringLiteral("codex"));
+        QCOMPARE(page->picker()->text(), QStringLiteral("Codex"));
+        QCOMPARE(page->shownSnippet(), AISettings::snippet("codex", key));
+        QCOMPARE(page->hintText(), QStringLiteral("Add to ~/.codex/config.toml, then start a new Codex session."));
+
+        click(page->copySnippetButton());
+        QCOMPARE(QGuiApplication::clipboard()->text(), AISettings::snippet("codex", key));
+        click(page->showKeyButton());
+        QCOMPARE(page->keyRow()->subtitle(), QString(24, QChar(0x2022)));
+    }
+
+    // "Make a new key": the key row, the set-up text and the stored key follow at once, and the running
+    // endpoint refuses the old key.
+    void newKeyShutsOutTheOldOne()
+    {
+        AIFixture a;
+        a.f.h.defaults.setValue("mcpEnabled", true);
+        auto page = a.page();
+        a.server->start();
+        QVERIFY(a.server->isRunning());
+        const quint16 port = a.server->serverPort();
+        const QString old = a.server->token();
+        QCOMPARE(ping(port, old), 200);
+
+        click(page->showKeyButton());
+        click(page->newKeyButton());
+        const QString fresh = a.server->token();
+        QVERIFY(fresh != old);
+        QCOMPARE(a.f.h.defaults.stringValue("mcpToken"), fresh);
+        QCOMPARE(page->keyRow()->subtitle(), fresh);
+        QCOMPARE(page->shownSnippet(), AISettings::snippet("code", fresh));
+        QCOMPARE(a.f.h.notice.shown.last().icon, QStringLiteral("key-duotone"));
+        QCOMPARE(a.f.h.notice.shown.last().text, QStringLiteral("New key made. Update your assistants with it."));
+        QCOMPARE(ping(port, old), 401);
+        QCOMPARE(ping(port, fresh), 200);
+    }
+};
+
+QTEST_MAIN(TestAISettingsPage)
+#include "TestAISettingsPage.moc"
