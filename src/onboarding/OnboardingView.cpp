@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingView.h"
 
 #include "capture/CaptureController.h"
+#include "design/Design.h"
 #include "design/Fonts.h"
 #include "design/SetupPalette.h"
 #include "motion/Motion.h"
@@ -107,12 +108,8 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Welcome to Brambin"));
     setFixedSize(kWidth, kHeight);
-    // The setup palette is light whatever the desktop says: the window's own background is paper.
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, OB::color(OB::paper));
-    palette.setColor(QPalette::WindowText, OB::color(OB::ink));
-    setPalette(palette);
+    // Light whatever the desktop and the "theme" setting say, down to Qt's own widgets (the lists' scroll bars).
+    Design::forceScheme(this, ColorScheme::Light);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -170,6 +167,11 @@ OnboardingView::~OnboardingView()
 QString OnboardingView::headerLabel() const
 {
     return m_model->label().toUpper();
+}
+
+void OnboardingView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), OB::color(OB::paper));
 }
 
 void OnboardingView::refreshFooter()
