@@ -275,7 +275,7 @@ QWidget* BrambinApp::makeSetupWindow()
         .shortcutSymbols = [this] { return m_capture->shortcutSymbols(); },
         .installedBrowsers =
             [this] { return m_browsers ? BrowserAccess::installed(*m_browsers) : QList<BrowserAccess::Browser>{}; },
-        .probe = m_browsers ? OnboardingModel::probeOnWorker(*m_browsers) : OnboardingModel::Probe{},
+        .probe = m_browsers ? OnboardingModel::probeOnWorker(m_browsers) : OnboardingModel::Probe{},
         .loadSources = {},
         .enableAgents = [this] { m_agents.setEnabled(true); },
         .setupText = [this](const QString& id) { return AISettings::snippet(id, m_agents.token()); },

@@ -21,14 +21,14 @@ OnboardingModel::OnboardingModel(Services services, int step, QObject* parent)
     });
 }
 
-OnboardingModel::Probe OnboardingModel::probeOnWorker(const BrowserPresence& presence)
+OnboardingModel::Probe OnboardingModel::probeOnWorker(std::shared_ptr<const BrowserPresence> presence)
 {
-    return [&presence](const QStringList& ids, bool ask, std::function<void(AccessMap)> done) {
+    return [presence](const QStringList& ids, bool ask, std::function<void(AccessMap)> done) {
         Q_UNUSED(ask); // nothing on this desktop asks the user
-        QThreadPool::globalInstance()->start([&presence, ids, done = std::move(done)] {
+        QThreadPool::globalInstance()->start([presence, ids, done = std::move(done)] {
             AccessMap access;
             for (const QString& id : ids)
-                access.insert(id, BrowserAccess::state(presence, id));
+                access.insert(id, BrowserAccess::state(*presence, id));
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [done, access] { done(access); }, Qt::QueuedConnection);
         });

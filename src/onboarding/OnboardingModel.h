@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BrowserPresence;
@@ -88,8 +89,9 @@ public:
     };
 
     // Starts on `step` (the welcome step for a new window).
-    // Probes each browser on a worker thread through this desktop's presence (which answers from any thread).
-    static Probe probeOnWorker(const BrowserPresence& presence);
+    // Probes each browser on a worker thread through this desktop's presence (which answers from any thread);
+    // the worker shares the presence, so a probe still running at quit never reads a destroyed one.
+    static Probe probeOnWorker(std::shared_ptr<const BrowserPresence> presence);
 
     explicit OnboardingModel(Services services, int step = Welcome, QObject* parent = nullptr);
 

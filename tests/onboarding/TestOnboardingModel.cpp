@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -145,6 +146,25 @@ private slots:
         QCOMPARE(f.model->primaryTitle(), QStringLiteral("Continue"));
         f.model->primary();
         QCOMPARE(f.model->step(), int(OnboardingModel::Import));
+    }
+
+    // This desktop's probe runs on a worker and answers on the main thread: a running browser may be read, one
+    // that is not running is asked on first pluck.
+    void probeOnWorker()
+    {
+        auto presence =
+            std::make_shared<FakeBrowserPresence>(QSet<QString>{"com.google.Chrome", "org.mozilla.firefox"});
+        presence->running.insert(QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"));
+        std::optional<OnboardingModel::AccessMap> answer;
+        OnboardingModel::probeOnWorker(presence)({"com.google.Chrome", "org.mozilla.firefox"}, true,
+                                                 [&answer](OnboardingModel::AccessMap access) {
+                                                     QCOMPARE(QThread::currentThread(), qApp->thread());
+                                                     answer = access;
+                                                 });
+        QTRY_VERIFY(answer.has_value());
+        const OnboardingModel::AccessMap expected{{"com.google.Chrome", State::NotRunning},
+                                                  {"org.mozilla.firefox", State::Allowed}};
+        QCOMPARE(*answer, expected);
     }
 
     // The import step reads the sources once they are needed, ticks all that hold bookmarks, offers their
