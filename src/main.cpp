@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/TimerScheduler.h"
 #include "capture/CaptureController.h"
+#include "design/Design.h"
 #include "design/Fonts.h"
 #include "feedback/AppInfo.h"
 #include "motion/SoundBank.h"
@@ -13,8 +14,10 @@
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
 #include "platform/linux/LoginItemXdg.h"
+#include "platform/linux/ScreenCaptureLinux.h"
 #include "platform/linux/SentencesLinux.h"
 #include "platform/linux/SoundPlayerQtMultimedia.h"
+#include "platform/linux/SystemFactsLinux.h"
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WakeSourceLogind.h"
 #include "platform/linux/WorkspaceXdg.h"
@@ -78,18 +81,26 @@ int main(int argc, char* argv[])
     std::unique_ptr<ViewerEngine> viewerEngine;
     auto makeViewer = [&](const LibraryScreens::ViewerRequest& request) -> QWidget* {
         const LibraryViews::Services& s = request.services;
-        if (!viewerEngine)
+        if (!viewerEngine) {
+            // Pages (the reader page among them) take Brambin's appearance as it is when the engine starts.
+            const Design* design = Design::installed();
+            ViewerEngine::preferColorScheme(design && design->scheme() == ColorScheme::Dark);
             viewerEngine = std::make_unique<ViewerEngine>(
                 ViewerEngine::Services{blocker, workspace, viewerClock, viewerScheduler, &request.notice});
+        }
         return new LinkViewer({s.store, *viewerEngine, s.defaults, s.motion, s.clock, request.siteIcons}, request.link,
                               request.backTitle, request.onClose);
     };
     // Opening at login starts this very program, wherever it was installed.
     LoginItemXdg loginItem(QCoreApplication::applicationFilePath());
     FileManagerDBus fileManager;
+    // A bug report names this machine and may carry an area of the screen.
+    SystemFactsLinux systemFacts;
+    ScreenCaptureLinux screenCapture;
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
-                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer, &fileManager});
+                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer, &fileManager,
+                      &systemFacts, &screenCapture});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

@@ -7,7 +7,11 @@
 #include "capture/CaptureController.h"
 #include "design/Design.h"
 #include "feedback/AppInfo.h"
+#include "feedback/FeedbackForm.h"
 #include "feedback/FeedbackSender.h"
+#include "feedback/SystemFacts.h"
+#include "feedback/view/FeedbackCenter.h"
+#include "feedback/view/ShotImages.h"
 #include "importexport/BookmarkImporter.h"
 #include "importexport/view/ImportSourcesList.h"
 #include "library/view/LibraryScreens.h"
@@ -149,6 +153,23 @@ BrambinApp::BrambinApp(const Platform& platform)
         *m_updater, m_defaults, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
     m_updatePrompts = std::make_unique<UpdatePrompts>(*m_updates, AppInfo::version());
 
+    // Each form collects the environment lines afresh: the links' sources, the filing mode, the shortcut.
+    SystemFacts* facts = platform.systemFacts;
+    m_imagePicker = std::make_unique<FileDialogImagePicker>();
+    m_feedbackCenter = std::make_unique<FeedbackCenter>(FeedbackCenter::Services{
+        .defaults = m_defaults,
+        .kit = ControlKit{*m_motion, m_clock},
+        .sender = m_feedback.get(),
+        .details =
+            [this, facts] {
+                if (!facts)
+                    return QList<FeedbackForm::Detail>{};
+                return FeedbackForm::collectDetails(*m_store, *m_capture, m_defaults, *facts);
+            },
+        .capture = platform.screenCapture,
+        .picker = m_imagePicker.get(),
+    });
+
     m_shell = std::make_unique<AppShell>(AppShell::Services{
         .defaults = m_defaults,
         .clock = m_clock,
@@ -176,7 +197,12 @@ BrambinApp::BrambinApp(const Platform& platform)
                     version, AppInfo::version(), [this] { m_updates->install(); }, ControlKit{*m_motion, m_clock},
                     parent);
             },
+            .watchUpdate =
+                [this](QObject* context, std::function<void()> changed) {
+                    QObject::connect(m_updates.get(), &UpdateState::availableChanged, context, std::move(changed));
+                },
             .viewer = m_viewer,
+            .showFeedback = [this](FeedbackKind kind) { m_feedbackCenter->show(kind); },
             .addLink =
                 [capture = m_capture.get()](const QString& text, std::function<void(std::optional<QString>)> done) {
                     if (capture)
@@ -208,6 +234,7 @@ BrambinApp::BrambinApp(const Platform& platform)
         .icons = m_siteIconImages.get(),
         .syncCheck = [this] { m_sync->fetchNow(); },
         .updates = m_updates.get(),
+        .showFeedback = [this](FeedbackKind kind) { m_feedbackCenter->show(kind); },
     });
 }
 
@@ -303,6 +330,7 @@ BrambinApp::~BrambinApp()
     m_popover.reset();
     // The setup window records shortcuts through capture and draws the application's icons: it goes first.
     delete m_onboarding->window();
+    m_feedbackCenter.reset();
     m_shell.reset();
     m_appIcons.reset();
     m_updatePrompts.reset();

@@ -31,8 +31,12 @@ class CaptureController;
 class Compositor;
 class Design;
 class FeedUpdater;
+class FeedbackCenter;
 class FileManager;
 class FeedbackSender;
+class ImagePicker;
+class ScreenCapture;
+class SystemFacts;
 class Motion;
 class NoticeModel;
 class Onboarding;
@@ -88,6 +92,10 @@ public:
         LibraryScreens::MakeViewer viewer;
         // Shows the library file for the Data settings; none: the button does nothing.
         FileManager* fileManager = nullptr;
+        // What a bug report says about this machine; none: its lines stay empty.
+        SystemFacts* systemFacts = nullptr;
+        // Picks an area of the screen for a bug report; none: nothing is captured.
+        ScreenCapture* screenCapture = nullptr;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -107,6 +115,7 @@ public:
     UpdateState& updates() const { return *m_updates; }
     Onboarding& onboarding() const { return *m_onboarding; }
     LoginItem* loginItem() const { return m_loginItem; }
+    FeedbackCenter& feedback() const { return *m_feedbackCenter; }
 
     // The import sources list under `title`, importing into the library with the library window's notices:
     // for the welcome's import sheet, the settings' Data page and the setup window.
@@ -175,6 +184,9 @@ private:
     std::function<PlatformSentences()> m_settingsSentences;
     // Makes the library window's built-in viewer, from the layer above this one.
     LibraryScreens::MakeViewer m_viewer;
+    // The feedback window, opened from the sidebar's pills and the popover's menu and review request.
+    std::unique_ptr<ImagePicker> m_imagePicker;
+    std::unique_ptr<FeedbackCenter> m_feedbackCenter;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
 };

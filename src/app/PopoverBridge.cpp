@@ -55,7 +55,22 @@ void PopoverBridge::setNewFolderFor(const QUuid& linkId)
     m_services.nav.setNewFolderFor(linkId);
 }
 
-void PopoverBridge::showFeedback(Feedback) {}
+void PopoverBridge::showFeedback(Feedback kind)
+{
+    if (!m_services.showFeedback)
+        return;
+    switch (kind) {
+    case Feedback::Bug:
+        m_services.showFeedback(FeedbackKind::bug);
+        break;
+    case Feedback::Idea:
+        m_services.showFeedback(FeedbackKind::idea);
+        break;
+    case Feedback::Review:
+        m_services.showFeedback(FeedbackKind::review);
+        break;
+    }
+}
 
 std::optional<QString> PopoverBridge::availableUpdate() const
 {

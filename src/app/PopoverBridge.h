@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback/FeedbackKind.h"
 #include "linkactions/view/SystemPasteboard.h"
 #include "popover/PopoverHost.h"
 
@@ -37,6 +38,8 @@ public:
         SiteIconImages* icons = nullptr;
         std::function<void()> syncCheck;
         UpdateState* updates = nullptr; // never an update, and nothing to install
+        // Opens the feedback window for a kind; none: nothing opens.
+        std::function<void(FeedbackKind)> showFeedback;
     };
 
     explicit PopoverBridge(Services services);
@@ -47,7 +50,6 @@ public:
     void dismiss() override;
     void openLibrary() override;
     void setNewFolderFor(const QUuid& linkId) override;
-    // No feedback window in this build yet: nothing opens.
     void showFeedback(Feedback kind) override;
     std::optional<QString> availableUpdate() const override;
     void installUpdate() override;

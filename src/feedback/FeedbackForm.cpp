@@ -1,6 +1,7 @@
 #include "feedback/FeedbackForm.h"
 
 #include "base/Defaults.h"
+#include "base/Graphemes.h"
 #include "base/Prefs.h"
 #include "capture/CaptureController.h"
 #include "feedback/AppInfo.h"
@@ -56,6 +57,79 @@ FeedbackForm::FeedbackForm(FeedbackSender& sender, QObject* parent) : QObject(pa
 bool FeedbackForm::willPublish() const
 {
     return fields.publish && (fields.rating <= 0 || fields.rating >= 4);
+}
+
+void FeedbackForm::chooseStars(int stars)
+{
+    fields.rating = stars;
+    if (lowRating(stars))
+        fields.publish = false;
+    else if (!fields.publishTouched)
+        fields.publish = true;
+}
+
+void FeedbackForm::setPublishByHand(bool publish)
+{
+    fields.publish = publish;
+    fields.publishTouched = true;
+}
+
+QString FeedbackForm::setQuote(const QString& quote)
+{
+    fields.quote = Graphemes::left(quote, kQuoteLimit);
+    return fields.quote;
+}
+
+QString FeedbackForm::shortName(const QString& name)
+{
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QStringLiteral("First L.");
+    if (words.size() == 1)
+        return words.first();
+    // The initial is one user-perceived character, so an accented initial keeps its accent.
+    return words[0] + u' ' + Graphemes::left(words[1], 1) + u'.';
+}
+
+QString FeedbackForm::displayName(const QString& name, const QString& show)
+{
+    const QString trimmed = trimBlanks(name);
+    if (show == QLatin1String("anon") || trimmed.isEmpty())
+        return QStringLiteral("A Brambin user");
+    if (show == QLatin1String("short"))
+        return shortName(trimmed);
+    return trimmed;
+}
+
+std::optional<QUuid> FeedbackForm::addShot(const std::optional<QByteArray>& jpeg)
+{
+    if (fields.shots.size() >= kMostShots) {
+        m_error = kShotLimitText;
+        emit stateChanged();
+        return std::nullopt;
+    }
+    if (!jpeg)
+        return std::nullopt;
+    Shot shot;
+    shot.jpeg = *jpeg;
+    fields.shots.append(shot);
+    return shot.id;
+}
+
+void FeedbackForm::removeShot(const QUuid& id)
+{
+    fields.shots.removeIf([&id](const Shot& shot) { return shot.id == id; });
+}
+
+void FeedbackForm::startAnother(QList<Detail> details)
+{
+    fields.title.clear();
+    fields.text.clear();
+    fields.shots.clear();
+    fields.details = std::move(details);
+    m_sentMessage.reset();
+    m_error.reset();
+    emit stateChanged();
 }
 
 QList<FeedbackForm::Detail> FeedbackForm::collectDetails(const QList<SavedLink>& links, const QString& shortcut,

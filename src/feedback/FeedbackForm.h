@@ -55,7 +55,12 @@ public:
         QString role;
         QString show = QStringLiteral("full"); // "full", "short" or "anon"
         bool publish = true;
+        bool publishTouched = false; // the user set the publish switch by hand at least once
     };
+
+    static constexpr int kMostShots = 3;
+    static constexpr qsizetype kQuoteLimit = 240; // user-perceived characters
+    static inline const QString kShotLimitText = QStringLiteral("Up to 3 screenshots.");
 
     static inline const QString kQueuedText =
         QStringLiteral("You're offline, so it's saved in Brambin and will send by itself when you're back online.");
@@ -66,6 +71,31 @@ public:
 
     // Ratings of 1 to 3 stay private whatever the switch says; no rating with the switch on may be published.
     bool willPublish() const;
+    static bool lowRating(int rating) { return rating >= 1 && rating <= 3; }
+
+    // Choosing n stars: a low rating clears the publish switch whatever the user did; a high one sets it again
+    // unless the user set it by hand.
+    void chooseStars(int stars);
+    // The user ticking or unticking the publish switch.
+    void setPublishByHand(bool publish);
+    // The quote as typed, cut to its first kQuoteLimit user-perceived characters. Returns the stored quote.
+    QString setQuote(const QString& quote);
+
+    // A name's short form: the first word, then the second word's initial and a full stop ("Ada L."), words
+    // split at spaces only; "First L." for a name without words.
+    static QString shortName(const QString& name);
+    // The name a review card shows for a way of showing it: "A Brambin user" for "anon" or an empty name.
+    static QString displayName(const QString& name, const QString& show);
+
+    // Attaches an encoded screenshot while fewer than three are attached; with three already, nothing is
+    // added and the limit text becomes the error. No picture (nothing readable, or too large) with fewer than
+    // three says nothing. Returns the new shot's id when one was added.
+    std::optional<QUuid> addShot(const std::optional<QByteArray>& jpeg);
+    void removeShot(const QUuid& id);
+
+    // "Send another" after a message went: an empty title, text and screenshot list, no error or done text,
+    // and `details` afresh (every line on); the kind, the reply choice and the review keep their values.
+    void startAnother(QList<Detail> details);
 
     // The environment lines, each on, in this order: the application, the system, the machine, the sources
     // of the links (only when there are any besides agents), the filing mode and the shortcut.

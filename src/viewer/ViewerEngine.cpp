@@ -92,3 +92,19 @@ std::optional<QByteArray> ViewerEngine::bundledBlocklist()
         return std::nullopt;
     return file.readAll();
 }
+
+QByteArray ViewerEngine::engineFlags(const QByteArray& given, bool dark)
+{
+    // Blink's preferred colour scheme: 0 dark, 1 light. A choice already given stays (the last one counts).
+    QByteArray flags = given.trimmed();
+    if (flags.contains("preferredColorScheme"))
+        return flags;
+    if (!flags.isEmpty())
+        flags += ' ';
+    return flags + (dark ? "--blink-settings=preferredColorScheme=0" : "--blink-settings=preferredColorScheme=1");
+}
+
+void ViewerEngine::preferColorScheme(bool dark)
+{
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), dark));
+}

@@ -50,6 +50,12 @@ public:
     // The bundled filter lists, or nothing when the resource is missing.
     static std::optional<QByteArray> bundledBlocklist();
 
+    // Whether pages are told the reader prefers dark colours (the reader page's dark stylesheet answers to
+    // it). The web engine reads this once, when it starts, so it is said before the first page: later
+    // changes apply from the next start. Other engine flags already given are kept.
+    static void preferColorScheme(bool dark);
+    static QByteArray engineFlags(const QByteArray& given, bool dark);
+
     static constexpr int kCacheSize = 4;
 
 private:

@@ -38,7 +38,7 @@ private slots:
     void everyIconIsThere()
     {
         const QStringList files = QDir(QString::fromLatin1(DuoIcon::kRoot)).entryList();
-        QCOMPARE(files.size(), 69);
+        QCOMPARE(files.size(), 70);
         DuoIcon icons;
         for (const QString& file : files) {
             const QString name = file.chopped(4);

@@ -1,5 +1,6 @@
 #include "../links/LinksFixture.h"
 #include "base/Prefs.h"
+#include "design/motion/SlideFade.h"
 #include "details/SummaryBoxState.h"
 #include "details/view/BulkBar.h"
 #include "details/view/BulkSummary.h"
@@ -9,6 +10,7 @@
 #include "store/LinkArchive.h"
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -188,6 +190,57 @@ private slots:
         QVERIFY(box->isVisibleTo(&inspector));
     }
 
+    // While the summary is being written the bars shimmer; the summary that then arrives fades in over 0.25 s,
+    // and one taken away fades out. Another link's summary shows at once. Under reduced motion nothing sweeps
+    // or fades.
+    void summaryArrives_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void summaryArrives()
+    {
+        QFETCH(bool, reduced);
+        InspectorFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), !reduced);
+        f.h.defaults.setValue(QStringLiteral("aiSorting"), true);
+        SavedLink other = f.link("B");
+        other.summary = QStringLiteral("Summary of B.");
+        f.open({f.link("A", SavedLink::kInbox), other});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        SummaryBox* box = inspector.summaryBox();
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Working));
+        QCOMPARE(box->shimmering(), !reduced);
+
+        SavedLink a = f.byTitle("A");
+        a.summary = QStringLiteral("Summary of A.");
+        inspector.setLink(a);
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Summary));
+        QCOMPARE(box->textOpacity(), reduced ? 1.0 : 0.0);
+        f.h.clock.advance(125ms);
+        if (!reduced)
+            QVERIFY(box->textOpacity() > 0.3 && box->textOpacity() < 1);
+        f.h.clock.advance(125ms);
+        QCOMPARE(box->textOpacity(), 1.0);
+
+        inspector.setLink(f.byTitle("B"));
+        QCOMPARE(box->contentText(), QStringLiteral("Summary of B."));
+        QCOMPARE(box->textOpacity(), 1.0);
+
+        // Taken away, the summary fades out while the box already shows what comes instead.
+        SavedLink b = f.byTitle("B");
+        b.summary.reset();
+        inspector.setLink(b);
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Unavailable));
+        QCOMPARE(box->leavingOpacity(), reduced ? 0.0 : 1.0);
+        f.h.clock.advance(125ms);
+        if (!reduced)
+            QVERIFY(box->leavingOpacity() > 0 && box->leavingOpacity() < 0.7);
+        f.h.clock.advance(125ms);
+        QCOMPARE(box->leavingOpacity(), 0.0);
+    }
+
     // The bar acts on the links it is given: Open asks from eleven, counting those links; Move to leaves out
     // the shared folder and empties the pick; in the Archive a cancelled delete keeps everything and a confirmed
     // one takes the deleted links out of the pick.
@@ -200,10 +253,13 @@ private slots:
         links << f.link("Z", "News");
         f.open(links);
         BulkActions actions(f.store(), f.pasteboard, f.notice);
-        BulkBar bar(f.store(), actions, [&f](const QString& title, const QString&, const QString& action) {
-            f.asked << title << action;
-            return f.answer;
-        });
+        BulkBar bar(
+            f.store(), actions,
+            [&f](const QString& title, const QString&, const QString& action) {
+                f.asked << title << action;
+                return f.answer;
+            },
+            ControlKit{f.motion, f.h.clock});
         QSignalSpy cleared(&bar, &BulkBar::clearPick);
         QSignalSpy unpicked(&bar, &BulkBar::unpick);
         const QList<SavedLink> eleven = f.store().links().mid(0, 11);
@@ -236,6 +292,83 @@ private slots:
         QCOMPARE(f.store().links().size(), 10);
         QCOMPARE(unpicked.size(), 1);
         QCOMPARE(unpicked.first().first().value<QSet<QUuid>>(), BulkActions::ids(two));
+    }
+
+    // The bar rises from the pane's bottom edge while it fades in, and sinks and fades out when no links are left,
+    // keeping its last content and letting clicks through on the way; its shadows travel with it. Under
+    // reduced motion it comes and goes at once. A narrow pane squeezes it to fit.
+    void bulkBarComesAndGoes_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void bulkBarComesAndGoes()
+    {
+        QFETCH(bool, reduced);
+        InspectorFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), !reduced);
+        f.open({f.link("A"), f.link("B")});
+        BulkActions actions(f.store(), f.pasteboard, f.notice);
+        QWidget pane;
+        pane.resize(800, 500);
+        auto* bar = new BulkBar(f.store(), actions, {}, ControlKit{f.motion, f.h.clock}, &pane);
+        pane.show();
+        QVERIFY(!bar->isVisible());
+        const auto restTop = [&] { return pane.height() - BulkBar::kBottom - bar->height(); };
+        const auto shadowAround = [&] {
+            return bar->shadow()->geometry().contains(bar->geometry()) &&
+                   bar->shadow()->geometry().center() == bar->geometry().center();
+        };
+
+        bar->setLinks(f.store().links(), false);
+        QVERIFY(bar->isVisible() && bar->shadow()->isVisible());
+        QVERIFY(bar->button(QStringLiteral("2 selected")));
+        if (!reduced) {
+            QVERIFY(bar->y() >= pane.height()); // starts out of sight below the bottom edge
+            QVERIFY(bar->graphicsEffect()->isEnabled());
+            f.h.clock.advance(120ms);
+            bar->slide().step();
+            QVERIFY(bar->y() > restTop() && bar->y() < pane.height());
+            QVERIFY(bar->slide().shown() > 0.2 && bar->slide().shown() < 1);
+            f.h.clock.advance(2s);
+            bar->slide().step();
+        }
+        QCOMPARE(bar->y(), restTop());
+        QVERIFY(qAbs(bar->x() + bar->width() / 2 - pane.width() / 2) <= 1);
+        QVERIFY(!bar->graphicsEffect()->isEnabled());
+        QVERIFY(shadowAround());
+        QVERIFY(!bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(bar->shadow()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Much narrower: every title gives way and each item stays inside the capsule.
+        const int wide = bar->width();
+        pane.resize(420, 500);
+        QCOMPARE(bar->width(), 420 - 2 * 8);
+        QVERIFY(wide > bar->width());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(bar->button(QStringLiteral("Archive"))->geometry().right() < bar->width());
+        // A little short: the count alone gives way.
+        pane.resize(wide + 2 * 8 - 20, 500);
+        QCoreApplication::sendPostedEvents();
+        QAbstractButton* open = bar->button(QStringLiteral("Open"));
+        QCOMPARE(open->width(), open->sizeHint().width());
+        QAbstractButton* count = bar->button(QStringLiteral("2 selected"));
+        QCOMPARE(count->width(), count->sizeHint().width() - 20);
+        QCOMPARE(bar->y(), restTop());
+
+        bar->setLinks({}, false);
+        if (!reduced) {
+            QVERIFY(bar->isVisible());
+            QVERIFY(bar->button(QStringLiteral("2 selected")));
+            QVERIFY(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+            f.h.clock.advance(120ms);
+            bar->slide().step();
+            QVERIFY(bar->y() > restTop());
+            QVERIFY(shadowAround());
+            f.h.clock.advance(2s);
+            bar->slide().step();
+        }
+        QVERIFY(!bar->isVisible() && !bar->shadow()->isVisible());
     }
 
     // The bulk summary draws its texts into a 290-wide column.

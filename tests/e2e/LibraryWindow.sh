@@ -9,59 +9,18 @@ set -uo pipefail
 
 app=$1
 shots=$2
-here=$(dirname "$0")
 
-# shellcheck source=Steps.sh
-source "$here/Steps.sh"
-# shellcheck source=Desktop.sh
-source "$here/Desktop.sh"
-need Xvfb openbox trayer xdotool xwininfo xprop python3
-
+# shellcheck source=LibraryDesktop.sh
+source "$(dirname "$0")/LibraryDesktop.sh"
+mkdir -p "$shots"
 # A user who finished the first-run setup and keeps the application in the tray only; light appearance.
-private_home '{"onboarded": true, "appPresence": "menubar", "theme": "light"}'
-mkdir -p "$tmp/fb" "$shots"
-# The server keeps its screen in a file there, which ScreenShot.py reads.
-start_desktop 1400x900x24 -fbdir "$tmp/fb"
-screen() { python3 "$here/ScreenShot.py" "$tmp/fb" "$@"; }
+library_desktop '{"onboarded": true, "appPresence": "menubar", "theme": "light"}'
 
 begin "starting the application"
-"$BASH" -c 'exec "$0" >"$1" 2>&1' "$app" "$tmp/app.log" &
-app_pid=$!
-pids+=("$app_pid")
-# The tray icon: the application's small "Brambin" window inside the tray host's.
-icon=""
-find_icon() {
-    icon=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Brambin\":" && $3 == "(\"brambin\"" {
-        split($(NF-1), size, /[x+]/); split($NF, at, /[+]/)
-        if (size[1] > 1 && size[1] <= 48) { print at[2] + size[1] / 2, at[3] + size[2] / 2; exit } }')
-    [ -n "$icon" ]
-}
-wait_for 30 "the tray icon" find_icon
+start_app
 
 begin "opening the library from the tray menu"
-library=""
-find_library() { library=$(xdotool search --onlyvisible --name '^Brambin Library$' 2>/dev/null | head -n1) && [ -n "$library" ]; }
-# The menu takes the keyboard when it opens: the second item is "Open Library" (the separator is skipped).
-open_from_menu() {
-    local end=$((SECONDS + 5))
-    find_icon || return 1
-    read -r ix iy <<<"$icon"
-    xdotool mousemove "$ix" "$iy" click 3
-    sleep 0.5
-    xdotool key Down Down Return
-    until find_library; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
-}
-wait_for 30 "the library window" open_from_menu
-# The client area's place and size: "x y width height".
-client() {
-    xwininfo -id "$library" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ +Width/ {w=$NF} /^ +Height/ {h=$NF} END {print x, y, w, h}'
-}
-read -r wx wy ww wh <<<"$(client)"
-echo "library window at $wx,$wy ${ww}x$wh"
+open_library
 [ "$ww $wh" = "1200 720" ] || fail "the library window opened at ${ww}x$wh, not 1200x720"
 sleep 0.5
 # The sidebar's width: how far the sidebar's colour reaches along a row below the sections of an empty

@@ -9,6 +9,8 @@
                                                   prints how many pixels of the part lie within the tolerance
                                                   of the colour in each channel; "#000000" with a negative
                                                   tolerance counts those that do not
+  ScreenShot.py <fbdir> find <x> <y0> <y1> <#rrggbb>  prints the first y from y0 down to y1 where the colour at x
+                                                  is that one (nothing when there is none)
 
 Needs nothing beyond Python's standard library, so the desktop tests take pictures without an image tool.
 """
@@ -89,6 +91,13 @@ def main():
                 near = all(abs(a - b) <= abs(tolerance) for a, b in zip(pixel(screen, column, row), want))
                 found += near if tolerance >= 0 else not near
         print(found)
+    elif command == "find":
+        x, top, bottom = (int(v) for v in sys.argv[3:6])
+        wanted = sys.argv[6].lower()
+        for y in range(top, bottom + 1):
+            if "#%02x%02x%02x" % pixel(screen, x, y) == wanted:
+                print(y)
+                break
     elif command == "png":
         x, y, w, h = (int(v) for v in sys.argv[4:8]) if len(sys.argv) >= 8 else (0, 0, screen[1], screen[2])
         write_png(screen, sys.argv[3], x, y, w, h)

@@ -37,6 +37,26 @@ SavedLink make(const QString& title, const QString& url, const QString& folder, 
     return link;
 }
 
+// The bottom of a links pane, where the bulk bar stands; the window's edge (drawn as a line) cuts its shadow.
+class PaneBottom : public QWidget
+{
+public:
+    explicit PaneBottom(QWidget* parent) : QWidget(parent) { setFixedSize(720, 120); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const Look look(this);
+        p.fillRect(rect(), look(DS::window));
+        p.setPen(look(DS::rowLine));
+        for (int y = 36; y < height(); y += 36)
+            p.drawLine(0, y, width(), y);
+        p.setPen(look(DS::border));
+        p.drawLine(0, height() - 1, width(), height() - 1);
+    }
+};
+
 // Inspectors side by side at 600 points high, each in its summary state, or the summary of nine links.
 class DetailsPage : public QWidget
 {
@@ -81,13 +101,17 @@ public:
             auto* stack = new QVBoxLayout(this);
             stack->setContentsMargins(24, 24, 24, 24);
             stack->setSpacing(24);
+            // Standing still, as a reader who wants no motion sees them at once.
+            m_h.defaults.setValue(QStringLiteral("animations"), false);
             m_actions = std::make_unique<BulkActions>(*m_h.store, m_clipboard, m_notice);
-            auto* activeBar = new BulkBar(*m_h.store, *m_actions, {}, this);
-            activeBar->setLinks(m_h.store->links().mid(5, 3), false);
-            auto* archive = new BulkBar(*m_h.store, *m_actions, {}, this);
-            archive->setLinks({links[4]}, true);
-            stack->addWidget(activeBar, 0, Qt::AlignLeft);
-            stack->addWidget(archive, 0, Qt::AlignLeft);
+            const auto paneWith = [this, stack](const QList<SavedLink>& picked, bool archive) {
+                auto* pane = new PaneBottom(this);
+                auto* bar = new BulkBar(*m_h.store, *m_actions, {}, ControlKit{m_motion, m_h.clock}, pane);
+                bar->setLinks(picked, archive);
+                stack->addWidget(pane);
+            };
+            paneWith(m_h.store->links().mid(5, 3), false);
+            paneWith({links[4]}, true);
             stack->addStretch(1);
             return;
         }

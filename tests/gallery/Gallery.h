@@ -65,5 +65,8 @@ void addOnboardingPages(GalleryPages& pages);
 // The Data settings with and without archived links, the clear-data sheet unconfirmed and confirmed, and the
 // AI & MCP settings off, on, with agents and the key shown, and the set-up text of each agent.
 void addDataAIPages(GalleryPages& pages);
+// The feedback window (always light): the bug form empty and full, the idea form, a drag over the drop zone,
+// the review form fresh, at five and at two stars, sending, refused, the done views, and the sidebar's pills.
+void addFeedbackPages(GalleryPages& pages);
 // The built-in viewer's bar in its states, the progress line, the failure panels and the swipe indicator.
 void addViewerPages(GalleryPages& pages);

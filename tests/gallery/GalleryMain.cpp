@@ -56,6 +56,7 @@ int main(int argc, char* argv[])
     addDataAIPages(pages);
     addViewerPages(pages);
     addOnboardingPages(pages);
+    addFeedbackPages(pages);
 
     constexpr qreal kRatio = 2;
     int written = 0;

@@ -83,6 +83,8 @@ public:
         m_nav.setSection(LibrarySection::fixed(LibrarySection::Kind::Inbox));
         LibrarySidebar::Actions actions;
         if (update) {
+            // The card stands in its place at once, as for a reader who wants no motion.
+            m_h.defaults.setValue(QStringLiteral("animations"), false);
             actions.availableUpdate = [] { return std::optional<QString>(QStringLiteral("2.4")); };
             // The update card is the updater's; a labelled box shows where it goes.
             actions.makeUpdateCard = [](const QString& version, QWidget* parent) {

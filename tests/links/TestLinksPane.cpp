@@ -295,10 +295,12 @@ private slots:
     }
 
     // The bulk bar stands over the pane while a picked link is listed, centred 18 points above the bottom, and
-    // goes when the pick empties or a search hides the picked links.
+    // goes when the pick empties or a search hides the picked links (at once here: its motion has a test of
+    // its own).
     void bulkBarFollowsThePicks()
     {
         PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
         LinksPane& pane = f.show();
         auto* bar = pane.findChild<BulkBar*>();
         QVERIFY(bar);

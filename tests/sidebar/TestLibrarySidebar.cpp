@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 #include "design/Look.h"
 #include "design/motion/IconMotion.h"
+#include "design/motion/SlideFade.h"
 #include "sidebar/view/PinDragDrop.h"
 #include "sidebar/view/PinGrid.h"
 #include "sidebar/view/SidebarFlyouts.h"
@@ -9,6 +10,7 @@
 #include "sidebar/view/SidebarSectionHeader.h"
 
 #include <QAction>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -283,6 +285,58 @@ private slots:
         QVERIFY(!sidebar.row(LibrarySection::browser(QStringLiteral("Firefox"))));
     }
 
+    // The update card rises into its room at the top of the footer while it fades in, and sinks and fades out
+    // when no update is known any more, its room going with it; under reduced motion it comes and goes at once.
+    void updateCardComesAndGoes_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void updateCardComesAndGoes()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(bool, reduced);
+        SidebarFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), !reduced);
+        LibrarySidebar& sidebar = f.open(library());
+        f.update = QStringLiteral("2.4");
+        sidebar.refreshFooter();
+        f.settle();
+        QPointer<QWidget> card = sidebar.updateCard();
+        QVERIFY(card && card->isVisible());
+        QPointer<QWidget> room = card->parentWidget();
+        QCOMPARE(room->height(), 60);
+        auto* slide = room->findChild<SlideFade*>();
+        if (!reduced) {
+            QCOMPARE(card->y(), 60);
+            QVERIFY(card->graphicsEffect()->isEnabled());
+            f.h.clock.advance(120ms);
+            slide->step();
+            QVERIFY(card->y() > 0 && card->y() < 60);
+            f.h.clock.advance(2s);
+            slide->step();
+        }
+        QCOMPARE(card->geometry(), room->rect());
+        QVERIFY(!card->graphicsEffect()->isEnabled());
+
+        f.update.reset();
+        sidebar.refreshFooter();
+        QVERIFY(!sidebar.updateCard());
+        if (!reduced) {
+            QVERIFY(card->isVisible());
+            f.h.clock.advance(120ms);
+            slide->step();
+            QVERIFY(card->y() > 0);
+            f.h.clock.advance(2s);
+            slide->step();
+        }
+        QVERIFY(!card->isVisible());
+        f.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!room && !card);
+    }
+
     // The update card shows only expanded with a known version; collapsed, the feedback icon's flyout
     // (250 wide) opens the feedback window for each kind; Settings is the last row.
     void footer()
@@ -296,7 +350,7 @@ private slots:
         QVERIFY(sidebar.updateCard()->isVisible());
         QWidget* block = sidebar.findChild<QWidget*>(QStringLiteral("feedback block"));
         QVERIFY(block->isVisible());
-        QVERIFY(block->geometry().top() > sidebar.updateCard()->geometry().bottom());
+        QVERIFY(block->geometry().top() > sidebar.updateCard()->parentWidget()->geometry().bottom());
         QVERIFY(!sidebar.feedbackIcon()->isVisible());
         QVERIFY(sidebar.row(LibrarySection::fixed(Kind::Settings)));
 

@@ -1,3 +1,4 @@
+#include "EngineTest.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "links/LinksFixture.h"
@@ -5,7 +6,6 @@
 #include "store/LinkEdits.h"
 #include "support/FixtureServer.h"
 #include "support/WindowManagerSession.h"
-#include "support/XvfbSession.h"
 #include "viewer/FailurePanel.h"
 #include "viewer/LinkViewer.h"
 #include "viewer/SwipeIndicator.h"
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kEngineWait = 20'000;
-QString g_noEngine;
 
 } // namespace
 
@@ -45,19 +44,6 @@ class TestLinkViewer : public QObject
         return viewer;
     }
 
-    static QVariant evaluate(ViewerModel& model, const QString& script)
-    {
-        QVariant result;
-        bool done = false;
-        model.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, kEngineWait))
-            return {};
-        return result;
-    }
-
 private slots:
     void init()
     {
@@ -67,6 +53,27 @@ private slots:
         m_motion = std::make_unique<Motion>(f.h.defaults, [this] { return m_reduced; });
         m_engine = std::make_unique<ViewerEngine>(
             ViewerEngine::Services{m_blocker, f.workspace, f.h.clock, f.h.scheduler, &f.notice});
+    }
+
+    // Pages are told Brambin's appearance through the engine's flags, which keep what was given before and
+    // never override a colour choice already made.
+    void engineFlags_data()
+    {
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QByteArray>("flags");
+        QTest::newRow("none, dark") << QByteArray() << true << QByteArray("--blink-settings=preferredColorScheme=0");
+        QTest::newRow("none, light") << QByteArray() << false << QByteArray("--blink-settings=preferredColorScheme=1");
+        QTest::newRow("kept") << QByteArray(" --no-sandbox ") << true
+                              << QByteArray("--no-sandbox --blink-settings=preferredColorScheme=0");
+        QTest::newRow("choice given") << QByteArray("--blink-settings=preferredColorScheme=1") << true
+                                      << QByteArray("--blink-settings=preferredColorScheme=1");
+    }
+    void engineFlags()
+    {
+        QFETCH(QByteArray, given);
+        QFETCH(bool, dark);
+        QTEST(ViewerEngine::engineFlags(given, dark), "flags");
     }
 
     // Only absolute http and https addresses start a page; anything else shows its own failure, starts and
@@ -162,8 +169,8 @@ private slots:
     // back button leave; the open key opens the link; a swipe of 110 points leaves, a shorter one does not.
     void onAPage()
     {
-        if (!g_noEngine.isEmpty())
-            QSKIP(qPrintable(g_noEngine));
+        if (!engineProblem().isEmpty())
+            QSKIP(qPrintable(engineProblem()));
         // Shortcuts reach only the active window, and only a window manager activates one.
         QVERIFY(m_windowManager.start());
         FixtureServer server;
@@ -192,9 +199,10 @@ private slots:
         QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
         QVERIFY(model.reader());
         QCOMPARE(viewer->bar()->readerSwitch()->selection(), QStringLiteral("reader"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model.loading() &&
-                                     evaluate(model, QStringLiteral("!!document.querySelector('h1.t')")).toBool(),
-                                 kEngineWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !model.loading() &&
+                evaluate(model, QStringLiteral("!!document.querySelector('h1.t')"), kEngineWait).toBool(),
+            kEngineWait);
         QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
         QVERIFY(!model.reader());
         QCOMPARE(viewer->bar()->readerSwitch()->selection(), QStringLiteral("web"));
@@ -226,18 +234,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    XvfbSession xvfb;
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    if (!xvfb.running())
-        g_noEngine = QStringLiteral("no X server: ") + xvfb.problem();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestLinkViewer test;
-    return QTest::qExec(&test, argc, argv);
-}
+BRAMBIN_ENGINE_TEST_MAIN(TestLinkViewer, "")
 
 #include "TestLinkViewer.moc"

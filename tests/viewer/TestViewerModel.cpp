@@ -1,3 +1,4 @@
+#include "EngineTest.h"
 #include "FakeRuleListStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
@@ -5,7 +6,6 @@
 #include "support/FixtureServer.h"
 #include "support/RecordingNotice.h"
 #include "support/TestDirs.h"
-#include "support/XvfbSession.h"
 #include "viewer/ViewerEngine.h"
 #include "viewer/ViewerModel.h"
 #include "viewing/Blocker.h"
@@ -22,10 +22,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kEngineWait = 20'000;
-
-// The engine's view of the world: every host name resolves to this machine, so a page can name real
-// tracker hosts and still reach the fixture server.
-QString g_noEngine;
 
 QByteArray page(const QByteArray& body)
 {
@@ -74,8 +70,8 @@ class TestViewerModel : public QObject
 
     void needEngine()
     {
-        if (!g_noEngine.isEmpty())
-            QSKIP(qPrintable(g_noEngine));
+        if (!engineProblem().isEmpty())
+            QSKIP(qPrintable(engineProblem()));
     }
 
     static bool runScript(ViewerModel& model, const QString& script)
@@ -467,19 +463,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    XvfbSession xvfb;
-    // As root the engine's sandbox cannot start, and Xvfb has no GPU.
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --host-resolver-rules=\"MAP * 127.0.0.1\"");
-    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    if (!xvfb.running())
-        g_noEngine = QStringLiteral("no X server: ") + xvfb.problem();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestViewerModel test;
-    return QTest::qExec(&test, argc, argv);
-}
+// The engine's view of the world: every host name resolves to this machine, so a page can name real tracker
+// hosts and still reach the fixture server.
+BRAMBIN_ENGINE_TEST_MAIN(TestViewerModel, "--host-resolver-rules=\"MAP * 127.0.0.1\"")
 
 #include "TestViewerModel.moc"

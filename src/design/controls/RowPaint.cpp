@@ -126,3 +126,18 @@ void RowPaint::focusRing(QPainter& painter, const QPainterPath& shape, const Loo
     painter.fillPath(ring, color);
     painter.restore();
 }
+
+void RowPaint::clearMark(QPainter& painter, const QRectF& circle, const Look& look)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look(DS::field));
+    painter.drawEllipse(circle);
+    // The cross as two round-capped strokes.
+    painter.setPen(QPen(look(DS::text), 1.8, Qt::SolidLine, Qt::RoundCap));
+    const double arm = 3.4;
+    painter.drawLine(circle.center() + QPointF(-arm, -arm), circle.center() + QPointF(arm, arm));
+    painter.drawLine(circle.center() + QPointF(-arm, arm), circle.center() + QPointF(arm, -arm));
+    painter.restore();
+}

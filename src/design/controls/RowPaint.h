@@ -56,4 +56,8 @@ void siteIcon(QPainter& painter, const QRectF& box, double side, const QColor& f
 // The keyboard focus ring of a control: the accent at half strength, 2.5 points wide, just inside `shape`.
 void focusRing(QPainter& painter, const QPainterPath& shape, const Look& look);
 
+// The mark of a bulk bar's count, which clears the selection: a 10-point bold × in `DS.text` on a circle of
+// `DS.field` filling `circle`.
+void clearMark(QPainter& painter, const QRectF& circle, const Look& look);
+
 } // namespace RowPaint

@@ -12,6 +12,7 @@ FrameTicker::FrameTicker(QObject* effect, QWidget* host, std::function<bool()> m
 
 void FrameTicker::kick()
 {
+    emit framed();
     if (m_host)
         m_host->update();
     if (m_moving() && !ticking())
@@ -20,6 +21,7 @@ void FrameTicker::kick()
 
 void FrameTicker::frame()
 {
+    emit framed();
     if (m_host)
         m_host->update();
     // The frame after the last movement is drawn too, so the effect ends exactly on its target.

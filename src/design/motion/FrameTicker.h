@@ -18,6 +18,10 @@ public:
     void kick();
     bool ticking() const { return m_frames.state() == QAbstractAnimation::Running; }
 
+signals:
+    // Each frame, before the repaint it asks for: for effects that move widgets rather than draw.
+    void framed();
+
 private:
     void frame();
 

@@ -3,16 +3,108 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/controls/RowPaint.h"
+#include "design/motion/Shadow.h"
+#include "design/motion/Shapes.h"
+#include "design/motion/SlideFade.h"
+#include "motion/Motion.h"
 #include "store/LinkArchive.h"
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 
 namespace {
+
+// Room around the capsule for its shadows: the wide one reaches 27 points past the shape, 8 lower.
+constexpr int kShadowRoom = 36;
+// The least room between the bar and the pane's sides.
+constexpr int kSideRoom = 8;
+
+QPainterPath capsuleShape(const QRectF& capsule)
+{
+    return Shapes::rounded(capsule, capsule.height() / 2);
+}
+
+// A bar item 32 points high whose title takes `textWidth` at its natural width; in a pane too narrow for the
+// whole bar it gives up width down to `least`, its title then ending in an ellipsis.
+void sizeBarItem(QWidget* item, double textWidth, double rest, double least)
+{
+    item->setFixedHeight(32);
+    item->setMinimumWidth(int(std::ceil(least)));
+    item->setProperty("naturalWidth", int(std::ceil(rest + textWidth)));
+    item->setProperty("leastWidth", int(std::ceil(least)));
+    item->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize barItemHint(const QWidget* item)
+{
+    return {item->property("naturalWidth").toInt(), 32};
+}
+
+void drawBarTitle(QPainter& painter, const QRectF& box, const QString& text)
+{
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+// The count that clears the pick: a bold × in a 24-point field-coloured circle, then "N selected" in 13
+// semibold ink; 4 points before the circle, 8 after it, 10 after the text.
+class CountButton : public QAbstractButton
+{
+public:
+    CountButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(text);
+        setToolTip(QString::fromLatin1(BulkActions::kClearHelp));
+        setCursor(Qt::PointingHandCursor);
+        sizeBarItem(this, QFontMetricsF(font()).horizontalAdvance(text), 4 + 24 + 8 + 10, 4 + 24 + 8);
+    }
+    QSize sizeHint() const override { return barItemHint(this); }
+
+    static QFont font() { return Fonts::rounded(13, QFont::DemiBold); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(4, (height() - 24) / 2.0, 24, 24);
+        RowPaint::clearMark(painter, circle, look);
+        painter.setFont(font());
+        painter.setPen(look(DS::ink));
+        drawBarTitle(painter, QRectF(circle.right() + 8, 0, width() - circle.right() - 8 - 10, height()), text());
+    }
+};
+
+// The bar's two shadows, black at 0.12 (radius 18, 8 down) and at 0.06 (radius 2, 1 down), around a capsule
+// lying kShadowRoom points inside this widget.
+class BarShadow : public QWidget
+{
+public:
+    explicit BarShadow(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape =
+            capsuleShape(QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom));
+        Shadow::paint(painter, shape, {look(DS::bulkBarShadow), 18, QPointF(0, 8)});
+        Shadow::paint(painter, shape, {look(DS::bulkBarEdgeShadow), 2, QPointF(0, 1)});
+    }
+};
 
 // A bar button: a 16-point icon and a 12.5 semibold title in one colour, 32 high, 10 points of padding.
 class BarButton : public QAbstractButton
@@ -23,10 +115,11 @@ public:
     {
         setText(title);
         setCursor(Qt::PointingHandCursor);
-        const double width = 10 + (icon.isEmpty() ? 0 : 16 + 6) +
-                             QFontMetricsF(Fonts::rounded(12.5, QFont::DemiBold)).horizontalAdvance(title) + 10;
-        setFixedSize(int(std::ceil(width)), 32);
+        const double icons = 10 + (icon.isEmpty() ? 0 : 16 + 6);
+        sizeBarItem(this, QFontMetricsF(Fonts::rounded(12.5, QFont::DemiBold)).horizontalAdvance(title), icons + 10,
+                    icons + 4);
     }
+    QSize sizeHint() const override { return barItemHint(this); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -49,7 +142,7 @@ protected:
         }
         painter.setFont(Fonts::rounded(12.5, QFont::DemiBold));
         painter.setPen(color);
-        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        drawBarTitle(painter, QRectF(x, 0, width() - x - 10, height()), text());
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -74,19 +167,68 @@ protected:
 
 } // namespace
 
-BulkBar::BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, QWidget* parent)
+BulkBar::BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const ControlKit& kit, QWidget* parent)
     : QWidget(parent), m_store(store), m_actions(actions), m_confirm(std::move(confirm))
 {
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(8, 6, 8, 6);
     m_row->setSpacing(2);
+    QList<QWidget*> sliding{this};
+    if (parent) {
+        m_shadow = new BarShadow(parent);
+        sliding << m_shadow;
+        parent->installEventFilter(this);
+    }
+    m_slide = new SlideFade(sliding, kit, Motion::snappy(), this);
+    connect(m_slide, &SlideFade::moved, this, &BulkBar::place);
 }
 
 void BulkBar::setLinks(const QList<SavedLink>& links, bool archive)
 {
-    m_links = links;
-    m_archive = archive;
-    rebuild();
+    // A leaving bar keeps what it showed.
+    if (!links.isEmpty()) {
+        m_links = links;
+        m_archive = archive;
+        rebuild();
+    }
+    // Clicks go through a bar on its way out: its actions are no longer meant.
+    setAttribute(Qt::WA_TransparentForMouseEvents, links.isEmpty());
+    m_slide->setPresent(!links.isEmpty());
+    place();
+}
+
+void BulkBar::place()
+{
+    const QWidget* host = parentWidget();
+    if (!host)
+        return;
+    // In a pane narrower than the whole bar, the titles give way (with 8 points to spare on either side): the
+    // count's alone while it can take the whole shortfall (the summary beside the pane counts too), else all.
+    const int room = host->width() - 2 * kSideRoom;
+    if (m_count) {
+        const int shortfall = sizeHint().width() - room;
+        const bool countAlone = shortfall <= m_count->sizeHint().width() - m_count->minimumWidth();
+        for (QAbstractButton* item : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (item != m_count)
+                item->setMinimumWidth(item->property(countAlone ? "naturalWidth" : "leastWidth").toInt());
+        }
+    }
+    const QSize size(std::min(sizeHint().width(), room), sizeHint().height());
+    // From the pane's bottom edge, all the way out of sight, up to 18 points above it.
+    m_slide->setTravel(kBottom + size.height() + kShadowRoom);
+    const QRect rest((host->width() - size.width()) / 2, host->height() - kBottom - size.height(), size.width(),
+                     size.height());
+    setGeometry(rest.translated(0, qRound(m_slide->offset())));
+    m_shadow->setGeometry(geometry().adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom));
+    m_shadow->stackUnder(this);
+    raise();
+}
+
+bool BulkBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
 }
 
 QAbstractButton* BulkBar::addButton(const QString& icon, const QString& title, bool danger,
@@ -116,9 +258,10 @@ void BulkBar::rebuild()
     m_moveMenu = nullptr;
     const QList<SavedLink> links = m_links;
     const QSet<QUuid> ids = BulkActions::ids(links);
-    QAbstractButton* count = addButton(QString(), QStringLiteral("✕  ") + BulkActions::countText(links.size()), false,
-                                       [this] { emit clearPick(); });
-    count->setToolTip(QString::fromLatin1(BulkActions::kClearHelp));
+    auto* count = new CountButton(BulkActions::countText(links.size()), this);
+    m_count = count;
+    connect(count, &QAbstractButton::clicked, this, [this] { emit clearPick(); });
+    m_row->addWidget(count);
     addDivider();
     addButton(QStringLiteral("arrow-square-out-duotone"), QStringLiteral("Open"), false, [this, links] {
         if (BulkActions::asksBeforeOpening(links.size()) &&
@@ -189,8 +332,9 @@ void BulkBar::paintEvent(QPaintEvent*)
     const Look look(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.fillPath(capsuleShape(QRectF(rect())), look(DS::card));
+    // The 1-point edge lies inside the capsule.
     painter.setPen(QPen(look(DS::border), 1));
-    painter.setBrush(look(DS::card));
-    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(capsuleShape(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "design/controls/ControlKit.h"
 #include "details/BulkActions.h"
 #include "store/SavedLink.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -11,21 +13,30 @@ class LinkStore;
 class QHBoxLayout;
 class QMenu;
 class QAbstractButton;
+class SlideFade;
 
 // The floating bar over the links pane while links are picked: the count that clears the pick, Open, Copy
 // links, then Restore and Delete forever in the Archive, else Move to…, Mark read or unread and Archive. It acts
-// on the links it is given (the picked links the pane shows) and tells its host how the pick changes; the host
-// places it 18 points above the pane's bottom edge and shows it while links are picked.
+// on the links it is given (the picked links the pane shows) and tells its host how the pick changes.
+//
+// It places itself in its parent, centred 18 points above the bottom edge, a card-coloured capsule over two
+// soft shadows (drawn by a sibling that clicks go through, so rows beside the bar stay clickable). It comes up
+// from the bottom edge with a fade on the snappy spring while links are given, and goes the same way when
+// none are left, keeping its last content on the way out; under reduced motion it comes and goes at once.
 class BulkBar : public QWidget
 {
     Q_OBJECT
 public:
     using Confirm = std::function<bool(const QString& title, const QString& message, const QString& action)>;
+    static constexpr int kBottom = 18;
 
-    BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, QWidget* parent = nullptr);
+    BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const ControlKit& kit, QWidget* parent = nullptr);
 
-    // The bar's links in the pane's order, and whether the pane shows the Archive.
+    // The bar's links in the pane's order, and whether the pane shows the Archive; no links: the bar goes.
     void setLinks(const QList<SavedLink>& links, bool archive);
+    SlideFade& slide() const { return *m_slide; }
+    // The widget that draws the shadows under the bar, in the same parent.
+    QWidget* shadow() const { return m_shadow; }
     QAbstractButton* button(const QString& title) const;
     QMenu* moveMenu() const { return m_moveMenu; }
 
@@ -38,9 +49,11 @@ signals:
     void newFolderFor(const QSet<QUuid>& ids);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void place();
     void rebuild();
     QAbstractButton* addButton(const QString& icon, const QString& title, bool danger, std::function<void()> action);
     void addDivider();
@@ -52,4 +65,7 @@ private:
     bool m_archive = false;
     QHBoxLayout* m_row;
     QMenu* m_moveMenu = nullptr;
+    QPointer<QAbstractButton> m_count;
+    QWidget* m_shadow = nullptr;
+    SlideFade* m_slide;
 };

@@ -6,6 +6,9 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/Shimmer.h"
+#include "motion/Motion.h"
 #include "popover/view/TokenLabel.h"
 #include "store/LinkStore.h"
 
@@ -42,11 +45,16 @@ protected:
     }
 };
 
-// Two accent capsules standing in for the summary while it is written.
+// Two accent capsules standing in for the summary while it is written, with a light sweeping over them.
 class Bars : public QWidget
 {
 public:
-    explicit Bars(QWidget* parent) : QWidget(parent) { setFixedHeight(3 + 9 + 6 + 9 + 3); }
+    Bars(const ControlKit& kit, QWidget* parent) : QWidget(parent), m_shimmer(new Shimmer(this, kit.motion, kit.clock))
+    {
+        setFixedHeight(3 + 9 + 6 + 9 + 3);
+    }
+
+    const Shimmer& shimmer() const { return *m_shimmer; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -56,17 +64,24 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = look.accentFill();
         fill.setAlphaF(0.25);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(0, 3, width(), 9), 4.5, 4.5);
-        painter.drawRoundedRect(QRectF(0, 18, std::min(150, width()), 9), 4.5, 4.5);
+        m_shimmer->paint(painter, QRectF(rect()), [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(0, 3, width(), 9), 4.5, 4.5);
+            p.drawRoundedRect(QRectF(0, 18, std::min(150, width()), 9), 4.5, 4.5);
+        });
     }
+
+private:
+    Shimmer* m_shimmer;
 };
 
 } // namespace
 
 SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget* parent)
-    : QWidget(parent), m_services(services), m_link(link)
+    : QWidget(parent), m_services(services), m_link(link), m_textShown(services.kit.clock, 1),
+      m_leavingShown(services.kit.clock, 0)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
@@ -86,8 +101,24 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
 
     m_text = new TokenLabel(QString(), Fonts::rounded(12.5, QFont::Normal), DS::text, this);
     m_text->setWordWrap(true);
+    // A summary taken away fades out in its own line while the box shows what comes instead.
+    m_leaving = new TokenLabel(QString(), Fonts::rounded(12.5, QFont::Normal), DS::text, this);
+    m_leaving->setWordWrap(true);
+    m_leaving->setShade([this](const Look& look) {
+        QColor color = look(DS::text);
+        color.setAlphaF(color.alphaF() * leavingOpacity());
+        return color;
+    });
+    m_leaving->hide();
+    column->addWidget(m_leaving);
     column->addWidget(m_text);
-    m_bars = new Bars(this);
+    m_textTicker = new FrameTicker(this, m_text, [this] { return m_textShown.moving(); });
+    m_leavingTicker = new FrameTicker(this, m_leaving, [this] { return m_leavingShown.moving(); });
+    connect(m_leavingTicker, &FrameTicker::framed, this, [this] {
+        if (!m_leavingShown.moving())
+            m_leaving->hide();
+    });
+    m_bars = new Bars(services.kit, this);
     column->addWidget(m_bars);
     m_summarise = new DSButton(QString::fromLatin1(SummaryBoxState::kSummarise), QStringLiteral("magic-wand-duotone"),
                                false, false, services.kit, this);
@@ -103,8 +134,44 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
 
 void SummaryBox::setLink(const SavedLink& link)
 {
+    // A new summary of the same link fades in and one taken away fades out; another link's shows at once.
+    const bool sameLink = link.id == m_link.id;
+    const bool motion = !m_services.kit.motion.reduced();
+    const bool newSummary = sameLink && link.summary && link.summary != m_link.summary;
+    const std::optional<QString> lost = sameLink && !link.summary ? m_link.summary : std::nullopt;
     m_link = link;
+    if (newSummary && motion) {
+        m_textShown.set(0);
+        m_textShown.animate(1, Motion::easeOut(kFadeSeconds));
+    } else {
+        m_textShown.set(1);
+    }
+    if (lost && motion) {
+        m_leaving->setText(*lost);
+        m_leaving->show();
+        m_leavingShown.set(1);
+        m_leavingShown.animate(0, Motion::easeOut(kFadeSeconds));
+    } else if (!sameLink || link.summary) {
+        m_leavingShown.set(0);
+    }
+    m_textTicker->kick();
+    m_leavingTicker->kick();
     refresh();
+}
+
+double SummaryBox::textOpacity() const
+{
+    return std::clamp(m_textShown.value(), 0.0, 1.0);
+}
+
+double SummaryBox::leavingOpacity() const
+{
+    return m_leaving->isHidden() ? 0 : std::clamp(m_leavingShown.value(), 0.0, 1.0);
+}
+
+bool SummaryBox::shimmering() const
+{
+    return static_cast<const Bars*>(m_bars)->shimmer().running();
 }
 
 void SummaryBox::refresh()
@@ -123,7 +190,9 @@ void SummaryBox::refresh()
     m_text->setText(contentText());
     m_text->setVisible(m_state.content == C::Summary || m_state.content == C::Unavailable);
     m_text->setShade([this](const Look& look) {
-        return look(m_state.content == SummaryBoxState::Content::Summary ? DS::text : DS::muted);
+        QColor color = look(m_state.content == SummaryBoxState::Content::Summary ? DS::text : DS::muted);
+        color.setAlphaF(color.alphaF() * textOpacity());
+        return color;
     });
     m_bars->setVisible(m_state.content == C::Working);
     m_summarise->setVisible(m_state.content == C::Summarise);

@@ -2,6 +2,7 @@
 
 #include "design/controls/ControlKit.h"
 #include "details/SummaryBoxState.h"
+#include "motion/Tween.h"
 #include "store/SavedLink.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 
 class Defaults;
 class DSButton;
+class FrameTicker;
 class LinkStore;
 class QAbstractButton;
 class TokenLabel;
@@ -16,7 +18,8 @@ class TokenLabel;
 // One link's summary in the inspector: the summary "by Brambin", "reading the page…" with two bars while it
 // is being written, a "Summarise" button when the model can write one, or the sentence about the missing
 // model with a × that hides it for good ("hideSummaryHint"). Hidden when there is nothing to show. The
-// model's availability is asked at every refresh.
+// model's availability is asked at every refresh. A summary that arrives or goes while the link is shown fades
+// in or out (ease-out, 0.25 s; at once under reduced motion); the bars shimmer while they show.
 class SummaryBox : public QWidget
 {
     Q_OBJECT
@@ -30,6 +33,8 @@ public:
         QString unavailableText;              // the desktop's sentence about the missing model
     };
 
+    static constexpr double kFadeSeconds = 0.25;
+
     SummaryBox(const Services& services, const SavedLink& link, QWidget* parent = nullptr);
 
     void setLink(const SavedLink& link);
@@ -38,6 +43,11 @@ public:
     QString contentText() const;
     QAbstractButton* summariseButton() const;
     QAbstractButton* hideButton() const;
+    // How far the summary text has faded in, 0 to 1.
+    double textOpacity() const;
+    // The summary taken away while it fades out, 0 once gone.
+    double leavingOpacity() const;
+    bool shimmering() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +60,11 @@ private:
     SummaryBoxState m_state;
     TokenLabel* m_trailing;
     TokenLabel* m_text;
+    Tween m_textShown;
+    FrameTicker* m_textTicker;
+    TokenLabel* m_leaving;
+    Tween m_leavingShown;
+    FrameTicker* m_leavingTicker;
     QWidget* m_bars;
     DSButton* m_summarise;
     QAbstractButton* m_hide;

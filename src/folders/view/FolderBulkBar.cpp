@@ -172,14 +172,7 @@ void FolderBulkBar::paintEvent(QPaintEvent*)
 
     const QRectF clear = clearRect();
     const QRectF circle(clear.left() + 4, clear.center().y() - kCircle / 2, kCircle, kCircle);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(look(DS::field));
-    painter.drawEllipse(circle);
-    // The cross: 10-point bold, drawn as two strokes.
-    painter.setPen(QPen(look(DS::text), 1.8, Qt::SolidLine, Qt::RoundCap));
-    const double arm = 3.4;
-    painter.drawLine(circle.center() + QPointF(-arm, -arm), circle.center() + QPointF(arm, arm));
-    painter.drawLine(circle.center() + QPointF(-arm, arm), circle.center() + QPointF(arm, -arm));
+    RowPaint::clearMark(painter, circle, look);
     painter.setFont(countFont());
     painter.setPen(look(DS::ink));
     painter.drawText(QRectF(circle.right() + 8, clear.top(), clear.right() - 10 - circle.right() - 8, clear.height()),

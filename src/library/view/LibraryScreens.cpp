@@ -3,6 +3,7 @@
 #include "base/Defaults.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkDetailsPane.h"
+#include "feedback/view/SidebarFeedback.h"
 #include "folders/view/FoldersPane.h"
 #include "library/LibraryWindowState.h"
 #include "library/view/LibraryWindow.h"
@@ -38,18 +39,24 @@ QWidget* LibraryScreens::sidebar()
     const auto collapsed = [&defaults = s.defaults] {
         return defaults.boolValue(QString::fromLatin1(LibraryWindow::kCollapsedKey));
     };
-    auto* column =
-        new LibrarySidebar({s.store, s.nav, s.motion, s.clock, s.scheduler, m_extras.siteIcons, m_extras.appIcons},
-                           {.newFolder = [&windowState] { windowState.newFolder(); },
-                            .editFolder = [&windowState](const QString& folder) { windowState.editFolder(folder); },
-                            .deleteFolder = [&windowState](const QString& folder) { windowState.deleteFolder(folder); },
-                            .toggle = [&windowState] { windowState.toggleSidebar(); },
-                            // The feedback window and the update card come with their own screens.
-                            .showFeedback = {},
-                            .availableUpdate = {},
-                            .makeUpdateCard = {},
-                            .makeFeedback = {}},
-                           collapsed());
+    const std::function<void(FeedbackKind)> showFeedback = m_extras.showFeedback;
+    const ControlKit kit{s.motion, s.clock};
+    auto* column = new LibrarySidebar(
+        {s.store, s.nav, s.motion, s.clock, s.scheduler, m_extras.siteIcons, m_extras.appIcons},
+        {.newFolder = [&windowState] { windowState.newFolder(); },
+         .editFolder = [&windowState](const QString& folder) { windowState.editFolder(folder); },
+         .deleteFolder = [&windowState](const QString& folder) { windowState.deleteFolder(folder); },
+         .toggle = [&windowState] { windowState.toggleSidebar(); },
+         .showFeedback = showFeedback,
+         .availableUpdate = m_extras.availableUpdate,
+         .makeUpdateCard = m_extras.makeUpdateCard,
+         .makeFeedback = showFeedback ? std::function<QWidget*(QWidget*)>([showFeedback, kit](QWidget* parent) {
+             return new SidebarFeedback(showFeedback, kit, parent);
+         })
+                                      : std::function<QWidget*(QWidget*)>()},
+        collapsed());
+    if (m_extras.watchUpdate)
+        m_extras.watchUpdate(column, [column] { column->refreshFooter(); });
     QObject::connect(&s.defaults, &Defaults::changed, column, [column, collapsed](const QString& key) {
         if (key == QLatin1String(LibraryWindow::kCollapsedKey))
             column->setCollapsed(collapsed());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback/FeedbackKind.h"
 #include "importexport/view/ImportSourcesList.h"
 #include "library/view/LibraryViews.h"
 #include "linkactions/view/SystemPasteboard.h"
@@ -47,8 +48,12 @@ public:
         // The version of a release found by the update check, if any, and the sidebar's card for it.
         std::function<std::optional<QString>()> availableUpdate;
         std::function<QWidget*(const QString& version, QWidget* parent)> makeUpdateCard;
+        // Calls `changed` (for as long as `context` lives) whenever that version changes.
+        std::function<void(QObject* context, std::function<void()> changed)> watchUpdate;
         // Makes the built-in viewer (a layer above this one); none: the placeholder stands in.
         MakeViewer viewer;
+        // Opens the feedback window for a kind; none: the sidebar shows no feedback block.
+        std::function<void(FeedbackKind)> showFeedback;
         // Saves a typed address for the welcome's add-link sheet; without it the sheet saves nothing.
         AddLinkSheet::Adder addLink;
         // Makes the import sources list of the welcome's import sheet; without it the sheet does not open.

@@ -161,8 +161,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
         [this](const QString& title, const QString& message, const QString& action) {
             return m_confirm(title, message, action);
         },
-        this);
-    m_bulkBar->hide();
+        kit, this);
     connect(m_bulkBar, &BulkBar::clearPick, this, [this] { m_selection->clearPicks(); });
     connect(m_bulkBar, &BulkBar::unpick, this,
             [this](const QSet<QUuid>& ids) { m_selection->setPicked(m_selection->picked() - ids); });
@@ -259,26 +258,12 @@ LinksPane::Content LinksPane::content() const
     return m_stack->currentWidget() == m_empty ? Content::Empty : Content::FirstRun;
 }
 
-void LinksPane::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeBulkBar();
-}
-
-void LinksPane::placeBulkBar()
-{
-    m_bulkBar->move((width() - m_bulkBar->width()) / 2, height() - 18 - m_bulkBar->height());
-    m_bulkBar->raise();
-}
-
 // Everything around the rows follows the section list, the search, the picks and the settings.
 void LinksPane::refresh()
 {
     const QList<SavedLink>& list = m_view->links();
     const QList<SavedLink> barLinks = BulkActions::barLinks(list, m_selection->picked());
     m_bulkBar->setLinks(barLinks, m_section.kind() == LibrarySection::Kind::Archive);
-    m_bulkBar->setVisible(!barLinks.isEmpty());
-    placeBulkBar();
     const qint64 archiveDays = Prefs::archiveDays(m_defaults);
 
     m_bar->setTitle(m_section.title());

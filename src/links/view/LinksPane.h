@@ -62,14 +62,9 @@ public:
     // The welcome standing in for an empty library; the window gives it the way links are added.
     FirstRunEmpty* firstRun() const { return m_firstRun; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void refresh();
     bool asGrid() const;
-    // Centres the bulk bar 18 points above the pane's bottom edge.
-    void placeBulkBar();
 
     LinkStore& m_store;
     Confirm m_confirm;

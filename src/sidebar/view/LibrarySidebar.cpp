@@ -5,6 +5,7 @@
 #include "design/Look.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/HoverFlyout.h"
+#include "design/motion/SlideFade.h"
 #include "motion/Motion.h"
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/PinGrid.h"
@@ -54,6 +55,39 @@ protected:
         const QRectF square(QRectF(rect()).center() - QPointF(7.5, 7.5), QSizeF(15, 15));
         DuoIcon::shared().paint(painter, square, QStringLiteral("chat-circle-dots-duotone"), Look(this)(DS::navIcon));
     }
+};
+
+// The footer's room for the update card, which comes up into it from its bottom edge while it fades in and
+// goes the same way, clipped to the room (at once under reduced motion). A card that has gone takes its room
+// with it.
+class UpdateCardRoom final : public QWidget
+{
+public:
+    static constexpr auto kName = "update card room";
+
+    UpdateCardRoom(QWidget* card, const ControlKit& kit, QWidget* parent) : QWidget(parent), m_card(card)
+    {
+        setObjectName(QLatin1String(kName));
+        card->setParent(this);
+        const int height = std::max(card->sizeHint().height(), card->minimumHeight());
+        setFixedHeight(height);
+        m_slide = new SlideFade({card}, kit, Motion::snappy(), this);
+        m_slide->setTravel(height);
+        connect(m_slide, &SlideFade::moved, this, &UpdateCardRoom::place);
+        connect(m_slide, &SlideFade::gone, this, &QObject::deleteLater);
+        m_slide->setPresent(true);
+    }
+
+    void leave() { m_slide->setPresent(false); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void place() { m_card->setGeometry(0, qRound(m_slide->offset()), width(), height()); }
+
+    QWidget* m_card;
+    SlideFade* m_slide;
 };
 
 QVBoxLayout* stack(QWidget* box)
@@ -185,15 +219,25 @@ void LibrarySidebar::refreshFooter()
     if (!m_actions.makeUpdateCard)
         version.reset();
     if (version != m_updateVersion) {
-        delete m_updateCard;
         m_updateVersion = version;
+        if (m_updateCard) {
+            // A card on its way out gives way at once to a newer one.
+            auto* room = static_cast<UpdateCardRoom*>(m_updateCard->parentWidget());
+            if (version)
+                delete room;
+            else
+                room->leave();
+            m_updateCard = nullptr;
+        }
         if (version) {
             m_updateCard = m_actions.makeUpdateCard(*version, m_footer);
-            m_footerColumn->insertWidget(0, m_updateCard);
+            m_footerColumn->insertWidget(0, new UpdateCardRoom(m_updateCard, ControlKit{m_motion, m_clock}, m_footer));
         }
     }
-    if (m_updateCard)
-        m_updateCard->setVisible(!m_collapsed);
+    // The collapsed footer never shows it, not even on its way out.
+    for (QWidget* room :
+         m_footer->findChildren<QWidget*>(QLatin1String(UpdateCardRoom::kName), Qt::FindDirectChildrenOnly))
+        room->setVisible(!m_collapsed);
 }
 
 SidebarNavRow* LibrarySidebar::row(const LibrarySection& section) const

@@ -1,0 +1,170 @@
+#include "feedback/view/BugForm.h"
+
+#include "design/SetupPalette.h"
+#include "design/motion/Shapes.h"
+#include "feedback/view/DropZone.h"
+#include "feedback/view/FeedbackCenter.h"
+#include "feedback/view/FeedbackControls.h"
+#include "feedback/view/FeedbackView.h"
+#include "feedback/view/ShotImages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace FeedbackStyle;
+
+BugForm::Texts BugForm::texts(bool idea)
+{
+    if (idea)
+        return {QStringLiteral("Request a feature"),
+                QStringLiteral("What would make Brambin better for you? Small ideas welcome."),
+                QStringLiteral("Let me pluck every tab in a window"),
+                QStringLiteral("How would you use it? What do you do today instead?"), QStringLiteral("Send idea")};
+    return {QStringLiteral("Report a bug"),
+            QStringLiteral("Tell us what happened and what you expected. A screenshot helps a lot."),
+            QStringLiteral("The shortcut doesn't pluck in Arc"),
+            QStringLiteral("What did you do, what happened, and what did you expect?"), QStringLiteral("Send report")};
+}
+
+bool BugForm::titleReady(const QString& title)
+{
+    for (QChar c : title) {
+        if (c != u' ' && c != u'\t')
+            return true;
+    }
+    return false;
+}
+
+BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(view)
+{
+    setObjectName(QStringLiteral("bugForm"));
+    FeedbackForm::Fields& fields = view.form().fields;
+    const auto [column, outer] = formColumns(this);
+
+    m_heading = label({}, OB::display(30), OB::color(OB::ink), false, this);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    column->addWidget(m_heading);
+    column->addSpacing(6);
+    m_sentence = label({}, ui(13.5), OB::color(OB::body), true, this);
+    column->addWidget(m_sentence);
+    column->addSpacing(16);
+
+    auto* kinds = new FilledBox(fixed(0x111213, 0.06), 10, this);
+    auto* kindRow = new QHBoxLayout(kinds);
+    kindRow->setContentsMargins(3, 3, 3, 3);
+    kindRow->setSpacing(0);
+    m_bug = new Segment(QStringLiteral("bug-duotone"), QStringLiteral("Bug"), FeedbackKind::bug, kinds);
+    m_idea =
+        new Segment(QStringLiteral("lightbulb-duotone"), QStringLiteral("Feature idea"), FeedbackKind::idea, kinds);
+    for (Segment* segment : {m_bug, m_idea}) {
+        kindRow->addWidget(segment);
+        // Clicking the kind already shown changes nothing.
+        connect(segment, &QAbstractButton::clicked, this,
+                [this, segment] { m_view.center().setKind(segment->kind()); });
+    }
+    column->addWidget(kinds);
+
+    addCaption(column, QStringLiteral("In one line"));
+    m_title = new FeedbackField({}, this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setText(fields.title);
+    column->addWidget(m_title);
+    connect(m_title, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_view.form().fields.title = text;
+        m_view.changed();
+    });
+
+    addCaption(column, QStringLiteral("Details"), QStringLiteral("optional"));
+    m_text = new FeedbackEditor({}, 70, this);
+    m_text->setObjectName(QStringLiteral("details"));
+    m_text->setText(fields.text);
+    column->addWidget(m_text);
+    connect(m_text->edit(), &QPlainTextEdit::textChanged, this, [this] {
+        m_view.form().fields.text = m_text->text();
+        m_view.changed();
+    });
+
+    addCaption(column, QStringLiteral("Screenshot"), QStringLiteral("optional, up to 3"));
+    m_dropZone = new DropZone(view, this);
+    column->addWidget(m_dropZone);
+    column->addSpacing(5);
+    column->addWidget(label(QStringLiteral("Screenshots can show your saved links. Check them before sending."),
+                            ui(11.5), OB::color(OB::mute), true, this));
+    column->addSpacing(12);
+
+    auto* reply = new FilledBox(fixed(0xC8F031, 0.18), 11, this);
+    auto* replyRow = new QHBoxLayout(reply);
+    replyRow->setContentsMargins(10, 10, 10, 10);
+    replyRow->setSpacing(10);
+    m_replyText = label({}, ui(13), OB::color(OB::ink), false, reply);
+    m_replyToggle = new TextButton({}, ui(12, QFont::DemiBold), OB::color(OB::olive), reply);
+    m_replyToggle->setObjectName(QStringLiteral("replyToggle"));
+    replyRow->addWidget(m_replyText);
+    replyRow->addStretch();
+    replyRow->addWidget(m_replyToggle);
+    column->addWidget(reply);
+    connect(m_replyToggle, &QAbstractButton::clicked, this, [this] {
+        m_view.form().fields.useOther = !m_view.form().fields.useOther;
+        m_view.changed();
+    });
+    m_otherBox = new QWidget(this);
+    auto* otherColumn = new QVBoxLayout(m_otherBox);
+    otherColumn->setContentsMargins(0, 6, 0, 0);
+    m_otherEmail = new FeedbackField(QString::fromLatin1(kExampleAddress), m_otherBox);
+    m_otherEmail->setObjectName(QStringLiteral("otherEmail"));
+    m_otherEmail->setText(fields.otherEmail);
+    otherColumn->addWidget(m_otherEmail);
+    column->addWidget(m_otherBox);
+    connect(m_otherEmail, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_view.form().fields.otherEmail = text;
+        m_view.changed();
+    });
+
+    column->addStretch(1);
+    m_footer = view.makeFooter(this);
+    outer->addWidget(m_footer);
+
+    connect(&view, &FeedbackView::edited, this, &BugForm::refresh);
+    refresh();
+}
+
+void BugForm::refresh()
+{
+    const FeedbackForm& form = m_view.form();
+    const FeedbackForm::Fields& fields = form.fields;
+    const bool idea = m_view.center().kind() == FeedbackKind::idea;
+    const Texts words = texts(idea);
+    m_heading->setText(words.heading);
+    m_sentence->setText(words.sentence);
+    m_title->setPlaceholderText(words.titlePlaceholder);
+    m_text->setPlaceholder(words.detailsPlaceholder);
+    m_bug->setSelected(!idea);
+    m_idea->setSelected(idea);
+    m_replyText->setText(QString::fromLatin1(fields.useOther ? kRepliesOther : kRepliesNowhere));
+    m_replyToggle->setText(QString::fromLatin1(fields.useOther ? kUseNone : kUseAnother));
+    m_replyToggle->updateGeometry();
+    // Hidden, not cleared: the address comes back when the choice does.
+    m_otherBox->setVisible(fields.useOther);
+    if (m_title->text() != fields.title)
+        m_title->setText(fields.title);
+    m_text->setText(fields.text);
+    m_dropZone->refresh();
+    m_footer->setState({words.send, titleReady(fields.title), form.sending(), form.error().value_or(QString()), false});
+}
+
+void BugForm::keyPressEvent(QKeyEvent* event)
+{
+    // Paste outside the text fields attaches what the clipboard holds, as a drop would.
+    if (event->matches(QKeySequence::Paste)) {
+        if (const QMimeData* mime = QApplication::clipboard()->mimeData(); mime && ShotImages::offers(*mime))
+            m_view.take(*mime);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

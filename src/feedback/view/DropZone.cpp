@@ -1,0 +1,183 @@
+#include "feedback/view/DropZone.h"
+
+#include "design/SetupPalette.h"
+#include "design/motion/Shapes.h"
+#include "feedback/view/FeedbackControls.h"
+#include "feedback/view/FeedbackView.h"
+#include "feedback/view/ShotImages.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace FeedbackStyle;
+
+namespace {
+
+// One attached screenshot: the picture filling 84 × 56 with rounded corners, its remove button at the
+// top-trailing corner.
+class Thumbnail final : public QWidget
+{
+public:
+    Thumbnail(FeedbackView& view, const QUuid& id, QWidget* parent) : QWidget(parent), m_image(view.thumbnail(id))
+    {
+        setFixedSize(84, 56);
+        setObjectName(QStringLiteral("thumbnail"));
+        auto* remove = new RemoveButton(this);
+        remove->move(84 - 4 - 18, 4);
+        connect(remove, &QAbstractButton::clicked, &view, [&view, id] { view.removeShot(id); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipPath(Shapes::rounded(rect(), 8));
+        // Filled and cut to the frame, centred.
+        const QSizeF size = QSizeF(m_image.size()).scaled(QSizeF(rect().size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    class RemoveButton final : public QAbstractButton
+    {
+    public:
+        explicit RemoveButton(QWidget* parent) : QAbstractButton(parent)
+        {
+            setFixedSize(18, 18);
+            setObjectName(QStringLiteral("removeShot"));
+            setAccessibleName(QStringLiteral("Remove screenshot"));
+            setCursor(Qt::PointingHandCursor);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fixed(0x111213, 0.75));
+            painter.drawEllipse(rect());
+            painter.setFont(ui(11, QFont::Bold));
+            painter.setPen(Qt::white);
+            painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("×"));
+        }
+    };
+
+    QImage m_image;
+};
+
+} // namespace
+
+DropZone::DropZone(FeedbackView& view, QWidget* parent)
+    : QWidget(parent), m_view(view), m_thumbnails(new QWidget(this)), m_thumbnailRow(new QHBoxLayout(m_thumbnails))
+{
+    setObjectName(QStringLiteral("dropZone"));
+    setAcceptDrops(true);
+    // A click gives it the focus, so Paste reaches the form (which attaches what the clipboard holds).
+    setFocusPolicy(Qt::ClickFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(8);
+    m_thumbnailRow->setContentsMargins(0, 0, 0, 0);
+    m_thumbnailRow->setSpacing(8);
+    m_thumbnailRow->addStretch();
+    column->addWidget(m_thumbnails);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto* hint = new QLabel(QStringLiteral("<span style=\"color:%1; font-weight:600\">Drop or paste an image</span>"
+                                           "<span style=\"color:%2\">, or</span>")
+                                .arg(OB::color(OB::ink).name(), OB::color(OB::mute).name()),
+                            this);
+    hint->setTextFormat(Qt::RichText);
+    hint->setFont(ui(12.5));
+    // Wider desktop fonts would cut it beside the two buttons; it wraps instead.
+    hint->setWordWrap(true);
+    row->addWidget(hint, 1);
+    row->addSpacing(4);
+    auto* capture = new SmallButton(QStringLiteral("selection-plus-duotone"), QStringLiteral("Capture area"), true,
+                                    view.kit(), this);
+    capture->setObjectName(QStringLiteral("captureArea"));
+    auto* choose =
+        new SmallButton(QStringLiteral("image-duotone"), QStringLiteral("Choose image"), false, view.kit(), this);
+    choose->setObjectName(QStringLiteral("chooseImage"));
+    row->addWidget(capture);
+    row->addWidget(choose);
+    column->addLayout(row);
+    connect(capture, &QAbstractButton::clicked, &view, &FeedbackView::capture);
+    connect(choose, &QAbstractButton::clicked, &view, &FeedbackView::choose);
+    refresh();
+}
+
+void DropZone::refresh()
+{
+    QList<QUuid> ids;
+    for (const FeedbackForm::Shot& shot : m_view.form().fields.shots)
+        ids.append(shot.id);
+    if (ids != m_shown) {
+        m_shown = ids;
+        while (m_thumbnailRow->count() > 1) {
+            QLayoutItem* item = m_thumbnailRow->takeAt(0);
+            delete item->widget();
+            delete item;
+        }
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            m_thumbnailRow->insertWidget(int(i), new Thumbnail(m_view, ids[i], m_thumbnails));
+        m_thumbnails->setVisible(!ids.isEmpty());
+    }
+    update();
+}
+
+void DropZone::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dropping = m_view.dropping();
+    const QRectF bounds = rect();
+    painter.fillPath(Shapes::rounded(bounds, 12), dropping ? fixed(0xC8F031, 0.18) : fixed(0xFFFFFF, 0.6));
+    QPen dash(dropping ? OB::color(OB::olive) : fixed(0x111213, 0.2), 1.5);
+    // Qt counts dashes in units of the pen's width: 5 points on, 4 off.
+    dash.setDashPattern({5 / 1.5, 4 / 1.5});
+    painter.setPen(dash);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(Shapes::rounded(bounds.adjusted(0.75, 0.75, -0.75, -0.75), 11.25));
+}
+
+void DropZone::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!ShotImages::offers(*event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    m_view.setDropping(true);
+}
+
+void DropZone::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void DropZone::dragLeaveEvent(QDragLeaveEvent*)
+{
+    m_view.setDropping(false);
+}
+
+void DropZone::dropEvent(QDropEvent* event)
+{
+    // Always taken, whatever it turns out to hold.
+    event->acceptProposedAction();
+    m_view.setDropping(false);
+    m_view.take(*event->mimeData());
+}
+
+void DropZone::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}

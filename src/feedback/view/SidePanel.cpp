@@ -1,0 +1,302 @@
+#include "feedback/view/SidePanel.h"
+
+#include "design/DuoIcon.h"
+#include "design/SetupPalette.h"
+#include "design/motion/Shapes.h"
+#include "feedback/FeedbackSender.h"
+#include "feedback/view/FeedbackCenter.h"
+#include "feedback/view/FeedbackControls.h"
+#include "feedback/view/FeedbackView.h"
+#include "feedback/view/ReviewPreview.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace FeedbackStyle;
+
+namespace {
+
+constexpr double kRowPadding = 10;
+constexpr double kRowHeight = 28;
+
+// "Can appear on …" with a tick while the review may be published; "Private · …" otherwise.
+class PublishPill final : public QWidget
+{
+public:
+    explicit PublishPill(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("publishPill"));
+        setFixedHeight(28);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void setPublic(bool published)
+    {
+        m_public = published;
+        setAccessibleName(text());
+        updateGeometry();
+        update();
+    }
+    bool isPublic() const { return m_public; }
+
+    QString text() const
+    {
+        return m_public ? QStringLiteral("Can appear on ") + FeedbackSender::kMakerDomain
+                        : QStringLiteral("Private · only the Brambin team sees it");
+    }
+
+    QSize sizeHint() const override
+    {
+        const double width = QFontMetricsF(ui(12, QFont::DemiBold)).horizontalAdvance(text());
+        return {int(std::ceil(11 + (m_public ? 11 + 6 : 0) + width + 11)), 28};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(Shapes::rounded(rect(), height() / 2.0),
+                         m_public ? fixed(0xC8F031, 0.16) : fixed(0xFFFFFF, 0.08));
+        double x = 11;
+        const QColor ink = m_public ? OB::color(OB::lime) : fixed(0xC9C9C1);
+        if (m_public) {
+            DuoIcon::shared().paint(painter, QRectF(x, (height() - 11) / 2.0, 11, 11), QStringLiteral("check-bold"),
+                                    ink);
+            x += 11 + 6;
+        }
+        painter.setFont(ui(12, QFont::DemiBold));
+        painter.setPen(ink);
+        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    bool m_public = true;
+};
+
+// A capsule of light monospaced text on a lime wash: the number of screenshots attached.
+class CountCapsule final : public QLabel
+{
+public:
+    explicit CountCapsule(QWidget* parent) : QLabel(parent)
+    {
+        setObjectName(QStringLiteral("shotCount"));
+        setTextFormat(Qt::PlainText);
+        setFont(mono(12.5));
+        setFixedHeight(28);
+        setContentsMargins(10, 0, 10, 0);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, fixed(0xE9E9E2));
+        setPalette(palette);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(Shapes::rounded(rect(), height() / 2.0), fixed(0xC8F031, 0.14));
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+DetailRow::DetailRow(const QString& text, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void DetailRow::setOn(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    update();
+}
+
+QSize DetailRow::sizeHint() const
+{
+    const double width = QFontMetricsF(mono(12.5)).horizontalAdvance(text());
+    return {int(std::ceil(kRowPadding + 11 + 8 + width + kRowPadding)), int(kRowHeight)};
+}
+
+void DetailRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    painter.fillPath(Shapes::rounded(bounds, bounds.height() / 2), fixed(0xFFFFFF, m_on ? 0.07 : 0.03));
+    const QColor ink = m_on ? fixed(0xE9E9E2) : fixed(0x7E7E78);
+    DuoIcon::shared().paint(painter, QRectF(kRowPadding, (bounds.height() - 11) / 2, 11, 11),
+                            m_on ? QStringLiteral("check-bold") : QStringLiteral("plus-bold"),
+                            m_on ? OB::color(OB::lime) : fixed(0x7E7E78));
+    QFont font = mono(12.5);
+    font.setStrikeOut(!m_on);
+    painter.setFont(font);
+    painter.setPen(ink);
+    const double x = kRowPadding + 11 + 8;
+    const double room = bounds.width() - x - kRowPadding;
+    painter.drawText(QRectF(x, 0, room, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font).elidedText(text(), Qt::ElideRight, room));
+}
+
+SidePanel::SidePanel(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(view)
+{
+    setObjectName(QStringLiteral("sidePanel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 44, 28, 26);
+    column->setSpacing(0);
+    connect(&view, &FeedbackView::edited, this, &SidePanel::refresh);
+}
+
+QList<DetailRow*> SidePanel::detailRows() const
+{
+    return m_details ? m_details->findChildren<DetailRow*>() : QList<DetailRow*>{};
+}
+
+void SidePanel::rebuild()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_detailIds.clear();
+    if (m_view.center().kind() == FeedbackKind::review)
+        buildReview(column);
+    else
+        buildReport(column);
+    column->addStretch(1);
+    layout()->addWidget(m_content);
+    // Filled before it shows: showing lays it out, and a hidden window would not lay it out again.
+    refresh();
+    m_content->show();
+}
+
+void SidePanel::buildReview(QVBoxLayout* column)
+{
+    QWidget* title = sideTitle(QStringLiteral("Live preview"), {}, m_content);
+    m_sentence = title->findChild<QLabel*>(QStringLiteral("sideSentence"));
+    column->addWidget(title);
+    column->addSpacing(18);
+    m_preview = new ReviewPreview(m_view.kit().motion, m_view.kit().clock, m_content);
+    column->addWidget(m_preview);
+    column->addSpacing(16);
+    m_pill = new PublishPill(m_content);
+    column->addWidget(m_pill, 0, Qt::AlignLeft);
+}
+
+void SidePanel::buildReport(QVBoxLayout* column)
+{
+    column->addWidget(sideTitle(QStringLiteral("Sent along with it"),
+                                QStringLiteral("So we can reproduce it. Click one to leave it out."), m_content));
+    column->addSpacing(14);
+    m_details = new QWidget(m_content);
+    m_detailColumn = new QVBoxLayout(m_details);
+    m_detailColumn->setContentsMargins(0, 0, 0, 0);
+    m_detailColumn->setSpacing(6);
+    m_shotCount = new CountCapsule(m_details);
+    m_detailColumn->addWidget(m_shotCount, 0, Qt::AlignLeft);
+    column->addWidget(m_details);
+
+    column->addSpacing(18);
+    auto* rule = new FilledBox(fixed(0xFFFFFF, 0.08), 0, m_content);
+    rule->setFixedHeight(1);
+    column->addWidget(rule);
+    column->addSpacing(18);
+
+    // Fixed texts only, so markup is safe here.
+    auto* never = new QLabel(QStringLiteral("<span style=\"color:#E9E9E2; font-weight:600\">Never sent: </span>"
+                                            "<span style=\"color:#9D9D95\">your links, titles, notes, folders or "
+                                            "browsing history, unless they're in a screenshot you add.</span>"),
+                             m_content);
+    never->setTextFormat(Qt::RichText);
+    never->setWordWrap(true);
+    never->setFont(ui(12.5));
+    column->addWidget(never);
+    column->addSpacing(18);
+
+    auto* steps = new QWidget(m_content);
+    auto* stepColumn = new QVBoxLayout(steps);
+    stepColumn->setContentsMargins(0, 0, 0, 0);
+    stepColumn->setSpacing(10);
+    stepColumn->addWidget(step(1,
+                               QStringLiteral("Goes to ") + FeedbackSender::kMakerDomain +
+                                   QStringLiteral(" and lands with the Brambin team."),
+                               steps));
+    stepColumn->addWidget(
+        step(2, QStringLiteral("Offline? It waits in Brambin and sends when you're back online."), steps));
+    column->addWidget(steps);
+}
+
+void SidePanel::refresh()
+{
+    FeedbackForm& form = m_view.form();
+    const FeedbackForm::Fields& fields = form.fields;
+    if (m_preview) {
+        const bool published = form.willPublish();
+        m_preview->setCard({fields.rating, fields.quote, FeedbackForm::displayName(fields.name, fields.show),
+                            fields.role, fields.show == QLatin1String("anon")});
+        m_preview->setPublic(published);
+        static_cast<PublishPill*>(m_pill.data())->setPublic(published);
+        m_sentence->setText(published ? QStringLiteral("This is how it would appear on the landing page.")
+                                      : QStringLiteral("This one stays private and comes straight to us."));
+    }
+    if (m_details) {
+        QList<QUuid> ids;
+        for (const FeedbackForm::Detail& detail : fields.details)
+            ids.append(detail.id);
+        if (ids != m_detailIds) {
+            // A new list (a new message): rows made afresh, before the screenshot count.
+            for (DetailRow* row : detailRows())
+                delete row;
+            m_detailIds = ids;
+            int index = 0;
+            for (const FeedbackForm::Detail& detail : fields.details) {
+                auto* row = new DetailRow(detail.label, m_details);
+                const QUuid id = detail.id;
+                connect(row, &QAbstractButton::clicked, this, [this, id] {
+                    for (FeedbackForm::Detail& entry : m_view.form().fields.details) {
+                        if (entry.id == id)
+                            entry.on = !entry.on;
+                    }
+                    m_view.changed();
+                });
+                m_detailColumn->insertWidget(index++, row, 0, Qt::AlignLeft);
+            }
+        }
+        const QList<DetailRow*> rows = detailRows();
+        for (qsizetype i = 0; i < rows.size() && i < fields.details.size(); ++i)
+            rows[i]->setOn(fields.details[i].on);
+        const qsizetype shots = fields.shots.size();
+        m_shotCount->setText(QString::number(shots) +
+                             (shots == 1 ? QStringLiteral(" screenshot") : QStringLiteral(" screenshots")));
+        m_shotCount->setVisible(shots > 0);
+    }
+}
+
+void SidePanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), OB::color(OB::ink));
+    // A lime glow rising from the middle of the bottom edge, gone 300 points out.
+    const QRectF band(0, height() - 300, width(), 300);
+    QRadialGradient glow(QPointF(band.center().x(), band.bottom()), 300);
+    glow.setColorAt(0, fixed(0xC8F031, 0.18));
+    glow.setColorAt(1, fixed(0xC8F031, 0));
+    painter.fillRect(band, glow);
+}

@@ -1,0 +1,120 @@
+#include "feedback/view/SidebarFeedback.h"
+
+#include "design/DuoIcon.h"
+#include "design/motion/Dip.h"
+#include "design/motion/Hover.h"
+#include "design/motion/Shapes.h"
+#include "feedback/view/FeedbackControls.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace FeedbackStyle;
+
+namespace {
+
+constexpr double kPillIcon = 13;
+constexpr double kPillGap = 4;
+
+QFont pillFont()
+{
+    return ui(12, QFont::DemiBold);
+}
+
+} // namespace
+
+FeedbackPill::FeedbackPill(const QString& icon, const QString& label, FeedbackKind kind, const ControlKit& kit,
+                           QWidget* parent)
+    : QAbstractButton(parent), m_icon(icon), m_kind(kind),
+      m_hover(new Hover(this, kit.clock, {ColorPair::fixed(0xFFFFFF), 0.07, 8})),
+      m_dip(new Dip(this, kit.motion, kit.clock))
+{
+    setText(label);
+    setAccessibleName(label);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize FeedbackPill::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+// Never narrower than its icon and label, so the label is never cut or wrapped.
+QSize FeedbackPill::minimumSizeHint() const
+{
+    const double label = QFontMetricsF(pillFont()).horizontalAdvance(text());
+    return {int(std::ceil(kPillIcon + kPillGap + label + 8)), 30};
+}
+
+void FeedbackPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(m_dip->transform(rect()), true);
+    const QRectF bounds = rect();
+    painter.fillPath(Shapes::rounded(bounds, 8), fixed(0xFFFFFF, 0.08));
+    const QColor ink = fixed(0xE9E9E2);
+    const QFont font = pillFont();
+    const double label = QFontMetricsF(font).horizontalAdvance(text());
+    const double x = (bounds.width() - (kPillIcon + kPillGap + label)) / 2;
+    DuoIcon::shared().paint(painter, QRectF(x, (bounds.height() - kPillIcon) / 2, kPillIcon, kPillIcon), m_icon, ink);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRectF(x + kPillIcon + kPillGap, 0, label + 1, bounds.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    m_hover->paint(painter, bounds);
+}
+
+SidebarFeedback::SidebarFeedback(std::function<void(FeedbackKind)> show, const ControlKit& kit, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sidebarFeedback"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(8);
+    column->addWidget(label(QStringLiteral("Feedback"), ui(11.5), fixed(0x9D9D95), false, this));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    struct Entry
+    {
+        const char* icon;
+        const char* label;
+        FeedbackKind kind;
+    };
+    for (const Entry& entry :
+         {Entry{"bug-duotone", "Bug", FeedbackKind::bug}, Entry{"lightbulb-duotone", "Idea", FeedbackKind::idea},
+          Entry{"star-duotone", "Rate", FeedbackKind::review}}) {
+        auto* pill =
+            new FeedbackPill(QString::fromLatin1(entry.icon), QString::fromLatin1(entry.label), entry.kind, kit, this);
+        m_pills.append(pill);
+        // Equal shares of the width, whatever the labels' lengths.
+        row->addWidget(pill, 1);
+        connect(pill, &QAbstractButton::clicked, this, [show, kind = entry.kind] {
+            if (show)
+                show(kind);
+        });
+    }
+    column->addLayout(row);
+    // Equal even when the block is at its narrowest: each pill is as wide as the widest label needs.
+    int widest = 0;
+    for (FeedbackPill* pill : std::as_const(m_pills))
+        widest = std::max(widest, pill->minimumSizeHint().width());
+    for (FeedbackPill* pill : std::as_const(m_pills))
+        pill->setMinimumWidth(widest);
+}
+
+void SidebarFeedback::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    const QPainterPath outline = Shapes::rounded(bounds, 11);
+    painter.fillPath(outline, fixed(0xFFFFFF, 0.05));
+    FeedbackStyle::border(painter, bounds, 11, fixed(0xFFFFFF, 0.07));
+}

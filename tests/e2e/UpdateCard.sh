@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# A release found by the scheduled update check, on a whole desktop: the feed (served on the loopback address
+# and named by the "updateFeed" setting) announces a newer version; while another program's window is active
+# the check shows no dialog, only the update card, which comes into the library sidebar's footer. Its "Update
+# now" then checks again at the user's request and says what was found in a dialog. Pictures go to the folder
+# given. The first scheduled check waits a minute after start-up, so this takes a little over that.
+# Usage: UpdateCard.sh <brambin executable> <folder for the pictures>. Exits 77 (skipped) when a program it
+# needs is missing.
+set -uo pipefail
+
+app=$1
+shots=$2
+
+also_needs=xmessage
+# shellcheck source=LibraryDesktop.sh
+source "$(dirname "$0")/LibraryDesktop.sh"
+mkdir -p "$tmp/feed" "$shots"
+cat >"$tmp/feed/appcast.xml" <<'XML'
+<?xml version="1.0"?>
+<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>
+<item><title>Brambin 99.0</title><sparkle:version>99.0</sparkle:version>
+<description>Faster search.</description><link>https://example.org/releases/99.0</link></item>
+</channel></rss>
+XML
+# The feed on a port of its own; the server says which.
+/usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$tmp/feed" >"$tmp/feed.log" 2>&1 &
+pids+=($!)
+port=""
+feed_port() { port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/feed.log" | head -n1) && [ -n "$port" ]; }
+wait_for 10 "the feed server" feed_port
+
+# A user who finished the first-run setup and keeps the application in the tray only; light appearance.
+library_desktop "{\"onboarded\": true, \"appPresence\": \"menubar\", \"theme\": \"light\",
+    \"updateFeed\": \"http://127.0.0.1:$port/appcast.xml\"}"
+
+# What the screen showed and which windows the application had when a step failed.
+on_failure() {
+    screen png "$shots/update-failed.png"
+    xwininfo -root -tree 2>/dev/null | grep '("brambin"'
+}
+# The dialog: a viewable window of the application titled "Brambin" that is larger than the tray icon.
+dialog_shown() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Brambin\":" && $3 == "(\"brambin\"" {
+        split($(NF-1), size, /[x+]/); if (size[1] > 100) print $1 }'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && return 0
+    done
+    return 1
+}
+# The card's "Update now" button, accent-filled (#c8f031), looked for along a line 30 points into the
+# sidebar, below its sections.
+button_y=""
+card_shown() {
+    button_y=$(screen find "$((wx + 30))" "$((wy + 300))" "$((wy + wh - 1))" "#c8f031")
+    [ -n "$button_y" ]
+}
+
+begin "starting the application"
+start_app
+
+begin "opening the library, then another program's window over it"
+open_library
+card_shown && fail "the update card shows before any check"
+xmessage -geometry +700+500 "another program" &
+pids+=($!)
+other_active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "xmessage" ]; }
+wait_for 10 "the other window to be active" other_active
+
+begin "waiting for the scheduled check to find the release"
+wait_for 100 "the update card in the sidebar" card_shown
+echo "card's button at y=$((button_y - wy)) in the window"
+sleep 1
+dialog_shown && fail "a scheduled check showed a dialog while another program was active"
+screen png "$shots/update-card.png" "$wx" "$wy" "$ww" "$wh"
+
+begin "asking for the update with the card's button"
+xdotool mousemove "$((wx + 40))" "$((button_y + 4))" click 1
+wait_for 20 "the dialog about the release" dialog_shown
+screen png "$shots/update-found.png"
+kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
+
+echo "PASS"
