@@ -19,8 +19,11 @@
 #include "library/view/LibraryWindow.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
+#include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingView.h"
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
+#include "settings/AISettings.h"
 #include "settings/view/SettingsPane.h"
 #include "settings/view/SettingsServices.h"
 #include "settings/view/UpdateCard.h"
@@ -37,6 +40,7 @@
 #include "updates/FeedUpdater.h"
 #include "updates/UpdateState.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 
 BrambinApp::BrambinApp(const Platform& platform)
@@ -104,6 +108,21 @@ BrambinApp::BrambinApp(const Platform& platform)
         platform.workspace->follow(*m_store);
     m_feedback->flush();
     QObject::connect(m_store.get(), &LinkStore::clearedAll, m_previews.get(), &Previews::clear);
+    m_onboarding = std::make_unique<Onboarding>(Onboarding::Services{
+        .defaults = m_defaults,
+        .toast = *m_toasts,
+        .sounds = platform.sounds,
+        .syncShortcut =
+            [this] {
+                if (m_capture)
+                    m_capture->syncShortcut();
+            },
+        .makeWindow = [this] { return makeSetupWindow(); },
+        .setRegular = [this] { m_shell->presence().setRegular(); },
+        .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
+        .showLibrary = [this] { return m_shell->showLibrary(); },
+        .openLibrary = [this] { m_shell->openLibrary(); },
+    });
     // Typed addresses are named by their page title.
     CaptureController::Services capture{*m_store, m_defaults, m_clock, m_scheduler};
     capture.toast = m_toasts.get();
@@ -113,6 +132,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     capture.tabReader = platform.tabReader;
     capture.browsers = platform.browsers.get();
     capture.previews = m_previews.get();
+    capture.onboarding = m_onboarding.get();
     m_capture = std::make_unique<CaptureController>(capture);
     if (m_design)
         m_design->setFolderColors(&m_store->folderColors());
@@ -160,8 +180,7 @@ BrambinApp::BrambinApp(const Platform& platform)
         .syncEntitled = [this] { return m_sync->entitled(); },
         .syncCheck = [this] { m_sync->fetchNow(); },
         .compileBlocker = platform.compileBlocker,
-        // No first-run setup window in this build yet.
-        .showSetup = {},
+        .showSetup = [this] { m_onboarding->show(); },
         .touchUpdates = [this] { m_updater->start(); },
     });
     // The library notice shows at the bottom of the library window once it is made.
@@ -274,10 +293,43 @@ QWidget* BrambinApp::makeSettings()
             [this](QWidget* parent) { return makeImportSources(QStringLiteral("Import bookmarks"), parent); }});
 }
 
+QWidget* BrambinApp::makeSetupWindow()
+{
+    OnboardingModel::Services model{
+        .store = *m_store,
+        .onboarding = *m_onboarding,
+        .defaults = m_defaults,
+        .shortcutSymbols = [this] { return m_capture->shortcutSymbols(); },
+        .installedBrowsers =
+            [this] { return m_browsers ? BrowserAccess::installed(*m_browsers) : QList<BrowserAccess::Browser>{}; },
+        .probe = m_browsers ? OnboardingModel::probeOnWorker(m_browsers) : OnboardingModel::Probe{},
+        .loadSources = {},
+        .enableAgents = [this] { m_agents.setEnabled(true); },
+        .setupText = [this](const QString& id) { return AISettings::snippet(id, m_agents.token()); },
+        .accessKey = [this] { return m_agents.token(); },
+        .copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
+    };
+    if (m_browsers) {
+        model.loadSources = [importer = BookmarkImporter::forThisComputer(m_browsers)](
+                                QObject* context, std::function<void(QList<BookmarkSource>)> done) {
+            importer.installedAsync(context, std::move(done));
+        };
+    }
+    return new OnboardingView(
+        {.model = model,
+         .capture = *m_capture,
+         .notice = *m_notices,
+         .motion = *m_motion,
+         .clock = m_clock,
+         .appIcon = [this](const QString& id) { return m_appIcons ? m_appIcons->image(id) : QIcon(); }});
+}
+
 // The windows go first, then the store: it reports to sync and asks for previews until it is gone.
 BrambinApp::~BrambinApp()
 {
     m_popover.reset();
+    // The setup window records shortcuts through capture and draws the application's icons: it goes first.
+    delete m_onboarding->window();
     m_feedbackCenter.reset();
     m_shell.reset();
     m_appIcons.reset();
@@ -287,6 +339,7 @@ BrambinApp::~BrambinApp()
     m_siteIconImages.reset();
     m_siteIcons.reset();
     m_capture.reset();
+    m_onboarding.reset();
     m_store.reset();
     if (m_design)
         m_design->setFolderColors(nullptr);

@@ -39,6 +39,7 @@ class ScreenCapture;
 class SystemFacts;
 class Motion;
 class NoticeModel;
+class Onboarding;
 class PopoverBridge;
 class SiteIconImages;
 class SiteIcons;
@@ -112,6 +113,7 @@ public:
     Defaults& defaults() { return m_defaults; }
     const Motion& motion() const { return *m_motion; }
     UpdateState& updates() const { return *m_updates; }
+    Onboarding& onboarding() const { return *m_onboarding; }
     LoginItem* loginItem() const { return m_loginItem; }
     FeedbackCenter& feedback() const { return *m_feedbackCenter; }
 
@@ -122,6 +124,8 @@ public:
 private:
     // The library window's settings pane over this application's state; none when a part it needs is missing.
     QWidget* makeSettings();
+    // The first-run setup window over this application's state.
+    QWidget* makeSetupWindow();
 
     Defaults m_defaults;
     SystemClock m_clock;
@@ -157,6 +161,8 @@ private:
     AppActivity m_activity;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<LinkStore> m_store;
+    // The first-run setup: made before capture, which asks it whether a press is setup's test press.
+    std::unique_ptr<Onboarding> m_onboarding;
     // The shortcut and the typed addresses; made after the store, which it changes, and gone before it.
     std::unique_ptr<CaptureController> m_capture;
     // The tray item, the popover and library windows, the presence and the launch sequence.

@@ -38,6 +38,9 @@ public:
 
     // A press from this desktop's keyboard: Ctrl stands for Command, Super for Control, Alt for Option.
     static Press fromKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
+    // A key that only modifies others (Shift, Ctrl, Super, Alt and the locks): recording waits for the key it
+    // comes with.
+    static bool isModifierKey(int qtKey);
     // The macOS code of Escape, which cancels.
     static constexpr quint32 kEscape = 53;
 

@@ -1,5 +1,8 @@
+#include "app/AppShell.h"
 #include "app/BrambinApp.h"
 #include "base/Defaults.h"
+#include "library/view/LibraryWindow.h"
+#include "onboarding/Onboarding.h"
 #include "previews/Previews.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
@@ -60,6 +63,32 @@ private slots:
             QVERIFY(app.store().links().isEmpty());
             QCOMPARE(app.store().linksPath(), QDir(moved).filePath("links.json"));
         }
+    }
+
+    // A first start shows the setup window and no library window; a reopen while it is closed brings the same
+    // window back; finishing stores "onboarded" and hands over to the library window, which a reopen then fronts.
+    void firstStartShowsSetupUntilDone()
+    {
+        QDir(QFileInfo(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain))).path()).removeRecursively();
+        BrambinApp app({});
+        app.launch();
+        QWidget* setup = app.onboarding().window();
+        QVERIFY(setup && setup->isVisible());
+        QCOMPARE(setup->windowTitle(), QStringLiteral("Welcome to Brambin"));
+        QVERIFY(!app.shell().libraryWindow());
+        setup->close();
+        app.reopen();
+        QCOMPARE(app.onboarding().window(), setup);
+        QVERIFY(setup->isVisible());
+
+        app.onboarding().finish();
+        QVERIFY(!app.onboarding().window());
+        QVERIFY(app.defaults().boolValue(QStringLiteral("onboarded")));
+        QVERIFY(app.shell().libraryWindow() && app.shell().libraryWindow()->isVisible());
+        app.shell().libraryWindow()->close();
+        app.reopen();
+        QVERIFY(!app.onboarding().window());
+        QVERIFY(app.shell().libraryWindow()->isVisible());
     }
 };
 

@@ -5,6 +5,10 @@
   ScreenShot.py <fbdir> pixel <x> <y>             prints the colour at a point as #rrggbb
   ScreenShot.py <fbdir> edge <x> <y> <limit>      prints how far right of x the colour at x first changes
   ScreenShot.py <fbdir> watch <x> <y> <limit> <s> prints that distance each time it changes, for s seconds
+  ScreenShot.py <fbdir> count <x> <y> <w> <h> <#rrggbb> <tolerance>
+                                                  prints how many pixels of the part lie within the tolerance
+                                                  of the colour in each channel; "#000000" with a negative
+                                                  tolerance counts those that do not
   ScreenShot.py <fbdir> find <x> <y0> <y1> <#rrggbb>  prints the first y from y0 down to y1 where the colour at x
                                                   is that one (nothing when there is none)
 
@@ -77,6 +81,16 @@ def main():
                 print(now, flush=True)
                 seen = now
             time.sleep(0.005)
+    elif command == "count":
+        x, y, w, h = (int(v) for v in sys.argv[3:7])
+        want = tuple(int(sys.argv[7][i:i + 2], 16) for i in (1, 3, 5))
+        tolerance = int(sys.argv[8])
+        found = 0
+        for row in range(y, y + h):
+            for column in range(x, x + w):
+                near = all(abs(a - b) <= abs(tolerance) for a, b in zip(pixel(screen, column, row), want))
+                found += near if tolerance >= 0 else not near
+        print(found)
     elif command == "find":
         x, top, bottom = (int(v) for v in sys.argv[3:6])
         wanted = sys.argv[6].lower()

@@ -60,6 +60,8 @@ void addImportPages(GalleryPages& pages);
 // The settings pane on each tab (General recording and not, Appearance fresh and chosen, Updates), the tab
 // strip with each tab selected, and the update card.
 void addSettingsPages(GalleryPages& pages);
+// The first-run setup window on every step and in the states each step can show.
+void addOnboardingPages(GalleryPages& pages);
 // The Data settings with and without archived links, the clear-data sheet unconfirmed and confirmed, and the
 // AI & MCP settings off, on, with agents and the key shown, and the set-up text of each agent.
 void addDataAIPages(GalleryPages& pages);

@@ -55,6 +55,7 @@ int main(int argc, char* argv[])
     addSettingsPages(pages);
     addDataAIPages(pages);
     addViewerPages(pages);
+    addOnboardingPages(pages);
     addFeedbackPages(pages);
 
     constexpr qreal kRatio = 2;

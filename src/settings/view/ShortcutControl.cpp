@@ -75,26 +75,6 @@ private:
     IconMotion m_motion;
 };
 
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, const ControlKit& kit,
@@ -195,7 +175,7 @@ bool ShortcutControl::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->isAutoRepeat() || isModifierKey(key->key()))
+    if (key->isAutoRepeat() || ShortcutRecorder::isModifierKey(key->key()))
         return true;
     m_recorder->keyPressed(ShortcutRecorder::fromKey(key->key(), key->modifiers(), key->text()));
     return true;

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "capture/BrowserAccess.h"
+#include "importexport/BookmarkSource.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BrowserPresence;
+class Defaults;
+class LinkStore;
+class Onboarding;
+
+// The state of one setup window's walk through its six steps, and everything the steps do, without a
+// screen: which step shows, what its header and footer say, the browsers' access, the import sources and the
+// import, the chosen agent, and the done step's summary. The window draws it and forwards the user's
+// presses. Main thread only; the access probes and the reading of the sources run elsewhere and come back
+// here.
+class OnboardingModel : public QObject
+{
+    Q_OBJECT
+public:
+    enum Step
+    {
+        Welcome,
+        Shortcut,
+        Access,
+        Import,
+        Agents,
+        Done,
+    };
+    static constexpr int kSteps = 6;
+
+    // What the footer's primary button does on the current step.
+    enum class Action
+    {
+        Advance,
+        AskAccess,
+        Import,
+        Finish,
+    };
+
+    struct Agent
+    {
+        QString id;
+        QString name;
+        QString icon; // the duotone icon drawn in place of a logo
+    };
+
+    struct SummaryLine
+    {
+        QString title;
+        QString value;
+        friend bool operator==(const SummaryLine&, const SummaryLine&) = default;
+    };
+
+    using AccessMap = QHash<QString, BrowserAccess::State>;
+    // Asks each browser in order, off the main thread; `done` receives the answers on the main thread.
+    using Probe = std::function<void(const QStringList& ids, bool ask, std::function<void(AccessMap)> done)>;
+    // Reads the import sources off the main thread; `done` receives them on the main thread unless `context`
+    // is gone by then.
+    using SourceLoader = std::function<void(QObject* context, std::function<void(QList<BookmarkSource>)> done)>;
+
+    struct Services
+    {
+        LinkStore& store;
+        Onboarding& onboarding;
+        Defaults& defaults;
+        // The capture shortcut for display ("Ctrl+D").
+        std::function<QString()> shortcutSymbols = {};
+        // The supported browsers installed here, in the table's order.
+        std::function<QList<BrowserAccess::Browser>()> installedBrowsers = {};
+        Probe probe = {};
+        SourceLoader loadSources = {};
+        // Switches the agent endpoint on: stores "mcpEnabled" and starts listening.
+        std::function<void()> enableAgents = {};
+        // An agent's set-up text, carrying the endpoint and the access key; empty for an unknown agent.
+        std::function<QString(const QString& agentId)> setupText = {};
+        // The access key that text carries, masked where the text is shown.
+        std::function<QString()> accessKey = {};
+        // Puts a text on the clipboard as plain text, replacing what was there.
+        std::function<void(const QString&)> copy = {};
+    };
+
+    // Starts on `step` (the welcome step for a new window).
+    // Probes each browser on a worker thread through this desktop's presence (which answers from any thread);
+    // the worker shares the presence, so a probe still running at quit never reads a destroyed one.
+    static Probe probeOnWorker(std::shared_ptr<const BrowserPresence> presence);
+
+    explicit OnboardingModel(Services services, int step = Welcome, QObject* parent = nullptr);
+
+    static const QStringList& labels();
+    static const QList<Agent>& agents();
+
+    int step() const { return m_step; }
+    QString label() const { return labels().value(m_step); }
+
+    bool backShown() const { return m_step >= Shortcut && m_step <= Agents; }
+    bool skipShown() const { return m_step == Import || m_step == Agents; }
+    QString primaryTitle() const;
+    bool primaryEnabled() const;
+    Action primaryAction() const;
+
+    void back();
+    void skip();
+    void primary();
+    // The step's entry effects: listening for the test press on the shortcut step only, the sources read on
+    // the import step while none are known, the access probed on the browser step. Run at every change of
+    // step and each time the window comes on screen.
+    void enterStep();
+    // The window left the screen: the shortcut is no longer held for a test.
+    void hidden();
+
+    // Browser access.
+    const AccessMap& access() const { return m_access; }
+    bool asking() const { return m_asking; }
+    // Each probe replaces the access as a whole; one that ends after a newer one started changes nothing.
+    void refreshAccess(bool ask);
+    QList<BrowserAccess::Browser> browsers() const;
+    BrowserAccess::State stateOf(const QString& id) const
+    {
+        return m_access.value(id, BrowserAccess::State::NotRunning);
+    }
+    bool anyAccess(BrowserAccess::State state) const;
+
+    // Import.
+    const QList<BookmarkSource>& sources() const { return m_sources; }
+    const QSet<QString>& picked() const { return m_picked; }
+    std::optional<int> imported() const { return m_imported; }
+    bool loadingSources() const { return m_loading; }
+    void loadSources();
+    void togglePick(const QString& id);
+    // The bookmarks of the ticked sources.
+    qsizetype pickedCount() const;
+    // Imports every ticked source once, folders kept, and records how many links were new.
+    void importPicked();
+    // The library's largest folders after an import: at most five, Inbox and archived links left out, larger
+    // first, then by name.
+    QList<QPair<QString, int>> topFolders() const;
+
+    // Agents.
+    std::optional<QString> agent() const { return m_agent; }
+    bool copied() const { return m_copied; }
+    void chooseAgent(const QString& id);
+    // The chosen agent's set-up text on one line with the access key masked, for the dark bar; the prompt
+    // when none is chosen. Copying takes the text as it is.
+    QString setupLine() const;
+    void copySetup();
+
+    // The done step's four lines.
+    QList<SummaryLine> summary() const;
+
+    // For the sources read elsewhere, and for tests.
+    void setSources(QList<BookmarkSource> sources);
+
+signals:
+    void stepChanged();
+    // Anything else the window draws changed.
+    void changed();
+
+private:
+    void setStep(int step);
+
+    Services m_services;
+    int m_step = Welcome;
+    AccessMap m_access;
+    bool m_asking = false;
+    quint64 m_probes = 0; // numbers the probes; only the newest may write
+    QList<BookmarkSource> m_sources;
+    QSet<QString> m_picked;
+    std::optional<int> m_imported;
+    bool m_loading = false;
+    std::optional<QString> m_agent;
+    bool m_copied = false;
+};

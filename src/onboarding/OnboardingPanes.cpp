@@ -1,0 +1,702 @@
+#include "onboarding/OnboardingPanes.h"
+
+#include "base/KeyGlyphs.h"
+#include "capture/CaptureController.h"
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/SetupPalette.h"
+#include "design/motion/Dip.h"
+#include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingModel.h"
+#include "onboarding/SetupButton.h"
+#include "onboarding/SetupText.h"
+#include "settings/ShortcutRecorder.h"
+#include "store/Notice.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace OnboardingPanes {
+
+namespace {
+
+using namespace SetupText;
+using State = BrowserAccess::State;
+
+// Between the rows of the white lists.
+const QColor kRowLine(238, 237, 230);
+const QColor kChipGrey(236, 235, 228);
+const QColor kTickGrey(207, 206, 198);
+const QColor kBarText(220, 220, 212);
+
+// The browser step's footnote when a browser refused. No browser permission exists on this desktop, so the
+// refusal cannot happen here; the sentence names where this desktop would switch it on.
+const QString kAccessOff =
+    QStringLiteral("Turned off? Switch on assistive technologies in your desktop's accessibility settings.");
+
+QVBoxLayout* column(QWidget* pane)
+{
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// A white card with a 1-point line inside its rounded edge, holding rows.
+void paintCard(QPainter& painter, const QRectF& box)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(box, 14, 14);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(OB::color(OB::line), 1));
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 13.5, 13.5);
+}
+
+// A list that may outgrow the pane (a desktop with many browsers) scrolls instead of running under the
+// footer; while it fits, it is exactly as tall as its rows.
+class ListScroll final : public QScrollArea
+{
+public:
+    ListScroll(QWidget* list, QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+        viewport()->setAutoFillBackground(false);
+        setWidget(list);
+        fit();
+    }
+    // Follows the list's height after its rows changed.
+    void fit()
+    {
+        widget()->adjustSize();
+        setMaximumHeight(widget()->sizeHint().height());
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+// Each pane rebuilds its changing parts when the walk changes.
+class Pane : public QWidget
+{
+public:
+    Pane(const Context& context, QWidget* parent) : QWidget(parent), m_context(context)
+    {
+        QObject::connect(&context.model, &OnboardingModel::changed, this, [this] { refresh(); });
+        QObject::connect(&context.capture, &CaptureController::shortcutChanged, this, [this] { refresh(); });
+        QObject::connect(&context.recorder, &ShortcutRecorder::recordingChanged, this, [this] { refresh(); });
+    }
+    virtual void refresh() {}
+
+protected:
+    const Context m_context;
+};
+
+class WelcomePane final : public Pane
+{
+public:
+    WelcomePane(const Context& context, QWidget* parent) : Pane(context, parent)
+    {
+        QVBoxLayout* layout = column(this);
+        layout->addWidget(heading(QStringLiteral("Save any webpage with one "), QStringLiteral("shortcut."), 38, this));
+        layout->addSpacing(14);
+        layout->addWidget(lede(QStringLiteral("Brambin saves the tab you're on from any browser and files it into "
+                                              "folders for you. Setup takes about a minute."),
+                               this));
+        layout->addSpacing(20);
+        const QStringList titles{QStringLiteral("Your shortcut."), QStringLiteral("Browser access."),
+                                 QStringLiteral("Your old bookmarks.")};
+        const QStringList details{QStringLiteral("Try it right away."),
+                                  QStringLiteral("So Brambin can read the tab you're on."),
+                                  QStringLiteral("Bring them in, sorted. Optional.")};
+        for (int i = 0; i < titles.size(); ++i) {
+            if (i > 0)
+                layout->addSpacing(12);
+            layout->addWidget(point(i + 1, titles[i], details[i], this));
+        }
+        layout->addStretch();
+    }
+};
+
+class ShortcutPane final : public Pane
+{
+public:
+    ShortcutPane(const Context& context, QWidget* parent) : Pane(context, parent)
+    {
+        m_layout = column(this);
+        m_status = new StatusBox(this);
+        m_status->setObjectName(QStringLiteral("status"));
+        m_recorderButton = new SetupButton(QString(), {}, this);
+        m_recorderButton->setObjectName(QStringLiteral("recorder"));
+        m_recorderButton->setDip(context.motion, context.clock);
+        m_hint = label(QString(), 12.5, QFont::Normal, OB::mute, this);
+        QObject::connect(m_recorderButton, &QAbstractButton::clicked, this, [this] { toggleRecording(); });
+        refresh();
+    }
+
+    void refresh() override
+    {
+        const QString symbols = m_context.capture.shortcutSymbols();
+        if (symbols != m_symbols) {
+            m_symbols = symbols;
+            // The heading and lede carry the shortcut: made again for a new one.
+            delete m_heading;
+            delete m_lede;
+            while (m_layout->count() > 0)
+                delete m_layout->takeAt(0);
+            m_heading = heading(QStringLiteral("Your shortcut is "), symbols + QLatin1Char('.'), 30, this);
+            m_lede = lede(shortcutLede(symbols), this);
+            m_layout->addWidget(m_heading);
+            m_layout->addSpacing(14);
+            m_layout->addWidget(m_lede);
+            m_layout->addSpacing(22);
+            m_layout->addWidget(m_status);
+            m_layout->addSpacing(16);
+            auto* row = new QHBoxLayout;
+            row->setSpacing(10);
+            row->addWidget(m_recorderButton, 0, Qt::AlignVCenter);
+            row->addWidget(m_hint, 0, Qt::AlignVCenter);
+            row->addStretch();
+            m_layout->addLayout(row);
+            m_layout->addStretch();
+        }
+        m_status->set(m_context.onboarding.shortcutTried(), QStringLiteral("It works. Brambin is ready to pluck."),
+                      QStringLiteral("Waiting for you to press ") + symbols + QStringLiteral("…"));
+        const bool recording = m_context.recorder.recording();
+        m_recorderButton->setText(recording ? QStringLiteral("Press your new keys…")
+                                            : QStringLiteral("Change shortcut"));
+        m_recorderButton->setStyle({.fontSize = 13,
+                                    .height = 34,
+                                    .padding = 14,
+                                    .radius = 9,
+                                    .fill = recording ? OB::lime : ColorPair::fixed(0xFFFFFF),
+                                    .border = OB::line});
+        m_hint->setText(recording ? QStringLiteral("Esc to cancel")
+                                  : QStringLiteral("Or later in Settings › General."));
+    }
+
+private:
+    void toggleRecording()
+    {
+        ShortcutRecorder& recorder = m_context.recorder;
+        if (recorder.recording()) {
+            recorder.stop(true);
+            return;
+        }
+        Onboarding& onboarding = m_context.onboarding;
+        Notice& notice = m_context.notice;
+        recorder.start([&onboarding, &notice](bool taken) {
+            // A new shortcut must be tried again before setup goes on.
+            if (taken)
+                onboarding.setShortcutTried(false);
+            else
+                notice.show(QStringLiteral("warning-circle-duotone"),
+                            QStringLiteral("That shortcut is taken. Try another."), {});
+        });
+    }
+
+    QVBoxLayout* m_layout;
+    QString m_symbols;
+    QLabel* m_heading = nullptr;
+    QLabel* m_lede = nullptr;
+    StatusBox* m_status;
+    SetupButton* m_recorderButton;
+    QLabel* m_hint;
+};
+
+// A chip of an access state: 12-point semibold text on a capsule.
+struct Chip
+{
+    QString text;
+    QColor ink;
+    QColor fill;
+};
+
+Chip chipOf(State state)
+{
+    switch (state) {
+    case State::Allowed:
+        return {QStringLiteral("Allowed"), OB::color(OB::olive), OB::color(OB::lime.withOpacity(0.4f))};
+    case State::Ask:
+        return {QStringLiteral("Not asked yet"), OB::color(OB::mute), kChipGrey};
+    case State::Denied:
+        return {QStringLiteral("Turned off"), OB::color(OB::mute), kChipGrey};
+    case State::NotRunning:
+        break;
+    }
+    return {QStringLiteral("Asks on first pluck"), OB::color(OB::mute), kChipGrey};
+}
+
+// The installed browsers with their chips, on a white card: 48-point rows, 38 from five browsers on.
+class BrowserList final : public QWidget
+{
+public:
+    BrowserList(const Context& context, QWidget* parent) : QWidget(parent), m_context(context)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    double rowHeight() const { return m_context.model.browsers().size() < 5 ? 48 : 38; }
+    QSize sizeHint() const override { return {360, int(rowHeight() * double(m_context.model.browsers().size()))}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QList<BrowserAccess::Browser> browsers = m_context.model.browsers();
+        if (browsers.isEmpty())
+            return;
+        QPainter painter(this);
+        paintCard(painter, QRectF(rect()));
+        const double h = rowHeight();
+        for (int i = 0; i < browsers.size(); ++i) {
+            const QRectF row(0, i * h, width(), h);
+            if (i > 0) {
+                painter.setPen(QPen(kRowLine, 1));
+                painter.drawLine(QPointF(row.left() + 1, row.top() + 0.5), QPointF(row.right() - 1, row.top() + 0.5));
+            }
+            double x = 14;
+            const QIcon icon = m_context.appIcon ? m_context.appIcon(browsers[i].id) : QIcon();
+            if (!icon.isNull()) {
+                icon.paint(&painter, QRect(int(x), int(row.center().y() - 12), 24, 24));
+                x += 24 + 12;
+            }
+            const Chip chip = chipOf(m_context.model.stateOf(browsers[i].id));
+            const QFont chipFont = Fonts::rounded(12, QFont::DemiBold);
+            const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(chip.text) + 18;
+            const double chipHeight = QFontMetricsF(chipFont).height() + 8;
+            const QRectF chipBox(row.right() - 14 - chipWidth, row.center().y() - chipHeight / 2, chipWidth,
+                                 chipHeight);
+            painter.setFont(Fonts::rounded(14, QFont::DemiBold));
+            painter.setPen(OB::color(OB::ink));
+            const QRectF nameBox(x, row.top(), chipBox.left() - 12 - x, h);
+            painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(browsers[i].name, Qt::ElideRight, int(nameBox.width())));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(chip.fill);
+            painter.drawRoundedRect(chipBox, chipHeight / 2, chipHeight / 2);
+            painter.setFont(chipFont);
+            painter.setPen(chip.ink);
+            painter.drawText(chipBox, Qt::AlignCenter, chip.text);
+        }
+    }
+
+private:
+    const Context m_context;
+};
+
+class AccessPane final : public Pane
+{
+public:
+    AccessPane(const Context& context, QWidget* parent) : Pane(context, parent)
+    {
+        QVBoxLayout* layout = column(this);
+        layout->addWidget(heading(QStringLiteral("Let Brambin read "), QStringLiteral("the tab you're on."), 28, this));
+        layout->addSpacing(14);
+        layout->addWidget(lede(QStringLiteral("macOS asks once per browser. Brambin only reads the address and "
+                                              "title, when you pluck."),
+                               this));
+        layout->addSpacing(18);
+        m_list = new BrowserList(context, this);
+        m_scroll = new ListScroll(m_list, this);
+        layout->addWidget(m_scroll);
+        layout->addSpacing(10);
+        m_footnote = label(QString(), 12.5, QFont::Normal, OB::mute, this, true);
+        m_footnote->setObjectName(QStringLiteral("footnote"));
+        layout->addWidget(m_footnote);
+        layout->addStretch();
+        refresh();
+    }
+    void refresh() override
+    {
+        m_list->updateGeometry();
+        m_scroll->fit();
+        m_list->update();
+        m_footnote->setText(m_context.model.anyAccess(State::Denied)
+                                ? kAccessOff
+                                : QStringLiteral("Browsers that aren't open ask the first time you pluck from them."));
+    }
+
+private:
+    BrowserList* m_list;
+    ListScroll* m_scroll;
+    QLabel* m_footnote;
+};
+
+// The tick box of an import row: ink with a lime check when ticked, a grey outline otherwise.
+void paintTick(QPainter& painter, const QRectF& box, bool ticked)
+{
+    painter.setPen(Qt::NoPen);
+    if (ticked) {
+        painter.setBrush(OB::color(OB::ink));
+        painter.drawRoundedRect(box, 6, 6);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ticked ? OB::color(OB::ink) : kTickGrey, 1.5));
+    painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 5.25, 5.25);
+    if (ticked)
+        DuoIcon::shared().paint(painter, QRectF(box.center() - QPointF(5.5, 5.5), QSizeF(11, 11)),
+                                QStringLiteral("check-bold"), OB::color(OB::lime));
+}
+
+// One import source: the whole row ticks and unticks it.
+class SourceRow final : public QAbstractButton
+{
+public:
+    SourceRow(const Context& context, int index, QWidget* parent)
+        : QAbstractButton(parent), m_context(context), m_index(index)
+    {
+        setFixedHeight(48);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+        const BookmarkSource& source = m_context.model.sources().at(m_index);
+        setAccessibleName(source.name);
+        QObject::connect(this, &QAbstractButton::clicked, this,
+                         [this] { m_context.model.togglePick(m_context.model.sources().at(m_index).id); });
+    }
+    QSize sizeHint() const override { return {360, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const OnboardingModel& model = m_context.model;
+        if (m_index >= model.sources().size())
+            return;
+        const BookmarkSource& source = model.sources().at(m_index);
+        const bool ticked = model.picked().contains(source.id);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_index > 0) {
+            painter.setPen(QPen(kRowLine, 1));
+            painter.drawLine(QPointF(1, 0.5), QPointF(width() - 1, 0.5));
+        }
+        double x = 14;
+        paintTick(painter, QRectF(x, height() / 2.0 - 10, 20, 20), ticked);
+        x += 20 + 12;
+        const QIcon icon = m_context.appIcon ? m_context.appIcon(source.id) : QIcon();
+        if (!icon.isNull()) {
+            icon.paint(&painter, QRect(int(x), height() / 2 - 13, 26, 26));
+            x += 26 + 12;
+        }
+        const double textWidth = width() - x - 14;
+        const QFont nameFont = Fonts::rounded(14, QFont::DemiBold);
+        const QFont lineFont = Fonts::rounded(12, QFont::Normal);
+        const double nameHeight = QFontMetricsF(nameFont).height();
+        const double lineHeight = QFontMetricsF(lineFont).height();
+        const double top = (height() - nameHeight - 1 - lineHeight) / 2;
+        painter.setFont(nameFont);
+        painter.setPen(OB::color(OB::ink));
+        painter.drawText(QRectF(x, top, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(source.name, Qt::ElideRight, int(textWidth)));
+        painter.setFont(lineFont);
+        painter.setPen(OB::color(OB::mute));
+        const QString line = model.imported() && ticked ? QStringLiteral("Imported") : source.summary();
+        painter.drawText(QRectF(x, top + nameHeight + 1, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(line, Qt::ElideRight, int(textWidth)));
+    }
+
+private:
+    const Context m_context;
+    int m_index;
+};
+
+class SourceList final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintCard(painter, QRectF(rect()));
+    }
+};
+
+class ImportPane final : public Pane
+{
+public:
+    ImportPane(const Context& context, QWidget* parent) : Pane(context, parent)
+    {
+        m_layout = column(this);
+        m_layout->addWidget(heading(QStringLiteral("Bring your "), QStringLiteral("bookmarks."), 30, this));
+        m_layout->addSpacing(14);
+        m_layout->addWidget(
+            lede(QStringLiteral("Your folders come across as they are. Brambin skips duplicates."), this));
+        m_layout->addSpacing(18);
+        m_looking = label(QStringLiteral("Looking for browsers…"), 13, QFont::Normal, OB::mute, this);
+        m_layout->addWidget(m_looking);
+        m_list = new SourceList(this);
+        m_list->setObjectName(QStringLiteral("sources"));
+        m_rows = column(m_list);
+        m_scroll = new ListScroll(m_list, this);
+        m_layout->addWidget(m_scroll);
+        m_layout->addStretch();
+        refresh();
+    }
+    void refresh() override
+    {
+        const OnboardingModel& model = m_context.model;
+        m_looking->setVisible(model.sources().isEmpty());
+        m_scroll->setVisible(!model.sources().isEmpty());
+        if (m_rowCount != model.sources().size()) {
+            while (QLayoutItem* item = m_rows->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            m_rowCount = model.sources().size();
+            for (int i = 0; i < m_rowCount; ++i)
+                m_rows->addWidget(new SourceRow(m_context, i, m_list));
+            m_scroll->fit();
+        }
+        for (int i = 0; i < m_rows->count(); ++i) {
+            QWidget* row = m_rows->itemAt(i)->widget();
+            row->setEnabled(!model.imported() && !model.sources().at(i).bookmarks.isEmpty());
+            row->update();
+        }
+    }
+
+private:
+    QVBoxLayout* m_layout;
+    QLabel* m_looking;
+    SourceList* m_list;
+    ListScroll* m_scroll;
+    QVBoxLayout* m_rows;
+    qsizetype m_rowCount = 0;
+};
+
+// One agent: its logo (the duotone stand-in: no third-party marks ship here) over its name, on a white tile
+// whose border turns ink, with a check in the corner, while it is the chosen one.
+class AgentTile final : public QAbstractButton
+{
+public:
+    AgentTile(const Context& context, OnboardingModel::Agent agent, QWidget* parent)
+        : QAbstractButton(parent), m_context(context), m_agent(std::move(agent))
+    {
+        setAccessibleName(m_agent.name);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_dip = new Dip(this, context.motion, context.clock);
+        QObject::connect(this, &QAbstractButton::clicked, this, [this] { m_context.model.chooseAgent(m_agent.id); });
+    }
+    bool chosen() const { return m_context.model.agent() == m_agent.id; }
+    QSize sizeHint() const override
+    {
+        return {120, int(18 + 32 + 10 + QFontMetricsF(Fonts::rounded(13.5, QFont::DemiBold)).height() + 18)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(m_dip->transform(rect()), true);
+        const QRectF box = QRectF(rect());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(box, 16, 16);
+        const double border = chosen() ? 2 : 1;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(OB::color(chosen() ? OB::ink : OB::line), border));
+        painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), 16 - border / 2,
+                                16 - border / 2);
+        // The stand-in logo is drawn at 30 in the logo's 32-point place.
+        DuoIcon::shared().paint(painter, QRectF(box.center().x() - 15, 18 + 1, 30, 30), m_agent.icon,
+                                OB::color(OB::ink));
+        painter.setFont(Fonts::rounded(13.5, QFont::DemiBold));
+        painter.setPen(OB::color(OB::ink));
+        painter.drawText(QRectF(0, 18 + 32 + 10, width(), height() - 18 - 32 - 10 - 18),
+                         Qt::AlignHCenter | Qt::AlignTop, m_agent.name);
+        if (chosen())
+            DuoIcon::shared().paint(painter, QRectF(box.right() - 8 - 18, 8, 18, 18),
+                                    QStringLiteral("check-circle-duotone"), OB::color(OB::olive));
+    }
+
+private:
+    const Context m_context;
+    OnboardingModel::Agent m_agent;
+    Dip* m_dip;
+};
+
+// The dark set-up bar: the chosen agent's set-up text on one line, and the copy button.
+class SetupBar final : public QWidget
+{
+public:
+    SetupBar(const Context& context, QWidget* parent) : QWidget(parent), m_context(context)
+    {
+        setFixedHeight(48);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 6, 6, 6);
+        row->setSpacing(10);
+        row->addStretch();
+        m_copy = new SetupButton(QString(),
+                                 {.fontSize = 13,
+                                  .height = 36,
+                                  .padding = 14,
+                                  .radius = 9,
+                                  .fill = OB::lime,
+                                  // dimmed with the bar it sits on
+                                  .disabledOpacity = 0.35},
+                                 this);
+        m_copy->setObjectName(QStringLiteral("copy"));
+        m_copy->setDip(context.motion, context.clock);
+        row->addWidget(m_copy);
+        QObject::connect(m_copy, &QAbstractButton::clicked, this, [this] { m_context.model.copySetup(); });
+    }
+    SetupButton* copyButton() const { return m_copy; }
+    void refresh()
+    {
+        const bool chosen = m_context.model.agent().has_value();
+        m_copy->setText(m_context.model.copied() ? QStringLiteral("Copied") : QStringLiteral("Copy setup"));
+        m_copy->updateGeometry();
+        setEnabled(chosen);
+        update();
+    }
+    QString shownText() const { return m_context.model.setupLine(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            painter.setOpacity(0.35);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(OB::color(OB::ink));
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        Fonts::setSize(font, 11.5);
+        painter.setFont(font);
+        painter.setPen(kBarText);
+        const QRectF textBox(14, 0, m_copy->geometry().left() - 4 - 14, height());
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(shownText(), Qt::ElideRight, int(textBox.width())));
+    }
+
+private:
+    const Context m_context;
+    SetupButton* m_copy;
+};
+
+class AgentPane final : public Pane
+{
+public:
+    AgentPane(const Context& context, QWidget* parent) : Pane(context, parent)
+    {
+        QVBoxLayout* layout = column(this);
+        layout->addWidget(heading(QStringLiteral("Connect your "), QStringLiteral("AI agent."), 30, this));
+        layout->addSpacing(14);
+        layout->addWidget(lede(QStringLiteral("Pick one. It can search and save your links."), this));
+        layout->addSpacing(22);
+        auto* tiles = new QHBoxLayout;
+        tiles->setSpacing(10);
+        for (const OnboardingModel::Agent& agent : OnboardingModel::agents()) {
+            auto* tile = new AgentTile(context, agent, this);
+            tile->setObjectName(agent.id);
+            tiles->addWidget(tile, 1);
+        }
+        layout->addLayout(tiles);
+        layout->addSpacing(14);
+        m_bar = new SetupBar(context, this);
+        m_bar->setObjectName(QStringLiteral("setupBar"));
+        layout->addWidget(m_bar);
+        layout->addSpacing(12);
+        auto* note = new QLabel(this);
+        note->setTextFormat(Qt::RichText);
+        note->setWordWrap(true);
+        note->setFont(Fonts::rounded(12.5, QFont::Normal));
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::WindowText, OB::color(OB::mute));
+        note->setPalette(palette);
+        note->setText(QStringLiteral("Also works with <b>Claude Desktop</b>, <b>Gemini CLI</b>, <b>Antigravity</b> "
+                                     "and more. Set them up any time in Settings › AI &amp; MCP."));
+        layout->addWidget(note);
+        layout->addStretch();
+        refresh();
+    }
+    void refresh() override
+    {
+        m_bar->refresh();
+        for (AgentTile* tile : findChildren<AgentTile*>())
+            tile->update();
+    }
+
+private:
+    SetupBar* m_bar;
+};
+
+class DonePane final : public Pane
+{
+public:
+    DonePane(const Context& context, QWidget* parent) : Pane(context, parent)
+    {
+        m_layout = column(this);
+        refresh();
+    }
+    void refresh() override
+    {
+        // Every line follows its value live; the pane is small, so it is laid out afresh.
+        while (QLayoutItem* item = m_layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        const QString symbols = m_context.capture.shortcutSymbols();
+        m_layout->addWidget(heading(QStringLiteral("You're "), QStringLiteral("all set."), 38, this));
+        m_layout->addSpacing(14);
+        m_layout->addWidget(lede(QStringLiteral("Press ") + symbols +
+                                     QStringLiteral(" in any browser to pluck a tab. Brambin sorts it into a folder "
+                                                    "for you, and lives in the menu bar."),
+                                 this));
+        m_layout->addSpacing(20);
+        const QList<OnboardingModel::SummaryLine> lines = m_context.model.summary();
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                m_layout->addSpacing(12);
+            m_layout->addWidget(summaryLine(lines[i].title, lines[i].value, this));
+        }
+        m_layout->addStretch();
+    }
+
+private:
+    QVBoxLayout* m_layout;
+};
+
+} // namespace
+
+QString shortcutLede(const QString& symbols)
+{
+    if (symbols == KeyGlyphs::shortcut(0x100, QStringLiteral("D")))
+        return KeyGlyphs::shownText(QStringLiteral(
+            "Press it in any browser and the tab is saved to Brambin instead of the browser's bookmarks. Finder and "
+            "other apps keep their own ⌘D. Try it now."));
+    return QStringLiteral("Press it in any browser and the tab you're on is saved. It only works in browsers, so "
+                          "other apps keep their own ") +
+           symbols + QStringLiteral(". Try it now.");
+}
+
+QWidget* make(int step, const Context& context, QWidget* parent)
+{
+    switch (step) {
+    case OnboardingModel::Welcome:
+        return new WelcomePane(context, parent);
+    case OnboardingModel::Shortcut:
+        return new ShortcutPane(context, parent);
+    case OnboardingModel::Access:
+        return new AccessPane(context, parent);
+    case OnboardingModel::Import:
+        return new ImportPane(context, parent);
+    case OnboardingModel::Agents:
+        return new AgentPane(context, parent);
+    default:
+        return new DonePane(context, parent);
+    }
+}
+
+} // namespace OnboardingPanes

@@ -1,0 +1,311 @@
+#include "onboarding/OnboardingStage.h"
+
+#include "capture/CaptureController.h"
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/SetupPalette.h"
+#include "design/motion/Shadow.h"
+#include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingModel.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+// Colours of the pictures only.
+const QColor kCaption(0x8D8D86);
+const QColor kCapText(0xEEEEEE);
+const QColor kDarkFill(0x2A2B2C);
+const QColor kLightText(0xEDEDE6);
+const QColor kQuoteText(0xF2F2EC);
+
+QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
+{
+    return Fonts::rounded(size, weight);
+}
+
+QFont monospaced(double size, QFont::Weight weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setWeight(weight);
+    Fonts::setSize(font, size);
+    return font;
+}
+
+QPainterPath rounded(const QRectF& box, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    return path;
+}
+
+// A caption centred under the picture; a desktop font wider than the stage allows wraps it.
+void caption(QPainter& painter, const QString& text, double top, double width)
+{
+    constexpr double kMargin = 20;
+    painter.setFont(systemFont(12.5));
+    painter.setPen(kCaption);
+    painter.drawText(QRectF(kMargin, top, width - 2 * kMargin, 100), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     text);
+}
+
+} // namespace
+
+OnboardingStage::OnboardingStage(OnboardingModel& model, Onboarding& onboarding, CaptureController& capture,
+                                 std::function<QIcon(const QString&)> appIcon, QWidget* parent)
+    : QWidget(parent), m_model(model), m_onboarding(onboarding), m_capture(capture), m_appIcon(std::move(appIcon))
+{
+    setFixedWidth(kWidth);
+    connect(&m_model, &OnboardingModel::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_capture, &CaptureController::shortcutChanged, this, qOverload<>(&QWidget::update));
+    m_from = m_model.step();
+}
+
+void OnboardingStage::setTransition(int from, double progress)
+{
+    m_from = from;
+    m_progress = progress;
+    update();
+}
+
+void OnboardingStage::paintMark(QPainter& painter, const QRectF& box)
+{
+    const double radius = box.width() * 0.225;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(OB::color(OB::lime));
+    painter.drawRoundedRect(box, radius, radius);
+    const double inset = box.width() * 0.2;
+    DuoIcon::shared().paint(painter, box.adjusted(inset, inset, -inset, -inset),
+                            QStringLiteral("hand-grabbing-duotone"), OB::color(OB::ink));
+}
+
+void OnboardingStage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), OB::color(OB::ink));
+    QRadialGradient glow(QPointF(width() / 2.0, height()), 320);
+    QColor lime = OB::color(OB::lime);
+    lime.setAlphaF(0.28f);
+    glow.setColorAt(0, lime);
+    lime.setAlphaF(0);
+    glow.setColorAt(1, lime);
+    painter.fillRect(rect(), glow);
+
+    const int step = m_model.step();
+    if (m_progress < 1 && m_from != step) {
+        painter.save();
+        painter.setOpacity(1 - m_progress);
+        paintPicture(painter, m_from);
+        painter.restore();
+        painter.setOpacity(m_progress);
+    }
+    paintPicture(painter, step);
+}
+
+void OnboardingStage::paintPicture(QPainter& painter, int step)
+{
+    const QPointF centre = QRectF(rect()).center();
+    switch (step) {
+    case OnboardingModel::Welcome:
+    case OnboardingModel::Done: {
+        const bool welcome = step == OnboardingModel::Welcome;
+        const double side = welcome ? 170 : 120;
+        const QRectF box(centre - QPointF(side / 2, side / 2), QSizeF(side, side));
+        Shadow::paint(painter, rounded(box, side * 0.225),
+                      {QColor(0, 0, 0, welcome ? 140 : 153), welcome ? 30.0 : 24.0, {0, welcome ? 24.0 : 20.0}});
+        paintMark(painter, box);
+        return;
+    }
+    case OnboardingModel::Shortcut:
+        paintKeys(painter);
+        return;
+    case OnboardingModel::Access:
+        paintBrowsers(painter);
+        return;
+    case OnboardingModel::Import:
+        paintFolders(painter);
+        return;
+    default:
+        paintAgent(painter);
+        return;
+    }
+}
+
+void OnboardingStage::paintKeys(QPainter& painter)
+{
+    const QStringList keys = m_capture.shortcutKeys();
+    const bool tried = m_onboarding.shortcutTried();
+    const QFont font = monospaced(26, QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    QList<double> widths;
+    double total = 0;
+    for (const QString& key : keys) {
+        widths << std::max(62.0, metrics.horizontalAdvance(key) + 12);
+        total += widths.last();
+    }
+    total += 8 * (keys.size() - 1);
+    constexpr double kCapHeight = 58;
+    const double captionHeight = QFontMetricsF(systemFont(12.5)).height();
+    const double top = (height() - kCapHeight - 14 - captionHeight) / 2;
+    // This desktop names its modifiers with words, so a shortcut of several can outgrow the stage: the row
+    // then shrinks about its centre to fit.
+    constexpr double kRoom = kWidth - 2 * 20;
+    painter.save();
+    if (total > kRoom) {
+        const QPointF centre(width() / 2.0, top + kCapHeight / 2);
+        painter.translate(centre);
+        painter.scale(kRoom / total, kRoom / total);
+        painter.translate(-centre);
+    }
+    double x = (width() - total) / 2;
+    painter.setFont(font);
+    for (int i = 0; i < keys.size(); ++i) {
+        const QRectF cap(x, top, widths[i], kCapHeight);
+        const QPainterPath shape = rounded(cap, 13);
+        QColor shadow = tried ? OB::color(OB::lime) : QColor(Qt::black);
+        shadow.setAlphaF(0.6f);
+        Shadow::paint(painter, shape, {shadow, 14, {0, 6}});
+        painter.fillPath(shape, tried ? OB::color(OB::lime) : kDarkFill);
+        painter.setPen(tried ? OB::color(OB::ink) : kCapText);
+        painter.drawText(cap, Qt::AlignCenter, keys[i]);
+        x += widths[i] + 8;
+    }
+    painter.restore();
+    caption(painter, QStringLiteral("Watch the top of your screen"), top + kCapHeight + 14, width());
+}
+
+void OnboardingStage::paintBrowsers(QPainter& painter)
+{
+    QList<QIcon> icons;
+    for (const BrowserAccess::Browser& browser : m_model.browsers()) {
+        if (icons.size() == 3)
+            break;
+        const QIcon icon = m_appIcon ? m_appIcon(browser.id) : QIcon();
+        if (!icon.isNull())
+            icons << icon;
+    }
+    const QFont arrowFont = systemFont(18);
+    const double arrowWidth = QFontMetricsF(arrowFont).horizontalAdvance(QStringLiteral("→"));
+    const double rowWidth = 52 + 10 + arrowWidth + icons.size() * (10 + 44);
+    const double captionHeight = QFontMetricsF(systemFont(12.5)).height();
+    const double top = (height() - 52 - 10 - captionHeight) / 2;
+    double x = (width() - rowWidth) / 2;
+    paintMark(painter, QRectF(x, top, 52, 52));
+    x += 52 + 10;
+    painter.setFont(arrowFont);
+    painter.setPen(kCaption);
+    painter.drawText(QRectF(x, top, arrowWidth, 52), Qt::AlignCenter, QStringLiteral("→"));
+    x += arrowWidth;
+    for (const QIcon& icon : std::as_const(icons)) {
+        x += 10;
+        icon.paint(&painter, QRect(int(x), int(top + 4), 44, 44));
+        x += 44;
+    }
+    caption(painter, QStringLiteral("Reads the address and title, only when you pluck"), top + 52 + 10, width());
+}
+
+void OnboardingStage::paintFolders(QPainter& painter)
+{
+    const QList<QPair<QString, int>> folders = m_model.topFolders();
+    const QFont header = monospaced(10.5, QFont::DemiBold);
+    const QFont nameFont = systemFont(13.5);
+    const QFont countFont = systemFont(12);
+    const double headerHeight = QFontMetricsF(header).height();
+    const double rowHeight = std::max(17.0, QFontMetricsF(nameFont).height()) + 16;
+    const double emptyHeight = QFontMetricsF(systemFont(13)).height() + 16;
+    const double inner =
+        headerHeight + 6 + (folders.isEmpty() ? emptyHeight : folders.size() * rowHeight + (folders.size() - 1) * 6);
+    const QRectF card((width() - 270) / 2.0, (height() - inner - 24) / 2, 270, inner + 24);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(OB::color(OB::ink2));
+    painter.drawRoundedRect(card, 14, 14);
+
+    const QRectF content = card.adjusted(12, 12, -12, -12);
+    painter.setFont(header);
+    painter.setPen(kCaption);
+    painter.drawText(QRectF(content.left(), content.top(), content.width(), headerHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("FOLDERS"));
+    painter.setPen(OB::color(OB::lime));
+    painter.drawText(QRectF(content.left(), content.top(), content.width(), headerHeight),
+                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 links").arg(m_model.imported().value_or(0)));
+    double y = content.top() + headerHeight + 6;
+    if (folders.isEmpty()) {
+        painter.setFont(systemFont(13));
+        painter.setPen(kCaption);
+        painter.drawText(QRectF(content.left() + 8, y, content.width() - 16, emptyHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Your folders appear here"));
+        return;
+    }
+    const Look look(this);
+    for (const auto& [name, count] : folders) {
+        const QRectF row(content.left() + 8, y, content.width() - 16, rowHeight - 16);
+        const QRectF line(row.left(), y + 8, row.width(), rowHeight - 16);
+        DuoIcon::shared().paint(painter, QRectF(line.left(), line.center().y() - 8.5, 17, 17),
+                                QStringLiteral("folder-simple-duotone"), look.folder(name));
+        painter.setFont(countFont);
+        const QString number = QString::number(count);
+        const double countWidth = QFontMetricsF(countFont).horizontalAdvance(number);
+        painter.setPen(kCaption);
+        painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, number);
+        painter.setFont(nameFont);
+        painter.setPen(kLightText);
+        const QRectF nameBox(line.left() + 17 + 10, line.top(), line.width() - 17 - 10 - countWidth - 10,
+                             line.height());
+        painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(name, Qt::ElideRight, int(nameBox.width())));
+        y += rowHeight + 6;
+    }
+}
+
+void OnboardingStage::paintAgent(QPainter& painter)
+{
+    const bool on = m_model.agent().has_value();
+    const QFont titleFont = systemFont(12.5, QFont::DemiBold);
+    const QFont quoteFont = systemFont(12.5);
+    const QFont captionFont = systemFont(11.5);
+    constexpr double kCard = 270;
+    constexpr double kInner = kCard - 2 * 16;
+    const QString quote = QStringLiteral("“Find that Santorini page I saved”");
+    const QString note = on ? QStringLiteral("Your agent can search and save your links")
+                            : QStringLiteral("Pick an agent to connect it");
+    // The desktop's font may be wider than the one these were measured in: the texts wrap rather than cut.
+    const auto wrapped = [](const QFont& font, double width, const QString& text) {
+        return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap, text);
+    };
+    const double titleHeight = std::max(18.0, QFontMetricsF(titleFont).height());
+    const QRectF quoteText = wrapped(quoteFont, kInner - 20, quote);
+    const double bubbleHeight = quoteText.height() + 14;
+    const double captionHeight = wrapped(captionFont, kInner, note).height();
+    const double inner = titleHeight + 8 + bubbleHeight + 8 + captionHeight;
+    const QRectF card((width() - kCard) / 2.0, (height() - inner - 32) / 2, kCard, inner + 32);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(OB::color(OB::ink2));
+    painter.drawRoundedRect(card, 14, 14);
+    const QRectF content = card.adjusted(16, 16, -16, -16);
+
+    DuoIcon::shared().paint(painter, QRectF(content.left(), content.top() + (titleHeight - 18) / 2, 18, 18),
+                            QStringLiteral("plug-duotone"), on ? OB::color(OB::lime) : kCaption);
+    painter.setFont(titleFont);
+    painter.setPen(kLightText);
+    painter.drawText(QRectF(content.left() + 18 + 8, content.top(), content.width(), titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     on ? QStringLiteral("MCP server on") : QStringLiteral("MCP server off"));
+
+    const QRectF bubble(content.left(), content.top() + titleHeight + 8, quoteText.width() + 20, bubbleHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kDarkFill);
+    painter.drawRoundedRect(bubble, 10, 10);
+    painter.setFont(quoteFont);
+    painter.setPen(kQuoteText);
+    painter.drawText(bubble.adjusted(10, 7, -10, -7), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, quote);
+
+    painter.setFont(captionFont);
+    painter.setPen(kCaption);
+    painter.drawText(QRectF(content.left(), bubble.bottom() + 8, content.width(), captionHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note);
+}

@@ -1,0 +1,197 @@
+#include "onboarding/SetupText.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/SetupPalette.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace SetupText {
+
+namespace {
+
+QString hex(ColorPair color)
+{
+    return OB::color(color).name(QColor::HexRgb);
+}
+
+void paint(QLabel* label, ColorPair color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, OB::color(color));
+    palette.setColor(QPalette::Text, OB::color(color));
+    label->setPalette(palette);
+}
+
+// The ink badge of a point or a summary line; draws a number or the check glyph.
+class Badge : public QWidget
+{
+public:
+    Badge(int number, QWidget* parent) : QWidget(parent), m_number(number) { setFixedSize(24, 24); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(OB::color(OB::ink));
+        painter.drawRoundedRect(QRectF(rect()), 7, 7);
+        if (m_number > 0) {
+            QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            font.setWeight(QFont::DemiBold);
+            Fonts::setSize(font, 11.5);
+            painter.setFont(font);
+            painter.setPen(OB::color(OB::lime));
+            painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+        } else {
+            DuoIcon::shared().paint(painter, QRectF(6, 6, 12, 12), QStringLiteral("check-bold"), OB::color(OB::lime));
+        }
+    }
+
+private:
+    int m_number; // 0: the check glyph
+};
+
+QWidget* badgeRow(int number, const QString& rich, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new Badge(number, row), 0, Qt::AlignTop);
+    auto* text = new QLabel(rich, row);
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    text->setFont(Fonts::rounded(14, QFont::Normal));
+    paint(text, OB::body);
+    layout->addWidget(text, 1, Qt::AlignTop);
+    return row;
+}
+
+} // namespace
+
+QLabel* label(const QString& text, double size, QFont::Weight weight, ColorPair color, QWidget* parent, bool wraps)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Fonts::rounded(size, weight));
+    label->setWordWrap(wraps);
+    paint(label, color);
+    return label;
+}
+
+QLabel* heading(const QString& first, const QString& second, double size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(
+        first.toHtmlEscaped() +
+        QStringLiteral("<span style=\"background-color:%1\">%2</span>").arg(hex(OB::lime), second.toHtmlEscaped()));
+    label->setFont(OB::display(size));
+    label->setWordWrap(true);
+    paint(label, OB::ink);
+    return label;
+}
+
+QLabel* lede(const QString& text, QWidget* parent)
+{
+    QLabel* lede = label(QString(), 15, QFont::Normal, OB::body, parent, true);
+    // Three points between lines beyond the font's own spacing.
+    const int lineHeight = int(std::round(QFontMetricsF(lede->font()).lineSpacing() + 3));
+    lede->setTextFormat(Qt::RichText);
+    lede->setText(
+        QStringLiteral("<p style=\"line-height:%1px; margin:0\">%2</p>").arg(lineHeight).arg(text.toHtmlEscaped()));
+    lede->setMaximumWidth(400);
+    return lede;
+}
+
+QString titled(const QString& title, const QString& rest)
+{
+    return QStringLiteral("<span style=\"color:%1; font-weight:600\">%2</span>%3")
+        .arg(hex(OB::ink), title.toHtmlEscaped(), rest.toHtmlEscaped());
+}
+
+QWidget* point(int number, const QString& title, const QString& detail, QWidget* parent)
+{
+    return badgeRow(number, titled(title + QLatin1Char(' '), detail), parent);
+}
+
+QWidget* summaryLine(const QString& title, const QString& value, QWidget* parent)
+{
+    return badgeRow(0, titled(title, QStringLiteral(", ") + value), parent);
+}
+
+namespace {
+constexpr double kStatusPadding = 14;
+constexpr double kDot = 9;
+constexpr double kStatusMinimum = 44;
+} // namespace
+
+StatusBox::StatusBox(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QFont StatusBox::textFont() const
+{
+    return Fonts::rounded(13.5, m_done ? QFont::DemiBold : QFont::Normal);
+}
+
+QRectF StatusBox::textBox(double width, double height) const
+{
+    const double left = kStatusPadding + kDot + 10;
+    return {left, 0, width - left - kStatusPadding, height};
+}
+
+int StatusBox::heightForWidth(int width) const
+{
+    const QRectF box = textBox(width, kStatusMinimum);
+    const QRectF needed =
+        QFontMetricsF(textFont()).boundingRect(QRectF(0, 0, box.width(), 10'000), Qt::TextWordWrap, m_text);
+    return int(std::ceil(std::max(kStatusMinimum, needed.height() + 2 * 12)));
+}
+
+void StatusBox::set(bool done, const QString& doneText, const QString& waitingText)
+{
+    m_done = done;
+    m_text = done ? doneText : waitingText;
+    setAccessibleName(m_text);
+    updateGeometry();
+    update();
+}
+
+QSize StatusBox::sizeHint() const
+{
+    return {300, int(kStatusMinimum)};
+}
+
+void StatusBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    const double border = m_done ? 1.5 : 1;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_done ? OB::color(OB::lime.withOpacity(0.28f)) : QColor(Qt::white));
+    painter.drawRoundedRect(box, 12, 12);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(m_done ? OB::color(OB::olive.withOpacity(0.45f)) : OB::color(OB::line), border));
+    const double inset = border / 2;
+    painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), 12 - inset, 12 - inset);
+
+    const double y = box.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_done ? OB::color(OB::olive) : QColor(207, 206, 198));
+    painter.drawEllipse(QPointF(kStatusPadding + kDot / 2, y), kDot / 2, kDot / 2);
+    painter.setFont(textFont());
+    painter.setPen(OB::color(m_done ? OB::ink : OB::body));
+    painter.drawText(textBox(box.width(), box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
+}
+
+} // namespace SetupText

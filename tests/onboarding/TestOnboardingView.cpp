@@ -1,0 +1,181 @@
+#include "SetupFixture.h"
+#include "motion/Motion.h"
+#include "onboarding/OnboardingView.h"
+#include "onboarding/SetupButton.h"
+#include "onboarding/SetupText.h"
+#include "settings/ShortcutRecorder.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The setup window over a setup fixture, motion off unless a test says otherwise.
+struct ViewFixture : SetupFixture
+{
+    Motion motion{h.defaults};
+    std::unique_ptr<OnboardingView> view;
+
+    explicit ViewFixture(int step = OnboardingModel::Welcome)
+    {
+        h.defaults.setValue(QStringLiteral("animations"), false);
+        view = std::make_unique<OnboardingView>(OnboardingView::Services{.model = modelServices(),
+                                                                         .capture = *h.capture,
+                                                                         .notice = h.notice,
+                                                                         .motion = motion,
+                                                                         .clock = h.clock},
+                                                step);
+        view->show();
+    }
+    ~ViewFixture() { view.reset(); }
+
+    template <class T = QAbstractButton> T* find(const QString& name) const
+    {
+        return view->pane()->findChild<T*>(name);
+    }
+    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestOnboardingView : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The footer walks the steps: Back and Skip where they belong, the primary disabled on the shortcut step
+    // until a test press, Return pressing it, and with reduced motion each new pane in place at once.
+    void footerWalksTheSteps()
+    {
+        ViewFixture f;
+        QCOMPARE(f.view->size(), QSize(820, 540));
+        QVERIFY(!f.view->backButton()->isVisible());
+        QVERIFY(!f.view->skipButton()->isVisible());
+        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Get started"));
+        QTest::keyClick(f.view.get(), Qt::Key_Return);
+        QCOMPARE(f.view->headerLabel(), QStringLiteral("STEP 1 · SHORTCUT"));
+        QCOMPARE(f.view->pane()->geometry().topLeft(), QPoint(0, 0));
+        QVERIFY(!f.view->pane()->graphicsEffect());
+        QVERIFY(f.view->backButton()->isVisible());
+        QVERIFY(!f.view->primaryButton()->isEnabled());
+        QTest::keyClick(f.view.get(), Qt::Key_Return);
+        QCOMPARE(f.view->model().step(), int(OnboardingModel::Shortcut));
+
+        f.h.hotKey.press();
+        QVERIFY(f.view->primaryButton()->isEnabled());
+        QCOMPARE(f.find<SetupText::StatusBox>(QStringLiteral("status"))->text(),
+                 QStringLiteral("It works. Brambin is ready to pluck."));
+        f.click(f.view->primaryButton());
+        f.click(f.view->primaryButton());
+        QCOMPARE(f.view->model().step(), int(OnboardingModel::Import));
+        QVERIFY(f.view->skipButton()->isVisible());
+        f.click(f.view->skipButton());
+        f.click(f.view->backButton());
+        QCOMPARE(f.view->model().step(), int(OnboardingModel::Import));
+    }
+
+    // With motion on, a new pane starts 16 points to the right, see-through, and settles in 0.45 s.
+    void stepChangeSlidesIn()
+    {
+        ViewFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), true);
+        f.click(f.view->primaryButton());
+        QCOMPARE(f.view->pane()->x(), 16);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(f.view->pane()->graphicsEffect());
+        QVERIFY(effect && effect->opacity() < 0.1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.view->pane()->x(), 0, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.view->pane()->graphicsEffect(), 2000);
+    }
+
+    // A window reopened on the shortcut step listens again, so a test press saves no real link; closing it
+    // lets the shortcut go.
+    void reopenedOnTheShortcutStepListens()
+    {
+        ViewFixture f(OnboardingModel::Shortcut);
+        QVERIFY(f.onboarding->listeningForShortcut());
+        f.view->close();
+        QVERIFY(!f.onboarding->listeningForShortcut());
+        QVERIFY(!f.h.hotKey.isRegistered());
+        f.view->show();
+        QVERIFY(f.h.hotKey.isRegistered());
+        f.h.hotKey.press();
+        QVERIFY(f.onboarding->shortcutTried());
+        QVERIFY(f.h.store->links().isEmpty());
+    }
+
+    // Where the desktop has no global shortcuts, the shortcut pressed inside the window is the test press;
+    // where it has them, a press inside the window is left alone (the grab takes real ones first).
+    void pressInsideTheWindow_data()
+    {
+        QTest::addColumn<bool>("globalShortcuts");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("tried");
+        QTest::newRow("no global shortcuts") << false << int(Qt::ControlModifier) << true;
+        QTest::newRow("another combination") << false << int(Qt::AltModifier) << false;
+        QTest::newRow("global shortcuts") << true << int(Qt::ControlModifier) << false;
+    }
+    void pressInsideTheWindow()
+    {
+        QFETCH(bool, globalShortcuts);
+        QFETCH(int, modifiers);
+        QFETCH(bool, tried);
+        ViewFixture f;
+        f.h.hotKey.available = globalShortcuts;
+        f.click(f.view->primaryButton());
+        QCOMPARE(f.h.capture->shortcutProblem().has_value(), !globalShortcuts);
+        QTest::keyClick(f.view->primaryButton(), Qt::Key_D, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(f.onboarding->shortcutTried(), tried);
+        QCOMPARE(f.h.toast.shown.size(), tried ? 1 : 0);
+    }
+
+    // Recording a new shortcut after a test asks for a new test; a refused one says so and keeps the test;
+    // leaving the step while recording resumes the old shortcut.
+    void recordingANewShortcut()
+    {
+        ViewFixture f(OnboardingModel::Shortcut);
+        f.onboarding->shortcutPressed();
+        auto* recorder = f.find(QStringLiteral("recorder"));
+        f.click(recorder);
+        QVERIFY(f.view->recorder().recording());
+        QCOMPARE(recorder->text(), QStringLiteral("Press your new keys…"));
+        QTest::keyClick(f.view.get(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!f.view->recorder().recording());
+        QCOMPARE(f.h.capture->shortcutSymbols(), QStringLiteral("Alt+Ctrl+K"));
+        QVERIFY(!f.onboarding->shortcutTried());
+        QVERIFY(!f.view->primaryButton()->isEnabled());
+
+        f.onboarding->shortcutPressed();
+        f.h.hotKey.refused.append({40, 0x1000 | 0x100});
+        f.click(f.find(QStringLiteral("recorder")));
+        QTest::keyClick(f.view.get(), Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier);
+        QVERIFY(f.onboarding->shortcutTried());
+        QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("That shortcut is taken. Try another."));
+
+        f.click(f.find(QStringLiteral("recorder")));
+        QVERIFY(!f.h.hotKey.isRegistered());
+        f.click(f.view->backButton());
+        QVERIFY(!f.view->recorder().recording());
+        // Back on the welcome step nothing holds the shortcut; the pause is gone, so it works in a browser.
+        f.h.frontmost.activate(QStringLiteral("org.mozilla.firefox"));
+        QVERIFY(f.h.hotKey.isRegistered());
+    }
+
+    // A tile chooses its agent and the bar shows its set-up; the copy button copies and says so.
+    void agentTilesAndCopy()
+    {
+        ViewFixture f(OnboardingModel::Agents);
+        f.click(f.find(QStringLiteral("codex")));
+        QCOMPARE(f.view->model().agent(), std::optional<QString>(QStringLiteral("codex")));
+        auto* copy = f.find(QStringLiteral("copy"));
+        QCOMPARE(copy->text(), QStringLiteral("Copy setup"));
+        f.click(copy);
+        QCOMPARE(copy->text(), QStringLiteral("Copied"));
+        QCOMPARE(f.copiedTexts, QStringList{"add codex\n--key 5ecret"});
+        f.click(f.find(QStringLiteral("codex")));
+        QVERIFY(!f.find<QWidget>(QStringLiteral("setupBar"))->isEnabled());
+        QCOMPARE(f.enabled, 1);
+    }
+};
+
+QTEST_MAIN(TestOnboardingView)
+#include "TestOnboardingView.moc"
