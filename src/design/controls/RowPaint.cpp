@@ -127,6 +127,20 @@ void RowPaint::focusRing(QPainter& painter, const QPainterPath& shape, const Loo
     painter.restore();
 }
 
+void RowPaint::sheetField(QPainter& painter, const QRectF& field, double radius, bool danger, double dangerWidth,
+                          const Look& look)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(Shapes::rounded(field, radius), look(DS::card));
+    const double width = danger ? dangerWidth : 1;
+    painter.setPen(QPen(danger ? look(DS::danger) : look(DS::border), width));
+    painter.setBrush(Qt::NoBrush);
+    const double in = width / 2; // the line stays inside the field's edge
+    painter.drawPath(Shapes::rounded(field.adjusted(in, in, -in, -in), radius - in));
+    painter.restore();
+}
+
 void RowPaint::clearMark(QPainter& painter, const QRectF& circle, const Look& look)
 {
     painter.save();

@@ -56,6 +56,11 @@ void siteIcon(QPainter& painter, const QRectF& box, double side, const QColor& f
 // The keyboard focus ring of a control: the accent at half strength, 2.5 points wide, just inside `shape`.
 void focusRing(QPainter& painter, const QPainterPath& shape, const Look& look);
 
+// A sheet's text field: `DS.card` in a rounded rectangle of `radius`, edged inside with a 1-point `DS.border`, or
+// with a `DS.danger` line `dangerWidth` wide while `danger` holds.
+void sheetField(QPainter& painter, const QRectF& field, double radius, bool danger, double dangerWidth,
+                const Look& look);
+
 // The mark of a bulk bar's count, which clears the selection: a 10-point bold × in `DS.text` on a circle of
 // `DS.field` filling `circle`.
 void clearMark(QPainter& painter, const QRectF& circle, const Look& look);

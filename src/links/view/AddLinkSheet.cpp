@@ -3,7 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
-#include "design/motion/Shapes.h"
+#include "design/controls/RowPaint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -167,10 +167,5 @@ void AddLinkSheet::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     painter.fillRect(rect(), look(DS::panel));
-    const QRectF field = m_field->geometry();
-    painter.fillPath(Shapes::rounded(field, kFieldRadius), look(DS::card));
-    const double width = m_problem ? 1.5 : 1;
-    painter.setPen(QPen(m_problem ? look(DS::danger) : look(DS::border), width));
-    const double in = width / 2;
-    painter.drawPath(Shapes::rounded(field.adjusted(in, in, -in, -in), kFieldRadius - in));
+    RowPaint::sheetField(painter, m_field->geometry(), kFieldRadius, m_problem.has_value(), 1.5, look);
 }

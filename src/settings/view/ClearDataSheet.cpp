@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
+#include "design/controls/RowPaint.h"
 #include "design/motion/Shapes.h"
 #include "popover/view/TokenLabel.h"
 #include "settings/DataTexts.h"
@@ -371,11 +372,5 @@ void ClearDataSheet::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     painter.fillRect(rect(), look(DS::panel));
-    const QRectF field = m_field->geometry();
-    painter.fillPath(Shapes::rounded(field, kFieldRadius), look(DS::card));
-    const bool on = confirmed();
-    const double width = on ? 2 : 1;
-    painter.setPen(QPen(on ? look(DS::danger) : look(DS::border), width));
-    const double in = width / 2;
-    painter.drawPath(Shapes::rounded(field.adjusted(in, in, -in, -in), kFieldRadius - in));
+    RowPaint::sheetField(painter, m_field->geometry(), kFieldRadius, confirmed(), 2, look);
 }
