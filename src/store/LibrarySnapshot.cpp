@@ -26,7 +26,7 @@ void LibrarySnapshot::reset(const QList<SavedLink>& links, QList<LibraryFiles::P
         if (m_index.size() == before)
             continue; // a repeated id: the first record stands
         position = m_entries.size();
-        m_entries.emplaceBack(record(links.at(i)), pieces.value(i), 0u, true);
+        m_entries.append(Entry{record(links.at(i)), pieces.value(i), 0u, true});
     }
 }
 
