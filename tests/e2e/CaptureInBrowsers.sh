@@ -204,8 +204,12 @@ begin "Firefox: a New Tab page in front"
 xdotool key ctrl+t
 wait_for 20 "a new tab" front_is "Mozilla Firefox"
 tap
-# The next press proves the one before was served (reads are served in order) and saved nothing.
-open_tab "$site/charlie.html" "Mozilla Firefox"
+# The next press proves the one before was served (reads are served in order) and saved nothing. The page
+# opens in the New Tab itself: its title is the one a further new tab would have, so waiting for a further tab
+# could pass at once and type the address before that tab has its address bar.
+xdotool key ctrl+l
+xdotool type --delay 5 "$site/charlie.html"
+xdotool key Return
 wait_for 20 "the third page" front_is "Charlie page — Mozilla Firefox"
 begin "Firefox: a press held for two seconds"
 hold 2
