@@ -35,7 +35,11 @@ QVariant LinksListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_links.size())
         return {};
-    const SavedLink& link = m_links.at(index.row());
+    return linkData(m_links.at(index.row()), role);
+}
+
+QVariant LinksListModel::linkData(const SavedLink& link, int role)
+{
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:

@@ -27,6 +27,10 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    // What a list of links answers for one link: its title as the text, its host as the description read
+    // aloud, its id for IdRole; nothing for other roles.
+    static QVariant linkData(const SavedLink& link, int role);
+
 private:
     QList<SavedLink> m_links;
 };

@@ -1,6 +1,6 @@
 #include "popover/view/PopoverListModel.h"
 
-#include "base/HostText.h"
+#include "links/LinksListModel.h"
 #include "popover/MenuContent.h"
 
 PopoverListModel::PopoverListModel(const MenuContent& content, QObject* parent)
@@ -22,14 +22,5 @@ QVariant PopoverListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_content.count())
         return {};
-    const SavedLink& link = m_content.item(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return link.title;
-    case Qt::AccessibleDescriptionRole:
-        return HostText::displayHost(link.url);
-    default:
-        return {};
-    }
+    return LinksListModel::linkData(m_content.item(index.row()), role);
 }
