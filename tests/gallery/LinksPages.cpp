@@ -74,6 +74,31 @@ QImage previewImage()
     return image;
 }
 
+// What the links list and the links pane are made over in these pages: a store and the services around it.
+struct LinksWorld
+{
+    StoreHarness h;
+    Motion motion{h.defaults};
+    LibraryNav nav;
+    NoPasteboard pasteboard;
+    RecordingNotice notice;
+
+    LinksView::Services services()
+    {
+        return {.store = *h.store,
+                .nav = nav,
+                .defaults = h.defaults,
+                .motion = motion,
+                .clock = h.clock,
+                .pasteboard = pasteboard,
+                .notice = notice,
+                .previews = nullptr,
+                .images = nullptr,
+                .icons = nullptr,
+                .appIcon = {}};
+    }
+};
+
 // The links list or grid over its own small library, kept alive by the page.
 class ListPage : public QWidget
 {
@@ -91,12 +116,12 @@ public:
 
     explicit ListPage(const Setup& setup) : m_size(setup.size)
     {
-        m_h.defaults.setValue(QStringLiteral("linksAsGrid"), setup.grid);
-        m_h.defaults.setValue(QStringLiteral("compactRows"), setup.compact);
-        m_h.defaults.setValue(QStringLiteral("showSiteIcons"), setup.siteIcons);
-        m_h.writeLinks(library());
-        m_h.open();
-        const QList<SavedLink>& links = m_h.store->links();
+        m_w.h.defaults.setValue(QStringLiteral("linksAsGrid"), setup.grid);
+        m_w.h.defaults.setValue(QStringLiteral("compactRows"), setup.compact);
+        m_w.h.defaults.setValue(QStringLiteral("showSiteIcons"), setup.siteIcons);
+        m_w.h.writeLinks(library());
+        m_w.h.open();
+        const QList<SavedLink>& links = m_w.h.store->links();
         m_selection.setSelected(links.at(setup.selected).id);
         QSet<QUuid> picks;
         for (int i : setup.ticked)
@@ -104,18 +129,7 @@ public:
         m_selection.setPicked(picks);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_view = new LinksView({*m_h.store,
-                                m_nav,
-                                m_h.defaults,
-                                m_motion,
-                                m_h.clock,
-                                m_pasteboard,
-                                m_notice,
-                                nullptr,
-                                nullptr,
-                                nullptr,
-                                {}},
-                               m_selection, this);
+        m_view = new LinksView(m_w.services(), m_selection, this);
         m_view->resize(setup.size);
         m_view->setSection(setup.section, links);
         layout->addWidget(m_view);
@@ -124,11 +138,7 @@ public:
 
 private:
     QSize m_size;
-    StoreHarness m_h;
-    Motion m_motion{m_h.defaults};
-    LibraryNav m_nav;
-    NoPasteboard m_pasteboard;
-    RecordingNotice m_notice;
+    LinksWorld m_w;
     LinkSelection m_selection;
     LinksView* m_view = nullptr;
 };
@@ -150,9 +160,9 @@ public:
 
     explicit PanePage(const Setup& setup) : m_size(setup.size)
     {
-        m_h.defaults.setValue(QStringLiteral("linksAsGrid"), setup.grid);
+        m_w.h.defaults.setValue(QStringLiteral("linksAsGrid"), setup.grid);
         // The page is drawn at once: columns that leave at this width must not be caught mid-way.
-        m_h.defaults.setValue(QStringLiteral("animations"), false);
+        m_w.h.defaults.setValue(QStringLiteral("animations"), false);
         QList<SavedLink> links = library();
         if (setup.napping) {
             for (int i : {4, 6}) {
@@ -162,25 +172,14 @@ public:
         }
         if (setup.archived)
             links[3].archivedAt = kNow.addDays(-2);
-        m_h.writeLinks(setup.emptyLibrary ? QList<SavedLink>() : links);
-        m_h.open();
-        m_nav.setSection(setup.section);
-        m_state = std::make_unique<LibraryWindowState>(*m_h.store, m_nav, m_h.defaults, m_h.clock);
+        m_w.h.writeLinks(setup.emptyLibrary ? QList<SavedLink>() : links);
+        m_w.h.open();
+        m_w.nav.setSection(setup.section);
+        m_state = std::make_unique<LibraryWindowState>(*m_w.h.store, m_w.nav, m_w.h.defaults, m_w.h.clock);
         m_state->setQuery(setup.query);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new LinksPane({*m_h.store,
-                                         m_nav,
-                                         m_h.defaults,
-                                         m_motion,
-                                         m_h.clock,
-                                         m_pasteboard,
-                                         m_notice,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr,
-                                         {}},
-                                        *m_state));
+        layout->addWidget(new LinksPane(m_w.services(), *m_state));
     }
     QSize sizeHint() const override { return m_size; }
 
@@ -193,11 +192,7 @@ protected:
 
 private:
     QSize m_size;
-    StoreHarness m_h;
-    Motion m_motion{m_h.defaults};
-    LibraryNav m_nav;
-    NoPasteboard m_pasteboard;
-    RecordingNotice m_notice;
+    LinksWorld m_w;
     std::unique_ptr<LibraryWindowState> m_state;
 };
 
