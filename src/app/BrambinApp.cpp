@@ -248,15 +248,20 @@ void BrambinApp::reopen()
     m_shell->reopen();
 }
 
+ImportSourcesState::Finder BrambinApp::bookmarkFinder() const
+{
+    if (!m_browsers)
+        return {};
+    // The browsers' stores are read on a worker thread; the presence is shared with it.
+    return [importer = BookmarkImporter::forThisComputer(m_browsers)](QObject* context,
+                                                                      std::function<void(QList<BookmarkSource>)> done) {
+        importer.installedAsync(context, std::move(done));
+    };
+}
+
 ImportSourcesList* BrambinApp::makeImportSources(const QString& title, QWidget* parent)
 {
-    ImportSourcesList::Services services{*m_store, *m_notices, ControlKit{*m_motion, m_clock}, {}};
-    // The browsers' stores are read on a worker thread; the presence is shared with it.
-    if (m_browsers)
-        services.findSources = [importer = BookmarkImporter::forThisComputer(m_browsers)](
-                                   QObject* context, std::function<void(QList<BookmarkSource>)> done) {
-            importer.installedAsync(context, std::move(done));
-        };
+    ImportSourcesList::Services services{*m_store, *m_notices, ControlKit{*m_motion, m_clock}, bookmarkFinder()};
     if (m_appIcons)
         services.appIcon = [icons = m_appIcons.get()](const QString& bundleId) { return icons->image(bundleId); };
     return new ImportSourcesList(services, title, parent);
@@ -303,18 +308,12 @@ QWidget* BrambinApp::makeSetupWindow()
         .installedBrowsers =
             [this] { return m_browsers ? BrowserAccess::installed(*m_browsers) : QList<BrowserAccess::Browser>{}; },
         .probe = m_browsers ? OnboardingModel::probeOnWorker(m_browsers) : OnboardingModel::Probe{},
-        .loadSources = {},
+        .loadSources = bookmarkFinder(),
         .enableAgents = [this] { m_agents.setEnabled(true); },
         .setupText = [this](const QString& id) { return AISettings::snippet(id, m_agents.token()); },
         .accessKey = [this] { return m_agents.token(); },
         .copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
     };
-    if (m_browsers) {
-        model.loadSources = [importer = BookmarkImporter::forThisComputer(m_browsers)](
-                                QObject* context, std::function<void(QList<BookmarkSource>)> done) {
-            importer.installedAsync(context, std::move(done));
-        };
-    }
     return new OnboardingView(
         {.model = model,
          .capture = *m_capture,

@@ -6,6 +6,7 @@
 #include "capture/PageReader.h"
 #include "filing/FilingDispatch.h"
 #include "filing/UnavailableModel.h"
+#include "importexport/ImportSourcesState.h"
 #include "library/view/LibraryScreens.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
@@ -122,6 +123,8 @@ public:
     ImportSourcesList* makeImportSources(const QString& title, QWidget* parent);
 
 private:
+    // Reads the installed browsers' bookmark stores off the main thread; nothing without a browser presence.
+    ImportSourcesState::Finder bookmarkFinder() const;
     // The library window's settings pane over this application's state; none when a part it needs is missing.
     QWidget* makeSettings();
     // The first-run setup window over this application's state.

@@ -1,15 +1,8 @@
 #include "importexport/BookmarkSource.h"
 
+#include "base/Counted.h"
+
 #include <QSet>
-
-namespace {
-
-QString counted(qsizetype count, const QString& word)
-{
-    return QString::number(count) + u' ' + word + (count == 1 ? QString() : QStringLiteral("s"));
-}
-
-} // namespace
 
 int BookmarkSource::folderCount() const
 {

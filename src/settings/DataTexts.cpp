@@ -1,15 +1,12 @@
 #include "settings/DataTexts.h"
 
+#include "base/Counted.h"
+
 #include <algorithm>
 
 namespace DataTexts {
 
 namespace {
-
-QString counted(qsizetype n, const QString& one)
-{
-    return QString::number(n) + u' ' + one + (n == 1 ? QString() : QStringLiteral("s"));
-}
 
 // The day of the month and the short month name, in the order the locale writes a date.
 QString dayAndMonth(const QDate& date, const QLocale& locale)
