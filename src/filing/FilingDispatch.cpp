@@ -112,11 +112,6 @@ void FilingDispatch::carryOut(Run& run, const QUuid& id, const Sorter::Answer& a
         run.indexed = store.revision();
 }
 
-void FilingDispatch::applyFiling(LinkStore& store, const QUuid& id, const Sorter::Answer& answer)
-{
-    store.change([&](LibraryEdit& edit) { applyFiling(store, edit, id, answer, 0); });
-}
-
 qsizetype FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const QUuid& id,
                                       const Sorter::Answer& answer, qsizetype near)
 {

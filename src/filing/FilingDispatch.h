@@ -38,14 +38,12 @@ public:
 
     // What the filing model is told about `link`.
     static Sorter::Context sortContext(const LinkStore& store, const SavedLink& link, bool allowNew);
-    // Carries out the model's answer for the link with `id`: stores a summary it lacks, and when the link is
-    // still in Inbox files it into the answer's folder (creating a proposed one) or marks it as fitting
-    // nowhere. A link moved or deleted meanwhile is left alone.
-    static void applyFiling(LinkStore& store, const QUuid& id, const Sorter::Answer& answer);
 
 private:
-    // Answers the position of the link when it was filed into a folder, else -1. `near`: where the link is
-    // expected.
+    // Carries out the model's answer for the link with `id`: stores a summary it lacks, and when the link is
+    // still in Inbox files it into the answer's folder (creating a proposed one) or marks it as fitting
+    // nowhere. A link moved or deleted meanwhile is left alone. Answers the position of the link when it was
+    // filed into a folder, else -1. `near`: where the link is expected.
     static qsizetype applyFiling(LinkStore& store, LinkStore::Edit& edit, const QUuid& id, const Sorter::Answer& answer,
                                  qsizetype near);
     struct Run;

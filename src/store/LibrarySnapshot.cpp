@@ -111,7 +111,7 @@ void LibrarySnapshot::set(const SavedLink& link)
     if (position < 0)
         append(link, 0);
     else
-        m_entries[position] = {record(link), {}, m_entries[position].seen, true};
+        replace(position, link, m_entries[position].seen);
 }
 
 void LibrarySnapshot::drop(const QUuid& id)

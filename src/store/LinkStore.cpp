@@ -418,17 +418,22 @@ void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
     }
 }
 
-bool LinkStore::changeWith(const std::function<bool(Edit&)>& edit)
+void LinkStore::endChange()
 {
-    ++m_changing;
-    Edit e(*this);
-    const bool written = edit(e) ? write(false) : true;
     // Observers hear of the change once it is written, so one that reacts by changing the library again
     // starts a change of its own.
     if (--m_changing == 0 && m_notifyPending) {
         m_notifyPending = false;
         emit linksChanged();
     }
+}
+
+bool LinkStore::changeWith(const std::function<bool(Edit&)>& edit)
+{
+    ++m_changing;
+    Edit e(*this);
+    const bool written = edit(e) ? write(false) : true;
+    endChange();
     return written;
 }
 
@@ -438,10 +443,7 @@ void LinkStore::changeSoon(const std::function<void(Edit&)>& edit)
     Edit e(*this);
     edit(e);
     m_writeSoon = true;
-    if (--m_changing == 0 && m_notifyPending) {
-        m_notifyPending = false;
-        emit linksChanged();
-    }
+    endChange();
     if (m_flushScheduled)
         return;
     m_flushScheduled = true;

@@ -226,6 +226,8 @@ private:
 
     // persist(); `retry` for the timer's attempt after a failed write, which has no one to tell.
     bool write(bool retry);
+    // Leaves one level of change; the outermost tells the observers of what changed.
+    void endChange();
     // Records the outcome of a write: the first failure is logged with its reason and retried later.
     void noteWrite(bool written, bool retry);
 
