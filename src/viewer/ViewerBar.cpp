@@ -27,14 +27,6 @@ MotionCurve easeIn(double seconds)
     return MotionCurve::bezier(0.42, 0, 1, 1, seconds);
 }
 
-QFont systemFont(qreal size, QFont::Weight weight)
-{
-    QFont font;
-    Fonts::setSize(font, size);
-    font.setWeight(weight);
-    return font;
-}
-
 // One line of plain text that ends in an ellipsis when the row is too narrow for it.
 class OneLine : public QLabel
 {
@@ -59,7 +51,7 @@ public:
     ReadBadge(const Clock& clock, QWidget* parent)
         : QWidget(parent), m_shown(clock), m_ticker(new FrameTicker(this, this, [this] { return m_shown.moving(); }))
     {
-        setFont(systemFont(11.5, QFont::DemiBold));
+        setFont(Fonts::rounded(11.5, QFont::DemiBold));
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     bool shown() const { return m_shown.target() > 0; }
@@ -158,7 +150,7 @@ public:
         : QAbstractButton(parent), m_hover(new Hover(this, clock, kBarHover)), m_dip(new Dip(this, motion, clock))
     {
         setText(title);
-        setFont(systemFont(13, QFont::DemiBold));
+        setFont(Fonts::rounded(13, QFont::DemiBold));
         setFocusPolicy(Qt::NoFocus);
         setToolTip(QStringLiteral("Back to ") + title + QStringLiteral(" (Esc)"));
         setAccessibleName(QStringLiteral("Back to ") + title);
@@ -218,8 +210,8 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
         label->setMinimumWidth(1);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    m_title->setFont(systemFont(13.5, QFont::DemiBold));
-    m_host->setFont(systemFont(11.5, QFont::Normal));
+    m_title->setFont(Fonts::rounded(13.5, QFont::DemiBold));
+    m_host->setFont(Fonts::rounded(11.5, QFont::Normal));
     m_title->setText(title);
 
     auto* titleBlock = new QWidget(this);

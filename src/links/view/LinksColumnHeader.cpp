@@ -14,10 +14,7 @@ namespace {
 
 QFont titleFont()
 {
-    QFont font;
-    Fonts::setSize(font, 12);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return Fonts::rounded(12, QFont::DemiBold);
 }
 
 } // namespace

@@ -27,10 +27,7 @@ const QString kGrid = QStringLiteral("grid");
 
 QFont labelFont()
 {
-    QFont font;
-    Fonts::setSize(font, 12.5);
-    font.setWeight(QFont::Medium);
-    return font;
+    return Fonts::rounded(12.5, QFont::Medium);
 }
 
 // The card square with its inner 1-point border, as both buttons draw it.

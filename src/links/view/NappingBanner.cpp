@@ -26,10 +26,7 @@ constexpr double kHide = 22;
 
 QFont bannerFont(double size, QFont::Weight weight)
 {
-    QFont f;
-    Fonts::setSize(f, size);
-    f.setWeight(weight);
-    return f;
+    return Fonts::rounded(size, weight);
 }
 
 class ReviewButton final : public QAbstractButton

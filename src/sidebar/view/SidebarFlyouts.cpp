@@ -20,10 +20,7 @@ namespace {
 
 QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = QApplication::font();
-    Fonts::setSize(font, size);
-    font.setWeight(weight);
-    return font;
+    return Fonts::rounded(size, weight);
 }
 
 // A line of text in one font and token, drawn at paint time so it follows the appearance.

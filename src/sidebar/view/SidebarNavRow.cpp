@@ -25,10 +25,7 @@ constexpr qreal kDot = 6;
 
 QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = QApplication::font();
-    Fonts::setSize(font, size);
-    font.setWeight(weight);
-    return font;
+    return Fonts::rounded(size, weight);
 }
 
 } // namespace

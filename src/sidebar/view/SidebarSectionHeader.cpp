@@ -19,10 +19,7 @@ constexpr qreal kPlusIcon = 13;
 
 QFont headerFont()
 {
-    QFont font = QApplication::font();
-    Fonts::setSize(font, 12.5);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return Fonts::rounded(12.5, QFont::DemiBold);
 }
 
 int lineHeight()
