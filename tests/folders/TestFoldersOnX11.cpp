@@ -1,7 +1,7 @@
 #include "FoldersFixture.h"
 #include "folders/view/FolderCard.h"
 #include "folders/view/FoldersPane.h"
-#include "support/XvfbSession.h"
+#include "platform/X11TestMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,11 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 // Moves the pointer to the middle of `widget` and clicks, holding `key` ("ctrl", "shift") when given.
 bool click(QWidget* widget, const QString& key = {})
@@ -43,10 +38,8 @@ private slots:
     // destructive button deletes them, and the store's Undo brings them back.
     void pickAndDeleteWithRealInput()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP(qPrintable(QStringLiteral("no X server: ") + qEnvironmentVariable("BRAMBIN_NO_X11_REASON")));
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xdotool is not installed");
+        if (const QString missing = missingX11({"xdotool"}); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
 
         using F = FoldersFixture;
         FoldersFixture f({F::link(QStringLiteral("Design")), F::link(QStringLiteral("Dev")),
@@ -101,14 +94,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    XvfbSession xvfb;
-    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    qputenv("BRAMBIN_NO_X11_REASON", xvfb.problem().toUtf8());
-    QApplication app(argc, argv);
-    TestFoldersOnX11 test;
-    return QTest::qExec(&test, argc, argv);
-}
+BRAMBIN_X11_APP_TEST_MAIN(QApplication, TestFoldersOnX11)
 
 #include "TestFoldersOnX11.moc"

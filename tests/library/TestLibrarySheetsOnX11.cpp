@@ -16,12 +16,6 @@
 
 namespace {
 
-// Types on the X server, as a person would: the keys go to the window the window manager made active.
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 void screenshot(QWidget& window, const QString& name)
 {
     window.grab().save(QDir::home().filePath(QStringLiteral("folder-sheet-%1.png").arg(name)));
@@ -33,12 +27,7 @@ class TestLibrarySheetsOnX11 : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (const QString missing = missingX11({"openbox", "xdotool"}); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        QVERIFY(m_windowManager.start());
-    }
+    void initTestCase() { BRAMBIN_START_WINDOW_MANAGER(m_windowManager); }
 
     // Under a window manager: the sheet opens modal to the library window with the name field focused; typed
     // keys and Return create the folder and close the sheet; Escape closes an edit sheet writing nothing.

@@ -20,9 +20,7 @@ namespace {
 // Presses keys on the X server, as a person would: they go to the window the window manager made active.
 bool press(const QStringList& keys)
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
-                                 keys) == 0;
+    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
 }
 
 // Where the screenshots go: the test's private home folder in the build tree.
@@ -37,12 +35,7 @@ class TestLinksDesktop : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (const QString missing = missingX11({"openbox", "xdotool"}); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        QVERIFY(m_windowManager.start());
-    }
+    void initTestCase() { BRAMBIN_START_WINDOW_MANAGER(m_windowManager); }
 
     // In a real window under a window manager: on opening, the first link is selected and the list has the
     // keyboard focus; Down, Down, Space opens the third link in the viewer; when the viewer closes and the
@@ -127,14 +120,6 @@ private:
     WindowManagerSession m_windowManager;
 };
 
-int main(int argc, char** argv)
-{
-    XvfbSession xvfb;
-    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    qputenv("BRAMBIN_NO_X11_REASON", xvfb.problem().toUtf8());
-    QApplication app(argc, argv);
-    TestLinksDesktop test;
-    return QTest::qExec(&test, argc, argv);
-}
+BRAMBIN_X11_APP_TEST_MAIN(QApplication, TestLinksDesktop)
 
 #include "TestLinksDesktop.moc"

@@ -13,7 +13,8 @@ namespace {
 constexpr quint32 kD = 2;         // macOS key code of D
 constexpr quint32 kCommand = 256; // Carbon mask of Command
 
-void xdotool(const QStringList& args)
+// Runs xdotool; a run that does not succeed is recorded as a failure of the test function.
+void runXdotool(const QStringList& args)
 {
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0);
 }
@@ -132,11 +133,11 @@ private slots:
         QCOMPARE(m_key->registerKey(kD, kCommand), HotKey::Outcome::Registered);
         QVERIFY(m_key->isRegistered());
         for (const QString& lock : locks)
-            xdotool({"key", lock});
-        xdotool({"key", "ctrl+d"});
+            runXdotool({"key", lock});
+        runXdotool({"key", "ctrl+d"});
         QTRY_COMPARE(m_presses, 1);
         for (const QString& lock : locks)
-            xdotool({"key", lock}); // back off, for the next row
+            runXdotool({"key", lock}); // back off, for the next row
     }
 
     // Only the exact combination fires, and nothing fires once unregistered. Presses arrive in order, so a
@@ -144,17 +145,17 @@ private slots:
     void onlyTheCombinationFires()
     {
         QCOMPARE(m_key->registerKey(kD, kCommand), HotKey::Outcome::Registered);
-        xdotool({"key", "d", "ctrl+shift+d", "alt+d", "ctrl+e"});
+        runXdotool({"key", "d", "ctrl+shift+d", "alt+d", "ctrl+e"});
         m_key->unregisterKey();
         QVERIFY(!m_key->isRegistered());
-        xdotool({"key", "ctrl+d"});
+        runXdotool({"key", "ctrl+d"});
         QCOMPARE(m_key->registerKey(kD, kCommand), HotKey::Outcome::Registered);
-        xdotool({"key", "ctrl+d"});
+        runXdotool({"key", "ctrl+d"});
         QTRY_COMPARE(m_presses, 1);
 
         // Registering another combination replaces the first.
         QCOMPARE(m_key->registerKey(40, 0x1000 | 0x200), HotKey::Outcome::Registered); // Control-Shift-K
-        xdotool({"key", "ctrl+d", "super+shift+k"});
+        runXdotool({"key", "ctrl+d", "super+shift+k"});
         QTRY_COMPARE(m_presses, 2);
     }
 
@@ -209,7 +210,7 @@ private slots:
         other.remap(original, 0);
         other.remap(spare, 'd');
         // Keep pressing until the new grab is in place; without a re-grab no press ever arrives.
-        QTRY_VERIFY_WITH_TIMEOUT((xdotool({"key", "ctrl+d"}), m_presses > 0), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((runXdotool({"key", "ctrl+d"}), m_presses > 0), 10000);
         QVERIFY(m_key->isRegistered());
         other.remap(spare, 0);
         other.remap(original, 'd');

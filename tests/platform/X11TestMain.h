@@ -3,6 +3,7 @@
 #include "support/XvfbSession.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <initializer_list>
@@ -33,3 +34,19 @@ inline QString missingX11(std::initializer_list<const char*> tools = {})
     }
     return {};
 }
+
+// Runs xdotool on the test's X server, as a person would act: keys go to the window the window manager made
+// active. True when it exits 0.
+inline bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// In a test function: skips unless Qt runs on X with openbox and xdotool at hand, then starts the window
+// manager `session` (a WindowManagerSession) and fails when it never takes the screen.
+#define BRAMBIN_START_WINDOW_MANAGER(session)                                                                          \
+    do {                                                                                                               \
+        if (const QString missing = missingX11({"openbox", "xdotool"}); !missing.isEmpty())                            \
+            QSKIP(qPrintable(missing));                                                                                \
+        QVERIFY((session).start());                                                                                    \
+    } while (false)

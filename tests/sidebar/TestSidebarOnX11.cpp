@@ -2,13 +2,13 @@
 #include "base/TimerScheduler.h"
 #include "design/Design.h"
 #include "motion/Motion.h"
+#include "platform/X11TestMain.h"
 #include "sidebar/view/LibrarySidebar.h"
 #include "sidebar/view/PinGrid.h"
 #include "sidebar/view/SidebarNavRow.h"
 #include "store/LibraryNav.h"
 #include "support/FakeAppearance.h"
 #include "support/StoreHarness.h"
-#include "support/XvfbSession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,10 +86,8 @@ class TestSidebarOnX11 : public QObject
 private slots:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP(qPrintable(QStringLiteral("no X server: ") + qEnvironmentVariable("BRAMBIN_NO_X11_REASON")));
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xdotool is not installed");
+        if (const QString missing = missingX11({"xdotool"}); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
     }
 
     // A real drag of the first pin onto the fourth, with the X server's pointer, makes it the fourth.
@@ -133,14 +131,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    XvfbSession xvfb;
-    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    qputenv("BRAMBIN_NO_X11_REASON", xvfb.problem().toUtf8());
-    QApplication app(argc, argv);
-    TestSidebarOnX11 test;
-    return QTest::qExec(&test, argc, argv);
-}
+BRAMBIN_X11_APP_TEST_MAIN(QApplication, TestSidebarOnX11)
 
 #include "TestSidebarOnX11.moc"

@@ -43,9 +43,8 @@ protected:
 
 bool click(const QPoint& at)
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                              QStringLiteral("click"), QStringLiteral("1")}) == 0;
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
 }
 
 QRgb screenPixel(const QPoint& at)
@@ -81,12 +80,7 @@ class TestToastOverWindows : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (const QString missing = missingX11({"openbox", "xdotool"}); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        QVERIFY(m_windowManager.start());
-    }
+    void initTestCase() { BRAMBIN_START_WINDOW_MANAGER(m_windowManager); }
 
     // The window manager here composites nothing; a program that takes the compositing manager's selection
     // is seen as one, until it goes.
@@ -159,14 +153,6 @@ private:
     WindowManagerSession m_windowManager;
 };
 
-int main(int argc, char** argv)
-{
-    XvfbSession xvfb;
-    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    qputenv("BRAMBIN_NO_X11_REASON", xvfb.problem().toUtf8());
-    QApplication app(argc, argv);
-    TestToastOverWindows test;
-    return QTest::qExec(&test, argc, argv);
-}
+BRAMBIN_X11_APP_TEST_MAIN(QApplication, TestToastOverWindows)
 
 #include "TestToastOverWindows.moc"
