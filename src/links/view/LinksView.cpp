@@ -319,9 +319,12 @@ void LinksView::listChanged(const QList<SavedLink>& before, const QList<SavedLin
     }
     const QDateTime now = m_services.clock.now();
     const bool grid = asGrid();
-    for (auto it = shownBefore.cbegin(); it != shownBefore.cend(); ++it) {
-        if (!stayed.contains(it.key()) && !grid)
-            m_leaving.append({*it->second, rowState(*it->second), it->first * h, now});
+    if (!grid) {
+        const LibraryRow::Options options = rowOptions();
+        for (auto it = shownBefore.cbegin(); it != shownBefore.cend(); ++it) {
+            if (!stayed.contains(it.key()))
+                m_leaving.append({*it->second, rowState(*it->second, options), it->first * h, now});
+        }
     }
     for (int i : visibleIndexes()) {
         const SavedLink& link = after.at(i);
@@ -433,18 +436,23 @@ LibraryRow::Options LinksView::rowOptions() const
     options.showFrom = options.fromShown > 0;
     options.compact = onIfOn(defaults, QStringLiteral("compactRows"));
     options.showSiteIcons = onUnlessOff(defaults, QStringLiteral("showSiteIcons"));
-    options.highlightUnread = onUnlessOff(defaults, QStringLiteral("showUnreadDots"));
+    options.highlightUnread = unreadDots();
     options.autoSort = Prefs::autoSort(defaults);
     options.now = m_services.clock.now();
     return options;
 }
 
-LibraryRow::State LinksView::rowState(const SavedLink& link) const
+bool LinksView::unreadDots() const
+{
+    return onUnlessOff(m_services.defaults, QStringLiteral("showUnreadDots"));
+}
+
+LibraryRow::State LinksView::rowState(const SavedLink& link, const LibraryRow::Options& options) const
 {
     LibraryRow::State state;
     static_cast<ItemMarks&>(state) = marks(link.id);
     state.highlightDrawn = false;
-    if (m_services.icons && onUnlessOff(m_services.defaults, QStringLiteral("showSiteIcons")))
+    if (m_services.icons && options.showSiteIcons)
         state.icon = m_services.icons->icon(link.url);
     state.appIcon = appIcon(link);
     const auto shown = m_shownAt.constFind(link.id);
@@ -458,14 +466,14 @@ LibraryRow::State LinksView::rowState(const SavedLink& link) const
     return state;
 }
 
-LinkCard::State LinksView::cardState(const SavedLink& link) const
+LinkCard::State LinksView::cardState(const SavedLink& link, bool highlightUnread) const
 {
     LinkCard::State state;
     static_cast<ItemMarks&>(state) = marks(link.id);
     state.lift = m_services.motion.reduced() ? 0 : LinkCard::kLift * state.hover;
     if (const auto border = m_border.constFind(link.id); border != m_border.cend())
         state.border = std::clamp((*border)->value(), 0.0, 1.0);
-    state.highlightUnread = onUnlessOff(m_services.defaults, QStringLiteral("showUnreadDots"));
+    state.highlightUnread = highlightUnread;
     state.now = m_services.clock.now();
     if (m_services.icons) {
         state.icon = m_services.icons->icon(link.url);
@@ -574,7 +582,7 @@ void LinksView::paintEvent(QPaintEvent*)
             }
             if (const auto move = m_moving.constFind(link.id); move != m_moving.cend())
                 rect.translate(0, move->from * (1 - progress(Motion::gentle(), move->start, now)));
-            LibraryRow::paint(painter, rect, link, options, rowState(link), look);
+            LibraryRow::paint(painter, rect, link, options, rowState(link, options), look);
             painter.restore();
             ++m_itemsPainted;
         }
@@ -587,9 +595,10 @@ void LinksView::paintEvent(QPaintEvent*)
             painter.restore();
         }
     } else {
+        const bool highlightUnread = unreadDots();
         for (int index : visible) {
             const SavedLink& link = list.at(index);
-            LinkCard::paint(painter, itemRect(index), link, cardState(link), look);
+            LinkCard::paint(painter, itemRect(index), link, cardState(link, highlightUnread), look);
             ++m_itemsPainted;
         }
     }
@@ -689,7 +698,7 @@ void LinksView::click(QMouseEvent* event, int clickCount)
             m_selection.tick(link.id);
             return;
         }
-        if (LibraryRow::showsActions(link, options, rowState(link))) {
+        if (LibraryRow::showsActions(link, options, rowState(link, options))) {
             if (g.copy.contains(point)) {
                 copyLink(link, m_services.pasteboard, m_services.notice);
                 return;
@@ -700,7 +709,7 @@ void LinksView::click(QMouseEvent* event, int clickCount)
             }
         }
     } else {
-        const LinkCard::State state = cardState(link);
+        const LinkCard::State state = cardState(link, unreadDots());
         if (LinkCard::showsTick(state) &&
             TickBox::hitArea(LinkCard::layout(rect.translated(0, -state.lift)).tick).contains(point)) {
             m_selection.tick(link.id);
@@ -779,7 +788,7 @@ QString LinksView::buttonHelp(const QPoint& viewportPoint) const
         return {};
     const SavedLink& link = links().at(index);
     const LibraryRow::Options options = rowOptions();
-    if (!LibraryRow::showsActions(link, options, rowState(link)))
+    if (!LibraryRow::showsActions(link, options, rowState(link, options)))
         return {};
     const LibraryRow::Geometry g = LibraryRow::layout(itemRect(index), options);
     const QPointF at(viewportPoint.x(), viewportPoint.y() + top());

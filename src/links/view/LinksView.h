@@ -157,8 +157,11 @@ private:
     int top() const; // the scroll offset
 
     LibraryRow::Options rowOptions() const;
-    LibraryRow::State rowState(const SavedLink& link) const;
-    LinkCard::State cardState(const SavedLink& link) const;
+    // The drawing state of one item; the settings they depend on are read once per paint by the caller.
+    LibraryRow::State rowState(const SavedLink& link, const LibraryRow::Options& options) const;
+    LinkCard::State cardState(const SavedLink& link, bool highlightUnread) const;
+    // Whether unread links are marked ("showUnreadDots", on unless turned off).
+    bool unreadDots() const;
     QImage appIcon(const SavedLink& link) const;
     ItemMarks marks(const QUuid& id) const;
 
