@@ -670,7 +670,7 @@ QByteArray LibraryCodec::encodeLink(const SavedLink& link)
     return out;
 }
 
-bool LibraryCodec::writeLinks(const QList<const QByteArray*>& encodedLinks, QIODevice& device)
+bool LibraryCodec::writeLinks(const QList<QByteArray>& encodedLinks, QIODevice& device)
 {
     if (encodedLinks.isEmpty())
         return device.write("[\n]\n") == 4;
@@ -686,7 +686,7 @@ bool LibraryCodec::writeLinks(const QList<const QByteArray*>& encodedLinks, QIOD
     };
     chunk.append("[\n");
     for (qsizetype i = 0; i < encodedLinks.size(); ++i) {
-        const QByteArray& piece = *encodedLinks[i];
+        const QByteArray& piece = encodedLinks.at(i);
         if (i > 0)
             chunk.append(",\n");
         if (chunk.size() + piece.size() > kChunk) {
@@ -707,14 +707,13 @@ bool LibraryCodec::writeLinks(const QList<const QByteArray*>& encodedLinks, QIOD
 QByteArray LibraryCodec::encodeLinks(const QList<SavedLink>& links)
 {
     QList<QByteArray> encoded;
-    QList<const QByteArray*> pieces;
     encoded.reserve(links.size());
     for (const SavedLink& link : links)
-        pieces.append(&encoded.emplace_back(encodeLink(link)));
+        encoded.append(encodeLink(link));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    writeLinks(pieces, buffer);
+    writeLinks(encoded, buffer);
     return bytes;
 }
 

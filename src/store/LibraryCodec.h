@@ -28,7 +28,7 @@ public:
     static QByteArray encodeLink(const SavedLink& link);
     // Writes the library file made of links encoded by encodeLink(), in order; false when the device
     // refuses.
-    static bool writeLinks(const QList<const QByteArray*>& encodedLinks, QIODevice& device);
+    static bool writeLinks(const QList<QByteArray>& encodedLinks, QIODevice& device);
     // The whole file at once.
     static QByteArray encodeLinks(const QList<SavedLink>& links);
     // Where writeLinks() puts the links: the first link's bytes start kFirstLinkAt bytes into the file, and

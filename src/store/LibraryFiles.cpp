@@ -93,7 +93,7 @@ std::optional<Tombstones> LibraryFiles::readTombstones()
     return readFile(m_syncStatePath, m_syncStateUnreadable, &LibraryCodec::decodeTombstones);
 }
 
-bool LibraryFiles::writeLinks(const QList<const QByteArray*>& encodedLinks)
+bool LibraryFiles::writeLinks(const QList<QByteArray>& encodedLinks)
 {
     qint64 size = -1;
     const bool written = writeFile(

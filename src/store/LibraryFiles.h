@@ -41,7 +41,7 @@ public:
 
     // Links encoded by LibraryCodec::encodeLink(), in list order. False when nothing was written; the
     // file then holds what it held before, and lastError() says why.
-    bool writeLinks(const QList<const QByteArray*>& encodedLinks);
+    bool writeLinks(const QList<QByteArray>& encodedLinks);
     bool writeTombstones(const Tombstones& tombstones);
     QString lastError() const { return m_lastError; }
 

@@ -282,7 +282,6 @@ bool LinkStore::write(bool retry)
     // is encoded. Slices of `file` and fresh bytes alike stay put until the write is done.
     const QByteArray file = reusing ? m_files.readLinksFile() : QByteArray();
     QList<QByteArray> bytes(m_links.size());
-    QList<const QByteArray*> encoded(m_links.size());
     QList<bool> fresh(m_links.size(), false);
     for (qsizetype i = 0; i < m_links.size(); ++i) {
         if (unchanged.at(i))
@@ -291,9 +290,8 @@ bool LinkStore::write(bool retry)
             bytes[i] = LibraryCodec::encodeLink(m_links.at(i));
             fresh[i] = true;
         }
-        encoded[i] = &bytes.at(i);
     }
-    const bool linksWritten = m_files.writeLinks(encoded);
+    const bool linksWritten = m_files.writeLinks(bytes);
     bool written = linksWritten;
     QString error = written ? QString() : m_files.lastError();
     // Deletion records that a failed write left out are written by the next one, edited or not.

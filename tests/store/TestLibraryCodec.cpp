@@ -252,15 +252,12 @@ private slots:
                 SavedLink::make("https://a.example/" + QString::number(i), QString(300, 't'), "Inbox", kNow);
             encoded.append(LibraryCodec::encodeLink(link));
         }
-        QList<const QByteArray*> pieces;
-        for (const QByteArray& piece : std::as_const(encoded))
-            pieces.append(&piece);
         QBuffer whole;
         whole.open(QIODevice::WriteOnly);
-        QVERIFY(LibraryCodec::writeLinks(pieces, whole));
+        QVERIFY(LibraryCodec::writeLinks(encoded, whole));
         FullDevice device(room >= 0 ? room : whole.size() - 1);
         device.open(QIODevice::WriteOnly);
-        QVERIFY(!LibraryCodec::writeLinks(pieces, device));
+        QVERIFY(!LibraryCodec::writeLinks(encoded, device));
     }
 
     // Deletion records read back as written; anything but an object of dates is unreadable.
