@@ -12,7 +12,7 @@
 #include "details/LinkDetailsText.h"
 #include "details/view/SummaryBox.h"
 #include "linkactions/CopyLink.h"
-#include "linkactions/MoveTargets.h"
+#include "linkactions/view/MoveToMenu.h"
 #include "links/view/PreviewCard.h"
 #include "popover/view/TokenLabel.h"
 #include "previews/view/Favicon.h"
@@ -378,15 +378,8 @@ void LinkDetailsPane::fillFolder()
     auto* button =
         new FolderButton(sorting ? QStringLiteral("sparkle-duotone") : QStringLiteral("folder-simple-duotone"), shade,
                          LinkDetailsText::folderText(m_link, Prefs::autoSort(m_services.defaults)), m_folder);
-    m_folderMenu = new QMenu(button);
-    for (const QString& name : moveTargets(m_services.store.folderNames(), m_link)) {
-        QAction* action = m_folderMenu->addAction(name);
-        const QUuid id = m_link.id;
-        connect(action, &QAction::triggered, this, [this, id, name] {
-            if (const SavedLink* now = m_services.store.find(id))
-                m_services.store.edits().move(*now, name);
-        });
-    }
+    // Rebuilt with the pane on every library change, so the link it moves is the one shown.
+    m_folderMenu = new MoveToMenu(m_services.store, m_link, {}, button);
     QMenu* menu = m_folderMenu;
     connect(button, &QAbstractButton::clicked, button,
             [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4))); });
