@@ -29,6 +29,15 @@ QFont Fonts::rounded(qreal size, QFont::Weight weight)
     return font;
 }
 
+QFont Fonts::mono(qreal size, std::optional<QFont::Weight> weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (weight)
+        font.setWeight(*weight);
+    setSize(font, size);
+    return font;
+}
+
 void Fonts::setSize(QFont& font, qreal size)
 {
     font.setPointSizeF(size * 72.0 / 96.0);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <optional>
 
 // The display font and the sizes of text. Sizes are in the design's points, one point being one
 // device-independent pixel; Qt's logical resolution is 96 dots per inch, so a point size of 0.75 × that
@@ -24,6 +25,8 @@ public:
     // The desktop's UI font at a size and weight, heavy unless said otherwise. The rounded system design of
     // other platforms has no counterpart here.
     static QFont rounded(qreal size, QFont::Weight weight = QFont::ExtraBold);
+    // The desktop's fixed-width font at a size, at a weight when one is given (else the font's own).
+    static QFont mono(qreal size, std::optional<QFont::Weight> weight = std::nullopt);
     // A font at a size in points of the design.
     static void setSize(QFont& font, qreal size);
 };

@@ -571,9 +571,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(OB::color(OB::ink));
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        Fonts::setSize(font, 11.5);
-        painter.setFont(font);
+        painter.setFont(Fonts::mono(11.5));
         painter.setPen(kBarText);
         const QRectF textBox(14, 0, m_copy->geometry().left() - 4 - 14, height());
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,

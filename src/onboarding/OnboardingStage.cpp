@@ -30,10 +30,7 @@ QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
 
 QFont monospaced(double size, QFont::Weight weight)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setWeight(weight);
-    Fonts::setSize(font, size);
-    return font;
+    return Fonts::mono(size, weight);
 }
 
 QPainterPath rounded(const QRectF& box, double radius)

@@ -26,10 +26,7 @@ const QColor kBarToCome(0xE2E1D9);
 
 QFont headerFont()
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setWeight(QFont::DemiBold);
-    Fonts::setSize(font, 11.5);
-    return font;
+    return Fonts::mono(11.5, QFont::DemiBold);
 }
 
 // The step's label in capitals, and six bars: ink for steps done, olive for this one, grey for those to come.

@@ -41,10 +41,7 @@ protected:
         painter.setBrush(OB::color(OB::ink));
         painter.drawRoundedRect(QRectF(rect()), 7, 7);
         if (m_number > 0) {
-            QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            font.setWeight(QFont::DemiBold);
-            Fonts::setSize(font, 11.5);
-            painter.setFont(font);
+            painter.setFont(Fonts::mono(11.5, QFont::DemiBold));
             painter.setPen(OB::color(OB::lime));
             painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
         } else {

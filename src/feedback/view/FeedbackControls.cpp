@@ -24,10 +24,7 @@ QFont ui(qreal size, QFont::Weight weight)
 
 QFont mono(qreal size, QFont::Weight weight)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setWeight(weight);
-    Fonts::setSize(font, size);
-    return font;
+    return Fonts::mono(size, weight);
 }
 
 QColor fixed(quint32 rgb, double opacity)

@@ -318,10 +318,8 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     auto* box = new SnippetBox;
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 12, 12, 12);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Fonts::setSize(mono, 11.5);
     m_snippet = new SnippetText;
-    m_snippet->setFont(mono);
+    m_snippet->setFont(Fonts::mono(11.5));
     boxLayout->addWidget(m_snippet);
     setup->addWidget(box);
 

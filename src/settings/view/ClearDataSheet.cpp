@@ -32,10 +32,7 @@ QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
 
 QFont monoFont(double size)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setWeight(QFont::DemiBold);
-    Fonts::setSize(font, size);
-    return font;
+    return Fonts::mono(size, QFont::DemiBold);
 }
 
 // The warning-circle icon on a 50-point tile of the danger colour at 12 %.
