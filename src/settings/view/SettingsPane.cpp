@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "popover/view/TokenLabel.h"
 #include "settings/view/AISettingsPage.h"
 #include "settings/view/AppearanceSettings.h"
 #include "settings/view/DataSettings.h"
@@ -10,7 +11,6 @@
 #include "settings/view/UpdatesGroup.h"
 #include "store/LibraryNav.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -19,38 +19,6 @@
 namespace {
 
 constexpr int kPadding = 24;
-
-// A header text drawn in a token colour resolved at paint time.
-class HeaderText : public QWidget
-{
-public:
-    HeaderText(QString text, QFont font, ColorPair color)
-        : m_text(std::move(text)), m_font(std::move(font)), m_color(color)
-    {
-        setAccessibleName(m_text);
-    }
-    QString text() const { return m_text; }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(m_font);
-        return {int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setFont(m_font);
-        painter.setPen(Look(this)(m_color));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(m_font).elidedText(m_text, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_text;
-    QFont m_font;
-    ColorPair m_color;
-};
 
 } // namespace
 
@@ -68,14 +36,17 @@ SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : 
     row->setSpacing(10);
     if (m_services.headerLead)
         row->addWidget(m_services.headerLead);
-    auto* title = new HeaderText(QStringLiteral("Settings"), Fonts::rounded(21, QFont::ExtraBold), DS::ink);
+    auto* title = new TokenLabel(QStringLiteral("Settings"), Fonts::rounded(21, QFont::ExtraBold), DS::ink);
     title->setObjectName(QStringLiteral("title"));
+    title->setAccessibleName(title->text());
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(title);
     QFont subtitleFont = font();
     Fonts::setSize(subtitleFont, 12.5);
-    auto* subtitle = new HeaderText(QStringLiteral("How Brambin works for you · everything stays on this Mac"),
+    auto* subtitle = new TokenLabel(QStringLiteral("How Brambin works for you · everything stays on this Mac"),
                                     subtitleFont, DS::muted);
     subtitle->setObjectName(QStringLiteral("subtitle"));
+    subtitle->setAccessibleName(subtitle->text());
     subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(subtitle, 1);
     column->addWidget(header);
