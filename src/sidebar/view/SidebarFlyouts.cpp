@@ -6,6 +6,7 @@
 #include "design/motion/Dip.h"
 #include "design/motion/Hover.h"
 #include "design/motion/Shapes.h"
+#include "popover/view/TokenLabel.h"
 #include "sidebar/SidebarModel.h"
 #include "sidebar/view/PinGrid.h"
 
@@ -23,52 +24,24 @@ QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
     return Fonts::rounded(size, weight);
 }
 
-// A line of text in one font and token, drawn at paint time so it follows the appearance.
-class TokenText final : public QWidget
+// A line of text in one font and token, named for the tests and for screen readers by its first text.
+TokenLabel* tokenText(const QString& text, const QFont& font, ColorPair color, QWidget* parent)
 {
-public:
-    TokenText(const QString& text, QFont font, ColorPair color, QWidget* parent)
-        : QWidget(parent), m_text(text), m_font(std::move(font)), m_color(color)
-    {
-        setObjectName(text);
-        setAccessibleName(text);
-    }
-    void setText(const QString& text)
-    {
-        m_text = text;
-        updateGeometry();
-        update();
-    }
-    const QString& text() const { return m_text; }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(m_font);
-        return {int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
-    }
+    auto* label = new TokenLabel(text, font, color, parent);
+    label->setObjectName(text);
+    label->setAccessibleName(text);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return label;
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setFont(m_font);
-        painter.setPen(Look(this)(m_color));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
-    }
-
-private:
-    QString m_text;
-    QFont m_font;
-    ColorPair m_color;
-};
-
-QHBoxLayout* headerRow(QVBoxLayout* column, const QString& title, const QString& note, TokenText** noteText)
+QHBoxLayout* headerRow(QVBoxLayout* column, const QString& title, const QString& note, TokenLabel** noteText)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     QWidget* parent = column->parentWidget();
-    row->addWidget(new TokenText(title, uiFont(12.5, QFont::DemiBold), DS::ink, parent));
+    row->addWidget(tokenText(title, uiFont(12.5, QFont::DemiBold), DS::ink, parent));
     row->addStretch(1);
-    auto* hint = new TokenText(note, uiFont(11), DS::muted, parent);
+    auto* hint = tokenText(note, uiFont(11), DS::muted, parent);
     row->addWidget(hint);
     if (noteText)
         *noteText = hint;
@@ -130,7 +103,7 @@ QWidget* SidebarFlyouts::pinned(const SidebarModel& model, LinkStore& store, Lib
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
-    TokenText* hint = nullptr;
+    TokenLabel* hint = nullptr;
     headerRow(column, QStringLiteral("Pinned"), SidebarModel::pinnedHint(model.content().pinned.size()), &hint);
     auto* grid = new PinGrid(store, nav, icons, false, motion, clock, panel);
     grid->setLinks(model.content().pinned);
