@@ -76,13 +76,12 @@ public:
         if (const std::optional<QString> existing = m_known.find(name))
             return *existing;
         // Empty, Inbox in any case, or otherwise unusable: the source's folder, which is not created.
-        const QString trimmed = FolderName::normalized(name.trimmed());
-        if (trimmed.isEmpty() || trimmed.compare(SavedLink::kInbox, Qt::CaseInsensitive) == 0 ||
-            m_taken.contains(trimmed.toCaseFolded()))
+        const std::optional<QString> trimmed = ::Folders::usableNewName(name, m_taken);
+        if (!trimmed)
             return FolderName::normalized(m_from);
-        m_taken.insert(trimmed.toCaseFolded());
+        m_taken.insert(trimmed->toCaseFolded());
         // Known from now on as the settings keep it, trimmed.
-        m_known.add(trimmed);
+        m_known.add(*trimmed);
         m_made.append(name);
         return name;
     }

@@ -103,6 +103,15 @@ std::optional<QString> Folders::folderNameProblem(const QString& name, const std
     return std::nullopt;
 }
 
+std::optional<QString> Folders::usableNewName(const QString& name, const QSet<QString>& takenFolded)
+{
+    const QString trimmed = FolderName::normalized(name.trimmed());
+    if (trimmed.isEmpty() || sameIgnoringCase(trimmed, SavedLink::kInbox) ||
+        takenFolded.contains(trimmed.toCaseFolded()))
+        return std::nullopt;
+    return trimmed;
+}
+
 void Folders::addFolders(const QStringList& names)
 {
     // The folders as folderNameProblem() sees them, folded once for all the names.
@@ -112,13 +121,13 @@ void Folders::addFolders(const QStringList& names)
     QStringList added;
     QSet<QString> addedFolded;
     for (const QString& name : names) {
-        const QString trimmed = FolderName::normalized(name.trimmed());
-        const QString folded = trimmed.toCaseFolded();
-        if (trimmed.isEmpty() || sameIgnoringCase(trimmed, SavedLink::kInbox) || taken.contains(folded))
+        const std::optional<QString> usable = usableNewName(name, taken);
+        if (!usable)
             continue;
+        const QString folded = usable->toCaseFolded();
         taken.insert(folded);
         addedFolded.insert(folded);
-        added.append(trimmed);
+        added.append(*usable);
     }
     if (added.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +27,9 @@ public:
     // Creates a custom folder and lets filing propose the name again. A name with a problem changes nothing.
     void addFolder(const QString& name) { addFolders({name}); }
     // The same for each name in turn, with one assignment of each setting for all of them.
+    // A name a new folder can take: trimmed and normalised, not empty, not Inbox in any case and not among
+    // `takenFolded` (case-folded names already in use). Nothing when it cannot.
+    static std::optional<QString> usableNewName(const QString& name, const QSet<QString>& takenFolded);
     void addFolders(const QStringList& names);
     // Renames the folder on every link (archived ones too), in the settings and in the colours, and moves
     // its note. A name with a problem changes nothing.
