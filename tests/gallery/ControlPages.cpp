@@ -465,6 +465,9 @@ QWidget* settingsPage()
         status->setProblem(state.problem);
         static FakeScheduler scheduler(k.clock);
         auto* engine = new SyncEngine({*defaults, k.clock, scheduler, *status, QString()}, page);
+        // The engine stops on its way out and tells the status so: what it works over goes after it.
+        defaults->setParent(engine);
+        status->setParent(engine);
         right->addWidget(new SyncSettingsGroup(*defaults, *status, *engine, k.kit));
     }
     right->addStretch();

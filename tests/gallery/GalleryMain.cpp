@@ -77,6 +77,9 @@ int main(int argc, char* argv[])
                 return 1;
             }
             ++written;
+            // A page keeps the store and services its widgets use as members, which go before the base class
+            // deletes the widgets: the widgets go first, while what they use on their way out is still there.
+            qDeleteAll(widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
         }
     }
     QTextStream(stdout) << "gallery: " << written << " pages in " << QDir(out).absolutePath() << "\n";
