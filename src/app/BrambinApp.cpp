@@ -93,8 +93,9 @@ BrambinApp::BrambinApp(const Platform& platform)
     // The appearance is set before the library is read, as it was stored.
     if (m_design)
         Prefs::applyTheme(m_defaults, *m_design);
-    m_store = std::make_unique<LinkStore>(
-        LinkStore::Services{m_defaults, m_clock, m_scheduler, LinkStore::dataDir(), &m_settingsClock});
+    LinkStore::Services storeServices{m_defaults, m_clock, m_scheduler, LinkStore::dataDir(), &m_settingsClock};
+    storeServices.writeInBackground = true;
+    m_store = std::make_unique<LinkStore>(storeServices);
     // Filing, sync and the notices follow the store before it starts, so that none misses the backlog or the
     // first write.
     m_filing.follow(*m_store);

@@ -354,6 +354,7 @@ HTTPResponse MCPDispatcher::dispatch(const QJsonValue& id, const QString& method
         if (!m_tools.hasLibrary())
             return {200, rpcError(id, kInternalError, QStringLiteral("Brambin isn't ready yet")), {}};
         result = toolCallResult(params);
+        m_toolCall = id;
     } else {
         return {200, rpcError(id, kMethodNotFound, QStringLiteral("Method not found: ") + method), {}};
     }
@@ -406,8 +407,31 @@ QJsonObject MCPDispatcher::toolCallResult(const QJsonObject& params)
         text = QString::fromUtf8(error.what());
         failed = true;
     }
+    return toolResult(text, failed);
+}
+
+QJsonObject MCPDispatcher::toolResult(const QString& text, bool failed)
+{
     QJsonObject result{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}}};
     if (failed)
         result.insert(QStringLiteral("isError"), true);
     return result;
+}
+
+void MCPDispatcher::answer(const HTTPRequest& request, const std::function<void(const HTTPResponse&)>& send)
+{
+    m_toolCall.reset();
+    const HTTPResponse response = respondWithSession(request);
+    const std::optional<QJsonValue> id = std::exchange(m_toolCall, std::nullopt);
+    if (!id) {
+        send(response);
+        return;
+    }
+    m_tools.afterWrite([send, response, id](const std::optional<QString>& failure) {
+        if (!failure)
+            send(response);
+        else
+            send({200, compact({{"jsonrpc", "2.0"}, {"id", *id}, {"result", toolResult(*failure, true)}}),
+                  response.sessionId});
+    });
 }

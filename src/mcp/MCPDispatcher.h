@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -32,6 +33,9 @@ public:
 
     // The answer with the session id for the "Mcp-Session-Id" header (only "initialize" hands one out).
     HTTPResponse respondWithSession(const HTTPRequest& request);
+    // The same answer, handed to `send` once it holds: a tool's change must be on disk before it is answered,
+    // and becomes the tool's error when it could not be written.
+    void answer(const HTTPRequest& request, const std::function<void(const HTTPResponse&)>& send);
     // The same answer without the session id.
     HTTPResponse respond(const HTTPRequest& request);
 
@@ -64,6 +68,7 @@ private:
     HTTPResponse dispatch(const QJsonValue& id, const QString& method, const QJsonObject& params);
     QJsonObject initializeResult(const QJsonObject& params, QString* sessionId);
     QJsonObject toolCallResult(const QJsonObject& params);
+    static QJsonObject toolResult(const QString& text, bool failed);
     void seen(const QString& name);
     void saveClients();
 
@@ -72,4 +77,5 @@ private:
     MCPToolbox& m_tools;
     QString m_token;
     QMap<QString, QDateTime> m_clients;
+    std::optional<QJsonValue> m_toolCall; // the id of the request just dispatched, when it called a tool
 };

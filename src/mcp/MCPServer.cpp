@@ -3,6 +3,7 @@
 #include "base/Defaults.h"
 #include "base/Prefs.h"
 
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -182,9 +183,17 @@ void MCPServer::read(QTcpSocket* socket)
         switch (connection.reader.feed(socket->read(kReadChunk))) {
         case HTTPRequestReader::State::Reading:
             break;
-        case HTTPRequestReader::State::Complete:
-            send(socket, m_dispatcher.respondWithSession(*connection.reader.request()));
+        case HTTPRequestReader::State::Complete: {
+            // No more is read from a connection whose request is being answered.
+            connection.answered = true;
+            const QPointer<MCPServer> self(this);
+            const QPointer<QTcpSocket> to(socket);
+            m_dispatcher.answer(*connection.reader.request(), [self, to](const HTTPResponse& response) {
+                if (self && to && self->m_connections.count(to.data()))
+                    self->send(to, response);
+            });
             return;
+        }
         case HTTPRequestReader::State::TooLarge:
             send(socket, {413, {}, {}});
             return;

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
+#include <optional>
 
 // The agent tools as the dispatcher sees them: a fixed catalogue, and running one tool on the library.
 class MCPToolbox
@@ -16,4 +18,7 @@ public:
     virtual bool hasLibrary() const = 0;
     // Runs the named tool and returns its answer text; throws AppError when the tool cannot do its work.
     virtual QString call(const QString& name, const QJsonObject& arguments) = 0;
+    // Calls `then` once the change the last call() made is on disk (nothing), or with why it could not be
+    // written; at once when that call changed nothing or its change is written already.
+    virtual void afterWrite(const std::function<void(const std::optional<QString>& failure)>& then) { then({}); }
 };

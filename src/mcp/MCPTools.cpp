@@ -173,6 +173,7 @@ std::optional<qint64> MCPTools::wholeNumber(const QJsonValue& value)
 
 QString MCPTools::call(const QString& name, const QJsonObject& arguments)
 {
+    m_changed = false;
     if (!m_store)
         throw AppError(QStringLiteral("Brambin isn't ready yet"));
     if (name == u"search_links")
@@ -183,6 +184,7 @@ QString MCPTools::call(const QString& name, const QJsonObject& arguments)
         return listPinned();
     // A change the library file lacks is no success, whatever the tool would have answered.
     const auto written = [this](QString answer) {
+        m_changed = true;
         if (m_store && m_store->unsaved())
             throw AppError(m_store->unsavedMessage());
         return answer;
@@ -196,6 +198,21 @@ QString MCPTools::call(const QString& name, const QJsonObject& arguments)
     if (name == u"set_note")
         return written(setNote(arguments));
     throw AppError(QStringLiteral("Unknown tool: ") + name);
+}
+
+void MCPTools::afterWrite(const std::function<void(const std::optional<QString>& failure)>& then)
+{
+    if (!m_changed || !m_store) {
+        then({});
+        return;
+    }
+    const QPointer<LinkStore> store(m_store);
+    m_store->afterWrite([store, then](bool written) {
+        if (written || !store)
+            then({});
+        else
+            then(store->unsavedMessage());
+    });
 }
 
 QString MCPTools::searchLinks(const QJsonObject& arguments) const

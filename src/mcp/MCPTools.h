@@ -23,6 +23,7 @@ public:
     QJsonArray catalogue() override;
     bool hasLibrary() const override { return !m_store.isNull(); }
     QString call(const QString& name, const QJsonObject& arguments) override;
+    void afterWrite(const std::function<void(const std::optional<QString>& failure)>& then) override;
 
     // A link as the tools show it.
     static QJsonObject describe(const SavedLink& link);
@@ -43,5 +44,6 @@ private:
 
     Defaults& m_defaults;
     QPointer<LinkStore> m_store;
+    bool m_changed = false; // the last call was of a tool that changes the library
     QJsonArray m_catalogue;
 };

@@ -72,11 +72,13 @@ std::optional<QList<SavedLink>> LibraryFiles::readLinks(QList<Piece>* pieces)
     });
 }
 
-QByteArray LibraryFiles::readLinksFile() const
+QByteArray LibraryFiles::mapLinksFile(QFile& file) const
 {
-    QFile file(m_linksPath);
-    if (m_linksSize < 0 || !file.open(QIODevice::ReadOnly) || file.size() != m_linksSize)
+    file.setFileName(m_linksPath);
+    if (m_linksSize <= 0 || !file.open(QIODevice::ReadOnly) || file.size() != m_linksSize)
         return {};
+    if (const uchar* mapped = file.map(0, m_linksSize))
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), m_linksSize);
     return file.readAll();
 }
 

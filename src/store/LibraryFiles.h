@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QFile;
+
 // The library's two files in one data folder: links.json (the links) and sync-state.json (the deletion
 // records). Writes are atomic with mode 0600.
 //
@@ -32,10 +34,11 @@ public:
     // only for those that are exactly what the writer writes.
     std::optional<QList<SavedLink>> readLinks(QList<Piece>* pieces = nullptr);
     std::optional<Tombstones> readTombstones();
-    // links.json as it stands now, for a write that takes links' bytes from it; nothing when it cannot be read
-    // or is not the size it had when last read or written (it is then another file).
-    QByteArray readLinksFile() const;
-    // The bytes of `piece` in `file` (from readLinksFile()), when they are still the ones it was made from;
+    // links.json as it stands now, mapped through `file`, for a write that takes links' bytes from it; the array
+    // stays valid while `file` is open. A null array when it cannot be read or is not the size it had when last
+    // read or written (it is then another file).
+    QByteArray mapLinksFile(QFile& file) const;
+    // The bytes of `piece` in `file` (from mapLinksFile()), when they are still the ones it was made from;
     // else a null array. The array points into `file`.
     static QByteArray pieceOf(const QByteArray& file, const Piece& piece);
 

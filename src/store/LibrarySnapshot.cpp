@@ -9,7 +9,7 @@ constexpr qsizetype kScatterLimit = 256;
 
 } // namespace
 
-void LibrarySnapshot::reset(const QList<SavedLink>& links, QList<LibraryFiles::Piece> pieces)
+void LibrarySnapshot::reset(const QList<SavedLink>& links)
 {
     m_entries.clear();
     m_index.clear();
@@ -26,7 +26,7 @@ void LibrarySnapshot::reset(const QList<SavedLink>& links, QList<LibraryFiles::P
         if (m_index.size() == before)
             continue; // a repeated id: the first record stands
         position = m_entries.size();
-        m_entries.append(Entry{record(links.at(i)), pieces.value(i), 0u, true});
+        m_entries.append(Entry{record(links.at(i)), 0u, true});
     }
 }
 
@@ -151,13 +151,13 @@ void LibrarySnapshot::remove(const QList<qsizetype>& positions)
 qsizetype LibrarySnapshot::append(const SavedLink& link, quint32 seen)
 {
     m_index.insert(link.id, m_entries.size());
-    m_entries.append({record(link), {}, seen, true});
+    m_entries.append({record(link), seen, true});
     return m_entries.size() - 1;
 }
 
 void LibrarySnapshot::replace(qsizetype position, const SavedLink& link, quint32 round)
 {
-    m_entries[position] = {record(link), {}, round, true};
+    m_entries[position] = {record(link), round, true};
 }
 
 void LibrarySnapshot::reorderIfScattered(const QList<SavedLink>& links, qsizetype misses)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LibraryFiles.h"
+#include "store/LibraryCodec.h"
 #include "store/SavedLink.h"
 
 #include <QByteArray>
@@ -8,9 +8,8 @@
 #include <QHash>
 #include <QList>
 
-// Each link as it stood after the last read or write of the library, with where its bytes stand in
-// links.json: what the write step compares the list with to find changes. One entry per id (the first record
-// of a repeated id).
+// Each link as it stood after the last read of the library or the last hand-over to its writer: what the write
+// step compares the list with to find changes. One entry per id (the first record of a repeated id).
 //
 // Neither a second copy of each link nor its bytes are kept: with the list itself, they would hold the library
 // in memory three times over. An entry keeps the link in a compact record that shares the list's texts, and
@@ -60,22 +59,20 @@ public:
     struct Entry
     {
         Record link;
-        LibraryFiles::Piece piece; // not known until the link has been written
-        quint32 seen = 0;          // the last walk that met this id
-        bool live = false;         // false for the hole a removed entry leaves
+        quint32 seen = 0;  // the last walk that met this id
+        bool live = false; // false for the hole a removed entry leaves
     };
 
     // Whether `link` equals the entry's link in every field but updatedAt, by the equality of links.
     bool equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link) const;
     static bool sameUpdatedAt(const Entry& entry, const SavedLink& link);
 
-    // The first record of each id. `pieces` are where the links' bytes stand in the file they were read from, when
-    // known: the first write after reading then encodes only what changed.
-    void reset(const QList<SavedLink>& links, QList<LibraryFiles::Piece> pieces = {});
+    // The first record of each id.
+    void reset(const QList<SavedLink>& links);
 
-    // Replaces or adds the entry of `link.id`; its bytes are unknown until the next write.
+    // Replaces or adds the entry of `link.id`.
     void set(const SavedLink& link);
-    // The entry at `position` becomes `link`, met by the walk `round`; its bytes are unknown until written.
+    // The entry at `position` becomes `link`, met by the walk `round`.
     void replace(qsizetype position, const SavedLink& link, quint32 round);
     void drop(const QUuid& id);
 
@@ -89,7 +86,7 @@ public:
 
     // Removes the entries at `positions` (found by unseen()).
     void remove(const QList<qsizetype>& positions);
-    // Adds an entry whose bytes are not known yet; answers its position.
+    // Adds an entry; answers its position.
     qsizetype append(const SavedLink& link, quint32 seen);
 
     // Puts the entries back into the order of `links` once walks keep missing their guesses; `misses` is

@@ -46,7 +46,8 @@ constexpr auto kPurgeInterval = 6h;
 LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
       m_settingsClock(orStandIn(services.settingsClock)), m_folderSettings(m_defaults, m_settingsClock),
-      m_folderColors(m_defaults, m_settingsClock), m_files(services.dataDir)
+      m_folderColors(m_defaults, m_settingsClock), m_dataDir(services.dataDir),
+      m_writeInBackground(services.writeInBackground)
 {
     load();
     s_current = this;
@@ -78,6 +79,7 @@ void LinkStore::start()
 LinkStore::~LinkStore()
 {
     flush();
+    m_writer->finish();
 }
 
 QString LinkStore::dataDir()
@@ -173,10 +175,11 @@ void LinkStore::sortInBackground(QList<SavedLink> batch, bool allowNew, bool for
 
 void LinkStore::load()
 {
-    if (std::optional<Tombstones> tombstones = m_files.readTombstones())
+    LibraryFiles files(m_dataDir);
+    if (std::optional<Tombstones> tombstones = files.readTombstones())
         m_tombstones = std::move(*tombstones);
     QList<LibraryFiles::Piece> pieces;
-    if (std::optional<QList<SavedLink>> links = m_files.readLinks(&pieces))
+    if (std::optional<QList<SavedLink>> links = files.readLinks(&pieces))
         m_links = std::move(*links);
     ++m_revision;
     // A file written elsewhere may spell a folder in another normal form; the snapshot takes the names as
@@ -189,7 +192,28 @@ void LinkStore::load()
                 pieces[i] = {}; // the file's bytes spell the folder otherwise
         }
     }
-    m_saved.reset(m_links, std::move(pieces));
+    m_saved.reset(m_links);
+    // The writer takes each id's bytes from the file as read until the id changes.
+    QHash<QUuid, LibraryFiles::Piece> known;
+    known.reserve(pieces.size());
+    // Backwards, so that the first record of a repeated id is the one that stays.
+    for (qsizetype i = std::min(pieces.size(), m_links.size()) - 1; i >= 0; --i) {
+        if (pieces.at(i).offset >= 0)
+            known.insert(m_links.at(i).id, pieces.at(i));
+    }
+    m_linksPath = files.linksPath();
+    m_syncStatePath = files.syncStatePath();
+    // Its answers come to this thread, where the store is; the store waits for the writer before it goes.
+    m_writer = std::make_unique<LibraryWriter>(
+        std::move(files), std::move(known), [this](const LibraryWriter::Result& result) {
+            if (!m_writeInBackground)
+                written(result);
+            else
+                QMetaObject::invokeMethod(
+                    this, [this, result] { written(result); }, Qt::QueuedConnection);
+        });
+    if (m_writeInBackground)
+        m_writer->startThread();
 }
 
 bool LinkStore::persist()
@@ -205,8 +229,7 @@ bool LinkStore::write(bool retry)
     m_writeSoon = false;
 
     // One pass compares every link with its snapshot as it stood before this write; the snapshot is
-    // updated only once the file is written, so a repeated id is compared with the old first record like
-    // any other. A link equal to its snapshot is written with its bytes in the file as it stands.
+    // updated only after the walk, so a repeated id is compared with the old first record like any other.
     struct Refresh
     {
         qsizetype link;
@@ -215,11 +238,6 @@ bool LinkStore::write(bool retry)
     QList<qsizetype> stamps;
     QList<Refresh> refreshed; // links that become the snapshot of their id
     QList<QUuid> changed;
-    // Per link, the snapshot entry it is the first record of (-1: none yet), and whether its bytes may be
-    // taken from the file.
-    QList<qsizetype> entries(m_links.size(), -1);
-    QList<bool> unchanged(m_links.size(), false);
-    bool reusing = false;
     QSet<QUuid> newIds;
     qsizetype guess = 0;
     qsizetype misses = 0;
@@ -241,8 +259,6 @@ bool LinkStore::write(bool retry)
         LibrarySnapshot::Entry& snapshot = m_saved.at(position);
         const bool first = snapshot.seen != round;
         snapshot.seen = round;
-        if (first)
-            entries[i] = position;
         if (!m_saved.equalApartFromUpdatedAt(snapshot, link)) {
             // A stamped link differs in more than updatedAt, so it is reported too.
             if (link.updatedAt != now)
@@ -254,9 +270,6 @@ bool LinkStore::write(bool retry)
             changed.append(link.id);
             if (first)
                 refreshed.append({i, position});
-        } else if (first && snapshot.piece.offset >= 0) {
-            unchanged[i] = true;
-            reusing = true;
         }
     }
     for (const qsizetype i : std::as_const(stamps))
@@ -278,64 +291,65 @@ bool LinkStore::write(bool retry)
     const QDateTime oldest = now.addSecs(-kTombstoneLifetime);
     tombstonesEdited |= m_tombstones.removeIf([&](const auto& entry) { return entry.value() < oldest; }) > 0;
 
-    // An unchanged link's bytes come from the file as it stands, when they are still there; every other link
-    // is encoded. Slices of `file` and fresh bytes alike stay put until the write is done.
-    const QByteArray file = reusing ? m_files.readLinksFile() : QByteArray();
-    QList<QByteArray> bytes(m_links.size());
-    QList<bool> fresh(m_links.size(), false);
-    for (qsizetype i = 0; i < m_links.size(); ++i) {
-        if (unchanged.at(i))
-            bytes[i] = LibraryFiles::pieceOf(file, m_saved.at(entries.at(i)).piece);
-        if (bytes.at(i).isNull()) {
-            bytes[i] = LibraryCodec::encodeLink(m_links.at(i));
-            fresh[i] = true;
-        }
-    }
-    const bool linksWritten = m_files.writeLinks(bytes);
-    bool written = linksWritten;
-    QString error = written ? QString() : m_files.lastError();
-    // Deletion records that a failed write left out are written by the next one, edited or not.
-    if (tombstonesEdited || m_tombstonesUnsaved) {
-        m_tombstonesUnsaved = !m_files.writeTombstones(m_tombstones);
-        if (m_tombstonesUnsaved && written) {
-            written = false;
-            error = m_files.lastError();
-        }
-    }
-    if (!written)
-        m_writeError = error;
-
-    // The snapshot takes the written state: the first record of each id, with where its bytes now stand.
+    // The snapshot takes the state handed to the writer: the first record of each id.
     m_saved.remove(vanishedPositions);
     for (const Refresh& r : std::as_const(refreshed)) {
         if (r.snapshot < 0)
-            entries[r.link] = m_saved.append(m_links.at(r.link), round);
+            m_saved.append(m_links.at(r.link), round);
         else
             m_saved.replace(r.snapshot, m_links.at(r.link), round);
     }
-    qint64 offset = LibraryCodec::kFirstLinkAt;
-    for (qsizetype i = 0; i < m_links.size(); ++i) {
-        const qsizetype size = bytes.at(i).size();
-        if (entries.at(i) >= 0) {
-            LibraryFiles::Piece& piece = m_saved.at(entries.at(i)).piece;
-            // After a failed write the file holds what it held before: where the bytes stand is not known.
-            if (!linksWritten)
-                piece = {};
-            else
-                piece = {offset, size, fresh.at(i) ? LibraryCodec::check(bytes.at(i)) : piece.check};
-        }
-        offset += size + LibraryCodec::kBetweenLinks;
-    }
     m_saved.reorderIfScattered(m_links, misses);
 
-    // Observers hear of the change once the files agree with memory, so one that reacts by changing the
-    // list again starts a fresh write instead of re-entering this one.
+    LibraryWriter::Job job;
+    job.sequence = ++m_handed;
+    job.links = m_links;
+    job.changed = QSet<QUuid>(changed.cbegin(), changed.cend());
+    job.changed.unite(std::exchange(m_replaced, {}));
+    // Deletion records that a failed write left out are written by the next one, edited or not.
+    if (tombstonesEdited || m_tombstonesUnsaved)
+        job.tombstones = m_tombstones;
+    if (!retry)
+        m_answerable = job.sequence;
+    m_writer->hand(std::move(job));
+
+    // Observers hear of the stamps once the write is handed over, so one that reacts by changing the list
+    // again starts a fresh write instead of re-entering this one.
     if (!stamps.isEmpty())
         notifyLinks();
     if (tombstonesEdited)
         emit tombstonesChanged();
-    noteWrite(written, retry);
-    return written;
+    // Without a thread of its own the writer has answered by now; with one, the last answer stands.
+    return !m_unsaved;
+}
+
+void LinkStore::written(const LibraryWriter::Result& result)
+{
+    m_written = result.sequence;
+    m_tombstonesUnsaved = !result.tombstonesWritten;
+    const bool written = result.linksWritten && result.tombstonesWritten;
+    if (!written)
+        m_writeError = result.error;
+    // A write that holds a change someone made answers them; one that holds only retries has no one to tell.
+    const bool answers = m_answerable > m_answered;
+    m_answered = std::max(m_answered, result.sequence);
+    noteWrite(written, !answers);
+    m_notice.release(result.sequence, written);
+    while (!m_waiting.isEmpty() && m_waiting.first().first <= result.sequence)
+        m_waiting.takeFirst().second(written);
+}
+
+void LinkStore::afterWrite(const std::function<void(bool written)>& then)
+{
+    if (m_written >= m_handed)
+        then(!m_unsaved);
+    else
+        m_waiting.append({m_handed, then});
+}
+
+bool LinkStore::writing() const
+{
+    return m_written < m_handed;
 }
 
 void LinkStore::noteWrite(bool written, bool retry)
@@ -378,10 +392,22 @@ QString LinkStore::unsavedMessage() const
 
 void LinkStore::ConfirmingNotice::show(const QString& icon, const QString& text, Undo undo)
 {
-    if (m_store.unsaved())
+    if (m_store.writing())
+        m_held.append({m_store.m_handed, icon, text, std::move(undo)});
+    else if (m_store.unsaved())
         showUnsaved();
     else
         emit m_store.noticePosted(icon, text, undo);
+}
+
+void LinkStore::ConfirmingNotice::release(quint64 sequence, bool written)
+{
+    // When the write failed, its failure was shown instead (see noteWrite()) and the confirmations go.
+    while (!m_held.isEmpty() && m_held.first().sequence <= sequence) {
+        const Held held = m_held.takeFirst();
+        if (written)
+            emit m_store.noticePosted(held.icon, held.text, held.undo);
+    }
 }
 
 void LinkStore::setLinks(QList<SavedLink> links)
@@ -471,11 +497,13 @@ void LinkStore::notifyLinks()
 void LinkStore::setSnapshot(const SavedLink& link)
 {
     m_saved.set(link);
+    m_replaced.insert(link.id);
 }
 
 void LinkStore::dropSnapshot(const QUuid& id)
 {
     m_saved.drop(id);
+    m_replaced.insert(id);
 }
 
 const SavedLink* LinkStore::find(const QUuid& id) const

@@ -5,6 +5,7 @@
 #include "store/Folders.h"
 #include "store/LibraryFiles.h"
 #include "store/LibrarySnapshot.h"
+#include "store/LibraryWriter.h"
 #include "store/LinkArchive.h"
 #include "store/LinkEdits.h"
 #include "store/NewLinks.h"
@@ -18,6 +19,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -43,6 +45,9 @@ public:
         QString dataDir; // where links.json and sync-state.json live
         // Missing while sync is not there: folder setting changes are then not marked for sync.
         SettingsClock* settingsClock = nullptr;
+        // Writes run on a thread of their own, so that no change waits for the disk (the application's
+        // choice); otherwise each change is written before it returns.
+        bool writeInBackground = false;
     };
 
     // Reads the folder settings, sets the file locations and reads the library files, writing nothing; becomes
@@ -127,8 +132,8 @@ public:
     // The links whose summary is being written.
     const QSet<QUuid>& summarising() const { return m_summarising; }
 
-    QString linksPath() const { return m_files.linksPath(); }
-    QString syncStatePath() const { return m_files.syncStatePath(); }
+    QString linksPath() const { return m_linksPath; }
+    QString syncStatePath() const { return m_syncStatePath; }
 
     // True while the files lack changes that memory holds because the last write failed. The next change
     // writes everything again, and so does a retry every kWriteRetry until one succeeds.
@@ -148,7 +153,9 @@ public:
     // Runs `edit` on the library, then writes the library once and tells observers once. An edit that answers
     // false has nothing to write (whatever it did waits for the next write); any other edit is written.
     // Answers false when the write failed: the change stays in memory, the library is unsaved (see unsaved())
-    // and the store's error notice is shown; true otherwise.
+    // and the store's error notice is shown; true otherwise. With writes in the background the change is only
+    // handed to the writer: the answer is then whether the writes before it succeeded, and afterWrite() tells
+    // when this one is on disk.
     template <class EditFunction> bool change(EditFunction&& edit);
     // Like change(), for a burst of small changes (filing a backlog): observers hear at once, and the write
     // waits kWriteDelay so that the burst is written once. flush() and the store's end write it at once, as
@@ -156,6 +163,11 @@ public:
     void changeSoon(const std::function<void(Edit&)>& edit);
     void flush();
     static constexpr std::chrono::milliseconds kWriteDelay{1000};
+    // Calls `then` once every change handed so far is on disk, or its write failed (`written` false); at once
+    // when nothing is being written. One write answers everything handed before it began.
+    void afterWrite(const std::function<void(bool written)>& then);
+    // A change is handed to the writer and not yet on disk.
+    bool writing() const;
 
     // Confirmations go through here, so that none is shown for a change that could not be written: they come
     // out as noticePosted().
@@ -230,6 +242,8 @@ private:
     void endChange();
     // Records the outcome of a write: the first failure is logged with its reason and retried later.
     void noteWrite(bool written, bool retry);
+    // The writer's answer, on this thread.
+    void written(const LibraryWriter::Result& result);
 
     // Shows the error notice in place of any confirmation while the library is unsaved: a confirmation then
     // would call a failed write a success.
@@ -239,10 +253,21 @@ private:
         explicit ConfirmingNotice(LinkStore& store) : m_store(store) {}
         void show(const QString& icon, const QString& text, Undo undo) override;
         void showUnsaved() { emit m_store.noticePosted(kUnsavedIcon, kUnsavedNotice, {}); }
+        // Shows the confirmations held for the writes up to `sequence` once they are on disk.
+        void release(quint64 sequence, bool written);
         static const QString kUnsavedIcon;
 
     private:
+        // A confirmation that waits for the write of its change.
+        struct Held
+        {
+            quint64 sequence;
+            QString icon;
+            QString text;
+            Undo undo;
+        };
         LinkStore& m_store;
+        QList<Held> m_held;
     };
 
     Defaults& m_defaults;
@@ -257,7 +282,10 @@ private:
     LinkEdits m_edits{*this};
     Pins m_pins{*this};
     NewLinks m_newLinks{*this};
-    LibraryFiles m_files;
+    QString m_dataDir;
+    QString m_linksPath;
+    QString m_syncStatePath;
+    const bool m_writeInBackground;
 
     QList<SavedLink> m_links;
     LibrarySnapshot m_saved;
@@ -273,6 +301,13 @@ private:
     int m_changing = 0;           // depth of change() calls under way
     bool m_notifyPending = false; // the links changed during them
     QString m_writeError;
+    QSet<QUuid> m_replaced;   // ids whose snapshot came from elsewhere since the last hand-over
+    quint64 m_handed = 0;     // hand-overs to the writer so far
+    quint64 m_written = 0;    // the last hand-over the writer has answered for
+    quint64 m_answerable = 0; // the last hand-over of a change someone made (not a retry)
+    quint64 m_answered = 0;
+    QList<std::pair<quint64, std::function<void(bool)>>> m_waiting; // afterWrite() calls, by hand-over
+    std::unique_ptr<LibraryWriter> m_writer;
 };
 
 // One change to the library, as change() hands it to its edit: read and change the links here; the store

@@ -1,0 +1,224 @@
+#include "base/Defaults.h"
+#include "mcp/MCPDispatcher.h"
+#include "mcp/MCPTools.h"
+#include "store/LibraryCodec.h"
+#include "store/LibraryWriter.h"
+#include "store/LinkStore.h"
+#include "support/NoFileOverride.h"
+#include "support/StoreHarness.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <mutex>
+
+namespace {
+
+const QString kKey = QString(64, u'k');
+
+// A store that writes on its own thread, as the application's does, in a folder that can be made read-only.
+struct Harness : StoreHarness
+{
+    NoFileOverride asUser; // root writes into read-only folders
+
+    Harness() { writeLinks({StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Reading")}); }
+    LinkStore& openInBackground()
+    {
+        LinkStore::Services s = services();
+        s.writeInBackground = true;
+        store = std::make_unique<LinkStore>(s);
+        follow(*store);
+        store->start();
+        return *store;
+    }
+    void lock() const { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner); }
+    void unlock() const { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    QList<SavedLink> onDisk() const
+    {
+        return LibraryCodec::decodeLinks(dir.read("links.json")).value_or(QList<SavedLink>());
+    }
+    // Runs the event loop until everything handed to the writer is answered; what afterWrite() said.
+    bool settle() const
+    {
+        std::optional<bool> written;
+        store->afterWrite([&written](bool w) { written = w; });
+        if (!QTest::qWaitFor([&written] { return written.has_value(); }, 10'000))
+            qFatal("the writer never answered");
+        return *written;
+    }
+};
+
+HTTPRequest toolCall(const QString& tool, const QJsonObject& arguments)
+{
+    const QJsonObject message{{"jsonrpc", "2.0"},
+                              {"id", 7},
+                              {"method", "tools/call"},
+                              {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}};
+    return {
+        "POST", "/mcp", {{"authorization", "Bearer " + kKey}}, QJsonDocument(message).toJson(QJsonDocument::Compact)};
+}
+
+QJsonObject result(const HTTPResponse& response)
+{
+    return QJsonDocument::fromJson(response.body.value_or(QByteArray())).object().value("result").toObject();
+}
+
+} // namespace
+
+class TestBackgroundWrites : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A change returns before it is on disk; whoever waits for it hears only once the file holds it, and the
+    // operation's confirmation waits as long.
+    void answeredOnceOnDisk()
+    {
+        Harness h;
+        LinkStore& store = h.openInBackground();
+        const qsizetype notices = h.notice.shown.size();
+        std::optional<QList<SavedLink>> diskWhenAnswered;
+        store.linkArchive().archive(store.links().first());
+        store.afterWrite([&](bool written) {
+            QVERIFY(written);
+            diskWhenAnswered = h.onDisk();
+        });
+        QVERIFY(store.writing());
+        QCOMPARE(h.notice.shown.size(), notices);
+
+        QVERIFY(QTest::qWaitFor([&] { return diskWhenAnswered.has_value(); }, 10'000));
+        QCOMPARE(*diskWhenAnswered, store.links());
+        QVERIFY(diskWhenAnswered->first().archivedAt);
+        QCOMPARE(h.notice.shown.size(), notices + 1);
+        QVERIFY(h.notice.shown.last().text != LinkStore::kUnsavedNotice);
+        QVERIFY(!store.writing());
+    }
+
+    // A write that fails is no success: the waiter hears so, the error notice stands in for the confirmation,
+    // the change stays in memory and the retry writes it once the folder can be written again.
+    void failedWriteIsNoSuccess()
+    {
+        Harness h;
+        LinkStore& store = h.openInBackground();
+        const QByteArray before = h.dir.read("links.json");
+        h.lock();
+        store.linkArchive().archive(store.links().first());
+        QVERIFY(!h.settle());
+        QVERIFY(store.unsaved());
+        QCOMPARE(h.notice.shown.last().text, LinkStore::kUnsavedNotice);
+        QCOMPARE(h.dir.read("links.json"), before);
+        QVERIFY(store.links().first().archivedAt);
+
+        // A later change that reaches the file brings the failed one with it.
+        h.unlock();
+        store.edits().setNote(store.links().last(), "kept");
+        QVERIFY(h.settle());
+        QVERIFY(!store.unsaved());
+        QCOMPARE(h.onDisk(), store.links());
+        QVERIFY(h.onDisk().first().archivedAt);
+
+        // And a retry alone does as well.
+        h.lock();
+        store.edits().setNote(store.links().last(), "again");
+        QVERIFY(!h.settle());
+        h.unlock();
+        h.scheduler.advance(LinkStore::kWriteRetry);
+        QVERIFY(h.settle());
+        QVERIFY(!store.unsaved());
+        QCOMPARE(h.onDisk().last().note, QStringLiteral("again"));
+    }
+
+    // An agent's save is answered once the file holds it, and a save that could not be written is answered
+    // with the tool's error, never as saved.
+    void agentSaveWaitsForItsWrite_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("not written") << false;
+    }
+    void agentSaveWaitsForItsWrite()
+    {
+        QFETCH(bool, writable);
+        Harness h;
+        LinkStore& store = h.openInBackground();
+        h.defaults.setValue("mcpToken", kKey);
+        MCPTools tools(h.defaults);
+        tools.setStore(&store);
+        MCPDispatcher dispatcher(h.defaults, h.clock, tools);
+        if (!writable)
+            h.lock();
+
+        std::optional<HTTPResponse> answer;
+        std::optional<QList<SavedLink>> diskWhenAnswered;
+        dispatcher.answer(toolCall("save_link", {{"url", "https://agent.example/one"}}),
+                          [&](const HTTPResponse& response) {
+                              answer = response;
+                              diskWhenAnswered = h.onDisk();
+                          });
+        QVERIFY(!answer);
+        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000));
+        const QJsonObject answered = result(*answer);
+        QCOMPARE(answered.value("isError").toBool(), !writable);
+        if (writable) {
+            QCOMPARE(diskWhenAnswered->first().url, QStringLiteral("https://agent.example/one"));
+        } else {
+            QVERIFY(answered.value("content").toArray().first().toObject().value("text").toString().startsWith(
+                "The library could not be written ("));
+            QCOMPARE(diskWhenAnswered->size(), 2);
+        }
+
+        // A tool that only reads is answered at once.
+        std::optional<HTTPResponse> search;
+        dispatcher.answer(toolCall("search_links", {{"query", "a"}}),
+                          [&](const HTTPResponse& response) { search = response; });
+        QVERIFY(search);
+    }
+
+    // Hand-overs that arrive while a write is under way are written together by the next one, which holds the
+    // newest list and every change of the ones it stands for.
+    void burstIsWrittenTogether()
+    {
+        TestDir dir;
+        QList<SavedLink> links;
+        for (int i = 0; i < 5000; ++i)
+            links.append(StoreHarness::link(QStringLiteral("link %1").arg(i), "Dev"));
+        QList<LibraryWriter::Result> results;
+        std::mutex mutex;
+        LibraryWriter writer(LibraryFiles(dir.path()), {}, [&](const LibraryWriter::Result& r) {
+            std::lock_guard lock(mutex);
+            results.append(r);
+        });
+        writer.startThread();
+        constexpr int kHandOvers = 40;
+        for (int i = 1; i <= kHandOvers; ++i) {
+            links[i].title = QStringLiteral("changed %1").arg(i);
+            writer.hand({quint64(i), links, {links.at(i).id}, std::nullopt});
+        }
+        writer.finish();
+        std::lock_guard lock(mutex);
+        QVERIFY2(results.size() <= 3, qPrintable(QString::number(results.size())));
+        QCOMPARE(results.last().sequence, quint64(kHandOvers));
+        QVERIFY(results.last().linksWritten);
+        QCOMPARE(LibraryFiles(dir.path()).readLinks(), std::optional(links));
+    }
+
+    // A change that reaches the writer while an earlier write failed is written with the earlier change,
+    // even when the later hand-over did not name it.
+    void failedChangesRideAlong()
+    {
+        Harness h;
+        LinkStore& store = h.openInBackground();
+        h.lock();
+        store.edits().setNote(store.links().first(), "first");
+        QVERIFY(!h.settle());
+        h.unlock();
+        store.edits().setNote(store.links().last(), "second");
+        QVERIFY(h.settle());
+        QCOMPARE(h.onDisk().first().note, QStringLiteral("first"));
+        QCOMPARE(h.onDisk().last().note, QStringLiteral("second"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackgroundWrites)
+#include "TestBackgroundWrites.moc"
