@@ -148,7 +148,7 @@ QList<Row> makeTable()
          .bookmarks = BookmarkStore{BookmarkFormat::Firefox,
                                     kSupport + "Zen/Profiles",
                                     {".zen", ".var/app/app.zen_browser.zen/.zen"}}},
-        // Chromium itself is the default browser of Debian and its derivatives, so it is captured here too.
+        // Chromium is the default browser of Debian and its derivatives, so it is captured and imported here too.
         {.id = BrowserReader::kChromium,
          .name = "Chromium",
          .appName = "Chromium",
@@ -158,7 +158,11 @@ QList<Row> makeTable()
          .executables = {"chromium", "chromium-browser"},
          .desktopIds = {"chromium.desktop", "chromium-browser.desktop"},
          .flatpakIds = {"org.chromium.Chromium"},
-         .snapNames = {"chromium"}},
+         .snapNames = {"chromium"},
+         .bookmarks = BookmarkStore{BookmarkFormat::Chromium,
+                                    kSupport + "Chromium",
+                                    {".config/chromium", ".var/app/org.chromium.Chromium/config/chromium",
+                                     "snap/chromium/common/chromium"}}},
     };
 }
 
