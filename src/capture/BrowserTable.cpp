@@ -28,6 +28,7 @@ QList<Row> makeTable()
          .appName = "Google Chrome",
          .family = Chromium,
          .setupRank = 2,
+         .suggested = true,
          .windowClasses = {"google-chrome", "google-chrome-beta", "google-chrome-unstable"},
          .executables = {"chrome", "google-chrome", "google-chrome-stable"},
          .desktopIds = {"google-chrome.desktop"},
@@ -45,6 +46,7 @@ QList<Row> makeTable()
          .appName = "Brave Browser",
          .family = Chromium,
          .setupRank = 5,
+         .suggested = true,
          .windowClasses = {"brave-browser"},
          .executables = {"brave", "brave-browser"},
          .desktopIds = {"brave-browser.desktop"},
@@ -60,6 +62,7 @@ QList<Row> makeTable()
          .appName = "Microsoft Edge",
          .family = Chromium,
          .setupRank = 6,
+         .suggested = true,
          .windowClasses = {"microsoft-edge"},
          .executables = {"msedge", "microsoft-edge"},
          .desktopIds = {"microsoft-edge.desktop"},
@@ -127,6 +130,7 @@ QList<Row> makeTable()
          .name = "Firefox",
          .appName = "Firefox",
          .family = Gecko,
+         .suggested = true,
          .windowClasses = {"firefox", "firefox-esr"},
          .executables = {"firefox", "firefox-esr", "firefox-bin"},
          .desktopIds = {"firefox.desktop", "firefox-esr.desktop"},
@@ -154,6 +158,7 @@ QList<Row> makeTable()
          .appName = "Chromium",
          .family = Chromium,
          .setupRank = 14,
+         .suggested = true,
          .windowClasses = {"chromium", "chromium-browser"},
          .executables = {"chromium", "chromium-browser"},
          .desktopIds = {"chromium.desktop", "chromium-browser.desktop"},
@@ -194,6 +199,16 @@ const QList<Row>& all()
 {
     static const QList<Row> table = makeTable();
     return table;
+}
+
+QStringList suggested()
+{
+    QStringList names;
+    for (const Row& row : all()) {
+        if (row.suggested)
+            names << row.name;
+    }
+    return names;
 }
 
 const Row* find(const QString& bundleId)
