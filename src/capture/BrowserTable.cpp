@@ -28,6 +28,7 @@ QList<Row> makeTable()
          .appName = "Google Chrome",
          .family = Chromium,
          .setupRank = 2,
+         .suggested = true,
          .windowClasses = {"google-chrome", "google-chrome-beta", "google-chrome-unstable"},
          .executables = {"chrome", "google-chrome", "google-chrome-stable"},
          .desktopIds = {"google-chrome.desktop"},
@@ -45,6 +46,7 @@ QList<Row> makeTable()
          .appName = "Brave Browser",
          .family = Chromium,
          .setupRank = 5,
+         .suggested = true,
          .windowClasses = {"brave-browser"},
          .executables = {"brave", "brave-browser"},
          .desktopIds = {"brave-browser.desktop"},
@@ -60,6 +62,7 @@ QList<Row> makeTable()
          .appName = "Microsoft Edge",
          .family = Chromium,
          .setupRank = 6,
+         .suggested = true,
          .windowClasses = {"microsoft-edge"},
          .executables = {"msedge", "microsoft-edge"},
          .desktopIds = {"microsoft-edge.desktop"},
@@ -127,6 +130,7 @@ QList<Row> makeTable()
          .name = "Firefox",
          .appName = "Firefox",
          .family = Gecko,
+         .suggested = true,
          .windowClasses = {"firefox", "firefox-esr"},
          .executables = {"firefox", "firefox-esr", "firefox-bin"},
          .desktopIds = {"firefox.desktop", "firefox-esr.desktop"},
@@ -148,17 +152,22 @@ QList<Row> makeTable()
          .bookmarks = BookmarkStore{BookmarkFormat::Firefox,
                                     kSupport + "Zen/Profiles",
                                     {".zen", ".var/app/app.zen_browser.zen/.zen"}}},
-        // Chromium itself is the default browser of Debian and its derivatives, so it is captured here too.
+        // Chromium is the default browser of Debian and its derivatives, so it is captured and imported here too.
         {.id = BrowserReader::kChromium,
          .name = "Chromium",
          .appName = "Chromium",
          .family = Chromium,
          .setupRank = 14,
+         .suggested = true,
          .windowClasses = {"chromium", "chromium-browser"},
          .executables = {"chromium", "chromium-browser"},
          .desktopIds = {"chromium.desktop", "chromium-browser.desktop"},
          .flatpakIds = {"org.chromium.Chromium"},
-         .snapNames = {"chromium"}},
+         .snapNames = {"chromium"},
+         .bookmarks = BookmarkStore{BookmarkFormat::Chromium,
+                                    kSupport + "Chromium",
+                                    {".config/chromium", ".var/app/org.chromium.Chromium/config/chromium",
+                                     "snap/chromium/common/chromium"}}},
     };
 }
 
@@ -190,6 +199,16 @@ const QList<Row>& all()
 {
     static const QList<Row> table = makeTable();
     return table;
+}
+
+QStringList suggested()
+{
+    QStringList names;
+    for (const Row& row : all()) {
+        if (row.suggested)
+            names << row.name;
+    }
+    return names;
 }
 
 const Row* find(const QString& bundleId)

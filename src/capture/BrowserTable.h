@@ -50,6 +50,9 @@ struct Row
     QString appName = {}; // the application's own name, as a Mac shows it too ("Google Chrome"); empty: no Linux build
     BrowserFamily family;
     int setupRank = 0; // position in the setup window's list of browsers asked directly; 0: not listed there
+    // Named where a capture finds nothing to pluck, as browsers to try: the widespread ones this desktop reads,
+    // few enough for the names to show whole.
+    bool suggested = false;
 
     // How the browser shows up on a Linux desktop. Window classes are compared without regard to case
     // (packagers capitalise them differently); executables are file names as /proc shows them, compared
@@ -67,6 +70,8 @@ struct Row
 
 // Every row, in the order the import list shows the sources.
 const QList<Row>& all();
+// The names of the suggested browsers, in table order.
+QStringList suggested();
 // The row of a bundle identifier (exact, case-sensitive); nothing for every other application.
 const Row* find(const QString& bundleId);
 

@@ -10,6 +10,7 @@
 #include "base/Scheduler.h"
 #include "capture/BrowserPresence.h"
 #include "capture/BrowserReader.h"
+#include "capture/BrowserTable.h"
 #include "capture/FrontmostApplication.h"
 #include "capture/HotKey.h"
 #include "capture/OnboardingGate.h"
@@ -186,44 +187,46 @@ void CaptureController::captureFrontTab()
         m_toast.begin();
 
     const QPointer<CaptureController> self(this);
-    m_tabReader->read(bundleId, [self, bundleId](std::optional<Tab> tab) {
+    m_tabReader->read(bundleId, [self, bundleId](TabReader::Result result) {
         if (!self)
             return;
-        if (tab) {
-            self->finishCapture(*tab, bundleId);
+        if (result.tab) {
+            self->finishCapture(*result.tab, bundleId);
         } else if (self->m_tabReader->readsThroughAccessibility(bundleId) &&
                    !self->m_tabReader->accessibilityAllowed()) {
-            if (Prefs::pluckSound(self->m_defaults) != QLatin1String("off"))
-                self->m_sounds.play(Sound::Nope);
             const QString name = self->runningBrowserName(bundleId);
-            self->m_toast.show(
-                {kWarningIcon,
-                 QStringLiteral("Allow Accessibility for ") + (name.isEmpty() ? QStringLiteral("Firefox") : name),
-                 self->m_tabReader->accessibilityAdvice(),
-                 {}});
+            self->refuse(QStringLiteral("Allow Accessibility for ") +
+                             (name.isEmpty() ? QStringLiteral("Firefox") : name),
+                         self->m_tabReader->accessibilityAdvice());
+        } else if (result.needsRestart) {
+            QString name = self->runningBrowserName(bundleId);
+            if (name.isEmpty())
+                name = BrowserTable::find(bundleId)->name;
+            self->refuse(QStringLiteral("Restart ") + name + QStringLiteral(" to pluck from it"),
+                         QStringLiteral("It started before accessibility was on, so it can't be read"));
         } else {
             self->nothingToPluck();
         }
     });
 }
 
+// Shown whatever "showBubble" says: a failure is always explained.
+void CaptureController::refuse(const QString& title, const QString& subtitle)
+{
+    if (Prefs::pluckSound(m_defaults) != QLatin1String("off"))
+        m_sounds.play(Sound::Nope);
+    m_toast.show({kWarningIcon, title, subtitle, {}});
+}
+
 // The link is in the library but not on disk yet. Shown whatever "showBubble" says, like every failure.
 void CaptureController::unsavedPluck(const Tab& tab)
 {
-    if (Prefs::pluckSound(m_defaults) != QLatin1String("off"))
-        m_sounds.play(Sound::Nope);
-    m_toast.show({kWarningIcon, LinkStore::kUnsavedNotice, tab.title, {}});
+    refuse(LinkStore::kUnsavedNotice, tab.title);
 }
 
-// Shown whatever "showBubble" says: a failure is always explained.
 void CaptureController::nothingToPluck()
 {
-    if (Prefs::pluckSound(m_defaults) != QLatin1String("off"))
-        m_sounds.play(Sound::Nope);
-    m_toast.show({kWarningIcon,
-                  QStringLiteral("Nothing to pluck"),
-                  QStringLiteral("Try Safari, Chrome, Firefox, Arc, Dia, Orion, Brave"),
-                  {}});
+    refuse(QStringLiteral("Nothing to pluck"), QStringLiteral("Try ") + BrowserTable::suggested().join(", "));
 }
 
 void CaptureController::finishCapture(const Tab& tab, const QString& bundleId)

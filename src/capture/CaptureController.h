@@ -89,6 +89,8 @@ private:
     // and starts its preview, summary, sound, review count, confirmation and filing.
     void finishCapture(const Tab& tab, const QString& bundleId);
     void nothingToPluck();
+    // The refusal sound (unless sounds are off) and a warning toast with this text.
+    void refuse(const QString& title, const QString& subtitle);
     void unsavedPluck(const Tab& tab);
     // Registers the combination and acts on the answer: a session without global shortcuts becomes the
     // shortcut problem, and a combination another program holds is tried again shortly.

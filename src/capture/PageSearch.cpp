@@ -1,6 +1,7 @@
 #include "capture/PageSearch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <utility>
 
@@ -36,7 +37,7 @@ std::vector<Page> showingPages(const AccessibleNode& window)
     return pages;
 }
 
-std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause)
+std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause, const QStringList& browserNames)
 {
     std::vector<Page> pages = showingPages(window);
     for (int attempt = 1; pages.size() != 1 && attempt < kAttempts; ++attempt) {
@@ -45,30 +46,91 @@ std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause)
     }
     if (pages.empty())
         return std::nullopt;
+    const QString windowTitle = window.name();
     const Page* page = &pages.front();
     if (pages.size() > 1) {
-        const QString windowTitle = window.name();
         const auto named = std::find_if(pages.cbegin(), pages.cend(), [&windowTitle](const Page& candidate) {
             return !candidate.title.isEmpty() && windowTitle.startsWith(candidate.title);
         });
         if (named != pages.cend())
             page = &*named;
     }
-    return Tab::make(page->address, page->title);
+    QString title = page->title;
+    if (title.isEmpty() || title == page->address)
+        title = titleFromWindow(windowTitle, page->address, browserNames).value_or(QString());
+    return Tab::make(page->address, title);
 }
 
-std::optional<std::size_t> pickFrame(const std::vector<Frame>& frames, const QString& frontTitle)
+std::optional<QString> titleFromWindow(const QString& windowTitle, const QString& address,
+                                       const QStringList& browserNames)
 {
+    qsizetype cut = -1;
+    qsizetype separatorLength = 0;
+    for (const QString& separator : {QStringLiteral(" \u2014 "), QStringLiteral(" - ")}) {
+        const qsizetype at = windowTitle.lastIndexOf(separator);
+        if (at > cut) {
+            cut = at;
+            separatorLength = separator.size();
+        }
+    }
+    if (cut <= 0)
+        return std::nullopt;
+    const QString browserPart = windowTitle.mid(cut + separatorLength);
+    const bool namesBrowser = std::any_of(browserNames.cbegin(), browserNames.cend(), [&](const QString& name) {
+        return !name.isEmpty() && browserPart.contains(name);
+    });
+    const QString title = windowTitle.left(cut).trimmed();
+    if (!namesBrowser || title.isEmpty())
+        return std::nullopt;
+    // An untitled page is shown by its address, with or without the scheme.
+    const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
+    const QString bare = schemeEnd < 0 ? address : address.mid(schemeEnd + 3);
+    for (const QString& shown : {address, bare}) {
+        if (title == shown || title + QLatin1Char('/') == shown)
+            return std::nullopt;
+    }
+    return title;
+}
+
+namespace {
+
+// A window and the front window are one when they cover the same place, give or take a rounding pixel.
+bool samePlace(const QRect& a, const QRect& b)
+{
+    constexpr int kSlack = 2;
+    return !a.isEmpty() && !b.isEmpty() && std::abs(a.left() - b.left()) <= kSlack &&
+           std::abs(a.top() - b.top()) <= kSlack && std::abs(a.right() - b.right()) <= kSlack &&
+           std::abs(a.bottom() - b.bottom()) <= kSlack;
+}
+
+} // namespace
+
+std::optional<std::size_t> pickFrame(const std::vector<Frame>& frames, const FrontFrame& front)
+{
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (samePlace(frames[i].extents, front.geometry))
+            candidates.push_back(i);
+    }
+    const bool placed = !candidates.empty();
+    if (!placed) {
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            candidates.push_back(i);
+    }
     std::optional<std::size_t> named;
     std::optional<std::size_t> active;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const bool nameMatches = !frontTitle.isEmpty() && frames[i].name == frontTitle;
+    for (const std::size_t i : candidates) {
+        const bool nameMatches = !front.title.isEmpty() && frames[i].name == front.title;
         if (nameMatches && (!named || (frames[i].active && !frames[*named].active)))
             named = i;
         if (frames[i].active && !active)
             active = i;
     }
-    return named ? named : active;
+    if (named)
+        return named;
+    if (active)
+        return active;
+    return placed ? std::optional(candidates.front()) : std::nullopt;
 }
 
 } // namespace PageSearch

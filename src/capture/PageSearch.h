@@ -2,7 +2,9 @@
 
 #include "base/Tab.h"
 
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -59,21 +61,41 @@ using Pause = std::function<void(std::chrono::milliseconds)>;
 // The front tab of a window: its one showing page, looking again after `pause(kRetryDelay)` while there is
 // none, or more than one (a browser whose accessibility has only just come on builds its tree with stale
 // marks and names for a moment); then the tab rules apply. When several stay showing, the one whose title
-// begins the window's title is taken, else the first. The title is the page's own, or else the address: a
-// window title would carry the browser's name.
-std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause);
+// begins the window's title is taken, else the first. The title is the page's own, else the one the window's
+// title gives (titleFromWindow, with the browser's names), else the address.
+std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause, const QStringList& browserNames = {});
 
-// One top-level window of a browser as its accessibility tree shows it.
+// The title a window's title gives its front tab, when the page itself names none (a page whose
+// accessibility was only just built, a PDF viewer): the window title without the browser's own part, the last
+// " — " or " - " separated part that names one of `browserNames` ("Alpha — Mozilla Firefox", "Alpha - Chromium
+// (Incognito)"). Nothing when the window title is only the browser's name or names the address itself (a
+// browser shows an untitled page by its address).
+std::optional<QString> titleFromWindow(const QString& windowTitle, const QString& address,
+                                       const QStringList& browserNames);
+
+// One top-level window of a browser as its accessibility tree shows it, with its place on the screen (empty
+// when the browser does not say).
 struct Frame
 {
     QString name;
     bool active = false;
+    QRect extents = {};
 };
 
-// Which of a browser's windows is the one the desktop has in front: the one named like the front window's
-// title (the active one among several of that name, else the first), else the one marked active; nothing
-// when neither tells. The title decides first because a browser may drop its active mark while the
-// shortcut's key grab holds the keyboard.
-std::optional<std::size_t> pickFrame(const std::vector<Frame>& frames, const QString& frontTitle);
+// The window the desktop has in front: its title and its place on the screen, each empty when unknown.
+struct FrontFrame
+{
+    QString title;
+    QRect geometry = {};
+};
+
+// Which of a browser's windows is the one the desktop has in front. The place on the screen decides first:
+// it tells apart windows whose titles are alike (two windows on one page) or told differently (a private
+// window's accessible name carries a mark its window title lacks). Among the windows at that place, or all of
+// them when none is there, the one named like the front window (the active one among several of that name,
+// else the first), else the one marked active; else the first window at that place; nothing when nothing
+// tells. The title comes before the active mark because a browser may drop that mark while the shortcut's
+// key grab holds the keyboard.
+std::optional<std::size_t> pickFrame(const std::vector<Frame>& frames, const FrontFrame& front);
 
 } // namespace PageSearch

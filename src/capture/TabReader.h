@@ -12,12 +12,20 @@
 class TabReader
 {
 public:
-    using Done = std::function<void(std::optional<Tab>)>;
+    // What a read found: the tab, or nothing; with nothing, whether the browser runs but cannot be read until
+    // it is started again (it started before the desktop's accessibility came on, and such a browser never
+    // joins it later).
+    struct Result
+    {
+        std::optional<Tab> tab;
+        bool needsRestart = false;
+    };
+    using Done = std::function<void(Result)>;
 
     virtual ~TabReader() = default;
 
     // Starts reading the front tab of the browser with this bundle identifier and calls `done` exactly once,
-    // on the main thread and after `read` has returned, with the tab or with nothing when it cannot be read.
+    // on the main thread and after `read` has returned, with what it found.
     virtual void read(const QString& bundleId, Done done) = 0;
     // True when this process may read other applications' accessibility trees, which the Firefox family
     // needs; when false, a failed read of such a browser is explained by the missing permission.

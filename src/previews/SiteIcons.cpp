@@ -1,7 +1,6 @@
 #include "previews/SiteIcons.h"
 
 #include "base/Clock.h"
-#include "previews/PreviewFetch.h"
 
 using namespace std::chrono_literals;
 
@@ -64,7 +63,7 @@ void SiteIcons::fetch(const QUrl& address, const QString& key)
     limits.maxDeclaredLength = kMaxBytes;
     limits.maxBody = kMaxBytes;
     limits.successOnly = true;
-    limits.headers = {{"User-Agent", PreviewFetch::kUserAgent}};
+    // Icons go out as the default session sends them: the desktop browser User-Agent is for pages only.
     m_fetcher.get(address, limits, GuardedFetcher::Local::IfStartIsLocal, this,
                   [this, key](std::optional<GuardedFetcher::Result> result) {
                       if (!result || result->body.isEmpty() || !isImageType(result->contentType)) {

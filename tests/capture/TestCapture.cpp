@@ -260,39 +260,49 @@ private slots:
         QCOMPARE(h.store->links().size(), 2);
     }
 
-    // When nothing can be read the user hears the refusal and is told why; nothing is saved. A Firefox-family
-    // browser that may not be read is named, or called Firefox when it no longer runs.
+    // When nothing can be read the user hears the refusal and is told why, with browsers this desktop reads;
+    // nothing is saved. A Firefox-family browser that may not be read is named, or called Firefox when it no
+    // longer runs; a browser that runs but never joined the accessibility bus is named with the remedy.
     void nothingToPluck_data()
     {
         QTest::addColumn<QString>("front");
         QTest::addColumn<bool>("reads");
         QTest::addColumn<bool>("accessible");
+        QTest::addColumn<bool>("restart");
         QTest::addColumn<QString>("runningName");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("subtitle");
         const QString nothing = QStringLiteral("Nothing to pluck");
-        const QString tryThese = QStringLiteral("Try Safari, Chrome, Firefox, Arc, Dia, Orion, Brave");
+        const QString tryThese = QStringLiteral("Try Chrome, Brave, Edge, Firefox, Chromium");
         const QString advice = FakeTabReader().accessibilityAdvice();
-        QTest::newRow("no application") << "" << false << true << "" << nothing << tryThese;
-        QTest::newRow("not a browser") << "org.example.editor" << false << true << "" << nothing << tryThese;
-        QTest::newRow("read nothing") << kChrome << true << true << "" << nothing << tryThese;
-        QTest::newRow("firefox readable") << kFirefox << true << true << "" << nothing << tryThese;
-        QTest::newRow("firefox not accessible") << kFirefox << true << false << "Firefox ESR"
+        const QString restart = QStringLiteral("It started before accessibility was on, so it can't be read");
+        QTest::newRow("no application") << "" << false << true << false << "" << nothing << tryThese;
+        QTest::newRow("not a browser") << "org.example.editor" << false << true << false << "" << nothing << tryThese;
+        QTest::newRow("read nothing") << kChrome << true << true << false << "" << nothing << tryThese;
+        QTest::newRow("firefox readable") << kFirefox << true << true << false << "" << nothing << tryThese;
+        QTest::newRow("firefox not accessible") << kFirefox << true << false << false << "Firefox ESR"
                                                 << "Allow Accessibility for Firefox ESR" << advice;
-        QTest::newRow("zen gone") << "app.zen-browser.zen" << true << false << ""
+        QTest::newRow("zen gone") << "app.zen-browser.zen" << true << false << false << ""
                                   << "Allow Accessibility for Firefox" << advice;
-        QTest::newRow("chrome not accessible") << kChrome << true << false << "" << nothing << tryThese;
+        QTest::newRow("chrome not accessible") << kChrome << true << false << false << "" << nothing << tryThese;
+        QTest::newRow("started before accessibility")
+            << "org.chromium.Chromium" << true << true << true << "Chromium Web Browser"
+            << "Restart Chromium Web Browser to pluck from it" << restart;
+        QTest::newRow("started before accessibility, name unknown") << kChrome << true << true << true << ""
+                                                                    << "Restart Chrome to pluck from it" << restart;
     }
     void nothingToPluck()
     {
         QFETCH(QString, front);
         QFETCH(bool, reads);
         QFETCH(bool, accessible);
+        QFETCH(bool, restart);
         QFETCH(QString, runningName);
         QFETCH(QString, title);
         QFETCH(QString, subtitle);
         CaptureHarness h;
         h.frontmost.activate(front);
+        h.browsers.running.remove(kChrome);
         if (!runningName.isEmpty())
             h.browsers.running.insert(front, runningName);
         h.tabReader.setAccessibilityAllowed(accessible);
@@ -302,7 +312,7 @@ private slots:
         QCOMPARE(h.tabReader.pending(), reads ? 1 : 0);
         QCOMPARE(h.toast.begins, reads ? 1 : 0);
         if (reads)
-            QVERIFY(h.tabReader.answer(std::nullopt));
+            QVERIFY(h.tabReader.answer(TabReader::Result{std::nullopt, restart}));
 
         QCOMPARE(h.sounds.played, QList<Sound>{Sound::Nope});
         QCOMPARE(h.toast.shown.size(), 1);

@@ -212,8 +212,8 @@ private slots:
         QVERIFY(pauses.isEmpty());
     }
 
-    // The tab takes the page's own title, else the address, never the window's (which carries the browser's
-    // name); a non-web address is no tab.
+    // The tab takes the page's own title, else the window's without the browser's name, else the address; a
+    // non-web address is no tab.
     void titles_data()
     {
         QTest::addColumn<QString>("address");
@@ -236,6 +236,36 @@ private slots:
                                       << "New Tab"
                                       << "Firefox"
                                       << "";
+        // A page read just after the browser's accessibility was built has no name yet, and Chromium's PDF
+        // viewer names none: the window's title stands in, without the browser's part.
+        QTest::newRow("page not named yet") << "https://a.example/"
+                                            << ""
+                                            << "Alpha — Mozilla Firefox"
+                                            << "Alpha";
+        QTest::newRow("private window") << "https://a.example/"
+                                        << ""
+                                        << "Alpha - Chromium (Incognito)"
+                                        << "Alpha";
+        QTest::newRow("PDF viewer") << "http://127.0.0.1:8000/f.pdf"
+                                    << ""
+                                    << "Foxtrot - report - Chromium"
+                                    << "Foxtrot - report";
+        QTest::newRow("page named by its address") << "http://127.0.0.1:8000/f.pdf"
+                                                   << "http://127.0.0.1:8000/f.pdf"
+                                                   << "Foxtrot - Chromium"
+                                                   << "Foxtrot";
+        QTest::newRow("PDF still loading") << "http://127.0.0.1:8000/f.pdf"
+                                           << ""
+                                           << "127.0.0.1:8000/f.pdf - Chromium"
+                                           << "http://127.0.0.1:8000/f.pdf";
+        QTest::newRow("window only names the browser") << "https://a.example/"
+                                                       << ""
+                                                       << "Mozilla Firefox"
+                                                       << "https://a.example/";
+        QTest::newRow("last part is no browser") << "https://a.example/"
+                                                 << ""
+                                                 << "Alpha - Beta"
+                                                 << "https://a.example/";
     }
     void titles()
     {
@@ -246,7 +276,7 @@ private slots:
         auto window = group({page(address, pageTitle)});
         window->name = windowTitle;
         int reads = 0;
-        const auto tab = PageSearch::readTab(FakeView(window, &reads), [](auto) {});
+        const auto tab = PageSearch::readTab(FakeView(window, &reads), [](auto) {}, {"Firefox", "Chromium"});
         QCOMPARE(tab.has_value(), !title.isEmpty());
         if (tab) {
             QCOMPARE(tab->url, address);
@@ -254,33 +284,55 @@ private slots:
         }
     }
 
-    // The window in front is told by its title first, because a browser may drop its active mark while the
-    // shortcut's key grab holds the keyboard; by the active mark when no title matches.
+    // The window in front is told by its place on the screen first (windows alike in title, a private window
+    // whose accessible name differs from its window title), then by its title, because a browser may drop
+    // its active mark while the shortcut's key grab holds the keyboard; by the active mark when nothing else
+    // tells.
     void pickFrame_data()
     {
         using Frames = std::vector<PageSearch::Frame>;
+        const QRect back(10, 10, 1050, 780), front(20, 20, 1050, 780), popup(113, 35, 880, 88);
         QTest::addColumn<Frames>("frames");
         QTest::addColumn<QString>("frontTitle");
+        QTest::addColumn<QRect>("frontPlace");
         QTest::addColumn<int>("picked"); // -1: none
         QTest::newRow("title, none active (key held)")
-            << Frames{{"A — Mozilla Firefox", false}, {"B — Mozilla Firefox", false}} << "B — Mozilla Firefox" << 1;
+            << Frames{{"A — Mozilla Firefox", false}, {"B — Mozilla Firefox", false}} << "B — Mozilla Firefox"
+            << QRect() << 1;
         QTest::newRow("title beats a stale active mark")
-            << Frames{{"A - Chromium", true}, {"B - Chromium", false}} << "B - Chromium" << 1;
-        QTest::newRow("two of that title: the active one") << Frames{{"Same", false}, {"Same", true}} << "Same" << 1;
+            << Frames{{"A - Chromium", true}, {"B - Chromium", false}} << "B - Chromium" << QRect() << 1;
+        QTest::newRow("two of that title: the active one")
+            << Frames{{"Same", false}, {"Same", true}} << "Same" << QRect() << 1;
         QTest::newRow("two of that title, none active: the first")
-            << Frames{{"Same", false}, {"Same", false}} << "Same" << 0;
+            << Frames{{"Same", false}, {"Same", false}} << "Same" << QRect() << 0;
         QTest::newRow("no title matches: the active one")
-            << Frames{{"A", false}, {"B", true}} << "Renamed meanwhile" << 1;
-        QTest::newRow("no front title: the active one") << Frames{{"", false}, {"B", true}} << "" << 1;
-        QTest::newRow("nothing tells") << Frames{{"A", false}, {"", false}} << "C" << -1;
-        QTest::newRow("no windows") << Frames{} << "C" << -1;
+            << Frames{{"A", false}, {"B", true}} << "Renamed meanwhile" << QRect() << 1;
+        QTest::newRow("no front title: the active one") << Frames{{"", false}, {"B", true}} << "" << QRect() << 1;
+        QTest::newRow("nothing tells") << Frames{{"A", false}, {"", false}} << "C" << QRect() << -1;
+        QTest::newRow("no windows") << Frames{} << "C" << front << -1;
+        QTest::newRow("two of that title: the one in that place")
+            << Frames{{"Same - Chromium", false, back}, {"Same - Chromium", false, front}} << "Same - Chromium" << front
+            << 1;
+        QTest::newRow("the place beats a stale active mark")
+            << Frames{{"Same - Chromium", true, back}, {"Same - Chromium", false, front}} << "Same - Chromium" << front
+            << 1;
+        QTest::newRow("private window, its accessible name marked")
+            << Frames{{"A - Chromium", false, back}, {"B - Chromium (Incognito)", false, front}, {"", false, popup}}
+            << "B - Chromium" << front << 1;
+        QTest::newRow("a pixel off") << Frames{{"A", false, back}, {"B", false, front.adjusted(1, 0, 1, -1)}} << "C"
+                                     << front << 1;
+        QTest::newRow("two in that place: by title")
+            << Frames{{"A", false, front}, {"B", false, front}, {"B", false, back}} << "B" << front << 1;
+        QTest::newRow("no window in that place: by title")
+            << Frames{{"A", false, back}, {"B", false, popup}} << "B" << front << 1;
     }
     void pickFrame()
     {
         QFETCH(std::vector<PageSearch::Frame>, frames);
         QFETCH(QString, frontTitle);
+        QFETCH(QRect, frontPlace);
         QFETCH(int, picked);
-        const auto found = PageSearch::pickFrame(frames, frontTitle);
+        const auto found = PageSearch::pickFrame(frames, {frontTitle, frontPlace});
         QCOMPARE(found ? int(*found) : -1, picked);
     }
 };

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Presses the real capture shortcut in real browsers and checks what lands in the library: the application,
 # Firefox ESR and Chromium run on a private X server with a window manager and a session bus with
-# accessibility on, and pages come from a local server. Every wait is on a condition with a time limit.
+# accessibility on, and pages come from a local server. Every wait is on a condition with a time limit. Each
+# browser ends with ten warm presses on new pages, and the median time from a press to the library written is
+# logged.
 # Usage: CaptureInBrowsers.sh <brambin executable> <folder of pages>. Exits 77 (skipped) when a program it
 # needs is missing.
 set -uo pipefail
@@ -12,7 +14,7 @@ pages=$2
 # The system's Python: the test changes HOME, which per-user Python installs depend on.
 python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3)
-for program in Xvfb openbox dbus-daemon dbus-send xdotool xprop "$python" firefox-esr chromium; do
+for program in Xvfb openbox dbus-daemon dbus-send xdotool xprop setxkbmap "$python" firefox-esr chromium; do
     if ! command -v "$program" >/dev/null; then
         echo "SKIP: $program is not installed (scripts/setup installs it)"
         exit 77
@@ -64,7 +66,7 @@ trap 'exit 130' INT TERM
 source "$(dirname "$0")/Steps.sh"
 
 mkdir -p "$tmp/home" "$tmp/data" "$tmp/www"
-cp "$pages"/*.html "$tmp/www/"
+cp "$pages"/*.html "$pages"/*.pdf "$tmp/www/"
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
 export XDG_CACHE_HOME=$tmp/home/.cache XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -125,13 +127,16 @@ wait_for 30 "the application to start" app_ready
 # The library as lines of "address<TAB>title".
 library() {
     "$python" - "$tmp/data/links.json" <<'EOF'
-import json, sys
+import json, os, sys
 try:
     links = json.load(open(sys.argv[1]))
 except (OSError, ValueError):
     links = []
-for link in links:
-    print(link["url"] + "\t" + link["title"])
+try:
+    for link in links:
+        print(link["url"] + "\t" + link["title"])
+except BrokenPipeError:  # a reader that has seen enough (grep -q)
+    os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
 EOF
 }
 has_link() { library | grep -q "^$1	"; }
@@ -148,6 +153,28 @@ expect_saved() {
 expect_absent() {
     ! has_link "$1" || fail "$1 was saved, but it was not the tab in front"
 }
+
+# press_timed <address>: one tap of the shortcut, waiting for the library to hold the address; prints the
+# milliseconds from the press to the written library.
+press_timed() {
+    "$python" - "$tmp/data/links.json" "$1" <<'EOF'
+import json, subprocess, sys, time
+path, address = sys.argv[1], sys.argv[2]
+def saved():
+    try:
+        return any(link["url"] == address for link in json.load(open(path)))
+    except (OSError, ValueError, KeyError):
+        return False
+start = time.monotonic()
+subprocess.run(["xdotool", "key", "ctrl+d"], check=True)
+while not saved():
+    if time.monotonic() - start > 20:
+        sys.exit("no link for " + address)
+    time.sleep(0.005)
+print(round((time.monotonic() - start) * 1000))
+EOF
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 front_title() { xdotool getactivewindow getwindowname 2>/dev/null; }
 front_is() { [ "$(front_title)" = "$1" ]; }
@@ -192,13 +219,20 @@ user_pref("app.normandy.enabled", false);
 EOF
 firefox-esr --no-remote --new-instance --profile "$tmp/firefox" "$site/alpha.html" >"$tmp/firefox.log" 2>&1 &
 wait_for 60 "Firefox to show the first page" bring_to_front "Alpha page — Mozilla Firefox"
+
+# The first key press of the session: the keyboard it comes from is announced as a new keyboard just before
+# it, and the shortcut must stay held through that; the page's accessibility is only being built, and the
+# page's title must still be the one saved.
+begin "Firefox: the first press after it started"
+tap
+expect_saved "$site/alpha.html" "Alpha page" 1
+
 open_tab "$site/bravo.html" "Mozilla Firefox"
 wait_for 20 "the second tab" front_is "Bravo page — Mozilla Firefox"
 
 begin "Firefox: a press held as people do"
 hold 0.3
-expect_saved "$site/bravo.html" "Bravo page" 1
-expect_absent "$site/alpha.html"
+expect_saved "$site/bravo.html" "Bravo page" 2
 
 begin "Firefox: a New Tab page in front"
 xdotool key ctrl+t
@@ -213,7 +247,7 @@ xdotool key Return
 wait_for 20 "the third page" front_is "Charlie page — Mozilla Firefox"
 begin "Firefox: a press held for two seconds"
 hold 2
-expect_saved "$site/charlie.html" "Charlie page" 2
+expect_saved "$site/charlie.html" "Charlie page" 3
 
 begin "Firefox: a page without a title"
 open_tab "$site/untitled.html" "Mozilla Firefox"
@@ -229,7 +263,45 @@ pressed_until_saved() {
     done
 }
 wait_for 30 "the untitled page in the library" pressed_until_saved "$site/untitled.html"
-expect_saved "$site/untitled.html" "$site/untitled.html" 3
+expect_saved "$site/untitled.html" "$site/untitled.html" 4
+
+# keymap_press <layout> <address> <title> <links in all>: switches the keyboard layout, as a person switching
+# languages does, opens the page in the tab in front by keyboard and presses the shortcut.
+keymap_press() {
+    setxkbmap -layout "$1" || fail "setxkbmap $1 failed"
+    "$opener" "$2"
+    wait_for 20 "the page after the switch to $1" front_is "$3$title_suffix"
+    tap
+    expect_saved "$2" "$3" "$4"
+}
+# warm_presses <browser> <links before>: ten new pages, each opened and pressed.
+warm_presses() {
+    local browser=$1 count=$2 n page address times=()
+    for n in 1 2 3 4 5 6 7 8 9 10; do
+        page=$([ $((n % 2)) -eq 0 ] && echo Alpha || echo Bravo)
+        address="$site/${page,,}.html?warm=$browser$n"
+        "$opener" "$address"
+        wait_for 20 "warm page $n" front_is "$page page$title_suffix"
+        times+=("$(press_timed "$address")") || fail "warm press $n was not saved"
+        count=$((count + 1))
+    done
+    [ "$(library | wc -l)" -eq "$count" ] || fail "expected $count links after the warm presses"
+    echo "$browser: press to library written, median of 10 warm presses: $(printf '%s\n' "${times[@]}" | median) ms" \
+        "(each: ${times[*]})"
+}
+in_firefox_tab() {
+    xdotool key ctrl+l
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+}
+opener=in_firefox_tab
+title_suffix=" — Mozilla Firefox"
+begin "Firefox: presses after keyboard layout switches"
+keymap_press gb "$site/delta.html?gb-firefox" "Delta page" 5
+keymap_press us "$site/echo.html?us-firefox" "Echo page" 6
+
+begin "Firefox: warm presses"
+warm_presses Firefox 6
 
 # ---- Chromium: a fresh profile, read on the very first press, two tabs, the second in front.
 begin "starting Chromium"
@@ -244,7 +316,7 @@ wait_for 20 "the second tab" front_is "Echo page - Chromium"
 
 begin "Chromium: the first press, tapped"
 tap
-expect_saved "$site/echo.html" "Echo page" 4
+expect_saved "$site/echo.html" "Echo page" 17
 expect_absent "$site/delta.html"
 
 begin "Chromium: a New Tab page in front"
@@ -255,21 +327,58 @@ chromium "${chromium_flags[@]}" "$site/alpha.html?chromium" >>"$tmp/chromium.log
 wait_for 20 "the third tab" front_is "Alpha page - Chromium"
 begin "Chromium: a press held as people do"
 hold 0.3
-expect_saved "$site/alpha.html?chromium" "Alpha page" 5
+expect_saved "$site/alpha.html?chromium" "Alpha page" 18
 
 begin "Chromium: a press held for two seconds"
 chromium "${chromium_flags[@]}" "$site/bravo.html?chromium" >>"$tmp/chromium.log" 2>&1
 wait_for 20 "the fourth tab" front_is "Bravo page - Chromium"
 hold 2
-expect_saved "$site/bravo.html?chromium" "Bravo page" 6
+expect_saved "$site/bravo.html?chromium" "Bravo page" 19
 expect_absent "$site/delta.html"
 
-begin "Chromium: a second instance (another profile) in front"
-chromium "${chromium_flags[@]/--user-data-dir=*/--user-data-dir=$tmp/chromium-second}" "$site/charlie.html?second" \
-    >>"$tmp/chromium.log" 2>&1 &
-wait_for 60 "the second Chromium" bring_to_front "Charlie page - Chromium"
+# The PDF viewer names no page title; the window's title has the document's own.
+begin "Chromium: a PDF in front"
+chromium "${chromium_flags[@]}" "$site/foxtrot.pdf" >>"$tmp/chromium.log" 2>&1
+wait_for 30 "the PDF's title" front_is "Foxtrot report - Chromium"
 tap
-expect_saved "$site/charlie.html?second" "Charlie page" 7
+expect_saved "$site/foxtrot.pdf" "Foxtrot report" 20
+
+in_chromium_tab() { chromium "${chromium_flags[@]}" "$1" >>"$tmp/chromium.log" 2>&1; }
+opener=in_chromium_tab
+title_suffix=" - Chromium"
+begin "Chromium: presses after keyboard layout switches"
+keymap_press gb "$site/delta.html?gb-chromium" "Delta page" 21
+keymap_press us "$site/echo.html?us-chromium" "Echo page" 22
+
+begin "Chromium: warm presses"
+warm_presses Chromium 22
+
+# Two windows whose pages have one title: the later one, in front, is read, not the first with that title.
+begin "Chromium: two windows on pages of one title"
+chromium "${chromium_flags[@]}" --new-window "$site/charlie.html?back" >>"$tmp/chromium.log" 2>&1
+wait_for 20 "the first window" front_is "Charlie page - Chromium"
+back=$(xdotool getactivewindow)
+chromium "${chromium_flags[@]}" --new-window "$site/charlie.html?front" >>"$tmp/chromium.log" 2>&1
+later_in_front() { [ "$(xdotool getactivewindow)" != "$back" ] && front_is "Charlie page - Chromium"; }
+wait_for 20 "the second window in front" later_in_front
+tap
+expect_saved "$site/charlie.html?front" "Charlie page" 33
+expect_absent "$site/charlie.html?back"
+
+# A private window's accessible name carries a mark its window title lacks.
+begin "Chromium: a private window in front"
+chromium "${chromium_flags[@]}" --incognito "$site/delta.html?private" >>"$tmp/chromium.log" 2>&1
+private_in_front() { front_is "Delta page - Chromium" || front_is "Delta page - Chromium (Incognito)"; }
+wait_for 20 "the private window" private_in_front
+tap
+expect_saved "$site/delta.html?private" "Delta page" 34
+
+begin "Chromium: a second instance (another profile) in front"
+chromium "${chromium_flags[@]/--user-data-dir=*/--user-data-dir=$tmp/chromium-second}" "$site/echo.html?second" \
+    >>"$tmp/chromium.log" 2>&1 &
+wait_for 60 "the second Chromium" bring_to_front "Echo page - Chromium"
+tap
+expect_saved "$site/echo.html?second" "Echo page" 35
 
 begin "done"
 echo "PASS: every press saved the tab in front, once, and nothing else"

@@ -70,8 +70,9 @@ private slots:
         QVERIFY(!sources.at(3).problem);
     }
 
-    // On Linux the stores are found in the browsers' own folders, native, flatpak and snap alike; Opera
-    // keeps its profile in the data folder itself; browsers without a Linux build are never listed.
+    // On Linux the stores are found in the browsers' own folders, native, flatpak and snap alike, Debian's
+    // Chromium among them; Opera keeps its profile in the data folder itself; browsers without a Linux build
+    // are never listed.
     void installedOnLinux()
     {
         TestDir home;
@@ -81,6 +82,8 @@ private slots:
         home.write(".var/app/com.google.Chrome/config/google-chrome/Default/Bookmarks",
                    chromiumFile("https://flatpak.example/"));
         home.write(".config/opera/Bookmarks", chromiumFile("https://opera.example/"));
+        home.write(".config/chromium/Default/Bookmarks", chromiumFile("https://chromium.example/"));
+        home.write("snap/chromium/common/chromium/Profile 1/Bookmarks", chromiumFile("https://snap-chromium.example/"));
         QDir().mkpath(home.file(".mozilla/firefox/a1.default-release"));
         QDir().mkpath(home.file("snap/firefox/common/.mozilla/firefox/b2.default"));
         PlacesFixture(home.file(".mozilla/firefox/a1.default-release/places.sqlite"))
@@ -93,13 +96,14 @@ private slots:
         for (const BrowserTable::Row& browser : BrowserTable::all())
             everything.insert(browser.id);
         const QList<BookmarkSource> sources = importer(home, StoreLayout::Linux, everything).installed();
-        QCOMPARE(idsOf(sources),
-                 QStringList({"com.google.Chrome", "com.brave.Browser", "com.microsoft.edgemac", "com.vivaldi.Vivaldi",
-                              "com.operasoftware.Opera", "org.mozilla.firefox", "app.zen-browser.zen"}));
+        QCOMPARE(idsOf(sources), QStringList({"com.google.Chrome", "com.brave.Browser", "com.microsoft.edgemac",
+                                              "com.vivaldi.Vivaldi", "com.operasoftware.Opera", "org.mozilla.firefox",
+                                              "app.zen-browser.zen", "org.chromium.Chromium"}));
         QCOMPARE(urlsOf(sources.at(0)),
                  QStringList({"https://flatpak.example/", "https://native.example/", "https://profile3.example/"}));
         QCOMPARE(urlsOf(sources.at(4)), QStringList({"https://opera.example/"}));
         QCOMPARE(urlsOf(sources.at(5)), QStringList({"https://firefox.example/", "https://snap.example/"}));
+        QCOMPARE(urlsOf(sources.at(7)), QStringList({"https://chromium.example/", "https://snap-chromium.example/"}));
         for (const BookmarkSource& source : sources)
             QVERIFY(!source.problem);
     }

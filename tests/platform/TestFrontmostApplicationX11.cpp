@@ -3,6 +3,7 @@
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "support/ProgramUnderName.h"
 
+#include <QRect>
 #include <QSignalSpy>
 #include <QThread>
 #include <cstdlib>
@@ -24,11 +25,14 @@ public:
     }
     ~Desktop() { xcb_disconnect(m_connection); }
 
-    // A window with WM_CLASS instance and class (none when both are empty) and, when given, a _NET_WM_PID.
-    xcb_window_t window(const QByteArray& instance, const QByteArray& windowClass, uint32_t pid = 0)
+    // A window with WM_CLASS instance and class (none when both are empty) and, when given, a _NET_WM_PID,
+    // at `place` inside `parent` (the root window when none).
+    xcb_window_t window(const QByteArray& instance, const QByteArray& windowClass, uint32_t pid = 0,
+                        QRect place = QRect(0, 0, 10, 10), xcb_window_t parent = XCB_NONE)
     {
         const xcb_window_t id = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, id, m_root, 0, 0, 10, 10, 0,
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, id, parent == XCB_NONE ? m_root : parent,
+                          int16_t(place.x()), int16_t(place.y()), uint16_t(place.width()), uint16_t(place.height()), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         if (!instance.isEmpty() || !windowClass.isEmpty()) {
             const QByteArray value = instance + '\0' + windowClass + '\0';
@@ -100,6 +104,21 @@ private slots:
         desktop.activate(XCB_NONE);
         QTRY_COMPARE(seen.size(), 3);
         QCOMPARE(front.bundleId(), QString());
+    }
+
+    // The front window's place is told in screen coordinates, also when the window manager has put the window
+    // inside a frame of its own, so it can be held against where a browser says its windows are.
+    void frontWindowPlace()
+    {
+        Desktop desktop;
+        const xcb_window_t frame = desktop.window({}, {}, 0, QRect(30, 40, 400, 320));
+        const xcb_window_t browser = desktop.window("chromium", "Chromium", 4242, QRect(0, 19, 400, 300), frame);
+        desktop.activate(browser);
+        FrontmostApplicationX11 front;
+        QTRY_COMPARE(front.bundleId(), QStringLiteral("org.chromium.Chromium"));
+        const FrontWindow window = front.window();
+        QCOMPARE(window.pid, qint64(4242));
+        QCOMPARE(window.geometry, QRect(30, 59, 400, 300));
     }
 
     // A window without a class is named by the executable of its process (here a copy of a harmless

@@ -43,6 +43,7 @@ public:
         // Chromium's way before an assistive technology shows itself: its windows have no children to give.
         bool asleep = false;
         QList<AtspiReference> references = {}; // children on other connections (the registry's applications)
+        QRect extents = {};                    // the place on the screen, in screen coordinates
     };
 
     void set(const QString& path, Element element)
@@ -97,6 +98,13 @@ public:
         } else if (member == "GetAttributes") {
             m_woken = true;
             out << QVariant::fromValue(QMap<QString, QString>{});
+        } else if (member == "GetExtents") {
+            QDBusArgument extents;
+            extents.beginStructure();
+            extents << element.extents.x() << element.extents.y() << element.extents.width()
+                    << element.extents.height();
+            extents.endStructure();
+            out << QVariant::fromValue(extents);
         } else if (member == "GetAttributeValue") {
             out << (message.arguments().value(0).toString() == "DocURL" ? element.docUrl : QString());
         } else if (member == "Get") {
@@ -205,6 +213,63 @@ private slots:
             QCOMPARE(tab->title, QStringLiteral("Front page"));
     }
 
+    // Two windows on pages of one title, neither marked active (the key grab holds the keyboard): the one at
+    // the front window's place is read, wherever it stands among the browser's windows.
+    void sameTitleWindows_data()
+    {
+        QTest::addColumn<QRect>("frontPlace");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("front later") << QRect(20, 20, 1050, 780) << "https://front.example/a?b=1";
+        QTest::newRow("front earlier") << QRect(10, 10, 1050, 780) << "https://old.example/";
+    }
+    void sameTitleWindows()
+    {
+        QFETCH(QRect, frontPlace);
+        QFETCH(QString, address);
+        m_fake.update(kPath + "back", [](auto& window) {
+            window.name = "Front page - Chromium";
+            window.extents = QRect(10, 10, 1050, 780);
+        });
+        m_fake.update(kPath + "front", [](auto& window) {
+            window.name = "Front page - Chromium";
+            window.active = false;
+            window.extents = QRect(20, 20, 1050, 780);
+        });
+        const auto tab = read({bus(), [](qint64) { return kFirefox; }, [](auto) {},
+                               [frontPlace] {
+                                   return FrontWindow{0, "Front page - Chromium", frontPlace};
+                               }});
+        QVERIFY(tab);
+        QCOMPARE(tab->url, address);
+    }
+
+    // A browser that runs in front but is not on the accessibility bus (it started before accessibility came
+    // on) can only be read once restarted, and says so; one that is on the bus but shows nothing does not.
+    void browserNotOnTheBus_data()
+    {
+        QTest::addColumn<QString>("onBus"); // what the applications on the bus are
+        QTest::addColumn<qint64>("frontPid");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("not on the bus") << "com.example.editor" << qint64(4242) << true;
+        QTest::newRow("on the bus, nothing in front") << kFirefox << QCoreApplication::applicationPid() << false;
+        QTest::newRow("the desktop names no process") << "com.example.editor" << qint64(0) << false;
+    }
+    void browserNotOnTheBus()
+    {
+        QFETCH(QString, onBus);
+        QFETCH(qint64, frontPid);
+        QFETCH(bool, restart);
+        m_fake.update(kPath + "front", [](auto& window) { window.active = false; });
+        const qint64 own = QCoreApplication::applicationPid();
+        const auto result =
+            readResult({bus(), [onBus, own](qint64 pid) { return pid == own ? onBus : kFirefox; }, [](auto) {},
+                        [frontPid] {
+                            return FrontWindow{frontPid, "Elsewhere"};
+                        }});
+        QVERIFY(!result.tab);
+        QCOMPARE(result.needsRestart, restart);
+    }
+
     // Of two instances of one browser, the one whose window is in front is read, even when the other comes
     // first on the bus.
     void secondInstanceInFront()
@@ -263,18 +328,19 @@ private:
         return [address = m_address] { return address; };
     }
     // One read through a reader made with these options; the answer must come on the main thread.
-    std::optional<Tab> read(TabReaderAtspi::Options options)
+    TabReader::Result readResult(TabReaderAtspi::Options options)
     {
-        std::optional<std::optional<Tab>> result;
+        std::optional<TabReader::Result> result;
         TabReaderAtspi reader(std::move(options));
-        reader.read(kFirefox, [&](std::optional<Tab> tab) {
+        reader.read(kFirefox, [&](TabReader::Result found) {
             [&] { QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread()); }();
-            result = tab;
+            result = found;
         });
         [&] { QVERIFY(!result); }();
         [&] { QTRY_VERIFY(result.has_value()); }();
-        return result.value_or(std::nullopt);
+        return result.value_or(TabReader::Result{});
     }
+    std::optional<Tab> read(TabReaderAtspi::Options options) { return readResult(std::move(options)).tab; }
 
     PrivateSessionBus m_sessionBus;
     QThread m_fakeThread;

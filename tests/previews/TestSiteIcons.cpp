@@ -1,3 +1,4 @@
+#include "previews/PreviewFetch.h"
 #include "previews/SiteIcons.h"
 #include "support/FixtureServer.h"
 #include "support/TestNetwork.h"
@@ -100,6 +101,8 @@ private slots:
             QCOMPARE(*bytes, body);
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(m_server->requests().first().path, QByteArray("/favicon.ico"));
+        // Sent as the default session sends it, not with the desktop browser User-Agent of page fetches.
+        QVERIFY(m_server->requests().first().headers.value("user-agent") != PreviewFetch::kUserAgent);
     }
 
     // A public site's icon may not lead to a local address.

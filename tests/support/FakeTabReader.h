@@ -26,13 +26,14 @@ public:
     const QStringList& asked() const { return m_asked; }
     int pending() const { return int(m_pending.size()); }
     // Completes the oldest waiting read with this answer. Returns false when no read is waiting.
-    bool answer(std::optional<Tab> tab)
+    bool answer(std::optional<Tab> tab) { return answer(Result{std::move(tab)}); }
+    bool answer(Result result)
     {
         if (m_pending.empty())
             return false;
         Done done = std::move(m_pending.front());
         m_pending.pop_front();
-        done(std::move(tab));
+        done(std::move(result));
         return true;
     }
 

@@ -1,9 +1,11 @@
 #include "base/Defaults.h"
+#include "design/Fonts.h"
 #include "design/motion/IconMotion.h"
 #include "design/motion/Ripple.h"
 #include "motion/Motion.h"
 #include "support/FakeScheduler.h"
 #include "toasts/view/ToastCard.h"
+#include "toasts/view/ToastSubtitle.h"
 
 #include <QApplication>
 #include <QTest>
@@ -103,6 +105,37 @@ private slots:
         QCOMPARE(card(QStringLiteral("Nothing to pluck"), QString(200, QLatin1Char('w'))), plain);
         QVERIFY(card(QStringLiteral("Brambin could not write your library. It will try again."),
                      QStringLiteral("example.com")) > plain + 10);
+    }
+
+    // A subtitle that is a sentence of advice wraps onto a second line and shows whole; a longer one is elided
+    // at the end of that line.
+    void subtitleWrapsOnceWhole()
+    {
+        const QString advice =
+            QStringLiteral("Turn on assistive technologies in your desktop's accessibility settings");
+        QFont font;
+        Fonts::setSize(font, 12);
+        const QStringList lines = ToastSubtitle::lines(advice, font, 220);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.join(QLatin1Char(' ')), advice);
+        const QStringList longer = ToastSubtitle::lines(advice + advice + advice, font, 220);
+        QCOMPARE(longer.size(), 2);
+        QVERIFY(longer.last().endsWith(QChar(0x2026)));
+
+        Defaults defaults;
+        FakeClock clock;
+        FakeScheduler scheduler(clock);
+        Motion motion(defaults);
+        const auto height = [&](const QString& subtitle) {
+            return ToastCard({QStringLiteral("warning-circle-duotone"),
+                              QStringLiteral("Allow Accessibility for Firefox"),
+                              subtitle,
+                              {}},
+                             {}, motion, clock, scheduler)
+                .cardRect()
+                .height();
+        };
+        QVERIFY(height(advice) > height(QStringLiteral("example.com")));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <cstdlib>
 #include <cstring>
 
 FrontmostApplicationX11::FrontmostApplicationX11(QObject* parent)
@@ -52,7 +53,21 @@ FrontWindow FrontmostApplicationX11::window() const
     QString title = QString::fromUtf8(m_x->property(window, m_name, m_utf8));
     if (title.isEmpty())
         title = QString::fromLatin1(m_x->property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
-    return {processOf(window), title};
+    return {processOf(window), title, geometryOf(window)};
+}
+
+QRect FrontmostApplicationX11::geometryOf(xcb_window_t window) const
+{
+    // The window manager reparents the window into its frame, so its own position is relative to that frame.
+    auto* size = xcb_get_geometry_reply(m_x->connection, xcb_get_geometry(m_x->connection, window), nullptr);
+    auto* place = xcb_translate_coordinates_reply(
+        m_x->connection, xcb_translate_coordinates(m_x->connection, window, m_x->root, 0, 0), nullptr);
+    QRect geometry;
+    if (size && place)
+        geometry = QRect(place->dst_x, place->dst_y, size->width, size->height);
+    std::free(size);
+    std::free(place);
+    return geometry;
 }
 
 QString FrontmostApplicationX11::identifyActiveWindow() const

@@ -17,13 +17,15 @@ public:
     explicit FrontmostApplicationX11(QObject* parent = nullptr);
 
     QString bundleId() const override { return m_bundleId; }
-    // The process and title of the active window, read afresh; empty without X11 or an active window.
+    // The process, title and place on the screen (in root window coordinates) of the active window, read
+    // afresh; empty without X11 or an active window.
     FrontWindow window() const;
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     xcb_window_t activeWindow() const;
     qint64 processOf(xcb_window_t window) const;
+    QRect geometryOf(xcb_window_t window) const;
     QString identifyActiveWindow() const;
 
     std::optional<X11Connection> m_x;

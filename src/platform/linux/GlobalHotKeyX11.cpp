@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 namespace {
@@ -60,12 +59,12 @@ void GlobalHotKeyX11::setAction(Action action)
 
 HotKey::Outcome GlobalHotKeyX11::registerKey(quint32 keyCode, quint32 modifiers)
 {
-    ungrab();
-    m_key.reset();
     if (!m_x)
         return Outcome::Unavailable;
+    m_held = false;
     m_key = KeyCodes::toX(keyCode, modifiers);
     if (!m_key || !grab()) {
+        ungrab();
         m_key.reset();
         return Outcome::Failed;
     }
@@ -83,17 +82,19 @@ bool GlobalHotKeyX11::grab()
     const std::vector<uint8_t> codes = keycodesOf(m_symbols, m_key->keysym);
     if (codes.empty())
         return false;
-    const auto locks = lockVariants();
+    // The new grabs are taken before the old ones are let go, and a keymap change that moved nothing (as
+    // every switch between keyboards announces one) changes nothing: the shortcut is never let go for a
+    // moment in which a press would reach the window in focus.
+    const KeyGrabs::Change change =
+        KeyGrabs::change(m_grabbed, KeyGrabs::wanted(codes, m_key->modifiers, m_numLockMask));
     std::vector<xcb_void_cookie_t> cookies;
-    for (uint8_t code : codes) {
-        for (uint16_t lock : locks) {
-            // Not owner_events: the press must reach us even while one of our own windows has the focus
-            // (the setup window asks the user to try the shortcut).
-            cookies.push_back(xcb_grab_key_checked(m_x->connection, 0, m_x->root, m_key->modifiers | lock, code,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        }
+    for (const KeyGrab& grab : change.take) {
+        // Not owner_events: the press must reach us even while one of our own windows has the focus
+        // (the setup window asks the user to try the shortcut).
+        cookies.push_back(xcb_grab_key_checked(m_x->connection, 0, m_x->root, grab.modifiers, grab.keycode,
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
-    m_grabbed = codes;
+    m_grabbed.insert(m_grabbed.end(), change.take.begin(), change.take.end());
     bool held = true;
     for (const xcb_void_cookie_t cookie : cookies) {
         // BadAccess: another client holds this combination.
@@ -103,22 +104,26 @@ bool GlobalHotKeyX11::grab()
         }
     }
     if (!held)
-        ungrab();
-    return held;
+        return false;
+    release(change.release);
+    return true;
+}
+
+void GlobalHotKeyX11::release(const std::vector<KeyGrab>& grabs)
+{
+    // Releasing only ever touches this client's own grabs, so variants another client holds stay its own.
+    for (const KeyGrab& grab : grabs) {
+        xcb_ungrab_key(m_x->connection, grab.keycode, m_x->root, grab.modifiers);
+        std::erase(m_grabbed, grab);
+    }
+    xcb_flush(m_x->connection);
 }
 
 void GlobalHotKeyX11::ungrab()
 {
     if (!m_x || m_grabbed.empty())
         return;
-    const auto locks = lockVariants();
-    // Releasing only ever touches this client's own grabs, so variants another client holds stay its own.
-    for (uint8_t code : m_grabbed) {
-        for (uint16_t lock : locks)
-            xcb_ungrab_key(m_x->connection, code, m_x->root, m_key->modifiers | lock);
-    }
-    xcb_flush(m_x->connection);
-    m_grabbed.clear();
+    release(std::vector<KeyGrab>(m_grabbed));
     m_held = false;
 }
 
@@ -146,14 +151,10 @@ void GlobalHotKeyX11::reloadKeyboard()
     std::free(map);
 }
 
-std::array<uint16_t, 4> GlobalHotKeyX11::lockVariants() const
-{
-    return {0, kLockMask, m_numLockMask, uint16_t(kLockMask | m_numLockMask)};
-}
-
 bool GlobalHotKeyX11::holds(uint8_t keycode) const
 {
-    return m_key && std::find(m_grabbed.begin(), m_grabbed.end(), keycode) != m_grabbed.end();
+    return m_key && std::any_of(m_grabbed.begin(), m_grabbed.end(),
+                                [keycode](const KeyGrab& grab) { return grab.keycode == keycode; });
 }
 
 bool GlobalHotKeyX11::matchesModifiers(uint16_t state) const
@@ -204,12 +205,12 @@ bool GlobalHotKeyX11::nativeEventFilter(const QByteArray& eventType, void* messa
     const bool xkbMapping = m_xkbFirstEvent != 0 && type == m_xkbFirstEvent &&
                             (event->pad0 == kXkbNewKeyboardNotify || event->pad0 == kXkbMapNotify);
     if (coreMapping || xkbMapping) {
-        // The keysym may now sit on other keycodes (a layout switch, a remapped key): grab it afresh.
-        const bool wasRegistered = isRegistered();
-        ungrab();
+        // The keysym may now sit on other keycodes (a layout switch, a remapped key): follow it.
         reloadKeyboard();
-        if (wasRegistered && !grab())
+        if (isRegistered() && !grab()) {
+            ungrab();
             m_key.reset();
+        }
     }
     return false;
 }

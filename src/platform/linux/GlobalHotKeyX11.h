@@ -2,11 +2,11 @@
 
 #include "base/KeyCodes.h"
 #include "capture/HotKey.h"
+#include "platform/linux/KeyGrabs.h"
 #include "platform/linux/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
-#include <array>
 #include <optional>
 #include <vector>
 #include <xcb/xcb_keysyms.h>
@@ -33,12 +33,12 @@ public:
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-    // Grabs every keycode that produces the wanted keysym; all or nothing.
+    // Holds every keycode that produces the wanted keysym, taking the new grabs before releasing those no
+    // longer wanted; false when a grab was refused (the caller then lets go of them all).
     bool grab();
+    void release(const std::vector<KeyGrab>& grabs);
     void ungrab();
     void reloadKeyboard();
-    // No lock, CapsLock, NumLock, both: the modifier sets grabbed beside the shortcut's own.
-    std::array<uint16_t, 4> lockVariants() const;
     bool holds(uint8_t keycode) const;
     bool matchesModifiers(uint16_t state) const;
 
@@ -48,7 +48,7 @@ private:
     uint16_t m_numLockMask = 0;
     Action m_action;
     std::optional<KeyCodes::XKey> m_key;
-    std::vector<uint8_t> m_grabbed; // the keycodes held
+    std::vector<KeyGrab> m_grabbed; // the grabs held
     bool m_held = false;            // the key is down after a press that fired
     xcb_timestamp_t m_releasedAt = XCB_CURRENT_TIME;
 };

@@ -14,6 +14,7 @@ namespace {
 
 constexpr auto kAccessible = "org.a11y.atspi.Accessible";
 constexpr auto kDocument = "org.a11y.atspi.Document";
+constexpr auto kComponent = "org.a11y.atspi.Component";
 constexpr auto kRegistry = "org.a11y.atspi.Registry";
 constexpr auto kRootPath = "/org/a11y/atspi/accessible/root";
 // AT-SPI's role number of a web document, and the state bits of the active window and of what is on screen.
@@ -67,6 +68,26 @@ QString nameOf(const QDBusConnection& bus, const AtspiReference& node)
     const QVariant result = firstResult(call(bus, node, "org.freedesktop.DBus.Properties", "Get",
                                              {QLatin1String(kAccessible), QStringLiteral("Name")}));
     return result.value<QDBusVariant>().variant().toString();
+}
+
+// Where an element lies on the screen; empty when it does not say.
+QRect extentsOf(const QDBusConnection& bus, const AtspiReference& node)
+{
+    constexpr uint kScreenCoordinates = 0;
+    const QDBusMessage reply = call(bus, node, kComponent, "GetExtents", {QVariant::fromValue(kScreenCoordinates)});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QVariant result = reply.arguments().constFirst();
+    if (!result.canConvert<QDBusArgument>())
+        return {};
+    const auto argument = result.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(iiii)"))
+        return {};
+    int x = 0, y = 0, width = 0, height = 0;
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    return width > 0 && height > 0 ? QRect(x, y, width, height) : QRect();
 }
 
 bool hasState(const QDBusConnection& bus, const AtspiReference& node, uint state)
@@ -172,28 +193,29 @@ void TabReaderAtspi::read(const QString& bundleId, Done done)
     // Asked now, at the press: by the time the reader thread runs, the user may have moved on.
     const FrontWindow front = m_options.frontWindow ? m_options.frontWindow() : FrontWindow{};
     m_thread.start([this, bundleId, front, done = std::move(done)]() mutable {
-        std::optional<Tab> tab = readNow(bundleId, front);
+        Result result = readNow(bundleId, front);
         QMetaObject::invokeMethod(
-            this, [done = std::move(done), tab = std::move(tab)] { done(tab); }, Qt::QueuedConnection);
+            this, [done = std::move(done), result = std::move(result)] { done(result); }, Qt::QueuedConnection);
     });
 }
 
-std::optional<Tab> TabReaderAtspi::readNow(const QString& bundleId, const FrontWindow& front)
+TabReader::Result TabReaderAtspi::readNow(const QString& bundleId, const FrontWindow& front)
 {
     const QString address = m_options.busAddress();
     if (address.isEmpty())
-        return std::nullopt;
+        return {};
     // Named by the address, so the connection is kept between reads but never reused for another bus.
     const QString name = QStringLiteral("brambin-atspi ") + address;
     QDBusConnection bus = QDBusConnection::connectToBus(address, name);
     if (!bus.isConnected()) {
         QDBusConnection::disconnectFromBus(name);
-        return std::nullopt;
+        return {};
     }
 
     // The instances of the browser on the bus, the one that owns the front window first: two instances of
     // one browser (two profiles) each have windows, and only one of them is in front.
     std::vector<AtspiReference> instances;
+    bool frontOnBus = false;
     for (const AtspiReference& candidate :
          childrenOf(bus, AtspiReference{QLatin1String(kRegistry), QDBusObjectPath(kRootPath)})) {
         const QDBusMessage reply =
@@ -204,12 +226,16 @@ std::optional<Tab> TabReaderAtspi::readNow(const QString& bundleId, const FrontW
         const qint64 pid = firstResult(reply).toLongLong();
         if (pid <= 0 || m_options.identify(pid) != bundleId)
             continue;
-        if (pid == front.pid)
+        if (pid == front.pid) {
+            frontOnBus = true;
             instances.insert(instances.begin(), candidate);
-        else
+        } else {
             instances.push_back(candidate);
+        }
     }
 
+    const BrowserTable::Row* row = BrowserTable::find(bundleId);
+    const QStringList browserNames = row ? QStringList{row->name, row->appName} : QStringList{};
     for (const AtspiReference& application : instances) {
         // Chromium builds its tree only once an assistive technology shows itself, which it judges by a
         // request for an element's attributes, the first thing screen readers ask of an application.
@@ -217,12 +243,15 @@ std::optional<Tab> TabReaderAtspi::readNow(const QString& bundleId, const FrontW
         const std::vector<AtspiReference> windows = childrenOf(bus, application);
         std::vector<PageSearch::Frame> frames;
         for (const AtspiReference& window : windows)
-            frames.push_back({nameOf(bus, window), hasState(bus, window, kStateActive)});
+            frames.push_back({nameOf(bus, window), hasState(bus, window, kStateActive), extentsOf(bus, window)});
         // An instance none of whose windows is in front has nothing to say; the next may.
-        if (const auto picked = PageSearch::pickFrame(frames, front.title))
-            return PageSearch::readTab(AtspiNode(bus, windows[*picked]), m_options.pause);
+        if (const auto picked = PageSearch::pickFrame(frames, {front.title, front.geometry}))
+            return {PageSearch::readTab(AtspiNode(bus, windows[*picked]), m_options.pause, browserNames)};
     }
-    return std::nullopt;
+    // A browser reads the desktop's accessibility switch once, when it starts: one started before the switch
+    // came on never joins the bus, however long it runs.
+    const bool frontIsThisBrowser = front.pid > 0 && m_options.identify(front.pid) == bundleId;
+    return {std::nullopt, frontIsThisBrowser && !frontOnBus};
 }
 
 bool TabReaderAtspi::accessibilityAllowed() const

@@ -56,7 +56,7 @@ public:
     static void registerTypes();
 
 private:
-    std::optional<Tab> readNow(const QString& bundleId, const FrontWindow& front);
+    Result readNow(const QString& bundleId, const FrontWindow& front);
 
     Options m_options;
     QThreadPool m_thread;

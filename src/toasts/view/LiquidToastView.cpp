@@ -6,6 +6,7 @@
 #include "design/Look.h"
 #include "media/LiquidDropRaster.h"
 #include "toasts/LiquidStage.h"
+#include "toasts/view/ToastSubtitle.h"
 #include "toasts/view/UndoHitArea.h"
 
 #include <QPaintEngine>
@@ -159,7 +160,8 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     const double titleHeight =
         std::max(titleMetrics.height(),
                  titleMetrics.boundingRect(QRectF(0, 0, text.width(), 1e6), Qt::TextWordWrap, content->title).height());
-    const double textHeight = titleHeight + 1 + subtitleMetrics.height();
+    const QStringList subtitleLines = ToastSubtitle::lines(content->subtitle, subtitle, text.width());
+    const double textHeight = titleHeight + 1 + subtitleMetrics.height() * subtitleLines.size();
     const double top = text.center().y() - textHeight / 2;
     painter.setPen(Qt::white);
     painter.setFont(title);
@@ -167,9 +169,12 @@ void LiquidToastView::paintEvent(QPaintEvent*)
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, content->title);
     painter.setPen(look(DS::dropSubtitle));
     painter.setFont(subtitle);
-    painter.drawText(QRectF(text.left(), top + titleHeight + 1, text.width(), subtitleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     subtitleMetrics.elidedText(content->subtitle, Qt::ElideRight, text.width()));
+    double lineTop = top + titleHeight + 1;
+    for (const QString& line : subtitleLines) {
+        painter.drawText(QRectF(text.left(), lineTop, text.width(), subtitleMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        lineTop += subtitleMetrics.height();
+    }
     if (content->undo) {
         painter.setPen(accent);
         painter.setFont(undo);

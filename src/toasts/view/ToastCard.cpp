@@ -9,6 +9,7 @@
 #include "motion/Motion.h"
 #include "motion/Moves.h"
 #include "toasts/view/SoftShadow.h"
+#include "toasts/view/ToastSubtitle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -161,7 +162,9 @@ double ToastCard::textWidth() const
 
 double ToastCard::textHeight() const
 {
-    return titleHeight(m_content.title, textWidth()) + 2 + QFontMetricsF(plainFont(12, false)).height();
+    const QFont subtitle = plainFont(12, false);
+    return titleHeight(m_content.title, textWidth()) + 2 +
+           QFontMetricsF(subtitle).height() * ToastSubtitle::lines(m_content.subtitle, subtitle, textWidth()).size();
 }
 
 double ToastCard::cardHeight() const
@@ -250,7 +253,10 @@ void ToastCard::paintEvent(QPaintEvent*)
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_content.title);
     painter.setFont(subtitle);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(left, titleBottom + 2, right - left, subtitleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     subtitleMetrics.elidedText(m_content.subtitle, Qt::ElideRight, right - left));
+    double lineTop = titleBottom + 2;
+    for (const QString& line : ToastSubtitle::lines(m_content.subtitle, subtitle, right - left)) {
+        painter.drawText(QRectF(left, lineTop, right - left, subtitleMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        lineTop += subtitleMetrics.height();
+    }
 }

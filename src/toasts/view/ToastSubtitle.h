@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+// A toast's subtitle as drawn: wrapped at word boundaries onto at most two lines, the last elided when the text
+// is longer still, so a sentence of advice shows whole while a long page title still fits.
+namespace ToastSubtitle {
+
+inline constexpr int kMaxLines = 2;
+
+QStringList lines(const QString& text, const QFont& font, double width);
+
+} // namespace ToastSubtitle
