@@ -265,12 +265,13 @@ pressed_until_saved() {
 wait_for 30 "the untitled page in the library" pressed_until_saved "$site/untitled.html"
 expect_saved "$site/untitled.html" "$site/untitled.html" 4
 
-# keymap_press <layout> <address> <title> <links in all>: switches the keyboard layout, as a person switching
-# languages does, opens the page in the tab in front by keyboard and presses the shortcut.
+# keymap_press <layout> <address> <title> <links in all>: opens the page in the tab in front, then switches the
+# keyboard layout, as a person switching languages does, and presses the shortcut at once, while the
+# application still hears of the new keymap.
 keymap_press() {
-    setxkbmap -layout "$1" || fail "setxkbmap $1 failed"
     "$opener" "$2"
-    wait_for 20 "the page after the switch to $1" front_is "$3$title_suffix"
+    wait_for 20 "the page before the switch to $1" front_is "$3$title_suffix"
+    setxkbmap -layout "$1" || fail "setxkbmap $1 failed"
     tap
     expect_saved "$2" "$3" "$4"
 }

@@ -176,6 +176,34 @@ private slots:
         QTRY_COMPARE(m_presses, 2);
     }
 
+    // A keymap announcement that moves nothing (every switch of the keyboard a press comes from sends one, the
+    // first synthetic press of a session among them) leaves the grab alone: a press held through it still
+    // fires once, and the shortcut stays registered.
+    void keymapAnnouncementKeepsTheGrab_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("new keyboard") << 0;
+        QTest::newRow("map changed") << 1;
+    }
+    void keymapAnnouncementKeepsTheGrab()
+    {
+        QFETCH(int, kind);
+        QCOMPARE(m_key->registerKey(kD, kCommand), HotKey::Outcome::Registered);
+        OtherClient other;
+        const xcb_keycode_t d = other.keycodeOf('d');
+        deliver(XCB_KEY_PRESS, d, XCB_MOD_MASK_CONTROL, 100);
+        QTRY_COMPARE(m_presses, 1);
+        deliverXkb(uint8_t(kind));
+        deliver(XCB_KEY_PRESS, d, XCB_MOD_MASK_CONTROL, 130); // the key still down, repeating
+        deliver(XCB_KEY_RELEASE, d, XCB_MOD_MASK_CONTROL, 160);
+        deliver(XCB_KEY_PRESS, d, XCB_MOD_MASK_CONTROL, 400);
+        QTRY_COMPARE(m_presses, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_presses, 2);
+        QVERIFY(m_key->isRegistered());
+        QVERIFY(!other.grab('d', XCB_MOD_MASK_CONTROL));
+    }
+
     // A combination another client holds cannot be registered, and the failed attempt leaves none of its
     // lock variants behind.
     void heldByAnotherClient()
@@ -227,6 +255,23 @@ private:
         event.time = time;
         event.root = event.event = xcb_setup_roots_iterator(setup).data->root;
         event.state = state;
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    }
+
+    // Hands an XKB keymap announcement (0: a new keyboard, 1: a changed map) to the application's event
+    // filters, as the X connection would.
+    static void deliverXkb(uint8_t kind)
+    {
+        xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        constexpr char kXkb[] = "XKEYBOARD";
+        auto* xkb =
+            xcb_query_extension_reply(connection, xcb_query_extension(connection, sizeof kXkb - 1, kXkb), nullptr);
+        QVERIFY(xkb && xkb->present);
+        xcb_generic_event_t event{};
+        event.response_type = xkb->first_event;
+        event.pad0 = kind;
+        std::free(xkb);
         qintptr result = 0;
         QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
     }
