@@ -39,8 +39,7 @@ public:
 
     static constexpr qint64 kMaxBytes = 524'288;
     static constexpr qint64 kMaxDeclaredLength = 50'000'000;
-    static constexpr auto kUserAgent = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 "
-                                       "(KHTML, like Gecko) Version/26.0 Safari/605.1.15";
+    static constexpr auto kUserAgent = "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0";
 
 private:
     GuardedFetcher& m_fetcher;

@@ -23,7 +23,7 @@ public:
     static constexpr auto kFooter = "Links you already have are skipped. Nothing is removed from your browser.";
     static constexpr auto kLooking = "Looking for your browsers…";
     static constexpr auto kFileTitle = "Bookmarks file";
-    static constexpr auto kFileSubtitle = "An .html file exported from Firefox, Safari or any browser";
+    static constexpr auto kFileSubtitle = "An .html file exported from Firefox, Chrome or any browser";
     static constexpr auto kChooseFile = "Choose file…";
     static constexpr auto kFileMessage = "Choose a bookmarks file exported from your browser";
     static constexpr auto kImport = "Import…";

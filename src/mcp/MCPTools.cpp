@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/IsoDate.h"
+#include "base/KeyGlyphs.h"
 #include "base/Prefs.h"
 #include "mcp/AgentSaves.h"
 #include "store/FolderName.h"
@@ -66,7 +67,7 @@ const std::vector<Tool>& tools()
          {},
          {}},
         {"save_link",
-         "Save a web page to Brambin. Without a folder, Brambin files it with on-device AI. Saving an address "
+         "Save a web page to Brambin. Without a folder, Brambin files it by its site. Saving an address "
          "that's already saved returns the existing link.",
          {{"url", "string", "The page's http(s) address"},
           {"title", "string", "Page title (optional)"},
@@ -104,7 +105,7 @@ QJsonArray MCPTools::catalogue()
     if (!m_catalogue.isEmpty())
         return m_catalogue;
     for (const Tool& tool : tools()) {
-        QString description = QString::fromUtf8(tool.description);
+        QString description = KeyGlyphs::shownText(QString::fromUtf8(tool.description));
         if (qstrcmp(tool.name, "archive_link") == 0)
             description += QStringLiteral("%1 days.").arg(Prefs::archiveDays(m_defaults));
         QJsonObject properties;

@@ -650,7 +650,7 @@ public:
         m_layout->addSpacing(14);
         m_layout->addWidget(lede(QStringLiteral("Press ") + symbols +
                                      QStringLiteral(" in any browser to pluck a tab. Brambin sorts it into a folder "
-                                                    "for you, and lives in the menu bar."),
+                                                    "for you, and lives in the tray."),
                                  this));
         m_layout->addSpacing(20);
         const QList<OnboardingModel::SummaryLine> lines = m_context.model.summary();
@@ -672,8 +672,8 @@ QString shortcutLede(const QString& symbols)
 {
     if (symbols == KeyGlyphs::shortcut(0x100, QStringLiteral("D")))
         return KeyGlyphs::shownText(QStringLiteral(
-            "Press it in any browser and the tab is saved to Brambin instead of the browser's bookmarks. Finder and "
-            "other apps keep their own ⌘D. Try it now."));
+            "Press it in any browser and the tab is saved to Brambin instead of the browser's bookmarks. Your file "
+            "manager and other apps keep their own ⌘D. Try it now."));
     return QStringLiteral("Press it in any browser and the tab you're on is saved. It only works in browsers, so "
                           "other apps keep their own ") +
            symbols + QStringLiteral(". Try it now.");

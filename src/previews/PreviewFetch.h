@@ -26,8 +26,7 @@ public:
     static constexpr qint64 kMaxPageBytes = 4'000'000;
     static constexpr qint64 kParsedPageBytes = 600'000;
     static constexpr qint64 kMaxImageBytes = 8'000'000;
-    static constexpr auto kUserAgent = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 "
-                                       "(KHTML, like Gecko) Version/26.0 Safari/605.1.15";
+    static constexpr auto kUserAgent = "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0";
 
     PreviewFetch(GuardedFetcher& fetcher, const Thumbnailer& thumbnailer);
 

@@ -41,12 +41,12 @@ struct Row
 
 // The picker's order.
 constexpr Row kRows[] = {
-    {"code", "Claude Code", "Run it in Terminal, then start a new Claude Code session."},
+    {"code", "Claude Code", "Run it in a terminal, then start a new Claude Code session."},
     {"desktop", "Claude Desktop",
      "Claude → Settings → Developer → Edit Config, paste, then restart Claude. Needs Node.js."},
     {"cursor", "Cursor", "Add to ~/.cursor/mcp.json, then reload Cursor."},
     {"codex", "Codex", "Add to ~/.codex/config.toml, then start a new Codex session."},
-    {"gemini", "Gemini CLI", "Run it in Terminal, then restart Gemini CLI. Check with /mcp."},
+    {"gemini", "Gemini CLI", "Run it in a terminal, then restart Gemini CLI. Check with /mcp."},
     {"antigravity", "Antigravity", "Agent panel → … → MCP Servers → Manage → View raw config, paste, then refresh."},
 };
 

@@ -17,7 +17,8 @@ public:
 
     virtual ~LoginItem() = default;
 
-    // Each answers the desktop's description of why it refused, or nothing when it agreed.
+    // Each answers a sentence that says why it refused (what could not be done, and the system's reason), or
+    // nothing when it agreed.
     virtual std::optional<QString> registerItem() = 0;
     virtual std::optional<QString> unregisterItem() = 0;
     virtual Status status() const = 0;

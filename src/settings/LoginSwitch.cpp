@@ -11,7 +11,7 @@ bool change(LoginItem& item, Notice& notice, bool requested)
     const QString rocket = QStringLiteral("rocket-launch-duotone");
     const std::optional<QString> refusal = requested ? item.registerItem() : item.unregisterItem();
     if (refusal)
-        notice.show(warning, QStringLiteral("macOS didn't allow it: ") + *refusal, {});
+        notice.show(warning, *refusal, {});
     const LoginItem::Status status = item.status();
     const bool on = status == LoginItem::Status::Enabled;
     if (status == LoginItem::Status::RequiresApproval) {

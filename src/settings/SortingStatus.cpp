@@ -10,7 +10,7 @@ QString text(bool aiSorting, const LanguageModel* model, const QString& turnOnMo
         return {};
     switch (model ? model->unavailableReason() : LanguageModel::Unavailable::Other) {
     case LanguageModel::Unavailable::NotEligible:
-        return QStringLiteral("Not supported on this Mac · using website");
+        return QStringLiteral("Not supported on this computer · using website");
     case LanguageModel::Unavailable::NotEnabled:
         return turnOnModel;
     case LanguageModel::Unavailable::NotReady:

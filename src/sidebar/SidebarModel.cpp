@@ -168,7 +168,7 @@ SidebarContent SidebarModel::compute(const QList<SavedLink>& links, const QStrin
 
 QString SidebarModel::pinnedHint(qsizetype pins)
 {
-    return KeyGlyphs::shownText(QStringLiteral("⌘1–%1 in the menu bar").arg(std::min(pins, kMenuBarKeys)));
+    return KeyGlyphs::shownText(QStringLiteral("⌘1–%1 in the tray").arg(std::min(pins, kMenuBarKeys)));
 }
 
 bool SidebarModel::nameBefore(const QString& a, const QString& b)

@@ -71,7 +71,7 @@ public:
     // count only under Archive.
     static SidebarContent compute(const QList<SavedLink>& links, const QStringList& customFolders,
                                   const QDateTime& now);
-    // The pinned flyout's hint: "Ctrl+1–3 in the menu bar", the number capped at the eight keys.
+    // The pinned flyout's hint: "Ctrl+1–3 in the tray", the number capped at the eight keys.
     static QString pinnedHint(qsizetype pins);
     // The order of names with equal counts: case-insensitive, digit runs by value, in the user's language.
     static bool nameBefore(const QString& a, const QString& b);

@@ -56,7 +56,7 @@ SyncRecordId SyncEngine::recordId(const QString& name) const
 
 QString SyncEngine::notEntitledProblem()
 {
-    return QStringLiteral("This copy of Brambin can't use iCloud. Install it from ") + kMakerSite + QStringLiteral(".");
+    return QStringLiteral("Not available in this build: it has no cloud service to sync through");
 }
 
 QString SyncEngine::describe(const SyncError& error)
@@ -69,16 +69,16 @@ QString SyncEngine::describe(const SyncError& error)
         case SyncError::ServiceUnavailable:
         case SyncError::RequestRateLimited:
         case SyncError::ZoneBusy:
-            return QStringLiteral("iCloud is busy. Brambin will try again shortly.");
+            return QStringLiteral("The cloud is busy. Brambin will try again shortly.");
         case SyncError::NotAuthenticated:
             return kSignInProblem;
         case SyncError::QuotaExceeded:
-            return QStringLiteral("Your iCloud storage is full.");
+            return QStringLiteral("Your cloud storage is full.");
         default:
             break;
         }
     }
-    return QStringLiteral("iCloud sync hit a problem: ") + error.description;
+    return QStringLiteral("Sync hit a problem: ") + error.description;
 }
 
 // --- Lifecycle --------------------------------------------------------------------------------------------

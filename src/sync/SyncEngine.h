@@ -41,8 +41,8 @@ public:
     };
 
     static constexpr auto kSettingKey = "iCloudSync";
-    static inline const QString kSignInProblem = QStringLiteral("Sign in to iCloud in System Settings to sync.");
-    static inline const QString kMakerSite = QStringLiteral("orvane.com");
+    static inline const QString kSignInProblem =
+        QStringLiteral("Sign in to your cloud account in your desktop's settings to sync.");
     // A check that started less than this long ago is taken to be still running.
     static constexpr qint64 kCheckGraceSeconds = 45;
     static constexpr std::chrono::seconds kCheckInterval{60};

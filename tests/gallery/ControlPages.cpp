@@ -21,6 +21,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
 #include "support/RecordingNotice.h"
+#include "support/SimCloud.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
@@ -441,7 +442,8 @@ QWidget* settingsPage()
     left->addWidget(titleRow);
     left->addStretch();
 
-    // The sync card in its four states, each over an engine of its own that cannot reach a cloud.
+    // The sync card in its four states, each over an engine of its own: three over a simulated cloud that is never
+    // reached, and the one state of this build, which reaches no cloud.
     const QDateTime now = k.clock.now();
     struct SyncState
     {
@@ -449,11 +451,14 @@ QWidget* settingsPage()
         bool working;
         std::optional<QString> problem;
         bool received;
+        bool entitled = true;
     };
     const SyncState syncStates[] = {{false, false, {}, false},
                                     {true, false, {}, true},
                                     {true, true, {}, false},
-                                    {true, false, SyncEngine::notEntitledProblem(), false}};
+                                    {true, false, SyncEngine::notEntitledProblem(), false, false}};
+    static SimCloud cloud;
+    static SimCloud::Device& device = cloud.addDevice(QStringLiteral("gallery"));
     for (const SyncState& state : syncStates) {
         auto* defaults = new Defaults(QString(), page);
         defaults->setValue(QLatin1String(SyncEngine::kSettingKey), state.on);
@@ -464,7 +469,8 @@ QWidget* settingsPage()
         status->setWorking(state.working);
         status->setProblem(state.problem);
         static FakeScheduler scheduler(k.clock);
-        auto* engine = new SyncEngine({*defaults, k.clock, scheduler, *status, QString()}, page);
+        auto* engine = new SyncEngine(
+            {*defaults, k.clock, scheduler, *status, QString(), state.entitled ? &device : nullptr}, page);
         // The engine stops on its way out and tells the status so: what it works over goes after it.
         defaults->setParent(engine);
         status->setParent(engine);

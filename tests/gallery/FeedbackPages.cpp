@@ -78,7 +78,7 @@ public:
         return {FeedbackForm::Detail(QStringLiteral("Brambin 1.1")),
                 FeedbackForm::Detail(QStringLiteral("Debian GNU/Linux 12 (bookworm)")),
                 FeedbackForm::Detail(QStringLiteral("ThinkPad X1 Carbon Gen 11 · x86_64")),
-                FeedbackForm::Detail(QStringLiteral("Arc, Firefox, Safari")),
+                FeedbackForm::Detail(QStringLiteral("Chromium, Firefox")),
                 FeedbackForm::Detail(QStringLiteral("AI sorting on")),
                 FeedbackForm::Detail(QStringLiteral("Shortcut Ctrl+D"))};
     }

@@ -1,8 +1,10 @@
 #include "Gallery.h"
+#include "GalleryTexts.h"
 #include "base/Defaults.h"
 #include "design/Design.h"
 #include "design/Fonts.h"
 #include "support/FakeAppearance.h"
+#include "support/LinuxWording.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,13 +22,43 @@ Defaults& galleryDefaults()
     return *g_defaults;
 }
 
+namespace {
+
+// Every page's texts in every state it draws hold no word of another desktop: each offending text is named with
+// its page, and the answer is 1 when there is any.
+int checkTexts(const GalleryPages& pages)
+{
+    QTextStream err(stderr);
+    int offending = 0;
+    for (const GalleryPage& page : pages) {
+        std::unique_ptr<QWidget> widget(page.make());
+        widget->ensurePolished();
+        widget->resize(widget->sizeHint());
+        for (const QString& text : galleryTexts(*widget)) {
+            const QStringList words = macOnlyWords(text);
+            if (words.isEmpty())
+                continue;
+            err << page.name << ": \"" << text << "\" says " << words.join(QStringLiteral(", ")) << "\n";
+            ++offending;
+        }
+        qDeleteAll(widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    }
+    QTextStream(stdout) << "gallery: " << pages.size() << " pages read, " << offending << " texts of another desktop\n";
+    return offending == 0 ? 0 : 1;
+}
+
+} // namespace
+
 // Renders every page of the gallery in the light and the dark appearance at twice the pixel density:
 //   brambin_gallery <output folder>
+// or reads every page's texts instead and fails on a word that names another desktop's place, product or keys:
+//   brambin_gallery --texts
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QString out = app.arguments().value(1, QStringLiteral("gallery"));
-    if (!QDir().mkpath(out)) {
+    const bool texts = out == QLatin1String("--texts");
+    if (!texts && !QDir().mkpath(out)) {
         QTextStream(stderr) << "gallery: cannot create " << out << "\n";
         return 1;
     }
@@ -57,6 +89,10 @@ int main(int argc, char* argv[])
     addViewerPages(pages);
     addOnboardingPages(pages);
     addFeedbackPages(pages);
+    if (texts) {
+        design.apply(Theme::Appearance::Light);
+        return checkTexts(pages);
+    }
 
     constexpr qreal kRatio = 2;
     int written = 0;

@@ -35,7 +35,7 @@ BookmarkSource chrome()
 
 BookmarkSource arc()
 {
-    BookmarkSource s{"company.thebrowser.Browser", "Arc", marks("a", 12, {})};
+    BookmarkSource s{"org.chromium.Chromium", "Chromium", marks("a", 12, {})};
     s.openTabs = marks("t", 3, {});
     return s;
 }
@@ -43,11 +43,11 @@ BookmarkSource arc()
 QList<BookmarkSource> machine()
 {
     return {arc(),
-            {"com.apple.Safari",
-             "Safari",
+            {"com.brave.Browser",
+             "Brave",
              {},
              {},
-             QStringLiteral("Needs permission to read its data folder, or export an .html file from Safari")},
+             QStringLiteral("Needs permission to read its data folder, or export an .html file from Brave")},
             chrome(),
             {"org.mozilla.firefox", "Firefox"}};
 }

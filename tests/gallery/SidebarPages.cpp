@@ -50,12 +50,12 @@ QList<SavedLink> fullLibrary(int pins)
     QList<SavedLink> links{
         saved("Rust book", "Inbox", 600, "Firefox", firefox),
         saved("Type systems", "Inbox", 7200, "Firefox", firefox),
-        saved("Colour theory", "Design", 86400, "Safari"),
-        saved("Grid layouts", "Design", 3 * 86400, "Safari"),
+        saved("Colour theory", "Design", 86400, "Chrome"),
+        saved("Grid layouts", "Design", 3 * 86400, "Chrome"),
         saved("Old essay", "Reading", 100 * 86400, "AI assistant"),
         saved("Long read", "Reading", 5 * 86400),
         saved("Compilers", "Dev", 9 * 86400, "Firefox", firefox),
-        saved("Vim tips", "Dev", 12 * 86400, "Arc"),
+        saved("Vim tips", "Dev", 12 * 86400, "Brave"),
     };
     links[2].openedAt = links[2].savedAt;
     links[6].openedAt = links[6].savedAt;
@@ -171,7 +171,7 @@ protected:
             std::optional<QString> id;
         } rows[] = {
             {"installed", QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox")},
-            {"not installed", QStringLiteral("Safari"), QStringLiteral("com.apple.Safari")},
+            {"not installed", QStringLiteral("Chrome"), QStringLiteral("com.google.Chrome")},
             {"no source", std::nullopt, std::nullopt},
             {"long name", QStringLiteral("A very long import source name"), std::nullopt},
         };

@@ -114,7 +114,7 @@ private slots:
                  QStringLiteral("Move a saved link to the Archive. Archived links are deleted after 30 days."));
         QCOMPARE(tools[2].toObject().value("description").toString(),
                  QStringLiteral("List the user's pinned favorite links in their order (the first 8 open with "
-                                "\u23181\u2013\u23188 in Brambin)."));
+                                "Ctrl+1\u2013Ctrl+8 in Brambin)."));
         QCOMPARE(
             tools[1].toObject().value("inputSchema"),
             QJsonValue(QJsonObject{{"type", "object"}, {"properties", QJsonObject()}, {"required", QJsonArray()}}));

@@ -83,6 +83,22 @@ private slots:
             QCOMPARE(bad.status(), LoginItem::Status::NotRegistered);
         }
     }
+
+    // When the autostart folder cannot hold the entry (a file stands in its place), the refusal names the entry
+    // and the system's reason, so the notice tells what to fix.
+    void refusalNamesTheEntry()
+    {
+        TestDir dir;
+        QFile blocker(dir.path() + QStringLiteral("/autostart"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        LoginItemXdg item(QStringLiteral("/usr/bin/brambin"), dir.path());
+        const std::optional<QString> refusal = item.registerItem();
+        QVERIFY(refusal);
+        QVERIFY2(refusal->startsWith(QStringLiteral("Couldn't write ") + item.filePath() + QStringLiteral(": ")),
+                 qPrintable(*refusal));
+        QVERIFY2(refusal->size() > item.filePath().size() + 17, qPrintable(*refusal));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLoginItemXdg)

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(view.emptyState()->icon(), QStringLiteral("fish-simple-duotone"));
         QCOMPARE(view.emptyState()->title(), QStringLiteral("Nothing plucked yet"));
         QCOMPARE(view.emptyState()->hint(),
-                 QStringLiteral("Press Ctrl+D in Safari, Chrome, Arc, Dia, Orion, Brave or Edge."));
+                 QStringLiteral("Press Ctrl+D in Firefox, Chrome, Chromium, Brave or Edge."));
         QCOMPARE(view.header()->countText(), QStringLiteral("0 links"));
         QCOMPARE(view.header()->shortcutKeys(), (QStringList{"Ctrl", "D"}));
     }

@@ -58,7 +58,7 @@ private slots:
 
         const QString claude =
             QStringLiteral(R"(claude mcp add --transport http brambin %1 --header "Authorization: Bearer %2")");
-        const QString claudeHint = QStringLiteral("Run it in Terminal, then start a new Claude Code session.");
+        const QString claudeHint = QStringLiteral("Run it in a terminal, then start a new Claude Code session.");
         QTest::newRow("code") << "code" << claude << int(Kind::CommandLine) << claudeHint;
         QTest::newRow("desktop") << "desktop"
                                  << QStringLiteral("{\n"
@@ -91,7 +91,7 @@ private slots:
         QTest::newRow("gemini")
             << "gemini"
             << QStringLiteral(R"(gemini mcp add --transport http brambin %1 --header "Authorization: Bearer %2")")
-            << int(Kind::CommandLine) << "Run it in Terminal, then restart Gemini CLI. Check with /mcp.";
+            << int(Kind::CommandLine) << "Run it in a terminal, then restart Gemini CLI. Check with /mcp.";
         QTest::newRow("antigravity")
             << "antigravity"
             << QStringLiteral("{\n"

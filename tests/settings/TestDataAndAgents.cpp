@@ -183,7 +183,8 @@ private slots:
         using U = LanguageModel::Unavailable;
         QTest::newRow("website") << false << false << U::Other << "";
         QTest::newRow("available") << true << true << U::Other << "";
-        QTest::newRow("not eligible") << true << false << U::NotEligible << "Not supported on this Mac · using website";
+        QTest::newRow("not eligible") << true << false << U::NotEligible
+                                      << "Not supported on this computer · using website";
         QTest::newRow("not enabled") << true << false << U::NotEnabled << "turn it on";
         QTest::newRow("not ready") << true << false << U::NotReady << "Getting ready · using website for now";
         QTest::newRow("other") << true << false << U::Other << "Unavailable · using website";

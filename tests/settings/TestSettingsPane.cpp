@@ -71,7 +71,7 @@ private slots:
         pane->show();
         QCOMPARE(pane->findChild<QWidget*>("title")->accessibleName(), QStringLiteral("Settings"));
         QCOMPARE(pane->findChild<QWidget*>("subtitle")->accessibleName(),
-                 QStringLiteral("How Brambin works for you · everything stays on this Mac"));
+                 QStringLiteral("How Brambin works for you · everything stays on this computer"));
         QCOMPARE(pane->findChild<QWidget*>("header")->height(), SettingsPane::kHeader);
         QVERIFY(qobject_cast<GeneralSettings*>(pane->page()));
         QVERIFY(pane->page()->width() <= SettingsPane::kPageWidth);
@@ -127,7 +127,7 @@ private slots:
         auto page = shown<GeneralSettings>(f);
         const QStringList expected{"# Plucking",
                                    "Pluck this tab | Saves the tab you're looking at | first",
-                                   "Show a little bubble | Uses your menu bar icon",
+                                   "Show a little bubble | Uses your tray icon",
                                    "Pluck sound | A tiny cheer when a link lands",
                                    "# Everyday",
                                    "Show Brambin in |  | first",
@@ -144,8 +144,7 @@ private slots:
         click(page->presence()->item("dock"));
         QCOMPARE(f.h.defaults.value("appPresence"), QVariant("dock"));
         QCOMPARE(f.presenceUpdates, 1);
-        QCOMPARE(page->presenceRow()->subtitle(),
-                 QStringLiteral("Click Brambin in your task bar to open your library"));
+        QCOMPARE(page->presenceRow()->subtitle(), QStringLiteral("Click Brambin in your taskbar to open your library"));
 
         page->openLinksMenu()->actions().at(1)->trigger();
         QCOMPARE(f.h.defaults.value("openInSource"), QVariant(false));
@@ -242,9 +241,9 @@ private slots:
         f.h.theme.applied.clear(); // the store applies it at start
         auto page = shown<AppearanceSettings>(f);
         const QStringList expected{"# Look",
-                                   "Theme | System follows your Mac's light and dark setting | first",
+                                   "Theme | System follows your desktop's light and dark setting | first",
                                    "Accent colour | Buttons, selections and the toggle you just flipped",
-                                   "Menu bar icon | What sits next to your clock",
+                                   "Tray icon | What sits next to your clock",
                                    "# Motion",
                                    "Animations | Springs, glides and little moves. Your desktop's animations setting "
                                    "also turns them off | first",
@@ -321,8 +320,9 @@ private slots:
         toast.undo();
     }
 
-    // The Updates group writes the updater's switches straight through and "Check now" runs a user check; the
-    // card announces the version and installs.
+    // The Updates group writes the check switch straight through, keeps the install switch off and out of reach
+    // (this build installs nothing), and "Check now" runs a user check; the card announces the version and
+    // installs.
     void updatesGroupAndCard()
     {
         SettingsFixture f;
@@ -332,8 +332,16 @@ private slots:
         QCOMPARE(group.rows()[2]->title(), QStringLiteral("Brambin 1.1"));
         click(group.checks());
         QVERIFY(!f.updater.checks);
+        f.updater.downloads = true;
+        group.hide();
+        group.show();
+        QVERIFY(!group.downloads()->isOn());
+        QVERIFY(!group.downloads()->isEnabled());
+        QCOMPARE(group.rows()[1]->subtitle(),
+                 QStringLiteral("Not available here: you download new versions from their page"));
+        f.updater.downloads = false;
         click(group.downloads());
-        QVERIFY(f.updater.downloads);
+        QVERIFY(!f.updater.downloads);
         click(group.checkNow());
         QCOMPARE(f.updater.userChecks, 1);
         f.updater.checks = true; // changed in the updater: shown the next time the group is drawn

@@ -87,7 +87,7 @@ private slots:
         QTest::addColumn<QStringList>("notices");
         const QString willOpen = "rocket-launch-duotone|Brambin will open at login";
         const QString wontOpen = "rocket-launch-duotone|Brambin won't open at login";
-        const QString refused = "warning-circle-duotone|macOS didn't allow it: no room";
+        const QString refused = "warning-circle-duotone|no room";
         const QString approve = "rocket-launch-duotone|Allow it over there";
         using S = LoginItem::Status;
         QTest::newRow("on") << true << "" << int(S::Enabled) << true << QStringList{willOpen};
@@ -101,8 +101,7 @@ private slots:
         // Agreed, but the status disagrees: no success notice.
         QTest::newRow("mismatch") << true << "" << int(S::NotFound) << false << QStringList{};
         QTest::newRow("refused but done anyway")
-            << true << "odd" << int(S::Enabled) << true
-            << QStringList{"warning-circle-duotone|macOS didn't allow it: odd", willOpen};
+            << true << "odd" << int(S::Enabled) << true << QStringList{"warning-circle-duotone|odd", willOpen};
     }
     void loginSwitch()
     {

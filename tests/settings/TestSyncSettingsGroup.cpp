@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The card over a sync engine on a simulated cloud (or none: a build without iCloud), shown.
+// The card over a sync engine on a simulated cloud (or none: a build that reaches no cloud), shown.
 struct Card
 {
     TestDir dir;
@@ -55,11 +55,10 @@ private slots:
     void offInvitesWithoutSyncNow()
     {
         Card card(false);
-        QCOMPARE(card.group->title(), QStringLiteral("iCloud sync"));
-        QCOMPARE(card.group->footer(),
-                 QStringLiteral("Uses your own iCloud. Brambin has no servers and never sees your links."));
-        QCOMPARE(card.group->row()->title(), QStringLiteral("Sync with iCloud"));
-        QCOMPARE(card.line(), QStringLiteral("Keep your links, folders and pins the same on all your Macs"));
+        QCOMPARE(card.group->title(), QStringLiteral("Sync"));
+        QCOMPARE(card.group->footer(), QStringLiteral("Brambin has no servers and never sees your links."));
+        QCOMPARE(card.group->row()->title(), QStringLiteral("Sync across computers"));
+        QCOMPARE(card.line(), QStringLiteral("Keep your links, folders and pins the same on all your computers"));
         QVERIFY(!card.group->syncNow()->isVisible());
         QVERIFY(!card.group->toggle()->isOn());
         QVERIFY(!card.engine->running());
@@ -106,7 +105,7 @@ private slots:
         QCOMPARE(card.defaults.value(SyncEngine::kSettingKey), QVariant(false));
         QVERIFY(!card.engine->running());
         QVERIFY(!card.group->syncNow()->isVisible());
-        QCOMPARE(card.line(), QStringLiteral("Keep your links, folders and pins the same on all your Macs"));
+        QCOMPARE(card.line(), QStringLiteral("Keep your links, folders and pins the same on all your computers"));
     }
 
     // "Sync now" runs a check.
@@ -132,22 +131,39 @@ private slots:
         QCOMPARE(card.line(), QStringLiteral("Up to date · checked 2 minutes ago"));
         card.status.setLastReceived(now.addSecs(-3600));
         QCOMPARE(card.line(),
-                 QStringLiteral("Up to date · checked 2 minutes ago · last change from iCloud 1 hour ago"));
+                 QStringLiteral("Up to date · checked 2 minutes ago · last change from the cloud 1 hour ago"));
         card.status.setWorking(true);
         QCOMPARE(card.line(), QStringLiteral("Syncing…"));
-        card.status.setProblem(QStringLiteral("iCloud is full."));
-        QCOMPARE(card.line(), QStringLiteral("iCloud is full."));
+        card.status.setProblem(QStringLiteral("Your cloud storage is full."));
+        QCOMPARE(card.line(), QStringLiteral("Your cloud storage is full."));
     }
 
-    // A build without iCloud: the switch stays on and the line says why nothing syncs.
-    void switchStaysOnWhenSyncCannotStart()
+    // A build that reaches no cloud has one state, stored off or on, and whatever happens to the setting: the
+    // line says why nothing syncs, the switch is off and takes no click, and there is no "Sync now".
+    void buildWithoutCloudShowsOneState_data()
     {
-        Card card(false, false);
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored off") << false;
+        QTest::newRow("stored on") << true;
+    }
+    void buildWithoutCloudShowsOneState()
+    {
+        QFETCH(bool, stored);
+        Card card(stored, false);
+        const auto oneState = [&card] {
+            QCOMPARE(card.line(),
+                     QStringLiteral("Not available in this build: it has no cloud service to sync through"));
+            QVERIFY(!card.group->toggle()->isOn());
+            QVERIFY(!card.group->toggle()->isEnabled());
+            QVERIFY(!card.group->syncNow()->isVisible());
+            QVERIFY(!card.engine->running());
+        };
+        oneState();
         card.clickToggle();
-        QVERIFY(card.group->toggle()->isOn());
-        QCOMPARE(card.defaults.value(SyncEngine::kSettingKey), QVariant(true));
-        QVERIFY(!card.engine->running());
-        QCOMPARE(card.line(), SyncEngine::notEntitledProblem());
+        QCOMPARE(card.defaults.value(SyncEngine::kSettingKey), QVariant(stored));
+        oneState();
+        card.defaults.setValue(SyncEngine::kSettingKey, !stored);
+        oneState();
     }
 
     // The setting changed elsewhere (another window, sync of settings) moves the switch and starts sync.

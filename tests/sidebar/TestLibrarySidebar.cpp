@@ -143,7 +143,7 @@ private slots:
     }
 
     // Collapsed, rows carry their counts in tooltips and dots only on Inbox and Unread; the Pinned row's
-    // flyout opens after resting on it and names the menu bar keys; unpinning the last pin removes the grid,
+    // flyout opens after resting on it and names the tray keys; unpinning the last pin removes the grid,
     // the row and the flyout.
     void collapsedRowsAndPinnedFlyout()
     {
@@ -165,7 +165,7 @@ private slots:
         QWidget* panel = flyout->popover()->findChild<QWidget*>(QStringLiteral("pinnedFlyout"));
         QVERIFY(panel);
         QCOMPARE(panel->width(), 240);
-        QVERIFY(panel->findChild<QWidget*>(QStringLiteral("Ctrl+1–5 in the menu bar")));
+        QVERIFY(panel->findChild<QWidget*>(QStringLiteral("Ctrl+1–5 in the tray")));
         QCOMPARE(panel->findChild<PinGrid*>()->tiles().size(), 5);
 
         const QList<SavedLink> pins = f.store().pins().pinned();

@@ -220,9 +220,9 @@ private slots:
     {
         QTest::addColumn<int>("pins");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("three") << 3 << "Ctrl+1–3 in the menu bar";
-        QTest::newRow("eight") << 8 << "Ctrl+1–8 in the menu bar";
-        QTest::newRow("twelve") << 12 << "Ctrl+1–8 in the menu bar";
+        QTest::newRow("three") << 3 << "Ctrl+1–3 in the tray";
+        QTest::newRow("eight") << 8 << "Ctrl+1–8 in the tray";
+        QTest::newRow("twelve") << 12 << "Ctrl+1–8 in the tray";
     }
     void pinnedHint()
     {

@@ -69,7 +69,7 @@ private slots:
         linux.launch(false);
         QVERIFY(!linux.engine->running());
         QCOMPARE(linux.status.problem(),
-                 QStringLiteral("This copy of Brambin can't use iCloud. Install it from orvane.com."));
+                 QStringLiteral("Not available in this build: it has no cloud service to sync through"));
         linux.engine->fetchNow();
         emit linux.activity.becameActive();
         linux.wait(120s);
@@ -197,7 +197,7 @@ private slots:
 
         mac.cloud.failNextSend(SyncError::cloud(SyncError::PartialFailure, "Failed to modify some records"));
         mac.sync();
-        QCOMPARE(mac.status.problem(), QStringLiteral("iCloud sync hit a problem: Failed to modify some records"));
+        QCOMPARE(mac.status.problem(), QStringLiteral("Sync hit a problem: Failed to modify some records"));
 
         mac.sync();
         QVERIFY(!mac.status.problem());
@@ -210,7 +210,7 @@ private slots:
         mac.sync();
         QCOMPARE(m_log->starting("save failed"),
                  QStringList{"save failed " + SavedLink::idText(link.id) + ": CloudError 7: Slow down"});
-        QCOMPARE(mac.status.problem(), QStringLiteral("iCloud is busy. Brambin will try again shortly."));
+        QCOMPARE(mac.status.problem(), QStringLiteral("The cloud is busy. Brambin will try again shortly."));
         mac.sync();
         QVERIFY(!mac.status.problem());
         QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(link)))->title, QStringLiteral("b"));
@@ -450,12 +450,12 @@ private slots:
         mac.cloud.failNextSave(name, SyncError::cloud(SyncError::QuotaExceeded, "Quota exceeded"));
         mac.cloud.failNextSave(name, SyncError::cloud(SyncError::QuotaExceeded, "Quota exceeded"));
         mac.sync();
-        QCOMPARE(mac.status.problem(), QStringLiteral("Your iCloud storage is full."));
+        QCOMPARE(mac.status.problem(), QStringLiteral("Your cloud storage is full."));
         QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(link)))->title, QStringLiteral("a"));
 
         mac.quit();
         mac.launch(); // the second refusal, in the first check after the relaunch
-        QCOMPARE(mac.status.problem(), QStringLiteral("Your iCloud storage is full."));
+        QCOMPARE(mac.status.problem(), QStringLiteral("Your cloud storage is full."));
         mac.wait(60s);
         QVERIFY(!mac.status.problem());
         QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(link)))->title, QStringLiteral("b"));
@@ -466,7 +466,7 @@ private slots:
         mac.edit(link.id, [](SavedLink& l) { l.note = QString(5000, u'n'); });
         mac.sync();
         mac.wait(60s);
-        QCOMPARE(mac.status.problem(), QStringLiteral("iCloud sync hit a problem: Record too large"));
+        QCOMPARE(mac.status.problem(), QStringLiteral("Sync hit a problem: Record too large"));
         QCOMPARE(m_log->starting("save failed").size(), 4);
         mac.edit(link.id, [](SavedLink& l) { l.note = "short"; });
         mac.sync();

@@ -20,16 +20,17 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString cloud = SyncError::kCloudDomain;
         const QString offline = "Offline. Brambin will sync when you're back online.";
-        const QString busy = "iCloud is busy. Brambin will try again shortly.";
+        const QString busy = "The cloud is busy. Brambin will try again shortly.";
         QTest::newRow("network unavailable") << cloud << 3 << offline;
         QTest::newRow("network failure") << cloud << 4 << offline;
         QTest::newRow("service unavailable") << cloud << 6 << busy;
         QTest::newRow("rate limited") << cloud << 7 << busy;
         QTest::newRow("zone busy") << cloud << 23 << busy;
-        QTest::newRow("not authenticated") << cloud << 9 << "Sign in to iCloud in System Settings to sync.";
-        QTest::newRow("quota") << cloud << 25 << "Your iCloud storage is full.";
-        QTest::newRow("partial failure") << cloud << 2 << "iCloud sync hit a problem: it broke";
-        QTest::newRow("file error, code 3") << "FileError" << 3 << "iCloud sync hit a problem: it broke";
+        QTest::newRow("not authenticated")
+            << cloud << 9 << "Sign in to your cloud account in your desktop's settings to sync.";
+        QTest::newRow("quota") << cloud << 25 << "Your cloud storage is full.";
+        QTest::newRow("partial failure") << cloud << 2 << "Sync hit a problem: it broke";
+        QTest::newRow("file error, code 3") << "FileError" << 3 << "Sync hit a problem: it broke";
     }
     void describe()
     {
@@ -48,15 +49,15 @@ private slots:
         QCOMPARE(status.line(kNow), QStringLiteral("Getting ready…"));
         status.setWorking(true);
         QCOMPARE(status.line(kNow), QStringLiteral("Syncing…"));
-        status.setProblem(QStringLiteral("Your iCloud storage is full."));
-        QCOMPARE(status.line(kNow), QStringLiteral("Your iCloud storage is full."));
+        status.setProblem(QStringLiteral("Your cloud storage is full."));
+        QCOMPARE(status.line(kNow), QStringLiteral("Your cloud storage is full."));
         status.setProblem(std::nullopt);
         status.setWorking(false);
         status.setLastSynced(kNow.addSecs(-120));
         QCOMPARE(status.line(kNow), QStringLiteral("Up to date · checked 2 minutes ago"));
         status.setLastReceived(kNow.addDays(-1));
         QCOMPARE(status.line(kNow),
-                 QStringLiteral("Up to date · checked 2 minutes ago · last change from iCloud yesterday"));
+                 QStringLiteral("Up to date · checked 2 minutes ago · last change from the cloud yesterday"));
     }
 
     // Relative times pick the largest whole unit and the named forms for one day, week, month or year.

@@ -27,7 +27,7 @@ BugForm::Texts BugForm::texts(bool idea)
                 QStringLiteral("How would you use it? What do you do today instead?"), QStringLiteral("Send idea")};
     return {QStringLiteral("Report a bug"),
             QStringLiteral("Tell us what happened and what you expected. A screenshot helps a lot."),
-            QStringLiteral("The shortcut doesn't pluck in Arc"),
+            QStringLiteral("The shortcut doesn't pluck in Chromium"),
             QStringLiteral("What did you do, what happened, and what did you expect?"), QStringLiteral("Send report")};
 }
 

@@ -15,6 +15,12 @@ LoginItemXdg::LoginItemXdg(QString program, QString configHome) : m_program(std:
     m_path = configHome + QStringLiteral("/autostart/brambin.desktop");
 }
 
+QString LoginItemXdg::shownPath() const
+{
+    const QString home = QDir::homePath() + u'/';
+    return m_path.startsWith(home) ? QStringLiteral("~/") + m_path.mid(home.size()) : m_path;
+}
+
 QString LoginItemXdg::execValue(const QString& program)
 {
     // Inside double quotes the desktop entry format asks for a backslash before '"', '`', '$' and '\'.
@@ -52,7 +58,8 @@ std::optional<QString> LoginItemXdg::registerItem()
             return QStringLiteral("The program's location cannot be written into a desktop entry.");
     QString error;
     if (!SafeFile::write(m_path, entry(m_program), &error))
-        return error.isEmpty() ? QStringLiteral("The autostart entry could not be written.") : error;
+        return error.isEmpty() ? QStringLiteral("The autostart entry could not be written.")
+                               : QStringLiteral("Couldn't write %1: %2").arg(shownPath(), error);
     return std::nullopt;
 }
 
@@ -62,7 +69,7 @@ std::optional<QString> LoginItemXdg::unregisterItem()
     if (!file.exists() && !QFileInfo(m_path).isSymLink())
         return std::nullopt;
     if (!file.remove())
-        return file.errorString();
+        return QStringLiteral("Couldn't remove %1: %2").arg(shownPath(), file.errorString());
     return std::nullopt;
 }
 

@@ -25,6 +25,9 @@ public:
     static QString execValue(const QString& program);
 
 private:
+    // The entry's path as a person types it, with the home folder as "~".
+    QString shownPath() const;
+
     QString m_program;
     QString m_path;
 };

@@ -57,8 +57,7 @@ QString EmptyState::hint() const
 {
     if (!m_libraryEmpty)
         return {};
-    return QStringLiteral("Press ") + m_shortcut +
-           QStringLiteral(" in Safari, Chrome, Arc, Dia, Orion, Brave or Edge.");
+    return QStringLiteral("Press ") + m_shortcut + QStringLiteral(" in Firefox, Chrome, Chromium, Brave or Edge.");
 }
 
 int EmptyState::heightForWidth(int width) const

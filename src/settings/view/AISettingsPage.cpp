@@ -219,7 +219,7 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
     m_sorting->addRow(m_autoSortRow);
 
     m_sortByRow = new SettingsRow(QStringLiteral("magic-wand-duotone"), TilePaint::Lavender, QStringLiteral("Sort by"));
-    m_sortBy = new DSSegmented({{"ai", "Apple Intelligence"}, {"site", "Website"}},
+    m_sortBy = new DSSegmented({{"ai", "On-device model"}, {"site", "Website"}},
                                Prefs::aiSorting(defaults) ? "ai" : "site", kit);
     m_sortBy->setItemHeight(24);
     m_sortByRow->setTrailing(m_sortBy);
@@ -346,7 +346,7 @@ void AISettingsPage::buildAbilities(QVBoxLayout* column)
     m_abilities->addRow(abilityRow("push-pin-duotone", TilePaint::Peach, "List pinned links",
                                    QStringLiteral("Your favorites, in their order")));
     m_abilities->addRow(abilityRow("hand-grabbing-duotone", TilePaint::Mint, "Save a link",
-                                   QStringLiteral("Brambin sorts it with on-device AI, unless a folder is given")));
+                                   QStringLiteral("Brambin sorts it by its site, unless a folder is given")));
     m_abilities->addRow(abilityRow("arrow-bend-up-right-duotone", TilePaint::Peach, "Move a link",
                                    QStringLiteral("Into any of your folders")));
     m_archiveAbility =

@@ -104,13 +104,13 @@ AppearanceSettings::AppearanceSettings(const SettingsServices& services, QWidget
 
     SettingsGroup* look = addGroup(QStringLiteral("Look"));
     addRow(look, "circle-half-duotone", TilePaint::Sky, QStringLiteral("Theme"),
-           QStringLiteral("System follows your Mac's light and dark setting"),
+           QStringLiteral("System follows your desktop's light and dark setting"),
            addPicker(QStringLiteral("theme"), {{"light", "Light"}, {"dark", "Dark"}, {"system", "System"}},
                      {{"light", "sun-duotone"}, {"dark", "moon-duotone"}, {"system", "desktop-duotone"}}));
     m_swatches = new AccentSwatches(*m_accent, kit);
     addRow(look, "palette-duotone", TilePaint::Rose, QStringLiteral("Accent colour"),
            QStringLiteral("Buttons, selections and the toggle you just flipped"), m_swatches);
-    addRow(look, "app-window-duotone", TilePaint::Sky, QStringLiteral("Menu bar icon"),
+    addRow(look, "app-window-duotone", TilePaint::Sky, QStringLiteral("Tray icon"),
            QStringLiteral("What sits next to your clock"),
            addPicker(QStringLiteral("menuIcon"), {{"hand", "Hand"}, {"fish", "Fish"}, {"bookmark", "Bookmark"}},
                      {{"hand", "hand-grabbing-duotone"},

@@ -12,7 +12,7 @@ class DSSegmented;
 class DSToggle;
 class SettingsGroup;
 
-// The Appearance tab: the groups "Look" (theme, accent, menu bar icon), "Motion" (animations, the pluck
+// The Appearance tab: the groups "Look" (theme, accent, tray icon), "Motion" (animations, the pluck
 // bubble's style with a preview) and "Library" (folders as grid or list, row size, previews, site icons,
 // unread highlighting). Each control writes its setting at once and follows a change made elsewhere; a
 // later change of the theme is applied to the whole application, and a new accent is stored a moment after

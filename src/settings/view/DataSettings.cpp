@@ -151,7 +151,7 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     footnoteLine->setSpacing(8);
     footnoteLine->addWidget(new AccentIcon(QStringLiteral("hard-drives-duotone"), 16), 0, Qt::AlignVCenter);
     auto* footnoteText = new TokenLabel(
-        QStringLiteral("Everything lives in one file on this Mac. No account, no cloud, nothing to sign in to."),
+        QStringLiteral("Everything lives in one file on this computer. No account, no cloud, nothing to sign in to."),
         Fonts::rounded(12.5, QFont::Normal), DS::muted);
     footnoteText->setWordWrap(true);
     footnoteLine->addWidget(footnoteText, 1, Qt::AlignVCenter);

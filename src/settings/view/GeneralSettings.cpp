@@ -88,7 +88,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
     }
     m_plucking->addRow(pluck);
     auto* bubble = new SettingsRow(QStringLiteral("bell-ringing-duotone"), TilePaint::Mint,
-                                   QStringLiteral("Show a little bubble"), QStringLiteral("Uses your menu bar icon"));
+                                   QStringLiteral("Show a little bubble"), QStringLiteral("Uses your tray icon"));
     bubble->setChip(QStringLiteral("Plucked!"), [&defaults] { return Prefs::menuIconName(defaults); });
     m_bubble = new DSToggle(Prefs::showBubble(defaults), kit);
     m_bubble->setAccessibleName(bubble->title());
@@ -106,7 +106,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
     m_presenceRow =
         new SettingsRow(QStringLiteral("desktop-duotone"), TilePaint::Sky, QStringLiteral("Show Brambin in"));
     m_presenceShown = Prefs::presence(defaults);
-    m_presence = picker({{"menubar", "Menu bar"}, {"both", "Dock & menu bar"}, {"dock", "Dock"}}, m_presenceShown, kit);
+    m_presence = picker({{"menubar", "Tray"}, {"both", "Taskbar & tray"}, {"dock", "Taskbar"}}, m_presenceShown, kit);
     m_presenceRow->setTrailing(m_presence);
     m_everyday->addRow(m_presenceRow);
     auto* login = new SettingsRow(QStringLiteral("rocket-launch-duotone"), TilePaint::Butter,

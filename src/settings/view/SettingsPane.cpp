@@ -43,7 +43,7 @@ SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : 
     row->addWidget(title);
     QFont subtitleFont = font();
     Fonts::setSize(subtitleFont, 12.5);
-    auto* subtitle = new TokenLabel(QStringLiteral("How Brambin works for you · everything stays on this Mac"),
+    auto* subtitle = new TokenLabel(QStringLiteral("How Brambin works for you · everything stays on this computer"),
                                     subtitleFont, DS::muted);
     subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setAccessibleName(subtitle->text());

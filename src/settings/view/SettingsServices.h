@@ -48,7 +48,7 @@ struct SettingsServices
     QWidget* headerLead = nullptr;
     MCPServer* agents = nullptr;          // no "AI assistants" groups
     const LanguageModel* model = nullptr; // the on-device model counts as unavailable
-    SyncStatus* syncStatus = nullptr;     // with syncEngine: the "iCloud sync" group; either none leaves it out
+    SyncStatus* syncStatus = nullptr;     // with syncEngine: the "Sync" group; either none leaves it out
     SyncEngine* syncEngine = nullptr;
     FileManager* files = nullptr;   // "Show in File Manager" does nothing
     SavePanel* savePanel = nullptr; // exports ask with the desktop's save dialog

@@ -13,25 +13,27 @@
 namespace {
 
 const QString kIcon = QStringLiteral("arrows-clockwise-duotone");
-const QString kOffLine = QStringLiteral("Keep your links, folders and pins the same on all your Macs");
+const QString kOffLine = QStringLiteral("Keep your links, folders and pins the same on all your computers");
 
 } // namespace
 
 SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, SyncEngine& engine, const ControlKit& kit,
                                      QWidget* parent)
-    : SettingsGroup(QStringLiteral("iCloud sync"),
-                    QStringLiteral("Uses your own iCloud. Brambin has no servers and never sees your links."), parent),
+    : SettingsGroup(QStringLiteral("Sync"), QStringLiteral("Brambin has no servers and never sees your links."),
+                    parent),
       m_defaults(defaults), m_status(status), m_engine(engine), m_kit(kit),
-      m_on(defaults.boolValue(QLatin1String(SyncEngine::kSettingKey)))
+      m_on(engine.entitled() && defaults.boolValue(QLatin1String(SyncEngine::kSettingKey)))
 {
-    m_row = new SettingsRow(kIcon, TilePaint::Sky, QStringLiteral("Sync with iCloud"));
+    m_row = new SettingsRow(kIcon, TilePaint::Sky, QStringLiteral("Sync across computers"));
     auto* controls = new QWidget;
     auto* layout = new QHBoxLayout(controls);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     m_syncNow = new DSButton(QStringLiteral("Sync now"), kIcon, false, false, kit);
     m_toggle = new DSToggle(m_on, kit);
-    m_toggle->setAccessibleName(QStringLiteral("Sync with iCloud"));
+    m_toggle->setAccessibleName(m_row->title());
+    // A build that reaches no cloud has one state: off, and why.
+    m_toggle->setEnabled(m_engine.entitled());
     layout->addWidget(m_syncNow);
     layout->addWidget(m_toggle);
     m_row->setTrailing(controls);
@@ -56,7 +58,7 @@ SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, Syn
 
 void SyncSettingsGroup::settingChanged()
 {
-    const bool on = m_defaults.boolValue(QLatin1String(SyncEngine::kSettingKey));
+    const bool on = m_engine.entitled() && m_defaults.boolValue(QLatin1String(SyncEngine::kSettingKey));
     if (on == m_on)
         return;
     m_on = on;
@@ -70,7 +72,10 @@ void SyncSettingsGroup::settingChanged()
 
 void SyncSettingsGroup::refresh()
 {
-    m_row->setSubtitle(m_on ? m_status.line(m_kit.clock.now()) : kOffLine);
+    if (!m_engine.entitled())
+        m_row->setSubtitle(SyncEngine::notEntitledProblem());
+    else
+        m_row->setSubtitle(m_on ? m_status.line(m_kit.clock.now()) : kOffLine);
     m_syncNow->setVisible(m_on);
     m_syncNow->setEnabled(!m_status.working());
 }

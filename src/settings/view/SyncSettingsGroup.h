@@ -12,10 +12,10 @@ class SettingsRow;
 class SyncEngine;
 class SyncStatus;
 
-// The "iCloud sync" card of the settings: one row whose switch is the stored "iCloudSync" setting. Switching
-// it (here or anywhere else the setting changes, but not by showing the card) starts or stops sync; the
-// switch stays on when starting fails, and the row then shows why. While sync is on the row reads the status
-// line and offers "Sync now", which is disabled while a check runs.
+// The "Sync" card of the settings: one row whose switch is the stored "iCloudSync" setting. Switching it (here
+// or anywhere else the setting changes, but not by showing the card) starts or stops sync. While sync is on the
+// row reads the status line and offers "Sync now", which is disabled while a check runs. A build that reaches
+// no cloud shows only why it cannot sync, with the switch off and disabled, whatever the setting says.
 class SyncSettingsGroup : public SettingsGroup
 {
     Q_OBJECT

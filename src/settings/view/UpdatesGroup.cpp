@@ -20,8 +20,10 @@ UpdatesGroup::UpdatesGroup(UpdateState& updates, const QString& appVersion, cons
     addRow(checks);
     auto* downloads = new SettingsRow(QStringLiteral("download-simple-duotone"), TilePaint::Mint,
                                       QStringLiteral("Download and install automatically"),
-                                      QStringLiteral("Installs quietly the next time you quit Brambin"));
-    m_downloads = new DSToggle(updater.automaticallyDownloads(), kit);
+                                      QStringLiteral("Not available here: you download new versions from their page"));
+    // This build never installs anything itself: the switch stays off and cannot be turned on.
+    m_downloads = new DSToggle(false, kit);
+    m_downloads->setEnabled(false);
     m_downloads->setAccessibleName(downloads->title());
     downloads->setTrailing(m_downloads);
     addRow(downloads);
@@ -33,8 +35,6 @@ UpdatesGroup::UpdatesGroup(UpdateState& updates, const QString& appVersion, cons
 
     connect(m_checks, &QAbstractButton::toggled, this,
             [this](bool on) { m_updates.updater().setAutomaticallyChecks(on); });
-    connect(m_downloads, &QAbstractButton::toggled, this,
-            [this](bool on) { m_updates.updater().setAutomaticallyDownloads(on); });
     connect(m_checkNow, &QAbstractButton::clicked, this, [this] { m_updates.install(); });
 }
 
@@ -47,9 +47,6 @@ void UpdatesGroup::showEvent(QShowEvent* event)
 void UpdatesGroup::read()
 {
     const Updater& updater = m_updates.updater();
-    for (auto [toggle, on] : {std::pair{m_checks, updater.automaticallyChecks()},
-                              std::pair{m_downloads, updater.automaticallyDownloads()}}) {
-        const QSignalBlocker quiet(toggle);
-        toggle->setOn(on);
-    }
+    const QSignalBlocker quiet(m_checks);
+    m_checks->setOn(updater.automaticallyChecks());
 }

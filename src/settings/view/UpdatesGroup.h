@@ -7,8 +7,9 @@ class DSButton;
 class DSToggle;
 class UpdateState;
 
-// The Updates tab's group: the updater's two switches, read from the updater each time the group is shown
-// and written straight back (nothing is kept here), and "Check now" under the running version.
+// The Updates tab's group: the updater's check switch, read from the updater each time the group is shown and
+// written straight back (nothing is kept here); the install switch, off and disabled with the reason, since this
+// build installs nothing; and "Check now" under the running version.
 class UpdatesGroup : public SettingsGroup
 {
     Q_OBJECT

@@ -97,13 +97,13 @@ private slots:
         QCOMPARE(f.list->group()->title(), "Your browsers");
         QCOMPARE(f.rows(),
                  QStringList({"Looking for your browsers… | ",
-                              "Bookmarks file | An .html file exported from Firefox, Safari or any browser"}));
+                              "Bookmarks file | An .html file exported from Firefox, Chrome or any browser"}));
         const BookmarkSource refused{"com.apple.Safari", "Safari", {}, {}, QStringLiteral("Needs permission")};
         f.answer({refused, chrome(), {"com.microsoft.edgemac", "Edge"}});
         QCOMPARE(
             f.rows(),
             QStringList({"Safari | Needs permission", "Chrome | 3 bookmarks · 1 folder", "Edge | No bookmarks found",
-                         "Bookmarks file | An .html file exported from Firefox, Safari or any browser"}));
+                         "Bookmarks file | An .html file exported from Firefox, Chrome or any browser"}));
         QVERIFY(f.list->group()->rows().first()->first());
         QStringList buttons;
         for (DSButton* button : f.list->sourceButtons())
