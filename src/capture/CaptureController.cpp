@@ -202,7 +202,7 @@ void CaptureController::captureFrontTab()
             QString name = self->runningBrowserName(bundleId);
             if (name.isEmpty())
                 name = BrowserTable::find(bundleId)->name;
-            self->refuse(QStringLiteral("Restart ") + name + QStringLiteral(" to pluck from it"),
+            self->refuse(QStringLiteral("Restart ") + name,
                          QStringLiteral("It started before accessibility was on, so it can't be read"));
         } else {
             self->nothingToPluck();

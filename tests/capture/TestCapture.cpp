@@ -287,9 +287,9 @@ private slots:
         QTest::newRow("chrome not accessible") << kChrome << true << false << false << "" << nothing << tryThese;
         QTest::newRow("started before accessibility")
             << "org.chromium.Chromium" << true << true << true << "Chromium Web Browser"
-            << "Restart Chromium Web Browser to pluck from it" << restart;
+            << "Restart Chromium Web Browser" << restart;
         QTest::newRow("started before accessibility, name unknown") << kChrome << true << true << true << ""
-                                                                    << "Restart Chrome to pluck from it" << restart;
+                                                                    << "Restart Chrome" << restart;
     }
     void nothingToPluck()
     {

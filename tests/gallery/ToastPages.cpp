@@ -146,7 +146,7 @@ QList<ToastContent> callersToasts()
         {QStringLiteral("arrow-counter-clockwise-duotone"), QStringLiteral("Back from the Archive"), title, none},
         {warning, QStringLiteral("Nothing to pluck"), QStringLiteral("Try Chrome, Brave, Edge, Firefox, Chromium"),
          none},
-        {warning, QStringLiteral("Restart Chromium to pluck from it"),
+        {warning, QStringLiteral("Restart Chromium"),
          QStringLiteral("It started before accessibility was on, so it can't be read"), none},
         {warning, QStringLiteral("Allow Accessibility for Firefox"),
          QStringLiteral("Turn on assistive technologies in your desktop's accessibility settings"), none},

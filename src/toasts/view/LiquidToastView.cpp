@@ -160,7 +160,9 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     const double titleHeight =
         std::max(titleMetrics.height(),
                  titleMetrics.boundingRect(QRectF(0, 0, text.width(), 1e6), Qt::TextWordWrap, content->title).height());
-    const QStringList subtitleLines = ToastSubtitle::lines(content->subtitle, subtitle, text.width());
+    // The pill keeps its height: a subtitle takes a second line only beside a one-line title.
+    const QStringList subtitleLines =
+        ToastSubtitle::lines(content->subtitle, subtitle, text.width(), titleHeight > titleMetrics.height() ? 1 : 2);
     const double textHeight = titleHeight + 1 + subtitleMetrics.height() * subtitleLines.size();
     const double top = text.center().y() - textHeight / 2;
     painter.setPen(Qt::white);

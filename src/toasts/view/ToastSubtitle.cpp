@@ -5,7 +5,7 @@
 
 namespace ToastSubtitle {
 
-QStringList lines(const QString& text, const QFont& font, double width)
+QStringList lines(const QString& text, const QFont& font, double width, int maxLines)
 {
     QTextLayout layout(text, font);
     QTextOption option;
@@ -14,7 +14,7 @@ QStringList lines(const QString& text, const QFont& font, double width)
     layout.beginLayout();
     QStringList lines;
     qsizetype lastStart = 0;
-    while (lines.size() < kMaxLines) {
+    while (lines.size() < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
