@@ -487,6 +487,9 @@ private slots:
                 return;
             *seen << box->text() << box->informativeText() << box->defaultButton()->text();
             QTest::keyClick(box, Qt::Key_Return);
+            // A box that Return left open would wait for ever.
+            if (box->isVisible())
+                box->reject();
         });
         QTest::mouseClick(inspector.button(QStringLiteral("Delete forever")), Qt::LeftButton);
         QCOMPARE(seen->value(0), QStringLiteral("Delete this link forever?"));

@@ -106,6 +106,9 @@ QString answerBox(Qt::Key key)
         return QStringLiteral("no question");
     const QString text = box->text();
     QTest::keyClick(box, key);
+    // A box that the key left open would wait for ever.
+    if (box->isVisible())
+        box->reject();
     return text;
 }
 

@@ -399,7 +399,8 @@ private slots:
         const QList<LibrarySection> fixed{kInbox, LibrarySection::fixed(LibrarySection::Kind::All), kUnread,
                                           LibrarySection::fixed(LibrarySection::Kind::Napping),
                                           LibrarySection::fixed(LibrarySection::Kind::Archive)};
-        for (int value : {scroll->maximum() / 2, scroll->maximum()}) {
+        // Every place the row can scroll to above the list, over the fixed rows and beyond them.
+        for (int value = 0; value <= scroll->maximum(); value += 12) {
             scroll->setValue(value);
             f.settle();
             for (const LibrarySection& section : fixed)
