@@ -205,5 +205,7 @@ QList<SavedLink> SectionLinks::links(const LinkStore& store, const LibrarySectio
 
 qsizetype SectionLinks::nappingCount(const QList<SavedLink>& links, const QDateTime& now)
 {
-    return std::count_if(links.begin(), links.end(), [&](const SavedLink& link) { return link.isNapping(now); });
+    // Archived links never nap: the banner counts only what the Napping section lists.
+    return std::count_if(links.begin(), links.end(),
+                         [&](const SavedLink& link) { return !link.archivedAt && link.isNapping(now); });
 }

@@ -39,7 +39,7 @@ public:
     static bool matches(const SavedLink& link, const QString& query);
     // A stable sort by one of the sort values; any other value sorts newest first.
     static QList<SavedLink> sorted(const QList<SavedLink>& links, const QString& key);
-    // The links of `links` that are napping at `now`.
+    // The links of `links` that are napping at `now`; archived links are not.
     static qsizetype nappingCount(const QList<SavedLink>& links, const QDateTime& now);
 
     // The ordering people expect of names in a file manager: by the user's locale, letter case ignored,

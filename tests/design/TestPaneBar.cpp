@@ -78,26 +78,39 @@ private slots:
         QCOMPARE(PaneBar::fitted(subtitle, QFontMetricsF(PaneBar::subtitleFont()), room), shown);
     }
 
-    // As the window narrows the bar shows the whole subtitle, then its first fact, then none, while the title
-    // keeps its full width and the search field its own.
-    void narrowingBarGivesUpTheSubtitleFirst()
+    // As the window narrows the texts keep their room longest: the search field gives up its width first (down
+    // to 140) so the whole subtitle stays, then the subtitle its later facts (the field taking its width back),
+    // then the title is shortened to its least so the count stays, and only then does the subtitle go.
+    void narrowingBarGivesTheTextsRoomFirst()
     {
         ControlStage stage(true);
-        PaneBar bar(QStringLiteral("Inbox"), kSubtitle);
+        const QString name = QStringLiteral("Reading list");
+        PaneBar bar(name, kSubtitle);
         bar.setIcon(QStringLiteral("tray-duotone"));
         auto* search = new DSSearch(QStringLiteral("Search"), stage.kit);
         bar.setTrailing(search);
         bar.show();
-        const double fixed = 20 + 22 + 8 + titleWidth(QStringLiteral("Inbox")) + 10 + 10 + 16 + 10 + 220 + 20;
+        const double title = 22 + 8 + titleWidth(name);
+        const double whole = subtitleWidth(kSubtitle);
+        const double first = subtitleWidth(QStringLiteral("128 links"));
+        // Padding, and the gaps around the subtitle and before the controls.
+        const double fixed = 20 + 10 + 16 + 10 + 20;
         const auto at = [&](double width) {
             bar.resize(int(std::ceil(width)), 64);
             return bar.shownSubtitle();
         };
-        QCOMPARE(at(fixed + subtitleWidth(kSubtitle) + 1), kSubtitle);
-        QCOMPARE(at(fixed + subtitleWidth(kSubtitle) - 3), QStringLiteral("128 links"));
-        QCOMPARE(at(fixed + 20), QString());
-        QCOMPARE(bar.titleRect().width(), 22 + 8 + titleWidth(QStringLiteral("Inbox")));
+        QCOMPARE(at(fixed + title + whole + 220 + 1), kSubtitle);
         QCOMPARE(search->width(), 220);
+        QCOMPARE(at(fixed + title + whole + 180 + 1), kSubtitle);
+        QVERIFY(search->width() >= 140 && search->width() < 220);
+        QCOMPARE(bar.titleRect().width(), title);
+        QCOMPARE(at(fixed + title + whole + 140 - 3), QStringLiteral("128 links"));
+        QVERIFY(search->width() > 140);
+        QCOMPARE(bar.titleRect().width(), title);
+        QCOMPARE(at(fixed + 22 + 8 + PaneBar::kTitleLeast + first + 140 + 2), QStringLiteral("128 links"));
+        QVERIFY(bar.titleRect().width() < title && bar.titleRect().width() >= 22 + 8 + PaneBar::kTitleLeast);
+        QCOMPARE(search->width(), 140);
+        QCOMPARE(at(fixed + 22 + 8 + PaneBar::kTitleLeast + first + 140 - 10), QString());
         QCOMPARE(bar.height(), 64);
         QCOMPARE(search->geometry().right() + 1, bar.width() - 20);
     }

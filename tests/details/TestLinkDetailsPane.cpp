@@ -1,20 +1,27 @@
 #include "../links/LinksFixture.h"
 #include "base/Prefs.h"
+#include "design/controls/ExpandableTitle.h"
 #include "design/motion/SlideFade.h"
 #include "details/SummaryBoxState.h"
 #include "details/view/BulkBar.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkDetailsPane.h"
 #include "details/view/SummaryBox.h"
+#include "links/view/PreviewCard.h"
 #include "motion/Motion.h"
+#include "popover/view/TokenLabel.h"
 #include "store/LinkArchive.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGraphicsEffect>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -26,6 +33,7 @@ struct InspectorFixture : LinksFixture
     Motion motion{h.defaults};
     bool modelAvailable = false;
     bool answer = true;
+    bool realQuestions = false; // the desktop's own question box instead of the recorded answer
     QStringList asked;
     std::unique_ptr<LinkDetailsPane> inspector;
 
@@ -45,10 +53,12 @@ struct InspectorFixture : LinksFixture
                                       {},
                                       [this] { return modelAvailable; },
                                       QStringLiteral("No model here."),
-                                      [this](const QString& title, const QString& message, const QString& action) {
-                                          asked << title << message << action;
-                                          return answer;
-                                      }},
+                                      realQuestions ? LinkDetailsPane::Confirm()
+                                                    : [this](const QString& title, const QString& message,
+                                                             const QString& action) {
+                                                          asked << title << message << action;
+                                                          return answer;
+                                                      }},
             link);
         inspector->resize(LinkDetailsPane::kWidth, 600);
         inspector->show();
@@ -340,21 +350,29 @@ private slots:
         QVERIFY(shadowAround());
         QVERIFY(!bar->testAttribute(Qt::WA_TransparentForMouseEvents));
         QVERIFY(bar->shadow()->testAttribute(Qt::WA_TransparentForMouseEvents));
-        // Much narrower: every title gives way and each item stays inside the capsule.
+        // A little short: the buttons show their icons alone, named in their tooltips, and the count stays whole.
         const int wide = bar->width();
-        pane.resize(420, 500);
-        QCOMPARE(bar->width(), 420 - 2 * 8);
-        QVERIFY(wide > bar->width());
-        QCoreApplication::sendPostedEvents();
-        QVERIFY(bar->button(QStringLiteral("Archive"))->geometry().right() < bar->width());
-        // A little short: the count alone gives way.
+        QVERIFY(!bar->compact());
         pane.resize(wide + 2 * 8 - 20, 500);
         QCoreApplication::sendPostedEvents();
+        QVERIFY(bar->compact());
         QAbstractButton* open = bar->button(QStringLiteral("Open"));
         QCOMPARE(open->width(), open->sizeHint().width());
+        QCOMPARE(open->toolTip(), QStringLiteral("Open"));
         QAbstractButton* count = bar->button(QStringLiteral("2 selected"));
-        QCOMPARE(count->width(), count->sizeHint().width() - 20);
+        QCOMPARE(count->width(), count->sizeHint().width());
+        QVERIFY(bar->width() < wide - 20);
         QCOMPARE(bar->y(), restTop());
+        // Much narrower: the count gives way too, and each item stays inside the capsule.
+        pane.resize(300, 500);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(bar->width(), 300 - 2 * 8);
+        QVERIFY(count->width() < count->sizeHint().width());
+        QVERIFY(bar->button(QStringLiteral("Archive"))->geometry().right() < bar->width());
+        pane.resize(wide + 2 * 8, 500);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!bar->compact());
+        QCOMPARE(bar->width(), wide);
 
         bar->setLinks({}, false);
         if (!reduced) {
@@ -380,6 +398,104 @@ private slots:
         summary.resize(BulkSummary::kWidth, 600);
         QCOMPARE(summary.width(), 290);
         QVERIFY(!summary.grab().isNull());
+    }
+
+    // The preview card is as tall as its content at the width the column gives it, also when the column
+    // scrolls (its scroll bar takes width) and the title wraps to three lines: the host row stays inside.
+    void previewCardHoldsItsContent()
+    {
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        a.title = QStringLiteral("Understanding the scheduler of a modern kernel, from first principles to tuning");
+        a.summary = QStringLiteral("A long walk through run queues, fairness, latency targets and the knobs that "
+                                   "change them, with measurements on real machines.");
+        a.note = QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix");
+        a.source = QStringLiteral("Firefox");
+        f.open({a});
+        LinkDetailsPane& inspector = f.show(f.h.store->links().first());
+        QCoreApplication::processEvents();
+        PreviewCard* card = inspector.previewCard();
+        QVERIFY(card->title()->shownHeight(card->title()->width()) >= 3 * 18);
+        QCOMPARE(card->height(), card->heightForWidth(card->width()));
+        const QRect open = card->openButton()->geometry();
+        QVERIFY(open.bottom() < card->height() - PreviewCard::kShadowRoom.bottom());
+        QVERIFY(open.top() > card->title()->geometry().bottom());
+    }
+
+    // At the column's width the texts fit whole: the key hints take a line each when a long browser name will
+    // not fit beside "Space read", and where an archived link was wraps in its box.
+    void textsFit()
+    {
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        a.source = QStringLiteral("AI assistant");
+        SavedLink b = f.link("B", "Reading list for the long winter evenings");
+        b.archivedAt = f.h.clock.now();
+        f.open({a, b});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        QCoreApplication::processEvents();
+        const auto label = [&](const QString& start) -> TokenLabel* {
+            for (TokenLabel* l : inspector.findChildren<TokenLabel*>()) {
+                if (l->isVisible() && QString(l->text()).remove(QChar(0x2068)).remove(QChar(0x2069)).startsWith(start))
+                    return l;
+            }
+            return nullptr;
+        };
+        for (const QString& hint : {QStringLiteral("Space read"), QStringLiteral("Ctrl+Enter open in AI assistant")}) {
+            TokenLabel* l = label(hint);
+            QVERIFY2(l, qPrintable(hint));
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(hint));
+        }
+        QVERIFY(label("Space read")->geometry().bottom() < label("Ctrl+Enter")->geometry().top());
+
+        inspector.setLink(f.byTitle("B"));
+        QCoreApplication::processEvents();
+        TokenLabel* where = label("In the Archive · was in Reading list");
+        QVERIFY(where);
+        QVERIFY(where->height() >= where->heightForWidth(where->width()));
+        QVERIFY(where->heightForWidth(where->width()) > where->sizeHint().height());
+    }
+
+    // A link with no title is named by its address in the inspector.
+    void noTitleShowsTheAddress()
+    {
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        a.title.clear();
+        f.open({a});
+        QCOMPARE(f.show(f.h.store->links().first()).previewCard()->title()->text(),
+                 QStringLiteral("https://a.example/"));
+        f.h.defaults.setValue(QStringLiteral("linkPreviews"), false);
+        LinkDetailsPane& plain = f.show(f.h.store->links().first());
+        QCOMPARE(plain.findChild<ExpandableTitle*>()->text(), QStringLiteral("https://a.example/"));
+    }
+
+    // Deleting forever asks in the desktop's box with the question in its text; Cancel is the default, so
+    // Return keeps the link.
+    void deleteForeverDefaultsToCancel()
+    {
+        InspectorFixture f;
+        f.realQuestions = true;
+        SavedLink a = f.link("A");
+        a.archivedAt = f.h.clock.now();
+        f.open({a});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        auto seen = std::make_shared<QStringList>();
+        QTimer::singleShot(0, &inspector, [seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            *seen << box->text() << box->informativeText() << box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            // A box that Return left open would wait for ever.
+            if (box->isVisible())
+                box->reject();
+        });
+        QTest::mouseClick(inspector.button(QStringLiteral("Delete forever")), Qt::LeftButton);
+        QCOMPARE(seen->value(0), QStringLiteral("Delete this link forever?"));
+        QVERIFY(seen->value(1).endsWith(QStringLiteral("This can't be undone.")));
+        QCOMPARE(seen->value(2), QStringLiteral("Cancel"));
+        QVERIFY(f.h.store->find(a.id));
     }
 };
 

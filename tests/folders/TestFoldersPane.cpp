@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -232,6 +233,33 @@ private slots:
         QVERIFY(!p.pane.bulkBar()->present());
         p.pane.setQuery(QString());
         QVERIFY(p.pane.pick().isEmpty()); // a hidden pick does not come back
+    }
+
+    // A folder name far too long for its card wraps to three lines at most, the last ending in "…", whether
+    // it has spaces or not; an override in a name reorders nothing.
+    void longNamesEndInAnEllipsis()
+    {
+        using F = FoldersFixture;
+        const QString unbroken(5000, QLatin1Char('m'));
+        const QString words = QStringLiteral("long folder name ").repeated(300);
+        FoldersFixture f({F::link(unbroken), F::link(words.trimmed()), F::link(QStringLiteral("Design")),
+                          F::link(QStringLiteral("\u202Engised"))});
+        FoldersPane pane(*f.h.store, f.h.defaults, *f.kit, nullptr);
+        pane.resize(760, 700);
+        pane.show();
+        QCoreApplication::processEvents();
+        const FolderCard* plain = pane.card(QStringLiteral("Design"));
+        for (const QString& name : {unbroken, words.trimmed()}) {
+            const FolderCard* card = pane.card(name);
+            QVERIFY(card);
+            const QStringList lines = card->nameLines(card->width());
+            QCOMPARE(lines.size(), 3);
+            QVERIFY(lines.last().endsWith(QStringLiteral("…")));
+            QVERIFY(card->height() < plain->height() + 3 * QFontMetricsF(FolderCard::nameFont()).lineSpacing());
+        }
+        const FolderCard* reversed = pane.card(QStringLiteral("\u202Engised"));
+        QCOMPARE(reversed->nameLines(reversed->width()),
+                 plain->nameLines(plain->width()).replaceInStrings("Design", "ngised"));
     }
 };
 

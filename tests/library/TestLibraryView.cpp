@@ -1,9 +1,13 @@
 #include "LibraryFixture.h"
 #include "design/controls/DSButton.h"
+#include "details/view/LinkDetailsPane.h"
+#include "library/view/LibraryScreens.h"
 #include "library/view/LibraryView.h"
 #include "library/view/LibraryWindow.h"
 #include "library/view/PlaceholderPane.h"
+#include "links/view/LinksPane.h"
 #include "motion/Motion.h"
+#include "support/RecordingNotice.h"
 
 #include <QPointer>
 #include <QTest>
@@ -176,6 +180,56 @@ private slots:
         QCOMPARE(f.state().editing()->moving, QSet<QUuid>({f.a.id}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!pane);
+    }
+
+    // With the real panes, the window and the links pane agree on the selection after the window is closed
+    // and shown again: the pane selects its first link as it comes on screen and the inspector shows it; a
+    // click on another row moves both.
+    void reopenAgreesOnTheSelection()
+    {
+        ViewFixture f(false);
+        f.nav.setSection(LibrarySection::fixed(Kind::All));
+        RecordingNotice notices;
+        f.window = std::make_unique<LibraryWindow>(f.h.defaults, f.motion, f.h.clock);
+        f.view = new LibraryView(*f.window, {f.store(), f.nav, f.h.defaults, f.motion, f.h.clock, f.h.scheduler},
+                                 [&notices](const LibraryViews::Services& services, LibraryWindowState& state) {
+                                     return std::make_unique<LibraryScreens>(
+                                         services, state,
+                                         LibraryScreens::Extras{.notice = notices,
+                                                                .previews = nullptr,
+                                                                .siteIcons = nullptr,
+                                                                .appIcons = nullptr,
+                                                                .makeSettings = {},
+                                                                .availableUpdate = {},
+                                                                .makeUpdateCard = {},
+                                                                .watchUpdate = {},
+                                                                .viewer = {},
+                                                                .showFeedback = {},
+                                                                .addLink = {},
+                                                                .importList = {},
+                                                                .modelAvailable = {},
+                                                                .summaryUnavailable = {}});
+                                 });
+        const auto inspected = [&f]() -> QString {
+            auto* inspector = qobject_cast<LinkDetailsPane*>(f.window->inspectorSlot());
+            return inspector ? inspector->link().title : QStringLiteral("none");
+        };
+        for (int showing = 0; showing < 2; ++showing) {
+            f.window->show();
+            QCoreApplication::processEvents();
+            QCOMPARE(f.state().selected(), std::optional<QUuid>(f.a.id));
+            QCOMPARE(inspected(), QStringLiteral("Alpha"));
+            f.window->close();
+            QCoreApplication::processEvents();
+        }
+        f.window->show();
+        QCoreApplication::processEvents();
+        auto* pane = qobject_cast<LinksPane*>(f.window->contentSlot());
+        QVERIFY(pane);
+        LinksView* list = pane->view();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(1).center().toPoint());
+        QCOMPARE(f.state().selected(), std::optional<QUuid>(f.b.id));
+        QCOMPARE(inspected(), QStringLiteral("Beta"));
     }
 };
 

@@ -15,10 +15,13 @@
 #include "motion/Motion.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using Kind = LibrarySection::Kind;
 
@@ -44,7 +47,17 @@ struct PaneFixture : LinksFixture
                 l.archivedAt = h.clock.now().addSecs(-60);
             links << l;
         }
-        open(empty ? QList<SavedLink>() : links);
+        return showLinks(empty ? QList<SavedLink>() : links, size);
+    }
+    void go(const LibrarySection& section)
+    {
+        nav.setSection(section);
+        QCoreApplication::processEvents();
+    }
+    // The pane over exactly these links.
+    LinksPane& showLinks(const QList<SavedLink>& links, QSize size)
+    {
+        open(links);
         state = std::make_unique<LibraryWindowState>(*h.store, nav, h.defaults, h.clock);
         pane = std::make_unique<LinksPane>(
             LinksView::Services{
@@ -55,9 +68,23 @@ struct PaneFixture : LinksFixture
         QCoreApplication::processEvents();
         return *pane;
     }
-    void go(const LibrarySection& section)
+    // A click on the row of the link titled `letter`, with the keys held.
+    void clickRow(QChar letter, Qt::KeyboardModifiers keys = {})
     {
-        nav.setSection(section);
+        LinksView* view = pane->view();
+        const int at = LinkSelection::position(view->links(), id(letter));
+        QVERIFY(at >= 0);
+        const QPoint point = view->itemRect(at).center().toPoint() - QPoint(0, view->verticalScrollBar()->value());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, keys, point);
+        QCoreApplication::processEvents();
+    }
+    BulkBar* bar() const { return pane->findChild<BulkBar*>(); }
+    // Clicks a bar button by its title, as the pointer would.
+    void clickBar(const QString& title)
+    {
+        QAbstractButton* button = bar()->button(title);
+        QVERIFY2(button && button->isVisible(), qPrintable(title));
+        QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
 };
@@ -69,6 +96,20 @@ LibrarySection sectionNamed(const QString& name)
     static const QHash<QString, Kind> fixed{
         {"inbox", Kind::Inbox}, {"all", Kind::All}, {"archive", Kind::Archive}, {"pinned", Kind::Pinned}};
     return LibrarySection::fixed(fixed.value(name));
+}
+
+// Answers the question box on screen with a key: its text, then the key pressed on it.
+QString answerBox(Qt::Key key)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+        return QStringLiteral("no question");
+    const QString text = box->text();
+    QTest::keyClick(box, key);
+    // A box that the key left open would wait for ever.
+    if (box->isVisible())
+        box->reject();
+    return text;
 }
 
 } // namespace
@@ -418,6 +459,251 @@ private slots:
         QCOMPARE(banner->opacity(), 1.0);
         QVERIFY(!banner->testAttribute(Qt::WA_TransparentForMouseEvents));
         QTRY_COMPARE(banner->height(), height);
+    }
+
+    // Every button of the bar does its part when clicked: Mark read and Mark unread, Open and Copy links keep
+    // the pick; Move to… offers the other folders and moves; the count clears the pick; Archive archives; in
+    // the Archive, Restore restores and Delete forever deletes what the question confirmed.
+    void everyBulkButtonActs()
+    {
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        LinksPane& pane = f.show();
+        QStringList asked;
+        pane.setConfirm([&asked](const QString& title, const QString&, const QString&) {
+            asked << title;
+            return true;
+        });
+        const QSet<QUuid> ab{f.id('A'), f.id('B')};
+        f.state->setPicked(ab);
+        f.clickBar(QStringLiteral("Mark read"));
+        QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.openedAt.has_value(); }), QStringLiteral("AB"));
+        f.clickBar(QStringLiteral("Mark unread"));
+        QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.openedAt.has_value(); }), QString());
+        f.clickBar(QStringLiteral("Open"));
+        QCOMPARE(f.workspace.opened.size(), 2);
+        f.clickBar(QStringLiteral("Copy links"));
+        QCOMPARE(f.pasteboard.texts.last(), QStringLiteral("https://a.example/\nhttps://b.example/"));
+        QCOMPARE(f.state->picked(), ab);
+
+        f.clickBar(QStringLiteral("Move to…"));
+        QMenu* menu = f.bar()->moveMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{"Home", "", "New Folder…", "Let Brambin Sort Them"}));
+        menu->actions().first()->trigger();
+        QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.folder == "Home"; }), QStringLiteral("ABX"));
+        QVERIFY(f.state->picked().isEmpty());
+
+        f.state->setPicked(ab);
+        f.clickBar(QStringLiteral("2 selected"));
+        QVERIFY(f.state->picked().isEmpty());
+        f.state->setPicked(ab);
+        f.clickBar(QStringLiteral("Archive"));
+        QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.archivedAt.has_value(); }), QStringLiteral("ABD"));
+        QVERIFY(f.state->picked().isEmpty());
+
+        f.go(LibrarySection::fixed(Kind::Archive));
+        f.state->setPicked(ab);
+        f.clickBar(QStringLiteral("Restore"));
+        QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.archivedAt.has_value(); }), QStringLiteral("D"));
+        QVERIFY(f.state->picked().isEmpty());
+        f.state->setPicked({f.id('D')});
+        f.clickBar(QStringLiteral("Delete forever"));
+        QCOMPARE(asked, QStringList{"Delete this link forever?"});
+        QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), QStringLiteral("ABCX"));
+        QVERIFY(f.state->picked().isEmpty());
+    }
+
+    // The bar keeps its whole shape while the pick changes under it: a third Command-click, a Shift-click,
+    // Command-A and "Mark read" rebuild it in place, at its full width.
+    void bulkBarKeepsItsShape()
+    {
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        LinksPane& pane = f.show();
+        const auto whole = [&] {
+            BulkBar* bar = f.bar();
+            return bar->isVisible() && bar->width() == bar->sizeHint().width() && bar->width() > 200 &&
+                   bar->height() == bar->sizeHint().height() && bar->height() >= 32;
+        };
+        f.clickRow('B', Qt::ControlModifier); // A is selected: A and B are picked
+        QCOMPARE(f.state->picked().size(), 2);
+        QVERIFY(whole());
+        f.clickRow('X', Qt::ControlModifier);
+        QCOMPARE(f.state->picked().size(), 3);
+        QVERIFY(whole());
+        f.clickRow('C', Qt::ShiftModifier);
+        QCOMPARE(f.state->picked().size(), 4);
+        QVERIFY(whole());
+        f.clickRow('B', Qt::ControlModifier);
+        QTest::keyClick(pane.view(), Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.state->picked().size(), 4);
+        QVERIFY(whole());
+        f.clickBar(QStringLiteral("Mark read"));
+        QVERIFY(f.bar()->button(QStringLiteral("Mark unread")));
+        QVERIFY(whole());
+    }
+
+    // At the window's default size (the pane beside the 290-point column) and at its least, the bar keeps
+    // its count whole: the buttons give up their titles first and name themselves in their tooltips.
+    void bulkBarKeepsTheCount_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("default window") << 1200 - 237 - 290;
+        QTest::newRow("least window") << 1000 - 237 - 290;
+    }
+    void bulkBarKeepsTheCount()
+    {
+        QFETCH(int, width);
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        LinksPane& pane = f.show({}, {width, 600});
+        f.state->setPicked({f.id('A'), f.id('B')});
+        QCoreApplication::processEvents();
+        QAbstractButton* count = f.bar()->button(QStringLiteral("2 selected"));
+        QCOMPARE(count->width(), count->sizeHint().width());
+        QVERIFY(f.bar()->geometry().left() >= 8 && f.bar()->geometry().right() < pane.width() - 8);
+        if (f.bar()->compact())
+            QCOMPARE(f.bar()->button(QStringLiteral("Archive"))->toolTip(), QStringLiteral("Archive"));
+    }
+
+    // The header gives its texts room first: at the window's default size every section shows its count (a
+    // long folder name is shortened for it) and Pinned and the Archive their whole line. At the least size the
+    // title keeps its least width first: where the controls leave too little (a folder's edit button, Empty
+    // Archive), the count gives way after it.
+    void headerKeepsTheCount_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("shown");
+        const int normal = 1200 - 237 - 290;
+        const int least = 1000 - 237 - 290;
+        QTest::newRow("all") << "all" << normal << "4 links";
+        QTest::newRow("inbox") << "inbox" << normal << "0 links";
+        QTest::newRow("folder") << "folder:Dev" << normal << "3 links";
+        QTest::newRow("long folder") << "folder:Reading list for the long winter evenings" << normal << "0 links";
+        QTest::newRow("pinned") << "pinned" << normal << "0 of 12 · drag to reorder";
+        QTest::newRow("archive") << "archive" << normal << "1 link · deleted after 60 days";
+        QTest::newRow("all, least") << "all" << least << "4 links";
+        QTest::newRow("pinned, least") << "pinned" << least << "0 of 12";
+        QTest::newRow("folder, least") << "folder:Dev" << least << "";
+    }
+    void headerKeepsTheCount()
+    {
+        QFETCH(QString, section);
+        QFETCH(int, width);
+        QFETCH(QString, shown);
+        PaneFixture f;
+        LinksPane& pane = f.show({}, {width, 600});
+        f.go(sectionNamed(section));
+        QCoreApplication::processEvents();
+        QCOMPARE(pane.bar()->shownSubtitle(), shown);
+        // The controls stay inside the bar, right of the texts.
+        QVERIFY(pane.bar()->titleRect().right() < pane.searchField()->mapTo(pane.bar(), QPoint()).x());
+    }
+
+    // Switching sections shows the new section from its top, where its first link is selected.
+    void sectionSwitchShowsTheFirstLink()
+    {
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        QList<SavedLink> links;
+        for (int i = 0; i < 60; ++i)
+            links << f.link(QStringLiteral("L%1").arg(i), i % 2 ? QStringLiteral("Dev") : QStringLiteral("Home"), i);
+        LinksPane& pane = f.showLinks(links, {800, 400});
+        LinksView* view = pane.view();
+        QScrollBar* scroll = view->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum());
+        f.go(LibrarySection::folder(QStringLiteral("Dev")));
+        QCOMPARE(f.letter(f.state->selected()), QStringLiteral("L1"));
+        QCOMPARE(scroll->value(), 0);
+        QVERIFY(view->visibleIndexes().contains(0));
+    }
+
+    // Archived links never nap: the Archive shows no banner, and the links a banner counts are those "Wake or
+    // toss" lists.
+    void nappingLeavesTheArchiveOut()
+    {
+        PaneFixture f;
+        LinksPane& pane = f.show(QStringLiteral("ABD"));
+        f.go(LibrarySection::fixed(Kind::Archive));
+        QVERIFY(!pane.nappingBanner()->isVisible());
+        f.go(LibrarySection::fixed(Kind::All));
+        QCOMPARE(pane.nappingBanner()->count(), 2);
+        QTest::mouseClick(pane.nappingBanner()->reviewButton(), Qt::LeftButton);
+        QCOMPARE(f.nav.section(), LibrarySection::fixed(Kind::Napping));
+        QCOMPARE(StoreHarness::titles(pane.sectionList()), (QStringList{"A", "B"}));
+    }
+
+    // The napping sentence wraps onto a second line in a narrow pane rather than being cut, and the banner
+    // grows to hold it.
+    void nappingSentenceWraps()
+    {
+        PaneFixture f;
+        LinksPane& pane = f.show(QStringLiteral("AB"), {1000, 600});
+        NappingBanner* banner = pane.nappingBanner();
+        QCOMPARE(banner->lines(), 1);
+        const int tall = banner->height();
+        pane.resize(1000 - 237 - 290, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(banner->lines(), 2);
+        QVERIFY(banner->height() > tall);
+        QVERIFY(banner->rect().contains(banner->reviewButton()->geometry()));
+    }
+
+    // A link's menu asks before deleting it forever; the question defaults to Cancel, so Return keeps the link.
+    void deleteForeverFromTheMenu()
+    {
+        PaneFixture f;
+        LinksPane& pane = f.show();
+        f.go(LibrarySection::fixed(Kind::Archive));
+        auto question = std::make_shared<QString>();
+        QTimer::singleShot(0, &pane, [question] { *question = answerBox(Qt::Key_Return); });
+        std::unique_ptr<QMenu> menu(pane.view()->menuFor(0));
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Delete Forever…"))
+                action->trigger();
+        }
+        QCOMPARE(*question, QStringLiteral("Delete this link forever?"));
+        QVERIFY(f.store().find(f.id('D')));
+        QVERIFY(pane.view()->deletingForever().isEmpty());
+    }
+
+    // A title draws in the list as plainly as the text it stands for: a link with no title shows its address;
+    // direction overrides and isolates in a title reorder nothing; line breaks draw as spaces, on one line.
+    void titlesDrawPlainly_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("drawnAs");
+        QTest::newRow("no title") << ""
+                                  << "https://a.example/";
+        QTest::newRow("only spaces") << "   "
+                                     << "https://a.example/";
+        QTest::newRow("override") << QStringLiteral("invoice \u202Efdp.exe") << "invoice fdp.exe";
+        QTest::newRow("isolates") << QStringLiteral("a\u2067b\u2069c \u202Bd\u202C") << "abc d";
+        QTest::newRow("CR LF") << "First line\r\nSecond line"
+                               << "First line Second line";
+        QTest::newRow("LF, CR") << "One\nTwo\rThree"
+                                << "One Two Three";
+    }
+    void titlesDrawPlainly()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, drawnAs);
+        const auto drawn = [](const QString& text) {
+            PaneFixture f;
+            f.h.defaults.setValue(QStringLiteral("animations"), false);
+            SavedLink link = f.link(QStringLiteral("A"));
+            link.title = text;
+            LinksPane& pane = f.showLinks({link}, {900, 200});
+            return pane.view()->viewport()->grab().toImage();
+        };
+        QCOMPARE(drawn(title), drawn(drawnAs));
     }
 };
 

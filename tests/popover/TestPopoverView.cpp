@@ -1,4 +1,5 @@
 #include "PopoverFixture.h"
+#include "design/Look.h"
 #include "linkactions/view/Keycap.h"
 #include "linkactions/view/MoveToMenu.h"
 #include "linkactions/view/SystemPasteboard.h"
@@ -19,8 +20,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -451,6 +454,37 @@ private slots:
         QCOMPARE(f.host.calls,
                  (QStringList{"dismiss", "feedback:idea", "dismiss", "openLibrary", "dismiss", "openLibrary", "quit"}));
         QCOMPARE(f.nav.section().kind(), LibrarySection::Kind::Settings);
+    }
+
+    // A row draws a title holding line breaks on one line, as if they were spaces, and direction overrides in it
+    // reorder nothing; a link with no title shows its address.
+    void rowTitlesDrawPlainly_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("drawnAs");
+        QTest::newRow("CR LF") << "First line\r\nSecond line"
+                               << "First line Second line";
+        QTest::newRow("override") << QStringLiteral("invoice \u202Efdp.exe") << "invoice fdp.exe";
+        QTest::newRow("no title") << ""
+                                  << "https://a.example/";
+    }
+    void rowTitlesDrawPlainly()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, drawnAs);
+        const auto drawn = [](const QString& text) {
+            SavedLink link = SavedLink::make(QStringLiteral("https://a.example/"), text, QStringLiteral("Dev"),
+                                             QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC));
+            QImage image(360, int(LinkRowDelegate::kHeight), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            LinkRowDelegate::Row row;
+            row.now = link.savedAt;
+            LinkRowDelegate::paintRow(painter, QRectF(image.rect()), link, row,
+                                      Look(ColorScheme::Light, AccentChoice::Acid));
+            return image;
+        };
+        QCOMPARE(drawn(title), drawn(drawnAs));
     }
 };
 

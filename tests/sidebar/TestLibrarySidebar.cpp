@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -373,6 +375,47 @@ private slots:
         flyout->setOverAnchor(false);
         f.h.scheduler.advance(std::chrono::milliseconds(300));
         QVERIFY(!flyout->shown());
+    }
+
+    // The highlight of a folder scrolled out of the list's sight lights no other row: not the fixed rows it
+    // would stand over, in either direction of the scroll. A folder chosen elsewhere scrolls into sight.
+    void highlightStaysInTheList()
+    {
+        SidebarFixture f;
+        f.h.defaults.setValue("animations", false);
+        QList<SavedLink> links;
+        for (int i = 0; i < 40; ++i)
+            links << SidebarFixture::link(QStringLiteral("l%1").arg(i),
+                                          QStringLiteral("Folder %1").arg(i, 2, 10, QChar('0')));
+        LibrarySidebar& sidebar = f.open(links);
+        sidebar.setFixedSize(236, 600);
+        f.settle();
+        QScrollBar* scroll = sidebar.findChild<QScrollArea*>()->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        const LibrarySection first = LibrarySection::folder(QStringLiteral("Folder 00"));
+        QTest::mouseClick(sidebar.row(first), Qt::LeftButton);
+        QCOMPARE(f.nav.section(), first);
+        QVERIFY(sidebar.highlightIn(sidebar.row(first)));
+        const QList<LibrarySection> fixed{kInbox, LibrarySection::fixed(LibrarySection::Kind::All), kUnread,
+                                          LibrarySection::fixed(LibrarySection::Kind::Napping),
+                                          LibrarySection::fixed(LibrarySection::Kind::Archive)};
+        // Every place the row can scroll to above the list, over the fixed rows and beyond them.
+        for (int value = 0; value <= scroll->maximum(); value += 12) {
+            scroll->setValue(value);
+            f.settle();
+            for (const LibrarySection& section : fixed)
+                QVERIFY2(!sidebar.highlightIn(sidebar.row(section)), qPrintable(section.title()));
+        }
+
+        // Chosen from outside the sidebar while out of sight, the folder comes into the list's sight.
+        const LibrarySection last = LibrarySection::folder(QStringLiteral("Folder 39"));
+        scroll->setValue(0);
+        f.nav.setSection(last);
+        f.settle();
+        SidebarNavRow* row = sidebar.row(last);
+        QWidget* viewport = sidebar.findChild<QScrollArea*>()->viewport();
+        QVERIFY(viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size())));
+        QVERIFY(sidebar.highlightIn(row));
     }
 };
 

@@ -1,14 +1,15 @@
 #include "design/controls/ExpandableTitle.h"
 
+#include "base/ShownText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/TextLines.h"
 #include "design/controls/PlainButton.h"
 #include "design/motion/FrameTicker.h"
 #include "motion/Motion.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 #include <cmath>
 
 namespace {
@@ -21,27 +22,10 @@ QFont titleFont()
 // One pixel of extra room between lines.
 constexpr double kLeading = 1;
 
-// The lines of `text` at `width`, as the layout breaks them.
-QList<std::pair<int, int>> breakLines(const QString& text, double width)
-{
-    QList<std::pair<int, int>> lines;
-    QTextLayout layout(text, titleFont());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1.0, width));
-        lines.append({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-    return lines;
-}
-
 } // namespace
 
 ExpandableTitle::ExpandableTitle(const QString& text, const ControlKit& kit, QWidget* parent)
-    : QWidget(parent), m_text(text), m_reveal(kit.clock, 1),
+    : QWidget(parent), m_text(text), m_shown(ShownText::oneLine(text)), m_reveal(kit.clock, 1),
       // Each frame of the reveal changes the height the layout must give: asked here, once per frame.
       m_ticker(new FrameTicker(this, this,
                                [this] {
@@ -67,7 +51,11 @@ ExpandableTitle::ExpandableTitle(const QString& text, const ControlKit& kit, QWi
 
 void ExpandableTitle::setText(const QString& text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
+    m_shown = ShownText::oneLine(text);
+    m_breaksWidth = -1;
     setAccessibleName(text);
     updateGeometry();
     place();
@@ -96,20 +84,29 @@ double ExpandableTitle::lineHeight() const
     return QFontMetricsF(titleFont()).height() + kLeading;
 }
 
-int ExpandableTitle::lineCount(double width) const
+const TextLines::Breaks& ExpandableTitle::breaks(double width, bool all) const
 {
-    return m_text.isEmpty() ? 0 : int(breakLines(m_text, width).size());
+    if (m_breaksWidth != width || (all && !m_breaks.complete)) {
+        m_breaks = TextLines::breaks(m_shown, titleFont(), width, all ? -1 : kLines);
+        m_breaksWidth = width;
+    }
+    return m_breaks;
+}
+
+bool ExpandableTitle::cut(double width) const
+{
+    return breaks(width, false).lines.size() > kLines;
 }
 
 double ExpandableTitle::fullHeight(double width) const
 {
-    return lineCount(width) * lineHeight();
+    return breaks(width, true).lines.size() * lineHeight();
 }
 
 double ExpandableTitle::shownHeight(double width) const
 {
-    const int lines = lineCount(width);
-    return (m_expanded ? lines : std::min(lines, kLines)) * lineHeight();
+    const TextLines::Breaks& known = breaks(width, m_expanded);
+    return (m_expanded ? known.lines.size() : std::min<qsizetype>(known.lines.size(), kLines)) * lineHeight();
 }
 
 double ExpandableTitle::revealedHeight(double width) const
@@ -123,13 +120,13 @@ double ExpandableTitle::revealedHeight(double width) const
 
 bool ExpandableTitle::offersMore() const
 {
-    return m_expanded || isCut(fullHeight(width()), shownHeight(width()));
+    return m_expanded || cut(width());
 }
 
 int ExpandableTitle::heightForWidth(int width) const
 {
     double h = revealedHeight(width);
-    if (m_expanded || isCut(fullHeight(width), shownHeight(width)))
+    if (m_expanded || cut(width))
         h += kButtonGap + m_button->sizeHint().height();
     return int(std::ceil(h));
 }
@@ -170,12 +167,12 @@ void ExpandableTitle::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(look(DS::ink));
     painter.setClipRect(QRectF(0, 0, width(), revealedHeight(width())));
-    const QList<std::pair<int, int>> lines = breakLines(m_text, width());
+    const QList<std::pair<int, int>>& lines = breaks(width(), m_expanded).lines;
     const int shown = m_expanded ? int(lines.size()) : std::min(int(lines.size()), kLines);
     for (int i = 0; i < shown; ++i) {
-        QString line = m_text.mid(lines[i].first, lines[i].second);
+        QString line = m_shown.mid(lines[i].first, lines[i].second);
         if (i == shown - 1 && shown < lines.size())
-            line = metrics.elidedText(m_text.mid(lines[i].first).simplified(), Qt::ElideRight, width());
+            line = TextLines::endLine(line, m_shown.mid(lines[i + 1].first, lines[i + 1].second), font, width());
         painter.drawText(QPointF(0, i * lineHeight() + metrics.ascent()), line.trimmed());
     }
 }

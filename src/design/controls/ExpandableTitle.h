@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/TextLines.h"
 #include "design/controls/ControlKit.h"
 #include "motion/Tween.h"
 
@@ -11,7 +12,9 @@ class PlainButton;
 // The large title of a link's preview card and inspector: 18 points heavy in `ink`, at most three lines
 // (the third ends in an ellipsis when cut) with a "View more" button under it, which turns into "View less"
 // and shows every line, the height easing out over 0.2 s. The button appears only when the title is cut by more than a
-// point, so a title that fits, or misses by a rounding difference, shows none. The text is plain text.
+// point, so a title that fits, or misses by a rounding difference, shows none. The text is plain text, drawn
+// isolated on its lines, line breaks as spaces. Its lines are laid out once per width, and while it is folded
+// only as far as the lines shown, so a title of any length costs about what three lines do.
 class ExpandableTitle : public QWidget
 {
     Q_OBJECT
@@ -49,12 +52,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int lineCount(double width) const;
+    // The lines at a width: every line, or, while folded, those shown and one more. Kept for the last width.
+    const TextLines::Breaks& breaks(double width, bool all) const;
+    // Whether the folded title leaves lines out at this width.
+    bool cut(double width) const;
     double lineHeight() const;
     void place();
     void relayout();
 
     QString m_text;
+    QString m_shown; // as drawn
+    mutable TextLines::Breaks m_breaks;
+    mutable double m_breaksWidth = -1;
     bool m_expanded = false;
     Tween m_reveal; // 0 at m_fromHeight, 1 at the shown height
     FrameTicker* m_ticker;

@@ -1,5 +1,6 @@
 #include "design/controls/PaneBar.h"
 
+#include "base/ShownText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
@@ -87,8 +88,7 @@ QString PaneBar::fitted(const QString& subtitle, const QFontMetricsF& metrics, d
 {
     if (metrics.horizontalAdvance(subtitle) <= room)
         return subtitle;
-    const qsizetype join = subtitle.indexOf(kJoin);
-    const QString first = join < 0 ? subtitle : subtitle.left(join);
+    const QString first = firstFact(subtitle);
     if (metrics.horizontalAdvance(first) <= room)
         return first;
     return {};
@@ -107,13 +107,24 @@ QSize PaneBar::sizeHint() const
 
 QSize PaneBar::minimumSizeHint() const
 {
-    // The title never shrinks and the controls keep their own minimum; only the subtitle gives way.
-    double w = 2 * kPadding + titleGroupWidth() + kSpacing + kMinGap;
+    // The title keeps its least width and the controls their own minimum; the subtitle gives way entirely.
+    double w = 2 * kPadding + titleLeast() + kSpacing + kMinGap;
     if (m_leading && !m_leading->isHidden())
         w += std::max(m_leading->sizeHint().width(), m_leading->width()) + kSpacing;
     if (m_trailing)
         w += kSpacing + m_trailing->minimumSizeHint().width();
     return {int(std::ceil(w)), int(kHeight)};
+}
+
+double PaneBar::titleLeast() const
+{
+    return std::min(titleGroupWidth(), (m_icon.isEmpty() ? 0 : kIconSize + kIconGap) + kTitleLeast);
+}
+
+QString PaneBar::firstFact(const QString& subtitle)
+{
+    const qsizetype join = subtitle.indexOf(kJoin);
+    return join < 0 ? subtitle : subtitle.left(join);
 }
 
 void PaneBar::place()
@@ -124,25 +135,34 @@ void PaneBar::place()
         m_leading->setGeometry(int(x), int((kHeight - size.height()) / 2), size.width(), size.height());
         x += size.width() + kSpacing;
     }
-    m_titleRect = QRectF(x, 0, titleGroupWidth(), kHeight);
-    x = m_titleRect.right() + kSpacing;
-
-    double right = width() - kPadding;
-    double trailing = 0;
+    const double right = width() - kPadding;
+    const double wanted = m_trailing ? m_trailing->sizeHint().width() : 0;
+    const double least = m_trailing ? m_trailing->minimumSizeHint().width() : 0;
+    // The title, the subtitle and the controls share what the gaps leave.
+    const double room = right - x - kSpacing - kMinGap - (m_trailing ? kSpacing : 0);
+    const QFontMetricsF metrics(subtitleFont());
+    const double title = titleGroupWidth();
+    const double whole = metrics.horizontalAdvance(m_subtitle);
+    const double first = metrics.horizontalAdvance(firstFact(m_subtitle));
+    // The texts come first, in their order of rank: the title with the whole subtitle, else with its first fact
+    // (the count); the controls shrink towards their least (a narrower search field, then their compact form)
+    // to make that room. Only then is the title shortened, down to its least, before the count goes.
+    const double texts = title + whole + least <= room ? title + whole : title + first;
+    const double trailing = m_trailing ? std::clamp(room - texts, least, std::max(least, wanted)) : 0;
+    const double textRoom = std::max(0.0, room - trailing);
+    double titleWidth = title;
+    if (title + first > textRoom)
+        titleWidth = textRoom - first >= titleLeast() ? textRoom - first : std::min(title, textRoom);
+    m_titleRect = QRectF(x, 0, titleWidth, kHeight);
+    const double subtitleLeft = m_titleRect.right() + kSpacing;
+    const double subtitleRoom = textRoom - titleWidth;
+    m_shownSubtitle = subtitleRoom > 0 ? fitted(m_subtitle, metrics, subtitleRoom) : QString();
+    m_subtitleRect = QRectF(subtitleLeft, 0, std::max(0.0, subtitleRoom), kHeight);
     if (m_trailing) {
-        const double wanted = m_trailing->sizeHint().width();
-        const double least = m_trailing->minimumSizeHint().width();
-        // The controls take what they want unless the title would be pushed; then they shrink to their least.
-        trailing = std::clamp(right - kMinGap - kSpacing - x, least, std::max(least, wanted));
         const double h = std::min<double>(kHeight, m_trailing->sizeHint().height());
         m_trailing->setGeometry(int(std::round(right - trailing)), int((kHeight - h) / 2), int(std::round(trailing)),
                                 int(h));
-        right -= trailing + kSpacing;
     }
-    const double room = right - kMinGap - kSpacing - x;
-    const QFontMetricsF metrics(subtitleFont());
-    m_shownSubtitle = room > 0 ? fitted(m_subtitle, metrics, room) : QString();
-    m_subtitleRect = QRectF(x, 0, std::max(0.0, room), kHeight);
     updateGeometry();
     update();
 }
@@ -191,8 +211,10 @@ void PaneBar::paintEvent(QPaintEvent*)
     }
     painter.setFont(titleFont());
     painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(x, 0, m_titleRect.right() - x + 1, kHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+    // A folder's or browser's name: drawn isolated, shortened with an ellipsis when the bar is narrow.
+    const double titleRoom = m_titleRect.right() - x + 1;
+    painter.drawText(QRectF(x, 0, titleRoom, kHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetricsF(titleFont()).elidedText(ShownText::oneLine(m_title), Qt::ElideRight, titleRoom));
     if (!m_shownSubtitle.isEmpty()) {
         painter.setFont(subtitleFont());
         painter.setPen(look(DS::muted));

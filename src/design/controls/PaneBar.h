@@ -8,10 +8,11 @@
 class QFontMetricsF;
 
 // The 64-point header of a pane: the sidebar's expand button (shown by itself only while the sidebar is
-// collapsed), an optional icon and the pane's title at full width, a subtitle that gives up room before
-// anything else, and the pane's own controls at the right end. The subtitle is a few facts joined by " · ";
-// when it does not fit it shows only its first fact, then nothing, and is never cut with an ellipsis. Dragging
-// the bar outside its controls moves the window.
+// collapsed), an optional icon and the pane's title, a subtitle, and the pane's own controls at the right end.
+// The subtitle is a few facts joined by " · ", the first of them the count. The texts get room first: the
+// controls shrink towards their least to show the title with the whole subtitle, else with its first fact;
+// then the title is shortened with an ellipsis (down to its least) so the count stays; only then does the
+// subtitle go. The subtitle is never cut. Dragging the bar outside its controls moves the window.
 class PaneBar : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ public:
     static constexpr double kPadding = 20;
     static constexpr double kSpacing = 10;
     static constexpr double kMinGap = 16;
+    // The title's least width besides its icon, while the count still shows.
+    static constexpr double kTitleLeast = 60;
 
     PaneBar(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
 
@@ -39,6 +42,8 @@ public:
 
     // The first of: the whole subtitle, its first fact, nothing, that fits in `room` points on one line.
     static QString fitted(const QString& subtitle, const QFontMetricsF& metrics, double room);
+    // The part before the first " · " (the whole text when there is none).
+    static QString firstFact(const QString& subtitle);
     static QFont titleFont();
     static QFont subtitleFont();
 
@@ -55,6 +60,7 @@ protected:
 private:
     void place();
     double titleGroupWidth() const;
+    double titleLeast() const;
 
     QString m_icon;
     ColorPair m_iconColor = DS::muted;

@@ -37,7 +37,6 @@ void sizeBarItem(QWidget* item, double textWidth, double rest, double least)
     item->setFixedHeight(32);
     item->setMinimumWidth(int(std::ceil(least)));
     item->setProperty("naturalWidth", int(std::ceil(rest + textWidth)));
-    item->setProperty("leastWidth", int(std::ceil(least)));
     item->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -106,20 +105,38 @@ protected:
     }
 };
 
-// A bar button: a 16-point icon and a 12.5 semibold title in one colour, 32 high, 10 points of padding.
-class BarButton : public QAbstractButton
+} // namespace
+
+// A bar button: a 16-point icon and a 12.5 semibold title in one colour, 32 high, 10 points of padding. In its
+// compact form, for a pane too narrow for every title, it shows the icon alone and names itself in its tooltip.
+class BulkBarButton : public QAbstractButton
 {
 public:
-    BarButton(const QString& icon, const QString& title, bool danger, QWidget* parent)
+    static constexpr int kCompactWidth = 10 + 16 + 10;
+
+    BulkBarButton(const QString& icon, const QString& title, bool danger, QWidget* parent)
         : QAbstractButton(parent), m_icon(icon), m_danger(danger)
     {
         setText(title);
+        setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
         const double icons = 10 + (icon.isEmpty() ? 0 : 16 + 6);
-        sizeBarItem(this, QFontMetricsF(Fonts::rounded(12.5, QFont::DemiBold)).horizontalAdvance(title), icons + 10,
-                    icons + 4);
+        const double textWidth = QFontMetricsF(Fonts::rounded(12.5, QFont::DemiBold)).horizontalAdvance(title);
+        // Whole or compact, never cut.
+        sizeBarItem(this, textWidth, icons + 10, icons + 10 + textWidth);
     }
-    QSize sizeHint() const override { return barItemHint(this); }
+    QSize sizeHint() const override { return m_compact ? QSize(kCompactWidth, 32) : barItemHint(this); }
+    void setCompact(bool compact)
+    {
+        if (m_icon.isEmpty() || compact == m_compact)
+            return;
+        m_compact = compact;
+        setToolTip(compact ? text() : QString());
+        setMinimumWidth(sizeHint().width());
+        updateGeometry();
+        update();
+    }
+    bool compact() const { return m_compact; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -135,6 +152,10 @@ protected:
             painter.setOpacity(1);
         }
         const QColor color = look(m_danger ? DS::danger : DS::text);
+        if (m_compact) {
+            DuoIcon::shared().paint(painter, QRectF((width() - 16) / 2.0, 8, 16, 16), m_icon, color);
+            return;
+        }
         double x = 10;
         if (!m_icon.isEmpty()) {
             DuoIcon::shared().paint(painter, QRectF(x, 8, 16, 16), m_icon, color);
@@ -150,7 +171,10 @@ protected:
 private:
     QString m_icon;
     bool m_danger;
+    bool m_compact = false;
 };
+
+namespace {
 
 class Divider : public QWidget
 {
@@ -202,17 +226,12 @@ void BulkBar::place()
     const QWidget* host = parentWidget();
     if (!host)
         return;
-    // In a pane narrower than the whole bar, the titles give way (with 8 points to spare on either side): the
-    // count's alone while it can take the whole shortfall (the summary beside the pane counts too), else all.
+    // In a pane narrower than the whole bar (with 8 points to spare on either side) the buttons show their
+    // icons alone, so the count stays whole; only when even that is too wide does the count give way.
     const int room = host->width() - 2 * kSideRoom;
-    if (m_count) {
-        const int shortfall = sizeHint().width() - room;
-        const bool countAlone = shortfall <= m_count->sizeHint().width() - m_count->minimumWidth();
-        for (QAbstractButton* item : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
-            if (item != m_count)
-                item->setMinimumWidth(item->property(countAlone ? "naturalWidth" : "leastWidth").toInt());
-        }
-    }
+    const bool compact = widthOf(false) > room;
+    for (BulkBarButton* button : barButtons())
+        button->setCompact(compact);
     const QSize size(std::min(sizeHint().width(), room), sizeHint().height());
     // From the pane's bottom edge, all the way out of sight, up to 18 points above it.
     m_slide->setTravel(kBottom + size.height() + kShadowRoom);
@@ -222,6 +241,52 @@ void BulkBar::place()
     m_shadow->setGeometry(geometry().adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom));
     m_shadow->stackUnder(this);
     raise();
+}
+
+int BulkBar::widthOf(bool compact) const
+{
+    const QMargins margins = m_row->contentsMargins();
+    int width = margins.left() + margins.right() - m_row->spacing();
+    for (int i = 0; i < m_row->count(); ++i) {
+        const QWidget* item = m_row->itemAt(i)->widget();
+        if (!item)
+            continue;
+        // The count and the buttons know their natural width; a divider is as wide as it is made.
+        const QVariant natural = item->property("naturalWidth");
+        const bool shrinks = compact && dynamic_cast<const BulkBarButton*>(item);
+        width += m_row->spacing() + (shrinks             ? BulkBarButton::kCompactWidth
+                                     : natural.isValid() ? natural.toInt()
+                                                         : item->minimumWidth());
+    }
+    return width;
+}
+
+bool BulkBar::event(QEvent* event)
+{
+    // An item that changed its size asks for a new layout: the bar fits itself again.
+    if (event->type() == QEvent::LayoutRequest && !m_placing) {
+        m_placing = true;
+        place();
+        m_placing = false;
+    }
+    return QWidget::event(event);
+}
+
+QList<BulkBarButton*> BulkBar::barButtons() const
+{
+    // By the layout, not findChildren(): the buttons have no meta-object of their own.
+    QList<BulkBarButton*> buttons;
+    for (int i = 0; i < m_row->count(); ++i) {
+        if (auto* button = dynamic_cast<BulkBarButton*>(m_row->itemAt(i)->widget()))
+            buttons << button;
+    }
+    return buttons;
+}
+
+bool BulkBar::compact() const
+{
+    const QList<BulkBarButton*> buttons = barButtons();
+    return std::any_of(buttons.begin(), buttons.end(), [](const BulkBarButton* button) { return button->compact(); });
 }
 
 bool BulkBar::eventFilter(QObject* watched, QEvent* event)
@@ -234,15 +299,23 @@ bool BulkBar::eventFilter(QObject* watched, QEvent* event)
 QAbstractButton* BulkBar::addButton(const QString& icon, const QString& title, bool danger,
                                     std::function<void()> action)
 {
-    auto* button = new BarButton(icon, title, danger, this);
-    connect(button, &QAbstractButton::clicked, this, std::move(action));
-    m_row->addWidget(button);
+    auto* button = new BulkBarButton(icon, title, danger, this);
+    if (action)
+        connect(button, &QAbstractButton::clicked, this, std::move(action));
+    addItem(button);
     return button;
 }
 
 void BulkBar::addDivider()
 {
-    m_row->addWidget(new Divider(this));
+    addItem(new Divider(this));
+}
+
+void BulkBar::addItem(QWidget* item)
+{
+    m_row->addWidget(item);
+    // Shown now, not at the layout's next turn: a bar rebuilt while it shows is measured with its items.
+    item->show();
 }
 
 void BulkBar::rebuild()
@@ -259,9 +332,8 @@ void BulkBar::rebuild()
     const QList<SavedLink> links = m_links;
     const QSet<QUuid> ids = BulkActions::ids(links);
     auto* count = new CountButton(BulkActions::countText(links.size()), this);
-    m_count = count;
     connect(count, &QAbstractButton::clicked, this, [this] { emit clearPick(); });
-    m_row->addWidget(count);
+    addItem(count);
     addDivider();
     addButton(QStringLiteral("arrow-square-out-duotone"), QStringLiteral("Open"), false, [this, links] {
         if (BulkActions::asksBeforeOpening(links.size()) &&
@@ -285,6 +357,7 @@ void BulkBar::rebuild()
             emit unpick(m_actions.deleteForever(ids));
         });
     } else {
+        // Its click pops up the menu of folders, connected below.
         QAbstractButton* move =
             addButton(QStringLiteral("folder-simple-duotone"), QStringLiteral("Move to…"), false, {});
         m_moveMenu = new QMenu(move);

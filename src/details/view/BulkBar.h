@@ -5,10 +5,10 @@
 #include "store/SavedLink.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class BulkBarButton;
 class LinkStore;
 class QHBoxLayout;
 class QMenu;
@@ -39,6 +39,8 @@ public:
     QWidget* shadow() const { return m_shadow; }
     QAbstractButton* button(const QString& title) const;
     QMenu* moveMenu() const { return m_moveMenu; }
+    // Whether the buttons show their icons alone, the pane being too narrow for their titles.
+    bool compact() const;
 
 signals:
     // The pick becomes empty.
@@ -49,6 +51,7 @@ signals:
     void newFolderFor(const QSet<QUuid>& ids);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -57,6 +60,10 @@ private:
     void rebuild();
     QAbstractButton* addButton(const QString& icon, const QString& title, bool danger, std::function<void()> action);
     void addDivider();
+    void addItem(QWidget* item);
+    // The bar's width with every button whole, or with every button compact.
+    int widthOf(bool compact) const;
+    QList<BulkBarButton*> barButtons() const;
 
     LinkStore& m_store;
     BulkActions& m_actions;
@@ -65,7 +72,7 @@ private:
     bool m_archive = false;
     QHBoxLayout* m_row;
     QMenu* m_moveMenu = nullptr;
-    QPointer<QAbstractButton> m_count;
     QWidget* m_shadow = nullptr;
     SlideFade* m_slide;
+    bool m_placing = false;
 };

@@ -1,5 +1,6 @@
 #include "details/view/BulkSummary.h"
 
+#include "base/ShownText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "details/BulkSummaryText.h"
@@ -62,7 +63,8 @@ void BulkSummary::paintEvent(QPaintEvent*)
         painter.setPen(look(DS::body));
         const double textLeft = kPad + kTile + 8;
         painter.drawText(QRectF(textLeft, y, kWidth - kPad - textLeft, kTile), Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(link.title, Qt::ElideRight, kWidth - kPad - textLeft));
+                         titleMetrics.elidedText(ShownText::oneLine(ShownText::title(link.title, link.url)),
+                                                 Qt::ElideRight, kWidth - kPad - textLeft));
         y += kTile + 8;
     }
     if (const QString more = BulkSummaryText::moreLine(m_links.size()); !more.isEmpty())

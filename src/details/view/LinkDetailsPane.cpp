@@ -3,10 +3,12 @@
 #include "base/Defaults.h"
 #include "base/HostText.h"
 #include "base/Prefs.h"
+#include "base/ShownText.h"
 #include "design/Duo.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/controls/ConfirmBox.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/ExpandableTitle.h"
 #include "details/LinkDetailsText.h"
@@ -28,7 +30,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -135,8 +136,6 @@ public:
         setFixedHeight(34);
         setCursor(Qt::PointingHandCursor);
     }
-    bool filled = true; // the archive box has no border and the soft fill
-    bool caret = true;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -145,20 +144,19 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(filled ? QPen(look(DS::border), 1) : Qt::NoPen);
-        painter.setBrush(filled ? look(DS::card) : look.soft());
+        painter.setPen(QPen(look(DS::border), 1));
+        painter.setBrush(look(DS::card));
         painter.drawRoundedRect(box, 8.5, 8.5);
         DuoIcon::shared().paint(painter, QRectF(10, (height() - 18) / 2.0, 18, 18), m_icon, m_shade(look));
         const QFont f = uiFont(13, QFont::DemiBold);
         painter.setFont(f);
         painter.setPen(look(DS::ink));
         const double left = 10 + 18 + 8;
-        const double right = width() - 10 - (caret ? 12 + 8 : 0);
+        const double right = width() - 10 - 12 - 8;
         painter.drawText(QRectF(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(f).elidedText(text(), Qt::ElideRight, right - left));
-        if (caret)
-            DuoIcon::shared().paint(painter, QRectF(width() - 10 - 12, (height() - 12) / 2.0, 12, 12),
-                                    QStringLiteral("caret-up-down-bold"), look(DS::muted));
+                         QFontMetricsF(f).elidedText(ShownText::oneLine(text()), Qt::ElideRight, right - left));
+        DuoIcon::shared().paint(painter, QRectF(width() - 10 - 12, (height() - 12) / 2.0, 12, 12),
+                                QStringLiteral("caret-up-down-bold"), look(DS::muted));
     }
 
 private:
@@ -182,6 +180,96 @@ protected:
         painter.setBrush(look(DS::card));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
     }
+};
+
+// Where an archived link was: the archive icon and a text that wraps onto as many lines as it needs (a long
+// folder name), on the soft fill, at least 34 points high. It takes no clicks.
+class ArchiveBox : public QWidget
+{
+public:
+    ArchiveBox(const QString& text, QWidget* parent) : QWidget(parent)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 8, 10, 8);
+        row->setSpacing(8);
+        auto* icon = new Duo(QStringLiteral("archive-duotone"), 18, DS::muted, this);
+        icon->setColor([](const Look& l) { return l.accent(); });
+        icon->setFixedSize(18, 18);
+        row->addWidget(icon, 0, Qt::AlignVCenter);
+        auto* words = new TokenLabel(text, uiFont(13, QFont::DemiBold), DS::ink, this);
+        words->setWordWrap(true);
+        row->addWidget(words, 1);
+        setMinimumHeight(34);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Look(this).soft());
+        painter.drawRoundedRect(QRectF(rect()), 9, 9);
+    }
+};
+
+// The key hints over the buttons: side by side, 14 points apart and centred, while both fit on one line;
+// else one over the other, each centred (a long browser name ends in an ellipsis only when even a line of
+// its own is too short).
+class KeyHints : public QWidget
+{
+public:
+    static constexpr int kGap = 14;
+    static constexpr int kLineGap = 3;
+
+    KeyHints(const QStringList& hints, QWidget* parent) : QWidget(parent)
+    {
+        for (const QString& hint : hints)
+            m_hints << new TokenLabel(hint, uiFont(11.5), DS::muted, this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int line = m_hints.first()->sizeHint().height();
+        return oneLine(width) ? line : int(m_hints.size()) * (line + kLineGap) - kLineGap;
+    }
+    QSize sizeHint() const override { return {wanted(), heightForWidth(wanted())}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(0)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int line = m_hints.first()->sizeHint().height();
+        if (oneLine(width())) {
+            int x = (width() - wanted()) / 2;
+            for (TokenLabel* hint : m_hints) {
+                hint->setGeometry(x, 0, hint->sizeHint().width(), line);
+                x += hint->sizeHint().width() + kGap;
+            }
+            return;
+        }
+        int y = 0;
+        for (TokenLabel* hint : m_hints) {
+            const int w = std::min(width(), hint->sizeHint().width());
+            hint->setGeometry((width() - w) / 2, y, w, line);
+            y += line + kLineGap;
+        }
+    }
+
+private:
+    int wanted() const
+    {
+        int w = -kGap;
+        for (const TokenLabel* hint : m_hints)
+            w += hint->sizeHint().width() + kGap;
+        return w;
+    }
+    bool oneLine(int width) const { return wanted() <= width; }
+
+    QList<TokenLabel*> m_hints;
 };
 
 } // namespace
@@ -333,7 +421,6 @@ void LinkDetailsPane::fillHeader()
         } else {
             m_card->setLink(m_link);
         }
-        m_card->setFixedHeight(m_card->heightForWidth(kWidth - 2 * kPadX));
         return;
     }
     clear(m_plainLayout);
@@ -343,14 +430,16 @@ void LinkDetailsPane::fillHeader()
     top->addWidget(new Favicon(m_services.icons, m_link.url, Favicon::Style{40, 20, DS::card, false}, m_plain));
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
-    lines->addWidget(label(HostText::displayHost(m_link.url), uiFont(13, QFont::DemiBold), DS::ink, m_plain));
-    lines->addWidget(label(LinkDetailsText::statusLine(m_link), uiFont(12), DS::muted, m_plain));
+    lines->addWidget(
+        label(ShownText::oneLine(HostText::displayHost(m_link.url)), uiFont(13, QFont::DemiBold), DS::ink, m_plain));
+    lines->addWidget(label(ShownText::oneLine(LinkDetailsText::statusLine(m_link)), uiFont(12), DS::muted, m_plain));
     top->addLayout(lines, 1);
     m_plainLayout->addLayout(top);
     m_plainLayout->addSpacing(16);
-    m_plainLayout->addWidget(new ExpandableTitle(m_link.title, m_services.kit, m_plain));
+    m_plainLayout->addWidget(new ExpandableTitle(ShownText::title(m_link.title, m_link.url), m_services.kit, m_plain));
     m_plainLayout->addSpacing(4);
-    auto* address = label(LinkDetailsText::shortAddress(m_link.url), uiFont(12), DS::muted, m_plain);
+    auto* address =
+        label(ShownText::isolated(LinkDetailsText::shortAddress(m_link.url)), uiFont(12), DS::muted, m_plain);
     address->setWordWrap(true);
     address->setMaximumHeight(3 * QFontMetrics(uiFont(12)).lineSpacing());
     m_plainLayout->addWidget(address);
@@ -362,13 +451,7 @@ void LinkDetailsPane::fillFolder()
     m_folderMenu = nullptr;
     addSection(m_folderLayout, QStringLiteral("Folder"), m_folder);
     if (m_link.archivedAt) {
-        auto* box = new FolderButton(
-            QStringLiteral("archive-duotone"), [](const Look& l) { return l.accent(); },
-            LinkDetailsText::archiveText(m_link), m_folder);
-        box->filled = false;
-        box->caret = false;
-        box->setCursor(Qt::ArrowCursor);
-        m_folderLayout->addWidget(box);
+        m_folderLayout->addWidget(new ArchiveBox(ShownText::oneLine(LinkDetailsText::archiveText(m_link)), m_folder));
         return;
     }
     const bool sorting = m_link.isSorting(Prefs::autoSort(m_services.defaults));
@@ -398,7 +481,7 @@ void LinkDetailsPane::fillDetails()
         auto* line = new QHBoxLayout;
         line->addWidget(label(row.name, uiFont(12.5), DS::muted, m_details));
         line->addStretch(1);
-        auto* value = label(row.value, uiFont(12.5), DS::ink, m_details);
+        auto* value = label(ShownText::oneLine(row.value), uiFont(12.5), DS::ink, m_details);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(value);
         m_detailsLayout->addLayout(line);
@@ -425,14 +508,10 @@ void LinkDetailsPane::fillActions()
         m_actionsLayout->addLayout(row);
         return;
     }
-    auto* hints = new QHBoxLayout;
-    hints->setSpacing(14);
-    hints->addStretch(1);
-    hints->addWidget(label(QStringLiteral("Space read"), uiFont(11.5), DS::muted, m_actions));
-    hints->addWidget(label(LinkDetailsText::openKeys() + QLatin1Char(' ') + LinkDetailsText::openHint(link),
-                           uiFont(11.5), DS::muted, m_actions));
-    hints->addStretch(1);
-    m_actionsLayout->addLayout(hints);
+    m_actionsLayout->addWidget(new KeyHints(
+        {QStringLiteral("Space read"),
+         ShownText::oneLine(LinkDetailsText::openKeys() + QLatin1Char(' ') + LinkDetailsText::openHint(link))},
+        m_actions));
 
     auto* read = new DSButton(QStringLiteral("Read"), QStringLiteral("book-open-duotone"), true, true, m_services.kit,
                               m_actions);
@@ -480,19 +559,16 @@ bool LinkDetailsPane::ask(const QString& title, const QString& message, const QS
 {
     if (m_services.confirm)
         return m_services.confirm(title, message, action);
-    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
-    box.setTextFormat(Qt::PlainText);
-    QAbstractButton* yes = box.addButton(action, QMessageBox::DestructiveRole);
-    box.exec();
-    return box.clickedButton() == yes;
+    return ConfirmBox::ask(this, title, message, action);
 }
 
 QStringList LinkDetailsPane::texts() const
 {
     QStringList out;
     for (const TokenLabel* l : findChildren<TokenLabel*>()) {
+        // As read: the marks that isolate a value draw nothing.
         if (shownIn(l, this) && !l->text().isEmpty())
-            out << l->text();
+            out << QString(l->text()).remove(QChar(0x2068)).remove(QChar(0x2069));
     }
     for (const QAbstractButton* b : findChildren<QAbstractButton*>()) {
         if (shownIn(b, this) && !b->text().isEmpty())

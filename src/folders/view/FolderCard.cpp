@@ -1,8 +1,10 @@
 #include "folders/view/FolderCard.h"
 
 #include "base/Clock.h"
+#include "base/ShownText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/TextLines.h"
 #include "design/controls/TickBox.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
@@ -19,7 +21,8 @@ constexpr double kTickedTint = 0.14;
 constexpr double kHoverTint = 0.08;
 constexpr double kNameGap = 12;
 constexpr double kSubtitleGap = 1;
-constexpr int kNameFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+// A long name wraps under the artwork, up to this many lines; the last ends in an ellipsis when it goes on.
+constexpr int kNameLines = 3;
 
 } // namespace
 
@@ -107,11 +110,18 @@ double FolderCard::tint() const
     return m_ticked ? kTickedTint : kHoverTint * std::clamp(m_hoverTint.value(), 0.0, 1.0);
 }
 
+QStringList FolderCard::nameLines(double width) const
+{
+    return TextLines::first(ShownText::oneLine(m_name), nameFont(),
+                            std::max(1.0, width - kPadding.left() - kPadding.right()), kNameLines);
+}
+
 QRectF FolderCard::nameRect(double width) const
 {
     const double inner = std::max(1.0, width - kPadding.left() - kPadding.right());
-    const QRectF bound = QFontMetricsF(nameFont()).boundingRect(QRectF(0, 0, inner, 1e6), kNameFlags, m_name);
-    return {kPadding.left(), kPadding.top() + FolderGraphic::kSize.height() + kNameGap, inner, bound.height()};
+    const double lines = std::max<qsizetype>(1, nameLines(width).size());
+    return {kPadding.left(), kPadding.top() + FolderGraphic::kSize.height() + kNameGap, inner,
+            lines * QFontMetricsF(nameFont()).lineSpacing()};
 }
 
 int FolderCard::heightForWidth(int width) const
@@ -162,7 +172,13 @@ void FolderCard::paintEvent(QPaintEvent*)
     const QRectF name = nameRect(bounds.width());
     painter.setFont(nameFont());
     painter.setPen(look(DS::ink));
-    painter.drawText(name, kNameFlags, m_name);
+    const double lineSpacing = QFontMetricsF(nameFont()).lineSpacing();
+    double top = name.top();
+    for (const QString& line : nameLines(bounds.width())) {
+        painter.drawText(QRectF(name.left(), top, name.width(), lineSpacing),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
+        top += lineSpacing;
+    }
 
     const QFont small = subtitleFont();
     painter.setFont(small);

@@ -48,6 +48,9 @@ public:
     static QFont nameFont();
     static QFont subtitleFont();
 
+    // The name as drawn at a card width: its first lines, the last elided when the name goes on.
+    QStringList nameLines(double width) const;
+
 signals:
     void clicked(Qt::KeyboardModifiers keys);
     void tickClicked();

@@ -1,6 +1,7 @@
 #include "folders/view/FolderRow.h"
 
 #include "base/Clock.h"
+#include "base/ShownText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
@@ -193,7 +194,7 @@ void FolderRow::paintEvent(QPaintEvent*)
     painter.setFont(nameFont);
     painter.setPen(look(DS::ink));
     painter.drawText(QRectF(textLeft, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(m_name, Qt::ElideRight, textWidth));
+                     nameMetrics.elidedText(ShownText::oneLine(m_name), Qt::ElideRight, textWidth));
     const double chipTop = top + nameMetrics.height() + 2;
     RowPaint::icon(painter, QRectF(textLeft, chipTop + (chipHeight - 13) / 2, 13, 13),
                    m_custom ? QStringLiteral("hand-grabbing-duotone") : QStringLiteral("magic-wand-duotone"),

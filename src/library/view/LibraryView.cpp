@@ -70,6 +70,22 @@ void LibraryView::rebuild()
 
 void LibraryView::render()
 {
+    // A pane made here may change the state as it comes on screen (the links pane selects its first link),
+    // which asks for another render: that one runs once this one is done, so a later step never undoes it.
+    if (m_rendering) {
+        m_renderAgain = true;
+        return;
+    }
+    m_rendering = true;
+    do {
+        m_renderAgain = false;
+        renderOnce();
+    } while (m_renderAgain);
+    m_rendering = false;
+}
+
+void LibraryView::renderOnce()
+{
     const Content content = m_state.content();
     if (m_built && samePage(content, m_shown) && sameColumn(content, m_shown))
         return;

@@ -42,6 +42,7 @@ protected:
 private:
     // Every column afresh (the accent changed, or the first time).
     void rebuild();
+    void renderOnce();
 
     LibraryWindow& m_window;
     Services m_services;
@@ -55,4 +56,6 @@ private:
     bool m_closed = true;
     bool m_shownBefore = false;
     int m_accent = -1;
+    bool m_rendering = false;
+    bool m_renderAgain = false;
 };

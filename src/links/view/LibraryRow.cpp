@@ -1,6 +1,7 @@
 #include "links/view/LibraryRow.h"
 
 #include "base/HostText.h"
+#include "base/ShownText.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -99,7 +100,7 @@ double LibraryRow::paintPill(QPainter& painter, double left, double centreY, con
                              const Look& look)
 {
     const QFont font = uiFont(11.5, QFont::Medium);
-    const QString text = sorting ? QStringLiteral("Sorting…") : link.folder;
+    const QString text = sorting ? QStringLiteral("Sorting…") : ShownText::oneLine(link.folder);
     const QFontMetricsF metrics(font);
     const double icon = 12;
     const double textWidth = std::min(metrics.horizontalAdvance(text), LinkColumns::kFolder - 8 - icon - 4 - 8);
@@ -127,8 +128,8 @@ void LibraryRow::paintSource(QPainter& painter, const QRectF& column, const Save
         painter.drawImage(QRectF(x, column.center().y() - 8, 16, 16), appIcon);
         x += 16 + 6;
     }
-    drawLine(painter, QRectF(x, column.top(), column.right() - x, column.height()), *link.source, font,
-             look(DS::quiet));
+    drawLine(painter, QRectF(x, column.top(), column.right() - x, column.height()), ShownText::oneLine(*link.source),
+             font, look(DS::quiet));
 }
 
 void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& link, const Options& options,
@@ -159,10 +160,11 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
                        false, look);
 
     const bool unread = options.highlightUnread && !link.openedAt;
-    drawLine(painter, QRectF(g.text.left(), g.text.top(), g.text.width(), kTitleLine), link.title,
+    drawLine(painter, QRectF(g.text.left(), g.text.top(), g.text.width(), kTitleLine),
+             ShownText::oneLine(ShownText::title(link.title, link.url)),
              uiFont(13, unread ? QFont::DemiBold : QFont::Normal), look(unread ? DS::ink : DS::body));
     drawLine(painter, QRectF(g.text.left(), g.text.top() + kTitleLine + 1, g.text.width(), kHostLine),
-             HostText::displayHost(link.url), uiFont(12, QFont::Normal), look(DS::muted));
+             ShownText::oneLine(HostText::displayHost(link.url)), uiFont(12, QFont::Normal), look(DS::muted));
 
     if (options.showFolder) {
         painter.save();

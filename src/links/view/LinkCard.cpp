@@ -1,9 +1,11 @@
 #include "links/view/LinkCard.h"
 
 #include "base/HostText.h"
+#include "base/ShownText.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/TextLines.h"
 #include "design/controls/TickBox.h"
 #include "design/motion/Shadow.h"
 #include "design/motion/Shapes.h"
@@ -12,7 +14,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 namespace {
 
@@ -39,26 +40,10 @@ double drawTitle(QPainter& painter, const QRectF& box, const QString& title)
 {
     const QFont font = titleFont();
     const QFontMetricsF metrics(font);
-    QTextLayout layout(title, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    for (int i = 0; i < 2; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(box.width());
-        lines << title.mid(line.textStart(), i == 1 ? -1 : line.textLength());
-    }
-    layout.endLayout();
     painter.setFont(font);
     double y = box.top();
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString text =
-            i == 1 ? metrics.elidedText(lines.at(i).simplified(), Qt::ElideRight, box.width()) : lines.at(i).trimmed();
-        painter.drawText(QPointF(box.left(), y + metrics.ascent()), text);
+    for (const QString& line : TextLines::first(title, font, box.width(), 2)) {
+        painter.drawText(QPointF(box.left(), y + metrics.ascent()), line);
         y += metrics.lineSpacing();
     }
     return box.top() + metrics.ascent();
@@ -114,7 +99,7 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
         title.setLeft(title.left() + 7 + 6);
     }
     painter.setPen(look(DS::ink));
-    drawTitle(painter, title, link.title);
+    drawTitle(painter, title, ShownText::oneLine(ShownText::title(link.title, link.url)));
 
     // Host row.
     const double hostTop = g.title.bottom() + 6;
@@ -126,7 +111,8 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(hostLeft, hostTop, hostWidth, kHostRow), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(hostFont).elidedText(HostText::displayHost(link.url), Qt::ElideRight, hostWidth));
+                     QFontMetricsF(hostFont).elidedText(ShownText::oneLine(HostText::displayHost(link.url)),
+                                                        Qt::ElideRight, hostWidth));
 
     // Folder row: the pill, then the source's icon and the date at the trailing edge.
     const double rowTop = hostTop + kHostRow + 6 + 2;
@@ -154,7 +140,8 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
     painter.setFont(pillFont);
     painter.setPen(look(DS::quiet));
     painter.drawText(QRectF(pill.left() + 7 + 11 + 4, rowTop, textWidth + 1, rowHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, pillMetrics.elidedText(link.folder, Qt::ElideRight, textWidth));
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     pillMetrics.elidedText(ShownText::oneLine(link.folder), Qt::ElideRight, textWidth));
 
     // Border inside the edge.
     const double marked = state.border.value_or(state.selected || state.ticked ? 1 : 0);

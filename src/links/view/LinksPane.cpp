@@ -6,6 +6,7 @@
 #include "base/Prefs.h"
 #include "capture/Shortcut.h"
 #include "design/Tokens.h"
+#include "design/controls/ConfirmBox.h"
 #include "design/controls/DSSearch.h"
 #include "design/controls/PaneBar.h"
 #include "design/controls/TickBox.h"
@@ -26,7 +27,6 @@
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -149,12 +149,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
 
     m_bulkActions = std::make_unique<BulkActions>(services.store, services.pasteboard, services.notice);
     m_confirm = [this](const QString& title, const QString& message, const QString& action) {
-        QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
-        box.setWindowModality(Qt::WindowModal);
-        box.setTextFormat(Qt::PlainText);
-        QAbstractButton* yes = box.addButton(action, QMessageBox::DestructiveRole);
-        box.exec();
-        return box.clickedButton() == yes;
+        return ConfirmBox::ask(this, title, message, action);
     };
     m_bulkBar = new BulkBar(
         services.store, *m_bulkActions,
@@ -168,6 +163,16 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     connect(m_bulkBar, &BulkBar::newFolderFor, this, [this](const QSet<QUuid>& ids) { m_state.newFolderFor(ids); });
 
     m_view->setNewFolderFor([this](const QSet<QUuid>& ids) { m_state.newFolderFor(ids); });
+    // A link's menu asks to delete it forever: the question, then the deletion, which takes it out of the pick.
+    connect(m_view, &LinksView::deletingForeverChanged, this, [this] {
+        const QSet<QUuid> ids = m_view->deletingForever();
+        if (ids.isEmpty())
+            return;
+        if (m_confirm(BulkActions::deleteTitle(ids.size()), QString::fromLatin1(BulkActions::kCantUndo),
+                      BulkActions::deleteAction(ids.size())))
+            m_selection->setPicked(m_selection->picked() - m_bulkActions->deleteForever(ids));
+        m_view->setDeletingForever({});
+    });
     m_view->setSection(m_section, sectionList());
 
     // Both setters notify only on a real change, so the two copies settle after one round.

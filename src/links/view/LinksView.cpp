@@ -170,8 +170,13 @@ void LinksView::setSection(const LibrarySection& section, const QList<SavedLink>
     m_section = section;
     m_sectionSet = true;
     setLinks(list);
-    if (changed)
+    if (changed) {
         m_selection.sectionChanged(list);
+        // The new section's first link is selected: the list starts at its top, where that link is.
+        verticalScrollBar()->setValue(0);
+        if (const int at = LinkSelection::position(links(), m_selection.selected()); at >= 0)
+            scrollTo(at);
+    }
 }
 
 void LinksView::setLinks(const QList<SavedLink>& list)

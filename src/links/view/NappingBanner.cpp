@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QTextLayout>
 #include <cmath>
 
 namespace {
@@ -96,7 +97,9 @@ NappingBanner::NappingBanner(const ControlKit& kit, QWidget* parent)
         fadeOut();
         emit hideClicked(m_count);
     });
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void NappingBanner::setShown(bool shown)
@@ -141,7 +144,7 @@ bool NappingBanner::stepFade()
     if (m_effect)
         m_effect->setOpacity(value);
     setAttribute(Qt::WA_TransparentForMouseEvents, m_fading);
-    setMaximumHeight(value >= 1 ? QWIDGETSIZE_MAX : int(std::round(sizeHint().height() * value)));
+    setMaximumHeight(value >= 1 ? QWIDGETSIZE_MAX : int(std::round(heightForWidth(width()) * value)));
     return moving;
 }
 
@@ -157,18 +160,55 @@ QString NappingBanner::text() const
     return LinksHeader::nappingTitle(m_count) + QString::fromUtf8(LinksHeader::kNappingTail);
 }
 
+double NappingBanner::textRoom(double width) const
+{
+    return width - 2 * kOuterX - 2 * kPadX - kIcon - kSpacing - kSpacing - m_review->sizeHint().width() - kSpacing -
+           kHide;
+}
+
+double NappingBanner::layOutSentence(QTextLayout& layout, double room) const
+{
+    const QString head = LinksHeader::nappingTitle(m_count);
+    layout.setText(text());
+    layout.setFont(bannerFont(12.5, QFont::Normal));
+    QTextCharFormat bold;
+    bold.setFont(bannerFont(12.5, QFont::Bold));
+    bold.setForeground(Look(this)(DS::ink));
+    QTextCharFormat plain;
+    plain.setForeground(Look(this)(DS::body));
+    layout.setFormats({{0, int(head.size()), bold}, {int(head.size()), int(text().size() - head.size()), plain}});
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, room));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+int NappingBanner::heightForWidth(int width) const
+{
+    QTextLayout layout;
+    const double sentence = layOutSentence(layout, textRoom(width));
+    const double line = std::max({kIcon, kHide, double(m_review->sizeHint().height()), sentence});
+    return int(std::ceil(kOuterTop + 2 * kPadY + line + kOuterBottom));
+}
+
 QSize NappingBanner::sizeHint() const
 {
-    const double line = std::max(
-        {kIcon, kHide, double(m_review->sizeHint().height()), QFontMetricsF(bannerFont(12.5, QFont::Normal)).height()});
-    return {400, int(std::ceil(kOuterTop + 2 * kPadY + line + kOuterBottom))};
+    return {400, heightForWidth(width())};
 }
 
 QRectF NappingBanner::stripRect() const
 {
     // At its natural height while the fade closes the space under it.
     return QRectF(kOuterX, kOuterTop, std::max(0.0, width() - 2 * kOuterX),
-                  sizeHint().height() - kOuterTop - kOuterBottom);
+                  heightForWidth(width()) - kOuterTop - kOuterBottom);
 }
 
 void NappingBanner::resizeEvent(QResizeEvent* event)
@@ -197,23 +237,15 @@ void NappingBanner::paintEvent(QPaintEvent*)
                    look(DS::navIcon));
     x += kIcon + kSpacing;
 
-    // Two runs on one line, the tail elided when the strip is narrow.
-    const double room = m_review->x() - kSpacing - x;
-    const QFont bold = bannerFont(12.5, QFont::Bold);
-    const QFont regular = bannerFont(12.5, QFont::Normal);
-    const QString head = LinksHeader::nappingTitle(m_count);
-    const double headWidth = std::min(room, QFontMetricsF(bold).horizontalAdvance(head));
-    const QRectF line(x, strip.top(), std::max(0.0, room), strip.height());
-    painter.setFont(bold);
-    painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(x, line.top(), headWidth + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(bold).elidedText(head, Qt::ElideRight, std::max(0.0, room)));
-    const double tailRoom = room - headWidth;
-    if (tailRoom > 0) {
-        painter.setFont(regular);
-        painter.setPen(look(DS::body));
-        painter.drawText(
-            QRectF(x + headWidth, line.top(), tailRoom, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(regular).elidedText(QString::fromUtf8(LinksHeader::kNappingTail), Qt::ElideRight, tailRoom));
-    }
+    // Two runs, the count in bold, wrapping onto a second line when the strip is narrow.
+    QTextLayout layout;
+    const double height = layOutSentence(layout, textRoom(width()));
+    layout.draw(&painter, QPointF(x, mid - height / 2));
+}
+
+int NappingBanner::lines() const
+{
+    QTextLayout layout;
+    layOutSentence(layout, textRoom(width()));
+    return layout.lineCount();
 }

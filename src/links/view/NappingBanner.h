@@ -8,9 +8,11 @@
 
 class FrameTicker;
 class QGraphicsOpacityEffect;
+class QTextLayout;
 
 // The strip under the links pane's header that counts the links saved long ago and never opened, with
-// "Wake or toss" (to the Napping section) and a × that hides it until more links nap. Hidden by its ×, it
+// "Wake or toss" (to the Napping section) and a × that hides it until more links nap. Its sentence wraps onto
+// more lines when the pane is narrow, and the strip grows with it. Hidden by its ×, it
 // fades out with the quick curve while the content below closes up (at once under reduced motion); any
 // other change of whether it shows is at once.
 class NappingBanner : public QWidget
@@ -32,6 +34,10 @@ public:
     QAbstractButton* hideButton() const { return m_hide; }
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The lines the sentence takes at the banner's width.
+    int lines() const;
 
 signals:
     void reviewClicked();
@@ -43,6 +49,9 @@ protected:
 
 private:
     QRectF stripRect() const;
+    // The width the sentence has at a banner width, and the sentence laid out in it: answers its height.
+    double textRoom(double width) const;
+    double layOutSentence(QTextLayout& layout, double room) const;
     // Starts the fade that ends hidden, unless motion is reduced.
     void fadeOut();
     // One frame of the fade: opacity and height follow it, and it ends hidden. Whether it still moves.

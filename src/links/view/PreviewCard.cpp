@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/HostText.h"
+#include "base/ShownText.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -20,6 +21,7 @@
 #include "store/LinkStore.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
@@ -65,7 +67,8 @@ std::optional<QString> descriptionOf(const Previews* previews, const QString& ur
 } // namespace
 
 PreviewCard::PreviewCard(const Services& services, const SavedLink& link, QWidget* parent)
-    : QWidget(parent), m_services(services), m_link(link), m_title(new ExpandableTitle(link.title, services.kit, this)),
+    : QWidget(parent), m_services(services), m_link(link),
+      m_title(new ExpandableTitle(ShownText::title(link.title, link.url), services.kit, this)),
       m_description(new QLabel(this)), m_open(new OpenButton(this)),
       m_covers([previews = QPointer<Previews>(services.previews)](const QString& address) {
           if (previews)
@@ -84,7 +87,9 @@ PreviewCard::PreviewCard(const Services& services, const SavedLink& link, QWidge
     }
     if (m_services.icons)
         connect(m_services.icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     // The shimmer sweeps only while the preview is being fetched.
     m_ticker = new FrameTicker(this, this, [this] { return loading() && !m_services.kit.motion.reduced(); });
     refresh();
@@ -96,7 +101,7 @@ void PreviewCard::setLink(const SavedLink& link)
     m_link = link;
     if (other)
         m_title->setExpanded(false);
-    m_title->setText(link.title);
+    m_title->setText(ShownText::title(link.title, link.url));
     if (isVisible())
         m_covers.shown({{link.id, link.url}});
     refresh();
@@ -117,7 +122,7 @@ void PreviewCard::refresh()
     QPalette palette = m_description->palette();
     palette.setColor(QPalette::WindowText, Look(this)(DS::body));
     m_description->setPalette(palette);
-    place();
+    fitHeight();
     updateGeometry();
     update();
 }
@@ -174,6 +179,22 @@ void PreviewCard::resizeEvent(QResizeEvent* event)
     place();
 }
 
+bool PreviewCard::event(QEvent* event)
+{
+    // The title asks for room when it unfolds.
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return QWidget::event(event);
+}
+
+void PreviewCard::fitHeight()
+{
+    // The card is as tall as its content at the width it is given, which the column decides (a scroll bar
+    // beside it takes some): its layout asks heightForWidth() again.
+    updateGeometry();
+    place();
+}
+
 void PreviewCard::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -226,7 +247,8 @@ void PreviewCard::paintEvent(QPaintEvent*)
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(hostLeft, rowTop, hostWidth, kHostRow), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(hostFont).elidedText(HostText::displayHost(m_link.url), Qt::ElideRight, hostWidth));
+                     QFontMetricsF(hostFont).elidedText(ShownText::oneLine(HostText::displayHost(m_link.url)),
+                                                        Qt::ElideRight, hostWidth));
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(look(DS::border), 1));

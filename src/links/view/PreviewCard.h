@@ -51,6 +51,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -60,6 +61,7 @@ private:
     void refresh();
     bool loading() const;
     void place();
+    void fitHeight();
     QRectF cardRect() const;
     double layoutHeight(double cardWidth) const;
 

@@ -1,6 +1,7 @@
 #include "links/view/PreviewCover.h"
 
 #include "base/HostText.h"
+#include "base/ShownText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/motion/Shadow.h"
@@ -61,9 +62,10 @@ void PreviewCover::paint(QPainter& painter, const QRectF& frame, const SavedLink
         const double textWidth = frame.width() - 16;
         painter.setFont(font);
         painter.setPen(look(DS::body));
-        painter.drawText(QRectF(frame.left() + 8, box.bottom() + 7, textWidth, metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                         metrics.elidedText(HostText::displayHost(link.url), Qt::ElideRight, textWidth));
+        painter.drawText(
+            QRectF(frame.left() + 8, box.bottom() + 7, textWidth, metrics.height()),
+            Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+            metrics.elidedText(ShownText::oneLine(HostText::displayHost(link.url)), Qt::ElideRight, textWidth));
         break;
     }
     }

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/HostText.h"
 #include "base/Prefs.h"
+#include "base/ShownText.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -154,11 +155,13 @@ void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const Save
     painter.setFont(titleFont);
     painter.setPen(look(unread ? DS::ink : DS::body));
     painter.drawText(QRectF(x, rect.top() + 7, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(link.title, Qt::ElideRight, textWidth));
+                     QFontMetricsF(titleFont).elidedText(ShownText::oneLine(ShownText::title(link.title, link.url)),
+                                                         Qt::ElideRight, textWidth));
     const QFont hostFont = Fonts::rounded(11.5, QFont::Normal);
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(x, rect.top() + 7 + 18 + 1, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(hostFont).elidedText(HostText::displayHost(link.url), Qt::ElideRight, textWidth));
+                     QFontMetricsF(hostFont).elidedText(ShownText::oneLine(HostText::displayHost(link.url)),
+                                                        Qt::ElideRight, textWidth));
     painter.restore();
 }

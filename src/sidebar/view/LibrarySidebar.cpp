@@ -18,6 +18,7 @@
 
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -166,6 +167,8 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
     list->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
     m_column->addWidget(m_scroll, 1);
+    // The highlight follows its row through the list's viewport, over rows that do not scroll as well.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LibrarySidebar::repaintRows);
 
     m_footer = new TopHairlineBox(this);
     m_footerColumn = stack(m_footer);
@@ -349,7 +352,15 @@ std::optional<QRectF> LibrarySidebar::selectedRect() const
     const SidebarNavRow* selected = row(m_selected);
     if (!selected || !selected->isVisibleTo(this))
         return std::nullopt;
-    const QRectF target(selected->mapTo(this, QPointF(0, 0)), QSizeF(selected->size()));
+    QRectF target(selected->mapTo(this, QPointF(0, 0)), QSizeF(selected->size()));
+    // A row of the scrolling list shows only through the list's viewport, and so does its highlight: a row
+    // scrolled out of sight lights no row that stands where it would be.
+    if (m_scroll->widget()->isAncestorOf(selected)) {
+        const QRectF viewport(m_scroll->viewport()->mapTo(this, QPointF(0, 0)), QSizeF(m_scroll->viewport()->size()));
+        target = target.intersected(viewport);
+        if (target.isEmpty())
+            return std::nullopt;
+    }
     if (m_glideFrom && m_glide.moving())
         return lerp(*m_glideFrom, target, m_glide.value());
     return target;
@@ -379,8 +390,12 @@ void LibrarySidebar::sectionChanged()
     const std::optional<QRectF> from = selectedRect();
     m_selected = next;
     const int bumps = ++m_bumps[next];
-    if (SidebarNavRow* chosen = row(next))
+    if (SidebarNavRow* chosen = row(next)) {
         chosen->setBumps(bumps);
+        // A folder chosen elsewhere (the folders page, a link's folder) comes into sight in the list.
+        if (m_scroll->widget()->isAncestorOf(chosen))
+            m_scroll->ensureWidgetVisible(chosen, 0, 0);
+    }
     if (from && !m_motion.reduced()) {
         m_glideFrom = from;
         m_glide.set(0);

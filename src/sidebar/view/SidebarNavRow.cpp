@@ -1,5 +1,6 @@
 #include "sidebar/view/SidebarNavRow.h"
 
+#include "base/ShownText.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -188,8 +189,8 @@ void SidebarNavRow::paintEvent(QPaintEvent*)
     const QFont titleFont = uiFont(14, selected ? QFont::DemiBold : QFont::Normal);
     painter.setFont(titleFont);
     painter.setPen(look(DS::text));
-    const QString title =
-        QFontMetricsF(titleFont).elidedText(m_row.title, Qt::ElideRight, std::max<qreal>(0, text.width()));
+    const QString title = QFontMetricsF(titleFont).elidedText(ShownText::oneLine(m_row.title), Qt::ElideRight,
+                                                              std::max<qreal>(0, text.width()));
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
 }
 

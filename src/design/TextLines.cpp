@@ -1,0 +1,77 @@
+#include "design/TextLines.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+namespace {
+
+// Characters laid out at first when only the first lines are wanted; doubled until enough lines are known.
+constexpr qsizetype kFirstPart = 512;
+
+QList<std::pair<int, int>> layOut(const QString& text, const QFont& font, double width)
+{
+    QList<std::pair<int, int>> lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        lines.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+namespace TextLines {
+
+Breaks breaks(const QString& text, const QFont& font, double width, int count)
+{
+    Breaks out;
+    // A part of the text that gives two lines beyond those asked for settles them and whether more follow:
+    // only its last line may be cut short by the part's end.
+    for (qsizetype part = count < 0 ? text.size() : kFirstPart;; part *= 2) {
+        if (part >= text.size()) {
+            out.lines = text.isEmpty() ? QList<std::pair<int, int>>() : layOut(text, font, width);
+            out.complete = true;
+            return out;
+        }
+        if (text.at(part - 1).isHighSurrogate())
+            ++part;
+        const QList<std::pair<int, int>> lines = layOut(text.left(part), font, width);
+        if (lines.size() >= count + 2) {
+            out.lines = lines.first(count + 1);
+            return out;
+        }
+    }
+}
+
+QString endLine(const QString& line, const QString& next, const QFont& font, double width)
+{
+    if (next.isEmpty())
+        return line.trimmed();
+    // The line and the next do not fit in one: the elision keeps what fits and adds the ellipsis.
+    return QFontMetricsF(font).elidedText((line + next).simplified(), Qt::ElideRight, width);
+}
+
+QStringList first(const QString& text, const QFont& font, double width, int count)
+{
+    const Breaks found = breaks(text, font, width, count);
+    QStringList out;
+    const qsizetype shown = std::min<qsizetype>(found.lines.size(), count);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const QString line = text.mid(found.lines[i].first, found.lines[i].second);
+        if (i == shown - 1 && shown < found.lines.size()) {
+            const auto& after = found.lines[i + 1];
+            out << endLine(line, text.mid(after.first, after.second), font, width);
+        } else {
+            out << line.trimmed();
+        }
+    }
+    return out;
+}
+
+} // namespace TextLines
