@@ -65,6 +65,13 @@ client() {
 }
 read -r sx sy sw sh <<<"$(client "$setup")"
 [ "$sw" -eq 820 ] && [ "$sh" -eq 540 ] || fail "the setup window is ${sw} × ${sh}, not 820 × 540"
+# A fixed-size dialog: the window manager offers neither minimise nor maximise nor a resize.
+xprop -id "$setup" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
+    fail "the setup window is not a dialog: $(xprop -id "$setup" _NET_WM_WINDOW_TYPE)"
+actions() { xprop -id "$setup" _NET_WM_ALLOWED_ACTIONS 2>/dev/null; }
+wait_for 10 "the window manager's actions" eval 'actions | grep -q _NET_WM_ACTION_CLOSE'
+actions | grep -Eq '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT|RESIZE)' &&
+    fail "the setup window can be minimised, maximised or resized: $(actions)"
 # Lime pixels on the stage, the dark picture on the window's left.
 lime_on_stage() { screen count "$sx" "$sy" 340 540 '#c8f031' 6; }
 stage_lime_above() { (($(lime_on_stage) > $1)); }
