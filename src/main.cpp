@@ -7,6 +7,7 @@
 #include "design/Fonts.h"
 #include "feedback/AppInfo.h"
 #include "motion/SoundBank.h"
+#include "platform/linux/AccessibilityStatusAtspi.h"
 #include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"
 #include "platform/linux/CompositorX11.h"
@@ -100,7 +101,7 @@ int main(int argc, char* argv[])
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
                       &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer, &fileManager,
-                      &systemFacts, &screenCapture});
+                      &systemFacts, &screenCapture, std::make_shared<AccessibilityStatusAtspi>()});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

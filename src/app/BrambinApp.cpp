@@ -53,8 +53,8 @@ BrambinApp::BrambinApp(const Platform& platform)
                 }},
                m_defaults),
       m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_fileManager(platform.fileManager),
-      m_sounds(platform.sounds), m_browsers(platform.browsers), m_settingsSentences(platform.settingsSentences),
-      m_viewer(platform.viewer)
+      m_sounds(platform.sounds), m_browsers(platform.browsers), m_accessibility(platform.accessibility),
+      m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
@@ -307,8 +307,10 @@ QWidget* BrambinApp::makeSetupWindow()
         .defaults = m_defaults,
         .shortcutSymbols = [this] { return m_capture->shortcutSymbols(); },
         .installedBrowsers =
-            [this] { return m_browsers ? BrowserAccess::installed(*m_browsers) : QList<BrowserAccess::Browser>{}; },
-        .probe = m_browsers ? OnboardingModel::probeOnWorker(m_browsers) : OnboardingModel::Probe{},
+            [this] {
+                return m_browsers ? OnboardingModel::readableBrowsers(*m_browsers) : QList<BrowserAccess::Browser>{};
+            },
+        .probe = m_browsers ? OnboardingModel::probeOnWorker(m_browsers, m_accessibility) : OnboardingModel::Probe{},
         .loadSources = bookmarkFinder(),
         .enableAgents = [this] { m_agents.setEnabled(true); },
         .setupText = [this](const QString& id) { return AISettings::snippet(id, m_agents.token()); },

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class AccessibilityStatus;
 class AppShell;
 class Appearance;
 class AppIcon;
@@ -97,6 +98,9 @@ public:
         SystemFacts* systemFacts = nullptr;
         // Picks an area of the screen for a bug report; none: nothing is captured.
         ScreenCapture* screenCapture = nullptr;
+        // The desktop's accessibility switch, which the setup window reads and offers to switch on; shared with
+        // its worker. None: it reads as unknown.
+        std::shared_ptr<AccessibilityStatus> accessibility;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -184,6 +188,7 @@ private:
     FileManager* m_fileManager;
     SoundPlayer* m_sounds;
     std::shared_ptr<const BrowserPresence> m_browsers;
+    std::shared_ptr<AccessibilityStatus> m_accessibility;
     std::function<PlatformSentences()> m_settingsSentences;
     // Makes the library window's built-in viewer, from the layer above this one.
     LibraryScreens::MakeViewer m_viewer;

@@ -132,13 +132,29 @@ void FeedbackForm::startAnother(QList<Detail> details)
     emit stateChanged();
 }
 
+QString FeedbackForm::machineLine(const SystemFacts& facts)
+{
+    // Most desktops and laptops name their model; where the firmware says nothing (a virtual machine, a
+    // self-built one) the distribution and the desktop say more than an empty name would.
+    QStringList names;
+    if (const QString model = facts.modelName(); !model.isEmpty()) {
+        names << model;
+    } else {
+        for (const QString& name : {facts.distribution(), facts.desktop()})
+            if (!name.isEmpty())
+                names << name;
+    }
+    names << facts.architecture();
+    return names.join(QStringLiteral(" · "));
+}
+
 QList<FeedbackForm::Detail> FeedbackForm::collectDetails(const QList<SavedLink>& links, const QString& shortcut,
                                                          const Defaults& defaults, const SystemFacts& facts)
 {
     QList<Detail> details;
     details.append(Detail(appLine()));
     details.append(Detail(facts.systemName()));
-    details.append(Detail(facts.modelName() + QStringLiteral(" · ") + facts.architecture()));
+    details.append(Detail(machineLine(facts)));
     const QString sources = sourcesLine(links);
     if (!sources.isEmpty())
         details.append(Detail(sources));

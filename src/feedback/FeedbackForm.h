@@ -99,6 +99,8 @@ public:
 
     // The environment lines, each on, in this order: the application, the system, the machine, the sources
     // of the links (only when there are any besides agents), the filing mode and the shortcut.
+    // The machine: its model name, or else its distribution and desktop, then its architecture, " · " apart.
+    static QString machineLine(const SystemFacts& facts);
     static QList<Detail> collectDetails(const QList<SavedLink>& links, const QString& shortcut,
                                         const Defaults& defaults, const SystemFacts& facts);
     static QList<Detail> collectDetails(const LinkStore& store, const CaptureController& capture,

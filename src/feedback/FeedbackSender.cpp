@@ -1,6 +1,7 @@
 #include "feedback/FeedbackSender.h"
 
 #include "base/SafeFile.h"
+#include "feedback/PlainPost.h"
 #include "previews/Background.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QUuid>
@@ -35,27 +34,12 @@ bool writeToOutbox(const QString& dir, const QByteArray& body)
     return SafeFile::write(dir + QLatin1Char('/') + name, body);
 }
 
-// A transfer that broke (no connection, refused, cut off, timed out, a redirect loop) rather than an answer
-// of the service, whatever its status.
-bool transferFailed(const QNetworkReply& reply)
+FeedbackSender::Post classify(int status, const QByteArray& body)
 {
-    const QNetworkReply::NetworkError error = reply.error();
-    if (error == QNetworkReply::NoError)
-        return false;
-    // Connection and proxy errors are below 200; the protocol failure is a broken exchange. The others in the
-    // content, protocol and server ranges are HTTP answers whose status and body are read below.
-    return error < 200 || error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError;
-}
-
-FeedbackSender::Post classify(const QVariant& status, const QByteArray& body)
-{
-    if (status.isValid()) {
-        const int code = status.toInt();
-        if (code == 200)
-            return FeedbackSender::Post::sent();
-        if (code > 499)
-            return FeedbackSender::Post::retry();
-    }
+    if (status == 200)
+        return FeedbackSender::Post::sent();
+    if (status > 499)
+        return FeedbackSender::Post::retry();
     QJsonParseError parsed;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parsed);
     if (parsed.error != QJsonParseError::NoError || !document.isObject())
@@ -128,16 +112,13 @@ void FeedbackSender::send(const QJsonObject& payload, QObject* context, std::fun
 void FeedbackSender::post(const QByteArray& body, QObject* context, std::function<void(Post)> done)
 {
     auto answer = guarded(context, std::move(done));
-    QNetworkRequest request(m_options.url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* reply = m_network.post(request, body);
     // Owned here, so a sender that goes takes its transfers with it.
-    reply->setParent(this);
+    auto* transfer = new PlainPost(m_options.url, QByteArrayLiteral("application/json"), body, m_network.proxy(), this);
 
     // The time-out counts silence: every byte that moves either way starts it again, so a large message on a
     // slow line is not cut off while it is still going.
     auto timer = std::make_shared<Scheduler::Id>(0);
-    const QPointer<QNetworkReply> watched(reply);
+    const QPointer<PlainPost> watched(transfer);
     auto rearm = [this, timer, watched] {
         m_scheduler.cancel(*timer);
         *timer = m_scheduler.after(kTimeout, [watched] {
@@ -146,16 +127,15 @@ void FeedbackSender::post(const QByteArray& body, QObject* context, std::functio
         });
     };
     rearm();
-    connect(reply, &QNetworkReply::uploadProgress, this, rearm);
-    connect(reply, &QNetworkReply::downloadProgress, this, rearm);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, timer, answer] {
+    connect(transfer, &PlainPost::progressed, this, rearm);
+    connect(transfer, &PlainPost::finished, this, [this, transfer, timer, answer](const PlainPost::Answer& reply) {
         m_scheduler.cancel(*timer);
-        reply->deleteLater();
-        if (transferFailed(*reply)) {
+        transfer->deleteLater();
+        if (!reply.transferred) {
             answer(Post::retry());
             return;
         }
-        answer(classify(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute), reply->readAll()));
+        answer(classify(reply.status, reply.body));
     });
 }
 

@@ -76,7 +76,8 @@ public:
         QString outboxDir;
     };
 
-    // Posts to endpoint() and keeps the outbox in defaultOutboxDir().
+    // Posts to endpoint() and keeps the outbox in defaultOutboxDir(). The transfers go through the network
+    // manager's proxy, with no header fields but the message's own (PlainPost).
     FeedbackSender(QNetworkAccessManager& network, Scheduler& scheduler, QObject* parent = nullptr);
     FeedbackSender(QNetworkAccessManager& network, Scheduler& scheduler, Options options, QObject* parent = nullptr);
     ~FeedbackSender() override;

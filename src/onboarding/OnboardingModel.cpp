@@ -2,7 +2,10 @@
 
 #include "base/Defaults.h"
 #include "base/Prefs.h"
+#include "capture/BrowserPresence.h"
+#include "capture/BrowserTable.h"
 #include "importexport/ImportMerge.h"
+#include "onboarding/AccessibilityStatus.h"
 #include "onboarding/Onboarding.h"
 #include "store/LinkStore.h"
 
@@ -21,18 +24,36 @@ OnboardingModel::OnboardingModel(Services services, int step, QObject* parent)
     });
 }
 
-OnboardingModel::Probe OnboardingModel::probeOnWorker(std::shared_ptr<const BrowserPresence> presence)
+OnboardingModel::Probe OnboardingModel::probeOnWorker(std::shared_ptr<const BrowserPresence> presence,
+                                                      std::shared_ptr<AccessibilityStatus> accessibility)
 {
-    return [presence](const QStringList& ids, bool ask, std::function<void(AccessMap)> done) {
-        Q_UNUSED(ask); // nothing on this desktop asks the user
-        QThreadPool::globalInstance()->start([presence, ids, done = std::move(done)] {
-            AccessMap access;
+    return [presence, accessibility](const QStringList& ids, bool ask, std::function<void(AccessReport)> done) {
+        QThreadPool::globalInstance()->start([presence, accessibility, ids, ask, done = std::move(done)] {
+            AccessReport report;
+            if (accessibility) {
+                report.accessibility = accessibility->enabled();
+                if (ask && !report.accessibility.value_or(false)) {
+                    report.switchedOn = accessibility->enable();
+                    report.accessibility = accessibility->enabled();
+                }
+            }
+            // Read after the switch: a browser running now started before it.
             for (const QString& id : ids)
-                access.insert(id, BrowserAccess::state(*presence, id));
+                report.access.insert(id, BrowserAccess::state(*presence, id));
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [done, access] { done(access); }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [done, report] { done(report); }, Qt::QueuedConnection);
         });
     };
+}
+
+QList<BrowserAccess::Browser> OnboardingModel::readableBrowsers(const BrowserPresence& presence)
+{
+    QList<BrowserAccess::Browser> browsers;
+    for (const BrowserTable::Row& row : BrowserTable::all()) {
+        if (!row.windowClasses.isEmpty() && presence.isInstalled(row.id))
+            browsers.append({row.id, row.name});
+    }
+    return browsers;
 }
 
 const QStringList& OnboardingModel::labels()
@@ -62,7 +83,7 @@ QString OnboardingModel::primaryTitle() const
     case Welcome:
         return QStringLiteral("Get started");
     case Access:
-        return anyAccess(BrowserAccess::State::Ask) && !m_asking ? QStringLiteral("Allow access")
+        return primaryAction() == Action::AskAccess && !m_asking ? QStringLiteral("Allow access")
                                                                  : QStringLiteral("Continue");
     case Import:
         // The word stays plural for one bookmark too.
@@ -85,7 +106,8 @@ bool OnboardingModel::primaryEnabled() const
 
 OnboardingModel::Action OnboardingModel::primaryAction() const
 {
-    if (m_step == Access && anyAccess(BrowserAccess::State::Ask))
+    // Offered until accessibility is on or switching it on failed, once the first probe has answered.
+    if (m_step == Access && m_accessibility && !*m_accessibility && !m_enableFailed)
         return Action::AskAccess;
     if (m_step == Import && !m_imported && !m_picked.isEmpty())
         return Action::Import;
@@ -175,14 +197,49 @@ void OnboardingModel::refreshAccess(bool ask)
         return;
     }
     const QPointer<OnboardingModel> self(this);
-    m_services.probe(ids, ask, [self, number](AccessMap access) {
-        // An older probe may end after a newer one: its answers are older too.
-        if (!self || number != self->m_probes)
+    m_services.probe(ids, ask, [self, number, ask](AccessReport report) {
+        // An older probe may end after a newer one: its answers are older too, unless it switched accessibility
+        // on, which holds whatever was read before.
+        const bool newest = self && number == self->m_probes;
+        if (!self || (!newest && !report.switchedOn))
             return;
-        self->m_access = std::move(access);
-        self->m_asking = false;
+        self->m_access = std::move(report.access);
+        self->m_accessibility = report.accessibility;
+        if (ask && !self->accessibilityOn())
+            self->m_enableFailed = true;
+        if (report.switchedOn) {
+            // Browsers read whether accessibility is on when they start: those running now must start again.
+            self->m_restart.clear();
+            for (auto it = self->m_access.cbegin(); it != self->m_access.cend(); ++it)
+                if (it.value() == BrowserAccess::State::Allowed)
+                    self->m_restart.insert(it.key());
+        } else {
+            // One that is no longer running reads the switch when it next starts.
+            self->m_restart.removeIf(
+                [&](const QString& id) { return self->m_access.value(id) != BrowserAccess::State::Allowed; });
+        }
+        if (newest)
+            self->m_asking = false;
         emit self->changed();
     });
+}
+
+OnboardingModel::Reading OnboardingModel::readingOf(const QString& id) const
+{
+    if (!accessibilityOn())
+        return Reading::Off;
+    if (m_restart.contains(id))
+        return Reading::Restart;
+    return stateOf(id) == BrowserAccess::State::Allowed ? Reading::Readable : Reading::WhenOpened;
+}
+
+QStringList OnboardingModel::toRestart() const
+{
+    QStringList names;
+    for (const BrowserAccess::Browser& browser : browsers())
+        if (readingOf(browser.id) == Reading::Restart)
+            names << browser.name;
+    return names;
 }
 
 void OnboardingModel::loadSources()
@@ -313,9 +370,8 @@ QList<OnboardingModel::SummaryLine> OnboardingModel::summary() const
     return {
         {QStringLiteral("Shortcut ") + symbols,
          m_services.onboarding.shortcutTried() ? QStringLiteral("tested") : QStringLiteral("set")},
-        {QStringLiteral("Browser access"), anyAccess(BrowserAccess::State::Allowed)
-                                               ? QStringLiteral("allowed")
-                                               : QStringLiteral("asks on your first pluck")},
+        {QStringLiteral("Browser access"),
+         accessibilityOn() ? QStringLiteral("allowed") : QStringLiteral("off, needs your desktop's accessibility")},
         {QStringLiteral("Bookmarks"), m_imported ? QStringLiteral("%1 imported into folders").arg(*m_imported)
                                                  : QStringLiteral("skipped, import any time in Settings › Data")},
         {QStringLiteral("AI agents"),

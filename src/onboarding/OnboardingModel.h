@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class AccessibilityStatus;
 class BrowserPresence;
 class Defaults;
 class LinkStore;
@@ -61,8 +62,17 @@ public:
     };
 
     using AccessMap = QHash<QString, BrowserAccess::State>;
-    // Asks each browser in order, off the main thread; `done` receives the answers on the main thread.
-    using Probe = std::function<void(const QStringList& ids, bool ask, std::function<void(AccessMap)> done)>;
+    // What one probe found: which browsers run, whether the desktop's accessibility is on (nothing: it could
+    // not be asked), and whether this probe switched it on.
+    struct AccessReport
+    {
+        AccessMap access;
+        std::optional<bool> accessibility;
+        bool switchedOn = false;
+    };
+    // Asks each browser in order, off the main thread, after switching the desktop's accessibility on when
+    // `ask` is true and it is off; `done` receives the report on the main thread.
+    using Probe = std::function<void(const QStringList& ids, bool ask, std::function<void(AccessReport)> done)>;
     // Reads the import sources off the main thread; `done` receives them on the main thread unless `context`
     // is gone by then.
     using SourceLoader = std::function<void(QObject* context, std::function<void(QList<BookmarkSource>)> done)>;
@@ -88,10 +98,16 @@ public:
         std::function<void(const QString&)> copy = {};
     };
 
+    // Probes each browser on a worker thread through this desktop's presence and accessibility switch (which
+    // answer from any thread); the worker shares both, so a probe still running at quit never reads a
+    // destroyed one.
+    static Probe probeOnWorker(std::shared_ptr<const BrowserPresence> presence,
+                               std::shared_ptr<AccessibilityStatus> accessibility);
+    // The browsers this build reads that are installed here, in the browser table's order: on this desktop
+    // every browser with a Linux build is read through accessibility.
+    static QList<BrowserAccess::Browser> readableBrowsers(const BrowserPresence& presence);
+
     // Starts on `step` (the welcome step for a new window).
-    // Probes each browser on a worker thread through this desktop's presence (which answers from any thread);
-    // the worker shares the presence, so a probe still running at quit never reads a destroyed one.
-    static Probe probeOnWorker(std::shared_ptr<const BrowserPresence> presence);
 
     explicit OnboardingModel(Services services, int step = Welcome, QObject* parent = nullptr);
 
@@ -128,6 +144,22 @@ public:
         return m_access.value(id, BrowserAccess::State::NotRunning);
     }
     bool anyAccess(BrowserAccess::State state) const;
+    // The desktop's accessibility: on, off, or not known (before the first probe, or no desktop to ask).
+    std::optional<bool> accessibility() const { return m_accessibility; }
+    bool accessibilityOn() const { return m_accessibility.value_or(false); }
+    // Switching it on was tried and it stayed off.
+    bool enableFailed() const { return m_enableFailed; }
+    // How a listed browser can be read now.
+    enum class Reading
+    {
+        Readable,   // accessibility is on and the browser runs
+        Restart,    // it was running when accessibility was switched on, so it must start again
+        WhenOpened, // accessibility is on and the browser is not running
+        Off,        // accessibility is off
+    };
+    Reading readingOf(const QString& id) const;
+    // The listed browsers that must start again, by name.
+    QStringList toRestart() const;
 
     // Import.
     const QList<BookmarkSource>& sources() const { return m_sources; }
@@ -170,6 +202,9 @@ private:
     Services m_services;
     int m_step = Welcome;
     AccessMap m_access;
+    std::optional<bool> m_accessibility;
+    bool m_enableFailed = false;
+    QSet<QString> m_restart;
     bool m_asking = false;
     quint64 m_probes = 0; // numbers the probes; only the newest may write
     QList<BookmarkSource> m_sources;

@@ -25,18 +25,12 @@ namespace OnboardingPanes {
 namespace {
 
 using namespace SetupText;
-using State = BrowserAccess::State;
 
 // Between the rows of the white lists.
 const QColor kRowLine(238, 237, 230);
 const QColor kChipGrey(236, 235, 228);
 const QColor kTickGrey(207, 206, 198);
 const QColor kBarText(220, 220, 212);
-
-// The browser step's footnote when a browser refused. No browser permission exists on this desktop, so the
-// refusal cannot happen here; the sentence names where this desktop would switch it on.
-const QString kAccessOff =
-    QStringLiteral("Turned off? Switch on assistive technologies in your desktop's accessibility settings.");
 
 QVBoxLayout* column(QWidget* pane)
 {
@@ -212,7 +206,7 @@ private:
     QLabel* m_hint;
 };
 
-// A chip of an access state: 12-point semibold text on a capsule.
+// A chip of how a browser can be read: 12-point semibold text on a capsule.
 struct Chip
 {
     QString text;
@@ -220,19 +214,20 @@ struct Chip
     QColor fill;
 };
 
-Chip chipOf(State state)
+Chip chipOf(OnboardingModel::Reading reading)
 {
-    switch (state) {
-    case State::Allowed:
+    using Reading = OnboardingModel::Reading;
+    switch (reading) {
+    case Reading::Readable:
         return {QStringLiteral("Allowed"), OB::color(OB::olive), OB::color(OB::lime.withOpacity(0.4f))};
-    case State::Ask:
-        return {QStringLiteral("Not asked yet"), OB::color(OB::mute), kChipGrey};
-    case State::Denied:
-        return {QStringLiteral("Turned off"), OB::color(OB::mute), kChipGrey};
-    case State::NotRunning:
+    case Reading::Restart:
+        return {QStringLiteral("Restart it"), OB::color(OB::ink), OB::color(OB::lime.withOpacity(0.4f))};
+    case Reading::WhenOpened:
+        return {QStringLiteral("Ready when opened"), OB::color(OB::mute), kChipGrey};
+    case Reading::Off:
         break;
     }
-    return {QStringLiteral("Asks on first pluck"), OB::color(OB::mute), kChipGrey};
+    return {QStringLiteral("Turned off"), OB::color(OB::mute), kChipGrey};
 }
 
 // The installed browsers with their chips, on a white card: 48-point rows, 38 from five browsers on.
@@ -267,7 +262,7 @@ protected:
                 icon.paint(&painter, QRect(int(x), int(row.center().y() - 12), 24, 24));
                 x += 24 + 12;
             }
-            const Chip chip = chipOf(m_context.model.stateOf(browsers[i].id));
+            const Chip chip = chipOf(m_context.model.readingOf(browsers[i].id));
             const QFont chipFont = Fonts::rounded(12, QFont::DemiBold);
             const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(chip.text) + 18;
             const double chipHeight = QFontMetricsF(chipFont).height() + 8;
@@ -291,6 +286,14 @@ private:
     const Context m_context;
 };
 
+// "A and B", "A, B and C".
+QString joined(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.value(0);
+    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
+}
+
 class AccessPane final : public Pane
 {
 public:
@@ -299,10 +302,14 @@ public:
         QVBoxLayout* layout = column(this);
         layout->addWidget(heading(QStringLiteral("Let Brambin read "), QStringLiteral("the tab you're on."), 28, this));
         layout->addSpacing(14);
-        layout->addWidget(lede(QStringLiteral("macOS asks once per browser. Brambin only reads the address and "
-                                              "title, when you pluck."),
+        layout->addWidget(lede(QStringLiteral("Brambin reads tabs through your desktop's accessibility. It only "
+                                              "reads the address and title, when you pluck."),
                                this));
-        layout->addSpacing(18);
+        layout->addSpacing(14);
+        m_status = new StatusBox(this);
+        m_status->setObjectName(QStringLiteral("status"));
+        layout->addWidget(m_status);
+        layout->addSpacing(12);
         m_list = new BrowserList(context, this);
         m_scroll = new ListScroll(m_list, this);
         layout->addWidget(m_scroll);
@@ -315,15 +322,32 @@ public:
     }
     void refresh() override
     {
+        const OnboardingModel& model = m_context.model;
+        m_status->set(model.accessibilityOn(),
+                      QStringLiteral("Accessibility is on, so Brambin can read your browsers."),
+                      QStringLiteral("Accessibility is off, so Brambin can't read your browsers."));
         m_list->updateGeometry();
         m_scroll->fit();
         m_list->update();
-        m_footnote->setText(m_context.model.anyAccess(State::Denied)
-                                ? kAccessOff
-                                : QStringLiteral("Browsers that aren't open ask the first time you pluck from them."));
+        m_footnote->setText(footnote());
     }
 
 private:
+    QString footnote() const
+    {
+        const OnboardingModel& model = m_context.model;
+        if (const QStringList restart = model.toRestart(); !restart.isEmpty())
+            return QStringLiteral("Restart ") + joined(restart) + QStringLiteral(" so Brambin can read ") +
+                   (restart.size() == 1 ? QStringLiteral("it.") : QStringLiteral("them."));
+        if (model.accessibilityOn())
+            return QStringLiteral("Browsers that aren't open can be read as soon as you open them.");
+        if (model.enableFailed())
+            return QStringLiteral("Couldn't switch it on. Turn on assistive technologies in your desktop's "
+                                  "accessibility settings.");
+        return QStringLiteral("Allow access switches it on, as your desktop's accessibility settings do.");
+    }
+
+    StatusBox* m_status;
     BrowserList* m_list;
     ListScroll* m_scroll;
     QLabel* m_footnote;
@@ -451,8 +475,13 @@ public:
                 delete item;
             }
             m_rowCount = model.sources().size();
-            for (int i = 0; i < m_rowCount; ++i)
-                m_rows->addWidget(new SourceRow(m_context, i, m_list));
+            for (int i = 0; i < m_rowCount; ++i) {
+                auto* row = new SourceRow(m_context, i, m_list);
+                m_rows->addWidget(row);
+                // A row made after the list is on screen stays hidden until shown, and a hidden row takes no
+                // room: the list would keep its empty height.
+                row->show();
+            }
             m_scroll->fit();
         }
         for (int i = 0; i < m_rows->count(); ++i) {

@@ -121,6 +121,11 @@ QString LinkViewer::failure() const
 
 void LinkViewer::startPage()
 {
+    if (const std::optional<QString> problem = m_services.engine.problem()) {
+        m_ownFailure = *problem;
+        follow();
+        return;
+    }
     if (!validAddress(m_link.url)) {
         m_ownFailure = kInvalidAddress;
         follow();
@@ -140,15 +145,26 @@ void LinkViewer::follow()
     const ViewerModel& model = *m_model;
     m_bar->setReader(model.reader());
     m_bar->setBlocking(model.blocking());
+    // Blocked or allowed says something only about a page: with none there is nothing to claim.
+    m_bar->shieldButton()->setVisible(m_ownFailure.isEmpty() && model.webView());
     m_bar->setProgress(model.loading(), model.loading() ? model.loadProgress() : model.readFraction());
     m_bar->setHost(HostText::displayHost(model.currentURL().isEmpty() ? m_link.url : model.currentURL()));
     const QString failure = this->failure();
+    const bool focusHere = holdsFocus();
     m_failure->setMessage(failure);
     m_failure->setVisible(!failure.isEmpty());
     // The page stays loaded under the panel.
     if (QWebEngineView* view = model.webView(); view && view->parent() == m_content)
         view->setVisible(failure.isEmpty());
     m_failure->raise();
+    // A page hidden under the panel (or shown again) keeps the keys in the viewer.
+    if (focusHere && !holdsFocus())
+        takeFocus();
+}
+
+bool LinkViewer::holdsFocus() const
+{
+    return hasFocus() || isAncestorOf(QApplication::focusWidget());
 }
 
 void LinkViewer::placeWebView()
@@ -156,10 +172,24 @@ void LinkViewer::placeWebView()
     QWebEngineView* view = m_model->webView();
     if (!view)
         return;
+    const bool focusHere = holdsFocus();
     view->setParent(m_content);
     view->setGeometry(m_content->rect());
     view->lower();
     follow();
+    // The page takes the keys as soon as it is there, as long as the viewer has them: Escape still leaves
+    // through the viewer's shortcut, and the arrows scroll the page.
+    if (focusHere && view->isVisible())
+        view->setFocus();
+}
+
+void LinkViewer::takeFocus()
+{
+    QWebEngineView* view = m_model->webView();
+    if (view && view->parent() == m_content && view->isVisible())
+        view->setFocus();
+    else
+        setFocus();
 }
 
 void LinkViewer::followLink()
@@ -184,6 +214,9 @@ void LinkViewer::showEvent(QShowEvent* event)
         m_watching = true;
     }
     startPage();
+    // The viewer replaces what had the keys (the list), so the keys come here: Escape must leave at once,
+    // before the page exists or anything in the viewer was clicked.
+    takeFocus();
 }
 
 void LinkViewer::hideEvent(QHideEvent* event)

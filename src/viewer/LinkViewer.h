@@ -65,6 +65,9 @@ private:
     void startPage();
     void follow();
     void placeWebView();
+    // Gives the keys to the page when it shows, else to the viewer itself.
+    void takeFocus();
+    bool holdsFocus() const;
     void followLink();
     SwipeTracker::Scroll scrollOf(const QWheelEvent& event) const;
 

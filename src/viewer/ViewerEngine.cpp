@@ -3,11 +3,14 @@
 #include "store/Workspace.h"
 #include "viewer/ViewerModel.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <algorithm>
+#include <unistd.h>
 
 ViewerEngine::ViewerEngine(Services services, QObject* parent) : QObject(parent), m_services(services) {}
 
@@ -33,6 +36,41 @@ std::shared_ptr<ViewerModel> ViewerEngine::model(const QUuid& id)
         oldest->stop();
     }
     return model;
+}
+
+const QString ViewerEngine::kRootProblem =
+    QStringLiteral("Brambin is running as root, and the web engine won't show pages for root without its sandbox. "
+                   "Open the link in your browser, or start Brambin as your own user.");
+
+std::optional<QString> ViewerEngine::startProblem(bool root, bool sandboxDisabled, const QByteArray& engineFlags,
+                                                  const QStringList& arguments)
+{
+    if (!root || sandboxDisabled)
+        return std::nullopt;
+    const QString noSandbox = QStringLiteral("--no-sandbox");
+    if (QString::fromLocal8Bit(engineFlags).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(noSandbox))
+        return std::nullopt;
+    const qsizetype engineArgs = arguments.indexOf(QStringLiteral("--webEngineArgs"));
+    if (engineArgs >= 0 && arguments.mid(engineArgs + 1).contains(noSandbox))
+        return std::nullopt;
+    return kRootProblem;
+}
+
+std::optional<QString> ViewerEngine::problem()
+{
+    if (!m_problem) {
+        m_problem = m_services.problem
+                        ? m_services.problem()
+                        : startProblem(::geteuid() == 0, qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+                                       qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QCoreApplication::arguments());
+    }
+    return *m_problem;
+}
+
+void ViewerEngine::handOver(const QUrl& url)
+{
+    // Not through the workspace, which opens web addresses only.
+    QDesktopServices::openUrl(url);
 }
 
 void ViewerEngine::touch(const QUuid& id)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
+#include <QUrl>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -31,10 +34,25 @@ public:
         Scheduler& scheduler;
         // Where reader mode says a page has no article; none: it says nothing.
         Notice* notice = nullptr;
+        // Why the web engine cannot run in this process; none: the process itself is asked (startProblem()).
+        std::function<std::optional<QString>()> problem = {};
     };
 
     explicit ViewerEngine(Services services, QObject* parent = nullptr);
     ~ViewerEngine() override;
+
+    // Why no page can be shown in this process, said to the user in the viewer's failure panel; nothing when
+    // the engine can run. Asked once, before the engine would start.
+    std::optional<QString> problem();
+    // As root the engine refuses to start without its sandbox and ends the whole process; it runs only when
+    // the sandbox was switched off on purpose (QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox among the engine's
+    // flags or after --webEngineArgs on the command line). The sandbox is never switched off here.
+    static std::optional<QString> startProblem(bool root, bool sandboxDisabled, const QByteArray& engineFlags,
+                                               const QStringList& arguments);
+    static const QString kRootProblem;
+
+    // Hands a mail or telephone link of a page to the desktop's handler for its scheme.
+    static void handOver(const QUrl& url);
 
     // The link's cached model or a new one; a fifth model pushes out and stops the least recently used.
     std::shared_ptr<ViewerModel> model(const QUuid& id);
@@ -62,6 +80,7 @@ private:
     void onDownload(QWebEngineDownloadRequest* download);
 
     Services m_services;
+    std::optional<std::optional<QString>> m_problem;
     QWebEngineProfile* m_profile = nullptr;
     std::vector<std::pair<QUuid, std::shared_ptr<ViewerModel>>> m_recent;
 };

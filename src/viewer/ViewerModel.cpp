@@ -52,6 +52,31 @@ constexpr QLatin1StringView kExtract{
     " content: a.content, length: a.length || 0});"
     "})()"};
 
+constexpr QLatin1StringView kScriptLinkGuard{
+    "(function () {"
+    " function scripted(address) {"
+    "  try { return new URL(address, document.baseURI).protocol === 'javascript:'; } catch (e) { return false; }"
+    " }"
+    " function link(event) {"
+    "  var path = event.composedPath();"
+    "  for (var i = 0; i < path.length; i++) {"
+    "   var node = path[i];"
+    "   if ((node.localName === 'a' || node.localName === 'area') && node.hasAttribute('href')) {"
+    "    if (scripted(node.getAttribute('href'))) event.preventDefault();"
+    "    return;"
+    "   }"
+    "  }"
+    " }"
+    " function form(event) {"
+    "  var target = event.submitter && event.submitter.hasAttribute('formaction')"
+    "   ? event.submitter.getAttribute('formaction') : event.target.getAttribute('action');"
+    "  if (target && scripted(target)) event.preventDefault();"
+    " }"
+    " window.addEventListener('click', link, true);"
+    " window.addEventListener('auxclick', link, true);"
+    " window.addEventListener('submit', form, true);"
+    "})();"};
+
 // The engine loads an HTML text as a percent-encoded data address, and it refuses addresses over 2 MiB.
 constexpr qsizetype kMaxDataURL = 2 * 1024 * 1024;
 
@@ -140,6 +165,16 @@ void ViewerModel::build(RuleListHandle rules)
     script.setRunsOnSubFrames(false);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     m_page->scripts().insert(script);
+    // The engine runs a javascript: link in the page without asking the navigation decision; a listener of
+    // the application's world, in place before any of the page's own, cancels the click (or the submission of
+    // a form aimed at one), so such a link never runs. In frames too.
+    QWebEngineScript guard;
+    guard.setName(QStringLiteral("brambin-script-links"));
+    guard.setSourceCode(kScriptLinkGuard);
+    guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    guard.setRunsOnSubFrames(true);
+    guard.setWorldId(QWebEngineScript::ApplicationWorld);
+    m_page->scripts().insert(guard);
     m_channel = new QWebChannel(this);
     m_receiver = new ProgressReceiver([this](const QVariant& body) { receiveProgress(body); }, this);
     m_channel->registerObject(QStringLiteral("brambin"), m_receiver);
@@ -186,7 +221,7 @@ bool ViewerModel::decide(const QUrl& url, int type, bool isMainFrame)
 {
     const auto decision = NavigationPolicy::decide(url, kindOf(type), isMainFrame, m_loadingReader, m_reader);
     if (decision.handOver)
-        m_engine.services().workspace.open(*decision.handOver);
+        ViewerEngine::handOver(*decision.handOver);
     if (decision.pageScripts)
         m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, *decision.pageScripts);
     m_loadingReader = decision.loadingReader;

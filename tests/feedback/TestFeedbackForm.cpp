@@ -23,8 +23,11 @@ public:
     QString systemName() const override { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); }
     QString modelName() const override { return model; }
     QString architecture() const override { return QStringLiteral("x86_64"); }
+    QString distribution() const override { return QStringLiteral("Debian GNU/Linux"); }
+    QString desktop() const override { return currentDesktop; }
 
     QString model = QStringLiteral("ThinkPad X1 Carbon Gen 11");
+    QString currentDesktop = QStringLiteral("GNOME");
 };
 
 QList<SavedLink> linksFrom(const QStringList& sources)
@@ -110,8 +113,10 @@ private slots:
             << QStringList{"Firefox", "Brave", "Edge", "Chrome", "Vivaldi"} << QVariant("no")
             << "ThinkPad X1 Carbon Gen 11"
             << QStringList{app, os, machine, "Brave, Chrome, Edge, Firefox", "AI sorting on", "Shortcut Ctrl+D"};
+        // Without a model name the machine is named by its distribution and desktop.
         QTest::newRow("no model name") << QStringList{} << QVariant(true) << ""
-                                       << QStringList{app, os, " · x86_64", "AI sorting on", "Shortcut Ctrl+D"};
+                                       << QStringList{app, os, "Debian GNU/Linux · GNOME · x86_64", "AI sorting on",
+                                                      "Shortcut Ctrl+D"};
     }
     void details()
     {
@@ -129,6 +134,15 @@ private slots:
         QCOMPARE(labels(details), lines);
         for (const FeedbackForm::Detail& detail : details)
             QVERIFY(detail.on);
+    }
+
+    // No model and no desktop named: the distribution alone; nothing at all: the architecture alone.
+    void machineWithoutNames()
+    {
+        FakeSystemFacts facts;
+        facts.model.clear();
+        facts.currentDesktop.clear();
+        QCOMPARE(FeedbackForm::machineLine(facts), QStringLiteral("Debian GNU/Linux · x86_64"));
     }
 
     // The store's own links, setting and shortcut feed the details; the shortcut is named in this desktop's

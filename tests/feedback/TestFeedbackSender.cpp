@@ -133,6 +133,20 @@ private slots:
         QTest::newRow("404 no error member") << answer(404, R"({"message":"x"})") << Outcome::queued();
         QTest::newRow("503 with error") << answer(503, R"({"error":"Down for maintenance"})") << Outcome::queued();
         QTest::newRow("500 empty") << answer(500) << Outcome::queued();
+        // However the answer is framed, it is read to its end.
+        FixtureServer::Response closing = answer(400, R"({"error":"Closed."})");
+        closing.declaredLength = -1;
+        QTest::newRow("400 ended by closing") << closing << Outcome::failed("Closed.");
+        FixtureServer::Response chunked;
+        chunked.raw = QByteArray("HTTP/1.1 400 Bad Request\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                 "9\r\n{\"error\":\r\n8;x=y\r\n\"Chunks\"\r\n1\r\n}\r\n0\r\n\r\n");
+        QTest::newRow("400 in chunks") << chunked << Outcome::failed("Chunks");
+        FixtureServer::Response interim;
+        interim.raw = QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+        QTest::newRow("100 then 200") << interim << Outcome::sent();
+        FixtureServer::Response garbage;
+        garbage.raw = QByteArray("SMTP ready\r\n\r\n");
+        QTest::newRow("not HTTP") << garbage << Outcome::queued();
     }
     void answers()
     {
@@ -148,6 +162,12 @@ private slots:
         const FixtureServer::Request& request = m_server->requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
+        // Nothing about the sender travels beyond the message: no user agent, no languages, no encodings.
+        QStringList names;
+        for (const QByteArray& name : request.headers.keys())
+            names << QString::fromLatin1(name);
+        names.sort();
+        QCOMPARE(names, (QStringList{"content-length", "content-type", "host"}));
         QCOMPARE(request.body, compact);
         const QStringList queued = files(outbox());
         if (outcome.kind != Outcome::Kind::Queued) {

@@ -470,6 +470,32 @@ private slots:
         QCOMPARE(view().side()->shotCount()->text(), QStringLiteral("3 screenshots"));
     }
 
+    // With the most the form holds (three screenshots, the limit's line and the other reply address asked for)
+    // nothing is cut:
+    // the drop zone keeps its thumbnails whole, the address field that opens is scrolled into view and takes
+    // the keys, and the footer stays whole at the foot of the window.
+    void fullFormStaysWhole()
+    {
+        open(FeedbackKind::bug);
+        QWidget* window = m_center->window();
+        // A fourth picture puts the limit's line into the footer too.
+        for (int i = 0; i < 4; ++i)
+            m_picker.files << file(QStringLiteral("shot%1.png").arg(i), png({400, 300}, Qt::blue));
+        QTest::mouseClick(bugForm().findChild<QAbstractButton*>(QStringLiteral("chooseImage")), Qt::LeftButton);
+        QTest::mouseClick(bugForm().findChild<QAbstractButton*>(QStringLiteral("replyToggle")), Qt::LeftButton);
+        QWidget* email = bugForm().findChild<QWidget*>(QStringLiteral("otherEmail"));
+        QTRY_COMPARE(email->visibleRegion().boundingRect(), email->rect());
+        QWidget* zone = bugForm().dropZone();
+        QCOMPARE(zone->height(), zone->sizeHint().height());
+        for (QWidget* thumbnail : zone->findChildren<QWidget*>(QStringLiteral("thumbnail")))
+            QCOMPARE(thumbnail->height(), 56);
+        QCOMPARE(window->focusWidget(), email);
+        QWidget* footer = bugForm().footer();
+        const QRect placed(footer->mapTo(window, QPoint()), footer->size());
+        QVERIFY(window->rect().contains(placed));
+        QCOMPARE(footer->visibleRegion().boundingRect(), footer->rect());
+    }
+
     // A picture larger than a message carries is read straight at 1600 pixels on its longer side.
     void largeImagesAreReadAtTheirTargetSize()
     {

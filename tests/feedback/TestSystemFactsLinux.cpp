@@ -31,6 +31,26 @@ private slots:
         QCOMPARE(SystemFactsLinux::osReleaseValue(text, "PRETTY_NAME"), name);
     }
 
+    // The desktop is the session's own list of names.
+    void desktop_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("desktop");
+        QTest::newRow("one") << "KDE"
+                             << "KDE";
+        QTest::newRow("several") << "ubuntu:GNOME"
+                                 << "ubuntu/GNOME";
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("stray colons") << ":X-Cinnamon:"
+                                      << "X-Cinnamon";
+    }
+    void desktop()
+    {
+        QFETCH(QString, variable);
+        QTEST(SystemFactsLinux(QStringLiteral("/nonexistent"), variable).desktop(), "desktop");
+    }
+
     // The system's own files give the lines; /usr/lib/os-release stands in when /etc has none, and "Linux"
     // when no file names the system. The architecture is the running machine's.
     void readsTheFiles()
@@ -45,8 +65,11 @@ private slots:
         QCOMPARE(facts.systemName(), QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
         QCOMPARE(facts.modelName(), QStringLiteral("ThinkPad X1 Carbon Gen 11"));
 
-        root.write("etc/os-release", "PRETTY_NAME=\"Ubuntu 24.04 LTS\"\n");
+        QCOMPARE(facts.distribution(), QString());
+
+        root.write("etc/os-release", "NAME=\"Ubuntu\"\nPRETTY_NAME=\"Ubuntu 24.04 LTS\"\n");
         QCOMPARE(facts.systemName(), QStringLiteral("Ubuntu 24.04 LTS"));
+        QCOMPARE(facts.distribution(), QStringLiteral("Ubuntu"));
         QCOMPARE(facts.architecture(), QSysInfo::currentCpuArchitecture());
         QVERIFY(!facts.architecture().isEmpty());
     }

@@ -93,10 +93,10 @@ private:
     Motion m_motion{m_fixture.h.defaults};
 };
 
-void answerProbe(SetupFixture& f, const OnboardingModel::AccessMap& access)
+void answerProbe(SetupFixture& f, const OnboardingModel::AccessReport& report)
 {
     for (auto& probe : std::exchange(f.probes, {}))
-        probe.done(access);
+        probe.done(report);
 }
 
 void page(GalleryPages& pages, const QString& name, int step, SetupPage::Prepare prepare = {})
@@ -118,10 +118,16 @@ void addOnboardingPages(GalleryPages& pages)
     page(pages, QStringLiteral("shortcut-changed"), OnboardingModel::Shortcut, [](SetupFixture& f, OnboardingView&) {
         f.h.capture->setShortcut(1, 0x1000 | 0x800 | 0x200 | 0x100, QStringLiteral("S"));
     });
-    page(pages, QStringLiteral("access-one"), OnboardingModel::Access, [](SetupFixture& f, OnboardingView& view) {
+    page(pages, QStringLiteral("access-off"), OnboardingModel::Access, [](SetupFixture& f, OnboardingView& view) {
         f.installed = {{QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox")}};
         view.model().refreshAccess(false);
-        answerProbe(f, {{QStringLiteral("org.mozilla.firefox"), State::Allowed}});
+        answerProbe(f, {{{QStringLiteral("org.mozilla.firefox"), State::Allowed}}, false});
+    });
+    page(pages, QStringLiteral("access-restart"), OnboardingModel::Access, [](SetupFixture& f, OnboardingView& view) {
+        f.installed = {{QStringLiteral("com.google.Chrome"), QStringLiteral("Chrome")},
+                       {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox")}};
+        view.model().refreshAccess(true);
+        answerProbe(f, {{{QStringLiteral("org.mozilla.firefox"), State::Allowed}}, true, true});
     });
     page(pages, QStringLiteral("access-five"), OnboardingModel::Access, [](SetupFixture& f, OnboardingView& view) {
         f.installed = {{QStringLiteral("com.google.Chrome"), QStringLiteral("Chrome")},
@@ -130,9 +136,9 @@ void addOnboardingPages(GalleryPages& pages)
                        {QStringLiteral("com.vivaldi.Vivaldi"), QStringLiteral("Vivaldi")},
                        {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox")}};
         view.model().refreshAccess(false);
-        answerProbe(f, {{QStringLiteral("com.google.Chrome"), State::Allowed},
-                        {QStringLiteral("com.brave.Browser"), State::Ask},
-                        {QStringLiteral("com.microsoft.edgemac"), State::Denied}});
+        answerProbe(f, {{{QStringLiteral("com.google.Chrome"), State::Allowed},
+                         {QStringLiteral("com.brave.Browser"), State::Allowed}},
+                        true});
     });
     page(pages, QStringLiteral("import-looking"), OnboardingModel::Import);
     const auto sources = [](SetupFixture&, OnboardingView& view) {

@@ -58,7 +58,7 @@ struct SetupFixture
     {
         QStringList ids;
         bool ask;
-        std::function<void(OnboardingModel::AccessMap)> done;
+        std::function<void(OnboardingModel::AccessReport)> done;
     };
     QList<PendingProbe> probes;
     QList<std::function<void(QList<BookmarkSource>)>> loads;
@@ -76,7 +76,7 @@ struct SetupFixture
             .shortcutSymbols = [this] { return h.capture->shortcutSymbols(); },
             .installedBrowsers = [this] { return installed; },
             .probe =
-                [this](const QStringList& ids, bool ask, std::function<void(OnboardingModel::AccessMap)> done) {
+                [this](const QStringList& ids, bool ask, std::function<void(OnboardingModel::AccessReport)> done) {
                     probes.append({ids, ask, done});
                 },
             .loadSources = [this](QObject*, std::function<void(QList<BookmarkSource>)> done) { loads.append(done); },

@@ -1,5 +1,7 @@
+#include "FakeAccessibilityStatus.h"
 #include "SetupFixture.h"
 #include "support/BookmarkTesting.h"
+#include "support/FakeBrowserPresence.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -115,56 +117,118 @@ private slots:
         QVERIFY(!f.h.hotKey.isRegistered());
     }
 
-    // Entering the browser step probes without asking; a browser that asks offers "Allow access", which
-    // probes again asking and keeps the step; only the newest probe may write.
-    void accessProbes()
+    // The browser step reads the desktop's accessibility: off offers "Allow access", which switches it on and
+    // keeps the step; a browser that ran while it was switched on must restart, until a probe finds it closed;
+    // only the newest probe may write; a switch that stays off lets the user go on.
+    void accessibilitySwitch()
     {
         StepsFixture f;
+        const QString chrome = QStringLiteral("com.google.Chrome");
+        const QString firefox = QStringLiteral("org.mozilla.firefox");
+        using Reading = OnboardingModel::Reading;
         f.goTo(OnboardingModel::Access);
         QCOMPARE(f.probes.size(), 1);
-        QCOMPARE(f.probes[0].ids, (QStringList{"com.google.Chrome", "org.mozilla.firefox"}));
+        QCOMPARE(f.probes[0].ids, (QStringList{chrome, firefox}));
         QVERIFY(!f.probes[0].ask);
-        QCOMPARE(f.model->stateOf(QStringLiteral("com.google.Chrome")), State::NotRunning);
-        f.probes[0].done({{QStringLiteral("com.google.Chrome"), State::Ask}});
+        f.probes[0].done({{{chrome, State::Allowed}}, false});
+        QCOMPARE(f.model->readingOf(chrome), Reading::Off);
         QCOMPARE(f.model->primaryTitle(), QStringLiteral("Allow access"));
 
         f.model->primary();
         QCOMPARE(f.model->step(), int(OnboardingModel::Access));
         QCOMPARE(f.probes.size(), 2);
         QVERIFY(f.probes[1].ask);
-        QVERIFY(f.model->asking());
         QVERIFY(!f.model->primaryEnabled());
-        QCOMPARE(f.model->primaryTitle(), QStringLiteral("Continue"));
-
-        // The window shown again while the consenting probe still waits: a third, silent probe.
+        // The window shown again while the switch is on its way: a third, silent probe answers first; the
+        // switch's answer still counts.
         f.model->enterStep();
-        QCOMPARE(f.probes.size(), 3);
-        f.probes[2].done({{QStringLiteral("com.google.Chrome"), State::Denied}});
-        f.probes[1].done({{QStringLiteral("com.google.Chrome"), State::Allowed}});
-        QCOMPARE(f.model->stateOf(QStringLiteral("com.google.Chrome")), State::Denied);
+        f.probes[2].done({{{chrome, State::Allowed}}, false});
         QVERIFY(!f.model->asking());
+        f.probes[1].done({{{chrome, State::Allowed}, {firefox, State::NotRunning}}, true, true});
+        QCOMPARE(f.model->readingOf(chrome), Reading::Restart);
+        QCOMPARE(f.model->readingOf(firefox), Reading::WhenOpened);
+        QCOMPARE(f.model->toRestart(), QStringList{"Chrome"});
         QCOMPARE(f.model->primaryTitle(), QStringLiteral("Continue"));
+        QCOMPARE(f.model->summary()[1].value, QStringLiteral("allowed"));
+
+        // Still running on the next visit: still to restart; an older silent answer is dropped. Closed: read
+        // when it next starts.
+        f.model->enterStep();
+        f.model->enterStep();
+        f.probes.last().done({{{chrome, State::Allowed}}, true});
+        f.probes[f.probes.size() - 2].done({{{chrome, State::NotRunning}}, true});
+        QCOMPARE(f.model->readingOf(chrome), Reading::Restart);
+        f.model->enterStep();
+        f.probes.last().done({{{chrome, State::NotRunning}}, true});
+        QCOMPARE(f.model->readingOf(chrome), Reading::WhenOpened);
+        f.model->enterStep();
+        f.probes.last().done({{{chrome, State::Allowed}}, true});
+        QCOMPARE(f.model->readingOf(chrome), Reading::Readable);
         f.model->primary();
         QCOMPARE(f.model->step(), int(OnboardingModel::Import));
+
+        // A desktop that keeps it off: the step says so and lets the user go on.
+        StepsFixture g;
+        g.goTo(OnboardingModel::Access);
+        g.probes.last().done({{}, false});
+        g.model->primary();
+        g.probes.last().done({{}, false});
+        QVERIFY(g.model->enableFailed());
+        QCOMPARE(g.model->primaryTitle(), QStringLiteral("Continue"));
+        QCOMPARE(g.model->summary()[1].value, QStringLiteral("off, needs your desktop's accessibility"));
+        g.model->primary();
+        QCOMPARE(g.model->step(), int(OnboardingModel::Import));
     }
 
-    // This desktop's probe runs on a worker and answers on the main thread: a running browser may be read, one
-    // that is not running is asked on first pluck.
+    // This desktop's probe runs on a worker and answers on the main thread: the switch is turned on only when
+    // asked and off, and the browsers' running states are read after it.
+    void probeOnWorker_data()
+    {
+        QTest::addColumn<std::optional<bool>>("before");
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<bool>("takes");
+        QTest::addColumn<std::optional<bool>>("after");
+        QTest::addColumn<bool>("switchedOn");
+        QTest::newRow("off, silent") << std::optional<bool>(false) << false << true << std::optional<bool>(false)
+                                     << false;
+        QTest::newRow("off, asked") << std::optional<bool>(false) << true << true << std::optional<bool>(true) << true;
+        QTest::newRow("on, asked") << std::optional<bool>(true) << true << true << std::optional<bool>(true) << false;
+        QTest::newRow("refused") << std::optional<bool>(false) << true << false << std::optional<bool>(false) << false;
+        QTest::newRow("no desktop") << std::optional<bool>() << true << false << std::optional<bool>() << false;
+    }
     void probeOnWorker()
     {
+        QFETCH(std::optional<bool>, before);
+        QFETCH(bool, ask);
+        QFETCH(bool, takes);
         auto presence =
             std::make_shared<FakeBrowserPresence>(QSet<QString>{"com.google.Chrome", "org.mozilla.firefox"});
         presence->running.insert(QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"));
-        std::optional<OnboardingModel::AccessMap> answer;
-        OnboardingModel::probeOnWorker(presence)({"com.google.Chrome", "org.mozilla.firefox"}, true,
-                                                 [&answer](OnboardingModel::AccessMap access) {
-                                                     QCOMPARE(QThread::currentThread(), qApp->thread());
-                                                     answer = access;
-                                                 });
+        auto accessibility = std::make_shared<FakeAccessibilityStatus>(before, takes);
+        std::optional<OnboardingModel::AccessReport> answer;
+        OnboardingModel::probeOnWorker(presence, accessibility)({"com.google.Chrome", "org.mozilla.firefox"}, ask,
+                                                                [&answer](OnboardingModel::AccessReport report) {
+                                                                    QCOMPARE(QThread::currentThread(), qApp->thread());
+                                                                    answer = report;
+                                                                });
         QTRY_VERIFY(answer.has_value());
         const OnboardingModel::AccessMap expected{{"com.google.Chrome", State::NotRunning},
                                                   {"org.mozilla.firefox", State::Allowed}};
-        QCOMPARE(*answer, expected);
+        QCOMPARE(answer->access, expected);
+        QTEST(answer->accessibility, "after");
+        QTEST(answer->switchedOn, "switchedOn");
+    }
+
+    // The browser list names the installed browsers this build reads, Firefox among them; a browser without
+    // a build for this desktop is never listed.
+    void readableBrowsers()
+    {
+        FakeBrowserPresence presence(
+            {"org.mozilla.firefox", "com.apple.Safari", "com.google.Chrome", "company.thebrowser.Browser"});
+        QStringList names;
+        for (const BrowserAccess::Browser& browser : OnboardingModel::readableBrowsers(presence))
+            names << browser.name;
+        QCOMPARE(names, (QStringList{"Chrome", "Firefox"}));
     }
 
     // The import step reads the sources once they are needed, ticks all that hold bookmarks, offers their
@@ -297,27 +361,26 @@ private slots:
     void summary_data()
     {
         QTest::addColumn<bool>("tried");
-        QTest::addColumn<QList<State>>("states");
+        QTest::addColumn<bool>("accessibility");
         QTest::addColumn<QString>("agent");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("nothing") << false << QList<State>{State::Denied, State::NotRunning} << ""
-                                 << QStringList{"set", "asks on your first pluck",
+        QTest::newRow("nothing") << false << false << ""
+                                 << QStringList{"set", "off, needs your desktop's accessibility",
                                                 "skipped, import any time in Settings › Data",
                                                 "off, turn on in Settings › AI & MCP"};
-        QTest::newRow("all") << true << QList<State>{State::Denied, State::Allowed} << "code"
+        QTest::newRow("all") << true << true << "code"
                              << QStringList{"tested", "allowed", "skipped, import any time in Settings › Data",
                                             "connected to Claude Code"};
     }
     void summary()
     {
         QFETCH(bool, tried);
-        QFETCH(QList<State>, states);
+        QFETCH(bool, accessibility);
         QFETCH(QString, agent);
         QFETCH(QStringList, values);
         StepsFixture f;
         f.goTo(OnboardingModel::Access);
-        f.probes.last().done(
-            {{QStringLiteral("com.google.Chrome"), states[0]}, {QStringLiteral("org.mozilla.firefox"), states[1]}});
+        f.probes.last().done({{{QStringLiteral("org.mozilla.firefox"), State::Allowed}}, accessibility});
         f.onboarding->setShortcutTried(tried);
         if (!agent.isEmpty())
             f.model->chooseAgent(agent);

@@ -6,6 +6,7 @@
 #include "settings/ShortcutRecorder.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -158,6 +159,52 @@ private slots:
         // Back on the welcome step nothing holds the shortcut; the pause is gone, so it works in a browser.
         f.h.frontmost.activate(QStringLiteral("org.mozilla.firefox"));
         QVERIFY(f.h.hotKey.isRegistered());
+    }
+
+    // Sources read while the import step is on screen show at once, each row its full height, and the
+    // button counts the ticks the rows show.
+    void sourcesShowWhenTheyArrive()
+    {
+        ViewFixture f(OnboardingModel::Import);
+        QCOMPARE(f.loads.size(), 1);
+        BookmarkSource firefox{QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox")};
+        for (int i = 0; i < 7; ++i)
+            firefox.bookmarks << ImportedBookmark{QStringLiteral("https://f.example/%1").arg(i), {}, {}, {}};
+        f.loads[0]({firefox});
+        QCoreApplication::processEvents();
+        const QList<QAbstractButton*> rows =
+            f.find<QWidget>(QStringLiteral("sources"))->findChildren<QAbstractButton*>();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]->visibleRegion().boundingRect().size(), QSize(rows[0]->width(), 48));
+        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Import 7 bookmarks"));
+        f.click(rows[0]);
+        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Continue"));
+    }
+
+    // The browser step says whether Brambin can read browsers, switches accessibility on with "Allow access"
+    // and names the running browsers that must restart.
+    void accessStepSwitchesAccessibilityOn()
+    {
+        ViewFixture f(OnboardingModel::Access);
+        QCOMPARE(f.probes.size(), 1);
+        f.probes[0].done({{{QStringLiteral("com.google.Chrome"), BrowserAccess::State::Allowed},
+                           {QStringLiteral("org.mozilla.firefox"), BrowserAccess::State::Allowed}},
+                          false});
+        auto* status = f.find<SetupText::StatusBox>(QStringLiteral("status"));
+        QCOMPARE(status->text(), QStringLiteral("Accessibility is off, so Brambin can't read your browsers."));
+        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Allow access"));
+        f.click(f.view->primaryButton());
+        QCOMPARE(f.probes.size(), 2);
+        QVERIFY(f.probes[1].ask);
+        f.probes[1].done({{{QStringLiteral("com.google.Chrome"), BrowserAccess::State::Allowed},
+                           {QStringLiteral("org.mozilla.firefox"), BrowserAccess::State::Allowed}},
+                          true,
+                          true});
+        QVERIFY(status->isDone());
+        QCOMPARE(status->text(), QStringLiteral("Accessibility is on, so Brambin can read your browsers."));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("footnote"))->text(),
+                 QStringLiteral("Restart Chrome and Firefox so Brambin can read them."));
+        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Continue"));
     }
 
     // A tile chooses its agent and the bar shows its set-up; the copy button copies and says so.

@@ -1,4 +1,5 @@
 #include "EngineTest.h"
+#include "FakeRuleListStore.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "links/LinksFixture.h"
@@ -15,7 +16,9 @@
 #include "viewing/Blocker.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -101,10 +104,117 @@ private slots:
         QCOMPARE(viewer->failurePanel()->message(), text);
         QVERIFY(!viewer->model().webView());
         QVERIFY(!viewer->model().onRead);
+        // No page: the shield claims neither blocked nor allowed.
+        QVERIFY(!viewer->bar()->shieldButton()->isVisible());
         viewer->failurePanel()->retryButton()->click();
         QCOMPARE(viewer->failure(), text);
         QVERIFY(viewer->failurePanel()->isVisible());
         QVERIFY(!viewer->model().webView());
+    }
+
+    // As root the engine would end the process unless its sandbox was switched off on purpose: then it is
+    // never started, and the viewer says why.
+    void startProblem_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<QByteArray>("flags");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("refused");
+        const QStringList none{"brambin"};
+        QTest::newRow("user") << false << false << QByteArray() << none << false;
+        QTest::newRow("root") << true << false << QByteArray("--disable-gpu") << none << true;
+        QTest::newRow("root, sandbox switched off") << true << true << QByteArray() << none << false;
+        QTest::newRow("root, engine flag")
+            << true << false << QByteArray(" --disable-gpu  --no-sandbox") << none << false;
+        QTest::newRow("root, flag lookalike") << true << false << QByteArray("--no-sandboxes") << none << true;
+        QTest::newRow("root, engine argument")
+            << true << false << QByteArray() << QStringList{"brambin", "--webEngineArgs", "--no-sandbox"} << false;
+        QTest::newRow("root, application argument")
+            << true << false << QByteArray() << QStringList{"brambin", "--no-sandbox"} << true;
+    }
+    void startProblem()
+    {
+        QFETCH(bool, root);
+        QFETCH(bool, disabled);
+        QFETCH(QByteArray, flags);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, refused);
+        const std::optional<QString> problem = ViewerEngine::startProblem(root, disabled, flags, arguments);
+        QCOMPARE(problem.has_value(), refused);
+        if (refused)
+            QCOMPARE(*problem, ViewerEngine::kRootProblem);
+    }
+
+    // An engine that cannot run shows the failure panel with the reason for every link, starts no page and
+    // claims nothing with the shield; "Try Again" says the same.
+    void engineThatCannotRun()
+    {
+        SavedLink link = f.link("A");
+        link.url = QStringLiteral("https://example.org/");
+        f.open({link});
+        m_engine = std::make_unique<ViewerEngine>(
+            ViewerEngine::Services{m_blocker, f.workspace, f.h.clock, f.h.scheduler, &f.notice,
+                                   [] { return std::optional<QString>(ViewerEngine::kRootProblem); }});
+        std::unique_ptr<LinkViewer> viewer(make(link));
+        viewer->show();
+        QCOMPARE(viewer->failurePanel()->message(), ViewerEngine::kRootProblem);
+        QVERIFY(viewer->failurePanel()->isVisible());
+        QVERIFY(!viewer->model().webView());
+        QVERIFY(!viewer->bar()->shieldButton()->isVisible());
+        viewer->failurePanel()->retryButton()->click();
+        QCOMPARE(viewer->failure(), ViewerEngine::kRootProblem);
+        QVERIFY(!viewer->model().webView());
+    }
+
+    // The viewer takes the place of the list that had the keys: Escape leaves at once, before anything in it
+    // was clicked, and still once the page has the keys.
+    void escapeLeavesAtOnce()
+    {
+        if (!engineProblem().isEmpty())
+            QSKIP(qPrintable(engineProblem()));
+        QVERIFY(m_windowManager.start());
+        FixtureServer server;
+        server.serve("/page.html",
+                     "<!doctype html><html><head><title>Page</title></head><body><p>Text</p></body></html>");
+        SavedLink link = f.link("A");
+        link.url = server.url("/page.html");
+        f.open({link});
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* list = new QLineEdit(&window);
+        column->addWidget(list);
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        delete list;
+        // The first viewer after a start waits for the blocker's rules, which are still being compiled.
+        FakeRuleListStore rules;
+        rules.holdCompiles = true;
+        Blocker blocker(&rules, QStringLiteral("test"), [] { return std::optional<QByteArray>("||ads.example^"); });
+        m_engine = std::make_unique<ViewerEngine>(
+            ViewerEngine::Services{blocker, f.workspace, f.h.clock, f.h.scheduler, &f.notice});
+        LinkViewer* viewer = make(link);
+        column->addWidget(viewer);
+        viewer->show();
+        QTRY_COMPARE(rules.compiles, 1);
+        QVERIFY(!viewer->model().webView());
+        // Starting the engine takes the window's activation for a moment; a person's key comes after.
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_closed, 1);
+
+        rules.release();
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->model().webView() && !viewer->model().loading(), kEngineWait);
+        QWebEngineView* view = viewer->model().webView();
+        QTRY_VERIFY(QApplication::focusWidget() == view || view->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_closed, 2);
+        // The engine goes before the blocker it was made with.
+        delete viewer;
+        m_engine.reset();
     }
 
     // The bar's texts: the section on the back button, the host, the key names through the key helper, and

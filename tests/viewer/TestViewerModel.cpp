@@ -12,6 +12,7 @@
 #include "viewing/FileRuleListStore.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QTcpServer>
 #include <QTest>
 #include <QWebEnginePage>
@@ -22,6 +23,16 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kEngineWait = 20'000;
+
+// The desktop's handlers for the schemes a page may hand over: records what it was given.
+class DesktopHandler : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 QByteArray page(const QByteArray& body)
 {
@@ -171,30 +182,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(requested("/p?c1=2&c2=1"), kEngineWait);
     }
 
-    // Only a clicked mail or telephone link reaches the desktop; file, remote-login and unknown schemes
-    // never do, a script cannot send one there, and the page stays where it is.
+    // Only a clicked mail or telephone link reaches the desktop, through its handler for the scheme (not the
+    // workspace, which opens web addresses only); file, remote-login, torrent, data and unknown schemes never
+    // do, a script cannot send one there, a javascript: link never runs, and the page stays where it is.
     void linksToTheDesktop()
     {
         needEngine();
         FixtureServer server;
         QByteArray links;
-        for (const char* href : {"file:///etc/passwd", "ssh://host.example", "zoommtg://join?x=1", "tel:+4930123",
-                                 "mailto:me@example.org"})
-            links += "<p><a style='font-size:30px' href='" + QByteArray(href) + "'>link</a></p>";
+        const QList<const char*> hrefs{"file:///etc/passwd",
+                                       "ssh://host.example",
+                                       "zoommtg://join?x=1",
+                                       "magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a",
+                                       "data:text/html,<p>data</p>",
+                                       "javascript:document.documentElement.dataset.ran='link'",
+                                       " JavaScript:document.documentElement.dataset.ran='spaced'",
+                                       "tel:+4930123",
+                                       "mailto:me@example.org"};
+        for (const char* href : hrefs)
+            links += "<p><a style='font-size:30px' href=\"" + QByteArray(href) + "\">link</a></p>";
         server.serve("/links.html", page(links));
+        DesktopHandler desktop;
+        for (const char* scheme : {"mailto", "tel", "magnet", "file", "ssh", "data", "zoommtg"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &desktop, "open");
         ViewerEngine engine(services());
         auto model = engine.model(QUuid::createUuid());
         const QString address = server.url("/links.html");
         model->start(QUrl(address));
         QVERIFY(loaded(*model));
         QWebEngineView* view = model->webView();
-        view->resize(800, 600);
+        view->resize(800, 900);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         m_workspace.opened.clear();
 
         QVERIFY(runScript(*model, QStringLiteral("location.href = 'mailto:script@example.org'")));
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < hrefs.size(); ++i) {
             QVariant centre;
             model->page()->runJavaScript(
                 QStringLiteral("(function(){var r = document.links[%1].getBoundingClientRect();"
@@ -205,13 +228,17 @@ private slots:
             const QVariantList xy = centre.toList();
             QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(xy[0].toInt(), xy[1].toInt()));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_workspace.opened.size(), 2, kEngineWait);
-        QCOMPARE(m_workspace.opened[0].url, QUrl(QStringLiteral("tel:+4930123")));
-        QCOMPARE(m_workspace.opened[1].url, QUrl(QStringLiteral("mailto:me@example.org")));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 2, kEngineWait);
+        QCOMPARE(desktop.opened[0], QUrl(QStringLiteral("tel:+4930123")));
+        QCOMPARE(desktop.opened[1], QUrl(QStringLiteral("mailto:me@example.org")));
         QVERIFY(runScript(*model, QStringLiteral("1")));
-        QCOMPARE(m_workspace.opened.size(), 2);
+        QCOMPARE(desktop.opened.size(), 2);
+        QVERIFY(m_workspace.opened.isEmpty());
+        QCOMPARE(evaluate(*model, QStringLiteral("document.documentElement.dataset.ran || ''")).toString(), QString());
         QCOMPARE(model->currentURL(), address);
         QVERIFY(model->failure().isEmpty());
+        for (const char* scheme : {"mailto", "tel", "magnet", "file", "ssh", "data", "zoommtg"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
     // A link with a blank target opens in the same view, and a response the engine cannot show goes to the

@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace FeedbackStyle;
@@ -111,6 +113,8 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     connect(m_replyToggle, &QAbstractButton::clicked, this, [this] {
         m_view.form().fields.useOther = !m_view.form().fields.useOther;
         m_view.changed();
+        if (m_view.form().fields.useOther)
+            showOtherEmail();
     });
     m_otherBox = new QWidget(this);
     auto* otherColumn = new QVBoxLayout(m_otherBox);
@@ -155,6 +159,17 @@ void BugForm::refresh()
     m_text->setText(fields.text);
     m_dropZone->refresh();
     m_footer->setState({words.send, titleReady(fields.title), form.sending(), form.error().value_or(QString()), false});
+}
+
+void BugForm::showOtherEmail()
+{
+    // With screenshots attached the column is taller than the window: the field that just opened at its foot
+    // is scrolled into view, once the column has its new height, and takes the keys.
+    m_otherEmail->setFocus();
+    QTimer::singleShot(0, this, [this] {
+        if (auto* scroll = findChild<QScrollArea*>())
+            scroll->ensureWidgetVisible(m_otherEmail, 0, 0);
+    });
 }
 
 void BugForm::keyPressEvent(QKeyEvent* event)

@@ -55,6 +55,7 @@ protected:
 
 private:
     void refresh();
+    void showOtherEmail();
 
     FeedbackView& m_view;
     QLabel* m_heading;

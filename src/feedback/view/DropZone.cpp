@@ -82,6 +82,8 @@ DropZone::DropZone(FeedbackView& view, QWidget* parent)
     setAcceptDrops(true);
     // A click gives it the focus, so Paste reaches the form (which attaches what the clipboard holds).
     setFocusPolicy(Qt::ClickFocus);
+    // Never squeezed below its thumbnails: a form taller than the window scrolls instead.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);

@@ -16,20 +16,35 @@ QByteArray readSmall(const QString& path)
 
 } // namespace
 
-SystemFactsLinux::SystemFactsLinux(QString root) : m_root(std::move(root)) {}
+SystemFactsLinux::SystemFactsLinux(QString root, QString currentDesktop)
+    : m_root(std::move(root)), m_desktop(std::move(currentDesktop))
+{}
 
-QString SystemFactsLinux::systemName() const
+QString SystemFactsLinux::osRelease(const QByteArray& key) const
 {
     for (const char* path : {"etc/os-release", "usr/lib/os-release"}) {
         QFile file(m_root + QLatin1Char('/') + QLatin1String(path));
-        if (!file.exists())
-            continue;
-        const QString name = osReleaseValue(readSmall(file.fileName()), "PRETTY_NAME");
-        if (!name.isEmpty())
-            return name;
-        break; // the first file that exists is the one in force
+        // The first file that exists is the one in force.
+        if (file.exists())
+            return osReleaseValue(readSmall(file.fileName()), key);
     }
-    return QStringLiteral("Linux");
+    return {};
+}
+
+QString SystemFactsLinux::systemName() const
+{
+    const QString name = osRelease("PRETTY_NAME");
+    return name.isEmpty() ? QStringLiteral("Linux") : name;
+}
+
+QString SystemFactsLinux::distribution() const
+{
+    return osRelease("NAME");
+}
+
+QString SystemFactsLinux::desktop() const
+{
+    return m_desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
 }
 
 QString SystemFactsLinux::modelName() const

@@ -1,0 +1,57 @@
+#include "links/LinksFixture.h"
+#include "motion/Motion.h"
+#include "support/XvfbSession.h"
+#include "viewer/FailurePanel.h"
+#include "viewer/LinkViewer.h"
+#include "viewer/ViewerEngine.h"
+#include "viewer/ViewerModel.h"
+#include "viewing/Blocker.h"
+
+#include <QApplication>
+#include <QTest>
+#include <unistd.h>
+
+// The viewer as a root user runs it: the web engine's sandbox is not switched off, as nobody asked for that.
+class TestViewerAsRoot : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The engine is never started (it would end the whole process), the failure panel says why, and the
+    // application goes on: a second viewer says the same.
+    void saysWhyAndGoesOn()
+    {
+        if (::geteuid() != 0)
+            QSKIP("runs only as root");
+        LinksFixture f;
+        SavedLink link = f.link("A");
+        link.url = QStringLiteral("http://127.0.0.1:9/page.html");
+        f.open({link});
+        Motion motion(f.h.defaults);
+        Blocker blocker(nullptr, QStringLiteral("test"), {});
+        ViewerEngine engine({blocker, f.workspace, f.h.clock, f.h.scheduler, &f.notice});
+        for (int i = 0; i < 2; ++i) {
+            LinkViewer viewer({f.store(), engine, f.h.defaults, motion, f.h.clock}, link, QStringLiteral("Inbox"),
+                              [] {});
+            viewer.resize(900, 600);
+            viewer.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+            QCOMPARE(viewer.failurePanel()->message(), ViewerEngine::kRootProblem);
+            QVERIFY(viewer.failurePanel()->isVisible());
+            QVERIFY(!viewer.model().webView());
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    XvfbSession xvfb;
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestViewerAsRoot test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestViewerAsRoot.moc"
