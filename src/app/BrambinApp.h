@@ -20,8 +20,10 @@
 #include "sync/SyncStatus.h"
 
 #include <QNetworkAccessManager>
+#include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppShell;
 class Appearance;
@@ -97,6 +99,8 @@ public:
         SystemFacts* systemFacts = nullptr;
         // Picks an area of the screen for a bug report; none: nothing is captured.
         ScreenCapture* screenCapture = nullptr;
+        // Where the desktop's active window lies, in device pixels; none: toasts go to the pointer's screen.
+        std::function<std::optional<QRect>()> activeWindowFrame;
     };
 
     explicit BrambinApp(const Platform& platform);
