@@ -17,7 +17,7 @@ empty :=
 space := $(empty) $(empty)
 FORMAT_FILES = $(shell git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
 
-.PHONY: setup configure build test run bench gallery clean test-asan fuzz fuzz-smoke format format-check
+.PHONY: setup configure build test run bench gallery clean install uninstall test-asan fuzz fuzz-smoke format format-check
 
 setup:
 	@scripts/setup
@@ -36,6 +36,17 @@ test: build
 
 run: build
 	@$(BUILD_DIR)/src/brambin
+
+# The program, its launcher and its icons, for you alone by default; PREFIX=/usr/local for everyone.
+PREFIX ?= $(HOME)/.local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
+	@-gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor 2>/dev/null
+
+# Takes away exactly what the last `make install` put in place.
+uninstall:
+	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then xargs -d '\n' rm -f -- <$(BUILD_DIR)/install_manifest.txt; fi
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

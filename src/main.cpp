@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -37,6 +38,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brambin"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.com"));
+    // The launcher it was installed with (its icon and its windows' class) and the icon of every window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvane.brambin"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/brambin.svg")));
     // The application lives in the tray: closing a window never quits it.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -101,7 +105,8 @@ int main(int argc, char* argv[])
     BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, browsers, &desktopLook, &sounds,
                       [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
                       &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer, &fileManager,
-                      &systemFacts, &screenCapture, std::make_shared<AccessibilityStatusAtspi>()});
+                      &systemFacts, &screenCapture, std::make_shared<AccessibilityStatusAtspi>(),
+                      [&frontmost] { return frontmost.activeWindowFrame(); }});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

@@ -6,6 +6,7 @@
 #include "library/view/LibraryWindow.h"
 #include "store/LibraryNav.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QWidget>
 
@@ -43,7 +44,7 @@ AppShell::AppShell(Services services, QObject* parent)
     connect(m_tray.get(), &TrayItem::popoverRequested, m_popover.get(), &PopoverWindow::showAt);
     connect(m_tray.get(), &TrayItem::libraryRequested, this, &AppShell::openLibrary);
     connect(m_tray.get(), &TrayItem::settingsRequested, this, &AppShell::openSettings);
-    connect(m_tray.get(), &TrayItem::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_tray.get(), &TrayItem::quitRequested, this, &AppShell::quit);
 }
 
 AppShell::~AppShell() = default;
@@ -95,6 +96,11 @@ void AppShell::openLibrary()
                 m_services.syncCheck();
         });
         connect(window->settingsAction(), &QAction::triggered, this, &AppShell::openSettings);
+        m_quitAction = new QAction(QStringLiteral("Quit Brambin"), window);
+        m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        m_quitAction->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(m_quitAction);
+        connect(m_quitAction, &QAction::triggered, this, &AppShell::quit);
         emit libraryWindowMade(window);
     }
     m_library->show();
@@ -106,6 +112,14 @@ void AppShell::openSettings()
 {
     m_services.nav.setSection(LibrarySection::fixed(LibrarySection::Kind::Settings));
     openLibrary();
+}
+
+void AppShell::quit()
+{
+    if (m_services.quit)
+        m_services.quit();
+    else
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool AppShell::isTitledWindow(const QWidget* window)

@@ -12,6 +12,7 @@ class Defaults;
 class LibraryNav;
 class LibraryWindow;
 class Motion;
+class QAction;
 class PopoverWindow;
 class QWidget;
 class Scheduler;
@@ -42,6 +43,8 @@ public:
         std::function<void()> showSetup;
         // Makes the update owner; nothing while this build has none.
         std::function<void()> touchUpdates;
+        // Ends the application; none: the application's event loop is told to quit.
+        std::function<void()> quit;
     };
 
     explicit AppShell(Services services, QObject* parent = nullptr);
@@ -72,12 +75,16 @@ public:
     PopoverWindow& popover() { return *m_popover; }
     // The library window, once made.
     LibraryWindow* libraryWindow() const { return m_library.get(); }
+    // "Quit Brambin" (Ctrl+Q) in the library window: on a desktop without a tray host the window is the
+    // only way to the application's commands.
+    QAction* quitAction() const { return m_quitAction; }
 
 signals:
     // The library window was made; the library's screens fill its panes here.
     void libraryWindowMade(LibraryWindow* window);
 
 private:
+    void quit();
     void raiseVisibleWindows();
 
     Services m_services;
@@ -86,4 +93,5 @@ private:
     std::unique_ptr<TrayItem> m_tray;
     std::unique_ptr<PopoverWindow> m_popover;
     std::unique_ptr<LibraryWindow> m_library;
+    QAction* m_quitAction = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/PopoverBridge.h"
+#include "app/TrayItem.h"
 #include "base/Prefs.h"
 #include "base/RenameMigration.h"
 #include "capture/CaptureController.h"
@@ -65,6 +66,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     m_toastPanel = std::make_unique<TopPanel>(*m_motion, m_clock, m_scheduler);
     if (platform.compositor)
         m_toastPanel->setCompositor(platform.compositor);
+    m_toastPanel->setActiveWindow(platform.activeWindowFrame);
     m_toasts = std::make_unique<ToastPresenter>(
         ToastPresenter::Services{m_defaults, m_clock, m_scheduler, *m_motion, *m_toastPanel, platform.prepareSounds});
     m_notices = std::make_unique<NoticeModel>(*m_motion, m_scheduler);
@@ -184,6 +186,8 @@ BrambinApp::BrambinApp(const Platform& platform)
         .showSetup = [this] { m_onboarding->show(); },
         .touchUpdates = [this] { m_updater->start(); },
     });
+    if (platform.appearance)
+        m_shell->tray().setDesktopScheme([desktop = platform.appearance] { return desktop->colorScheme(); });
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
         const LibraryScreens::Extras extras{

@@ -20,8 +20,10 @@
 #include "sync/SyncStatus.h"
 
 #include <QNetworkAccessManager>
+#include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AccessibilityStatus;
 class AppShell;
@@ -101,6 +103,8 @@ public:
         // The desktop's accessibility switch, which the setup window reads and offers to switch on; shared with
         // its worker. None: it reads as unknown.
         std::shared_ptr<AccessibilityStatus> accessibility;
+        // Where the desktop's active window lies, in device pixels; none: toasts go to the pointer's screen.
+        std::function<std::optional<QRect>()> activeWindowFrame;
     };
 
     explicit BrambinApp(const Platform& platform);

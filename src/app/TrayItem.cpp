@@ -9,19 +9,22 @@
 #include "design/Look.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <cmath>
 
 namespace {
 
-// The ink of the appearance in force: tray hosts draw their panel in the desktop's own appearance, so the
-// icon takes that appearance's text colour, as a template image takes the panel's on other desktops.
-QColor panelInk()
+// WCAG's relative luminance of an sRGB colour.
+double luminance(const QColor& color)
 {
-    const Design* design = Design::installed();
-    const ColorScheme scheme = design ? design->scheme() : ColorScheme::Light;
-    return DS::ink.resolve(scheme);
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
 }
 
 } // namespace
@@ -54,6 +57,10 @@ TrayItem::TrayItem(Defaults& defaults, QObject* parent)
     });
     if (const Design* design = Design::installed())
         connect(design, &Design::changed, this, &TrayItem::refresh);
+    // The host says where the icon is only once it has taken it in, and a panel may change its colour with
+    // the desktop's wallpaper or theme: the panel is looked at again now and then while the icon shows.
+    m_panelCheck.setInterval(3000);
+    connect(&m_panelCheck, &QTimer::timeout, this, &TrayItem::refresh);
     refresh();
 }
 
@@ -87,29 +94,74 @@ QRect TrayItem::geometry() const
 QIcon TrayItem::makeIcon(const QString& name, const QColor& color)
 {
     QIcon icon;
-    for (const int side : {16, kIconPoints, 22, 24, 32, 48}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // The glyph fills 18 of every 22 pixels, as the 18-point icon sits in a 22-point menu bar.
-        const qreal glyph = side * qreal(kIconPoints) / 22;
-        const QRectF square((side - glyph) / 2, (side - glyph) / 2, glyph, glyph);
-        DuoIcon::shared().paint(painter, square, name, color);
-        painter.end();
-        icon.addPixmap(pixmap);
+    for (const int ratio : {1, 2}) {
+        for (const int side : {16, kIconPoints, 22, 24, 32, 48}) {
+            // Drawn at the pixels it shows with: a panel at twice the density gets a sharp glyph, not a
+            // smaller image stretched.
+            QPixmap pixmap(side * ratio, side * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            // The glyph fills 18 of every 22 pixels, as the 18-point icon sits in a 22-point menu bar.
+            const qreal glyph = side * qreal(kIconPoints) / 22;
+            const QRectF square((side - glyph) / 2, (side - glyph) / 2, glyph, glyph);
+            DuoIcon::shared().paint(painter, square, name, color);
+            painter.end();
+            icon.addPixmap(pixmap);
+        }
     }
     return icon;
+}
+
+QColor TrayItem::inkOn(const std::optional<QColor>& panel, ColorScheme desktop)
+{
+    // Of the two inks, the one that stands out more on the panel; the midpoint of the contrast ratios
+    // against white and against near-black lies at a luminance of about 0.18.
+    if (panel)
+        return DS::ink.resolve(luminance(*panel) > 0.18 ? ColorScheme::Light : ColorScheme::Dark);
+    return DS::ink.resolve(desktop);
+}
+
+void TrayItem::setDesktopScheme(std::function<ColorScheme()> scheme)
+{
+    m_desktopScheme = std::move(scheme);
+    refresh();
+}
+
+std::optional<QColor> TrayItem::panelColor() const
+{
+    const QRect at = geometry();
+    QScreen* screen = at.isValid() ? QGuiApplication::screenAt(at.center()) : nullptr;
+    if (!screen)
+        return std::nullopt;
+    // The icon's corners lie outside its glyph: there the panel shows through.
+    const QImage image = screen->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage();
+    if (image.width() < 3 || image.height() < 3)
+        return std::nullopt;
+    int red = 0, green = 0, blue = 0;
+    for (const QPoint corner : {QPoint(1, 1), QPoint(image.width() - 2, 1), QPoint(1, image.height() - 2),
+                                QPoint(image.width() - 2, image.height() - 2)}) {
+        const QColor pixel = image.pixelColor(corner);
+        red += pixel.red();
+        green += pixel.green();
+        blue += pixel.blue();
+    }
+    return QColor(red / 4, green / 4, blue / 4);
 }
 
 void TrayItem::refresh()
 {
     const QString name = iconName();
-    const QColor color = panelInk();
+    const QColor color = inkOn(panelColor(), m_desktopScheme ? m_desktopScheme() : ColorScheme::Light);
     if (name != m_drawnIcon || color != m_drawnColor) {
         m_tray->setIcon(makeIcon(name, color));
         m_drawnIcon = name;
         m_drawnColor = color;
     }
     m_tray->setVisible(wanted());
+    if (wanted() && QSystemTrayIcon::isSystemTrayAvailable())
+        m_panelCheck.start();
+    else
+        m_panelCheck.stop();
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "base/Appearance.h"
+
+#include <QColor>
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Defaults;
 class QAction;
@@ -42,8 +48,15 @@ public:
     QAction* settingsAction() const { return m_settingsAction; }
     QAction* quitAction() const { return m_quitAction; }
 
-    // Draws the tray image of a duotone icon in one colour at the sizes tray hosts ask for.
+    // Draws the tray image of a duotone icon in one colour at the sizes tray hosts ask for, at one and two
+    // device pixels per point.
     static QIcon makeIcon(const QString& name, const QColor& color);
+    // The icon's ink on the tray's panel: the panel's colour when it could be read from the screen, else the
+    // desktop's appearance, which the panels follow (not the application's "theme").
+    static QColor inkOn(const std::optional<QColor>& panel, ColorScheme desktop);
+
+    // The desktop's own appearance, which its panels follow; none: light.
+    void setDesktopScheme(std::function<ColorScheme()> scheme);
 
 public slots:
     // Follows the settings and the appearance: shows or hides the icon, redraws it.
@@ -59,6 +72,10 @@ signals:
     void quitRequested();
 
 private:
+    // The colour of the panel around the icon, read from the screen; none while the host does not say
+    // where the icon is.
+    std::optional<QColor> panelColor() const;
+
     Defaults& m_defaults;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
@@ -68,4 +85,6 @@ private:
     QAction* m_quitAction;
     QString m_drawnIcon;
     QColor m_drawnColor;
+    QTimer m_panelCheck;
+    std::function<ColorScheme()> m_desktopScheme;
 };

@@ -12,7 +12,7 @@
 
 class LiquidStage;
 
-// The primary screen as the toast panel places itself on it. Desktop coordinates, y growing downwards.
+// The screen a toast shows on, as the toast panel places itself on it. Desktop coordinates, y growing downwards.
 struct ToastScreen
 {
     QRectF frame;          // the whole screen, top bar included
@@ -28,7 +28,8 @@ class ToastPanel
 public:
     virtual ~ToastPanel() = default;
 
-    // The desktop's primary screen; none when no screen is connected.
+    // The screen the user works on: the one holding the active window, else the pointer; none when no screen
+    // is connected.
     virtual std::optional<ToastScreen> mainScreen() const = 0;
     // Makes the window, hidden; called once, before any other call below.
     virtual void create() = 0;

@@ -2,6 +2,7 @@
 #include "app/PopoverWindow.h"
 #include "app/TrayItem.h"
 #include "base/Defaults.h"
+#include "design/DuoIcon.h"
 #include "library/view/LibraryWindow.h"
 #include "motion/Motion.h"
 #include "store/LibraryNav.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -28,6 +30,7 @@ struct Fixture
     int syncStarts = 0;
     int syncChecks = 0;
     int setupShown = 0;
+    int quits = 0;
     std::unique_ptr<AppShell> shell;
 
     explicit Fixture(const QVariantMap& settings = {})
@@ -46,6 +49,7 @@ struct Fixture
             .compileBlocker = {},
             .showSetup = [this] { ++setupShown; },
             .touchUpdates = {},
+            .quit = [this] { ++quits; },
         });
     }
 
@@ -143,6 +147,30 @@ private slots:
         QVERIFY(f.libraryShown());
     }
 
+    // Without a tray host the library window is the way to every command: the launch shows it, Ctrl+, opens
+    // the settings and Ctrl+Q quits; closing it neither quits nor asks anything.
+    void commandsWithoutTrayHost()
+    {
+        Fixture f({{"onboarded", true}});
+        QVERIFY(!f.shell->tray().onScreen());
+        f.shell->launch();
+        LibraryWindow* window = f.shell->libraryWindow();
+        QVERIFY(f.libraryShown());
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+        QCOMPARE(f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Settings));
+        QCOMPARE(f.shell->quitAction()->text(), QStringLiteral("Quit Brambin"));
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(f.quits, 1);
+
+        QVERIFY(window->close());
+        QVERIFY(!f.libraryShown());
+        QCOMPARE(f.quits, 1);
+        QVERIFY(!QApplication::activeModalWidget());
+        f.shell->reopen();
+        QVERIFY(f.libraryShown());
+    }
+
     // The tray menu: the popover first, then "Open Library", "Settings…" and "Quit Brambin"; a left click on
     // the icon toggles the popover.
     void trayMenu()
@@ -176,6 +204,9 @@ private slots:
         QSignalSpy quitAsked(&lone, &TrayItem::quitRequested);
         lone.quitAction()->trigger();
         QCOMPARE(quitAsked.count(), 1);
+        // The shell's own item quits through the shell.
+        tray.quitAction()->trigger();
+        QCOMPARE(f.quits, 1);
     }
 
     // The icon follows "menuIcon", and the item is wanted unless "appPresence" is exactly "dock".
@@ -197,6 +228,52 @@ private slots:
         f.defaults.setValue(QStringLiteral("appPresence"), QStringLiteral("both"));
         QVERIFY(tray.wanted());
         QVERIFY(tray.systemTrayIcon()->isVisible());
+    }
+
+    // The icon's ink stands out on the panel it sits on, whatever the application's own "theme": read from
+    // the panel when the screen shows it, else following the desktop's appearance.
+    void trayInk_data()
+    {
+        QTest::addColumn<std::optional<QColor>>("panel");
+        QTest::addColumn<int>("desktop");
+        QTest::addColumn<QColor>("ink");
+        const QColor dark(0x111213);
+        const QColor light(0xEDEDE6);
+        const int lightDesktop = int(ColorScheme::Light);
+        const int darkDesktop = int(ColorScheme::Dark);
+        QTest::newRow("light panel, dark desktop") << std::optional(QColor(0xF2F2F2)) << darkDesktop << dark;
+        QTest::newRow("dark panel, light desktop") << std::optional(QColor(0x202124)) << lightDesktop << light;
+        QTest::newRow("mid grey panel") << std::optional(QColor(0x808080)) << darkDesktop << dark;
+        QTest::newRow("deep blue panel") << std::optional(QColor(0x1E3A8A)) << lightDesktop << light;
+        QTest::newRow("unknown panel, dark desktop") << std::optional<QColor>() << darkDesktop << light;
+        QTest::newRow("unknown panel, light desktop") << std::optional<QColor>() << lightDesktop << dark;
+    }
+    void trayInk()
+    {
+        QFETCH(std::optional<QColor>, panel);
+        QFETCH(int, desktop);
+        QFETCH(QColor, ink);
+        QCOMPARE(TrayItem::inkOn(panel, ColorScheme(desktop)), ink);
+    }
+
+    // On a panel at twice the density the icon shows an image drawn at that density, pixel for pixel, not a
+    // larger one shrunk.
+    void trayIconSharpAtScaleTwo()
+    {
+        const QString name = QStringLiteral("hand-grabbing-duotone");
+        const QImage shown = TrayItem::makeIcon(name, Qt::black)
+                                 .pixmap(QSize(22, 22), 2.0)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QImage drawn(44, 44, QImage::Format_ARGB32);
+        drawn.setDevicePixelRatio(2);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DuoIcon::shared().paint(painter, QRectF(2, 2, 18, 18), name, Qt::black);
+        painter.end();
+        QCOMPARE(shown.size(), drawn.size());
+        QCOMPARE(shown, drawn);
     }
 };
 

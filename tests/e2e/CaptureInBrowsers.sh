@@ -203,20 +203,7 @@ open_tab() {
 # ---- Firefox ESR: a fresh profile, two tabs, the second in front.
 begin "starting Firefox"
 mkdir -p "$tmp/firefox"
-cat >"$tmp/firefox/user.js" <<'EOF'
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("datareporting.policy.dataSubmissionPolicyBypassNotification", true);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("browser.newtabpage.enabled", false);
-user_pref("browser.tabs.warnOnClose", false);
-user_pref("network.captive-portal-service.enabled", false);
-user_pref("network.connectivity-service.enabled", false);
-user_pref("extensions.update.enabled", false);
-user_pref("app.normandy.enabled", false);
-EOF
+cp "$(dirname "$0")/firefox-user.js" "$tmp/firefox/user.js"
 firefox-esr --no-remote --new-instance --profile "$tmp/firefox" "$site/alpha.html" >"$tmp/firefox.log" 2>&1 &
 wait_for 60 "Firefox to show the first page" bring_to_front "Alpha page — Mozilla Firefox"
 

@@ -9,6 +9,11 @@
                                                   prints how many pixels of the part lie within the tolerance
                                                   of the colour in each channel; "#000000" with a negative
                                                   tolerance counts those that do not
+  ScreenShot.py <fbdir> await <seconds> <x> <y> <w> <h> <#rrggbb> <tolerance> <least> <out.png>
+                                                  looks at the part every 50 ms until more than <least> of every
+                                                  fourth pixel (every other row and column) count as above,
+                                                  then writes the whole screen as a PNG file; exits 1 when the
+                                                  seconds pass first. Prints "watching" once it has begun
   ScreenShot.py <fbdir> find <x> <y0> <y1> <#rrggbb>  prints the first y from y0 down to y1 where the colour at x
                                                   is that one (nothing when there is none)
 
@@ -45,6 +50,15 @@ def pixel(screen, x, y):
     at = y * stride + x * 4
     value = struct.unpack("<I" if byte_order == 0 else ">I", pixels[at:at + 4])[0]
     return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+
+
+def count(screen, x, y, w, h, want, tolerance, step=1):
+    found = 0
+    for row in range(y, y + h, step):
+        for column in range(x, x + w, step):
+            near = all(abs(a - b) <= abs(tolerance) for a, b in zip(pixel(screen, column, row), want))
+            found += near if tolerance >= 0 else not near
+    return found
 
 
 def write_png(screen, path, x, y, w, h):
@@ -84,13 +98,19 @@ def main():
     elif command == "count":
         x, y, w, h = (int(v) for v in sys.argv[3:7])
         want = tuple(int(sys.argv[7][i:i + 2], 16) for i in (1, 3, 5))
-        tolerance = int(sys.argv[8])
-        found = 0
-        for row in range(y, y + h):
-            for column in range(x, x + w):
-                near = all(abs(a - b) <= abs(tolerance) for a, b in zip(pixel(screen, column, row), want))
-                found += near if tolerance >= 0 else not near
-        print(found)
+        print(count(screen, x, y, w, h, want, int(sys.argv[8])))
+    elif command == "await":
+        end = time.monotonic() + float(sys.argv[3])
+        x, y, w, h = (int(v) for v in sys.argv[4:8])
+        want = tuple(int(sys.argv[8][i:i + 2], 16) for i in (1, 3, 5))
+        tolerance, least = int(sys.argv[9]), int(sys.argv[10])
+        print("watching", flush=True)
+        while count(screen, x, y, w, h, want, tolerance, 2) <= least:
+            if time.monotonic() > end:
+                sys.exit(1)
+            time.sleep(0.05)
+            screen = read_screen(fbdir)
+        write_png(screen, sys.argv[11], 0, 0, screen[1], screen[2])
     elif command == "find":
         x, top, bottom = (int(v) for v in sys.argv[3:6])
         wanted = sys.argv[6].lower()
@@ -105,4 +125,5 @@ def main():
         sys.exit("unknown command " + command)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -21,7 +21,7 @@ source "$here/Desktop.sh"
 need Xvfb openbox trayer xdotool xwininfo xprop xmessage python3 pulseaudio pactl parec
 
 # A new user: setup not done. Dark is asked for, to show the setup window stays light; the classic toast
-# is a card, which shows against the server's black screen.
+# is a card, which shows against the server's black screen (the toasts over a page have tests of their own).
 private_home '{"appPresence": "menubar", "theme": "dark", "toastStyle": "classic"}'
 mkdir -p "$tmp/fb" "$tmp/pulse" "$shots"
 start_desktop 1280x800x24 -fbdir "$tmp/fb"
@@ -104,10 +104,16 @@ xdotool windowactivate --sync "$other"
 top_lit() { (($(screen count 200 0 760 100 '#000000' -12) > 1000)); }
 top_lit && fail "something is drawn at the top before the press"
 before=$(recorded)
+# The toast stays for about a second and a half: it is watched for from the press on, while the key caps
+# are waited for, and its picture is taken the moment it shows.
+screen await 10 200 0 760 100 '#000000' -12 250 "$shots/setup-shortcut-tested.png" >"$tmp/watch.log" &
+toast_watch=$!
+pids+=("$toast_watch")
+wait_for 10 "the watch on the top of the screen" grep -q watching "$tmp/watch.log"
 xdotool key ctrl+d
 wait_for 10 "the key caps to turn lime" stage_lime_above 2000
-wait_for 10 "the toast" top_lit
-screen png "$shots/setup-shortcut-tested.png" 0 0 1280 800
+begin "waiting for the toast"
+wait "$toast_watch" || fail "no toast showed within 10s of the press"
 wait_for 10 "the pluck sound" sounded_since "$before"
 [ ! -s "$BRAMBIN_DATA_DIR/links.json" ] || grep -q '^\[\]$' "$BRAMBIN_DATA_DIR/links.json" ||
     fail "a test press saved a link: $(cat "$BRAMBIN_DATA_DIR/links.json")"

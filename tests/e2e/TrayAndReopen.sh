@@ -40,6 +40,12 @@ wait_for 20 "the library window" find_library
 kill -0 "$app_pid" 2>/dev/null || fail "the first application exited"
 library_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$library" ]; }
 wait_for 20 "the library window to be active" library_active
+# The taskbar ties the window to the launcher by its class, and shows the application's icon on it.
+launcher_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../resources/com.orvane.brambin.desktop")
+window_class=$(xprop -id "$library" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
+[ -n "$launcher_class" ] && [ "$window_class" = "$launcher_class" ] ||
+    fail "the window's class is \"$window_class\", the launcher names \"$launcher_class\""
+xprop -id "$library" _NET_WM_ICON | grep -q 'Icon (' || fail "the library window has no icon"
 
 begin "starting it once more while another window is in front"
 xmessage -geometry 1200x700+0+0 "In front" &

@@ -61,6 +61,8 @@ private slots:
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+        // Placed by itself, over full-screen windows too: a window manager's frame would not follow its cut.
+        QVERIFY(flags.testFlag(Qt::BypassWindowManagerHint));
         QVERIFY(desk.panel.testAttribute(Qt::WA_ShowWithoutActivating));
         QVERIFY(desk.panel.testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(desk.panel.mainScreen());
@@ -174,15 +176,18 @@ private slots:
         QCOMPARE(desk.panel.mask(), QRegion(desk.panel.card()->cardRect().toAlignedRect()));
     }
 
-    // Without a compositor the drop's window is cut to the drop, frame by frame: nothing before its first
-    // frame, then the outline as it grows, then the pill.
+    // Without a compositor the drop's window is cut to the drop, frame by frame: to its first frame as it
+    // comes on screen, before anything is painted (a window cut to nothing is never exposed, so it would
+    // never be painted either), then the outline as it grows, then the pill.
     void dropWithoutCompositorIsCutToTheOutline()
     {
         Desk desk;
         desk.compositor.on = false;
         desk.toast.show(plucked([] {}));
-        QVERIFY(desk.showsNothing());
+        QVERIFY(!desk.showsNothing());
         LiquidToastView* view = desk.panel.stageView();
+        QCOMPARE(desk.panel.mask(), view->drawnRegion());
+        QVERIFY(desk.panel.mask().contains(QPoint(260, 2)));
         view->grab();
         QCOMPARE(desk.panel.mask(), view->drawnRegion());
         QVERIFY(desk.passesClicks());

@@ -7,6 +7,7 @@
 #include <QList>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 FrontmostApplicationX11::FrontmostApplicationX11(QObject* parent)
     : FrontmostApplication(parent), m_x(X11Connection::ofApplication())
@@ -68,6 +69,23 @@ QRect FrontmostApplicationX11::geometryOf(xcb_window_t window) const
     std::free(size);
     std::free(place);
     return geometry;
+}
+
+std::optional<QRect> FrontmostApplicationX11::activeWindowFrame() const
+{
+    if (!m_x)
+        return std::nullopt;
+    const xcb_window_t window = activeWindow();
+    if (window == XCB_NONE)
+        return std::nullopt;
+    xcb_connection_t* c = m_x->connection;
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, m_x->root, 0, 0), nullptr), &std::free);
+    if (!geometry || !origin)
+        return std::nullopt;
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
 QString FrontmostApplicationX11::identifyActiveWindow() const

@@ -5,6 +5,7 @@
 #include "platform/linux/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QRect>
 #include <optional>
 
 // The application in front on X11: the window manager names the active window in the root window's
@@ -20,6 +21,8 @@ public:
     // The process, title and place on the screen (in root window coordinates) of the active window, read
     // afresh; empty without X11 or an active window.
     FrontWindow window() const;
+    // Where the active window lies on the desktop, in X pixels; none without X11 or an active window.
+    std::optional<QRect> activeWindowFrame() const;
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

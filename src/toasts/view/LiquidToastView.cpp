@@ -192,6 +192,14 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     emit framePainted();
 }
 
+void LiquidToastView::prepareOutline()
+{
+    const std::shared_ptr<LiquidModel> model = m_stage.model();
+    if (!model || !m_outline.isNull())
+        return;
+    m_outline = LiquidDropRaster::render(model->frame(m_clock.now()), model->notch(), devicePixelRatioF());
+}
+
 QRegion LiquidToastView::drawnRegion() const
 {
     return m_outline.isNull() ? QRegion() : LiquidDropRaster::drawnRegion(m_outline);

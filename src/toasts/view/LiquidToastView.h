@@ -27,6 +27,10 @@ public:
     // What the last frame drew, in the view's coordinates: the drop's outline, inside which lie the rim and
     // the content row. Empty before the first frame and without a drop.
     QRegion drawnRegion() const;
+    // Works out the outline of the frame due now without painting it, when nothing has been drawn yet: a
+    // window cut to what it draws is never exposed while it draws nothing, so it must know its first frame's
+    // outline before it can show and be painted.
+    void prepareOutline();
 
 signals:
     void clickableRectChanged(const QRect& rect);

@@ -5,13 +5,14 @@
 #include "toasts/view/LiquidToastView.h"
 #include "toasts/view/ToastCard.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
 TopPanel::TopPanel(const Motion& motion, const Clock& clock, Scheduler& scheduler)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::NoDropShadowWindowHint),
+                           Qt::NoDropShadowWindowHint | Qt::BypassWindowManagerHint),
       m_motion(motion), m_clock(clock), m_scheduler(scheduler), m_fade(this, "windowOpacity")
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -26,9 +27,24 @@ TopPanel::TopPanel(const Motion& motion, const Clock& clock, Scheduler& schedule
 
 TopPanel::~TopPanel() = default;
 
+QScreen* TopPanel::workScreen(const std::optional<QRect>& activeWindow, const QPoint& pointer)
+{
+    if (activeWindow && !activeWindow->isEmpty()) {
+        const QPoint centre = activeWindow->center();
+        for (QScreen* screen : QGuiApplication::screens()) {
+            const QRect logical = screen->geometry();
+            if (QRect(logical.topLeft(), logical.size() * screen->devicePixelRatio()).contains(centre))
+                return screen;
+        }
+    }
+    if (QScreen* screen = QGuiApplication::screenAt(pointer))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
 std::optional<ToastScreen> TopPanel::mainScreen() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = workScreen(m_activeWindow ? m_activeWindow() : std::nullopt, QCursor::pos());
     if (!screen)
         return std::nullopt;
     const QRectF frame = screen->geometry();
@@ -167,6 +183,8 @@ void TopPanel::updateInput()
     // toast, so the clear space around it passes clicks through as well.
     if (QWindow* window = windowHandle())
         window->setFlag(Qt::WindowTransparentForInput, area.isEmpty());
+    if (!m_composited && m_content && m_content == m_stageView && windowOpacity() > 0)
+        m_stageView->prepareOutline();
     const QRegion cut = maskFor(m_composited, windowOpacity(), area, m_composited ? QRegion() : drawnRegion());
     if (cut.isEmpty())
         clearMask();

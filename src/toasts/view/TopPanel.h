@@ -11,6 +11,7 @@ class Clock;
 class Compositor;
 class LiquidToastView;
 class Motion;
+class QScreen;
 class ToastCard;
 
 // The window the toasts live in: frameless, above every other window, never taking focus or activating the
@@ -39,6 +40,12 @@ public:
 
     // Asked each time the window is brought to the front; none means a compositor always runs (Wayland).
     void setCompositor(const Compositor* compositor) { m_compositor = compositor; }
+    // Where the desktop's active window lies, in device pixels, asked at each toast; none when no window is
+    // active. The toast goes to the screen the user works on.
+    void setActiveWindow(std::function<std::optional<QRect>()> frame) { m_activeWindow = std::move(frame); }
+    // The screen holding the active window's centre, else the one under the pointer (in device independent
+    // pixels), else the primary one.
+    static QScreen* workScreen(const std::optional<QRect>& activeWindow, const QPoint& pointer);
 
     // The part of the window that takes clicks now; empty when every click passes through.
     QRect inputRect() const;
@@ -64,5 +71,6 @@ private:
     std::function<void()> m_fadeDone;
     bool m_takesInput = false;
     const Compositor* m_compositor = nullptr;
+    std::function<std::optional<QRect>()> m_activeWindow;
     bool m_composited = true;
 };

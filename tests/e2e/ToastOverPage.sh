@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The toast a press of the capture shortcut brings, as a person sees it over a white page filling the
+# screen in a real browser window: on a private X server with a window manager and a tray host, with or
+# without a compositing manager. From the press on, the top of the screen is photographed every 50 ms; the
+# test passes only when a picture shows the toast's text and accent, and no picture shows a dark block where
+# the page must still show beside and below the toast. Every wait is on a condition with a time limit.
+# Usage: ToastOverPage.sh <brambin executable> <folder for the pictures> <liquid|classic> <plain|composited>
+#        <light|dark> <full|reduced>
+# Exits 77 (skipped) when a program it needs is missing.
+set -uo pipefail
+
+app=$1
+shots=$2
+style=$3
+desktop=$4
+theme=$5
+motion=$6
+here=$(dirname "$0")
+
+# shellcheck source=Steps.sh
+source "$here/Steps.sh"
+# shellcheck source=Desktop.sh
+source "$here/Desktop.sh"
+need Xvfb openbox trayer xdotool xwininfo xprop firefox-esr
+[ "$desktop" = plain ] || need xcompmgr
+
+# The system's Python: HOME is the test's own, which per-user Python installs depend on.
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3)
+
+animations=true
+[ "$motion" = reduced ] && animations=false
+private_home "{\"onboarded\": true, \"appPresence\": \"menubar\", \"toastStyle\": \"$style\",
+    \"theme\": \"$theme\", \"animations\": $animations}"
+mkdir -p "$tmp/fb" "$shots"
+start_desktop 1280x800x24 -fbdir "$tmp/fb"
+on_failure() { "$python" "$here/ScreenShot.py" "$tmp/fb" png "$shots/failure.png"; }
+
+if [ "$desktop" = composited ]; then
+    begin "starting the compositing manager"
+    xcompmgr >"$tmp/xcompmgr.log" 2>&1 &
+    pids+=($!)
+    compositing() { xwininfo -root -tree 2>/dev/null | grep -q '"xcompmgr"'; }
+    wait_for 20 "the compositing manager" compositing
+fi
+
+begin "opening a white page in Firefox, on the whole screen"
+echo '<!doctype html><title>White page</title><body style="background:#fff;margin:0"></body>' >"$tmp/white.html"
+mkdir -p "$tmp/firefox"
+# On the whole screen at once, without the notice Firefox shows there.
+cat "$here/firefox-user.js" - >"$tmp/firefox/user.js" <<'EOF'
+user_pref("full-screen-api.warning.timeout", 0);
+user_pref("full-screen-api.transition-duration.enter", "0 0");
+EOF
+MOZ_CRASHREPORTER_DISABLE=1 firefox-esr --kiosk --no-remote --new-instance --profile "$tmp/firefox" \
+    "file://$tmp/white.html" >"$tmp/firefox.log" 2>&1 &
+pids+=($!)
+browser=""
+find_browser() { browser=$(xdotool search --onlyvisible --name '^White page' 2>/dev/null | head -n1) && [ -n "$browser" ]; }
+wait_for 60 "the browser window" find_browser
+page_shows() {
+    local spot
+    for spot in "640 40" "340 10" "940 200" "640 790"; do
+        # shellcheck disable=SC2086
+        [ "$("$python" "$here/ScreenShot.py" "$tmp/fb" pixel $spot)" = "#ffffff" ] || return 1
+    done
+}
+wait_for 30 "the page to fill the screen" page_shows
+
+# The library starts with a link archived long ago, which the application purges at start right before it
+# sets up the shortcut: once the link is gone, the application is ready for presses.
+begin "starting the application"
+cat >"$BRAMBIN_DATA_DIR/links.json" <<'EOF'
+[{"archivedAt": "2020-01-02T00:00:00Z", "folder": "Other", "id": "0E1B5B4C-0000-4000-8000-000000000001",
+  "savedAt": "2020-01-01T00:00:00Z", "title": "Long archived", "updatedAt": "2020-01-02T00:00:00Z",
+  "url": "https://archived.example/"}]
+EOF
+"$BASH" -c 'exec "$0" >"$1" 2>&1' "$app" "$tmp/app.log" &
+app_pid=$!
+pids+=("$app_pid")
+app_ready() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
+    ! grep -q 'archived.example' "$BRAMBIN_DATA_DIR/links.json"
+}
+wait_for 30 "the application to start" app_ready
+# The drop drawn once, invisibly, shortly after the start must not count as the toast.
+sleep 3
+
+begin "pressing the shortcut in the browser"
+xdotool windowactivate --sync "$browser"
+browser_front() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$browser" ]; }
+wait_for 10 "the browser in front" browser_front
+page_shows || fail "the page does not fill the screen"
+# The toast's accent and text colours: a black drop with white text and the lime accent, or a card whose
+# text and accent follow the appearance.
+case "$style-$theme" in
+liquid-*) accent='#c8f031' text='#ffffff' ;;
+classic-light) accent='#4f6b00' text='#111213' ;;
+classic-dark) accent='#c8f031' text='#edede6' ;;
+esac
+"$python" "$here/ToastFrames.py" "$tmp/fb" 4 "$accent" "$text" "$shots" >"$tmp/frames.log" 2>&1 &
+recorder=$!
+pids+=("$recorder")
+recording() { grep -q '^recording' "$tmp/frames.log" || ! kill -0 "$recorder" 2>/dev/null; }
+wait_for 10 "the pictures to start" recording
+xdotool key ctrl+d
+wait "$recorder"
+verdict=$?
+cat "$tmp/frames.log"
+((verdict == 0)) || fail "the toast over the page is not what a person must see (pictures in $shots)"
+
+begin "done"
+echo "PASS: the $style toast ($theme, $desktop desktop, $motion motion) shows over the page and nothing else"
