@@ -17,11 +17,14 @@
 #include "support/MenuActions.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace std::chrono_literals;
 
@@ -114,6 +117,32 @@ private slots:
         QCOMPARE(view.height(), before - (height - 57));
     }
 
+    // On a short screen the popover keeps within the height it is given: the list gives up rows and
+    // scrolls, down to one row; a tall screen changes nothing.
+    void heightLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("list");
+        QTest::newRow("tall screen") << 2000 << 400;
+        QTest::newRow("short screen") << -150 << 250;
+        QTest::newRow("tiny screen") << -1000 << 57;
+    }
+    void heightLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, list);
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(30));
+        const int others = view.height() - view.list()->height();
+        // A negative limit here counts from the height the view takes with a full list.
+        const int given = limit > 0 ? limit : view.height() + limit;
+        view.setHeightLimit(given);
+        QTRY_COMPARE(view.list()->height(), list);
+        QTRY_COMPARE(view.height(), others + list);
+        if (list > 57)
+            QVERIFY(view.height() <= given);
+    }
+
     // Chips: hidden while every link is in the Inbox; otherwise "All" first with every active link, then
     // the folders by code point; the chip in force is filled and clicking it again clears the filter.
     void chips()
@@ -178,6 +207,40 @@ private slots:
 
     // Typing goes to the search; Down and Return open the second row and dismiss; Ctrl+C copies the current
     // link while a plain C is typed.
+    // Chips past the right edge: a plain wheel scrolls them sideways, and a click on one chooses its folder
+    // and leaves the keys with the search field.
+    void chipsScrollAndKeepTheKeys()
+    {
+        ViewFixture f;
+        QList<SavedLink> links;
+        for (int i = 0; i < 12; ++i)
+            links << f.link(QStringLiteral("f%1").arg(i), QStringLiteral("https://f%1.example/").arg(i),
+                            QStringLiteral("A rather long folder %1").arg(i), 10 + i);
+        PopoverView& view = f.show(links);
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QLineEdit* editor = view.search()->editor();
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+
+        auto* area = qobject_cast<QAbstractScrollArea*>(view.chipRow());
+        QVERIFY(area);
+        QScrollBar* bar = area->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QWheelEvent down(QPointF(20, 10), area->viewport()->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &down);
+        QVERIFY(bar->value() > 0);
+
+        FolderChip* chip = view.chips().at(1);
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        QCOMPARE(f.content->folder(), std::optional<QString>(chip->name()));
+        QVERIFY(editor->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+        QCOMPARE(editor->text(), QStringLiteral("f"));
+    }
+
     void keysThroughTheSearchField()
     {
         ViewFixture f;
