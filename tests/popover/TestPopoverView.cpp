@@ -15,6 +15,8 @@
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
 #include "support/MenuActions.h"
+#include "toasts/NoticeModel.h"
+#include "toasts/view/NoticeHost.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -457,6 +459,24 @@ private slots:
         QCOMPARE(capsule->geometry(), QRect(92, view.height() - 52 - 36, 200, 36));
         QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
         QCOMPARE(capsule->geometry().bottom() + 1, view.height() - 52);
+    }
+
+    // The library's notice is drawn whole in the popover: its host reaches from above the resting capsule to
+    // the popover's bottom edge, the capsule's shadow included, and the capsule rests 52 points above it.
+    void libraryNoticeDrawnWhole()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(5));
+        NoticeModel notices(f.motion, f.h.scheduler);
+        auto* host = new NoticeHost(&view, notices, f.h.clock, NoticeHost::kPopoverBottom);
+        view.setNoticeHost(host);
+        notices.show(QStringLiteral("check-circle-duotone"), QStringLiteral("Link copied"), {});
+        QCoreApplication::processEvents();
+        const QRectF capsule = host->restingRect();
+        QCOMPARE(capsule.bottom(), view.height() - NoticeHost::kPopoverBottom);
+        QCOMPARE(host->geometry().bottom(), view.height() - 1);
+        QVERIFY(host->geometry().top() < capsule.top());
+        QVERIFY(host->geometry().contains(capsule.adjusted(0, 0, 0, 22).toAlignedRect()));
     }
 
     // Once laid out, the popover stays still: no layout keeps asking for another.

@@ -16,6 +16,7 @@
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
 #include "store/LinkStore.h"
+#include "toasts/view/NoticeHost.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -380,6 +381,12 @@ void PopoverView::placeNotice()
 {
     if (!m_noticeHost)
         return;
+    // The library's notice host stretches itself over the band its capsules travel through, down to the
+    // popover's bottom edge, so that the capsule and its shadow are drawn whole: it is only kept in front.
+    if (qobject_cast<NoticeHost*>(m_noticeHost)) {
+        m_noticeHost->raise();
+        return;
+    }
     QSize size = m_noticeHost->sizeHint();
     if (!size.isValid())
         size = m_noticeHost->size();
