@@ -185,6 +185,7 @@ BrambinApp::BrambinApp(const Platform& platform)
         .compileBlocker = platform.compileBlocker,
         .showSetup = [this] { m_onboarding->show(); },
         .touchUpdates = [this] { m_updater->start(); },
+        .quit = {},
     });
     if (platform.appearance)
         m_shell->tray().setDesktopScheme([desktop = platform.appearance] { return desktop->colorScheme(); });

@@ -27,6 +27,7 @@ PopoverBridge::PopoverBridge(Services services) : m_services(std::move(services)
     m_view->setNoticeHost(new NoticeHost(m_view, m_services.notices, m_services.clock, NoticeHost::kPopoverBottom));
     PopoverWindow& window = m_services.shell.popover();
     window.setContent(m_view);
+    QObject::connect(&window, &PopoverWindow::heightLimitChanged, m_view, &PopoverView::setHeightLimit);
     QObject::connect(&window, &PopoverWindow::appeared, m_view, [view = m_view] { view->appeared(); });
     // A release found while the popover is open shows in its strip at once.
     if (m_services.updates)

@@ -56,6 +56,17 @@ void PopoverWindow::fitContent()
 {
     layout()->activate();
     adjustSize();
+    // Shown above an icon at the bottom of the screen, a window that shrinks must still end at the icon.
+    if (isVisible())
+        move(placement(m_icon, m_pointer, size(), availableArea()));
+}
+
+QRect PopoverWindow::availableArea() const
+{
+    const QScreen* screen = QGuiApplication::screenAt(m_icon.isEmpty() ? m_pointer : m_icon.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
 }
 
 QPoint PopoverWindow::placement(const QRect& icon, const QPoint& pointer, const QSize& size, const QRect& available)
@@ -72,12 +83,11 @@ QPoint PopoverWindow::placement(const QRect& icon, const QPoint& pointer, const 
 
 void PopoverWindow::showAt(const QRect& icon, const QPoint& pointer)
 {
+    m_icon = icon;
+    m_pointer = pointer;
+    const QRect available = availableArea();
+    emit heightLimitChanged(available.height() - 2 * kGap);
     fitContent();
-    const QPoint anchor = icon.isEmpty() ? pointer : icon.center();
-    const QScreen* screen = QGuiApplication::screenAt(anchor);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
     move(placement(icon, pointer, size(), available));
     show();
     raise();

@@ -39,6 +39,8 @@ public:
 signals:
     // The window came on screen.
     void appeared();
+    // The window is about to show on a screen whose free area is this high: its content must not be taller.
+    void heightLimitChanged(int height);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -46,8 +48,12 @@ protected:
 
 private:
     void fitContent();
+    QRect availableArea() const;
 
     const Clock& m_clock;
+    // What the window was last shown against: it stays there while its content grows or shrinks.
+    QRect m_icon;
+    QPoint m_pointer;
     QPointer<QWidget> m_content;
     QDateTime m_closedByClickAt;
 };

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -53,6 +55,31 @@ private slots:
 
         content->setFixedSize(384, 200);
         QTRY_COMPARE(popover.size(), QSize(384, 200));
+    }
+
+    // Above an icon at the bottom of the screen, the window stays against the icon while its content grows
+    // and shrinks; before it shows it tells its content how tall the screen lets it be.
+    void staysAgainstTheIcon()
+    {
+        FakeClock clock;
+        PopoverWindow popover(clock);
+        auto* content = new QWidget;
+        content->setFixedSize(384, 420);
+        popover.setContent(content);
+        QSignalSpy limits(&popover, &PopoverWindow::heightLimitChanged);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect icon(available.center().x(), available.bottom() - 22, 22, 22);
+        popover.showAt(icon, {});
+        QCOMPARE(limits.count(), 1);
+        QCOMPARE(limits.first().first().toInt(), available.height() - 2 * PopoverWindow::kGap);
+        QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - PopoverWindow::kGap);
+
+        content->setFixedSize(384, 200);
+        QTRY_COMPARE(popover.size(), QSize(384, 200));
+        QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - PopoverWindow::kGap);
+        content->setFixedSize(384, 300);
+        QTRY_COMPARE(popover.size(), QSize(384, 300));
+        QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - PopoverWindow::kGap);
     }
 
     // A click on the tray icon toggles the window; the click outside that closed it does not open it again

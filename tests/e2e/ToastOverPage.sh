@@ -82,9 +82,9 @@ app_ready() {
     kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
     ! grep -q 'archived.example' "$BRAMBIN_DATA_DIR/links.json"
 }
+# The drop the application draws once, invisibly, shortly after its start shows nothing; a press while it
+# is drawn replaces it.
 wait_for 30 "the application to start" app_ready
-# The drop drawn once, invisibly, shortly after the start must not count as the toast.
-sleep 3
 
 begin "pressing the shortcut in the browser"
 xdotool windowactivate --sync "$browser"

@@ -54,11 +54,13 @@ public:
     QSize sizeHint() const override { return kDefaultSize; }
 };
 
-// The tray icon for each "menuIcon" choice, as the tray image is drawn at the sizes hosts ask for.
+// The tray icon for each "menuIcon" choice on a light and a dark panel, whatever the application's own
+// appearance: the ink follows the panel. Each icon at 22 points and at twice the density (drawn 44 pixels
+// wide, shown at 44), then enlarged to 48 points.
 class TrayIcons final : public QWidget
 {
 public:
-    QSize sizeHint() const override { return {3 * 120, 120}; }
+    QSize sizeHint() const override { return {3 * 160, 2 * 90 + 20}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -66,14 +68,23 @@ protected:
         const Look look(this);
         QPainter painter(this);
         painter.fillRect(rect(), look(DS::window));
-        int x = 0;
-        for (const char* choice : {"hand", "fish", "bookmark"}) {
-            const QIcon icon = TrayItem::makeIcon(Prefs::iconName(QLatin1String(choice)), look(DS::ink));
-            icon.paint(&painter, QRect(x + 20, 20, 22, 22));
-            icon.paint(&painter, QRect(x + 52, 20, 48, 48));
-            painter.setPen(look(DS::faint));
-            painter.drawText(QRect(x, 80, 120, 30), Qt::AlignCenter, QLatin1String(choice));
-            x += 120;
+        int y = 10;
+        for (const QColor panel : {QColor(0xF2F2F2), QColor(0x202124)}) {
+            painter.fillRect(QRect(0, y, width(), 80), panel);
+            const QColor ink = TrayItem::inkOn(panel, ColorScheme::Light);
+            int x = 0;
+            for (const char* choice : {"hand", "fish", "bookmark"}) {
+                const QIcon icon = TrayItem::makeIcon(Prefs::iconName(QLatin1String(choice)), ink);
+                icon.paint(&painter, QRect(x + 12, y + 12, 22, 22));
+                QImage sharp = icon.pixmap(QSize(22, 22), 2.0).toImage();
+                sharp.setDevicePixelRatio(1);
+                painter.drawImage(QPoint(x + 44, y + 12), sharp);
+                icon.paint(&painter, QRect(x + 96, y + 12, 48, 48));
+                painter.setPen(ink);
+                painter.drawText(QRect(x, y + 60, 160, 18), Qt::AlignCenter, QLatin1String(choice));
+                x += 160;
+            }
+            y += 90;
         }
     }
 };

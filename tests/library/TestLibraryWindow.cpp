@@ -1,4 +1,5 @@
 #include "base/Defaults.h"
+#include "design/controls/PaneBar.h"
 #include "library/view/LibraryWindow.h"
 #include "library/view/SidebarExpandButton.h"
 #include "motion/Motion.h"
@@ -107,6 +108,34 @@ private slots:
         QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
         QCOMPARE(window.sidebarWidth(), 236);
         QVERIFY(!window.expandButton()->isVisible());
+    }
+
+    // The expand button of a collapsed sidebar never covers a pane's title: every bar under it begins its
+    // title after it, also a bar that comes later, and takes its place back when the sidebar opens again.
+    void paneBarsMakeRoomForTheExpandButton()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        auto* content = new QWidget;
+        auto* bar = new PaneBar(QStringLiteral("Inbox"), QStringLiteral("3 links"), content);
+        bar->setGeometry(0, 0, 600, int(PaneBar::kHeight));
+        window.setContent(content);
+        window.resize(1100, 700);
+        window.show();
+        QCOMPARE(bar->titleRect().left(), PaneBar::kPadding);
+
+        window.sidebarAction()->trigger();
+        const QRect button(bar->mapFrom(&window, window.expandButton()->pos()), window.expandButton()->size());
+        QVERIFY(bar->titleRect().left() >= button.right() + 1);
+        QVERIFY(!bar->titleRect().intersects(button));
+
+        auto* later = new PaneBar(QStringLiteral("Archive"), QString(), content);
+        later->setGeometry(0, 0, 600, int(PaneBar::kHeight));
+        later->show();
+        QVERIFY(later->titleRect().left() >= button.right() + 1);
+
+        window.sidebarAction()->trigger();
+        QCOMPARE(bar->titleRect().left(), PaneBar::kPadding);
     }
 
     // The stored setting outlives the window: a new window starts collapsed, and a change made elsewhere

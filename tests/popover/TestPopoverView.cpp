@@ -16,15 +16,20 @@
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
 #include "support/MenuActions.h"
+#include "toasts/NoticeModel.h"
+#include "toasts/view/NoticeHost.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace std::chrono_literals;
 
@@ -117,6 +122,32 @@ private slots:
         QCOMPARE(view.height(), before - (height - 57));
     }
 
+    // On a short screen the popover keeps within the height it is given: the list gives up rows and
+    // scrolls, down to one row; a tall screen changes nothing.
+    void heightLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("list");
+        QTest::newRow("tall screen") << 2000 << 400;
+        QTest::newRow("short screen") << -150 << 250;
+        QTest::newRow("tiny screen") << -1000 << 57;
+    }
+    void heightLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, list);
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(30));
+        const int others = view.height() - view.list()->height();
+        // A negative limit here counts from the height the view takes with a full list.
+        const int given = limit > 0 ? limit : view.height() + limit;
+        view.setHeightLimit(given);
+        QTRY_COMPARE(view.list()->height(), list);
+        QTRY_COMPARE(view.height(), others + list);
+        if (list > 57)
+            QVERIFY(view.height() <= given);
+    }
+
     // Chips: hidden while every link is in the Inbox; otherwise "All" first with every active link, then
     // the folders by code point; the chip in force is filled and clicking it again clears the filter.
     void chips()
@@ -181,6 +212,40 @@ private slots:
 
     // Typing goes to the search; Down and Return open the second row and dismiss; Ctrl+C copies the current
     // link while a plain C is typed.
+    // Chips past the right edge: a plain wheel scrolls them sideways, and a click on one chooses its folder
+    // and leaves the keys with the search field.
+    void chipsScrollAndKeepTheKeys()
+    {
+        ViewFixture f;
+        QList<SavedLink> links;
+        for (int i = 0; i < 12; ++i)
+            links << f.link(QStringLiteral("f%1").arg(i), QStringLiteral("https://f%1.example/").arg(i),
+                            QStringLiteral("A rather long folder %1").arg(i), 10 + i);
+        PopoverView& view = f.show(links);
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QLineEdit* editor = view.search()->editor();
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+
+        auto* area = qobject_cast<QAbstractScrollArea*>(view.chipRow());
+        QVERIFY(area);
+        QScrollBar* bar = area->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QWheelEvent down(QPointF(20, 10), area->viewport()->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &down);
+        QVERIFY(bar->value() > 0);
+
+        FolderChip* chip = view.chips().at(1);
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        QCOMPARE(f.content->folder(), std::optional<QString>(chip->name()));
+        QVERIFY(editor->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+        QCOMPARE(editor->text(), QStringLiteral("f"));
+    }
+
     void keysThroughTheSearchField()
     {
         ViewFixture f;
@@ -397,6 +462,24 @@ private slots:
         QCOMPARE(capsule->geometry(), QRect(92, view.height() - 52 - 36, 200, 36));
         QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
         QCOMPARE(capsule->geometry().bottom() + 1, view.height() - 52);
+    }
+
+    // The library's notice is drawn whole in the popover: its host reaches from above the resting capsule to
+    // the popover's bottom edge, the capsule's shadow included, and the capsule rests 52 points above it.
+    void libraryNoticeDrawnWhole()
+    {
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(5));
+        NoticeModel notices(f.motion, f.h.scheduler);
+        auto* host = new NoticeHost(&view, notices, f.h.clock, NoticeHost::kPopoverBottom);
+        view.setNoticeHost(host);
+        notices.show(QStringLiteral("check-circle-duotone"), QStringLiteral("Link copied"), {});
+        QCoreApplication::processEvents();
+        const QRectF capsule = host->restingRect();
+        QCOMPARE(capsule.bottom(), view.height() - NoticeHost::kPopoverBottom);
+        QCOMPARE(host->geometry().bottom(), view.height() - 1);
+        QVERIFY(host->geometry().top() < capsule.top());
+        QVERIFY(host->geometry().contains(capsule.adjusted(0, 0, 0, 22).toAlignedRect()));
     }
 
     // Once laid out, the popover stays still: no layout keeps asking for another.

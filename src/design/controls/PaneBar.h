@@ -33,6 +33,9 @@ public:
     QString subtitle() const { return m_subtitle; }
     // The bar takes the button over; it stays in front of the title and hides itself as it likes.
     void setLeading(QWidget* button);
+    // The window property holding where (a QRect in the window's coordinates) the window floats a control
+    // over its panes, absent or empty when it floats none: a bar under it begins its title after it.
+    static constexpr auto kFloatingControlProperty = "paneBarFloatingControl";
     // The pane's controls, usually a row holding the search field, a segmented control and buttons.
     void setTrailing(QWidget* controls);
 

@@ -4,10 +4,12 @@
 #include "base/KeyGlyphs.h"
 #include "design/Design.h"
 #include "design/Look.h"
+#include "design/controls/PaneBar.h"
 #include "library/view/SidebarExpandButton.h"
 #include "motion/Motion.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -197,6 +199,15 @@ void LibraryWindow::layoutPanes()
     if (m_inspector)
         m_inspector->setGeometry(width() - inspector, 0, inspector, height());
     m_expand->move(QPoint(contentLeft, 0) + kExpandAt);
+    // Every pane bar under the expand button makes room for it, while it shows.
+    const QRect floating = sidebarCollapsed() ? QRect(m_expand->pos(), m_expand->sizeHint()) : QRect();
+    if (property(PaneBar::kFloatingControlProperty).toRect() != floating) {
+        setProperty(PaneBar::kFloatingControlProperty, floating);
+        for (PaneBar* bar : findChildren<PaneBar*>()) {
+            QEvent relayout(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(bar, &relayout);
+        }
+    }
     update();
 }
 

@@ -38,7 +38,7 @@ AppearancePortal::AppearancePortal(const QDBusConnection& bus, QObject* parent) 
     if (!m_bus.isConnected())
         return;
     m_bus.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-                  QStringLiteral("SettingChanged"), this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+                  QStringLiteral("SettingChanged"), this, SLOT(settingChanged(QDBusMessage)));
     read(QString::fromLatin1(kAppearance), QString::fromLatin1(kColorScheme));
     read(QString::fromLatin1(kInterfaceSettings), QString::fromLatin1(kAnimations));
 }
@@ -82,10 +82,15 @@ void AppearancePortal::read(const QString& space, const QString& key)
     });
 }
 
-void AppearancePortal::settingChanged(const QString& space, const QString& key, const QDBusVariant& value)
+void AppearancePortal::settingChanged(const QDBusMessage& message)
 {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 3)
+        return;
+    const QString space = arguments.at(0).toString();
+    const QString key = arguments.at(1).toString();
     m_changedEarly.insert(settingKey(space, key));
-    take(space, key, value.variant());
+    take(space, key, arguments.at(2));
 }
 
 void AppearancePortal::take(const QString& space, const QString& key, const QVariant& value)

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariant>
 
-class QDBusVariant;
+class QDBusMessage;
 
 // The desktop's appearance through the XDG desktop portal's settings (org.freedesktop.portal.Settings on
 // the session bus): "color-scheme" of org.freedesktop.appearance (1 dark, 2 light, 0 no preference) and
@@ -29,7 +29,9 @@ public:
     static bool reduceMotionFrom(const QVariant& value);
 
 private slots:
-    void settingChanged(const QString& space, const QString& key, const QDBusVariant& value);
+    // The portal's SettingChanged(s namespace, s key, v value), taken as the whole message: a slot taking the
+    // arguments one by one was never found by the bus, so changes went unnoticed until a restart.
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void read(const QString& space, const QString& key);

@@ -36,6 +36,8 @@ FolderChip::FolderChip(const QString& name, int count, bool coloured, bool activ
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // A click chooses the folder and leaves the keyboard with the search field.
+    setFocusPolicy(Qt::NoFocus);
     setAccessibleName(name);
     m_ticker = new FrameTicker(this, this, [this] { return m_activeness.moving(); });
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+#include <algorithm>
 
 PopoverList::PopoverList(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent)
     : QListView(parent), m_content(content), m_motion(motion), m_model(new PopoverListModel(content, this)),
@@ -72,12 +73,25 @@ int PopoverList::scrollTarget() const
     return verticalScrollBar()->value();
 }
 
+void PopoverList::setHeightLimit(int height)
+{
+    if (height == m_heightLimit)
+        return;
+    m_heightLimit = height;
+    contentChanged();
+}
+
+int PopoverList::maxHeight() const
+{
+    return std::clamp(m_heightLimit, int(LinkRowDelegate::kHeight) + kPaddingTop + kPaddingBottom, kMaxHeight);
+}
+
 void PopoverList::contentChanged()
 {
-    setFixedHeight(std::min(kMaxHeight, contentHeight()));
+    setFixedHeight(std::min(maxHeight(), contentHeight()));
     // Rows that left the list slide out where they were; rows that came on screen move in from above. Only
     // the rows on screen take part, so a keystroke over a large library looks at a few rows and one pass.
-    const int height = std::max(0, std::min(kMaxHeight, contentHeight()) - kPaddingTop - kPaddingBottom);
+    const int height = std::max(0, std::min(maxHeight(), contentHeight()) - kPaddingTop - kPaddingBottom);
     const int scroll = std::clamp(verticalScrollBar()->value(), 0,
                                   std::max(0, m_content.count() * int(LinkRowDelegate::kHeight) - height));
     const QList<std::pair<int, double>> visible = visibleRows(height, scroll);

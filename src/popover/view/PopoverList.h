@@ -17,9 +17,9 @@ class SiteIconImages;
 
 // The popover's list of links: rows drawn by a delegate over a list model, so only the rows on screen are
 // laid out and painted however many links there are. As tall as its rows plus 8 points of padding, at most
-// kMaxHeight, scrolling beyond. The current row's highlight slides from row to row (at once under reduced
-// motion), and when the user moves it the list scrolls just enough to show it, with an ease-out of 0.12 s.
-// It never takes the keyboard focus: the keys belong to the search field.
+// kMaxHeight (or less on a short screen), scrolling beyond. The current row's highlight slides from row to row (at once
+// under reduced motion), and when the user moves it the list scrolls just enough to show it, with an ease-out of 0.12
+// s. It never takes the keyboard focus: the keys belong to the search field.
 class PopoverList : public QListView
 {
     Q_OBJECT
@@ -34,6 +34,8 @@ public:
 
     // The rows' height plus the padding.
     int contentHeight() const;
+    // The most the list may take, kMaxHeight unless a short screen asks for less; at least one row shows.
+    void setHeightLimit(int height);
     // Where the highlight is drawn now and where it is going, in content coordinates (row tops).
     double highlightTop() const { return m_highlight.value(); }
     double highlightTarget() const { return m_highlight.target(); }
@@ -51,6 +53,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int maxHeight() const;
     void contentChanged();
     void currentChanged(bool followed);
     void follow(int row);
@@ -77,4 +80,5 @@ private:
     FrameTicker* m_ticker;
     QList<std::pair<SavedLink, double>> m_shown; // the rows last painted, with their tops in the viewport
     QList<Leaving> m_leaving;
+    int m_heightLimit = kMaxHeight;
 };

@@ -16,13 +16,16 @@
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
 #include "store/LinkStore.h"
+#include "toasts/view/NoticeHost.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -106,6 +109,10 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_chipArea->setFixedHeight(10 + int(FolderChip::kHeight) + 8);
     m_chipArea->setAutoFillBackground(false);
     m_chipArea->viewport()->setAutoFillBackground(false);
+    // The keys belong to the search field, also after a chip was clicked; a plain wheel scrolls the chips
+    // sideways, as most mice have no sideways wheel.
+    m_chipArea->setFocusPolicy(Qt::NoFocus);
+    m_chipArea->viewport()->installEventFilter(this);
     m_chipStrip = new QWidget;
     auto* chips = new QHBoxLayout(m_chipStrip);
     chips->setContentsMargins(12, 10, 12, 8);
@@ -242,6 +249,13 @@ void PopoverView::resizeEvent(QResizeEvent* event)
 
 bool PopoverView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_chipArea->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() / 2 : wheel->pixelDelta();
+        QScrollBar* bar = m_chipArea->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()));
+        return true;
+    }
     if (watched == m_noticeHost &&
         (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize || event->type() == QEvent::Show))
         placeNotice();
@@ -349,6 +363,11 @@ bool PopoverView::event(QEvent* event)
     return done;
 }
 
+void PopoverView::setHeightLimit(int height)
+{
+    m_list->setHeightLimit(height - (sizeHint().height() - m_list->height()));
+}
+
 void PopoverView::refit(bool sectionsChanged)
 {
     // A section just added or shown has not told the layout yet.
@@ -362,6 +381,12 @@ void PopoverView::placeNotice()
 {
     if (!m_noticeHost)
         return;
+    // The library's notice host stretches itself over the band its capsules travel through, down to the
+    // popover's bottom edge, so that the capsule and its shadow are drawn whole: it is only kept in front.
+    if (qobject_cast<NoticeHost*>(m_noticeHost)) {
+        m_noticeHost->raise();
+        return;
+    }
     QSize size = m_noticeHost->sizeHint();
     if (!size.isValid())
         size = m_noticeHost->size();

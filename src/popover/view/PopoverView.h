@@ -63,6 +63,8 @@ public:
     PopoverFooter* footer() const { return m_footer; }
 
     QSize sizeHint() const override;
+    // The most the popover may take on its screen: the list gives up rows (it scrolls) to stay within it.
+    void setHeightLimit(int height);
 
 protected:
     bool event(QEvent* event) override;
