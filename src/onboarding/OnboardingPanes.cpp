@@ -323,9 +323,8 @@ public:
     void refresh() override
     {
         const OnboardingModel& model = m_context.model;
-        m_status->set(model.accessibilityOn(),
-                      QStringLiteral("Accessibility is on, so Brambin can read your browsers."),
-                      QStringLiteral("Accessibility is off, so Brambin can't read your browsers."));
+        m_status->set(model.accessibilityOn(), QStringLiteral("Brambin can read your browsers."),
+                      QStringLiteral("Accessibility is off: Brambin can't read browsers."));
         m_list->updateGeometry();
         m_scroll->fit();
         m_list->update();

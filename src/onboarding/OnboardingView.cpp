@@ -104,8 +104,10 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
       m_recorder(new ShortcutRecorder(m_services.capture, m_services.notice, this)), m_from(m_model->step())
 {
     setWindowTitle(QStringLiteral("Welcome to Brambin"));
-    // A dialog of one size: a title and a close button, nothing to minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // As a window, a dialog of one size: a title and a close button, nothing to minimise or maximise. (Placed
+    // inside another widget, as the gallery does, it stays a child.)
+    if (!parent)
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
     // Light whatever the desktop and the "theme" setting say, down to Qt's own widgets (the lists' scroll bars).
     Design::forceScheme(this, ColorScheme::Light);

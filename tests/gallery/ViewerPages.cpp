@@ -8,7 +8,9 @@
 #include "viewer/FailurePanel.h"
 #include "viewer/SwipeIndicator.h"
 #include "viewer/ViewerBar.h"
+#include "viewer/ViewerEngine.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -76,18 +78,22 @@ public:
         landed->setProgress(false, 1);
         landed->setRead(true, true);
 
-        caption(QStringLiteral("Failure panels: an address that is not valid, and a page that did not load"));
-        auto* failures = new QHBoxLayout;
+        caption(QStringLiteral("Failure panels: an address that is not valid, a page that did not load, and an engine "
+                               "that cannot run as root"));
+        auto* failures = new QGridLayout;
         failures->setContentsMargins(16, 0, 16, 0);
+        int shown = 0;
         for (const auto& [message, source] :
              {std::pair{QStringLiteral("This link's address isn't valid."), QString()},
-              std::pair{QStringLiteral("Could not connect to the server."), QStringLiteral("Firefox")}}) {
+              std::pair{QStringLiteral("Could not connect to the server."), QStringLiteral("Firefox")},
+              std::pair{ViewerEngine::kRootProblem, QString()}}) {
             auto* panel = new FailurePanel(source, ControlKit{m_motion, m_clock}, this);
             panel->setMessage(message);
             panel->setFixedSize(440, 250);
-            failures->addWidget(panel);
+            failures->addWidget(panel, shown / 2, shown % 2);
+            ++shown;
         }
-        failures->addStretch(1);
+        failures->setColumnStretch(2, 1);
         column->addLayout(failures);
 
         caption(QStringLiteral("Swipe back: half-way (55 points), and armed (110 points)"));

@@ -191,7 +191,7 @@ private slots:
                            {QStringLiteral("org.mozilla.firefox"), BrowserAccess::State::Allowed}},
                           false});
         auto* status = f.find<SetupText::StatusBox>(QStringLiteral("status"));
-        QCOMPARE(status->text(), QStringLiteral("Accessibility is off, so Brambin can't read your browsers."));
+        QCOMPARE(status->text(), QStringLiteral("Accessibility is off: Brambin can't read browsers."));
         QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Allow access"));
         f.click(f.view->primaryButton());
         QCOMPARE(f.probes.size(), 2);
@@ -201,7 +201,7 @@ private slots:
                           true,
                           true});
         QVERIFY(status->isDone());
-        QCOMPARE(status->text(), QStringLiteral("Accessibility is on, so Brambin can read your browsers."));
+        QCOMPARE(status->text(), QStringLiteral("Brambin can read your browsers."));
         QCOMPARE(f.find<QLabel>(QStringLiteral("footnote"))->text(),
                  QStringLiteral("Restart Chrome and Firefox so Brambin can read them."));
         QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Continue"));
