@@ -46,6 +46,13 @@ QString oneLine(const QString& text)
     return shown(text, true);
 }
 
+QString withoutControls(const QString& text)
+{
+    QString out = text;
+    out.removeIf([](QChar c) { return isDirectionControl(c.unicode()); });
+    return out;
+}
+
 QString title(const QString& title, const QString& address)
 {
     for (const QChar c : title) {

@@ -13,6 +13,9 @@ QString isolated(const QString& text);
 // As isolated(), for places that show one line: each line break (CR, LF, CR LF, U+0085, U+2028, U+2029)
 // reads as one space.
 QString oneLine(const QString& text);
+// The text without its direction controls, not isolated: for a sentence that holds a value, such as a
+// question about a named folder.
+QString withoutControls(const QString& text);
 // What names a link: its title, or its address when the title holds nothing but white space.
 QString title(const QString& title, const QString& address);
 

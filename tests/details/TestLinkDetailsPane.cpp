@@ -398,6 +398,16 @@ private slots:
         summary.resize(BulkSummary::kWidth, 600);
         QCOMPARE(summary.width(), 290);
         QVERIFY(!summary.grab().isNull());
+
+        // A picked link with no title is listed by its address.
+        const auto drawn = [&f](const QString& title) {
+            SavedLink a = f.h.store->links().first();
+            a.title = title;
+            BulkSummary one({a, f.h.store->links().last()}, nullptr);
+            one.resize(BulkSummary::kWidth, 300);
+            return one.grab().toImage();
+        };
+        QCOMPARE(drawn(QString()), drawn(QStringLiteral("https://a.example/")));
     }
 
     // The preview card is as tall as its content at the width the column gives it, also when the column
@@ -471,15 +481,16 @@ private slots:
     }
 
     // Deleting forever asks in the desktop's box with the question in its text; Cancel is the default, so
-    // Return keeps the link.
+    // Return keeps the link. A direction override in the title reorders nothing in the question.
     void deleteForeverDefaultsToCancel()
     {
         InspectorFixture f;
         f.realQuestions = true;
         SavedLink a = f.link("A");
+        a.title = QStringLiteral("invoice \u202Efdp.exe");
         a.archivedAt = f.h.clock.now();
         f.open({a});
-        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        LinkDetailsPane& inspector = f.show(f.h.store->links().first());
         auto seen = std::make_shared<QStringList>();
         QTimer::singleShot(0, &inspector, [seen] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -493,7 +504,7 @@ private slots:
         });
         QTest::mouseClick(inspector.button(QStringLiteral("Delete forever")), Qt::LeftButton);
         QCOMPARE(seen->value(0), QStringLiteral("Delete this link forever?"));
-        QVERIFY(seen->value(1).endsWith(QStringLiteral("This can't be undone.")));
+        QCOMPARE(seen->value(1), QStringLiteral("“invoice fdp.exe” will be gone for good. This can't be undone."));
         QCOMPARE(seen->value(2), QStringLiteral("Cancel"));
         QVERIFY(f.h.store->find(a.id));
     }

@@ -1,5 +1,7 @@
 #include "design/controls/ConfirmBox.h"
 
+#include "base/ShownText.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,9 +11,10 @@ bool ConfirmBox::ask(QWidget* window, const QString& question, const QString& me
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::WindowModal);
-    box.setWindowTitle(question);
-    box.setText(question);
-    box.setInformativeText(message);
+    // The texts name links and folders: no direction control in a name may reorder the question.
+    box.setWindowTitle(ShownText::withoutControls(question));
+    box.setText(ShownText::withoutControls(question));
+    box.setInformativeText(ShownText::withoutControls(message));
     QPushButton* confirm = box.addButton(action, QMessageBox::DestructiveRole);
     // Not the default, and not the first to take the focus either.
     confirm->setAutoDefault(false);
