@@ -3,6 +3,7 @@
 // the library window's state) and filing following it. Each measure runs beside the store that writes on
 // the GUI thread (mode 0), in the same program, and against one durable write of the same file.
 #include "CoreBenchMain.h"
+#include "PopoverStandIns.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
@@ -86,31 +87,6 @@ double seconds(const std::function<void()>& work)
     work();
     return double(timer.nsecsElapsed()) / 1e9;
 }
-
-class NoNotice final : public Notice
-{
-public:
-    void show(const QString&, const QString&, Undo) override {}
-};
-
-class NoPasteboard final : public Pasteboard
-{
-public:
-    void setPlainText(const QString&) override {}
-};
-
-class NoHost final : public PopoverHost
-{
-public:
-    void dismiss() override {}
-    void openLibrary() override {}
-    void setNewFolderFor(const QUuid&) override {}
-    void showFeedback(Feedback) override {}
-    std::optional<QString> availableUpdate() const override { return std::nullopt; }
-    void installUpdate() override {}
-    void checkSync() override {}
-    void quit() override {}
-};
 
 // A data folder with a library of `count` links (the first `inbox` of them in Inbox), and the application's
 // store over it with its listeners. `background`: the store writes on its own thread.
@@ -260,9 +236,7 @@ void firstSaveAgainstLater(benchmark::State& state)
     double first = 0;
     double later = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         App app(int(state.range(0)), 0, state.range(1) != 0);
-        state.ResumeTiming();
         const auto save = [&] {
             return seconds([&] {
                 AgentSaves::saveFromAssistant(*app.store, newAddress(), QStringLiteral("t"), QStringLiteral("Dev"));
@@ -273,7 +247,6 @@ void firstSaveAgainstLater(benchmark::State& state)
         later += save();
         first += took;
         state.SetIterationTime(took);
-        state.PauseTiming();
     }
     reportAgainst(state, first, later, "later_ms");
 }
