@@ -205,9 +205,12 @@ void agentSave(benchmark::State& state, bool filed)
     filing.follow(store);
     store.start();
     QCoreApplication::processEvents();
-    int round = 0;
+    // Every run saves addresses no run before it saved: the fixture's folder keeps what earlier runs wrote, and
+    // an address saved already is answered without a write.
+    static int round = 0;
     for (auto _ : state) {
-        const QString url = QStringLiteral("https://github.com/agent/saved-%1").arg(++round);
+        const QString url =
+            QStringLiteral("https://github.com/agent/saved-%1-%2").arg(QCoreApplication::applicationPid()).arg(++round);
         const QUuid id = AgentSaves::saveFromAssistant(store, url).id;
         if (!filed)
             state.PauseTiming();

@@ -2,6 +2,7 @@
 // against a plain case-insensitive QString::contains scan of the same titles and addresses. The popover's
 // keystroke should take at most 1.5 times the scan.
 
+#include "PopoverStandIns.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
@@ -37,31 +38,6 @@ QString words(QRandomGenerator& random, int count)
         out.append(QString::fromLatin1(kWords[random.bounded(int(std::size(kWords)))]));
     return out.join(u' ');
 }
-
-class NoNotice final : public Notice
-{
-public:
-    void show(const QString&, const QString&, Undo) override {}
-};
-
-class NoPasteboard final : public Pasteboard
-{
-public:
-    void setPlainText(const QString&) override {}
-};
-
-class NoHost final : public PopoverHost
-{
-public:
-    void dismiss() override {}
-    void openLibrary() override {}
-    void setNewFolderFor(const QUuid&) override {}
-    void showFeedback(Feedback) override {}
-    std::optional<QString> availableUpdate() const override { return std::nullopt; }
-    void installUpdate() override {}
-    void checkSync() override {}
-    void quit() override {}
-};
 
 // A library of kLinks links with realistic titles and addresses, loaded by a real store, and the popover over it.
 struct Library

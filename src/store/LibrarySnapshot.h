@@ -107,3 +107,6 @@ private:
     quint32 m_recentTexts[4] = {};
     size_t m_nextRecent = 0;
 };
+
+// Moved as bytes when the entries grow, like the links they stand for.
+Q_DECLARE_TYPEINFO(LibrarySnapshot::Entry, Q_RELOCATABLE_TYPE);

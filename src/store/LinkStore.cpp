@@ -225,8 +225,10 @@ bool LinkStore::write(bool retry)
 {
     const QDateTime now = IsoDate::wholeSeconds(m_clock.now());
     const quint32 round = ++m_persistRound;
-    // Whatever waited for the delayed write is written now.
+    // Whatever waited for the delayed write is written now, and its observers hear of it.
     m_writeSoon = false;
+    if (std::exchange(m_notifyHeld, false))
+        notifyLinks();
 
     // One pass compares every link with its snapshot as it stood before this write; the snapshot is
     // updated only after the walk, so a repeated id is compared with the old first record like any other.
@@ -337,6 +339,9 @@ void LinkStore::written(const LibraryWriter::Result& result)
     m_notice.release(result.sequence, written);
     while (!m_waiting.isEmpty() && m_waiting.first().first <= result.sequence)
         m_waiting.takeFirst().second(written);
+    // A burst that came while the writer was busy goes now.
+    if (m_writeInBackground && m_writeSoon && !writing())
+        flush();
 }
 
 void LinkStore::afterWrite(const std::function<void(bool written)>& then)
@@ -467,12 +472,26 @@ void LinkStore::changeSoon(const std::function<void(Edit&)>& edit)
     Edit e(*this);
     edit(e);
     m_writeSoon = true;
+    // Observers hear of a burst with its write, once, instead of after each of its changes.
+    m_notifyHeld |= std::exchange(m_notifyPending, false);
     endChange();
+    // A writer of its own takes the burst as soon as it is free; what comes while it writes goes with the
+    // next write (see written()).
+    if (m_writeInBackground) {
+        if (!writing())
+            flushAfter(std::chrono::milliseconds(0));
+        return;
+    }
+    flushAfter(kWriteDelay);
+}
+
+void LinkStore::flushAfter(std::chrono::milliseconds delay)
+{
     if (m_flushScheduled)
         return;
     m_flushScheduled = true;
     const QPointer<LinkStore> self(this);
-    m_scheduler.after(kWriteDelay, [self] {
+    m_scheduler.after(delay, [self] {
         if (!self)
             return;
         self->m_flushScheduled = false;

@@ -157,9 +157,9 @@ public:
     // handed to the writer: the answer is then whether the writes before it succeeded, and afterWrite() tells
     // when this one is on disk.
     template <class EditFunction> bool change(EditFunction&& edit);
-    // Like change(), for a burst of small changes (filing a backlog): observers hear at once, and the write
-    // waits kWriteDelay so that the burst is written once. flush() and the store's end write it at once, as
-    // does any change() meanwhile.
+    // Like change(), for a burst of small changes (filing a backlog): the write waits kWriteDelay (with writes in
+    // the background: until the writer is free) so that the burst is written once, and observers hear of it
+    // with that write. flush() and the store's end write it at once, as does any change() meanwhile.
     void changeSoon(const std::function<void(Edit&)>& edit);
     void flush();
     static constexpr std::chrono::milliseconds kWriteDelay{1000};
@@ -242,6 +242,7 @@ private:
     void endChange();
     // Records the outcome of a write: the first failure is logged with its reason and retried later.
     void noteWrite(bool written, bool retry);
+    void flushAfter(std::chrono::milliseconds delay);
     // The writer's answer, on this thread.
     void written(const LibraryWriter::Result& result);
 
@@ -300,6 +301,7 @@ private:
     quint64 m_revision = 0;
     int m_changing = 0;           // depth of change() calls under way
     bool m_notifyPending = false; // the links changed during them
+    bool m_notifyHeld = false;    // the links changed by changeSoon() since the last write
     QString m_writeError;
     QSet<QUuid> m_replaced;   // ids whose snapshot came from elsewhere since the last hand-over
     quint64 m_handed = 0;     // hand-overs to the writer so far

@@ -48,3 +48,7 @@ struct SavedLink
     // dates outside years 1..9999 make the record unreadable, unknown members are ignored.
     static std::optional<SavedLink> fromJson(const QJsonObject& object);
 };
+
+// Its members (texts, dates and optionals of them) may be moved in memory as bytes, so a list of a hundred
+// thousand links grows, or takes a link at its front, without copying each link.
+Q_DECLARE_TYPEINFO(SavedLink, Q_RELOCATABLE_TYPE);

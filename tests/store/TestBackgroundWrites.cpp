@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 #include <mutex>
 
@@ -189,18 +190,51 @@ private slots:
             std::lock_guard lock(mutex);
             results.append(r);
         });
-        writer.startThread();
+        // Made before any is handed, so that the hand-overs come as fast as a burst does.
         constexpr int kHandOvers = 40;
+        QList<LibraryWriter::Job> jobs;
         for (int i = 1; i <= kHandOvers; ++i) {
             links[i].title = QStringLiteral("changed %1").arg(i);
-            writer.hand({quint64(i), links, {links.at(i).id}, std::nullopt});
+            jobs.append({quint64(i), links, {links.at(i).id}, std::nullopt});
         }
+        writer.startThread();
+        for (LibraryWriter::Job& job : jobs)
+            writer.hand(std::move(job));
         writer.finish();
         std::lock_guard lock(mutex);
         QVERIFY2(results.size() <= 3, qPrintable(QString::number(results.size())));
         QCOMPARE(results.last().sequence, quint64(kHandOvers));
         QVERIFY(results.last().linksWritten);
         QCOMPARE(LibraryFiles(dir.path()).readLinks(), std::optional(links));
+    }
+
+    // A burst of small changes (filing a backlog) is heard once, with its write, not once per change; with a
+    // writer of its own the burst goes as soon as the writer is free.
+    void burstIsHeardOnce_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("written on the GUI thread") << false;
+        QTest::newRow("written in the background") << true;
+    }
+    void burstIsHeardOnce()
+    {
+        QFETCH(bool, background);
+        Harness h;
+        LinkStore& store = background ? h.openInBackground() : h.open();
+        QSignalSpy heard(&store, &LinkStore::linksChanged);
+        for (int i = 0; i < 30; ++i) {
+            store.changeSoon([&](LibraryEdit& edit) {
+                edit.edit(store.links().at(i % 2).id, [i](SavedLink& l) { l.note = QString::number(i); });
+            });
+        }
+        QCOMPARE(heard.size(), 0);
+        if (background) {
+            h.scheduler.runDue(); // the writer is free: the burst goes on the next turn
+            QVERIFY(h.settle());
+        } else
+            h.scheduler.advance(LinkStore::kWriteDelay);
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(h.onDisk(), store.links());
     }
 
     // A change that reaches the writer while an earlier write failed is written with the earlier change,

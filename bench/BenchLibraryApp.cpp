@@ -1,0 +1,317 @@
+// The library as the application runs it: a store over a 100,000-link library that writes on its own thread,
+// with every model the application keeps over it listening (the tray popover's list, the sidebar's counts,
+// the library window's state) and filing following it. Each measure runs beside the store that writes on
+// the GUI thread (mode 0), in the same program, and against one durable write of the same file.
+#include "CoreBenchMain.h"
+#include "PopoverStandIns.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
+#include "filing/FilingDispatch.h"
+#include "library/LibraryWindowState.h"
+#include "linkactions/Pasteboard.h"
+#include "mcp/AgentSaves.h"
+#include "mcp/MCPDispatcher.h"
+#include "mcp/MCPTools.h"
+#include "popover/MenuContent.h"
+#include "sidebar/SidebarModel.h"
+#include "store/LibraryCodec.h"
+#include "store/LibraryNav.h"
+#include "store/LinkEdits.h"
+#include "store/LinkStore.h"
+#include "store/Notice.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+// Addresses no iteration has saved before, in any run of this program.
+QString newAddress()
+{
+    static int next = 0;
+    return QStringLiteral("https://github.com/agent/saved-%1-%2").arg(QCoreApplication::applicationPid()).arg(++next);
+}
+
+QList<SavedLink> library(int count, int inbox)
+{
+    static const QStringList kWords = {"rust", "async",  "design", "über",   "systems",  "notes", "guide",
+                                       "café", "memory", "kernel", "typing", "お知らせ", "build", "review"};
+    static const QStringList kHosts = {"github.com", "news.ycombinator.com",  "www.nytimes.com",
+                                       "arxiv.org",  "developer.mozilla.org", "www.youtube.com"};
+    static const QStringList kFolders = {"Dev", "Reading", "Research", "Travel", "Design"};
+    std::mt19937 random(42);
+    auto pick = [&](const QStringList& from) { return from[int(random() % from.size())]; };
+    auto words = [&](int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out.append(pick(kWords));
+        return out.join(QLatin1Char(' '));
+    };
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    QList<SavedLink> links;
+    links.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        SavedLink link = SavedLink::make(
+            QStringLiteral("https://%1/%2/%3").arg(pick(kHosts), words(3).replace(' ', '-')).arg(i), words(8),
+            i < inbox ? SavedLink::kInbox : pick(kFolders), start.addSecs(qint64(count - i) * 600));
+        link.source = QStringLiteral("Firefox");
+        if (random() % 10 < 7)
+            link.summary = words(22) + QLatin1Char('.');
+        if (random() % 2)
+            link.openedAt = link.savedAt.addSecs(3600);
+        link.updatedAt = link.savedAt;
+        links.append(link);
+    }
+    return links;
+}
+
+void durableWrite(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// A data folder with a library of `count` links (the first `inbox` of them in Inbox), and the application's
+// store over it with its listeners. `background`: the store writes on its own thread.
+struct App
+{
+    QTemporaryDir dir;
+    SystemClock clock;
+    TimerScheduler scheduler;
+    Defaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    NoNotice notice;
+    NoPasteboard pasteboard;
+    NoHost host;
+    LibraryNav nav;
+    QByteArray file;
+    std::unique_ptr<LinkStore> store;
+    std::unique_ptr<FilingDispatch> filing;
+    std::unique_ptr<MenuContent> popover;
+    std::unique_ptr<SidebarModel> sidebar;
+    std::unique_ptr<LibraryWindowState> window;
+
+    App(int count, int inbox, bool background)
+    {
+        defaults.setValue(QStringLiteral("aiSorting"), false); // the keyword rule, as without a model
+        file = LibraryCodec::encodeLinks(library(count, inbox));
+        durableWrite(dir.filePath(QStringLiteral("links.json")), file);
+        LinkStore::Services services{defaults, clock, scheduler, dir.path()};
+        services.writeInBackground = background;
+        store = std::make_unique<LinkStore>(services);
+        filing = std::make_unique<FilingDispatch>(Sorter::Services{}, defaults);
+        filing->follow(*store);
+        popover = std::make_unique<MenuContent>(
+            MenuContent::Services{*store, defaults, clock, notice, pasteboard, host, &nav});
+        sidebar = std::make_unique<SidebarModel>(*store, clock);
+        window = std::make_unique<LibraryWindowState>(*store, nav, defaults, clock, nullptr);
+    }
+    ~App()
+    {
+        window.reset();
+        sidebar.reset();
+        popover.reset();
+        store.reset();
+    }
+    // Runs the event loop until everything handed to the writer is on disk.
+    void settle() const
+    {
+        store->flush();
+        bool done = false;
+        store->afterWrite([&done](bool) { done = true; });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    double oneDurableWrite() const
+    {
+        return seconds([&] { durableWrite(dir.filePath(QStringLiteral("floor.json")), file); });
+    }
+};
+
+void reportAgainst(benchmark::State& state, double measured, double reference, const char* name)
+{
+    state.counters[name] = benchmark::Counter(reference * 1e3 / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(reference > 0 ? measured / reference : 0);
+}
+
+// The GUI thread's time for one agent save with filing on: from the call to its return, with every listener's
+// work; the write (and with it the answer) follows off the clock.
+void guiTimePerAgentSave(benchmark::State& state)
+{
+    App app(int(state.range(0)), 0, state.range(1) != 0);
+    app.store->start();
+    double measured = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        const QString url = newAddress();
+        const double took = seconds([&] { AgentSaves::saveFromAssistant(*app.store, url); });
+        state.SetIterationTime(took);
+        measured += took;
+        app.settle();
+        reference += app.oneDurableWrite();
+    }
+    reportAgainst(state, measured, reference, "one_write_ms");
+}
+
+// Agent saves answered per second with eight agents each waiting for its answer before the next save, over
+// the agent dispatch as the server runs it.
+void agentSavesPerSecond(benchmark::State& state)
+{
+    App app(int(state.range(0)), 0, state.range(1) != 0);
+    app.store->start();
+    const QString key(64, u'k');
+    app.defaults.setValue(QStringLiteral("mcpToken"), key);
+    MCPTools tools(app.defaults);
+    tools.setStore(app.store.get());
+    MCPDispatcher dispatcher(app.defaults, app.clock, tools);
+    const auto request = [&key] {
+        const QJsonObject message{
+            {"jsonrpc", "2.0"},
+            {"id", 1},
+            {"method", "tools/call"},
+            {"params", QJsonObject{{"name", "save_link"}, {"arguments", QJsonObject{{"url", newAddress()}}}}}};
+        return HTTPRequest{"POST",
+                           "/mcp",
+                           {{"authorization", "Bearer " + key}},
+                           QJsonDocument(message).toJson(QJsonDocument::Compact)};
+    };
+    constexpr int kAgents = 8;
+    constexpr int kSaves = 96;
+    for (auto _ : state) {
+        int asked = 0;
+        int answered = 0;
+        std::function<void()> ask;
+        ask = [&] {
+            ++asked;
+            // Each agent asks again on the next turn once answered, as a socket would.
+            dispatcher.answer(request(), [&](const HTTPResponse&) {
+                ++answered;
+                if (asked < kSaves)
+                    QTimer::singleShot(0, [&] { ask(); });
+            });
+        };
+        const double took = seconds([&] {
+            for (int i = 0; i < kAgents; ++i)
+                ask();
+            while (answered < kSaves)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+        state.SetIterationTime(took);
+        state.counters["saves_per_s"] = benchmark::Counter(kSaves / took);
+    }
+}
+
+// One note handed over as typing pauses: the GUI thread's time for it.
+void guiTimePerNote(benchmark::State& state)
+{
+    App app(int(state.range(0)), 0, state.range(1) != 0);
+    const SavedLink link = app.store->links().at(app.store->links().size() / 2);
+    QString text;
+    for (auto _ : state) {
+        text += QLatin1Char('a' + text.size() % 26);
+        state.SetIterationTime(seconds([&] { app.store->edits().setNote(link, text); }));
+        app.settle();
+    }
+}
+
+// The first save after start against a later one, each timed until it is on disk.
+void firstSaveAgainstLater(benchmark::State& state)
+{
+    double first = 0;
+    double later = 0;
+    for (auto _ : state) {
+        App app(int(state.range(0)), 0, state.range(1) != 0);
+        const auto save = [&] {
+            return seconds([&] {
+                AgentSaves::saveFromAssistant(*app.store, newAddress(), QStringLiteral("t"), QStringLiteral("Dev"));
+                app.settle();
+            });
+        };
+        const double took = save();
+        later += save();
+        first += took;
+        state.SetIterationTime(took);
+    }
+    reportAgainst(state, first, later, "later_ms");
+}
+
+// Filing an Inbox backlog of range 1 links in a library of range 0 links with the keyword rule, from start-up
+// until every link is filed or refused and the library is on disk.
+void filingBacklog(benchmark::State& state)
+{
+    const int backlog = int(state.range(1));
+    double measured = 0;
+    double reference = 0;
+    int left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        App app(int(state.range(0)), backlog, state.range(2) != 0);
+        state.ResumeTiming();
+        const double took = seconds([&] {
+            app.store->start();
+            const auto waiting = [&] {
+                const QList<SavedLink>& links = app.store->links();
+                return std::any_of(links.cbegin(), links.cbegin() + backlog,
+                                   [](const SavedLink& link) { return link.isSorting(true); });
+            };
+            QElapsedTimer patience;
+            patience.start();
+            while (waiting() && patience.elapsed() < 120'000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            app.settle();
+        });
+        state.PauseTiming();
+        left += int(std::count_if(app.store->links().cbegin(), app.store->links().cbegin() + backlog,
+                                  [](const SavedLink& link) { return link.isSorting(true); }));
+        reference += app.oneDurableWrite();
+        state.ResumeTiming();
+        measured += took;
+        state.SetIterationTime(took);
+    }
+    reportAgainst(state, measured, reference, "one_write_ms");
+    state.counters["left_in_inbox"] = benchmark::Counter(double(left) / double(state.iterations()));
+}
+
+} // namespace
+
+// Library links, background writes.
+BENCHMARK(guiTimePerAgentSave)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(agentSavesPerSecond)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(guiTimePerNote)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(firstSaveAgainstLater)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+// Library links, Inbox backlog, background writes.
+BENCHMARK(filingBacklog)
+    ->Args({100'000, 191, 0})
+    ->Args({100'000, 191, 1})
+    ->Args({30'000, 3'000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+BRAMBIN_CORE_BENCHMARK_MAIN()
