@@ -495,7 +495,6 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
             for (const SyncRecordId& id : batch->recordIdsToDelete)
                 event.failedRecordDeletes.append({id, tooLarge});
             emitEvent(event);
-            emitState();
             continue;
         }
         // What the batch carries leaves the pending list before it is tried; a transient failure puts it back.
@@ -562,11 +561,13 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
             event.deletedRecordIds.append(id);
         }
         emitEvent(event);
-        emitState();
         if (transient)
             break;
     }
     sendDatabaseChanges(*db);
+    // One state for the whole send: serialising every pending change after each batch would make a first
+    // run grow with the square of the library.
+    emitState();
     ++m_sends;
     emitEvent(SyncEvents::DidSendChanges{});
     done(std::nullopt);
