@@ -157,6 +157,27 @@ void BM_PingNewConnection(benchmark::State& state)
 }
 BENCHMARK(BM_PingNewConnection)->UseRealTime()->Threads(1);
 
+// A ping from an agent while 200 other connections sit open and silent.
+void BM_PingWithIdleSockets(benchmark::State& state)
+{
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(g_port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            idle.push_back(fd);
+        else if (fd >= 0)
+            ::close(fd);
+    }
+    runRequests(state, R"({"jsonrpc":"2.0","id":7,"method":"ping"})");
+    for (const int fd : idle)
+        ::close(fd);
+}
+BENCHMARK(BM_PingWithIdleSockets)->UseRealTime()->Threads(1);
+
 // A client trickling a head of almost 64 KiB in 64-byte pieces, then a ping: reading the whole buffer again
 // at every piece (as the endpoint once did) against the connection's reader, which looks at each byte once.
 std::vector<QByteArray> trickledPieces()

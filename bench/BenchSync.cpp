@@ -1,7 +1,11 @@
+// A whole first run against the simulated cloud: a library of 10,000 and of 20,000 links sent until nothing
+// is pending. The 20,000 figure should stay within about twice the 10,000 one (linear growth).
+//
 // Building the records of a first run: every link of a 10,000- and a 100,000-link library is asked for by
 // name, as the engine asks while it sends, against building the same records from a map prepared
 // beforehand. The two should take about as long (ratio near 1): a lookup may not grow with the library.
 
+#include "../tests/sync/SyncDevice.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
@@ -14,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -98,6 +103,47 @@ void BM_RecordsFromPreparedMap(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * l.ids.size());
 }
 BENCHMARK(BM_RecordsFromPreparedMap)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void writeLinks(const QString& path, int count)
+{
+    QList<SavedLink> links;
+    links.reserve(count);
+    const QDateTime saved = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
+    for (int i = 0; i < count; ++i)
+        links.append(SavedLink::make(QStringLiteral("https://www.site%1.example/page-%2").arg(i % 997).arg(i),
+                                     QStringLiteral("A page worth keeping, number %1").arg(i),
+                                     QStringLiteral("Reading"), saved.addSecs(i)));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(LibraryCodec().encodeLinks(links));
+}
+
+void BM_FirstSync(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.brambin.sync.info=false"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SimCloud cloud;
+        auto device = std::make_unique<SyncDevice>(cloud.addDevice(QStringLiteral("mac")));
+        writeLinks(device->dir.file(QStringLiteral("links.json")), count);
+        state.ResumeTiming();
+        device->launch();
+        for (int check = 0; check < 100 && !device->pending().isEmpty(); ++check)
+            device->sync();
+        state.PauseTiming();
+        // The links and the synced settings.
+        const bool sent = cloud.records(QStringLiteral("user"), SyncCodec::kZoneName).size() > count;
+        device.reset();
+        state.ResumeTiming();
+        if (!sent) {
+            state.SkipWithError("not everything was sent");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_FirstSync)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -23,7 +23,6 @@ MCPServer::~MCPServer()
 {
     for (auto& [socket, connection] : m_connections) {
         m_scheduler.cancel(connection.idleTask);
-        m_scheduler.cancel(connection.busyIdleTask);
         socket->disconnect(this);
         socket->abort();
         delete socket;
@@ -68,7 +67,7 @@ void MCPServer::start()
     if (m_listener)
         return;
     auto* listener = new QTcpServer(this);
-    // Connections beyond the open slots wait in the kernel, not in a client's connect retries.
+    // A burst of connections waits in the kernel until the listener takes it, not in a client's connect retries.
     listener->setListenBacklogSize(kListenBacklog);
     // Loopback only: nothing outside this machine can reach the endpoint. Qt allows address reuse on Unix.
     if (!listener->listen(QHostAddress::LocalHost, m_port)) {
@@ -104,28 +103,17 @@ void MCPServer::setEnabled(bool enabled)
 
 void MCPServer::acceptPending()
 {
-    if (m_closingStale)
-        return;
-    while (m_listener && openConnections() < kMaxConnections && m_listener->hasPendingConnections()) {
+    while (m_listener && m_listener->hasPendingConnections()) {
         QTcpSocket* socket = m_listener->nextPendingConnection();
         // Owned by the server, not the listener, so that stopping lets open requests finish.
         socket->setParent(this);
         socket->setReadBufferSize(kReadChunk);
         Connection& connection = m_connections[socket];
-        connection.order = m_nextOrder++;
+        connection.lastHeard = m_nextOrder++;
         QPointer<QTcpSocket> guard(socket);
         connection.idleTask = m_scheduler.after(kIdleTimeout, [this, guard] {
             if (guard)
                 drop(guard);
-        });
-        connection.busyIdleTask = m_scheduler.after(kBusyIdleTimeout, [this, guard] {
-            if (!guard)
-                return;
-            const auto found = m_connections.find(guard);
-            if (found == m_connections.end())
-                return;
-            found->second.stale = true;
-            closeStale();
         });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
@@ -136,41 +124,26 @@ void MCPServer::acceptPending()
                 drop(socket);
         });
         read(socket);
+        evictIdle(socket);
     }
-    // The rest stays in the kernel's backlog until a connection closes.
-    if (m_listener) {
-        if (openConnections() >= kMaxConnections)
-            m_listener->pauseAccepting();
-        else
-            m_listener->resumeAccepting();
-    }
-    closeStale();
 }
 
-void MCPServer::closeStale()
+void MCPServer::evictIdle(QTcpSocket* newcomer)
 {
-    if (m_closingStale)
-        return;
-    bool closed = false;
-    m_closingStale = true;
-    while (openConnections() >= kMaxConnections / 2) {
-        QTcpSocket* oldest = nullptr;
-        quint64 oldestOrder = 0;
+    while (openConnections() > kMaxConnections) {
+        QTcpSocket* quietest = nullptr;
+        quint64 quietestHeard = 0;
         for (const auto& [socket, connection] : m_connections) {
-            if (connection.stale && !connection.answered && (!oldest || connection.order < oldestOrder)) {
-                oldest = socket;
-                oldestOrder = connection.order;
+            if (socket != newcomer && !connection.answered && (!quietest || connection.lastHeard < quietestHeard)) {
+                quietest = socket;
+                quietestHeard = connection.lastHeard;
             }
         }
-        if (!oldest)
-            break;
-        drop(oldest);
-        closed = true;
+        // Connections being answered are never cut short; they close by themselves soon.
+        if (!quietest)
+            return;
+        drop(quietest);
     }
-    m_closingStale = false;
-    // The freed slots go to the connections waiting in the backlog.
-    if (closed)
-        acceptPending();
 }
 
 void MCPServer::read(QTcpSocket* socket)
@@ -179,6 +152,8 @@ void MCPServer::read(QTcpSocket* socket)
     if (found == m_connections.end())
         return;
     Connection& connection = found->second;
+    if (socket->bytesAvailable() > 0)
+        connection.lastHeard = m_nextOrder++;
     while (!connection.answered && socket->bytesAvailable() > 0) {
         switch (connection.reader.feed(socket->read(kReadChunk))) {
         case HTTPRequestReader::State::Reading:
@@ -223,10 +198,8 @@ void MCPServer::drop(QTcpSocket* socket)
     if (found == m_connections.end())
         return;
     m_scheduler.cancel(found->second.idleTask);
-    m_scheduler.cancel(found->second.busyIdleTask);
     m_connections.erase(found);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
-    acceptPending();
 }

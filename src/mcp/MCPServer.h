@@ -26,10 +26,8 @@ public:
     static constexpr int kActiveWindowSeconds = 1800;
     // Connections that have not sent a whole request by then are closed.
     static constexpr std::chrono::seconds kIdleTimeout{30};
-    // Once half of the connection slots are taken, connections that have not sent a whole request by then
-    // are closed, oldest first, so silent connections cannot keep agents waiting.
-    static constexpr std::chrono::seconds kBusyIdleTimeout{5};
-    // More connections wait in the listen backlog until one of these closes.
+    // Every connection is taken at once; when one arrives with this many open, the connection that has
+    // been silent longest without a whole request is closed, so idle peers never hold an agent back.
     static constexpr int kMaxConnections = 64;
     static constexpr int kListenBacklog = 512;
     // Bytes asked of the socket at a time.
@@ -75,10 +73,8 @@ private:
     struct Connection
     {
         HTTPRequestReader reader;
-        quint64 order = 0; // smaller: accepted earlier
+        quint64 lastHeard = 0; // smaller: silent for longer
         Scheduler::Id idleTask = 0;
-        Scheduler::Id busyIdleTask = 0;
-        bool stale = false; // silent for kBusyIdleTimeout
         bool answered = false;
     };
 
@@ -88,8 +84,9 @@ private:
     void read(QTcpSocket* socket);
     void send(QTcpSocket* socket, const HTTPResponse& response);
     void drop(QTcpSocket* socket);
-    // While half of the slots or more are taken, closes stale connections, oldest first.
-    void closeStale();
+    // While more than kMaxConnections are open, closes those silent longest that have no request yet; the
+    // newcomer is kept.
+    void evictIdle(QTcpSocket* newcomer);
 
     Defaults& m_defaults;
     Scheduler& m_scheduler;
@@ -101,5 +98,4 @@ private:
     std::optional<QString> m_problem;
     std::map<QTcpSocket*, Connection> m_connections;
     quint64 m_nextOrder = 0;
-    bool m_closingStale = false;
 };

@@ -118,6 +118,7 @@ void SyncEngine::start()
 
 void SyncEngine::stop()
 {
+    flushMeta();
     if (m_timer) {
         m_services.scheduler.cancel(*m_timer);
         m_timer.reset();
@@ -171,11 +172,15 @@ void SyncEngine::fetchNow()
         engine->fetchChanges(kAllZones, [self, engine, now, serial](std::optional<SyncError> error) {
             if (!self)
                 return;
+            // A fetch cut short by an error still leaves its state on disk.
+            self->flushMeta();
             if (error)
                 return self->finishCheck(now, serial, error);
             engine->sendChanges(kAllZones, [self, now, serial](std::optional<SyncError> sendError) {
-                if (self)
-                    self->finishCheck(now, serial, sendError);
+                if (!self)
+                    return;
+                self->flushMeta();
+                self->finishCheck(now, serial, sendError);
             });
         });
     });
@@ -218,6 +223,23 @@ void SyncEngine::readMeta()
 void SyncEngine::writeMeta() const
 {
     SafeFile::write(m_services.metaPath, m_meta.toJson());
+}
+
+void SyncEngine::saveMeta()
+{
+    if (m_busy) {
+        m_metaDirty = true;
+        return;
+    }
+    m_metaDirty = false;
+    writeMeta();
+}
+
+void SyncEngine::flushMeta()
+{
+    m_busy = false;
+    if (m_metaDirty)
+        saveMeta();
 }
 
 void SyncEngine::archive(const SyncRecord& record)
@@ -366,6 +388,12 @@ void SyncEngine::handleEvent(const SyncEvent& event, SyncBackend&)
     std::visit(
         [this](const auto& e) {
             using Event = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<Event, SyncEvents::WillFetchChanges> ||
+                          std::is_same_v<Event, SyncEvents::WillSendChanges>)
+                m_busy = true;
+            if constexpr (std::is_same_v<Event, SyncEvents::DidFetchChanges> ||
+                          std::is_same_v<Event, SyncEvents::DidSendChanges>)
+                flushMeta();
             if constexpr (std::is_same_v<Event, SyncEvents::DidFetchChanges> ||
                           std::is_same_v<Event, SyncEvents::DidSendChanges>)
                 m_services.status.setLastSynced(m_services.clock.now());
@@ -378,7 +406,7 @@ void SyncEngine::handleEvent(const SyncEvent& event, SyncBackend&)
 void SyncEngine::handle(const SyncEvents::StateUpdate& event)
 {
     m_meta.state = event.state;
-    writeMeta();
+    saveMeta();
 }
 
 void SyncEngine::handle(const SyncEvents::AccountChange& event)
@@ -391,7 +419,7 @@ void SyncEngine::handle(const SyncEvents::AccountChange& event)
         return;
     }
     m_meta = SyncMeta();
-    writeMeta();
+    saveMeta();
     setProblem(kSignInProblem);
     if (event.kind == Kind::SwitchAccounts) {
         // The forgotten state makes the next launch a first run, which sends the whole library to the new
@@ -410,7 +438,7 @@ void SyncEngine::handle(const SyncEvents::FetchedDatabaseChanges& event)
             continue;
         // Whatever the reason, the server lost everything: forget the change tags and send it all again.
         m_meta.systemFields.clear();
-        writeMeta();
+        saveMeta();
         if (m_engine)
             m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});
         queueEverything();
@@ -446,7 +474,7 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
         if (auto id = SavedLink::parseId(deletion.id.name))
             deletions.append(*id);
     }
-    writeMeta();
+    saveMeta();
 
     const QList<QUuid> newerHere = SyncMerge::apply(*m_store, links, deletions);
     qCInfo(syncLog).noquote() << QStringLiteral("applied %1 links, %2 deletions; %3 newer here, sending back")
@@ -522,7 +550,7 @@ void SyncEngine::handle(const SyncEvents::SentRecordZoneChanges& event)
     }
     for (const SyncEvents::FailedRecordDelete& failure : event.failedRecordDeletes)
         handleFailedDelete(failure);
-    writeMeta();
+    saveMeta();
 }
 
 void SyncEngine::handleFailedDelete(const SyncEvents::FailedRecordDelete& failure)

@@ -104,6 +104,11 @@ private:
     void checkAccount();
     void readMeta();
     void writeMeta() const;
+    // Writes the state now, or, while a fetch or a send runs, once it ends: a first run moves the library in
+    // many batches, and writing the whole state after each would grow with the square of the library.
+    void saveMeta();
+    // Ends the fetch or send under way and writes the state it held back, if any.
+    void flushMeta();
     void archive(const SyncRecord& record);
     void queueSave(const QString& name);
     void queueLinksNewerHere(const QList<QUuid>& ids);
@@ -114,6 +119,8 @@ private:
     QPointer<LinkStore> m_store;
     std::shared_ptr<SyncBackend> m_engine;
     SyncMeta m_meta;
+    bool m_busy = false;
+    bool m_metaDirty = false;
     std::optional<Scheduler::Id> m_timer;
     quint64 m_problemSerial = 0; // bumped on every problem this engine sets
     // Whether a successful check clears the problem; a "Sign in" problem stays until an account is back.

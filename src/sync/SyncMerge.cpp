@@ -13,6 +13,8 @@
 #include "sync/SyncCodec.h"
 #include "sync/SyncedSettings.h"
 
+#include <QHash>
+
 namespace SyncMerge {
 
 QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<QUuid>& deletions)
@@ -21,6 +23,10 @@ QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<
     const Tombstones& tombstones = store.tombstones();
     store.change([&](LibraryEdit& edit) {
         bool changed = false;
+        // Where each link sits, looked up once per received batch rather than scanned for per link; made
+        // again only after an insert moved links along.
+        QHash<QUuid, qsizetype> index;
+        bool indexStale = true;
         for (SavedLink received : links) {
             received.folder = FolderName::normalized(received.folder);
             const QDateTime receivedTime = SyncCodec::changeTime(received);
@@ -28,8 +34,16 @@ QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<
             const auto tombstone = tombstones.constFind(SavedLink::idText(received.id));
             if (tombstone != tombstones.constEnd() && *tombstone >= receivedTime)
                 continue;
-            const auto local = std::find_if(edit.links().cbegin(), edit.links().cend(),
-                                            [&](const SavedLink& l) { return l.id == received.id; });
+            if (indexStale) {
+                index.clear();
+                index.reserve(edit.links().size());
+                // Backwards, so that of two links with one id the first is what is found.
+                for (qsizetype i = edit.links().size() - 1; i >= 0; --i)
+                    index.insert(edit.links()[i].id, i);
+                indexStale = false;
+            }
+            const auto found = index.constFind(received.id);
+            const auto local = found == index.cend() ? edit.links().cend() : edit.links().cbegin() + *found;
             if (local == edit.links().cend()) {
                 // Ahead of the first link saved strictly earlier, so links saved at the same moment stay ahead.
                 edit.editAll([&](QList<SavedLink>& list) {
@@ -38,6 +52,7 @@ QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<
                     list.insert(at, received);
                     return true;
                 });
+                indexStale = true;
             } else if (SyncCodec::changeTime(*local) > receivedTime) {
                 newerHere.append(received.id);
                 continue;

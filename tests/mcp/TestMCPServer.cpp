@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -216,68 +217,55 @@ private slots:
         QTRY_COMPARE(m_server->openConnections(), 0);
     }
 
-    // Silent connections cannot lock agents out: once half of the places are taken, a connection that has
-    // sent no whole request for 5 seconds is closed, oldest first, so an agent queued behind 200 of them is
-    // answered well within the 30 seconds after which any silent connection goes.
-    void idleConnectionsMakeRoom()
+    // Silent connections never hold an agent back: every connection is taken at once, and one arriving
+    // over the cap closes the connection silent longest. No timer runs here (the scheduler never advances):
+    // an agent behind 200 idle sockets is answered on the real clock, within a tenth of a second.
+    void idleSocketsNeverDelayAnAgent()
     {
         const quint16 port = startServer();
         std::vector<std::unique_ptr<Client>> idle;
         for (int i = 0; i < 200; ++i)
             idle.push_back(std::make_unique<Client>(port));
+        QTRY_VERIFY(std::all_of(idle.begin(), idle.end(), [](const auto& client) {
+            return client->socket.state() == QAbstractSocket::ConnectedState || client->closed();
+        }));
         QTRY_COMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
 
         QElapsedTimer elapsed;
         elapsed.start();
         Client agent(port);
         agent.socket.write(request(kPing));
-        for (int step = 0; step < 4 && !agent.closed(); ++step) {
-            m_scheduler->advance(MCPServer::kBusyIdleTimeout);
-            QTRY_VERIFY_WITH_TIMEOUT(agent.closed() || m_server->openConnections() == MCPServer::kMaxConnections, 1000);
-        }
         QTRY_VERIFY_WITH_TIMEOUT(agent.closed(), 1000);
+        const qint64 took = elapsed.elapsed();
         QVERIFY2(agent.received.startsWith("HTTP/1.1 200 OK\r\n"), agent.received.constData());
-        QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(took <= 100, qPrintable(QString::number(took)));
+        QCOMPARE(m_scheduler->pending(), m_server->openConnections());
     }
 
-    // Below half of the places, a silent connection keeps the full 30 seconds.
-    void fewIdleConnectionsKeepTheirTime()
+    // Over the cap, the connection heard from longest ago goes first: one that keeps sending part of its
+    // request outlives an older silent one, the newcomer is kept, and nothing closes below the cap.
+    void quietestConnectionEvicted()
     {
         const quint16 port = startServer();
         std::vector<std::unique_ptr<Client>> idle;
-        for (int i = 0; i < MCPServer::kMaxConnections / 2 - 1; ++i)
+        for (int i = 0; i < MCPServer::kMaxConnections; ++i) {
             idle.push_back(std::make_unique<Client>(port));
-        QTRY_COMPARE(m_server->openConnections(), MCPServer::kMaxConnections / 2 - 1);
-        m_scheduler->advance(std::chrono::seconds(29));
-        QCOMPARE(m_server->openConnections(), MCPServer::kMaxConnections / 2 - 1);
-
-        // A newcomer that fills half of the places closes the stale ones, oldest first, down to below half.
-        Client newcomer(port);
-        QTRY_COMPARE(m_server->openConnections(), MCPServer::kMaxConnections / 2 - 1);
-        QTRY_VERIFY(idle.front()->closed());
-        QVERIFY(!newcomer.closed());
-        QVERIFY(!idle.back()->closed());
-    }
-
-    // At most 64 connections are served at once; the next one waits until a place frees, then is answered.
-    void connectionLimit()
-    {
-        const quint16 port = startServer();
-        std::vector<std::unique_ptr<Client>> clients;
-        for (int i = 0; i < MCPServer::kMaxConnections; ++i)
-            clients.push_back(std::make_unique<Client>(port));
-        QTRY_COMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
-
-        Client waiting(port);
-        waiting.socket.write(request(kPing));
-        QTRY_VERIFY(waiting.socket.bytesToWrite() == 0);
-        QCoreApplication::processEvents();
+            QTRY_COMPARE(m_server->openConnections(), i + 1);
+        }
+        idle.front()->socket.write("POST /mcp HTTP/1.1\r\n");
+        QTRY_VERIFY(idle.front()->socket.bytesToWrite() == 0);
+        QTest::qWait(20);
         QCOMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
-        QVERIFY(waiting.received.isEmpty());
+        QVERIFY(std::none_of(idle.begin(), idle.end(), [](const auto& client) { return client->closed(); }));
 
-        clients.front()->socket.disconnectFromHost();
-        QTRY_VERIFY(waiting.closed());
-        QVERIFY(waiting.received.startsWith("HTTP/1.1 200 OK\r\n"));
+        Client newcomer(port);
+        QTRY_VERIFY(idle[1]->closed());
+        QCOMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
+        QVERIFY(!idle.front()->closed());
+        QVERIFY(!idle[2]->closed());
+        newcomer.socket.write(request(kPing));
+        QTRY_VERIFY(newcomer.closed());
+        QVERIFY(newcomer.received.startsWith("HTTP/1.1 200 OK\r\n"));
     }
 
     // Stopping lets a connection that is already open finish its request.

@@ -1,6 +1,7 @@
 #include "support/SimCloud.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 namespace {
 
@@ -23,6 +24,29 @@ template <typename T> void addChange(QList<T>& list, const T& change, const T& o
         return;
     list.removeAll(opposite);
     list.append(change);
+}
+
+QString changeKey(const PendingRecordZoneChange& change)
+{
+    return QString(change.kind == PendingRecordZoneChange::Kind::Save ? u'+' : u'-') + change.id.zone + u'\n' +
+           change.id.name;
+}
+
+QSet<QString> batchKeys(const SyncBatch& batch)
+{
+    QSet<QString> keys;
+    for (const SyncRecord& record : batch.recordsToSave)
+        keys.insert(changeKey(PendingRecordZoneChange::save(record.id())));
+    for (const SyncRecordId& id : batch.recordIdsToDelete)
+        keys.insert(changeKey(PendingRecordZoneChange::remove(id)));
+    return keys;
+}
+
+// Removes every change in `gone` in one pass over the list, keeping the order of the rest.
+void removeChanges(QList<PendingRecordZoneChange>& list, const QSet<QString>& gone)
+{
+    if (!gone.isEmpty())
+        list.removeIf([&](const PendingRecordZoneChange& change) { return gone.contains(changeKey(change)); });
 }
 
 } // namespace
@@ -274,18 +298,38 @@ void SimEngine::addPendingDatabaseChanges(const QList<PendingDatabaseChange>& ch
 
 void SimEngine::addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
 {
+    // Each change is added once and replaces its opposite; which entry of the list is live is tracked by
+    // position, so a whole library's worth of changes is added in one pass.
+    QHash<QString, qsizetype> live;
+    live.reserve(m_pending.size() + changes.size());
+    for (qsizetype i = 0; i < m_pending.size(); ++i)
+        live.insert(changeKey(m_pending[i]), i);
     for (const auto& c : changes) {
+        const QString key = changeKey(c);
+        if (live.contains(key))
+            continue;
         const auto opposite = c.kind == PendingRecordZoneChange::Kind::Save ? PendingRecordZoneChange::remove(c.id)
                                                                             : PendingRecordZoneChange::save(c.id);
-        addChange(m_pending, c, opposite);
+        live.remove(changeKey(opposite));
+        live.insert(key, m_pending.size());
+        m_pending.append(c);
     }
+    QList<PendingRecordZoneChange> kept;
+    kept.reserve(live.size());
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        if (live.value(changeKey(m_pending[i]), -1) == i)
+            kept.append(m_pending[i]);
+    }
+    m_pending = std::move(kept);
     emitState();
 }
 
 void SimEngine::removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
 {
+    QSet<QString> gone;
     for (const auto& c : changes)
-        m_pending.removeAll(c);
+        gone.insert(changeKey(c));
+    removeChanges(m_pending, gone);
     emitState();
 }
 
@@ -445,20 +489,17 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
             batchBytes > cloud.m_batchBytes) {
             // The whole request is refused; the engine drops what it does not retry.
             const SyncError tooLarge = SyncError::cloud(SyncError::LimitExceeded, "Request too large");
-            for (const SyncRecord& record : batch->recordsToSave) {
-                m_pending.removeAll(PendingRecordZoneChange::save(record.id()));
+            removeChanges(m_pending, batchKeys(*batch));
+            for (const SyncRecord& record : batch->recordsToSave)
                 event.failedRecordSaves.append({record, tooLarge});
-            }
-            for (const SyncRecordId& id : batch->recordIdsToDelete) {
-                m_pending.removeAll(PendingRecordZoneChange::remove(id));
+            for (const SyncRecordId& id : batch->recordIdsToDelete)
                 event.failedRecordDeletes.append({id, tooLarge});
-            }
             emitEvent(event);
-            emitState();
             continue;
         }
+        // What the batch carries leaves the pending list before it is tried; a transient failure puts it back.
+        removeChanges(m_pending, batchKeys(*batch));
         for (const SyncRecord& record : batch->recordsToSave) {
-            m_pending.removeAll(PendingRecordZoneChange::save(record.id()));
             ++m_savesAttempted;
             auto zone = db->zones.find(record.id().zone);
             auto server = zone == db->zones.end() ? nullptr : &zone->second.records;
@@ -503,7 +544,6 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
             }
         }
         for (const SyncRecordId& id : batch->recordIdsToDelete) {
-            m_pending.removeAll(PendingRecordZoneChange::remove(id));
             auto injected = m_device.m_deleteErrors.find(id.name);
             if (injected != m_device.m_deleteErrors.end() && !injected->empty()) {
                 SyncError error = injected->front();
@@ -521,11 +561,13 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
             event.deletedRecordIds.append(id);
         }
         emitEvent(event);
-        emitState();
         if (transient)
             break;
     }
     sendDatabaseChanges(*db);
+    // One state for the whole send: serialising every pending change after each batch would make a first
+    // run grow with the square of the library.
+    emitState();
     ++m_sends;
     emitEvent(SyncEvents::DidSendChanges{});
     done(std::nullopt);

@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -119,6 +121,53 @@ private slots:
         QCOMPARE(m_log->starting("engine started"), QStringList{"engine started (first run on this Mac: false)"});
         QVERIFY(mac.pending().isEmpty());
         QCOMPARE(cloud.writeCount(), writes);
+    }
+
+    // A first run moves the library in many batches each way, yet the engine's state file is written a few
+    // times per check, not once per batch, and what is on disk at the end is the whole state.
+    void firstRunWritesStateOncePerCheck()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        mac.engine->stop();
+        for (int i = 0; i < 1000; ++i)
+            mac.store->editLinks([&](QList<SavedLink>& links) {
+                links.prepend(SavedLink::make(QStringLiteral("https://page%1.example/").arg(i),
+                                              QStringLiteral("Page %1").arg(i), "Inbox", mac.clock.now()));
+                return true;
+            });
+        mac.store->persist();
+        mac.scheduler.runDue();
+        mac.quit();
+        QFile::remove(mac.metaPath());
+
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        inotify_add_watch(watch, QFile::encodeName(mac.dir.path()).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+        auto writes = [&] {
+            int count = 0;
+            alignas(inotify_event) char buffer[64 * 1024];
+            for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+                for (char* at = buffer; at < buffer + n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(at);
+                    if (event->len && QByteArray(event->name) == "sync-engine.json")
+                        ++count;
+                    at += sizeof(inotify_event) + event->len;
+                }
+            }
+            return count;
+        };
+
+        mac.launch();
+        QCOMPARE(cloud.records(kUser, "Brambin").size(), 1001);
+        const auto meta = SyncMeta::fromJson(mac.metaFile());
+        QVERIFY(meta && meta->state);
+        QCOMPARE(meta->systemFields.size(), 1001);
+        QCOMPARE(*meta->state, mac.cloud.engine()->state());
+        const int written = writes();
+        QVERIFY2(written <= 4, qPrintable(QString::number(written)));
+        ::close(watch);
     }
 
     // Local edits made while sync is off are not queued, also not when sync starts later with a saved state.
