@@ -133,8 +133,18 @@ while ((SECONDS < end)); do
 done
 
 begin "finishing setup"
-# Browser access, import (nothing found here) and agents all go on with Continue.
-xdotool windowactivate --sync "$setup" key Return Return Return
+# Browser access first offers to switch the desktop's accessibility on and stays until it has answered; the
+# fourth dash of the step marks lights once the import step is reached.
+past_access() { [ "$(screen pixel $((sx + 718)) $((sy + 40)))" != "#e2e1d9" ]; }
+for _ in 1 2 3; do
+    xdotool windowactivate --sync "$setup" key Return
+    end=$((SECONDS + 5))
+    while ((SECONDS < end)) && ! past_access; do sleep 0.2; done
+    past_access && break
+done
+past_access || fail "the browser access step does not go on with Return"
+# Import (nothing found here) and agents go on with Continue.
+xdotool windowactivate --sync "$setup" key Return Return
 wait_for 10 "the done picture" stage_lime_above 5000
 screen png "$shots/setup-done.png" "$sx" "$sy" 820 540
 xdotool windowactivate --sync "$setup" key Return

@@ -98,7 +98,7 @@ liquid-*) accent='#c8f031' text='#ffffff' ;;
 classic-light) accent='#4f6b00' text='#111213' ;;
 classic-dark) accent='#c8f031' text='#edede6' ;;
 esac
-"$python" "$here/ToastFrames.py" "$tmp/fb" 4 "$accent" "$text" "$shots" >"$tmp/frames.log" 2>&1 &
+"$python" "$here/ToastFrames.py" "$tmp/fb" 8 "$accent" "$text" "$shots" >"$tmp/frames.log" 2>&1 &
 recorder=$!
 pids+=("$recorder")
 recording() { grep -q '^recording' "$tmp/frames.log" || ! kill -0 "$recorder" 2>/dev/null; }
