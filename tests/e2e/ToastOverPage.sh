@@ -98,15 +98,21 @@ liquid-*) accent='#c8f031' text='#ffffff' ;;
 classic-light) accent='#4f6b00' text='#111213' ;;
 classic-dark) accent='#c8f031' text='#edede6' ;;
 esac
-"$python" "$here/ToastFrames.py" "$tmp/fb" 8 "$accent" "$text" "$shots" >"$tmp/frames.log" 2>&1 &
-recorder=$!
-pids+=("$recorder")
-recording() { grep -q '^recording' "$tmp/frames.log" || ! kill -0 "$recorder" 2>/dev/null; }
-wait_for 10 "the pictures to start" recording
-xdotool key ctrl+d
-wait "$recorder"
-verdict=$?
-cat "$tmp/frames.log"
+# The library is written on its own thread, so the purge can reach the disk a moment before the shortcut is
+# held; a press that saved nothing came too early and is made again (a toast drawn wrong is never retried).
+for attempt in 1 2 3; do
+    "$python" "$here/ToastFrames.py" "$tmp/fb" 8 "$accent" "$text" "$shots" >"$tmp/frames.log" 2>&1 &
+    recorder=$!
+    pids+=("$recorder")
+    recording() { grep -q '^recording' "$tmp/frames.log" || ! kill -0 "$recorder" 2>/dev/null; }
+    wait_for 10 "the pictures to start" recording
+    xdotool key ctrl+d
+    wait "$recorder"
+    verdict=$?
+    cat "$tmp/frames.log"
+    ((verdict == 0)) || grep -q '"url"' "$BRAMBIN_DATA_DIR/links.json" && break
+    echo "press $attempt saved nothing: pressing again"
+done
 ((verdict == 0)) || fail "the toast over the page is not what a person must see (pictures in $shots)"
 
 begin "done"
