@@ -9,10 +9,12 @@
 #include "support/MenuActions.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -546,6 +548,109 @@ private slots:
         card.setLink(f.byTitle("B"));
         QVERIFY(f.h.previews.isLoading("https://b.example/"));
         QCOMPARE(card.openButton()->toolTip(), QStringLiteral("Open"));
+    }
+
+    // A screen reader finds the section's links as list items in the order shown, rows and cards alike: each
+    // named by its title (its address when the title is blank) and described by its host, folder and marks.
+    // The selected link is the selected item, picked links are checked, rows scrolled away are off screen, and
+    // the items' actions select and pick as a click and a tick do.
+    void readerReadsTheLinks_data()
+    {
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("rows") << false;
+        QTest::newRow("cards") << true;
+    }
+    void readerReadsTheLinks()
+    {
+        QFETCH(bool, grid);
+        ViewFixture f;
+        f.h.defaults.setValue("linksAsGrid", grid);
+        QList<SavedLink> links = f.letters("ABCDE");
+        links[1].openedAt = f.h.clock.now();
+        links[2].pin = 0;
+        links[3].title = QStringLiteral("  ");
+        links[4].folder = QStringLiteral("Read\nlater");
+        f.open(links);
+        f.show({}, {800, 120});
+
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.view.get());
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("All links"));
+        QCOMPARE(list->childCount(), 5);
+        QStringList names, descriptions;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* item = list->child(i);
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(item->parent(), list);
+            QCOMPARE(list->indexOfChild(item), i);
+            QCOMPARE(list->child(i), item); // asked again, the same item
+            names << item->text(QAccessible::Name);
+            descriptions << item->text(QAccessible::Description);
+        }
+        QCOMPARE(names, (QStringList{"A", "B", "C", "https://d.example/", "E"}));
+        QCOMPARE(descriptions,
+                 (QStringList{"a.example, Dev, unread", "b.example, Dev", "c.example, Dev, unread, pinned",
+                              "d.example, Dev, unread", "e.example, Read later, unread"}));
+
+        QVERIFY(list->child(0)->state().selected);
+        QVERIFY(!list->child(1)->state().selected);
+        QVERIFY(!list->child(0)->state().offscreen);
+        QVERIFY(list->child(4)->state().offscreen);
+        const QRect second = list->child(1)->rect();
+        QCOMPARE(list->childAt(second.center().x(), second.center().y()), list->child(1));
+
+        QAccessibleActionInterface* actions = list->child(2)->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(f.selectedTitle(), QStringLiteral("C"));
+        QVERIFY(list->child(2)->state().selected);
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(f.selection.picked(), QSet<QUuid>{f.id('C')});
+        QVERIFY(list->child(2)->state().checked);
+        QVERIFY(!list->child(1)->state().checked);
+    }
+
+    // While the list has the focus, the item of the selected link is the focused one and is announced as the
+    // arrows move the selection; the list tells which item it left. A link that leaves the list takes its item
+    // with it, and the items of the links that stay are kept.
+    void readerFollowsTheSelection()
+    {
+        static QList<std::pair<QAccessible::Event, int>> events;
+        events.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            if (qobject_cast<LinksView*>(event->object()))
+                events.append({event->type(), event->child()});
+        });
+        QAccessible::setActive(true);
+        const auto restore = qScopeGuard([] {
+            QAccessible::installUpdateHandler(nullptr);
+            QAccessible::setActive(false);
+        });
+        ViewFixture f;
+        f.show(f.letters("ABC"));
+        f.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        f.view->setFocus();
+        QTRY_VERIFY(events.contains(std::pair{QAccessible::Focus, 0}));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.view.get());
+        QCOMPARE(list->focusChild(), list->child(0));
+        QVERIFY(list->child(0)->state().focused);
+
+        events.clear();
+        f.key(Qt::Key_Down);
+        QVERIFY(events.contains(std::pair{QAccessible::Focus, 1}));
+        QVERIFY(events.contains(std::pair{QAccessible::Selection, 1}));
+        QVERIFY(events.contains(std::pair{QAccessible::SelectionRemove, 0}));
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), QStringLiteral("B"));
+        QVERIFY(!list->child(0)->state().focused);
+
+        QAccessibleInterface* a = list->child(0);
+        const QAccessible::Id gone = QAccessible::uniqueId(list->child(2));
+        f.view->setLinks(f.listOf("AB"));
+        QCOMPARE(list->childCount(), 2);
+        QCOMPARE(QAccessible::accessibleInterface(gone), nullptr);
+        QCOMPARE(list->child(0), a);
     }
 };
 

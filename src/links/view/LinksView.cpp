@@ -15,6 +15,7 @@
 #include "links/LinkSelection.h"
 #include "links/LinksListModel.h"
 #include "links/view/LinkMenu.h"
+#include "links/view/LinksViewAccessible.h"
 #include "media/PreviewImages.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
@@ -79,6 +80,7 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     m_ticker = new FrameTicker(this, viewport(), [this] { return animating(); });
+    LinksViewAccessible::watch(*this);
 
     connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::selectionMoved);
     connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::marksChanged);
@@ -198,6 +200,7 @@ void LinksView::setLinks(const QList<SavedLink>& list)
     }
     requestCovers();
     m_ticker->kick();
+    emit linksChanged();
 }
 
 void LinksView::setSearchResults(const QList<SavedLink>& list)
