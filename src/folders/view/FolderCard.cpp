@@ -39,6 +39,7 @@ FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImage
     if (hasTick) {
         m_tick = new TickBox(TickBox::State::Off, kit, this);
         m_tick->setFocusPolicy(Qt::NoFocus);
+        m_tick->setAccessibleName(name);
         m_tick->move(int(10 - TickBox::kReach), int(10 - TickBox::kReach));
         connect(m_tick, &TickBox::clicked, this, &FolderCard::tickClicked);
     }

@@ -83,6 +83,7 @@ FolderRow::FolderRow(const QString& name, const ControlKit& kit, SiteIconImages*
     if (hasTick) {
         m_tick = new TickBox(TickBox::State::Off, kit, this);
         m_tick->setFocusPolicy(Qt::NoFocus);
+        m_tick->setAccessibleName(name);
         connect(m_tick, &TickBox::clicked, this, &FolderRow::tickClicked);
     }
     connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
