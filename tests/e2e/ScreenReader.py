@@ -10,6 +10,9 @@
         their names are the titles given, in that order.
     ScreenReader.py press <window> <name>
         Does the first action (a click) of the shown object named <name>.
+    ScreenReader.py follow <key> <name>
+        Presses the key (xdotool's name) and waits for the object named <name> to take the keyboard focus, as a
+        screen reader hears it.
     ScreenReader.py popover <x> <y> <title>...
         Clicks the screen at x, y (the tray icon) and finds the popover that opens by the object that takes the
         keyboard focus in it, as a screen reader does: a popup window is not among the application's windows.
@@ -167,21 +170,23 @@ def press(name, target):
     sys.exit("FAIL: nothing named %r to press in %r" % (target, name))
 
 
-def focused_after_click(x, y):
-    """The Brambin object that takes the keyboard focus after a click at x, y, or None."""
+def focused_after(command, name=None):
+    """The Brambin object (named `name`, when given) that takes the keyboard focus after the command, or None."""
     found = []
 
     def on_focus(event):
         try:
             if event.detail1 != 1 or (event.source.getApplication().name or "").lower() != "brambin":
                 return
+            if name is not None and event.source.name != name:
+                return
         except Exception:
             return
         found.append(event.source)
         pyatspi.Registry.stop()
 
-    def click():
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=False)
+    def act():
+        subprocess.run(command, check=False)
         return False
 
     def give_up():
@@ -190,14 +195,14 @@ def focused_after_click(x, y):
 
     application()
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    GLib.timeout_add(300, click)
+    GLib.timeout_add(300, act)
     GLib.timeout_add_seconds(WAIT, give_up)
     pyatspi.Registry.start()
     return found[0] if found else None
 
 
 def popover(x, y, titles):
-    focus = focused_after_click(x, y)
+    focus = focused_after(["xdotool", "mousemove", str(x), str(y), "click", "1"])
     if focus is None:
         sys.exit("FAIL: nothing in Brambin took the keyboard focus after the click on the tray icon")
     root = focus
@@ -208,6 +213,13 @@ def popover(x, y, titles):
     links(root, "the popover", "*", titles)
 
 
+def follow(key, name):
+    focus = focused_after(["xdotool", "key", "--clearmodifiers", key], name)
+    if focus is None:
+        sys.exit("FAIL: after %s, no object named %r took the focus" % (key, name))
+    print("after %s the focus is on %s, %s" % (key, label(focus), focus.description))
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "walk":
         walk(window(argv[2]), argv[2])
@@ -215,6 +227,8 @@ def main(argv):
         links(window(argv[2]), argv[2], argv[3], argv[4:])
     elif len(argv) == 4 and argv[1] == "press":
         press(argv[2], argv[3])
+    elif len(argv) == 4 and argv[1] == "follow":
+        follow(argv[2], argv[3])
     elif len(argv) >= 5 and argv[1] == "popover":
         popover(int(argv[2]), int(argv[3]), argv[4:])
     else:

@@ -3,7 +3,8 @@
 # and a tray host, and a session bus with accessibility switched on, as a screen reader does when it starts.
 # ScreenReader.py reads the windows over AT-SPI: every step of the first-run setup, the library window, each
 # settings tab and the tray popover must name every object that takes the focus, every control and every list
-# item, and the links list and the popover's list read the first five links of the library, newest first.
+# item, the links list and the popover's list read the first five links of the library, newest first, and the
+# focus a reader follows moves with the arrows in the links list.
 # Every wait is on a condition with a time limit.
 # Usage: ScreenReader.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing.
 set -uo pipefail
@@ -72,6 +73,11 @@ wait_for 20 "the library window" find_library
 xdotool windowactivate --sync "$library"
 reader walk "Brambin Library" || fail "the library window is not read whole"
 reader links "Brambin Library" "All links" "${titles[@]:0:5}" || fail "the links list does not read the links"
+# The list has the focus with its first link selected; the arrows move the focus a reader follows.
+xdotool windowactivate --sync "$library"
+reader follow Down "${titles[1]}" || fail "the reader does not follow the selection down"
+reader follow Down "${titles[2]}" || fail "the reader does not follow the selection down again"
+reader follow Up "${titles[1]}" || fail "the reader does not follow the selection up"
 
 begin "reading the settings"
 xdotool windowactivate --sync "$library" key ctrl+comma

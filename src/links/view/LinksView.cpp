@@ -840,12 +840,22 @@ QMenu* LinksView::menuFor(int index, QWidget* parent)
 
 void LinksView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const int index = indexAt(viewport()->mapFrom(this, event->pos()));
+    int index = indexAt(viewport()->mapFrom(this, event->pos()));
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key (or Shift+F10) opens the selected link's menu, under its row.
+        index = LinkSelection::position(links(), m_selection.selected());
+        if (index >= 0) {
+            scrollTo(index);
+            const QRectF rect = itemRect(index).translated(0, -top());
+            at = viewport()->mapToGlobal(QPointF(rect.left() + 40, rect.bottom()).toPoint());
+        }
+    }
     if (index < 0)
         return;
     QMenu* menu = menuFor(index, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(at);
 }
 
 void LinksView::focusInEvent(QFocusEvent* event)

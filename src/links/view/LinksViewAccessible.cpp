@@ -117,10 +117,17 @@ private:
     mutable int m_hint = -1;
 };
 
-// Sends `type` about the item of `id` in the view, when it is listed and a reader listens.
+// The views whose interface was asked for: only a reader asks, so only they need telling about changes.
+QSet<const LinksView*>& asked()
+{
+    static QSet<const LinksView*> views;
+    return views;
+}
+
+// Sends `type` about the item of `id` in the view, when it is listed and a reader asked about the view.
 void notifyItem(LinksView* view, const std::optional<QUuid>& id, QAccessible::Event type)
 {
-    if (!QAccessible::isActive() || !id)
+    if (!id || !asked().contains(view))
         return;
     const int at = LinkSelection::position(view->links(), id);
     if (at < 0)
@@ -154,10 +161,14 @@ private:
 
 } // namespace
 
-LinksViewAccessible::LinksViewAccessible(LinksView* view) : QAccessibleWidget(view, QAccessible::List) {}
+LinksViewAccessible::LinksViewAccessible(LinksView* view) : QAccessibleWidget(view, QAccessible::List), m_view(view)
+{
+    asked().insert(view);
+}
 
 LinksViewAccessible::~LinksViewAccessible()
 {
+    asked().remove(m_view);
     for (QAccessible::Id id : std::as_const(m_items))
         QAccessible::deleteAccessibleInterface(id);
 }
@@ -179,7 +190,7 @@ void LinksViewAccessible::watch(LinksView& view)
         *previous = now;
     });
     QObject::connect(&view.selection(), &LinkSelection::pickedChanged, v, [v] {
-        if (!QAccessible::isActive())
+        if (!asked().contains(v))
             return;
         QAccessible::State changed;
         changed.checked = true;
@@ -187,7 +198,7 @@ void LinksViewAccessible::watch(LinksView& view)
         QAccessible::updateAccessibility(&event);
     });
     QObject::connect(v, &LinksView::linksChanged, v, [v] {
-        if (!QAccessible::isActive())
+        if (!asked().contains(v))
             return;
         if (auto* list = static_cast<LinksViewAccessible*>(QAccessible::queryAccessibleInterface(v)))
             list->forgetGone();

@@ -17,8 +17,9 @@ public:
     explicit LinksViewAccessible(LinksView* view);
     ~LinksViewAccessible() override;
 
-    // Installs the interface for every links view and tells screen readers about the view's changes: the
-    // selected link as the focused item while the list has the focus, the selection, and links that left.
+    // Installs the interface for every links view and, once a screen reader asked about the view, tells it
+    // about the view's changes: the selected link as the focused item while the list has the focus, the
+    // selection and the picks, and links that left.
     static void watch(LinksView& view);
 
     QAccessibleInterface* child(int index) const override;
@@ -35,5 +36,6 @@ private:
     // Drops the items whose links are no longer listed.
     void forgetGone();
 
+    const LinksView* m_view; // kept to be forgotten when the interface goes, maybe after the view
     mutable QHash<QUuid, QAccessible::Id> m_items;
 };
