@@ -6,9 +6,9 @@
 #include "design/controls/FocusRing.h"
 #include "design/controls/SettingsRow.h"
 #include "design/controls/TickBox.h"
-#include "popover/view/TokenLabel.h"
 #include "support/FakeScheduler.h"
 #include "toasts/view/ToastCard.h"
+#include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

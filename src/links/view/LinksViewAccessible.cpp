@@ -2,8 +2,8 @@
 
 #include "design/AccessibleFactory.h"
 #include "links/LinkSelection.h"
-#include "links/LinksListModel.h"
 #include "links/view/LinksView.h"
+#include "widgets/LinksListModel.h"
 
 #include <QEvent>
 #include <QPointer>
