@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "base/Prefs.h"
+#include "design/controls/FocusRing.h"
 #include "store/FolderColors.h"
 
 #include <QApplication>
@@ -47,6 +48,8 @@ void Design::install()
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // Fusion draws with the palette it is given; a desktop style may ignore it for its own colours.
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // Controls that draw no focus ring of their own get the shared one while the keyboard is on them.
+        FocusRing::install();
     }
     repaint();
 }

@@ -57,8 +57,9 @@ void paintCard(QPainter& painter, const QRectF& box)
 class ListScroll final : public QScrollArea
 {
 public:
-    ListScroll(QWidget* list, QWidget* parent) : QScrollArea(parent)
+    ListScroll(QWidget* list, const QString& name, QWidget* parent) : QScrollArea(parent)
     {
+        setAccessibleName(name);
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -311,7 +312,7 @@ public:
         layout->addWidget(m_status);
         layout->addSpacing(12);
         m_list = new BrowserList(context, this);
-        m_scroll = new ListScroll(m_list, this);
+        m_scroll = new ListScroll(m_list, QStringLiteral("Browsers"), this);
         layout->addWidget(m_scroll);
         layout->addSpacing(10);
         m_footnote = label(QString(), 12.5, QFont::Normal, OB::mute, this, true);
@@ -458,7 +459,7 @@ public:
         m_list = new SourceList(this);
         m_list->setObjectName(QStringLiteral("sources"));
         m_rows = column(m_list);
-        m_scroll = new ListScroll(m_list, this);
+        m_scroll = new ListScroll(m_list, QStringLiteral("Bookmark sources"), this);
         m_layout->addWidget(m_scroll);
         m_layout->addStretch();
         refresh();

@@ -111,7 +111,7 @@ public:
         : QAbstractButton(parent), m_hover(new Hover(this, clock, kBarHover)), m_dip(new Dip(this, motion, clock))
     {
         setFixedSize(32, 32);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
     void set(const QString& icon, const ColorPair* colour, const QString& help)
     {
@@ -151,7 +151,7 @@ public:
     {
         setText(title);
         setFont(Fonts::rounded(13, QFont::DemiBold));
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setToolTip(QStringLiteral("Back to ") + title + QStringLiteral(" (Esc)"));
         setAccessibleName(QStringLiteral("Back to ") + title);
     }

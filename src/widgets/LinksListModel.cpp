@@ -1,6 +1,9 @@
 #include "widgets/LinksListModel.h"
 
 #include "base/HostText.h"
+#include "base/ShownText.h"
+
+#include <QStringList>
 
 void LinksListModel::setLinks(const QList<SavedLink>& links)
 {
@@ -42,13 +45,34 @@ QVariant LinksListModel::linkData(const SavedLink& link, int role)
 {
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return link.title;
+    case Qt::AccessibleTextRole:
+        return spokenTitle(link);
     case Qt::AccessibleDescriptionRole:
-        return HostText::displayHost(link.url);
+        return spokenDetails(link);
     case IdRole:
         return link.id;
     default:
         return {};
     }
+}
+
+QString LinksListModel::spokenTitle(const SavedLink& link)
+{
+    return ShownText::withoutControls(ShownText::title(link.title, link.url)).simplified();
+}
+
+QString LinksListModel::spokenDetails(const SavedLink& link)
+{
+    QStringList parts;
+    for (const QString& text : {HostText::displayHost(link.url), link.folder}) {
+        const QString shown = ShownText::withoutControls(text).simplified();
+        if (!shown.isEmpty())
+            parts << shown;
+    }
+    if (!link.openedAt)
+        parts << QStringLiteral("unread");
+    if (link.pin)
+        parts << QStringLiteral("pinned");
+    return parts.join(QStringLiteral(", "));
 }

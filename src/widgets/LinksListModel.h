@@ -27,9 +27,13 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // What a list of links answers for one link: its title as the text, its host as the description read
-    // aloud, its id for IdRole; nothing for other roles.
+    // What a list of links answers for one link: its title as the text, what a screen reader says of it as the
+    // accessible text and description, its id for IdRole; nothing for other roles.
     static QVariant linkData(const SavedLink& link, int role);
+    // The title a screen reader says for a link: its title, or its address when the title is blank, on one line.
+    static QString spokenTitle(const SavedLink& link);
+    // The words a screen reader says after the title: "example.com, Dev, unread, pinned".
+    static QString spokenDetails(const SavedLink& link);
 
 private:
     QList<SavedLink> m_links;

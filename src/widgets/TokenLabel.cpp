@@ -1,16 +1,38 @@
 #include "widgets/TokenLabel.h"
 
+#include "design/AccessibleFactory.h"
 #include "design/Look.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+
+namespace {
+
+// Read as a label, like QLabel: its text is its name unless it was given a name of its own.
+class TokenLabelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit TokenLabelAccessible(TokenLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty())
+            text = static_cast<const TokenLabel*>(widget())->text().simplified();
+        return text;
+    }
+};
+
+} // namespace
 
 TokenLabel::TokenLabel(const QString& text, const QFont& font, ColorPair color, QWidget* parent)
     : QWidget(parent), m_text(text), m_shade([color](const Look& look) { return look(color); })
 {
     setFont(font);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    installAccessibleFactory<TokenLabel, TokenLabelAccessible>();
 }
 
 void TokenLabel::setText(const QString& text)
@@ -20,6 +42,10 @@ void TokenLabel::setText(const QString& text)
     m_text = text;
     updateGeometry();
     update();
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TokenLabel::setShade(Shade shade)

@@ -79,14 +79,8 @@ wait_for 20 "the X server" test -s "$tmp/display"
 export DISPLAY=:$(head -n1 "$tmp/display")
 
 begin "starting the session bus"
-dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus" >"$tmp/bus.log" 2>&1 &
-wait_for 20 "the session bus" test -s "$tmp/bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
-export DBUS_SESSION_BUS_ADDRESS
-# What a screen reader does when it starts: browsers build their accessibility trees only then.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
-    fail "could not switch accessibility on"
+# The browsers build their accessibility trees only with accessibility on.
+session_bus_with_accessibility
 
 begin "starting the window manager"
 openbox >"$tmp/openbox.log" 2>&1 &

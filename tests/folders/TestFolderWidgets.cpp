@@ -142,6 +142,27 @@ private slots:
         QVERIFY(!noTick.tickBox());
     }
 
+    // Cards and rows are reached with Tab and do what a click does on Return or Space; their tick boxes are
+    // reached with Tab too and named after the folder, so one folder is picked from the keyboard.
+    void cardsAndRowsTakeTheKeyboard()
+    {
+        FoldersFixture f({});
+        FolderCard card(QStringLiteral("Dev"), *f.kit, nullptr);
+        FolderRow row(QStringLiteral("Dev"), *f.kit, nullptr);
+        for (QWidget* item : {static_cast<QWidget*>(&card), static_cast<QWidget*>(&row)}) {
+            QVERIFY(item->focusPolicy() & Qt::TabFocus);
+            QSignalSpy clicked(item, SIGNAL(clicked(Qt::KeyboardModifiers)));
+            QTest::keyClick(item, Qt::Key_Return);
+            QTest::keyClick(item, Qt::Key_Space);
+            QTest::keyClick(item, Qt::Key_Right);
+            QCOMPARE(clicked.size(), 2);
+            auto* tick = item->findChild<TickBox*>();
+            QVERIFY(tick);
+            QVERIFY(tick->focusPolicy() & Qt::TabFocus);
+            QCOMPARE(tick->accessibleName(), QStringLiteral("Dev"));
+        }
+    }
+
     // A long name wraps under the artwork: the card grows taller instead of cutting it.
     void longNameMakesTheCardTaller()
     {

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "GalleryAccess.h"
 #include "GalleryTexts.h"
 #include "base/Defaults.h"
 #include "design/Design.h"
@@ -47,18 +48,43 @@ int checkTexts(const GalleryPages& pages)
     return offending == 0 ? 0 : 1;
 }
 
+// Every shown page gives a screen reader a name for each control and each object that takes the focus: each one
+// without is named with its page, and the answer is 1 when there is any.
+int checkAccess(const GalleryPages& pages)
+{
+    QTextStream err(stderr);
+    int unnamed = 0;
+    for (const GalleryPage& page : pages) {
+        std::unique_ptr<QWidget> widget(page.make());
+        widget->resize(widget->sizeHint());
+        widget->show();
+        QApplication::processEvents();
+        for (const QString& line : unnamedForReaders(*widget)) {
+            err << page.name << ":" << line << "\n";
+            ++unnamed;
+        }
+        widget->hide();
+        qDeleteAll(widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    }
+    QTextStream(stdout) << "gallery: " << pages.size() << " pages read, " << unnamed << " objects without a name\n";
+    return unnamed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 // Renders every page of the gallery in the light and the dark appearance at twice the pixel density:
 //   brambin_gallery <output folder>
 // or reads every page's texts instead and fails on a word that names another desktop's place, product or keys:
 //   brambin_gallery --texts
+// or walks every shown page as a screen reader does and fails on a control or focusable object without a name:
+//   brambin_gallery --access
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QString out = app.arguments().value(1, QStringLiteral("gallery"));
     const bool texts = out == QLatin1String("--texts");
-    if (!texts && !QDir().mkpath(out)) {
+    const bool access = out == QLatin1String("--access");
+    if (!texts && !access && !QDir().mkpath(out)) {
         QTextStream(stderr) << "gallery: cannot create " << out << "\n";
         return 1;
     }
@@ -92,6 +118,10 @@ int main(int argc, char* argv[])
     if (texts) {
         design.apply(Theme::Appearance::Light);
         return checkTexts(pages);
+    }
+    if (access) {
+        design.apply(Theme::Appearance::Light);
+        return checkAccess(pages);
     }
 
     constexpr qreal kRatio = 2;

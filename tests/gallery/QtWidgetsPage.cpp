@@ -78,9 +78,11 @@ QWidget* qtWidgetsPage()
 
     auto* field = new QLineEdit;
     field->setPlaceholderText(QStringLiteral("Search links"));
+    field->setAccessibleName(QStringLiteral("Search"));
     grid->addWidget(field, 1, 0);
     auto* filled = new QLineEdit(QStringLiteral("https://example.org/article"));
     filled->selectAll();
+    filled->setAccessibleName(QStringLiteral("Address"));
     grid->addWidget(filled, 2, 0);
     auto* combo = new QComboBox;
     combo->addItems({QStringLiteral("Newest first"), QStringLiteral("Oldest first")});

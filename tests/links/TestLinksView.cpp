@@ -10,6 +10,8 @@
 #include "widgets/PreviewCard.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -547,6 +549,119 @@ private slots:
         card.setLink(f.byTitle("B"));
         QVERIFY(f.h.previews.isLoading("https://b.example/"));
         QCOMPARE(card.openButton()->toolTip(), QStringLiteral("Open"));
+    }
+
+    // The menu key opens the selected link's menu under its row, wherever the pointer is.
+    void menuKeyOpensTheSelectedLinksMenu()
+    {
+        ViewFixture f;
+        QList<SavedLink> links = f.letters("ABCDEF");
+        links[1].pin = 0;
+        f.open(links);
+        f.show({}, {800, 300});
+        f.key(Qt::Key_Down);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("B"));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(400, 150), f.view->mapToGlobal(QPoint(400, 150)));
+        QApplication::sendEvent(f.view.get(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QVERIFY(MenuActions::texts(*menu).contains(QStringLiteral("Unpin"))); // B's menu: B alone is pinned
+        const QRectF row = f.view->itemRect(1);
+        QCOMPARE(menu->pos().y(), f.view->viewport()->mapToGlobal(QPoint(0, int(row.bottom()))).y());
+        menu->close();
+    }
+
+    // A screen reader finds the section's links as list items in the order shown, rows and cards alike: each
+    // named by its title (its address when the title is blank) and described by its host, folder and marks.
+    // The selected link is the selected item, picked links are checked, rows scrolled away are off screen, and
+    // the items' actions select and pick as a click and a tick do.
+    void readerReadsTheLinks_data()
+    {
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("rows") << false;
+        QTest::newRow("cards") << true;
+    }
+    void readerReadsTheLinks()
+    {
+        QFETCH(bool, grid);
+        ViewFixture f;
+        f.h.defaults.setValue("linksAsGrid", grid);
+        QList<SavedLink> links = f.letters("ABCDE");
+        links[1].openedAt = f.h.clock.now();
+        links[2].pin = 0;
+        links[3].title = QStringLiteral("  ");
+        links[4].folder = QStringLiteral("Read\nlater");
+        f.open(links);
+        f.show({}, {800, 120});
+
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.view.get());
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("All links"));
+        QCOMPARE(list->childCount(), 5);
+        QStringList names, descriptions;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* item = list->child(i);
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(item->parent(), list);
+            QCOMPARE(list->indexOfChild(item), i);
+            QCOMPARE(list->child(i), item); // asked again, the same item
+            names << item->text(QAccessible::Name);
+            descriptions << item->text(QAccessible::Description);
+        }
+        QCOMPARE(names, (QStringList{"A", "B", "C", "https://d.example/", "E"}));
+        QCOMPARE(descriptions,
+                 (QStringList{"a.example, Dev, unread", "b.example, Dev", "c.example, Dev, unread, pinned",
+                              "d.example, Dev, unread", "e.example, Read later, unread"}));
+
+        QVERIFY(list->child(0)->state().selected);
+        QVERIFY(!list->child(1)->state().selected);
+        QVERIFY(!list->child(0)->state().offscreen);
+        QVERIFY(list->child(4)->state().offscreen);
+        const QRect second = list->child(1)->rect();
+        QCOMPARE(list->childAt(second.center().x(), second.center().y()), list->child(1));
+
+        QAccessibleActionInterface* actions = list->child(2)->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(f.selectedTitle(), QStringLiteral("C"));
+        QVERIFY(list->child(2)->state().selected);
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(f.selection.picked(), QSet<QUuid>{f.id('C')});
+        QVERIFY(list->child(2)->state().checked);
+        QVERIFY(!list->child(1)->state().checked);
+    }
+
+    // While the list has the focus, the item of the selected link is the focused one, and it follows the
+    // arrows. A link that leaves the list takes its item with it; the items of the links that stay are kept.
+    // (That readers are told as the focus moves is checked on a real accessibility bus, by the desktop check:
+    // offscreen, Qt tells no one.)
+    void readerFollowsTheSelection()
+    {
+        ViewFixture f;
+        f.show(f.letters("ABC"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.view.get());
+        f.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        f.view->setFocus();
+        QTRY_VERIFY(f.view->hasFocus());
+        QCOMPARE(list->focusChild(), list->child(0));
+        QVERIFY(list->child(0)->state().focused);
+
+        f.key(Qt::Key_Down);
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), QStringLiteral("B"));
+        QVERIFY(list->child(1)->state().focused && list->child(1)->state().selected);
+        QVERIFY(!list->child(0)->state().focused);
+        f.view->clearFocus();
+        QCOMPARE(list->focusChild(), nullptr);
+        QVERIFY(!list->child(1)->state().focused);
+
+        QAccessibleInterface* a = list->child(0);
+        const QAccessible::Id gone = QAccessible::uniqueId(list->child(2));
+        f.view->setLinks(f.listOf("AB"));
+        QCOMPARE(list->childCount(), 2);
+        QCOMPARE(QAccessible::accessibleInterface(gone), nullptr);
+        QCOMPARE(list->child(0), a);
     }
 };
 

@@ -18,7 +18,7 @@ SidebarExpandButton::SidebarExpandButton(Defaults& defaults, const Motion& motio
       m_dip(new Dip(this, motion, clock))
 {
     setFixedSize(kSize);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::ArrowCursor);
     setToolTip(KeyGlyphs::shownText(QStringLiteral("Show sidebar (⌃⌘S)")));
     setAccessibleName(QStringLiteral("Show sidebar"));

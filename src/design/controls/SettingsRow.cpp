@@ -5,6 +5,7 @@
 #include "design/controls/RowPaint.h"
 #include "design/motion/Shapes.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -71,6 +72,7 @@ void SettingsRow::setTitle(const QString& title)
         return;
     m_title = title;
     setAccessibleName(title);
+    nameTrailing();
     updateGeometry();
     place();
     update();
@@ -115,8 +117,24 @@ void SettingsRow::setTrailing(QWidget* control)
         control->setParent(this);
         control->show();
     }
+    nameTrailing();
     updateGeometry();
     place();
+}
+
+void SettingsRow::nameTrailing()
+{
+    // A switch or a choice without words of its own says which setting it changes; a button with a caption
+    // ("Export…") keeps it.
+    if (!m_trailing)
+        return;
+    const auto* button = qobject_cast<QAbstractButton*>(m_trailing.data());
+    if (button && !button->text().isEmpty())
+        return;
+    if (m_trailing->accessibleName().isEmpty() || m_trailing->property(kNamedByRow).toBool()) {
+        m_trailing->setAccessibleName(m_title);
+        m_trailing->setProperty(kNamedByRow, true);
+    }
 }
 
 SettingsRow::Geometry SettingsRow::measure(double width) const

@@ -58,6 +58,8 @@ private:
     };
     Geometry measure(double width) const;
     void place();
+    void nameTrailing();
+    static constexpr const char* kNamedByRow = "brambinNamedByRow";
 
     QString m_icon;
     TilePaint m_paint;

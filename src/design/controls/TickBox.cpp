@@ -1,5 +1,6 @@
 #include "design/controls/TickBox.h"
 
+#include "design/AccessibleFactory.h"
 #include "design/Look.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
@@ -8,6 +9,7 @@
 #include "design/motion/Shapes.h"
 #include "motion/Motion.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -16,6 +18,45 @@ namespace {
 
 constexpr double kRadius = 5;
 constexpr double kBorder = 1.5;
+
+// Read as a tick box: checked, unchecked or mixed, named by its own name or else by its help ("Select all 12");
+// pressing or toggling it clicks it, as Space does.
+class TickBoxAccessible final : public QAccessibleWidget
+{
+public:
+    explicit TickBoxAccessible(TickBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
+
+    TickBox* box() const { return static_cast<TickBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty())
+            text = box()->toolTip();
+        if (t == QAccessible::Description && text == box()->toolTip() && box()->accessibleName().isEmpty())
+            text.clear(); // already said as the name
+        return text;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = box()->state() == TickBox::State::On;
+        state.checkStateMixed = box()->state() == TickBox::State::Mixed;
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction(), toggleAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() || action == toggleAction())
+            box()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
 
 } // namespace
 
@@ -33,6 +74,7 @@ TickBox::TickBox(State state, const ControlKit& kit, QWidget* parent)
     // Reached with Tab; a click leaves the focus where it was (a field being typed in keeps it).
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
+    installAccessibleFactory<TickBox, TickBoxAccessible>();
 }
 
 void TickBox::setState(State state)
@@ -40,6 +82,12 @@ void TickBox::setState(State state)
     if (state == m_state)
         return;
     m_state = state;
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     // Reduced motion still eases, only shorter and without the spring.
     const MotionCurve curve = m_kit.motion.reduced() ? Motion::easeOut(0.15) : Motion::place();
     const Marks to = Marks::of(state);

@@ -283,6 +283,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     outer->setSpacing(0);
     // A long summary or note scrolls the details; the actions stay at the bottom.
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Link details"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
@@ -328,6 +329,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_note = new QPlainTextEdit(field);
     fieldLayout->addWidget(m_note);
     m_note->setPlaceholderText(QStringLiteral("Add a note…"));
+    m_note->setAccessibleName(QStringLiteral("Note"));
     m_note->setFont(uiFont(12.5));
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -503,6 +505,7 @@ void LinkDetailsPane::fillActions()
         row->addWidget(restore, 1);
         auto* remove = new IconButton(QStringLiteral("trash-duotone"), color(DS::danger), {}, m_actions);
         remove->setToolTip(QStringLiteral("Delete forever"));
+        remove->setAccessibleName(QStringLiteral("Delete forever"));
         connect(remove, &QAbstractButton::clicked, this, &LinkDetailsPane::deleteForever);
         row->addWidget(remove);
         m_actionsLayout->addLayout(row);
@@ -525,6 +528,7 @@ void LinkDetailsPane::fillActions()
     row->addWidget(open);
     auto* copy = new IconButton(QStringLiteral("copy-duotone"), color(DS::text), {}, m_actions);
     copy->setToolTip(QStringLiteral("Copy link"));
+    copy->setAccessibleName(QStringLiteral("Copy link"));
     connect(copy, &QAbstractButton::clicked, this,
             [this, link] { copyLink(link, m_services.pasteboard, m_services.notice); });
     row->addWidget(copy);
@@ -532,10 +536,13 @@ void LinkDetailsPane::fillActions()
                                QStringLiteral("push-pin-fill"), [](const Look& l) { return l.accent(); }, {}, m_actions)
                          : new IconButton(QStringLiteral("push-pin-duotone"), color(DS::text), {}, m_actions);
     pin->setToolTip(LinkDetailsText::pinTooltip(link));
+    // The help without its keys: "Pin to favorites", "Unpin".
+    pin->setAccessibleName(link.pin ? QStringLiteral("Unpin") : QStringLiteral("Pin to favorites"));
     connect(pin, &QAbstractButton::clicked, this, [this, link] { m_services.store.pins().togglePin(link); });
     row->addWidget(pin);
     auto* archive = new IconButton(QStringLiteral("trash-duotone"), color(DS::text), {}, m_actions);
     archive->setToolTip(QStringLiteral("Move to Archive"));
+    archive->setAccessibleName(QStringLiteral("Move to Archive"));
     connect(archive, &QAbstractButton::clicked, this, [this, link] { m_services.store.linkArchive().archive(link); });
     row->addWidget(archive);
     m_actionsLayout->addLayout(row);

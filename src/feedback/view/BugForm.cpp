@@ -74,6 +74,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     addCaption(column, QStringLiteral("In one line"));
     m_title = new FeedbackField({}, this);
     m_title->setObjectName(QStringLiteral("title"));
+    m_title->setAccessibleName(QStringLiteral("In one line"));
     m_title->setText(fields.title);
     column->addWidget(m_title);
     connect(m_title, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -84,6 +85,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     addCaption(column, QStringLiteral("Details"), QStringLiteral("optional"));
     m_text = new FeedbackEditor({}, 70, this);
     m_text->setObjectName(QStringLiteral("details"));
+    m_text->edit()->setAccessibleName(QStringLiteral("Details"));
     m_text->setText(fields.text);
     column->addWidget(m_text);
     connect(m_text->edit(), &QPlainTextEdit::textChanged, this, [this] {
@@ -93,6 +95,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
 
     addCaption(column, QStringLiteral("Screenshot"), QStringLiteral("optional, up to 3"));
     m_dropZone = new DropZone(view, this);
+    m_dropZone->setAccessibleName(QStringLiteral("Screenshot"));
     column->addWidget(m_dropZone);
     column->addSpacing(5);
     column->addWidget(label(QStringLiteral("Screenshots can show your saved links. Check them before sending."),
@@ -121,6 +124,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     otherColumn->setContentsMargins(0, 6, 0, 0);
     m_otherEmail = new FeedbackField(QString::fromLatin1(kExampleAddress), m_otherBox);
     m_otherEmail->setObjectName(QStringLiteral("otherEmail"));
+    m_otherEmail->setAccessibleName(QStringLiteral("Email"));
     m_otherEmail->setText(fields.otherEmail);
     otherColumn->addWidget(m_otherEmail);
     column->addWidget(m_otherBox);

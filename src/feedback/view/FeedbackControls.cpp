@@ -80,6 +80,7 @@ FormColumns formColumns(QWidget* form)
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(0);
     auto* scroll = new QScrollArea(form);
+    scroll->setAccessibleName(QStringLiteral("Feedback"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

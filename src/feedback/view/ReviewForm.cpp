@@ -175,6 +175,7 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     addCaption(column, QStringLiteral("In your words"));
     m_quote = new FeedbackEditor(QStringLiteral("I stopped losing tabs the week I installed it."), 70, this);
     m_quote->setObjectName(QStringLiteral("quote"));
+    m_quote->edit()->setAccessibleName(QStringLiteral("In your words"));
     m_quote->setText(fields.quote);
     column->addWidget(m_quote);
     connect(m_quote->edit(), &QPlainTextEdit::textChanged, this, [this] {
@@ -194,9 +195,11 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     people->setSpacing(10);
     m_name = new FeedbackField(QStringLiteral("Your name"));
     m_name->setObjectName(QStringLiteral("name"));
+    m_name->setAccessibleName(QStringLiteral("Name"));
     m_name->setText(fields.name);
     m_role = new FeedbackField(QStringLiteral("Product designer"));
     m_role->setObjectName(QStringLiteral("role"));
+    m_role->setAccessibleName(QStringLiteral("What you do"));
     m_role->setText(fields.role);
     people->addWidget(captioned(QStringLiteral("Name"), {}, m_name, this));
     people->addWidget(captioned(QStringLiteral("What you do"), QStringLiteral("optional"), m_role, this));

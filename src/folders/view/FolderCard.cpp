@@ -9,9 +9,11 @@
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
 #include "folders/FolderTexts.h"
+#include "folders/view/FolderRow.h"
 #include "motion/Motion.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,7 +32,7 @@ FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImage
     : QWidget(parent), m_name(name), m_kit(kit), m_lift(kit), m_hoverTint(kit.clock), m_icons(icons),
       m_ticker(new FrameTicker(this, this, [this] { return m_lift.moving() || m_hoverTint.moving(); }))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -38,7 +40,8 @@ FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImage
     setAccessibleName(name);
     if (hasTick) {
         m_tick = new TickBox(TickBox::State::Off, kit, this);
-        m_tick->setFocusPolicy(Qt::NoFocus);
+        m_tick->setFocusPolicy(Qt::TabFocus);
+        m_tick->setAccessibleName(name);
         m_tick->move(int(10 - TickBox::kReach), int(10 - TickBox::kReach));
         connect(m_tick, &TickBox::clicked, this, &FolderCard::tickClicked);
     }
@@ -205,6 +208,15 @@ void FolderCard::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     setHovering(false);
+}
+
+void FolderCard::keyPressEvent(QKeyEvent* event)
+{
+    if (FolderRow::pressesLikeAClick(*event)) {
+        emit clicked(event->modifiers());
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FolderCard::mouseReleaseEvent(QMouseEvent* event)

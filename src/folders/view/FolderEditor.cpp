@@ -156,6 +156,7 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
     m_name = new QLineEdit(this);
     m_name->setFrame(false);
     m_name->setPlaceholderText(QStringLiteral("Folder name"));
+    m_name->setAccessibleName(QStringLiteral("Name"));
     m_name->setText(m_draft.name());
     m_name->setFont(uiFont(this, 13));
     m_name->setAttribute(Qt::WA_TranslucentBackground);
@@ -168,6 +169,7 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
     m_note = new QPlainTextEdit(this);
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setPlaceholderText(QStringLiteral("e.g. UI inspiration, fonts, Figma files"));
+    m_note->setAccessibleName(QStringLiteral("What goes here"));
     m_note->setPlainText(m_draft.note());
     m_note->setFont(uiFont(this, 13));
     m_note->setTabChangesFocus(true);

@@ -13,6 +13,7 @@
 #include "media/SiteIconImages.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,7 +37,7 @@ class DotsButton final : public QAbstractButton
 public:
     explicit DotsButton(QWidget* parent) : QAbstractButton(parent)
     {
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setToolTip(QString());
         setAccessibleName(QStringLiteral("Folder menu"));
@@ -76,13 +77,14 @@ FolderRow::Columns FolderRow::columns(double width, bool tick)
 FolderRow::FolderRow(const QString& name, const ControlKit& kit, SiteIconImages* icons, bool hasTick, QWidget* parent)
     : QWidget(parent), m_name(name), m_kit(kit), m_icons(icons), m_menuButton(new DotsButton(this))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(int(kHeight));
     setAccessibleName(name);
     if (hasTick) {
         m_tick = new TickBox(TickBox::State::Off, kit, this);
-        m_tick->setFocusPolicy(Qt::NoFocus);
+        m_tick->setFocusPolicy(Qt::TabFocus);
+        m_tick->setAccessibleName(name);
         connect(m_tick, &TickBox::clicked, this, &FolderRow::tickClicked);
     }
     connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
@@ -285,6 +287,21 @@ void FolderRow::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     setHovering(false);
+}
+
+bool FolderRow::pressesLikeAClick(const QKeyEvent& event)
+{
+    const int key = event.key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event.isAutoRepeat();
+}
+
+void FolderRow::keyPressEvent(QKeyEvent* event)
+{
+    if (FolderRow::pressesLikeAClick(*event)) {
+        emit clicked(event->modifiers());
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FolderRow::mouseReleaseEvent(QMouseEvent* event)

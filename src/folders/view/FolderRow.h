@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QKeyEvent;
 class QMenu;
 
 class TickBox;
@@ -44,6 +45,9 @@ public:
     static constexpr double kNewestWidth = 110;
     static constexpr double kMenuWidth = 20;
     static Columns columns(double width, bool tick);
+    // Rows and cards are reached with Tab; Return or Space then does what a click does (the menu key shows the
+    // menu).
+    static bool pressesLikeAClick(const QKeyEvent& event);
 
     FolderRow(const QString& name, const ControlKit& kit, SiteIconImages* icons, bool hasTick = true,
               QWidget* parent = nullptr);
@@ -82,6 +86,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void place();

@@ -209,6 +209,7 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
     m_switch->setHelps(
         {{kGrid, QStringLiteral("Show folders as a grid")}, {kList, QStringLiteral("Show folders as a list")}});
     m_switch->setItemHeight(28);
+    m_scroll->setAccessibleName(QStringLiteral("Folders"));
 
     auto* controls = new QWidget;
     auto* row = new QHBoxLayout(controls);

@@ -44,6 +44,7 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     holderLayout->addWidget(m_list);
     holderLayout->addStretch(1);
     m_scroll->setWidget(holder);
+    m_scroll->setAccessibleName(QStringLiteral("Your browsers"));
     // setWidget() makes the content fill its background; the sheet's panel shows through instead.
     holder->setAutoFillBackground(false);
     m_scroll->setWidgetResizable(true);

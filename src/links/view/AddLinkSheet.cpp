@@ -65,6 +65,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
         label->setTextFormat(Qt::PlainText);
 
     m_field->setPlaceholderText(QStringLiteral("https://"));
+    m_field->setAccessibleName(QStringLiteral("Address"));
     m_field->setFont(sized(14));
     m_field->setFrame(false);
     m_field->setFixedHeight(kFieldHeight);

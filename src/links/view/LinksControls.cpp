@@ -69,7 +69,7 @@ SortButton::SortButton(const ControlKit& kit, QWidget* parent)
     setToolTip(QStringLiteral("Sort links"));
     setAccessibleName(QStringLiteral("Sort links"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         QMenu* menu = makeMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -16,6 +16,7 @@
 #include "links/LinkKeys.h"
 #include "links/LinkSelection.h"
 #include "links/view/LinkMenu.h"
+#include "links/view/LinksViewAccessible.h"
 #include "media/PreviewImages.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
@@ -80,6 +81,7 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     m_ticker = new FrameTicker(this, viewport(), [this] { return animating(); });
+    LinksViewAccessible::watch(*this);
 
     connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::selectionMoved);
     connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::marksChanged);
@@ -199,6 +201,7 @@ void LinksView::setLinks(const QList<SavedLink>& list)
     }
     requestCovers();
     m_ticker->kick();
+    emit linksChanged();
 }
 
 void LinksView::setSearchResults(const QList<SavedLink>& list)
@@ -838,12 +841,22 @@ QMenu* LinksView::menuFor(int index, QWidget* parent)
 
 void LinksView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const int index = indexAt(viewport()->mapFrom(this, event->pos()));
+    int index = indexAt(viewport()->mapFrom(this, event->pos()));
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key (or Shift+F10) opens the selected link's menu, under its row.
+        index = LinkSelection::position(links(), m_selection.selected());
+        if (index >= 0) {
+            scrollTo(index);
+            const QRectF rect = itemRect(index).translated(0, -top());
+            at = viewport()->mapToGlobal(QPointF(rect.left() + 40, rect.bottom()).toPoint());
+        }
+    }
     if (index < 0)
         return;
     QMenu* menu = menuFor(index, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(at);
 }
 
 void LinksView::focusInEvent(QFocusEvent* event)

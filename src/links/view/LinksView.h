@@ -76,6 +76,7 @@ public:
     void setSearchResults(const QList<SavedLink>& list);
 
     const QList<SavedLink>& links() const;
+    LinkSelection& selection() const { return m_selection; }
     const LibrarySection& section() const { return m_section; }
     bool asGrid() const;
     // The pane's width as measured (the view's own), which decides the optional columns.
@@ -121,6 +122,8 @@ public:
 
 signals:
     void deletingForeverChanged();
+    // Another list was set (links came, went or changed).
+    void linksChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -37,7 +37,7 @@ FolderChip::FolderChip(const QString& name, int count, bool coloured, bool activ
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     // A click chooses the folder and leaves the keyboard with the search field.
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(name);
     m_ticker = new FrameTicker(this, this, [this] { return m_activeness.moving(); });
 }

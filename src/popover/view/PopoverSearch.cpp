@@ -20,6 +20,7 @@ PopoverSearch::PopoverSearch(QWidget* parent) : QWidget(parent), m_editor(new QL
     m_editor->setFont(Fonts::rounded(13, QFont::Normal));
     m_editor->setFrame(false);
     m_editor->setPlaceholderText(QStringLiteral("Find a link…"));
+    m_editor->setAccessibleName(QStringLiteral("Find a link"));
     // Only the background is ours: the text and placeholder colours follow the design's palette.
     QPalette palette = m_editor->palette();
     palette.setColor(QPalette::Base, Qt::transparent);

@@ -148,7 +148,7 @@ public:
         setText(QStringLiteral("Export my links…"));
         setFont(systemFont(13, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
     QSize sizeHint() const override
     {
@@ -213,7 +213,7 @@ public:
     {
         setText(QStringLiteral("Clear all data"));
         setFont(systemFont(13, QFont::DemiBold));
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
     QSize sizeHint() const override
     {

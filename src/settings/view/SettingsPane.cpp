@@ -55,6 +55,7 @@ SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : 
     column->addWidget(m_strip);
 
     m_scroll = new QScrollArea;
+    m_scroll->setAccessibleName(QStringLiteral("Settings"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -32,7 +32,7 @@ SettingsTabButton::SettingsTabButton(SettingsTab tab, const ControlKit& kit, QWi
     : QAbstractButton(parent), m_tab(tab), m_hover(new Hover(this, kit.clock, {DS::hoverWash, 0.03, 8}))
 {
     setAccessibleName(SettingsTabs::title(tab));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }

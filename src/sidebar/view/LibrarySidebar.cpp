@@ -140,6 +140,7 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
     m_column->addWidget(fixedBox);
 
     m_scroll = new QScrollArea(this);
+    m_scroll->setAccessibleName(QStringLiteral("Sidebar"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

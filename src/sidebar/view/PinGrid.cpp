@@ -22,7 +22,7 @@ PinGridTile::PinGridTile(LinkStore& store, LibraryNav& nav, SiteIconImages* icon
     : QAbstractButton(parent), m_store(store), m_icons(icons), m_onDark(onDark), m_link(link),
       m_lift(new Lift(this, motion, clock)), m_dragDrop(new PinDragDrop(this, store.pins(), link))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(10);

@@ -57,7 +57,7 @@ FeedbackFlyoutRow::FeedbackFlyoutRow(const QString& icon, std::optional<ColorPai
       m_hover(new Hover(this, clock, {.tint = DS::ink, .amount = 0.06, .radius = 9})),
       m_dip(new Dip(this, motion, clock))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

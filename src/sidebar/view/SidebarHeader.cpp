@@ -33,7 +33,7 @@ SidebarCollapseButton::SidebarCollapseButton(const Motion& motion, const Clock& 
       m_dip(new Dip(this, motion, clock))
 {
     setFixedSize(kSize);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(KeyGlyphs::shownText(QStringLiteral("Hide sidebar (⌃⌘S)")));
     setAccessibleName(QStringLiteral("Hide sidebar"));
 }

@@ -36,7 +36,7 @@ SidebarNavRow::SidebarNavRow(LibrarySidebar& sidebar, const SidebarRow& row, QWi
       m_motion(new IconMotion(this, sidebar.motion(), sidebar.clock(), sidebar.scheduler())), m_hover(sidebar.clock()),
       m_ticker(new FrameTicker(this, this, [this] { return m_hover.moving(); }))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setRow(row);

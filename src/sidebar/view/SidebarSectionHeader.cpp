@@ -34,7 +34,7 @@ public:
     explicit PlusButton(QWidget* parent) : QAbstractButton(parent)
     {
         setFixedSize(lineHeight(), lineHeight());
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setToolTip(QStringLiteral("New folder"));
         setAccessibleName(QStringLiteral("New folder"));
     }

@@ -1,6 +1,7 @@
 #include "toasts/view/LiquidToastView.h"
 
 #include "base/Clock.h"
+#include "design/AccessibleFactory.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -29,6 +30,8 @@ LiquidToastView::LiquidToastView(const LiquidStage& stage, const Clock& clock, Q
     : QWidget(parent), m_stage(stage), m_clock(clock), m_undo(new UndoHitArea(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Read out as an alert: the toast's title, then its subtitle.
+    installAccessibleFactory<LiquidToastView, RoleAccessible<QAccessible::AlertMessage>>();
     m_undo->hide();
     connect(m_undo, &QAbstractButton::clicked, this, [this] { m_stage.pressUndo(); });
     m_frames.setInterval(16);
@@ -43,6 +46,9 @@ void LiquidToastView::modelChanged()
     // A new drop has drawn nothing yet; the last one's outline is no longer on screen.
     m_outline = {};
     setFixedSize(int(LiquidModel::kPanelWidth), model ? int(std::ceil(model->panelHeight())) : 0);
+    const bool named = model && model->content();
+    setAccessibleName(named ? model->content()->title : QString());
+    setAccessibleDescription(named ? model->content()->subtitle : QString());
     updateFrames();
     update();
 }

@@ -7,6 +7,7 @@
 #include "design/motion/CountdownRing.h"
 #include "design/motion/FrameTicker.h"
 #include "motion/Motion.h"
+#include "toasts/view/NoticeCapsule.h"
 #include "toasts/view/SoftShadow.h"
 #include "toasts/view/UndoHitArea.h"
 
@@ -51,7 +52,7 @@ double undoWidth()
 
 NoticeHost::NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock, double bottom)
     : QWidget(window), m_window(window), m_notices(notices), m_clock(clock), m_bottom(bottom),
-      m_hit(new QWidget(window)), m_undo(new UndoHitArea(m_hit)),
+      m_hit(new NoticeCapsule(window)), m_undo(new UndoHitArea(m_hit)),
       m_ticker(new FrameTicker(this, this, [this] { return moving(); }))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -166,6 +167,7 @@ void NoticeHost::place()
     m_hit->setVisible(bool(current));
     if (!current)
         return;
+    m_hit->setAccessibleName(current->text);
     const QRectF rest = restingRect();
     m_hit->setGeometry(rest.toAlignedRect());
     m_undo->setVisible(bool(current->undo));

@@ -1,5 +1,6 @@
 #include "toasts/view/ToastCard.h"
 
+#include "design/AccessibleFactory.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Frosted.h"
@@ -108,6 +109,10 @@ ToastCard::ToastCard(ToastContent content, std::function<void()> onUndo, const M
     : QWidget(parent), m_content(std::move(content)), m_motion(motion)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Read out as an alert when it shows: its title, then its subtitle.
+    installAccessibleFactory<ToastCard, RoleAccessible<QAccessible::AlertMessage>>();
+    setAccessibleName(m_content.title);
+    setAccessibleDescription(m_content.subtitle);
     auto* icon = new CardIcon(m_content.symbol, this);
     m_icon = icon;
     m_grab = new IconMotion(icon, motion, clock, scheduler);

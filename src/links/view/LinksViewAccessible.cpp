@@ -1,0 +1,287 @@
+#include "links/view/LinksViewAccessible.h"
+
+#include "design/AccessibleFactory.h"
+#include "links/LinkSelection.h"
+#include "links/view/LinksView.h"
+#include "widgets/LinksListModel.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+// One link of the list, found again by its id each time it is asked, since the list changes under it.
+class LinkItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    LinkItemAccessible(LinksView* view, const QUuid& id) : m_view(view), m_id(id) {}
+
+    // The link's place in the list now, or -1; the last place found is tried first.
+    int index() const
+    {
+        if (!m_view)
+            return -1;
+        const QList<SavedLink>& links = m_view->links();
+        if (m_hint >= 0 && m_hint < links.size() && links.at(m_hint).id == m_id)
+            return m_hint;
+        m_hint = LinkSelection::position(links, m_id);
+        return m_hint;
+    }
+    const QUuid& id() const { return m_id; }
+
+    bool isValid() const override { return index() >= 0; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const int at = index();
+        if (at < 0)
+            return {};
+        const SavedLink& link = m_view->links().at(at);
+        switch (t) {
+        case QAccessible::Name:
+            return LinksListModel::spokenTitle(link);
+        case QAccessible::Description:
+            return LinksListModel::spokenDetails(link);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        const int at = index();
+        if (at < 0)
+            return {};
+        const QRect inViewport =
+            m_view->itemRect(at).translated(0, -m_view->verticalScrollBar()->value()).toAlignedRect();
+        return QRect(m_view->viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const int at = index();
+        if (at < 0) {
+            state.invalid = true;
+            return state;
+        }
+        const LinkSelection& selection = m_view->selection();
+        state.selectable = true;
+        state.focusable = true;
+        state.checkable = true;
+        state.checked = selection.ticked(m_id);
+        state.selected = selection.selected() == m_id;
+        state.focused = state.selected && m_view->hasFocus();
+        const QRect inViewport = m_view->itemRect(at).translated(0, -m_view->verticalScrollBar()->value()).toRect();
+        state.offscreen = !m_view->isVisible() || !m_view->viewport()->rect().intersects(inViewport);
+        state.invisible = !m_view->isVisible();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    // Readers select an item with "SetFocus" and pick it with "Toggle", as a click and a tick do.
+    QStringList actionNames() const override { return {setFocusAction(), toggleAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (index() < 0)
+            return;
+        LinkSelection& selection = m_view->selection();
+        if (action == setFocusAction()) {
+            selection.setSelected(m_id);
+            m_view->setFocus(Qt::OtherFocusReason);
+        } else if (action == toggleAction()) {
+            selection.tick(m_id);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<LinksView> m_view;
+    QUuid m_id;
+    mutable int m_hint = -1;
+};
+
+// The views whose interface was asked for: only a reader asks, so only they need telling about changes.
+QSet<const LinksView*>& asked()
+{
+    static QSet<const LinksView*> views;
+    return views;
+}
+
+// Sends `type` about the item of `id` in the view, when it is listed and a reader asked about the view.
+void notifyItem(LinksView* view, const std::optional<QUuid>& id, QAccessible::Event type)
+{
+    if (!id || !asked().contains(view))
+        return;
+    const int at = LinkSelection::position(view->links(), id);
+    if (at < 0)
+        return;
+    QAccessibleEvent event(view, type);
+    event.setChild(at);
+    QAccessible::updateAccessibility(&event);
+}
+
+// Says which item has the focus when the list takes it. Qt announces the list itself after the list's focus-in
+// event, so the item follows on the next turn of the event loop.
+class FocusFollower final : public QObject
+{
+public:
+    explicit FocusFollower(LinksView& view) : QObject(&view), m_view(&view) { view.installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_view->hasFocus())
+                    notifyItem(m_view, m_view->selection().selected(), QAccessible::Focus);
+            });
+        }
+        return false;
+    }
+
+private:
+    LinksView* m_view;
+};
+
+} // namespace
+
+LinksViewAccessible::LinksViewAccessible(LinksView* view) : QAccessibleWidget(view, QAccessible::List), m_view(view)
+{
+    asked().insert(view);
+}
+
+LinksViewAccessible::~LinksViewAccessible()
+{
+    asked().remove(m_view);
+    for (QAccessible::Id id : std::as_const(m_items))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+void LinksViewAccessible::watch(LinksView& view)
+{
+    installAccessibleFactory<LinksView, LinksViewAccessible>();
+    new FocusFollower(view);
+    LinksView* v = &view;
+    std::shared_ptr<std::optional<QUuid>> previous = std::make_shared<std::optional<QUuid>>();
+    QObject::connect(&view.selection(), &LinkSelection::selectedChanged, v, [v, previous] {
+        const std::optional<QUuid> now = v->selection().selected();
+        if (*previous == now)
+            return;
+        notifyItem(v, *previous, QAccessible::SelectionRemove);
+        notifyItem(v, now, QAccessible::Selection);
+        if (v->hasFocus())
+            notifyItem(v, now, QAccessible::Focus);
+        *previous = now;
+    });
+    QObject::connect(&view.selection(), &LinkSelection::pickedChanged, v, [v] {
+        if (!asked().contains(v))
+            return;
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(v, changed);
+        QAccessible::updateAccessibility(&event);
+    });
+    QObject::connect(v, &LinksView::linksChanged, v, [v] {
+        if (!asked().contains(v))
+            return;
+        if (auto* list = static_cast<LinksViewAccessible*>(QAccessible::queryAccessibleInterface(v)))
+            list->forgetGone();
+    });
+}
+
+LinksView* LinksViewAccessible::view() const
+{
+    return static_cast<LinksView*>(widget());
+}
+
+void LinksViewAccessible::forgetGone()
+{
+    if (m_items.isEmpty())
+        return;
+    QSet<QUuid> listed;
+    listed.reserve(view()->links().size());
+    for (const SavedLink& link : view()->links())
+        listed.insert(link.id);
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (listed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        QAccessible::deleteAccessibleInterface(it.value());
+        it = m_items.erase(it);
+    }
+}
+
+QAccessibleInterface* LinksViewAccessible::child(int index) const
+{
+    const QList<SavedLink>& links = view()->links();
+    if (index < 0 || index >= links.size())
+        return nullptr;
+    const QUuid& id = links.at(index).id;
+    if (const auto found = m_items.constFind(id); found != m_items.cend())
+        return QAccessible::accessibleInterface(*found);
+    QAccessibleInterface* item = new LinkItemAccessible(view(), id);
+    m_items.insert(id, QAccessible::registerAccessibleInterface(item));
+    return item;
+}
+
+int LinksViewAccessible::childCount() const
+{
+    return int(view()->links().size());
+}
+
+int LinksViewAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    const auto* item = dynamic_cast<const LinkItemAccessible*>(child);
+    if (!item || !m_items.contains(item->id()))
+        return -1;
+    return item->index();
+}
+
+QAccessibleInterface* LinksViewAccessible::childAt(int x, int y) const
+{
+    const int at = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+    return at >= 0 ? child(at) : nullptr;
+}
+
+QAccessibleInterface* LinksViewAccessible::focusChild() const
+{
+    if (!view()->hasFocus())
+        return nullptr;
+    const int at = LinkSelection::position(view()->links(), view()->selection().selected());
+    return at >= 0 ? child(at) : nullptr;
+}
+
+QAccessible::State LinksViewAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.multiSelectable = true;
+    return state;
+}
+
+QString LinksViewAccessible::text(QAccessible::Text t) const
+{
+    QString text = QAccessibleWidget::text(t);
+    // Named after its section ("Inbox", "Unread"), as the pane's title names it.
+    if (t == QAccessible::Name && text.isEmpty())
+        text = view()->section().title();
+    if (t == QAccessible::Name && text.isEmpty())
+        text = QStringLiteral("Links");
+    return text;
+}

@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Reads the application's windows over AT-SPI as a screen reader does, with pyatspi.
+
+    ScreenReader.py walk <window>
+        Walks every shown object of the window (waiting up to 20 s for it) and fails on any object that takes
+        the keyboard focus, any control (button, tick box, switch, tab, menu item) and any list item or cell
+        without a name.
+    ScreenReader.py links <window> <list> <title>...
+        Reads the first items of the list named <list> ("*": the first list that has items) and fails unless
+        their names are the titles given, in that order.
+    ScreenReader.py press <window> <name>
+        Does the first action (a click) of the shown object named <name>.
+    ScreenReader.py follow <key> <name>
+        Presses the key (xdotool's name) and waits for the object named <name> to take the keyboard focus, as a
+        screen reader hears it.
+    ScreenReader.py popover <x> <y> <title>...
+        Clicks the screen at x, y (the tray icon) and finds the popover that opens by the object that takes the
+        keyboard focus in it, as a screen reader does: a popup window is not among the application's windows.
+        Then walks it and reads its list as above.
+
+A window is found by its accessible name among the windows of the application named "Brambin".
+"""
+
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+# Roles that a person operates: each must say what it is.
+CONTROLS = {
+    pyatspi.ROLE_PUSH_BUTTON,
+    pyatspi.ROLE_TOGGLE_BUTTON,
+    pyatspi.ROLE_CHECK_BOX,
+    pyatspi.ROLE_RADIO_BUTTON,
+    pyatspi.ROLE_PAGE_TAB,
+    pyatspi.ROLE_MENU_ITEM,
+    pyatspi.ROLE_COMBO_BOX,
+    pyatspi.ROLE_LINK,
+    pyatspi.ROLE_LIST_ITEM,
+    pyatspi.ROLE_TABLE_CELL,
+}
+LISTS = {pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE}
+MAX_CHILDREN = 400
+WAIT = 20
+
+
+def application():
+    end = time.time() + WAIT
+    while time.time() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and (app.name or "").lower() == "brambin":
+                try:
+                    # Every question goes to the application: what it says now, not what was said before.
+                    app.set_cache_mask(Atspi.Cache.NONE)
+                except Exception:
+                    pass
+                return app
+        time.sleep(0.2)
+    sys.exit("FAIL: no application named Brambin on the accessibility bus")
+
+
+def showing(obj):
+    states = obj.getState()
+    return states.contains(pyatspi.STATE_VISIBLE) and states.contains(pyatspi.STATE_SHOWING)
+
+
+def window(name):
+    end = time.time() + WAIT
+    seen = []
+    while time.time() < end:
+        seen = []
+        for win in application():
+            if win is None:
+                continue
+            seen.append("%s%s" % (label(win), "" if showing(win) else " (not shown)"))
+            if win.name == name and showing(win):
+                return win
+        time.sleep(0.2)
+    sys.exit("FAIL: no shown window named %r; the application shows %r" % (name, seen))
+
+
+def children(obj):
+    try:
+        count = min(obj.childCount, MAX_CHILDREN)
+    except Exception:
+        return []
+    out = []
+    for i in range(count):
+        try:
+            child = obj.getChildAtIndex(i)
+        except Exception:
+            child = None
+        if child is not None:
+            out.append(child)
+    return out
+
+
+def label(obj):
+    return "%s %r" % (obj.getRoleName(), obj.name or "")
+
+
+def objects(root):
+    """Every shown object under root with the path of names above it; hidden parts are skipped."""
+    stack = [(root, [])]
+    while stack:
+        obj, path = stack.pop()
+        try:
+            if not obj.getState().contains(pyatspi.STATE_VISIBLE):
+                continue
+            here = path + [label(obj)]
+        except Exception:
+            continue  # gone while being read
+        yield obj, here
+        stack.extend((child, here) for child in reversed(children(obj)))
+
+
+def walk(root, name):
+    problems = []
+    counted = {"objects": 0, "focusable": 0, "list items": 0}
+    for obj, path in objects(root):
+        counted["objects"] += 1
+        role = obj.getRole()
+        focusable = obj.getState().contains(pyatspi.STATE_FOCUSABLE)
+        counted["focusable"] += focusable
+        counted["list items"] += role in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL)
+        if (focusable or role in CONTROLS) and not (obj.name or "").strip():
+            problems.append(" > ".join(path))
+    print("%s: %s" % (name, ", ".join("%d %s" % (n, what) for what, n in counted.items())))
+    if problems:
+        print("FAIL: %d objects in %r have no name:" % (len(problems), name))
+        for line in problems:
+            print("  " + line)
+        sys.exit(1)
+
+
+def links(root, name, list_name, titles):
+    for obj, _ in objects(root):
+        if obj.getRole() not in LISTS or (list_name != "*" and obj.name != list_name):
+            continue
+        items = children(obj)
+        if not items:
+            continue
+        read = [item.name for item in items[: len(titles)]]
+        print("%s, list %r: %d items, first %s" % (name, obj.name, obj.childCount, read))
+        if read != titles:
+            sys.exit("FAIL: the list %r reads %r, not %r" % (obj.name, read, titles))
+        return
+    sys.exit("FAIL: no list %r with items in %r" % (list_name, name))
+
+
+def press(name, target):
+    root = window(name)
+    for obj, _ in objects(root):
+        if obj.name != target or not showing(obj):
+            continue
+        try:
+            action = obj.queryAction()
+        except NotImplementedError:
+            continue
+        if action.nActions > 0:
+            action.doAction(0)
+            print("pressed %s in %r" % (label(obj), name))
+            return
+    sys.exit("FAIL: nothing named %r to press in %r" % (target, name))
+
+
+def focused_after(command, name=None):
+    """The Brambin object (named `name`, when given) that takes the keyboard focus after the command, or None."""
+    found = []
+
+    def on_focus(event):
+        try:
+            if event.detail1 != 1 or (event.source.getApplication().name or "").lower() != "brambin":
+                return
+            if name is not None and event.source.name != name:
+                return
+        except Exception:
+            return
+        found.append(event.source)
+        pyatspi.Registry.stop()
+
+    def act():
+        subprocess.run(command, check=False)
+        return False
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    application()
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.timeout_add(300, act)
+    GLib.timeout_add_seconds(WAIT, give_up)
+    pyatspi.Registry.start()
+    return found[0] if found else None
+
+
+def popover(x, y, titles):
+    focus = focused_after(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+    if focus is None:
+        sys.exit("FAIL: nothing in Brambin took the keyboard focus after the click on the tray icon")
+    root = focus
+    while root.parent is not None and root.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        root = root.parent
+    print("the focus went to %s in %s" % (label(focus), label(root)))
+    walk(root, "the popover")
+    links(root, "the popover", "*", titles)
+
+
+def follow(key, name):
+    focus = focused_after(["xdotool", "key", "--clearmodifiers", key], name)
+    if focus is None:
+        sys.exit("FAIL: after %s, no object named %r took the focus" % (key, name))
+    print("after %s the focus is on %s, %s" % (key, label(focus), focus.description))
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "walk":
+        walk(window(argv[2]), argv[2])
+    elif len(argv) >= 5 and argv[1] == "links":
+        links(window(argv[2]), argv[2], argv[3], argv[4:])
+    elif len(argv) == 4 and argv[1] == "press":
+        press(argv[2], argv[3])
+    elif len(argv) == 4 and argv[1] == "follow":
+        follow(argv[2], argv[3])
+    elif len(argv) >= 5 and argv[1] == "popover":
+        popover(int(argv[2]), int(argv[3]), argv[4:])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
