@@ -42,7 +42,11 @@ void LinkCardCache::paint(QPainter& painter, const QRectF& card, const SavedLink
     const QPoint whole(int(std::floor(corner.x())), int(std::floor(corner.y())));
     const QPointF fraction = corner - QPointF(whole);
 
-    Key key{link, card.size(), fraction, ratio};
+    Key key;
+    key.link = link;
+    key.size = card.size();
+    key.fraction = fraction;
+    key.ratio = ratio;
     key.selected = state.selected;
     key.ticked = state.ticked;
     key.hovering = state.hovering;
