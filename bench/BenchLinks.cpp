@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <memory>
 
 namespace {
@@ -63,6 +64,11 @@ struct Library
         static Library library;
         return library;
     }
+    // What a links view needs, without previews, site icons or application icons.
+    LinksView::Services services()
+    {
+        return {*h.store, nav, h.defaults, motion, h.clock, pasteboard, notice, nullptr, nullptr, nullptr, {}};
+    }
 };
 
 void openAllLinks(benchmark::State& state, bool grid)
@@ -74,18 +80,7 @@ void openAllLinks(benchmark::State& state, bool grid)
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         LinkSelection selection;
-        LinksView view({*library.h.store,
-                        library.nav,
-                        library.h.defaults,
-                        library.motion,
-                        library.h.clock,
-                        library.pasteboard,
-                        library.notice,
-                        nullptr,
-                        nullptr,
-                        nullptr,
-                        {}},
-                       selection);
+        LinksView view(library.services(), selection);
         view.resize(1000, 700);
         view.setSection(LibrarySection::fixed(LibrarySection::Kind::All), links);
         view.render(&frame);
@@ -105,6 +100,60 @@ void BM_OpenAllLinksAsCards(benchmark::State& state)
     openAllLinks(state, true);
 }
 BENCHMARK(BM_OpenAllLinksAsCards)->Unit(benchmark::kMillisecond);
+
+// One step of the wheel through the grid of All links: the view moves on by a few lines and draws its next
+// frame offscreen. The reference draws the same frame of plain rectangles, one per visible card.
+struct GridScroll
+{
+    LinkSelection selection;
+    QImage frame{QSize(1000, 700) * 2, QImage::Format_ARGB32_Premultiplied};
+    std::unique_ptr<LinksView> view;
+
+    GridScroll()
+    {
+        Library& library = Library::shared();
+        library.h.defaults.setValue(QStringLiteral("linksAsGrid"), true);
+        frame.setDevicePixelRatio(2);
+        view = std::make_unique<LinksView>(library.services(), selection);
+        view->resize(1000, 700);
+        view->setSection(LibrarySection::fixed(LibrarySection::Kind::All), library.h.store->active());
+        view->render(&frame);
+    }
+    // Scrolls down by `step` points, back to the top past the end, and draws the frame.
+    void step(int step)
+    {
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(bar->value() + step > bar->maximum() ? 0 : bar->value() + step);
+        view->render(&frame);
+    }
+};
+
+constexpr int kWheelStep = 120;
+
+void BM_GridScrollStep(benchmark::State& state)
+{
+    GridScroll grid;
+    for (auto _ : state)
+        grid.step(kWheelStep);
+    benchmark::DoNotOptimize(grid.frame.constBits());
+}
+BENCHMARK(BM_GridScrollStep)->Unit(benchmark::kMillisecond);
+
+// Back and forth over the same few screens, as reading up and down a part of the grid does.
+void BM_GridScrollBackAndForth(benchmark::State& state)
+{
+    GridScroll grid;
+    int direction = 1;
+    int moved = 0;
+    for (auto _ : state) {
+        grid.step(direction * kWheelStep);
+        moved += direction;
+        if (moved == 10 || moved == 0)
+            direction = -direction;
+    }
+    benchmark::DoNotOptimize(grid.frame.constBits());
+}
+BENCHMARK(BM_GridScrollBackAndForth)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -23,6 +23,7 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -177,6 +178,42 @@ void BM_PingWithIdleSockets(benchmark::State& state)
         ::close(fd);
 }
 BENCHMARK(BM_PingWithIdleSockets)->UseRealTime()->Threads(1);
+
+// A ping sent while another connection's 4 MB body of nested arrays is being read: the ping's round trip.
+void BM_PingBehindLargeBody(benchmark::State& state)
+{
+    std::string nested;
+    while (nested.size() < 4'000'000)
+        nested += std::string(500, '[') + std::string(500, ']') + ',';
+    const std::string large =
+        request(R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"pad":[)" + nested + "[]]}}");
+    const std::string ping = request(R"({"jsonrpc":"2.0","id":7,"method":"ping"})");
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        bool largeAnswered = false;
+        std::thread sender([&] {
+            std::string response;
+            largeAnswered = exchange(large, response);
+        });
+        // Long enough for the body to arrive, far shorter than reading it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string response;
+        const auto start = std::chrono::steady_clock::now();
+        const bool answered = exchange(ping, response);
+        const auto took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        latencies.push_back(std::chrono::duration<double, std::milli>(took).count());
+        sender.join();
+        if (!answered || !largeAnswered) {
+            state.SkipWithError("request failed");
+            break;
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty())
+        state.counters["median_ms"] = latencies[latencies.size() / 2];
+}
+BENCHMARK(BM_PingBehindLargeBody)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A client trickling a head of almost 64 KiB in 64-byte pieces, then a ping: reading the whole buffer again
 // at every piece (as the endpoint once did) against the connection's reader, which looks at each byte once.

@@ -1,9 +1,11 @@
 // "search_links" over a 100,000-link library against a plain case-insensitive substring scan of the same
-// titles, addresses and notes: the tool should take at most three times as long as the scan.
+// titles, addresses and notes: the tool should take at most three times as long as the scan. It reads
+// texts folded once, kept until their link changes.
 
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
+#include "mcp/FoldedLinks.h"
 #include "mcp/MCPTools.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
@@ -65,6 +67,8 @@ struct Library
         store->start();
         tools = std::make_unique<MCPTools>(defaults);
         tools->setStore(store.get());
+        // The first search folds the library's texts (BM_FoldAll times that); every later one reads them.
+        tools->call(QStringLiteral("search_links"), {});
     }
 
     QTemporaryDir dir;
@@ -105,6 +109,27 @@ void BM_SearchLinks(benchmark::State& state, const char* query)
     for (auto _ : state)
         benchmark::DoNotOptimize(library().tools->call(QStringLiteral("search_links"), arguments));
 }
+
+// Folding the whole library, as the first search after launch does, and again after one link changed, as
+// the first search after each change does.
+void BM_FoldAll(benchmark::State& state)
+{
+    library();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FoldedLinks(library().store->links(), nullptr));
+}
+
+void BM_FoldAfterOneChange(benchmark::State& state)
+{
+    QList<SavedLink> links = library().store->links();
+    const FoldedLinks before(links, nullptr);
+    links[kLinks / 2].title += QStringLiteral(" (changed)");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FoldedLinks(links, &before));
+}
+
+BENCHMARK(BM_FoldAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoldAfterOneChange)->Unit(benchmark::kMillisecond);
 
 // "Kernel" matches about a quarter of the links; "zeppelin" none, so every field is read to its end.
 BENCHMARK_CAPTURE(BM_PlainScan, common, "Kernel")->Unit(benchmark::kMillisecond);

@@ -142,6 +142,11 @@ MCPDispatcher::MCPDispatcher(Defaults& defaults, const Clock& clock, MCPToolbox&
     }
 }
 
+MCPDispatcher::~MCPDispatcher()
+{
+    m_workers.waitForDone();
+}
+
 QString MCPDispatcher::makeToken()
 {
     std::array<quint32, 8> words;
@@ -271,6 +276,15 @@ void MCPDispatcher::seen(const QString& name)
     emit clientsChanged();
 }
 
+void MCPDispatcher::seenSession(const HTTPRequest& request)
+{
+    const auto session = request.headers.constFind(QStringLiteral("mcp-session-id"));
+    if (session != request.headers.constEnd()) {
+        if (const auto name = nameFromSession(*session))
+            seen(*name);
+    }
+}
+
 void MCPDispatcher::forget(const QString& name)
 {
     const bool known = m_clients.remove(name) > 0;
@@ -296,46 +310,62 @@ HTTPResponse MCPDispatcher::respond(const HTTPRequest& request)
 
 HTTPResponse MCPDispatcher::respondWithSession(const HTTPRequest& request)
 {
+    if (auto refused = refusal(request))
+        return *refused;
+    return respondTo(request, readMessage(request.body));
+}
+
+std::optional<HTTPResponse> MCPDispatcher::refusal(const HTTPRequest& request) const
+{
     if (request.path != u"/mcp")
-        return {404, {}, {}};
+        return HTTPResponse{404, {}, {}};
 
     const auto origin = request.headers.constFind(QStringLiteral("origin"));
     if (origin != request.headers.constEnd() && !isLocalOrigin(*origin))
-        return {403, {}, {}};
+        return HTTPResponse{403, {}, {}};
     // A page whose name was pointed at this machine (DNS rebinding) sends its own name as the Host.
     const auto host = request.headers.constFind(QStringLiteral("host"));
     if (host != request.headers.constEnd() && !isLoopbackHost(*host))
-        return {403, {}, {}};
+        return HTTPResponse{403, {}, {}};
 
     const QString authorization = request.headers.value(QStringLiteral("authorization"));
     if (!sameSecret(authorization.toUtf8(), (QStringLiteral("Bearer ") + m_token).toUtf8()))
-        return {401, compact({{"error", kWrongKey}}), {}};
+        return HTTPResponse{401, compact({{"error", kWrongKey}}), {}};
 
     if (request.method != u"POST")
-        return {405, {}, {}};
+        return HTTPResponse{405, {}, {}};
+    return std::nullopt;
+}
 
+std::optional<MCPDispatcher::Message> MCPDispatcher::readMessage(const QByteArray& body)
+{
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     const QJsonObject message = document.object();
-    if (error.error != QJsonParseError::NoError || !document.isObject() ||
-        !message.value(QStringLiteral("method")).isString()) {
+    const QJsonValue method = message.value(QStringLiteral("method"));
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !method.isString())
+        return std::nullopt;
+    Message read{{}, method.toString(), {}};
+    if (message.contains(QStringLiteral("id")))
+        read.id = message.value(QStringLiteral("id"));
+    // Only the methods that read their parameters keep them; the rest of the document goes with this thread.
+    if (read.method == u"initialize" || read.method == u"tools/call")
+        read.params = message.value(QStringLiteral("params")).toObject();
+    return read;
+}
+
+HTTPResponse MCPDispatcher::respondTo(const HTTPRequest& request, const std::optional<Message>& message)
+{
+    if (!message) {
         return {400,
                 rpcError(QJsonValue::Null, kParseError, QStringLiteral("Parse error: expected one JSON-RPC message")),
                 {}};
     }
 
-    const auto session = request.headers.constFind(QStringLiteral("mcp-session-id"));
-    if (session != request.headers.constEnd()) {
-        if (const auto name = nameFromSession(*session))
-            seen(*name);
-    }
-
-    if (!message.contains(QStringLiteral("id")))
+    seenSession(request);
+    if (!message->id)
         return {202, {}, {}};
-
-    const QJsonValue params = message.value(QStringLiteral("params"));
-    return dispatch(message.value(QStringLiteral("id")), message.value(QStringLiteral("method")).toString(),
-                    params.toObject());
+    return dispatch(*message->id, message->method, message->params);
 }
 
 HTTPResponse MCPDispatcher::dispatch(const QJsonValue& id, const QString& method, const QJsonObject& params)
@@ -395,11 +425,16 @@ QJsonObject MCPDispatcher::initializeResult(const QJsonObject& params, QString* 
 QJsonObject MCPDispatcher::toolCallResult(const QJsonObject& params)
 {
     const QJsonValue name = params.value(QStringLiteral("name"));
-    const QJsonValue arguments = params.value(QStringLiteral("arguments"));
+    const QJsonObject arguments = params.value(QStringLiteral("arguments")).toObject();
+    return runTool([&] { return m_tools.call(name.isString() ? name.toString() : QString(), arguments); });
+}
+
+QJsonObject MCPDispatcher::runTool(const std::function<QString()>& tool)
+{
     QString text;
     bool failed = false;
     try {
-        text = m_tools.call(name.isString() ? name.toString() : QString(), arguments.toObject());
+        text = tool();
     } catch (const AppError& error) {
         text = error.message();
         failed = true;
@@ -418,10 +453,52 @@ QJsonObject MCPDispatcher::toolResult(const QString& text, bool failed)
     return result;
 }
 
+template <typename Work, typename Then> void MCPDispatcher::elsewhere(Work work, Then then)
+{
+    // The destructor waits for every worker, so this object outlives the call posted to it; a call still
+    // queued when it goes is dropped with it.
+    m_workers.start([this, work = std::move(work), then = std::move(then)]() mutable {
+        QMetaObject::invokeMethod(
+            this, [then = std::move(then), result = work()]() mutable { then(std::move(result)); },
+            Qt::QueuedConnection);
+    });
+}
+
 void MCPDispatcher::answer(const HTTPRequest& request, const std::function<void(const HTTPResponse&)>& send)
 {
+    if (auto refused = refusal(request)) {
+        send(*refused);
+        return;
+    }
+    // A large body takes long to read (nested arrays above all); agents and the window go on meanwhile. A
+    // small one is read here at once: handing it over would take longer than reading it.
+    if (request.body.size() <= kBodyReadHere) {
+        answerMessage(request, readMessage(request.body), send);
+        return;
+    }
+    elsewhere([body = request.body] { return readMessage(body); },
+              [this, request, send](std::optional<Message> message) { answerMessage(request, message, send); });
+}
+
+void MCPDispatcher::answerMessage(const HTTPRequest& request, const std::optional<Message>& message,
+                                  const std::function<void(const HTTPResponse&)>& send)
+{
+    if (message && message->id && message->method == u"tools/call" && m_tools.hasLibrary()) {
+        const QJsonValue name = message->params.value(QStringLiteral("name"));
+        if (auto work = m_tools.readingWork(name.isString() ? name.toString() : QString(),
+                                            message->params.value(QStringLiteral("arguments")).toObject())) {
+            seenSession(request);
+            elsewhere(
+                [work = std::move(work), id = *message->id]() -> HTTPResponse {
+                    return {200, compact({{"jsonrpc", "2.0"}, {"id", id}, {"result", runTool(work)}}), {}};
+                },
+                [send](const HTTPResponse& response) { send(response); });
+            return;
+        }
+    }
+
     m_toolCall.reset();
-    const HTTPResponse response = respondWithSession(request);
+    const HTTPResponse response = respondTo(request, message);
     const std::optional<QJsonValue> id = std::exchange(m_toolCall, std::nullopt);
     if (!id) {
         send(response);

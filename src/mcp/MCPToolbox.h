@@ -18,6 +18,15 @@ public:
     virtual bool hasLibrary() const = 0;
     // Runs the named tool and returns its answer text; throws AppError when the tool cannot do its work.
     virtual QString call(const QString& name, const QJsonObject& arguments) = 0;
+    // The work of a tool that only reads the library, to be run on any thread: it reads the library as it
+    // stands at this call, and returns the answer text or throws AppError like call(). Nothing for a tool
+    // that must run on this thread through call().
+    virtual std::function<QString()> readingWork(const QString& name, const QJsonObject& arguments)
+    {
+        (void)name;
+        (void)arguments;
+        return {};
+    }
     // Calls `then` once the change the last call() made is on disk (nothing), or with why it could not be
     // written; at once when that call changed nothing or its change is written already.
     virtual void afterWrite(const std::function<void(const std::optional<QString>& failure)>& then) { then({}); }

@@ -5,6 +5,7 @@
 #include "base/KeyGlyphs.h"
 #include "base/Prefs.h"
 #include "mcp/AgentSaves.h"
+#include "mcp/FoldedLinks.h"
 #include "store/FolderName.h"
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
@@ -12,7 +13,6 @@
 
 #include <QHash>
 #include <QJsonDocument>
-#include <QStringMatcher>
 #include <algorithm>
 #include <cmath>
 
@@ -95,9 +95,15 @@ std::optional<QString> folderName(const QJsonObject& arguments)
 
 } // namespace
 
+MCPTools::MCPTools(Defaults& defaults) : m_defaults(defaults), m_folded(std::make_shared<FoldedLinksCache>()) {}
+
+MCPTools::~MCPTools() = default;
+
 void MCPTools::setStore(LinkStore* store)
 {
     m_store = store;
+    // Revisions count one store's edits only.
+    m_folded = std::make_shared<FoldedLinksCache>();
 }
 
 QJsonArray MCPTools::catalogue()
@@ -177,8 +183,8 @@ QString MCPTools::call(const QString& name, const QJsonObject& arguments)
     m_changed = false;
     if (!m_store)
         throw AppError(QStringLiteral("Brambin isn't ready yet"));
-    if (name == u"search_links")
-        return searchLinks(arguments);
+    if (const auto work = readingWork(name, arguments))
+        return work();
     if (name == u"list_folders")
         return listFolders();
     if (name == u"list_pinned")
@@ -216,31 +222,30 @@ void MCPTools::afterWrite(const std::function<void(const std::optional<QString>&
     });
 }
 
-QString MCPTools::searchLinks(const QJsonObject& arguments) const
+std::function<QString()> MCPTools::readingWork(const QString& name, const QJsonObject& arguments)
 {
-    const QString query = text(arguments, "query").value_or(QString()).trimmed();
-    const std::optional<QString> folder = folderName(arguments);
+    if (!m_store || name != u"search_links")
+        return {};
     const qint64 limit =
         std::clamp(wholeNumber(arguments.value(QStringLiteral("limit"))).value_or(kDefaultLimit), qint64(1), kMaxLimit);
-    const bool includeArchived = arguments.value(QStringLiteral("include_archived")).toBool(false);
-
-    // One matcher for the whole scan: its case-folded skip table is built once, not once per field.
-    const QStringMatcher matcher(query, Qt::CaseInsensitive);
-    auto contains = [&matcher](const QString& field) { return matcher.indexIn(field) >= 0; };
-    qint64 count = 0;
-    QJsonArray found;
-    for (const SavedLink& link : m_store->links()) {
-        if (link.archivedAt && !includeArchived)
-            continue;
-        if (folder && link.folder != *folder)
-            continue;
-        if (!query.isEmpty() && !contains(link.title) && !contains(link.url) && !(link.note && contains(*link.note)) &&
-            !(link.summary && contains(*link.summary)))
-            continue;
-        if (++count <= limit)
-            found.append(describe(link));
-    }
-    return encode(QJsonObject{{"count", count}, {"links", found}});
+    return [query = FoldedLinks::Query(text(arguments, "query").value_or(QString()).trimmed()),
+            folder = folderName(arguments), limit,
+            includeArchived = arguments.value(QStringLiteral("include_archived")).toBool(false),
+            links = m_store->links(), revision = m_store->revision(), folded = m_folded] {
+        const std::shared_ptr<const FoldedLinks> table = folded->table(links, revision);
+        qint64 count = 0;
+        QJsonArray found;
+        for (const qsizetype i : table->matching(query)) {
+            const SavedLink& link = table->links().at(i);
+            if (link.archivedAt && !includeArchived)
+                continue;
+            if (folder && link.folder != *folder)
+                continue;
+            if (++count <= limit)
+                found.append(describe(link));
+        }
+        return encode(QJsonObject{{"count", count}, {"links", found}});
+    };
 }
 
 QString MCPTools::listFolders() const

@@ -3,9 +3,11 @@
 #include "mcp/MCPToolbox.h"
 
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 class Defaults;
+class FoldedLinksCache;
 class LinkStore;
 struct SavedLink;
 
@@ -15,7 +17,8 @@ struct SavedLink;
 class MCPTools final : public MCPToolbox
 {
 public:
-    explicit MCPTools(Defaults& defaults) : m_defaults(defaults) {}
+    explicit MCPTools(Defaults& defaults);
+    ~MCPTools() override;
 
     void setStore(LinkStore* store);
 
@@ -23,6 +26,8 @@ public:
     QJsonArray catalogue() override;
     bool hasLibrary() const override { return !m_store.isNull(); }
     QString call(const QString& name, const QJsonObject& arguments) override;
+    // "search_links" reads a copy of the list (shared, not copied) and the folded texts kept between searches.
+    std::function<QString()> readingWork(const QString& name, const QJsonObject& arguments) override;
     void afterWrite(const std::function<void(const std::optional<QString>& failure)>& then) override;
 
     // A link as the tools show it.
@@ -33,7 +38,6 @@ public:
     static std::optional<qint64> wholeNumber(const QJsonValue& value);
 
 private:
-    QString searchLinks(const QJsonObject& arguments) const;
     QString listFolders() const;
     QString listPinned() const;
     QString saveLink(const QJsonObject& arguments);
@@ -46,4 +50,5 @@ private:
     QPointer<LinkStore> m_store;
     bool m_changed = false; // the last call was of a tool that changes the library
     QJsonArray m_catalogue;
+    std::shared_ptr<FoldedLinksCache> m_folded; // one per store; searches running elsewhere share it
 };

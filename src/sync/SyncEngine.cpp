@@ -37,9 +37,8 @@ void SyncEngine::setStore(LinkStore* store)
     if (m_store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
-    m_linkIndexStale = true;
+    m_linkIndex = {};
     if (store) {
-        connect(store, &LinkStore::linksChanged, this, [this] { m_linkIndexStale = true; });
         connect(store, &LinkStore::localChanges, this, &SyncEngine::noteLocalChanges);
     }
 }
@@ -216,8 +215,10 @@ void SyncEngine::readMeta()
     QFile file(m_services.metaPath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    if (auto meta = SyncMeta::fromJson(file.readAll()))
+    if (auto meta = SyncMeta::fromJson(file.readAll())) {
         m_meta = std::move(*meta);
+        m_heldTags.clear();
+    }
 }
 
 void SyncEngine::writeMeta() const
@@ -245,6 +246,21 @@ void SyncEngine::flushMeta()
 void SyncEngine::archive(const SyncRecord& record)
 {
     m_meta.systemFields.insert(record.name(), record.encodeSystemFields());
+    m_heldTags.insert(record.name(), record.changeTag());
+}
+
+bool SyncEngine::holds(const SyncRecord& record) const
+{
+    if (record.changeTag().isEmpty())
+        return false;
+    const auto held = m_heldTags.constFind(record.name());
+    return held != m_heldTags.cend() && *held == record.changeTag();
+}
+
+void SyncEngine::forgetSystemFields(const QString& name)
+{
+    m_meta.systemFields.remove(name);
+    m_heldTags.remove(name);
 }
 
 // --- Queueing ---------------------------------------------------------------------------------------------
@@ -343,17 +359,7 @@ const SavedLink* SyncEngine::linkNamed(const QString& name) const
     const std::optional<QUuid> id = SavedLink::parseId(name);
     if (!id || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u'a' && c <= u'f'; }))
         return nullptr;
-    const QList<SavedLink>& links = m_store->links();
-    if (m_linkIndexStale) {
-        m_linkIndex.clear();
-        m_linkIndex.reserve(links.size());
-        // Backwards, so that of two links with one id the first is what stays.
-        for (qsizetype i = links.size() - 1; i >= 0; --i)
-            m_linkIndex[links[i].id] = i;
-        m_linkIndexStale = false;
-    }
-    const auto found = m_linkIndex.constFind(*id);
-    return found == m_linkIndex.cend() ? nullptr : &links[*found];
+    return m_linkIndex.find(*m_store, *id);
 }
 
 std::optional<SyncBatch> SyncEngine::nextRecordZoneChangeBatch(const SyncScope& scope, SyncBackend& backend)
@@ -419,6 +425,7 @@ void SyncEngine::handle(const SyncEvents::AccountChange& event)
         return;
     }
     m_meta = SyncMeta();
+    m_heldTags.clear();
     saveMeta();
     setProblem(kSignInProblem);
     if (event.kind == Kind::SwitchAccounts) {
@@ -438,6 +445,7 @@ void SyncEngine::handle(const SyncEvents::FetchedDatabaseChanges& event)
             continue;
         // Whatever the reason, the server lost everything: forget the change tags and send it all again.
         m_meta.systemFields.clear();
+        m_heldTags.clear();
         saveMeta();
         if (m_engine)
             m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});
@@ -458,6 +466,9 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
     std::optional<SyncedSettings> settings;
     bool hadSettings = false;
     for (const SyncRecord& record : event.modifications) {
+        // A version this engine sent or took in already (a fetch after a send hands back every record sent).
+        if (holds(record))
+            continue;
         archive(record);
         if (record.name() == SyncCodec::kSettingsName) {
             hadSettings = true;
@@ -470,13 +481,13 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
     }
     QList<QUuid> deletions;
     for (const SyncEvents::RecordDeletion& deletion : event.deletions) {
-        m_meta.systemFields.remove(deletion.id.name);
+        forgetSystemFields(deletion.id.name);
         if (auto id = SavedLink::parseId(deletion.id.name))
             deletions.append(*id);
     }
     saveMeta();
 
-    const QList<QUuid> newerHere = SyncMerge::apply(*m_store, links, deletions);
+    const QList<QUuid> newerHere = SyncMerge::apply(*m_store, m_linkIndex, links, deletions);
     qCInfo(syncLog).noquote() << QStringLiteral("applied %1 links, %2 deletions; %3 newer here, sending back")
                                      .arg(links.size())
                                      .arg(deletions.size())
@@ -577,7 +588,7 @@ void SyncEngine::handleFailedSave(const SyncEvents::FailedRecordSave& failure)
     switch (code) {
     case SyncError::UnknownItem:
         // The server no longer has it: forget its tag, and it goes again as a new record.
-        m_meta.systemFields.remove(name);
+        forgetSystemFields(name);
         queueSave(name);
         return;
     case SyncError::ZoneNotFound:
@@ -599,7 +610,7 @@ void SyncEngine::handleFailedSave(const SyncEvents::FailedRecordSave& failure)
             if (skipsOversized(name, *link))
                 queueSave(name);
             else
-                noteLocalChanges(SyncMerge::apply(*m_store, {*link}, {}), {});
+                noteLocalChanges(SyncMerge::apply(*m_store, m_linkIndex, {*link}, {}), {});
         }
         return;
     }

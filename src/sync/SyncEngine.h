@@ -2,6 +2,7 @@
 
 #include "base/Scheduler.h"
 #include "sync/SyncBackend.h"
+#include "sync/SyncLinkIndex.h"
 #include "sync/SyncMeta.h"
 #include "sync/SyncedSettings.h"
 
@@ -110,6 +111,9 @@ private:
     // Ends the fetch or send under way and writes the state it held back, if any.
     void flushMeta();
     void archive(const SyncRecord& record);
+    // The record's version is the one archived since launch: it was sent from here or merged already.
+    bool holds(const SyncRecord& record) const;
+    void forgetSystemFields(const QString& name);
     void queueSave(const QString& name);
     void queueLinksNewerHere(const QList<QUuid>& ids);
     void applySettings(const SyncedSettings& settings);
@@ -125,7 +129,8 @@ private:
     quint64 m_problemSerial = 0; // bumped on every problem this engine sets
     // Whether a successful check clears the problem; a "Sign in" problem stays until an account is back.
     bool m_problemClearsOnSuccess = true;
-    // Link id to its position in the store's list; rebuilt after the list changed.
-    mutable QHash<QUuid, qsizetype> m_linkIndex;
-    mutable bool m_linkIndexStale = true;
+    // Link id to its position in the store's list, shared with the merge; made again after the list changed.
+    mutable SyncLinkIndex m_linkIndex;
+    // Record name to the change tag archived for it since launch.
+    QHash<QString, QString> m_heldTags;
 };

@@ -11,22 +11,19 @@
 #include "store/LinkStore.h"
 #include "store/SettingsClock.h"
 #include "sync/SyncCodec.h"
+#include "sync/SyncLinkIndex.h"
 #include "sync/SyncedSettings.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace SyncMerge {
 
-QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<QUuid>& deletions)
+QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink>& links, const QList<QUuid>& deletions)
 {
     QList<QUuid> newerHere;
     const Tombstones& tombstones = store.tombstones();
     store.change([&](LibraryEdit& edit) {
         bool changed = false;
-        // Where each link sits, looked up once per received batch rather than scanned for per link; made
-        // again only after an insert moved links along.
-        QHash<QUuid, qsizetype> index;
-        bool indexStale = true;
         for (SavedLink received : links) {
             received.folder = FolderName::normalized(received.folder);
             const QDateTime receivedTime = SyncCodec::changeTime(received);
@@ -34,33 +31,26 @@ QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<
             const auto tombstone = tombstones.constFind(SavedLink::idText(received.id));
             if (tombstone != tombstones.constEnd() && *tombstone >= receivedTime)
                 continue;
-            if (indexStale) {
-                index.clear();
-                index.reserve(edit.links().size());
-                // Backwards, so that of two links with one id the first is what is found.
-                for (qsizetype i = edit.links().size() - 1; i >= 0; --i)
-                    index.insert(edit.links()[i].id, i);
-                indexStale = false;
-            }
-            const auto found = index.constFind(received.id);
-            const auto local = found == index.cend() ? edit.links().cend() : edit.links().cbegin() + *found;
-            if (local == edit.links().cend()) {
+            const qsizetype at = index.position(store, received.id);
+            if (at < 0) {
                 // Ahead of the first link saved strictly earlier, so links saved at the same moment stay ahead.
                 edit.editAll([&](QList<SavedLink>& list) {
-                    const auto at = std::find_if(list.begin(), list.end(),
-                                                 [&](const SavedLink& l) { return l.savedAt < received.savedAt; });
-                    list.insert(at, received);
+                    const auto before = std::find_if(list.begin(), list.end(),
+                                                     [&](const SavedLink& l) { return l.savedAt < received.savedAt; });
+                    list.insert(before, received);
                     return true;
                 });
-                indexStale = true;
-            } else if (SyncCodec::changeTime(*local) > receivedTime) {
+            } else if (const SavedLink& local = edit.links().at(at); SyncCodec::changeTime(local) > receivedTime) {
                 newerHere.append(received.id);
                 continue;
-            } else if (*local == received) {
+            } else if (local == received) {
                 continue;
             } else {
                 // The received copy is newer, or as new but different: the tie goes to the other machine.
-                edit.edit(received.id, [&](SavedLink& l) { l = received; });
+                const quint64 before = store.revision();
+                edit.edit(
+                    received.id, [&](SavedLink& l) { l = received; }, at);
+                index.kept(store, before);
             }
             edit.received(received);
             changed = true;
@@ -80,6 +70,12 @@ QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<
         return changed;
     });
     return newerHere;
+}
+
+QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<QUuid>& deletions)
+{
+    SyncLinkIndex index;
+    return apply(store, index, links, deletions);
 }
 
 bool apply(LinkStore& store, const SyncedSettings& received)

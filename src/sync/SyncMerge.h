@@ -4,6 +4,7 @@
 #include <QUuid>
 
 class LinkStore;
+class SyncLinkIndex;
 struct SavedLink;
 struct SyncedSettings;
 
@@ -13,6 +14,9 @@ namespace SyncMerge {
 
 // Merges links by change time and applies deletions; answers the ids of received links that are older than
 // the copy here, in the order received, for the caller to send back.
+// `index` is the caller's lasting table of the store's links, kept up to date here.
+QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink>& links,
+                   const QList<QUuid>& deletions);
 QList<QUuid> apply(LinkStore& store, const QList<SavedLink>& links, const QList<QUuid>& deletions);
 // Replaces the synced folder settings when the received record is newer, or as new and different; false
 // when the settings here are newer and must be sent.

@@ -1,9 +1,11 @@
 #include "LinksFixture.h"
+#include "design/Look.h"
 #include "design/controls/TickBox.h"
 #include "linkactions/ActionHelp.h"
 #include "links/LinkSelection.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LinkCard.h"
+#include "links/view/LinkCardCache.h"
 #include "links/view/LinksView.h"
 #include "motion/Motion.h"
 #include "support/MenuActions.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -420,6 +423,88 @@ private slots:
         f.h.defaults.setValue("animations", false);
         f.selection.tick(f.id('B'));
         QCOMPARE(edge(), rest);
+    }
+
+    // A card copied from its picture looks as it does drawn directly, wherever it falls between pixels and at
+    // either density, marked or not.
+    void cachedCardLooksDrawn_data()
+    {
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("whole points") << QPointF(30, 20) << qreal(1) << false;
+        QTest::newRow("between pixels") << QPointF(30.3, 20.55) << qreal(1) << false;
+        QTest::newRow("twice the density") << QPointF(30.3, 20.55) << qreal(2) << false;
+        QTest::newRow("ticked") << QPointF(30.7, 20.25) << qreal(2) << true;
+    }
+    void cachedCardLooksDrawn()
+    {
+        QFETCH(QPointF, at);
+        QFETCH(qreal, ratio);
+        QFETCH(bool, ticked);
+        LinksFixture f;
+        SavedLink link = f.link("A rather long title that wraps onto a second line of the card");
+        LinkCard::State state;
+        state.ticked = ticked;
+        state.now = f.h.clock.now();
+        const Look look(ColorScheme::Light, AccentChoice::Acid);
+        const QRectF card(at, QSizeF(240, LinkCard::height(240)));
+        const auto frame = [&](auto draw) {
+            QImage image((QSizeF(320, 340) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            draw(painter);
+            return image;
+        };
+        const QImage direct = frame([&](QPainter& p) { LinkCard::paint(p, card, link, state, look); });
+        LinkCardCache cache;
+        frame([&](QPainter& p) { cache.paint(p, card, link, state, look); });
+        const QImage copied = frame([&](QPainter& p) { cache.paint(p, card, link, state, look); });
+        QCOMPARE(cache.drawn(), 1);
+        int worst = 0;
+        qint64 total = 0;
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = direct.pixel(x, y), b = copied.pixel(x, y);
+                const int d = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max(worst, d);
+                total += d;
+            }
+        }
+        // Only the rounding of the shadow's blending over clear pixels first, then over the page, may differ.
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        QVERIFY2(double(total) / (direct.width() * direct.height()) < 0.05,
+                 qPrintable(QString::number(double(total) / (direct.width() * direct.height()))));
+    }
+
+    // Scrolling the grid copies the cards already drawn; back where it started, the frame is the same and
+    // no card was drawn again. A card whose look changes is drawn again, alone.
+    void scrollingCopiesCards()
+    {
+        ViewFixture f;
+        f.h.defaults.setValue("linksAsGrid", true);
+        f.h.defaults.setValue("animations", false);
+        QList<SavedLink> links;
+        for (int i = 0; i < 40; ++i)
+            links << f.link(QStringLiteral("L%1").arg(i));
+        f.show(links, {700, 400});
+        const QImage first = f.view->viewport()->grab().toImage();
+        QScrollBar* bar = f.view->verticalScrollBar();
+        bar->setValue(bar->value() + 150);
+        f.view->viewport()->grab();
+        const int drawn = f.view->cardsDrawn();
+        bar->setValue(0);
+        QCOMPARE(f.view->viewport()->grab().toImage(), first);
+        QCOMPARE(f.view->cardsDrawn(), drawn);
+        // The first tick also takes the selection's mark off the first card; the second changes one card.
+        f.selection.tick(f.view->links().at(1).id);
+        f.view->viewport()->grab();
+        QCOMPARE(f.view->cardsDrawn(), drawn + 2);
+        f.selection.tick(f.view->links().at(2).id);
+        f.view->viewport()->grab();
+        QCOMPARE(f.view->cardsDrawn(), drawn + 3);
     }
 
     // Covers ask for their previews only while shown: the cards on screen, not those below.

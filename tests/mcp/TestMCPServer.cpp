@@ -58,6 +58,20 @@ private:
         return m_server->serverPort();
     }
 
+    // Milliseconds from connecting to the answer of a ping on a new connection, on the real clock; -1 when
+    // it got no 200 answer within five seconds.
+    static qint64 pingMilliseconds(quint16 port)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        Client agent(port);
+        agent.socket.write(request(kPing));
+        if (!QTest::qWaitFor([&agent] { return agent.closed(); }, 5000) ||
+            !agent.received.startsWith("HTTP/1.1 200 OK\r\n"))
+            return -1;
+        return elapsed.elapsed();
+    }
+
 private slots:
     void init()
     {
@@ -179,6 +193,74 @@ private slots:
         }
     }
 
+    // A body too large to read at once is read on a worker, and the answer is the one the dispatcher gives
+    // the same request read in place: methods, tools run elsewhere and here, notification, malformed bodies.
+    void largeBodyAnswersTheSame_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("ping") << kPing;
+        QTest::newRow("tools/list") << QByteArray(R"({"jsonrpc":"2.0","id":"a","method":"tools/list"})");
+        QTest::newRow("search") << QByteArray(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":)"
+                                              R"({"name":"search_links","arguments":{"query":"LINK"}}})");
+        QTest::newRow("search with no match")
+            << QByteArray(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":)"
+                          R"({"name":"search_links","arguments":{"query":"nothing like it"}}})");
+        QTest::newRow("unknown tool") << QByteArray(
+            R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"nope","arguments":{}}})");
+        QTest::newRow("tool run here") << QByteArray(R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":)"
+                                                     R"({"name":"list_folders","arguments":{}}})");
+        QTest::newRow("notification") << QByteArray(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+        QTest::newRow("unknown method") << QByteArray(R"({"jsonrpc":"2.0","id":6,"method":"nope"})");
+        QTest::newRow("not JSON") << QByteArray(R"({"jsonrpc":"2.0",)");
+        QTest::newRow("not an object") << QByteArray("[1,2]");
+    }
+    void largeBodyAnswersTheSame()
+    {
+        QFETCH(QByteArray, body);
+        TestDir dir;
+        LinkStore store({*m_defaults, m_clock, *m_scheduler, dir.path()});
+        store.start();
+        store.change([](LibraryEdit& edit) {
+            for (int i = 0; i < 3; ++i) {
+                edit.prepend(SavedLink::make(QStringLiteral("https://%1.example/").arg(i),
+                                             QStringLiteral("Link %1").arg(i), "Reading",
+                                             QDateTime::fromSecsSinceEpoch(1'767'225'600 + i, Qt::UTC)));
+            }
+        });
+        static_cast<McpHost&>(*m_server).attach(&store);
+        // White space after the message is still one message.
+        const QByteArray padded = body + QByteArray(MCPDispatcher::kBodyReadHere, ' ');
+        const HTTPResponse expected =
+            m_server->dispatcher().respond({"POST", "/mcp", {{"authorization", "Bearer " + kKey}}, padded});
+
+        Client client(startServer());
+        client.socket.write(request(padded));
+        QTRY_VERIFY(client.closed());
+        QCOMPARE(client.received, expected.bytes());
+    }
+
+    // A 4 MB body of nested arrays takes long to read; a ping sent after it is answered first, in time.
+    void largeBodyNeverHoldsAPing()
+    {
+        QByteArray nested;
+        while (nested.size() < 4'000'000)
+            nested += QByteArray(500, '[') + QByteArray(500, ']') + ',';
+        const QByteArray body = R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"pad":[)" + nested + "[]]}}";
+        const quint16 port = startServer();
+        Client large(port);
+        large.socket.write(request(body));
+        QTRY_VERIFY(large.socket.bytesToWrite() == 0);
+        // Once the server has the whole body, a ping goes.
+        QTRY_VERIFY(m_server->openConnections() == 1 && !large.closed());
+        QTest::qWait(50);
+
+        const qint64 took = pingMilliseconds(port);
+        QVERIFY2(!large.closed(), qPrintable(QString::number(took)));
+        QVERIFY2(took >= 0 && took <= 100, qPrintable(QString::number(took)));
+        QTRY_VERIFY_WITH_TIMEOUT(large.closed(), 30000);
+        QVERIFY2(large.received.startsWith("HTTP/1.1 200 OK\r\n"), large.received.left(100).constData());
+    }
+
     // A peer that stops before a whole request closes without an answer and frees its place.
     void peerClosesEarly()
     {
@@ -231,14 +313,8 @@ private slots:
         }));
         QTRY_COMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
 
-        QElapsedTimer elapsed;
-        elapsed.start();
-        Client agent(port);
-        agent.socket.write(request(kPing));
-        QTRY_VERIFY_WITH_TIMEOUT(agent.closed(), 1000);
-        const qint64 took = elapsed.elapsed();
-        QVERIFY2(agent.received.startsWith("HTTP/1.1 200 OK\r\n"), agent.received.constData());
-        QVERIFY2(took <= 100, qPrintable(QString::number(took)));
+        const qint64 took = pingMilliseconds(port);
+        QVERIFY2(took >= 0 && took <= 100, qPrintable(QString::number(took)));
         QCOMPARE(m_scheduler->pending(), m_server->openConnections());
     }
 

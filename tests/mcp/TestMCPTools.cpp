@@ -53,6 +53,7 @@ private:
             design.pin = 2;
             SavedLink inbox = StoreHarness::link("Untitled", "Inbox");
             inbox.source = "AI assistant";
+            inbox.note = QStringLiteral("Schloss \u00fcber dem Tal");
             SavedLink oldRust = StoreHarness::link("Rust in 2019", "Dev");
             oldRust.url = "https://rust-2019.example/";
             oldRust.archivedAt = m_harness->clock.now().addDays(-1);
@@ -225,6 +226,10 @@ private slots:
                                         << QStringList{"rust ownership", "Grid systems"};
         QTest::newRow("limit as text is absent") << QByteArray(R"({"limit":"1"})") << 4 << active;
         QTest::newRow("query not text") << QByteArray(R"({"query":5})") << 4 << active;
+        QTest::newRow("never across two fields") << QByteArray(R"({"query":"ownershiphttps"})") << 0 << QStringList{};
+        QTest::newRow("zero character") << QByteArray(R"({"query":"ownership\u0000https"})") << 0 << QStringList{};
+        QTest::newRow("folded beyond ASCII")
+            << QByteArray(R"({"query":"SCHLOSS \u00dcBER"})") << 1 << QStringList{"Untitled"};
     }
     void search()
     {
@@ -238,6 +243,35 @@ private slots:
             QCOMPARE(link.toObject().value("archived"),
                      archived ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined));
         }
+    }
+
+    // A search reads every change made since the last one: a new title, a new note, a new link, a deletion.
+    void searchFollowsChanges()
+    {
+        openLibrary();
+        auto found = [this](const char* query) {
+            return titles(parsed(call("search_links", {{"query", query}})).toObject().value("links").toArray());
+        };
+        QCOMPARE(found("grid"), QStringList{"Grid systems"});
+        LinkStore& store = *m_harness->store;
+        store.change([&](LibraryEdit& edit) {
+            edit.edit(m_links[1].id, [](SavedLink& link) {
+                link.title = "Column layouts";
+                link.url = "https://columns.example/";
+            });
+        });
+        QCOMPARE(found("grid"), QStringList{});
+        QCOMPARE(found("COLUMN"), QStringList{"Column layouts"});
+        store.edits().setNote(*store.find(m_links[4].id), "bootstrapping a grid of passes");
+        QCOMPARE(found("grid"), QStringList{"Compilers"});
+        store.change([](LibraryEdit& edit) { edit.prepend(StoreHarness::link("Grid paper", "Design")); });
+        QCOMPARE(found("grid"), (QStringList{"Grid paper", "Compilers"}));
+        store.change([&](LibraryEdit& edit) {
+            edit.editAll([&](QList<SavedLink>& list) {
+                return list.removeIf([&](const SavedLink& l) { return l.id == m_links[4].id; }) > 0;
+            });
+        });
+        QCOMPARE(found("grid"), QStringList{"Grid paper"});
     }
 
     // Without a limit 20 links come back, and no limit brings more than 200.

@@ -13,6 +13,7 @@
 #include "support/FakeScheduler.h"
 
 #include <QEnterEvent>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -271,6 +272,32 @@ private slots:
         turned.rotate(-4);
         turned.translate(-20, -20);
         QCOMPARE(resting->transform(other.rect()), turned);
+    }
+
+    // The swing is slow, so the host is repainted only once the icon has moved by about a device pixel, most
+    // often mid-swing and seldom at its ends, and only where the icon can reach.
+    void bobRepaintsAsItMoves()
+    {
+        Stage stage;
+        QWidget host;
+        host.resize(300, 200);
+        auto* bob = new Bob(&host, stage.motion, stage.clock);
+        const QRectF icon(136, 40, 28, 28);
+        bob->setArea(icon);
+        host.show();
+        const int atTheEnd = bob->nextRepaintMs();
+        stage.step(650ms);
+        const int midSwing = bob->nextRepaintMs();
+        QCOMPARE(atTheEnd, 250);
+        QVERIFY2(midSwing >= 16 && midSwing <= 120, qPrintable(QString::number(midSwing)));
+        // Mid-swing the icon's corner moves about one pixel (at this density) from one repaint to the next.
+        const double corner = QLineF(Bob::transform(icon, bob->up()).map(icon.topLeft()),
+                                     Bob::transform(icon, Bob::upAt(0.65 + midSwing / 1000.0)).map(icon.topLeft()))
+                                  .length();
+        QVERIFY2(corner > 0.5 && corner < 1.5, qPrintable(QString::number(corner)));
+        for (const double up : {0.0, 0.25, 0.5, 0.75, 1.0})
+            QVERIFY(bob->reach().contains(Bob::transform(icon, up).mapRect(icon).toAlignedRect()));
+        QVERIFY(bob->reach().width() < 50 && bob->reach().height() < 50);
     }
 
     // The band sweeps from off the leading side to off the trailing side in 1.1 s, again and again, while

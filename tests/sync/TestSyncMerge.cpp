@@ -5,6 +5,7 @@
 #include "support/RecordingSyncNotifier.h"
 #include "support/TestDirs.h"
 #include "sync/SyncClock.h"
+#include "sync/SyncLinkIndex.h"
 #include "sync/SyncMerge.h"
 #include "sync/SyncedSettings.h"
 
@@ -159,6 +160,23 @@ private slots:
         }
         QCOMPARE(h.store->tombstones().keys(), QStringList{SavedLink::idText(idOf('D'))});
         QCOMPARE(h.settingsQueued, 0);
+    }
+
+    // One index lasts over many received batches: links moved by a merge's insert or by a change made here in
+    // between are still found where they are now.
+    void indexLastsOverBatches()
+    {
+        Harness h;
+        SyncLinkIndex index;
+        QCOMPARE(SyncMerge::apply(*h.store, index, {makeLink("A2", "12:00", "12:31")}, {}), QList<QUuid>());
+        h.store->change([](LibraryEdit& edit) { edit.prepend(makeLink("Z", "13:30")); });
+        // Where B stood before Z came, A2 now stands, changed later than B2: a stale table would keep B here.
+        QCOMPARE(SyncMerge::apply(*h.store, index, {makeLink("B2", "11:00", "11:30")}, {}), QList<QUuid>());
+        QCOMPARE(SyncMerge::apply(*h.store, index, {makeLink("E", "10:00"), makeLink("C2", "09:00", "09:30")}, {}),
+                 QList<QUuid>());
+        QCOMPARE(SyncMerge::apply(*h.store, index, {makeLink("A3", "12:00", "12:00")}, {}), QList<QUuid>{idOf('A')});
+        QCOMPARE(h.titles(), (QStringList{"Z", "A2", "B2", "E", "C2"}));
+        QCOMPARE(index.find(*h.store, idOf('C'))->title, QStringLiteral("C2"));
     }
 
     // A received settings record replaces all eight settings only when it is newer, or as new and different;

@@ -6,6 +6,7 @@
 #include "design/motion/Bob.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -35,7 +36,7 @@ void LinksEmptyState::setState(const LinksHeader::EmptyState& state)
     update();
 }
 
-void LinksEmptyState::paintEvent(QPaintEvent*)
+void LinksEmptyState::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -52,11 +53,15 @@ void LinksEmptyState::paintEvent(QPaintEvent*)
     double y = (height() - total) / 2;
 
     const QRectF icon((width() - kIcon) / 2, y, kIcon, kIcon);
+    m_bob->setArea(icon);
     painter.save();
     painter.setTransform(m_bob->transform(icon), true);
     RowPaint::icon(painter, icon, m_state.icon, look.accent());
     painter.restore();
     y += kIcon + kSpacing;
+    // The bob repaints only around the icon; the texts below stay as drawn.
+    if (event->rect().bottom() < y)
+        return;
 
     painter.setFont(titleFont);
     painter.setPen(look(DS::ink));

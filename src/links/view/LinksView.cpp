@@ -607,9 +607,10 @@ void LinksView::paintEvent(QPaintEvent*)
         const bool highlightUnread = unreadDots();
         for (int index : visible) {
             const SavedLink& link = list.at(index);
-            LinkCard::paint(painter, itemRect(index), link, cardState(link, highlightUnread), look);
+            m_cards.paint(painter, itemRect(index), link, cardState(link, highlightUnread), look);
             ++m_itemsPainted;
         }
+        m_cards.frameDone();
     }
     painter.resetTransform();
     paintIndicator(painter, look);

@@ -3,6 +3,7 @@
 #include "library/LibrarySection.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LinkCard.h"
+#include "links/view/LinkCardCache.h"
 #include "motion/Tween.h"
 #include "previews/CoverRequests.h"
 #include "store/SavedLink.h"
@@ -118,6 +119,8 @@ public:
     double highlightTop() const { return m_highlight.value(); }
     int leavingRows() const { return int(m_leaving.size()); }
     int itemsPainted() const { return m_itemsPainted; }
+    // Card pictures drawn afresh so far (the rest were copied from the last ones).
+    int cardsDrawn() const { return m_cards.drawn(); }
     std::optional<QUuid> hovered() const { return m_hovered; }
 
 signals:
@@ -213,4 +216,5 @@ private:
     QPoint m_pressAt;
     std::optional<QUuid> m_pressed;
     mutable int m_itemsPainted = 0;
+    LinkCardCache m_cards;
 };

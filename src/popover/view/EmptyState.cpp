@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -77,7 +78,7 @@ QSize EmptyState::sizeHint() const
     return {384, heightForWidth(384)};
 }
 
-void EmptyState::paintEvent(QPaintEvent*)
+void EmptyState::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -85,11 +86,15 @@ void EmptyState::paintEvent(QPaintEvent*)
     const Look look(this);
     qreal y = kPadding;
     const QRectF iconRect((width() - kIcon) / 2, y, kIcon, kIcon);
+    m_bob->setArea(iconRect);
     painter.save();
     painter.setTransform(m_bob->transform(iconRect), true);
     DuoIcon::shared().paint(painter, iconRect, icon(), look.accent());
     painter.restore();
     y += kIcon + kSpacing;
+    // The bob repaints only around the icon; the texts below stay as drawn.
+    if (event->rect().bottom() < y)
+        return;
 
     const QFontMetricsF titleMetrics(titleFont());
     painter.setFont(titleFont());
