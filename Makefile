@@ -4,6 +4,10 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS := $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI sets it); it is kept in the build folder's cache.
 WERROR ?=
+# DEBUG_INFO=-g1 builds with line tables and function names only instead of full debug information (CI sets
+# it): a fifth less compiling and far less linking for the two hundred test programs, with backtraces still
+# naming file and line. Kept in the build folder's cache; DEBUG_INFO=-g brings full information back.
+DEBUG_INFO ?=
 
 # The sanitizer build (AddressSanitizer + UBSan) and the fuzz build live in folders of their own.
 ASAN_DIR ?= build-asan
@@ -23,9 +27,11 @@ setup:
 	@scripts/setup
 
 configure: setup
-	@if [ ! -f $(BUILD_DIR)/build.ninja ] || [ -n "$(WERROR)" ]; then \
+	@if [ ! -f $(BUILD_DIR)/build.ninja ] || [ -n "$(WERROR)$(DEBUG_INFO)" ]; then \
 		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-			$(if $(WERROR),-DBRAMBIN_WERROR=$(WERROR)); \
+			$(if $(WERROR),-DBRAMBIN_WERROR=$(WERROR)) \
+			$(if $(DEBUG_INFO),-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" \
+				-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG"); \
 	fi
 
 build: configure

@@ -11,9 +11,21 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+std::chrono::milliseconds settle()
+{
+    bool ok = false;
+    const qint64 ms = qEnvironmentVariable("BRAMBIN_UPDATE_SETTLE_MS").toLongLong(&ok);
+    return ok && ms >= 0 ? std::chrono::milliseconds(ms) : FeedUpdater::kSettle;
+}
+
+} // namespace
+
 FeedUpdater::FeedUpdater(const Services& services, QObject* parent)
     : Updater(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
-      m_network(services.network), m_currentVersion(services.currentVersion), m_builtInFeed(services.builtInFeed)
+      m_network(services.network), m_currentVersion(services.currentVersion), m_builtInFeed(services.builtInFeed),
+      m_settle(settle())
 {}
 
 FeedUpdater::~FeedUpdater()
@@ -67,11 +79,11 @@ void FeedUpdater::schedule()
     // The next check is one interval after the last one, or shortly when that time has passed (or never was).
     const QDateTime now = m_clock.now();
     const QVariant last = m_defaults.value(QLatin1String(kLastCheckKey));
-    std::chrono::milliseconds delay = kSettle;
+    std::chrono::milliseconds delay = m_settle;
     if (last.typeId() == QMetaType::QDateTime) {
         const qint64 wait = now.msecsTo(last.toDateTime().addMSecs(std::chrono::milliseconds(kInterval).count()));
-        delay = std::chrono::milliseconds(std::clamp<qint64>(wait, std::chrono::milliseconds(kSettle).count(),
-                                                             std::chrono::milliseconds(kInterval).count()));
+        delay = std::chrono::milliseconds(
+            std::clamp<qint64>(wait, m_settle.count(), std::chrono::milliseconds(kInterval).count()));
     }
     m_next = m_scheduler.after(delay, [this] {
         m_next.reset();

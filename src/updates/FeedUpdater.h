@@ -24,7 +24,9 @@ public:
     static constexpr auto kLastCheckKey = "updaterLastCheck";
     static constexpr auto kBuiltInFeed = "https://brambin.app/appcast.xml";
     static constexpr std::chrono::hours kInterval{24};
-    // A check due at start-up waits this long, so launching stays quick.
+    // A check due at start-up waits this long, so launching stays quick. BRAMBIN_UPDATE_SETTLE_MS, a whole
+    // number of milliseconds, sets another wait (the desktop check of the update card does not sit out the
+    // minute).
     static constexpr std::chrono::seconds kSettle{60};
     // Larger answers are not a feed.
     static constexpr qint64 kMaxBytes = 2 * 1024 * 1024;
@@ -68,6 +70,7 @@ private:
     QNetworkAccessManager& m_network;
     QString m_currentVersion;
     QString m_builtInFeed;
+    std::chrono::milliseconds m_settle;
     FeedOverride m_feedOverride;
     bool m_started = false;
     std::optional<Scheduler::Id> m_next;

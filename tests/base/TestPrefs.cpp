@@ -9,31 +9,14 @@ class TestPrefs : public QObject
 {
     Q_OBJECT
 private slots:
-    // With nothing stored every reader gives its own absent value.
-    void absentKeys()
-    {
-        const Defaults d;
-        QVERIFY(Prefs::autoSort(d));
-        QVERIFY(Prefs::aiSorting(d));
-        QVERIFY(Prefs::aiNewFolders(d));
-        QVERIFY(Prefs::showBubble(d));
-        QVERIFY(Prefs::linkPreviews(d));
-        QVERIFY(Prefs::openInSource(d));
-        QVERIFY(!Prefs::mcpEnabled(d));
-        QVERIFY(!Prefs::iCloudSync(d));
-        QCOMPARE(Prefs::pluckSound(d), QStringLiteral("plip"));
-        QCOMPARE(Prefs::presence(d), QStringLiteral("menubar"));
-        QCOMPARE(Prefs::menuIconName(d), QStringLiteral("hand-grabbing-duotone"));
-        QCOMPARE(Prefs::archiveDays(d), qint64(60));
-    }
-
-    // "On unless switched off" listens only to a stored Boolean; "off unless switched on" reads the
-    // defaults' Boolean of numbers and texts too.
+    // "On unless switched off" listens only to a stored Boolean, so nothing stored is on; "off unless switched
+    // on" reads the defaults' Boolean of numbers and texts too, and nothing stored is off.
     void booleanRules_data()
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<bool>("onUnlessOff");
         QTest::addColumn<bool>("offUnlessOn");
+        QTest::newRow("nothing stored") << QVariant() << true << false;
         QTest::newRow("false") << QVariant(false) << false << false;
         QTest::newRow("true") << QVariant(true) << true << true;
         QTest::newRow("text NO") << QVariant("NO") << true << false;
@@ -64,8 +47,8 @@ private slots:
         QCOMPARE(Prefs::pluckSound(d), QStringLiteral("loud"));
         QCOMPARE(Prefs::presence(d), QStringLiteral("dock"));
 
-        const QList<std::pair<QVariant, qint64>> days = {{45, 45}, {90, 90},  {QVariant("45"), 60},
-                                                         {0, 60},  {-30, 60}, {QVariant(true), 60}};
+        const QList<std::pair<QVariant, qint64>> days = {
+            {45, 45}, {90, 90}, {QVariant("45"), 60}, {0, 60}, {-30, 60}, {QVariant(true), 60}, {QVariant(), 60}};
         for (const auto& [stored, expected] : days) {
             d.setValue("archiveDays", stored);
             QCOMPARE(Prefs::archiveDays(d), expected);

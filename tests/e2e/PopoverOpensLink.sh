@@ -71,7 +71,7 @@ shot() {
     sleep 0.6
     find_popover || fail "no popover to take a picture of"
     read -r px py pw ph <<<"$popover"
-    "$python" "$(dirname "$0")/Screenshot.py" "$out/$1.png" "$px" "$py" "$pw" "$ph" || fail "no screenshot"
+    "$python" "$here/ScreenShot.py" "$tmp/fb" png "$out/$1.png" "$px" "$py" "$pw" "$ph" || fail "no screenshot"
 }
 
 begin "starting the application"

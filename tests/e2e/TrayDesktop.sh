@@ -24,8 +24,10 @@ on_failure() {
 }
 
 # A user who finished the first-run setup and keeps the application in the tray only.
+# The server keeps its screen in a file, which ScreenShot.py reads.
 private_home '{"onboarded": true, "appPresence": "menubar"}'
-start_desktop 1280x800x24
+mkdir -p "$tmp/fb"
+start_desktop 1280x800x24 -fbdir "$tmp/fb"
 
 # The application's viewable windows with this exact title, one a line as "id x y width height" (absolute
 # position). Read from the whole window tree: the tray icon lives inside the tray host's window.

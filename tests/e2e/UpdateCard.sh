@@ -3,7 +3,9 @@
 # and named by the "updateFeed" setting) announces a newer version; while another program's window is active
 # the check shows no dialog, only the update card, which comes into the library sidebar's footer. Its "Update
 # now" then checks again at the user's request and says what was found in a dialog. Pictures go to the folder
-# given. The first scheduled check waits a minute after start-up, so this takes a little over that.
+# given. The first scheduled check comes three seconds after start-up (BRAMBIN_UPDATE_SETTLE_MS), and the feed
+# holds its answer until the other program's window is in front, so the order of events does not rest on how
+# fast the machine is.
 # Usage: UpdateCard.sh <brambin executable> <folder for the pictures>. Exits 77 (skipped) when a program it
 # needs is missing.
 set -uo pipefail
@@ -22,8 +24,22 @@ cat >"$tmp/feed/appcast.xml" <<'XML'
 <description>Faster search.</description><link>https://example.org/releases/99.0</link></item>
 </channel></rss>
 XML
-# The feed on a port of its own; the server says which.
-/usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$tmp/feed" >"$tmp/feed.log" 2>&1 &
+# The feed on a port of its own; the server says which. It writes down each request as it comes in and
+# answers none before the file "$tmp/answer" exists.
+cat >"$tmp/feed.py" <<'PY'
+import functools, http.server, os, sys, time
+folder, answer = sys.argv[1], sys.argv[2]
+class Feed(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        print("asked for", self.path, flush=True)
+        while not os.path.exists(answer):
+            time.sleep(0.05)
+        super().do_GET()
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Feed, directory=folder))
+print("serving on port", server.server_address[1], flush=True)
+server.serve_forever()
+PY
+/usr/bin/python3 -u "$tmp/feed.py" "$tmp/feed" "$tmp/answer" >"$tmp/feed.log" 2>&1 &
 pids+=($!)
 port=""
 feed_port() { port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/feed.log" | head -n1) && [ -n "$port" ]; }
@@ -56,6 +72,7 @@ card_shown() {
 }
 
 begin "starting the application"
+export BRAMBIN_UPDATE_SETTLE_MS=3000
 start_app
 
 begin "opening the library, then another program's window over it"
@@ -66,8 +83,12 @@ pids+=($!)
 other_active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "xmessage" ]; }
 wait_for 10 "the other window to be active" other_active
 
-begin "waiting for the scheduled check to find the release"
-wait_for 100 "the update card in the sidebar" card_shown
+begin "waiting for the scheduled check to ask, then answering it"
+asked() { grep -q "asked for" "$tmp/feed.log"; }
+wait_for 30 "the scheduled check to ask for the feed" asked
+card_shown && fail "the update card shows before the feed answered"
+touch "$tmp/answer"
+wait_for 20 "the update card in the sidebar" card_shown
 echo "card's button at y=$((button_y - wy)) in the window"
 sleep 1
 dialog_shown && fail "a scheduled check showed a dialog while another program was active"

@@ -24,6 +24,24 @@ QList<SavedLink> linksIn(const QString& folder, int count, int unread = 0)
     return links;
 }
 
+// The first and the last column in [from, to) where the image has paint, above a row's bottom line; -1 for
+// none.
+std::pair<int, int> inkSpan(const QImage& image, double from, double to)
+{
+    std::pair<int, int> span{-1, -1};
+    for (int x = std::max(0, int(from)); x < std::min(image.width(), int(to)); ++x) {
+        for (int y = 0; y < image.height() - 1; ++y) {
+            if (qAlpha(image.pixel(x, y)) > 16) {
+                if (span.first < 0)
+                    span.first = x;
+                span.second = x;
+                break;
+            }
+        }
+    }
+    return span;
+}
+
 } // namespace
 
 class TestFolderWidgets : public QObject
@@ -31,7 +49,7 @@ class TestFolderWidgets : public QObject
     Q_OBJECT
 private slots:
     // The peeking cards sit and fan where the artwork's table puts them, in between while they move.
-    void peekCardsFanAsSpecified_data()
+    void peekCardsSitAndFan_data()
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<double>("fan");
@@ -43,7 +61,7 @@ private slots:
         QTest::newRow("second lifted") << 1 << 1.0 << QPointF(70, -9) << 8.0;
         QTest::newRow("second halfway") << 1 << 0.5 << QPointF(70, -0.5) << 6.5;
     }
-    void peekCardsFanAsSpecified()
+    void peekCardsSitAndFan()
     {
         QFETCH(int, index);
         QFETCH(double, fan);
@@ -172,20 +190,43 @@ private slots:
         QVERIFY(longName.heightForWidth(200) > shortName.heightForWidth(200));
     }
 
-    // The row's columns keep their widths and spacing whatever the width, the folder column taking the rest;
-    // without a tick box the folder column starts at the padding.
-    void rowColumnsLineUp()
+    // At any width the header's labels stand over the rows' columns: "Folder" over the small folder, "Latest
+    // plucks" over the first site icon, "Links" right-aligned with the count, "New" over the unread pill and
+    // "Last plucked" over the date; the two tick boxes share a column.
+    void headerStandsOverTheRows_data()
     {
-        const FolderRow::Columns c = FolderRow::columns(900, true);
-        QCOMPARE(c.tick, 14.0);
-        QCOMPARE(c.folder, 14.0 + 18 + 16);
-        QCOMPARE(c.menu, 900.0 - 14 - 20);
-        QCOMPARE(c.newest, c.menu - 16 - 110);
-        QCOMPARE(c.unread, c.newest - 16 - 70);
-        QCOMPARE(c.count, c.unread - 16 - 60);
-        QCOMPARE(c.latest, c.count - 16 - 190);
-        QCOMPARE(c.folderWidth, c.latest - 16 - c.folder);
-        QCOMPARE(FolderRow::columns(900, false).folder, 14.0);
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 720;
+        QTest::newRow("wide") << 1100;
+    }
+    void headerStandsOverTheRows()
+    {
+        QFETCH(int, width);
+        FoldersFixture f({});
+        FolderListHeader header(*f.kit);
+        header.resize(width, header.sizeHint().height());
+        FolderRow row(QStringLiteral("Dev"), *f.kit, nullptr);
+        row.resize(width, int(FolderRow::kHeight));
+        row.setFolder(folderOf(linksIn(QStringLiteral("Dev"), 3, 1)), false);
+        QCOMPARE(header.findChild<TickBox*>()->x(), row.findChild<TickBox*>()->x());
+
+        const QImage top = renderOf(header);
+        const QImage line = renderOf(row);
+        const FolderRow::Columns c = FolderRow::columns(width, true);
+        const auto near = [](int above, int below) { return above >= 0 && below >= 0 && qAbs(above - below) <= 3; };
+        const auto say = [](int above, int below) {
+            return QByteArray::number(above) + " over " + QByteArray::number(below);
+        };
+        const std::pair<double, double> leftAligned[] = {
+            {c.folder - 8, c.latest - 8}, {c.latest - 8, c.count}, {c.unread - 8, c.newest}, {c.newest - 8, c.menu}};
+        for (const auto& [from, to] : leftAligned) {
+            const int above = inkSpan(top, from, to).first;
+            const int below = inkSpan(line, from, to).first;
+            QVERIFY2(near(above, below), say(above, below).constData());
+        }
+        const int links = inkSpan(top, c.count, c.unread).second;
+        const int count = inkSpan(line, c.count, c.unread).second;
+        QVERIFY2(near(links, count), say(links, count).constData());
     }
 
     // What a row's columns say for empty, full and partly read folders, and the chip.

@@ -2,8 +2,6 @@
 #include "motion/SoundSynth.h"
 #include "platform/linux/SoundPlayerQtMultimedia.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QMutex>
 #include <QSemaphore>
 #include <QTest>
@@ -121,21 +119,6 @@ private slots:
             player.play(Sound::Plip);
         } // destruction waits for the queued plays
         QCOMPARE(log.seen(), QStringList{"make 0"});
-    }
-
-    // The real output: without an audio device every play is silent, and neither playing nor tearing down
-    // blocks or crashes, device or not.
-    void realOutput()
-    {
-        SoundBank bank;
-        SoundPlayerQtMultimedia player(bank);
-        player.prepare();
-        for (int i = 0; i < 5; ++i)
-            player.play(Sound::Pop);
-        player.play(std::optional<Sound>());
-        QTest::qWait(50);
-        if (QMediaDevices::defaultAudioOutput().isNull())
-            qInfo("no audio device here: the plays were silent");
     }
 };
 

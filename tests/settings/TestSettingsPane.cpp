@@ -61,7 +61,7 @@ class TestSettingsPane : public QObject
 {
     Q_OBJECT
 private slots:
-    // The header and the strip read as specified, the page is at most 772 wide, and a click on a tab selects
+    // The header shows its title and subtitle, the page is at most 772 wide, and a click on a tab selects
     // it through the navigation state, which a new pane comes back to.
     void paneAndTabs()
     {

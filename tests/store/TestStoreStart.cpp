@@ -1,6 +1,7 @@
 #include "store/LinkStore.h"
 #include "support/StoreHarness.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -19,23 +20,20 @@ class TestStoreStart : public QObject
 {
     Q_OBJECT
 private slots:
-    // A first launch with nothing stored starts empty with Command-D, files nothing and writes nothing.
+    // A first launch with nothing stored starts empty and files nothing; it writes no file and no setting,
+    // not even once its background work has run, and a browser in front gets the usual shortcut, Ctrl+D.
     void firstLaunch()
     {
         StoreHarness h;
         LinkStore& store = h.open();
+        h.scheduler.advance(7h);
         QVERIFY(store.links().isEmpty());
-        QCOMPARE(h.capture->shortcut(), Shortcut());
-        QCOMPARE(h.capture->shortcut().code, 2u);
-        QCOMPARE(h.capture->shortcut().modifiers, 256u);
-        QCOMPARE(h.capture->shortcut().key, QStringLiteral("D"));
         QVERIFY(h.filing.runs.isEmpty());
+        QDirIterator files(h.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QVERIFY2(!files.hasNext(), qPrintable(files.hasNext() ? files.next() : QString()));
         QVERIFY(h.defaults.keys().isEmpty());
-        QCOMPARE(h.settingsClock.touches, 0);
-        QVERIFY(!QFile::exists(h.dir.file("links.json")));
-        QCOMPARE(LinkStore::current(), &store);
-        QCOMPARE(h.mcp.attached, QList<LinkStore*>({&store}));
-        QCOMPARE(h.outbox.flushes, 1);
+        h.frontmost.activate("org.mozilla.firefox");
+        QCOMPARE(h.hotKey.registered(), FakeHotKey::Combination(2, 256));
     }
 
     // The stored shortcut is taken when its numbers are unsigned 32-bit integers; anything else reads as

@@ -229,6 +229,36 @@ private slots:
         f.updater.setAutomaticallyDownloads(true);
         QVERIFY(f.updater.automaticallyDownloads());
     }
+
+    // BRAMBIN_UPDATE_SETTLE_MS sets the wait before a check due at start-up; anything but a whole number of
+    // milliseconds keeps the minute.
+    void settleFromTheEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("set");
+        QTest::addColumn<int>("wait");
+        QTest::newRow("two seconds") << QByteArray("2000") << 2000;
+        QTest::newRow("at once") << QByteArray("0") << 0;
+        QTest::newRow("negative") << QByteArray("-5") << 60000;
+        QTest::newRow("words") << QByteArray("soon") << 60000;
+    }
+    void settleFromTheEnvironment()
+    {
+        QFETCH(QByteArray, set);
+        QFETCH(int, wait);
+        qputenv("BRAMBIN_UPDATE_SETTLE_MS", set);
+        Feed f;
+        qunsetenv("BRAMBIN_UPDATE_SETTLE_MS");
+        f.serve(feed({item("1.2")}));
+        f.updater.start();
+        if (wait > 0) {
+            f.scheduler.advance(std::chrono::milliseconds(wait - 1));
+            QCOMPARE(f.server.requests().size(), 0);
+            f.scheduler.advance(1ms);
+        } else {
+            f.scheduler.runDue();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return f.state.available().has_value(); }, 5000));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUpdates)
