@@ -59,6 +59,9 @@ BrambinApp::BrambinApp(const Platform& platform)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
+        // Menus round their corners over a clear background only where a compositor draws it.
+        m_design->setCompositor(platform.compositor);
+        m_design->setScheduler(&m_scheduler);
         m_design->install();
     }
     // Both halves are asked afresh at each animation, so a change applies from the next one on.
