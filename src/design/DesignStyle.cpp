@@ -43,7 +43,12 @@ public:
         m_opacity.setStartValue(0.0);
         m_opacity.setEndValue(0.0);
         m_opacity.setCurrentTime(0);
-        connect(&m_opacity, &QVariantAnimation::valueChanged, bar, qOverload<>(&QWidget::update));
+        connect(&m_opacity, &QVariantAnimation::valueChanged, this, [this] {
+            m_bar->update();
+            // A view that hides its bar draws the thumb over its content itself.
+            if (m_viewport && !m_bar->isVisible())
+                m_viewport->update();
+        });
         connect(bar, &QAbstractSlider::valueChanged, this, &ScrollBarFade::flash);
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &ScrollBarFade::fade);
@@ -255,8 +260,6 @@ int DesignStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWi
     switch (hint) {
     case SH_ScrollBar_Transient:
         return 1;
-    case SH_ScrollView_FrameOnlyAroundContents:
-        return 0;
     case SH_Menu_Mask:
         if (roundedMenus() || !option)
             return 0;
@@ -417,12 +420,19 @@ void DesignStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
             QRectF(thumb.left() + 1, bounds.bottom() + 1 - kThumbMargin - thickness, thumb.width() - 2, thickness);
     else
         capsule = QRectF(bounds.right() + 1 - kThumbMargin - thickness, thumb.top() + 1, thickness, thumb.height() - 2);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setOpacity(opacity);
-    const Look look(widget);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(look(DS::scrollThumb));
-    painter->drawRoundedRect(capsule, thickness / 2, thickness / 2);
-    painter->restore();
+    paintThumb(*painter, capsule, Look(widget), opacity);
+}
+
+void DesignStyle::paintThumb(QPainter& painter, const QRectF& thumb, const Look& look, double opacity)
+{
+    if (opacity <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look(DS::scrollThumb));
+    const double radius = std::min(thumb.width(), thumb.height()) / 2;
+    painter.drawRoundedRect(thumb, radius, radius);
+    painter.restore();
 }

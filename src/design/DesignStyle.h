@@ -5,6 +5,7 @@
 
 class QAction;
 class QMenu;
+class QPainter;
 class QScrollBar;
 
 // The application's style: Fusion, with the two stock parts every window shows drawn in the design's look.
@@ -47,6 +48,9 @@ public:
     static double scrollBarOpacity(const QScrollBar* bar);
     // Shows a scroll bar as a scroll would, for a moment.
     static void flashScrollBar(QScrollBar* bar);
+    // Draws a scroll bar's thumb, the capsule `thumb`, at `opacity`: for views that draw their own indicator
+    // over their content from a hidden bar (whose opacity follows scrolls the same way).
+    static void paintThumb(QPainter& painter, const QRectF& thumb, const class Look& look, double opacity);
 
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;

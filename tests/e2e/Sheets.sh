@@ -89,6 +89,8 @@ wait_for 10 "the folder editor to go" sheet_gone
 begin "asking to delete the new folder from its menu"
 xdotool mousemove $((wx + 68)) $((wy + 347)) click 3
 sleep 0.5
+# The menu as the design draws it, its corners cut by a mask where no compositor runs.
+screen png "$shots/sheet-folder-menu.png" "$wx" "$wy" "$ww" "$wh"
 xdotool key Down Down Return
 check_sheet confirm-delete-folder 400 keep
 danger=$(screen count "$wx" "$wy" "$ww" "$wh" "#c4553f" 0)
