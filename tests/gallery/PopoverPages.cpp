@@ -4,12 +4,12 @@
 #include "design/DesignStyle.h"
 #include "design/Look.h"
 #include "design/Tokens.h"
+#include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
 #include "motion/Motion.h"
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverFooter.h"
 #include "popover/view/PopoverView.h"
-#include "store/LibraryNav.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 

@@ -4,7 +4,6 @@
 #include "capture/CaptureController.h"
 #include "design/DesignStyle.h"
 #include "design/Look.h"
-#include "linkactions/view/MoveToMenu.h"
 #include "media/SiteIconImages.h"
 #include "popover/MenuContent.h"
 #include "popover/view/EmptyState.h"
@@ -18,6 +17,7 @@
 #include "popover/view/UpdateStrip.h"
 #include "store/LinkStore.h"
 #include "toasts/view/NoticeHost.h"
+#include "widgets/MoveToMenu.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
