@@ -4,7 +4,6 @@
 #include "base/Prefs.h"
 #include "design/DesignStyle.h"
 #include "store/FolderColors.h"
-#include "toasts/Compositor.h"
 
 #include <QApplication>
 #include <QHash>
@@ -86,7 +85,7 @@ AccentChoice Design::accent() const
 
 bool Design::compositing() const
 {
-    return !m_compositor || m_compositor->running();
+    return !m_compositing || m_compositing();
 }
 
 bool Design::reduceMotion() const

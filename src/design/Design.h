@@ -7,8 +7,8 @@
 
 #include <QObject>
 #include <QPalette>
+#include <functional>
 
-class Compositor;
 class Defaults;
 class FolderColors;
 class QWidget;
@@ -53,7 +53,7 @@ public:
     // Whether a compositing manager draws the desktop, so that a window's clear corners show what lies behind
     // them; with none known (tests, the gallery), windows are taken to be composited.
     bool compositing() const;
-    void setCompositor(const Compositor* compositor) { m_compositor = compositor; }
+    void setCompositing(std::function<bool()> compositing) { m_compositing = std::move(compositing); }
 
     // The colour a folder shows: its pick, else its standard colour.
     FolderColor folderColor(const QString& folder) const;
@@ -79,7 +79,7 @@ private:
     const FolderColors* m_folderColors = nullptr;
     Motion m_motion;
     Scheduler* m_scheduler = nullptr;
-    const Compositor* m_compositor = nullptr;
+    std::function<bool()> m_compositing;
     Theme::Appearance m_theme = Theme::Appearance::System;
     ColorScheme m_scheme = ColorScheme::Light;
     AccentChoice m_accent = AccentChoice::Acid;
