@@ -34,6 +34,7 @@
 #include "store/Workspace.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
+#include "toasts/Compositor.h"
 #include "toasts/NoticeModel.h"
 #include "toasts/ToastPresenter.h"
 #include "toasts/view/NoticeHost.h"
@@ -59,6 +60,9 @@ BrambinApp::BrambinApp(const Platform& platform)
 {
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
+        // Menus round their corners over a clear background only where a compositor draws it.
+        m_design->setCompositing([compositor = platform.compositor] { return !compositor || compositor->running(); });
+        m_design->setScheduler(&m_scheduler);
         m_design->install();
     }
     // Both halves are asked afresh at each animation, so a change applies from the next one on.

@@ -3,11 +3,11 @@
 #include "base/Defaults.h"
 #include "base/Prefs.h"
 #include "design/controls/FocusRing.h"
+#include "design/DesignStyle.h"
 #include "store/FolderColors.h"
 
 #include <QApplication>
 #include <QHash>
-#include <QStyleFactory>
 #include <QToolTip>
 #include <QWidget>
 
@@ -23,7 +23,8 @@ constexpr auto kThemeKey = "theme";
 } // namespace
 
 Design::Design(Defaults& defaults, ::Appearance& desktop, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_desktop(desktop)
+    : QObject(parent), m_defaults(defaults), m_desktop(desktop),
+      m_motion(defaults, [this] { return m_desktop.reduceMotion(); })
 {
     m_scheme = m_desktop.colorScheme();
     m_accent = Accents::choice(m_defaults);
@@ -46,8 +47,9 @@ void Design::install()
 {
     g_installed = this;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        // Fusion draws with the palette it is given; a desktop style may ignore it for its own colours.
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // Fusion draws with the palette it is given; a desktop style may ignore it for its own colours. Menus
+        // and scroll bars are drawn by our own style over it.
+        QApplication::setStyle(new DesignStyle);
         // Controls that draw no focus ring of their own get the shared one while the keyboard is on them.
         FocusRing::install();
     }
@@ -82,6 +84,11 @@ AccentChoice Design::accent() const
     // Every write of the key goes through the defaults, which say so at once (see the constructor), so the
     // accent kept here is always what a fresh reading would give, without reading it for every colour.
     return m_accent;
+}
+
+bool Design::compositing() const
+{
+    return !m_compositing || m_compositing();
 }
 
 bool Design::reduceMotion() const

@@ -3,19 +3,23 @@
 #include "base/Appearance.h"
 #include "base/Theme.h"
 #include "design/Tokens.h"
+#include "motion/Motion.h"
 
 #include <QObject>
 #include <QPalette>
+#include <functional>
 
 class Defaults;
 class FolderColors;
 class QWidget;
+class Scheduler;
 
 // The design system's state for the whole application: the light or dark appearance in force (the
 // desktop's, unless the "theme" preference names one), the chosen accent and the folder colours. The
 // application installs one at start; widgets read it through Look when they paint, so a change only needs a
 // repaint, which this object asks of every open window. Qt's own widgets (menus, tool tips, dialogs) get a
-// palette made from the same tokens, so no stray desktop theme shows beside our surfaces.
+// palette made from the same tokens, so no stray desktop theme shows beside our surfaces, and the
+// application's style (DesignStyle) draws menus and scroll bars in the design's look.
 class Design final : public QObject, public Theme
 {
     Q_OBJECT
@@ -40,6 +44,17 @@ public:
     // The desktop asks for animations off; the motion kit combines it with the "animations" preference.
     bool reduceMotion() const;
 
+    // The motion switch of what the design itself animates (sheets, scroll bars): the desktop's setting and
+    // the "animations" preference.
+    const Motion& motion() const { return m_motion; }
+    // Where the design's own waits run (a scroll bar lingers before it fades); none: Qt's timers.
+    Scheduler* scheduler() const { return m_scheduler; }
+    void setScheduler(Scheduler* scheduler) { m_scheduler = scheduler; }
+    // Whether a compositing manager draws the desktop, so that a window's clear corners show what lies behind
+    // them; with none known (tests, the gallery), windows are taken to be composited.
+    bool compositing() const;
+    void setCompositing(std::function<bool()> compositing) { m_compositing = std::move(compositing); }
+
     // The colour a folder shows: its pick, else its standard colour.
     FolderColor folderColor(const QString& folder) const;
     // The store's picks, once the store exists; until then folders show their standard colours.
@@ -62,6 +77,9 @@ private:
     Defaults& m_defaults;
     ::Appearance& m_desktop;
     const FolderColors* m_folderColors = nullptr;
+    Motion m_motion;
+    Scheduler* m_scheduler = nullptr;
+    std::function<bool()> m_compositing;
     Theme::Appearance m_theme = Theme::Appearance::System;
     ColorScheme m_scheme = ColorScheme::Light;
     AccentChoice m_accent = AccentChoice::Acid;

@@ -123,6 +123,13 @@ inline constexpr ColorPair obLime = ColorPair::fixed(0xC8F031);       // onboard
 inline constexpr ColorPair reviewTitle = ColorPair::fixed(0xF4F4EE);  // the review card's count line
 inline constexpr ColorPair reviewText = ColorPair::fixed(0xA9A9A1);   // the review card's sentence
 inline constexpr ColorPair reviewLater = ColorPair::fixed(0xC9C9C1);  // the review card's "Not now"
+// Sheets, menus and scroll bars: the wash over a window under a sheet, the shadow a sheet or menu casts, the
+// white of a destructive button's title, and an overlaid scroll bar's thumb (a lighter or darker veil of the
+// surface under it).
+inline constexpr ColorPair sheetScrim{.dark = 0x000000, .light = 0x000000, .darkOpacity = 0.45f, .lightOpacity = 0.22f};
+inline constexpr ColorPair sheetShadow = ColorPair::fixed(0x000000, 0.28f);
+inline constexpr ColorPair onDanger = ColorPair::fixed(0xFFFFFF);
+inline constexpr ColorPair scrollThumb{.dark = 0xFFFFFF, .light = 0x000000, .darkOpacity = 0.32f, .lightOpacity = 0.3f};
 
 // The stored tokens by name, in declaration order.
 inline constexpr std::array kTokens{

@@ -1,6 +1,8 @@
 #include "../links/LinksFixture.h"
 #include "base/Prefs.h"
+#include "design/controls/ConfirmSheet.h"
 #include "design/controls/ExpandableTitle.h"
+#include "design/controls/SheetHost.h"
 #include "design/motion/SlideFade.h"
 #include "details/SummaryBoxState.h"
 #include "details/view/BulkSummary.h"
@@ -16,7 +18,6 @@
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -480,8 +481,8 @@ private slots:
         QCOMPARE(plain.findChild<ExpandableTitle*>()->text(), QStringLiteral("https://a.example/"));
     }
 
-    // Deleting forever asks in the desktop's box with the question in its text; Cancel is the default, so
-    // Return keeps the link. A direction override in the title reorders nothing in the question.
+    // Deleting forever asks in a sheet over the window with the question as its title; Cancel is the default,
+    // so Return keeps the link. A direction override in the title reorders nothing in the question.
     void deleteForeverDefaultsToCancel()
     {
         InspectorFixture f;
@@ -492,15 +493,16 @@ private slots:
         f.open({a});
         LinkDetailsPane& inspector = f.show(f.h.store->links().first());
         auto seen = std::make_shared<QStringList>();
-        QTimer::singleShot(0, &inspector, [seen] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
+        QTimer::singleShot(0, &inspector, [seen, &inspector] {
+            auto* sheet = qobject_cast<ConfirmSheet*>(SheetHost::current(&inspector));
+            if (!sheet)
                 return;
-            *seen << box->text() << box->informativeText() << box->defaultButton()->text();
-            QTest::keyClick(box, Qt::Key_Return);
-            // A box that Return left open would wait for ever.
-            if (box->isVisible())
-                box->reject();
+            QWidget* focus = sheet->focusWidget() ? sheet->focusWidget() : sheet;
+            *seen << sheet->title() << sheet->message() << focus->property("text").toString();
+            QTest::keyClick(focus, Qt::Key_Return);
+            // A sheet that Return left open would wait for ever.
+            if (sheet->isOpen())
+                sheet->reject();
         });
         QTest::mouseClick(inspector.button(QStringLiteral("Delete forever")), Qt::LeftButton);
         QCOMPARE(seen->value(0), QStringLiteral("Delete this link forever?"));

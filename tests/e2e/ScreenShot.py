@@ -16,6 +16,9 @@
                                                   seconds pass first. Prints "watching" once it has begun
   ScreenShot.py <fbdir> find <x> <y0> <y1> <#rrggbb>  prints the first y from y0 down to y1 where the colour at x
                                                   is that one (nothing when there is none)
+  ScreenShot.py <fbdir> box <x> <y> <w> <h> <#rrggbb> <tolerance>
+                                                  prints "x y w h", the smallest rectangle holding every pixel of
+                                                  the part within the tolerance of the colour (nothing when none)
 
 Needs nothing beyond Python's standard library, so the desktop tests take pictures without an image tool.
 """
@@ -118,6 +121,20 @@ def main():
             if "#%02x%02x%02x" % pixel(screen, x, y) == wanted:
                 print(y)
                 break
+    elif command == "box":
+        x, y, w, h = (int(v) for v in sys.argv[3:7])
+        want = tuple(int(sys.argv[7][i:i + 2], 16) for i in (1, 3, 5))
+        tolerance = int(sys.argv[8])
+        left, top, right, bottom = None, None, None, None
+        for row in range(y, y + h):
+            for column in range(x, x + w):
+                if all(abs(a - b) <= tolerance for a, b in zip(pixel(screen, column, row), want)):
+                    left = column if left is None else min(left, column)
+                    right = column if right is None else max(right, column)
+                    top = row if top is None else top
+                    bottom = row
+        if left is not None:
+            print(left, top, right - left + 1, bottom - top + 1)
     elif command == "png":
         x, y, w, h = (int(v) for v in sys.argv[4:8]) if len(sys.argv) >= 8 else (0, 0, screen[1], screen[2])
         write_png(screen, sys.argv[3], x, y, w, h)

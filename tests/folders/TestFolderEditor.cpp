@@ -40,7 +40,7 @@ class TestFolderEditor : public QObject
 {
     Q_OBJECT
 private slots:
-    // The sheet is 380 wide, window-modal, starts with the focus in the name field, and shows Delete only for
+    // The sheet is 380 wide, inside its window, starts with the focus in the name field, and shows Delete only for
     // an existing folder; the buttons read "Create folder" or "Save".
     void opensForNewAndEdit_data()
     {
@@ -57,7 +57,7 @@ private slots:
         QFETCH(bool, hasDelete);
         EditorFixture f(original.isEmpty() ? std::nullopt : std::optional<QString>(original));
         QCOMPARE(f.editor->width(), 380);
-        QCOMPARE(f.editor->windowModality(), Qt::WindowModal);
+        QCOMPARE(f.editor->window(), &f.window); // a sheet inside the window, not a window of its own
         QTRY_COMPARE(QApplication::focusWidget(), f.editor->nameField());
         QCOMPARE(f.editor->nameField()->text(), original);
         QCOMPARE(f.editor->primaryButton()->text(), primary);
@@ -183,7 +183,7 @@ private slots:
         EditorFixture f(QStringLiteral("Dev"));
         bool askedBeforeClose = true;
         QPointer<FolderEditor> editor = f.editor;
-        QObject::connect(editor, &QDialog::finished, editor, [&] { askedBeforeClose = !f.deleted.isEmpty(); });
+        QObject::connect(editor, &Sheet::finished, editor, [&] { askedBeforeClose = !f.deleted.isEmpty(); });
         QTest::mouseClick(f.editor->deleteButton(), Qt::LeftButton);
         QCOMPARE(f.deleted, QStringList{QStringLiteral("Dev")});
         QVERIFY(!askedBeforeClose);

@@ -1,4 +1,6 @@
 #include "FoldersFixture.h"
+#include "design/controls/ConfirmSheet.h"
+#include "design/controls/SheetHost.h"
 #include "folders/view/FolderCard.h"
 #include "folders/view/FoldersPane.h"
 #include "platform/X11TestMain.h"
@@ -6,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -58,25 +59,22 @@ private slots:
         QVERIFY(click(pane.card(QStringLiteral("Video")), QStringLiteral("shift")));
         QTRY_COMPARE(pane.pick().count(), 3); // Dev, News, Video
 
-        // Answer the real question by clicking its destructive button, once it is on screen. The box runs its
-        // own event loop, so a timer watches for it.
+        // Answer the real question by clicking its destructive button, once its sheet is on screen inside the
+        // page's window. The question runs its own event loop, so a timer watches for it.
         QString title;
         QTimer watch;
         watch.setInterval(50);
-        connect(&watch, &QTimer::timeout, this, [&title, &watch] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
+        connect(&watch, &QTimer::timeout, this, [&title, &watch, &pane] {
+            auto* sheet = qobject_cast<ConfirmSheet*>(SheetHost::current(&pane));
+            if (!sheet || !sheet->confirmButton()->isVisible())
                 return;
-            for (QAbstractButton* button : box->buttons()) {
-                if (box->buttonRole(button) != QMessageBox::DestructiveRole || !button->isVisible())
-                    continue;
-                watch.stop();
-                title = box->text();
-                const QPoint at = button->mapToGlobal(button->rect().center());
-                QProcess::startDetached(QStringLiteral("xdotool"),
-                                        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                         QStringLiteral("click"), QStringLiteral("1")});
-            }
+            watch.stop();
+            title = sheet->title();
+            QAbstractButton* button = sheet->confirmButton();
+            const QPoint at = button->mapToGlobal(button->rect().center());
+            QProcess::startDetached(QStringLiteral("xdotool"),
+                                    {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                     QStringLiteral("click"), QStringLiteral("1")});
         });
         watch.start();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Delete")}));

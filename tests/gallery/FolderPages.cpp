@@ -1,5 +1,6 @@
 #include "Gallery.h"
 #include "app/library/LibrarySheets.h"
+#include "design/controls/ConfirmSheet.h"
 #include "folders/view/FolderCard.h"
 #include "folders/view/FolderEditor.h"
 #include "folders/view/FoldersPane.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -154,14 +154,7 @@ public:
 
         auto* right = new QVBoxLayout;
         const LibrarySheets::DeleteQuestion question = LibrarySheets::deleteQuestion(*m_h.store, "Dev");
-        auto* box = new QMessageBox(this);
-        box->setWindowFlags(Qt::Widget);
-        box->setIcon(QMessageBox::Warning);
-        box->setTextFormat(Qt::PlainText);
-        box->setText(question.title);
-        box->setInformativeText(question.message);
-        box->addButton(question.button, QMessageBox::DestructiveRole);
-        box->addButton(QMessageBox::Cancel);
+        auto* box = new ConfirmSheet(question.title, question.message, question.button, m_kit, this);
         right->addWidget(new QLabel(QStringLiteral("Delete confirmation")));
         right->addWidget(box);
         auto* window = new QWidget(this);

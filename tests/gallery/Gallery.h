@@ -38,7 +38,7 @@ void addToastPages(GalleryPages& pages);
 // sidebar collapsed with its expand button).
 void addShellPages(GalleryPages& pages);
 // The tray popover: an empty library, a search without matches, a full list with pins and chips, the review
-// card, and the popover in each accent.
+// card, and the popover in each accent; its row menu (with Move to) and gear menu over it, and the tray's menu.
 void addPopoverPages(GalleryPages& pages);
 // The links list and grid: every row, card and cover state, the rows at the widths where columns change, the
 // grid at two widths, and the inspector's preview card.
@@ -51,6 +51,10 @@ void addDetailsPages(GalleryPages& pages);
 // The library window at its first and smallest sizes, sidebar expanded and collapsed, its columns routed to
 // the screens' makers.
 void addLibraryPages(GalleryPages& pages);
+// Every sheet and confirmation over the library window it belongs to (the folder editor new and editing, the
+// folder, delete-forever, empty-Archive and open-many questions, add-link and import over the empty library,
+// one source's import, clear-data), and the sort, link and sidebar folder menus opened over it.
+void addSheetPages(GalleryPages& pages);
 // The library sidebar: expanded and collapsed over a small library, an empty library, the pinned and feedback
 // flyouts, and the browser labels with and without an application icon.
 void addSidebarPages(GalleryPages& pages);

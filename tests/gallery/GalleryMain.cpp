@@ -108,6 +108,7 @@ int main(int argc, char* argv[])
     addFolderPages(pages);
     addDetailsPages(pages);
     addLibraryPages(pages);
+    addSheetPages(pages);
     addSidebarPages(pages);
     addImportPages(pages);
     addSettingsPages(pages);

@@ -1,14 +1,32 @@
 #include "Gallery.h"
 #include "app/library/LibraryScreens.h"
+#include "app/library/LibrarySheets.h"
 #include "app/library/LibraryView.h"
 #include "app/library/LibraryWindow.h"
+#include "design/DesignStyle.h"
+#include "design/controls/ConfirmSheet.h"
+#include "design/controls/SheetHost.h"
+#include "importexport/view/ImportBookmarksSheet.h"
+#include "importexport/view/ImportSheet.h"
+#include "importexport/view/ImportSourcesList.h"
 #include "library/LibraryNav.h"
 #include "library/SectionLinks.h"
+#include "links/BulkActions.h"
+#include "links/view/AddLinkSheet.h"
+#include "links/view/FirstRunEmpty.h"
+#include "links/view/LinksControls.h"
+#include "links/view/LinksView.h"
 #include "motion/Motion.h"
+#include "settings/view/ClearDataSheet.h"
+#include "sidebar/view/SidebarNavRow.h"
 #include "support/StoreHarness.h"
 #include "toasts/NoticeModel.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <array>
 
 namespace {
 
@@ -96,11 +114,11 @@ struct LibraryPageState
     Motion motion{h.defaults};
     NoticeModel notices{motion, h.scheduler};
 
-    explicit LibraryPageState(bool collapsed)
+    explicit LibraryPageState(bool collapsed, bool empty = false)
     {
         h.defaults.setValue(QStringLiteral("animations"), false);
         h.defaults.setValue(QString::fromLatin1(LibraryWindow::kCollapsedKey), collapsed);
-        h.writeLinks(realLibrary(h.clock.now()));
+        h.writeLinks(empty ? QList<SavedLink>() : realLibrary(h.clock.now()));
         h.open();
     }
 };
@@ -115,13 +133,16 @@ struct Shown
     LibrarySection section = LibrarySection::fixed(LibrarySection::Kind::All);
     int picked = 0;     // the first links of the section picked
     QString selected{}; // the title of the link to select, else the section's first
+    bool empty = false; // the library holds no link at all
+    // Run once the window is filled, to open a sheet over it; sheets come without motion.
+    std::function<void(LibraryView&, LibraryPageState&, QWidget& window)> then{};
 };
 
 class LibraryPage final : private LibraryPageState, public LibraryWindow
 {
 public:
     LibraryPage(QSize size, bool collapsed, const Shown& shown = {})
-        : LibraryPageState(collapsed), LibraryWindow(h.defaults, motion, h.clock), m_size(size)
+        : LibraryPageState(collapsed, shown.empty), LibraryWindow(h.defaults, motion, h.clock), m_size(size)
     {
         nav.setSection(shown.section);
         LibraryView::MakeViews make;
@@ -164,6 +185,11 @@ public:
         setAttribute(Qt::WA_DontShowOnScreen);
         show();
         QCoreApplication::processEvents();
+        if (shown.then) {
+            SheetHost::of(this)->setMotion(&motion);
+            shown.then(*view, *this, *this);
+            QCoreApplication::processEvents();
+        }
     }
     QSize sizeHint() const override { return m_size; }
 
@@ -206,4 +232,199 @@ void addLibraryPages(GalleryPages& pages)
                   }});
     pages.append({QStringLiteral("library-window-viewer"),
                   [] { return new LibraryPage(LibraryWindow::kDefaultSize, false, {.viewing = true}); }});
+}
+
+namespace {
+
+// A sheet opened over the library window, made with the window's store and the page's reduced motion.
+using OpenSheet = std::function<void(LibraryView&, LibraryPageState&, QWidget& window)>;
+
+QWidget* sheetPage(const OpenSheet& open, Shown shown = {.screens = true})
+{
+    shown.then = open;
+    return new LibraryPage(LibraryWindow::kDefaultSize, false, shown);
+}
+
+OpenSheet confirm(const std::function<std::array<QString, 3>(LibraryPageState&)>& texts, bool destructive = true)
+{
+    return [texts, destructive](LibraryView&, LibraryPageState& state, QWidget& window) {
+        const auto [title, message, action] = texts(state);
+        auto* sheet = new ConfirmSheet(title, message, action, {state.motion, state.h.clock}, &window, destructive);
+        sheet->open();
+    };
+}
+
+// Two browsers that can be imported from, for the import sheets.
+void findSources(QObject*, std::function<void(QList<BookmarkSource>)> done)
+{
+    QList<ImportedBookmark> marks;
+    for (int i = 0; i < 24; ++i)
+        marks.append({QStringLiteral("https://site%1.example/").arg(i),
+                      QStringLiteral("Bookmark"),
+                      i % 3 == 0 ? std::nullopt : std::optional<QString>(QStringLiteral("Work")),
+                      {}});
+    done({{QStringLiteral("com.google.Chrome"), QStringLiteral("Chrome"), marks},
+          {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox")}});
+}
+
+// The library window with menus opened over it where a click opens them: the window's picture, then each
+// menu drawn on it, its corners clear.
+class MenuPage final : public QWidget
+{
+public:
+    using Open = std::function<QList<std::pair<QPoint, QMenu*>>(QWidget& window)>;
+
+    MenuPage(const Shown& shown, const Open& open)
+        : m_window(std::make_unique<LibraryPage>(LibraryWindow::kDefaultSize, false, shown))
+    {
+        m_menus = open(*m_window);
+        for (const auto& [at, menu] : std::as_const(m_menus)) {
+            menu->ensurePolished();
+            menu->resize(menu->sizeHint());
+        }
+    }
+    QSize sizeHint() const override { return m_window->size(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_window->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        for (const auto& [at, menu] : std::as_const(m_menus))
+            menu->render(&painter, at, QRegion(), QWidget::DrawChildren);
+    }
+
+private:
+    std::unique_ptr<LibraryPage> m_window;
+    QList<std::pair<QPoint, QMenu*>> m_menus;
+};
+
+// A menu below the widget `under`, in the window's coordinates; its first item under the pointer.
+std::pair<QPoint, QMenu*> below(QWidget& window, QWidget* under, QMenu* menu, QPoint offset = {0, 4})
+{
+    menu->setActiveAction(menu->actions().value(0));
+    return {under->mapTo(&window, QPoint(0, under->height())) + offset, menu};
+}
+
+} // namespace
+
+void addSheetPages(GalleryPages& pages)
+{
+    using Kind = LibrarySection::Kind;
+    pages.append(
+        {QStringLiteral("sheet-folder-new"),
+         [] { return sheetPage([](LibraryView& view, LibraryPageState&, QWidget&) { view.state().newFolder(); }); }});
+    pages.append({QStringLiteral("sheet-folder-edit"), [] {
+                      return sheetPage([](LibraryView& view, LibraryPageState&, QWidget&) {
+                          view.state().editFolder(QStringLiteral("Dev"));
+                      });
+                  }});
+    pages.append({QStringLiteral("sheet-confirm-delete-folder"), [] {
+                      return sheetPage(confirm([](LibraryPageState& state) {
+                          const auto q = LibrarySheets::deleteQuestion(*state.h.store, QStringLiteral("Dev"));
+                          return std::array{q.title, q.message, q.button};
+                      }));
+                  }});
+    pages.append({QStringLiteral("sheet-confirm-delete-forever"), [] {
+                      return sheetPage(confirm([](LibraryPageState&) {
+                                           return std::array{BulkActions::deleteTitle(1),
+                                                             QString::fromLatin1(BulkActions::kCantUndo),
+                                                             BulkActions::deleteAction(1)};
+                                       }),
+                                       {.screens = true, .section = LibrarySection::fixed(Kind::Archive)});
+                  }});
+    pages.append({QStringLiteral("sheet-confirm-empty-archive"), [] {
+                      return sheetPage(confirm([](LibraryPageState& state) {
+                                           return std::array{
+                                               QString::fromLatin1(BulkActions::kEmptyTitle),
+                                               QString::fromLatin1(BulkActions::kCantUndo),
+                                               BulkActions::emptyAction(state.h.store->archived().size())};
+                                       }),
+                                       {.screens = true, .section = LibrarySection::fixed(Kind::Archive)});
+                  }});
+    pages.append({QStringLiteral("sheet-confirm-open-many"), [] {
+                      return sheetPage(confirm(
+                          [](LibraryPageState&) {
+                              return std::array{BulkActions::openTitle(11),
+                                                QString::fromLatin1(BulkActions::kOpenMessage),
+                                                BulkActions::openAction(11)};
+                          },
+                          false));
+                  }});
+    pages.append({QStringLiteral("sheet-add-link"), [] {
+                      return sheetPage(
+                          [](LibraryView&, LibraryPageState&, QWidget& window) {
+                              auto* welcome = window.findChild<FirstRunEmpty*>();
+                              welcome->openSheet()->field()->setText(QStringLiteral("https://typescale.com/"));
+                          },
+                          {.screens = true, .empty = true});
+                  }});
+    pages.append({QStringLiteral("sheet-import-bookmarks"), [] {
+                      return sheetPage(
+                          [](LibraryView&, LibraryPageState& state, QWidget& window) {
+                              const ControlKit kit{state.motion, state.h.clock};
+                              auto* sheet = new ImportBookmarksSheet(
+                                  [&state, kit](const QString& title, QWidget* parent) {
+                                      return new ImportSourcesList({*state.h.store, state.notices, kit, findSources},
+                                                                   title, parent);
+                                  },
+                                  kit, &window);
+                              sheet->open();
+                          },
+                          {.screens = true, .empty = true});
+                  }});
+    pages.append({QStringLiteral("sheet-import-source"), [] {
+                      return sheetPage([](LibraryView&, LibraryPageState& state, QWidget& window) {
+                          findSources(nullptr, [&](QList<BookmarkSource> sources) {
+                              auto* sheet = new ImportSheet(*state.h.store, state.notices, sources.first(), QIcon(),
+                                                            {state.motion, state.h.clock}, &window);
+                              sheet->open();
+                          });
+                      });
+                  }});
+    pages.append({QStringLiteral("sheet-clear-data"), [] {
+                      return sheetPage([](LibraryView&, LibraryPageState& state, QWidget& window) {
+                          auto* sheet = new ClearDataSheet(*state.h.store, {}, {state.motion, state.h.clock}, &window);
+                          sheet->open();
+                      });
+                  }});
+
+    pages.append({QStringLiteral("menu-sort"), [] {
+                      return new MenuPage({.screens = true}, [](QWidget& window) {
+                          auto* controls = window.findChild<LinksControls*>();
+                          return QList{
+                              below(window, controls->sortButton(), controls->sortButton()->makeMenu(&window))};
+                      });
+                  }});
+    pages.append({QStringLiteral("menu-link"), [] {
+                      return new MenuPage({.screens = true}, [](QWidget& window) {
+                          auto* list = window.findChild<LinksView*>();
+                          QMenu* menu = list->menuFor(0, &window);
+                          menu->setActiveAction(menu->actions().value(0));
+                          const QPoint at = list->mapTo(&window, QPoint(260, 40));
+                          QList<std::pair<QPoint, QMenu*>> shown{{at, menu}};
+                          for (QAction* action : menu->actions()) {
+                              if (QMenu* sub = action->menu()) {
+                                  menu->ensurePolished();
+                                  menu->resize(menu->sizeHint());
+                                  sub->setActiveAction(sub->actions().value(0));
+                                  shown.append(
+                                      {at + QPoint(menu->width() - DesignStyle::kMenuPadding,
+                                                   menu->actionGeometry(action).top() - DesignStyle::kMenuPadding),
+                                       sub});
+                              }
+                          }
+                          return shown;
+                      });
+                  }});
+    pages.append({QStringLiteral("menu-sidebar-folder"), [] {
+                      return new MenuPage({.screens = true}, [](QWidget& window) {
+                          QList<std::pair<QPoint, QMenu*>> shown;
+                          for (SidebarNavRow* row : window.findChildren<SidebarNavRow*>()) {
+                              if (QMenu* menu = row->makeMenu(&window); menu && shown.isEmpty())
+                                  shown.append(below(window, row, menu, {60, -8}));
+                          }
+                          return shown;
+                      });
+                  }});
 }

@@ -1,18 +1,52 @@
 #include "Gallery.h"
+#include "app/TrayItem.h"
 #include "base/Defaults.h"
+#include "design/DesignStyle.h"
+#include "design/Look.h"
 #include "design/Tokens.h"
 #include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
 #include "motion/Motion.h"
 #include "popover/MenuContent.h"
+#include "popover/view/PopoverFooter.h"
 #include "popover/view/PopoverView.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
 #include <memory>
 
 namespace {
+
+// Menus drawn over a page where a click would open them, their corners clear, the first item under the pointer.
+class MenuOverlay final : public QWidget
+{
+public:
+    MenuOverlay(QList<std::pair<QPoint, QMenu*>> menus, QWidget* page) : QWidget(page), m_menus(std::move(menus))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (const auto& [at, menu] : std::as_const(m_menus)) {
+            menu->setActiveAction(menu->actions().value(0));
+            menu->ensurePolished();
+            menu->resize(menu->sizeHint());
+        }
+        setGeometry(page->rect());
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (const auto& [at, menu] : std::as_const(m_menus))
+            menu->render(&painter, at, QRegion(), QWidget::DrawChildren);
+    }
+
+private:
+    QList<std::pair<QPoint, QMenu*>> m_menus;
+};
 
 class GalleryHost final : public PopoverHost
 {
@@ -44,6 +78,8 @@ public:
         QString query;
         bool reviewDue = false;
         std::optional<QString> update;
+        // Menus opened over the popover, where a click opens them.
+        std::function<QList<std::pair<QPoint, QMenu*>>(PopoverView& view, const QList<SavedLink>& links)> menus{};
     };
 
     explicit PopoverPage(const Setup& setup)
@@ -63,6 +99,11 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         m_view = new PopoverView(*m_content, m_motion, nullptr, this);
         layout->addWidget(m_view);
+        if (setup.menus) {
+            resize(sizeHint());
+            layout->activate();
+            new MenuOverlay(setup.menus(*m_view, m_h.store->links()), this);
+        }
     }
 
 private:
@@ -74,6 +115,30 @@ private:
     LibraryNav m_nav;
     std::unique_ptr<MenuContent> m_content;
     PopoverView* m_view = nullptr;
+};
+
+// The tray's menu over a strip of the desktop under the tray.
+class TrayMenuPage final : public QWidget
+{
+public:
+    TrayMenuPage()
+    {
+        new MenuOverlay({{QPoint(200, 8), m_tray.menu()}}, this);
+        resize(sizeHint());
+        findChild<MenuOverlay*>()->setGeometry(rect());
+    }
+    QSize sizeHint() const override { return {460, 200}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Look(this)(DS::window));
+    }
+
+private:
+    Defaults m_defaults;
+    TrayItem m_tray{m_defaults};
 };
 
 // A link saved `age` seconds before the fixture's now (2026-01-31 09:05 UTC).
@@ -138,4 +203,35 @@ void addPopoverPages(GalleryPages& pages)
                       setAccent(QStringLiteral("acid"));
                       return new PopoverPage({fullLibrary().mid(0, 3), {}, true, {}});
                   }});
+    // The row's menu with its Move to submenu, the gear menu and the tray's menu, as the design draws them.
+    pages.append({QStringLiteral("menu-popover-row"), [] {
+                      setAccent(QStringLiteral("acid"));
+                      return new PopoverPage(
+                          {fullLibrary(), {}, false, {}, [](PopoverView& view, const QList<SavedLink>& links) {
+                               QMenu* menu = view.makeRowMenu(links.first(), &view);
+                               menu->ensurePolished();
+                               menu->resize(menu->sizeHint());
+                               QList<std::pair<QPoint, QMenu*>> shown{{QPoint(60, 150), menu}};
+                               for (QAction* action : menu->actions())
+                                   if (QMenu* sub = action->menu())
+                                       shown.append({QPoint(60 + menu->width() - DesignStyle::kMenuPadding,
+                                                            150 + menu->actionGeometry(action).top() -
+                                                                DesignStyle::kMenuPadding),
+                                                     sub});
+                               return shown;
+                           }});
+                  }});
+    pages.append(
+        {QStringLiteral("menu-popover-gear"), [] {
+             setAccent(QStringLiteral("acid"));
+             return new PopoverPage(
+                 {fullLibrary(), {}, false, {}, [](PopoverView& view, const QList<SavedLink>&) {
+                      QMenu* gear = view.footer()->gearMenu();
+                      gear->ensurePolished();
+                      const QSize size = gear->sizeHint();
+                      return QList<std::pair<QPoint, QMenu*>>{
+                          {QPoint(view.width() - size.width() - 12, view.height() - size.height() - 44), gear}};
+                  }});
+         }});
+    pages.append({QStringLiteral("menu-tray"), [] { return new TrayMenuPage; }});
 }

@@ -56,7 +56,7 @@ class TestLibrarySheets : public QObject
 {
     Q_OBJECT
 private slots:
-    // Every request opens one sheet, window-modal over the library window; a new request replaces the sheet
+    // Every request opens one sheet, inside the library window; a new request replaces the sheet
     // shown, and closing the sheet (Escape here) clears the request without writing.
     void oneSheetPerRequest()
     {
@@ -64,7 +64,7 @@ private slots:
         f.state().newFolder();
         QPointer<FolderEditor> first = f.editor();
         QVERIFY(first);
-        QCOMPARE(first->parentWidget(), f.window.get());
+        QCOMPARE(first->window(), f.window.get());
         QCOMPARE(first->primaryButton()->text(), QStringLiteral("Create folder"));
 
         f.state().editFolder(QStringLiteral("Dev"));

@@ -29,8 +29,9 @@ class TestLibrarySheetsOnX11 : public QObject
 private slots:
     void initTestCase() { BRAMBIN_START_WINDOW_MANAGER(m_windowManager); }
 
-    // Under a window manager: the sheet opens modal to the library window with the name field focused; typed
-    // keys and Return create the folder and close the sheet; Escape closes an edit sheet writing nothing.
+    // Under a window manager: the sheet opens inside the library window (no window of its own; the library
+    // window keeps the keyboard) with the name field focused; typed keys and Return create the folder and close
+    // the sheet; Escape closes an edit sheet writing nothing.
     void returnCreatesEscapeCancels()
     {
         LibraryFixture f;
@@ -46,15 +47,14 @@ private slots:
         view->state().newFolder();
         QPointer<FolderEditor> editor = view->sheets().editor();
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowActive(editor));
-        QCOMPARE(QApplication::activeModalWidget(), editor.data());
-        QCOMPARE(editor->windowModality(), Qt::WindowModal);
+        QCOMPARE(editor->window(), &window);
+        QCOMPARE(QApplication::activeWindow(), &window);
         QTRY_VERIFY(editor->nameField()->hasFocus());
 
         QVERIFY(xdotool(
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Recipes")}));
         QTRY_COMPARE(editor->nameField()->text(), QStringLiteral("Recipes"));
-        screenshot(*editor, QStringLiteral("new"));
+        screenshot(window, QStringLiteral("new"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QTRY_VERIFY(!editor);
         QVERIFY(f.store().folderNames().contains(QStringLiteral("Recipes")));
@@ -62,12 +62,13 @@ private slots:
 
         view->state().editFolder(QStringLiteral("Dev"));
         editor = view->sheets().editor();
-        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->nameField()->hasFocus());
         QVERIFY(
             xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace"), QStringLiteral("i"),
                      QStringLiteral("n"), QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("x")}));
         QTRY_VERIFY(editor->problemShown());
-        screenshot(*editor, QStringLiteral("reserved"));
+        screenshot(window, QStringLiteral("reserved"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QTRY_VERIFY(!editor);
         QVERIFY(!view->state().editing());

@@ -99,7 +99,7 @@ private slots:
         sheet->saveButton()->click();
         f.answers.takeFirst()(std::nullopt);
         QVERIFY(!sheet->isVisible());
-        QCOMPARE(sheet->result(), int(QDialog::Accepted));
+        QCOMPARE(sheet->result(), int(Sheet::Accepted));
     }
 
     // Escape while saving closes the sheet; the late answer finds no sheet and touches nothing.

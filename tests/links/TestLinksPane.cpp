@@ -1,8 +1,10 @@
 #include "LinksFixture.h"
+#include "design/controls/ConfirmSheet.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/PaneBar.h"
+#include "design/controls/SheetHost.h"
 #include "design/controls/TickBox.h"
 #include "library/LibraryWindowState.h"
 #include "links/LinkSelection.h"
@@ -17,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -98,17 +99,20 @@ LibrarySection sectionNamed(const QString& name)
     return LibrarySection::fixed(fixed.value(name));
 }
 
-// Answers the question box on screen with a key: its text, then the key pressed on it.
+// Answers the question sheet on screen with a key pressed where its focus is: its title, then the key.
 QString answerBox(Qt::Key key)
 {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box)
+    ConfirmSheet* sheet = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<ConfirmSheet*>(SheetHost::current(window)))
+            sheet = shown;
+    if (!sheet)
         return QStringLiteral("no question");
-    const QString text = box->text();
-    QTest::keyClick(box, key);
-    // A box that the key left open would wait for ever.
-    if (box->isVisible())
-        box->reject();
+    const QString text = sheet->title();
+    QTest::keyClick(sheet->focusWidget() ? sheet->focusWidget() : sheet, key);
+    // A sheet that the key left open would wait for ever.
+    if (sheet->isOpen())
+        sheet->reject();
     return text;
 }
 

@@ -60,7 +60,7 @@ void LibrarySheets::editingChanged()
     callbacks.onDelete = [this](const QString& name) { m_state.setDeletingFolder(name); };
     m_editor = new FolderEditor(m_store, shown.original, callbacks, m_kit, m_icons, &m_window);
     m_editorId = shown.id;
-    connect(m_editor, &QDialog::finished, this, [this, id = shown.id] {
+    connect(m_editor, &Sheet::finished, this, [this, id = shown.id] {
         if (m_state.editing() && m_state.editing()->id == id)
             m_state.setEditing(std::nullopt);
     });

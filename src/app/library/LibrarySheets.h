@@ -26,7 +26,7 @@ class LibrarySheets : public QObject
     Q_OBJECT
 public:
     using DeleteQuestion = FolderTexts::DeleteQuestion;
-    // Answers whether the user confirmed; the default asks with a message box over the window.
+    // Answers whether the user confirmed; the default asks with a sheet over the window.
     using AskDelete = std::function<bool(QWidget* window, const DeleteQuestion&)>;
 
     LibrarySheets(QWidget& window, LibraryWindowState& state, LinkStore& store, LibraryNav& nav, const ControlKit& kit,

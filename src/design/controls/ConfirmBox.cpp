@@ -1,27 +1,42 @@
 #include "design/controls/ConfirmBox.h"
 
-#include "base/ShownText.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "design/Design.h"
+#include "design/controls/ConfirmSheet.h"
+#include "motion/Motion.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include <QEventLoop>
+#include <QPointer>
 
-bool ConfirmBox::ask(QWidget* window, const QString& question, const QString& message, const QString& action)
+namespace {
+
+// The controls' clock and motion switch: the design's, or motion on when no design is installed.
+ControlKit kit()
 {
-    QMessageBox box(window);
-    box.setIcon(QMessageBox::Warning);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::WindowModal);
-    // The texts name links and folders: no direction control in a name may reorder the question.
-    box.setWindowTitle(ShownText::withoutControls(question));
-    box.setText(ShownText::withoutControls(question));
-    box.setInformativeText(ShownText::withoutControls(message));
-    QPushButton* confirm = box.addButton(action, QMessageBox::DestructiveRole);
-    // Not the default, and not the first to take the focus either.
-    confirm->setAutoDefault(false);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    cancel->setFocus();
-    box.exec();
-    return box.clickedButton() == confirm;
+    static SystemClock clock;
+    static Defaults nothingStored;
+    static Motion plain(nothingStored);
+    const Design* design = Design::installed();
+    return ControlKit{design ? design->motion() : plain, clock};
+}
+
+} // namespace
+
+bool ConfirmBox::ask(QWidget* window, const QString& question, const QString& message, const QString& action,
+                     bool destructive)
+{
+    QPointer<ConfirmSheet> sheet = new ConfirmSheet(question, message, action, kit(), window, destructive);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    bool confirmed = false;
+    QEventLoop loop;
+    QObject::connect(sheet, &Sheet::finished, &loop, [&](int result) {
+        confirmed = result == Sheet::Accepted;
+        loop.quit();
+    });
+    QObject::connect(sheet, &QObject::destroyed, &loop, &QEventLoop::quit);
+    sheet->open();
+    if (sheet && sheet->isOpen())
+        loop.exec(QEventLoop::DialogExec);
+    return confirmed;
 }

@@ -4,11 +4,12 @@
 
 class QWidget;
 
-// The desktop's message box asking before something that cannot be undone: the question in the box's own
-// text (not only in its title bar, which some desktops do not draw), the consequence under it, the destructive
-// button and Cancel. Cancel is the default, so Return and Escape both leave everything as it was. Modal to
-// `window`; every text is plain text, without the direction controls a name in it may hold.
+// Asks before something that cannot be undone, in a sheet over `window` (ConfirmSheet): the question as its
+// title, the consequence under it, Cancel and the destructive button. Cancel is the default, so Return and
+// Escape both leave everything as it was. The window waits for the answer; the caller gets it when it comes.
 namespace ConfirmBox {
-// Answers whether the user chose the destructive button.
-bool ask(QWidget* window, const QString& question, const QString& message, const QString& action);
+// Answers whether the user chose the action's button. Runs a local event loop until the sheet is answered
+// (or the window goes, which answers no). An action that destroys nothing has its button in the accent.
+bool ask(QWidget* window, const QString& question, const QString& message, const QString& action,
+         bool destructive = true);
 } // namespace ConfirmBox

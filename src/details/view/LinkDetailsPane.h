@@ -54,7 +54,7 @@ public:
         std::function<QImage(const QString& bundleId)> appIcon;
         std::function<bool()> modelAvailable;
         QString unavailableText; // the desktop's sentence about the missing model
-        Confirm confirm;         // missing: a modal question box
+        Confirm confirm;         // missing: a question sheet over the window
     };
 
     LinkDetailsPane(const Services& services, const SavedLink& link, QWidget* parent = nullptr);

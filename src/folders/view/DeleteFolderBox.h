@@ -4,8 +4,8 @@
 
 class QWidget;
 
-// The desktop's message box asking to delete folders: the question as plain text, the destructive button
-// and Cancel (the default), modal to `window`.
+// The sheet asking to delete folders over `window`: the question as plain text, the destructive button
+// and Cancel (the default); the window waits for the answer.
 namespace DeleteFolderBox {
 // Answers whether the user chose the destructive button.
 bool ask(QWidget* window, const FolderTexts::DeleteQuestion& question);

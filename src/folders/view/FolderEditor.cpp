@@ -140,14 +140,12 @@ protected:
 
 FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& original, Callbacks callbacks,
                            const ControlKit& kit, SiteIconImages* icons, QWidget* parent)
-    : QDialog(parent), m_draft(store, original), m_callbacks(std::move(callbacks)), m_kit(kit),
+    : Sheet(parent), m_draft(store, original), m_callbacks(std::move(callbacks)), m_kit(kit),
       m_fromPaint(FolderPaints::paint(m_draft.color())), m_toPaint(m_fromPaint), m_mix(kit.clock, 1),
       m_ticker(new FrameTicker(this, this, [this] { return m_mix.moving(); }))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
     setWindowTitle(m_draft.isNew() ? QStringLiteral("New folder") : QStringLiteral("Edit folder"));
-    setSizeGripEnabled(false);
 
     m_graphic = new FolderGraphic(kit, icons, this);
     m_graphic->setPeek(m_draft.peek());
@@ -200,7 +198,7 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
         });
     }
     m_cancel = new DSButton(QStringLiteral("Cancel"), {}, false, false, kit, this);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);
     m_primary = new DSButton(m_draft.isNew() ? QStringLiteral("Create folder") : QStringLiteral("Save"), {}, true,
                              false, kit, this);
     connect(m_primary, &QAbstractButton::clicked, this, &FolderEditor::save);
@@ -344,13 +342,13 @@ void FolderEditor::applyLook()
 
 void FolderEditor::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    Sheet::showEvent(event);
     m_name->setFocus(Qt::OtherFocusReason);
 }
 
 void FolderEditor::changeEvent(QEvent* event)
 {
-    QDialog::changeEvent(event);
+    Sheet::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         place();
 }
@@ -366,7 +364,7 @@ void FolderEditor::paintEvent(QPaintEvent*)
     const Look look(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), look(DS::panel));
+    paintPanel(painter, look);
     const double x = kPad;
 
     const QFont titleFont = Fonts::rounded(18, QFont::Black);

@@ -2,10 +2,10 @@
 
 #include "design/Tokens.h"
 #include "design/controls/ControlKit.h"
+#include "design/controls/Sheet.h"
 #include "folders/FolderDraft.h"
 #include "motion/Tween.h"
 
-#include <QDialog>
 #include <QList>
 #include <functional>
 #include <memory>
@@ -25,7 +25,7 @@ class SiteIconImages;
 // colour swatches, and Delete (editing only), Cancel and Save / "Create folder". Return in the name field
 // saves, Escape cancels. It talks only to the store; what happens after a save or a delete request is the
 // presenter's, through the two callbacks. Window-modal over its parent; deletes itself when it closes.
-class FolderEditor : public QDialog
+class FolderEditor : public Sheet
 {
     Q_OBJECT
 public:

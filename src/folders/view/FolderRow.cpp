@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/ShownText.h"
+#include "design/DesignStyle.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
@@ -128,7 +129,9 @@ QMenu* FolderRow::makeMenu(QWidget* parent)
             &FolderRow::openRequested);
     connect(menu->addAction(QStringLiteral("Edit Folder…")), &QAction::triggered, this, &FolderRow::editRequested);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Delete Folder…")), &QAction::triggered, this, &FolderRow::deleteRequested);
+    QAction* remove = menu->addAction(QStringLiteral("Delete Folder…"));
+    DesignStyle::markDestructive(remove);
+    connect(remove, &QAction::triggered, this, &FolderRow::deleteRequested);
     return menu;
 }
 

@@ -1,6 +1,7 @@
 #include "folders/view/FoldersPane.h"
 
 #include "base/Defaults.h"
+#include "design/DesignStyle.h"
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
@@ -407,8 +408,9 @@ QMenu* FoldersPane::makeCardMenu(const QString& name, QWidget* parent)
     connect(menu->addAction(QStringLiteral("Edit Folder…")), &QAction::triggered, this,
             [this, name] { emit editRequested(name); });
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Delete Folder…")), &QAction::triggered, this,
-            [this, name] { emit deleteRequested(name); });
+    QAction* remove = menu->addAction(QStringLiteral("Delete Folder…"));
+    DesignStyle::markDestructive(remove);
+    connect(remove, &QAction::triggered, this, [this, name] { emit deleteRequested(name); });
     return menu;
 }
 

@@ -32,7 +32,7 @@ class QScrollArea;
 //
 // Everything about one folder goes back to the window through the signals (open, new, edit, delete one); the
 // page itself changes the library only by deleting the picked folders, once the user confirmed it through
-// the delete question (a message box unless a test answers it). It keeps no copy of the library: it reads
+// the delete question (a sheet over the window unless a test answers it). It keeps no copy of the library: it reads
 // the store again whenever the store says the links or the folders changed.
 class FoldersPane : public QWidget
 {

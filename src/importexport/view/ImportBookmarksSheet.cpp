@@ -20,12 +20,11 @@ constexpr int kPadding = 24;
 
 ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeList, const ControlKit& kit,
                                            QWidget* parent)
-    : QDialog(parent), m_scroll(new QScrollArea(this)),
+    : Sheet(parent), m_scroll(new QScrollArea(this)),
       m_done(new DSButton(QStringLiteral("Done"), QString(), true, false, kit, this))
 {
     const QString title = QStringLiteral("Import your bookmarks");
     setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
     setFixedWidth(kWidth);
 
     QFont body;
@@ -69,7 +68,7 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     column->addSpacing(14);
     column->addLayout(buttons);
 
-    connect(m_done, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(m_done, &QAbstractButton::clicked, this, &Sheet::accept);
 }
 
 void ImportBookmarksSheet::keyPressEvent(QKeyEvent* event)
@@ -79,11 +78,11 @@ void ImportBookmarksSheet::keyPressEvent(QKeyEvent* event)
         m_done->click();
         return;
     }
-    QDialog::keyPressEvent(event);
+    Sheet::keyPressEvent(event);
 }
 
 void ImportBookmarksSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Look(this)(DS::panel));
+    paintPanel(painter, Look(this));
 }

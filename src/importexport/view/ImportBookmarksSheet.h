@@ -1,9 +1,8 @@
 #pragma once
 
 #include "design/controls/ControlKit.h"
+#include "design/controls/Sheet.h"
 #include "importexport/view/ImportSourcesList.h"
-
-#include <QDialog>
 
 class DSButton;
 class QScrollArea;
@@ -11,7 +10,7 @@ class QScrollArea;
 // The first-run sheet that frames the import sources list: a title, a line saying where the list lives
 // later, the list under "Your browsers" in a scroll area 430 points high, and "Done" (Return) to close. It
 // imports nothing itself; each source imports from inside the list.
-class ImportBookmarksSheet : public QDialog
+class ImportBookmarksSheet : public Sheet
 {
     Q_OBJECT
 public:

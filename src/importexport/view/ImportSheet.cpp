@@ -44,13 +44,12 @@ QLabel* ImportSheet::text(const QString& text, const QFont& font, const ColorPai
 
 ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source, const QIcon& appIcon,
                          const ControlKit& kit, QWidget* parent)
-    : QDialog(parent), m_store(store), m_notice(notice), m_state(std::move(source)),
+    : Sheet(parent), m_store(store), m_notice(notice), m_state(std::move(source)),
       m_cancel(new DSButton(QStringLiteral("Cancel"), QString(), false, false, kit, this)),
       m_import(new DSButton(QString(), QStringLiteral("download-simple-duotone"), true, false, kit, this))
 {
     const BookmarkSource& s = m_state.source();
     setWindowTitle(m_state.title());
-    setWindowModality(Qt::WindowModal);
     setFixedWidth(kWidth);
 
     auto* header = new QHBoxLayout;
@@ -121,7 +120,7 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
         m_state.setMode(value == kInbox ? ImportSheetState::Mode::Inbox : ImportSheetState::Mode::Keep);
         refresh();
     });
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);
     connect(m_import, &QAbstractButton::clicked, this, &ImportSheet::runImport);
     // The counts follow the library, and the Inbox wording the sorting setting, while the sheet is open.
     connect(&m_store, &LinkStore::linksChanged, this, &ImportSheet::refresh);
@@ -169,5 +168,5 @@ void ImportSheet::runImport()
 void ImportSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Look(this)(DS::panel));
+    paintPanel(painter, Look(this));
 }

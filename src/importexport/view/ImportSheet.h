@@ -2,9 +2,9 @@
 
 #include "design/Tokens.h"
 #include "design/controls/ControlKit.h"
+#include "design/controls/Sheet.h"
 #include "importexport/ImportSheetState.h"
 
-#include <QDialog>
 #include <QIcon>
 
 class DSButton;
@@ -18,7 +18,7 @@ class QLabel;
 // they go into their own folders or Inbox, and, where the source has them, its open tabs too. Import merges
 // them into the library and reports it in a notice; Cancel or Escape closes it with nothing done. The counts
 // and the Inbox wording follow the library and the automatic-sorting setting while it is open.
-class ImportSheet : public QDialog
+class ImportSheet : public Sheet
 {
     Q_OBJECT
 public:

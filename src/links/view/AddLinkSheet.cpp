@@ -41,12 +41,11 @@ QString trimmedOfBlanks(const QString& text)
 
 AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QString& shortcut, const ControlKit& kit,
                            QWidget* parent)
-    : QDialog(parent), m_adder(std::move(adder)), m_shortcut(shortcut), m_field(new QLineEdit(this)),
+    : Sheet(parent), m_adder(std::move(adder)), m_shortcut(shortcut), m_field(new QLineEdit(this)),
       m_help(new QLabel(this)), m_cancel(new DSButton(QStringLiteral("Cancel"), QString(), false, false, kit, this)),
       m_save(new DSButton(QStringLiteral("Save link"), QStringLiteral("hand-grabbing-duotone"), true, false, kit, this))
 {
     setWindowTitle(QStringLiteral("Add a link"));
-    setWindowModality(Qt::WindowModal);
     setFixedWidth(kWidth);
 
     auto* title = new QLabel(QStringLiteral("Add a link"), this);
@@ -106,7 +105,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
     });
     connect(m_field, &QLineEdit::returnPressed, this, &AddLinkSheet::save);
     connect(m_save, &QAbstractButton::clicked, this, &AddLinkSheet::save);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);
     // Return belongs to the field; the dialog's own default button would close the sheet.
     m_save->setFocusPolicy(Qt::NoFocus);
 
@@ -167,6 +166,6 @@ void AddLinkSheet::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
-    painter.fillRect(rect(), look(DS::panel));
+    paintPanel(painter, look);
     RowPaint::sheetField(painter, m_field->geometry(), kFieldRadius, m_problem.has_value(), 1.5, look);
 }

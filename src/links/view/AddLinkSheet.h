@@ -1,8 +1,8 @@
 #pragma once
 
 #include "design/controls/ControlKit.h"
+#include "design/controls/Sheet.h"
 
-#include <QDialog>
 #include <functional>
 #include <optional>
 
@@ -14,7 +14,7 @@ class QLineEdit;
 // when the clipboard holds one; Return or "Save link" starts one save at a time, the store's refusal shows
 // under the field in the danger colour until the user types, and a save that succeeds closes the sheet.
 // Closing it while a save runs does not stop the save; its answer then goes nowhere.
-class AddLinkSheet : public QDialog
+class AddLinkSheet : public Sheet
 {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "links/view/LinkMenu.h"
 
+#include "design/DesignStyle.h"
 #include "library/LibraryNav.h"
 #include "linkactions/CopyLink.h"
 #include "store/LinkStore.h"
@@ -29,7 +30,9 @@ LinkMenu::LinkMenu(const Services& services, const SavedLink& link, QWidget* par
     Pasteboard* pasteboard = &services.pasteboard;
     Notice* notice = &services.notice;
     const auto add = [this](const QString& label, std::function<void()> action) {
-        connect(addAction(label), &QAction::triggered, this, std::move(action));
+        QAction* item = addAction(label);
+        connect(item, &QAction::triggered, this, std::move(action));
+        return item;
     };
 
     add(QStringLiteral("Open"), [nav, id = link.id] {
@@ -53,18 +56,19 @@ LinkMenu::LinkMenu(const Services& services, const SavedLink& link, QWidget* par
     addMenu(new MoveToMenu(services.store, link, std::move(onNewFolder), this));
     addSeparator();
     if (!link.archivedAt) {
-        add(QStringLiteral("Move to Archive"), [store, link] {
+        DesignStyle::markDestructive(add(QStringLiteral("Move to Archive"), [store, link] {
             if (store)
                 store->linkArchive().archive(link);
-        });
+        }));
     } else {
         add(QStringLiteral("Restore"), [store, link] {
             if (store)
                 store->linkArchive().restore(link, false);
         });
-        add(QStringLiteral("Delete Forever…"), [deleteForever = services.deleteForever, id = link.id] {
-            if (deleteForever)
-                deleteForever({id});
-        });
+        DesignStyle::markDestructive(
+            add(QStringLiteral("Delete Forever…"), [deleteForever = services.deleteForever, id = link.id] {
+                if (deleteForever)
+                    deleteForever({id});
+            }));
     }
 }

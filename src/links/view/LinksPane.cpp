@@ -149,7 +149,8 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
 
     m_bulkActions = std::make_unique<BulkActions>(services.store, services.pasteboard, services.notice);
     m_confirm = [this](const QString& title, const QString& message, const QString& action) {
-        return ConfirmBox::ask(this, title, message, action);
+        // Opening many links destroys nothing: its button is not drawn as a danger.
+        return ConfirmBox::ask(this, title, message, action, message != QLatin1String(BulkActions::kOpenMessage));
     };
     m_bulkBar = new BulkBar(
         services.store, *m_bulkActions,

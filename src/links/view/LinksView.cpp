@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/Prefs.h"
+#include "design/DesignStyle.h"
 #include "design/Look.h"
 #include "design/controls/TickBox.h"
 #include "design/motion/FrameTicker.h"
@@ -73,8 +74,8 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The scroll indicator is drawn over the content, so the columns keep the pane's whole width; the wheel
-    // and the keys still scroll through the hidden bar.
+    // The scroll bar's thumb is drawn over the content, so the columns keep the pane's whole width; the wheel
+    // and the keys still scroll through the hidden bar, which shows and fades the thumb as the style's do.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAcceptDrops(true);
@@ -627,9 +628,10 @@ void LinksView::paintIndicator(QPainter& painter, const Look& look)
     const double total = height + bar->maximum();
     const double length = std::max(24.0, height * height / total);
     const double y = (height - length) * bar->value() / bar->maximum();
-    QColor colour = look(DS::muted);
-    colour.setAlphaF(0.45f);
-    Shapes::fillRounded(painter, QRectF(viewport()->width() - 9, y + 2, 6, length - 4), 3, colour, 1);
+    // The application's scroll bar, thumb and fading alike, drawn from the hidden bar.
+    const double x = viewport()->width() - DesignStyle::kThumbMargin - DesignStyle::kThumb;
+    DesignStyle::paintThumb(painter, QRectF(x, y + 2, DesignStyle::kThumb, length - 4), look,
+                            DesignStyle::scrollBarOpacity(bar));
 }
 
 void LinksView::resizeEvent(QResizeEvent* event)

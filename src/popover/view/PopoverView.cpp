@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "capture/CaptureController.h"
+#include "design/DesignStyle.h"
 #include "design/Look.h"
 #include "media/SiteIconImages.h"
 #include "popover/MenuContent.h"
@@ -219,8 +220,9 @@ QMenu* PopoverView::makeRowMenu(const SavedLink& link, QWidget* parent)
         m_content.store(), link, [content, link] { content->newFolder(link); }, menu);
     menu->addMenu(moveTo);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Move to Archive")), &QAction::triggered, content,
-            [content, link] { content->archive(link); });
+    QAction* archive = menu->addAction(QStringLiteral("Move to Archive"));
+    DesignStyle::markDestructive(archive);
+    connect(archive, &QAction::triggered, content, [content, link] { content->archive(link); });
     return menu;
 }
 

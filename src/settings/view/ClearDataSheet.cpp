@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
+#include "design/controls/DangerButton.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Shapes.h"
 #include "settings/DataTexts.h"
@@ -205,42 +206,14 @@ private:
     ColorPair m_color;
 };
 
-// "Clear all data": white on the danger colour, 32 high, at 40 % while it cannot be pressed.
-class DangerButton : public QAbstractButton
-{
-public:
-    DangerButton()
-    {
-        setText(QStringLiteral("Clear all data"));
-        setFont(systemFont(13, QFont::DemiBold));
-        setFocusPolicy(Qt::TabFocus);
-    }
-    QSize sizeHint() const override
-    {
-        return {int(std::ceil(14 + QFontMetricsF(font()).horizontalAdvance(text()) + 14)), 32};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isEnabled() ? 1 : 0.4);
-        painter.fillPath(Shapes::rounded(QRectF(rect()), 9), Look(this)(DS::danger));
-        painter.setFont(font());
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
 } // namespace
 
 ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const ControlKit& kit, QWidget* parent)
-    : QDialog(parent), m_store(store), m_onExport(std::move(onExport)), m_field(new QLineEdit(this)),
-      m_cancel(new DSButton(QStringLiteral("Cancel"), QString(), false, false, kit, this)), m_clear(new DangerButton)
+    : Sheet(parent), m_store(store), m_onExport(std::move(onExport)), m_field(new QLineEdit(this)),
+      m_cancel(new DSButton(QStringLiteral("Cancel"), QString(), false, false, kit, this)),
+      m_clear(new DangerButton(QStringLiteral("Clear all data")))
 {
     setWindowTitle(QStringLiteral("Clear all data"));
-    setWindowModality(Qt::WindowModal);
     setFixedWidth(kWidth);
 
     auto* column = new QVBoxLayout(this);
@@ -325,11 +298,12 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     column->addLayout(buttons);
     // Return belongs to the field.
     m_cancel->setFocusPolicy(Qt::NoFocus);
+    m_clear->setFocusPolicy(Qt::TabFocus);
 
     connect(m_field, &QLineEdit::textChanged, this, &ClearDataSheet::refresh);
     connect(m_field, &QLineEdit::returnPressed, this, &ClearDataSheet::clear);
     connect(m_clear, &QAbstractButton::clicked, this, &ClearDataSheet::clear);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);
     m_field->setFocus();
     refresh();
 }
@@ -368,6 +342,6 @@ void ClearDataSheet::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
-    painter.fillRect(rect(), look(DS::panel));
+    paintPanel(painter, look);
     RowPaint::sheetField(painter, m_field->geometry(), kFieldRadius, confirmed(), 2, look);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "design/controls/ControlKit.h"
+#include "design/controls/Sheet.h"
 
-#include <QDialog>
 #include <functional>
 
 class DSButton;
@@ -15,7 +15,7 @@ class QMenu;
 // too, and every folder), an offer to export first, and a field where "RESET" must be typed (spaces and tabs
 // around it and letter case do not matter). Return clears only when the word is there; Escape and "Cancel"
 // close it without a change. Clearing empties the library through the store and closes the sheet.
-class ClearDataSheet : public QDialog
+class ClearDataSheet : public Sheet
 {
     Q_OBJECT
 public:

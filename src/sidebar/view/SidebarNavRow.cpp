@@ -1,6 +1,7 @@
 #include "sidebar/view/SidebarNavRow.h"
 
 #include "base/ShownText.h"
+#include "design/DesignStyle.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -86,8 +87,9 @@ QMenu* SidebarNavRow::makeMenu(QWidget* parent)
     connect(menu->addAction(QStringLiteral("Edit Folder…")), &QAction::triggered, this,
             [this, name] { m_sidebar.editFolder(name); });
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Delete Folder…")), &QAction::triggered, this,
-            [this, name] { m_sidebar.deleteFolder(name); });
+    QAction* remove = menu->addAction(QStringLiteral("Delete Folder…"));
+    DesignStyle::markDestructive(remove);
+    connect(remove, &QAction::triggered, this, [this, name] { m_sidebar.deleteFolder(name); });
     return menu;
 }
 

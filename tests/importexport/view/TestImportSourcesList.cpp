@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(sheet->list()->group()->title(), "Your browsers");
         QTest::keyClick(sheet, Qt::Key_Return);
         QVERIFY(!sheet->isVisible());
-        QCOMPARE(sheet->result(), int(QDialog::Accepted));
+        QCOMPARE(sheet->result(), int(Sheet::Accepted));
     }
 };
 

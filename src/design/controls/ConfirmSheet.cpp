@@ -1,0 +1,96 @@
+#include "design/controls/ConfirmSheet.h"
+
+#include "base/ShownText.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/DSButton.h"
+#include "design/controls/DangerButton.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+QFont titleFont()
+{
+    return Fonts::rounded(17, QFont::Black);
+}
+
+QFont messageFont()
+{
+    return Fonts::rounded(13, QFont::Normal);
+}
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+} // namespace
+
+ConfirmSheet::ConfirmSheet(const QString& title, const QString& message, const QString& action, const ControlKit& kit,
+                           QWidget* parent, bool destructive)
+    : Sheet(parent), m_title(ShownText::withoutControls(title)), m_message(ShownText::withoutControls(message)),
+      m_cancel(new DSButton(QStringLiteral("Cancel"), QString(), false, false, kit, this)),
+      m_confirm(destructive ? static_cast<QAbstractButton*>(new DangerButton(ShownText::withoutControls(action), this))
+                            : new DSButton(ShownText::withoutControls(action), QString(), true, false, kit, this))
+{
+    setAccessibleName(m_title);
+    setAccessibleDescription(m_message);
+    m_confirm->setFocusPolicy(Qt::TabFocus);
+    m_cancel->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(m_cancel, m_confirm);
+    connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);
+    connect(m_confirm, &QAbstractButton::clicked, this, &Sheet::accept);
+    m_cancel->setFocus();
+    relayout();
+}
+
+void ConfirmSheet::relayout()
+{
+    const double inner = kWidth - 2 * kPadding;
+    const auto height = [inner](const QFont& font, const QString& text) {
+        return std::ceil(QFontMetricsF(font).boundingRect(QRectF(0, 0, inner, 10000), kTextFlags, text).height());
+    };
+    double y = kPadding;
+    m_titleBox = QRectF(kPadding, y, inner, height(titleFont(), m_title));
+    y = m_titleBox.bottom() + 6;
+    m_messageBox = QRectF(kPadding, y, inner, m_message.isEmpty() ? 0 : height(messageFont(), m_message));
+    y = m_messageBox.bottom() + 20;
+    const QSize confirm = m_confirm->sizeHint();
+    const QSize cancel = m_cancel->sizeHint();
+    const int buttonHeight = int(DSButton::kHeight);
+    m_confirm->setGeometry(kWidth - kPadding - confirm.width(), int(y), confirm.width(), buttonHeight);
+    m_cancel->setGeometry(m_confirm->x() - 8 - cancel.width(), int(y), cancel.width(), buttonHeight);
+    setFixedSize(kWidth, int(y) + buttonHeight + kPadding);
+    update();
+}
+
+void ConfirmSheet::keyPressEvent(QKeyEvent* event)
+{
+    // Cancel is the default button: Return answers with it wherever the focus is.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_cancel->click();
+        return;
+    }
+    Sheet::keyPressEvent(event);
+}
+
+void ConfirmSheet::changeEvent(QEvent* event)
+{
+    Sheet::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        relayout();
+}
+
+void ConfirmSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    paintPanel(painter, look);
+    painter.setFont(titleFont());
+    painter.setPen(look(DS::ink));
+    painter.drawText(m_titleBox, kTextFlags, m_title);
+    painter.setFont(messageFont());
+    painter.setPen(look(DS::body));
+    painter.drawText(m_messageBox, kTextFlags, m_message);
+}
