@@ -1,6 +1,7 @@
 #include "design/controls/TickBox.h"
 
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Dip.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double kRadius = 5;
+constexpr double kRadius = DS::Radius::tick;
 constexpr double kBorder = 1.5;
 
 } // namespace
