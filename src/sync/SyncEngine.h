@@ -111,7 +111,6 @@ private:
     void flushMeta();
     void archive(const SyncRecord& record);
     void queueSave(const QString& name);
-    void queueLinksNewerHere(const QList<QUuid>& ids);
     void applySettings(const SyncedSettings& settings);
     SyncRecordId recordId(const QString& name) const;
 
