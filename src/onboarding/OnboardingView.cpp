@@ -133,6 +133,7 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
     footer->setSpacing(10);
     m_back = new SetupButton(QStringLiteral("Back"), SetupButton::ghost(), this);
     m_skip = new SetupButton(QStringLiteral("Skip"), SetupButton::ghost(), this);
+    m_skip->setObjectName(QStringLiteral("skip"));
     m_primary = new SetupButton(QString(), SetupButton::primary(), this);
     m_primary->setDip(m_services.motion, m_services.clock);
     footer->addWidget(m_back);

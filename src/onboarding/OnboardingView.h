@@ -49,7 +49,6 @@ public:
     ShortcutRecorder& recorder() const { return *m_recorder; }
     SetupButton* primaryButton() const { return m_primary; }
     SetupButton* backButton() const { return m_back; }
-    SetupButton* skipButton() const { return m_skip; }
     QWidget* pane() const { return m_pane; }
     OnboardingStage* stage() const { return m_stage; }
     // The header's label as shown (upper case).

@@ -115,7 +115,6 @@ private:
     bool holds(const SyncRecord& record) const;
     void forgetSystemFields(const QString& name);
     void queueSave(const QString& name);
-    void queueLinksNewerHere(const QList<QUuid>& ids);
     void applySettings(const SyncedSettings& settings);
     SyncRecordId recordId(const QString& name) const;
 

@@ -36,6 +36,7 @@ FailurePanel::FailurePanel(const QString& source, const ControlKit& kit, QWidget
       m_open(new DSButton(source.isEmpty() ? QStringLiteral("Open in Browser") : QStringLiteral("Open in ") + source,
                           QStringLiteral("arrow-square-out-duotone"), true, false, kit, this))
 {
+    m_retry->setObjectName(QStringLiteral("retry"));
     m_heading->setFont(Fonts::rounded(17, QFont::Bold));
     QFont small;
     Fonts::setSize(small, 12.5);

@@ -47,8 +47,6 @@ public:
 
     ViewerModel& model() const { return *m_model; }
     ViewerBar* bar() const { return m_bar; }
-    FailurePanel* failurePanel() const { return m_failure; }
-    SwipeIndicator* swipeIndicator() const { return m_indicator; }
     // The failure shown: the viewer's own (an address that is not valid) or the model's; empty: none.
     QString failure() const;
 

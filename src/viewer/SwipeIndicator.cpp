@@ -2,6 +2,7 @@
 
 #include "design/DuoIcon.h"
 #include "design/Look.h"
+#include "design/controls/RowPaint.h"
 #include "design/motion/FrameTicker.h"
 #include "motion/Motion.h"
 #include "viewing/SwipeTracker.h"
@@ -96,16 +97,11 @@ void SwipeIndicator::paintEvent(QPaintEvent*)
         painter.drawEllipse(circle.translated(0, 2).adjusted(-ring / 2.0, -ring / 2.0, ring / 2.0, ring / 2.0));
     }
     const double a = qBound(0.0, m_armed.value(), 1.0);
-    auto mix = [a](const QColor& from, const QColor& to) {
-        return QColor::fromRgbF(
-            float(from.redF() * (1 - a) + to.redF() * a), float(from.greenF() * (1 - a) + to.greenF() * a),
-            float(from.blueF() * (1 - a) + to.blueF() * a), float(from.alphaF() * (1 - a) + to.alphaF() * a));
-    };
-    painter.setBrush(mix(look(DS::card), look.accentFill()));
+    painter.setBrush(RowPaint::mix(look(DS::card), look.accentFill(), a));
     QColor border = look(DS::border);
     border.setAlphaF(float(border.alphaF() * (1 - a)));
     painter.setPen(QPen(border, 1));
     painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
     DuoIcon::shared().paint(painter, QRectF(-8.5, -8.5, 17, 17), QStringLiteral("arrow-left-bold"),
-                            mix(look(DS::text), look.onAccent()));
+                            RowPaint::mix(look(DS::text), look.onAccent(), a));
 }

@@ -45,7 +45,6 @@ public:
     void setProgress(bool loading, double value);
 
     QAbstractButton* backButton() const { return m_back; }
-    DSSegmented* readerSwitch() const { return m_switch; }
     QAbstractButton* shieldButton() const { return m_shield; }
     QAbstractButton* openButton() const { return m_open; }
     QString hostText() const;

@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Shapes.h"
 
 #include <QFontMetricsF>
@@ -40,7 +41,7 @@ QSizeF Keycap::capSize(const QString& label)
 void Keycap::paint(QPainter& painter, QPointF at, const QString& label, const Look& look)
 {
     const QRectF cap(at, capSize(label));
-    constexpr qreal kRadius = 6;
+    constexpr qreal kRadius = DS::Radius::keycap;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

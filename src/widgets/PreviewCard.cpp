@@ -6,6 +6,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/ExpandableTitle.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shadow.h"
@@ -214,7 +215,7 @@ void PreviewCard::paintEvent(QPaintEvent*)
     const Look look(this);
     const QRectF card = cardRect();
     const QPainterPath shape = Shapes::rounded(card, kRadius);
-    Shadow::paint(painter, shape, {QColor::fromRgbF(0, 0, 0, 0.06f), 10, QPointF(0, 6)});
+    Shadow::paint(painter, shape, DS::Shadows::previewCard.style(look));
     painter.fillPath(shape, look(DS::card));
 
     PreviewCover::State cover;

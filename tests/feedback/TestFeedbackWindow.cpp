@@ -98,6 +98,11 @@ class TestFeedbackWindow : public QObject
     FeedbackView& view() { return *m_center->view(); }
     BugForm& bugForm() { return *qobject_cast<BugForm*>(view().content()); }
     ReviewForm& reviewForm() { return *qobject_cast<ReviewForm*>(view().content()); }
+    // A widget inside `parent` by its object name.
+    template <class T> static T* named(const QObject& parent, const char* name)
+    {
+        return parent.findChild<T*>(QLatin1String(name));
+    }
 
     FeedbackView& open(FeedbackKind kind)
     {
@@ -151,13 +156,13 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Send feedback"));
         window->move(40, 50);
         const QPoint place = window->pos();
-        bugForm().titleField()->setText(QStringLiteral("Half written"));
+        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Half written"));
 
         open(FeedbackKind::idea);
         QCOMPARE(m_center->window(), window);
         QCOMPARE(window->pos(), place);
         QCOMPARE(window->windowTitle(), QStringLiteral("Send feedback"));
-        QCOMPARE(bugForm().titleField()->text(), QString());
+        QCOMPARE(named<FeedbackField>(bugForm(), "title")->text(), QString());
         QCOMPARE(bugForm().heading()->text(), QStringLiteral("Request a feature"));
         QVERIFY(!m_defaults->boolValue(QStringLiteral("reviewAskDone")));
 
@@ -218,11 +223,11 @@ private slots:
     void kindSwitchKeepsEntries()
     {
         open(FeedbackKind::bug);
-        bugForm().titleField()->setText(QStringLiteral("Tags"));
-        bugForm().detailsEditor()->edit()->setPlainText(QStringLiteral("Let me tag links."));
+        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Tags"));
+        named<FeedbackEditor>(bugForm(), "details")->edit()->setPlainText(QStringLiteral("Let me tag links."));
         view().add(picture({40, 30}, Qt::red));
-        QTest::mouseClick(bugForm().replyToggle(), Qt::LeftButton);
-        bugForm().otherEmail()->setText(QStringLiteral("ada@example.com"));
+        QTest::mouseClick(named<TextButton>(bugForm(), "replyToggle"), Qt::LeftButton);
+        named<FeedbackField>(bugForm(), "otherEmail")->setText(QStringLiteral("ada@example.com"));
 
         QSignalSpy changes(m_center.get(), &FeedbackCenter::kindChanged);
         QTest::mouseClick(bugForm().segment(false), Qt::LeftButton);
@@ -231,18 +236,19 @@ private slots:
         QTest::mouseClick(bugForm().segment(true), Qt::LeftButton);
         QCOMPARE(m_center->kind(), FeedbackKind::idea);
         QCOMPARE(bugForm().heading()->text(), QStringLiteral("Request a feature"));
-        QCOMPARE(bugForm().titleField()->text(), QStringLiteral("Tags"));
-        QCOMPARE(bugForm().titleField()->placeholderText(), QStringLiteral("Let me pluck every tab in a window"));
-        QCOMPARE(bugForm().detailsEditor()->text(), QStringLiteral("Let me tag links."));
+        QCOMPARE(named<FeedbackField>(bugForm(), "title")->text(), QStringLiteral("Tags"));
+        QCOMPARE(named<FeedbackField>(bugForm(), "title")->placeholderText(),
+                 QStringLiteral("Let me pluck every tab in a window"));
+        QCOMPARE(named<FeedbackEditor>(bugForm(), "details")->text(), QStringLiteral("Let me tag links."));
         QCOMPARE(view().form().fields.shots.size(), 1);
-        QVERIFY(bugForm().otherEmail()->isVisibleTo(&view()));
-        QCOMPARE(bugForm().footer()->sendButton()->text(), QStringLiteral("Send idea"));
+        QVERIFY(named<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
+        QCOMPARE(named<PrimaryButton>(*bugForm().footer(), "send")->text(), QStringLiteral("Send idea"));
         QCOMPARE(view().form().message().value("replyTo").toString(), QStringLiteral("ada@example.com"));
 
         // Off again: the field hides, keeps what was typed, and the message carries no address.
-        QTest::mouseClick(bugForm().replyToggle(), Qt::LeftButton);
-        QVERIFY(!bugForm().otherEmail()->isVisibleTo(&view()));
-        QCOMPARE(bugForm().otherEmail()->text(), QStringLiteral("ada@example.com"));
+        QTest::mouseClick(named<TextButton>(bugForm(), "replyToggle"), Qt::LeftButton);
+        QVERIFY(!named<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
+        QCOMPARE(named<FeedbackField>(bugForm(), "otherEmail")->text(), QStringLiteral("ada@example.com"));
         QVERIFY(!view().form().message().contains("replyTo"));
     }
 
@@ -261,9 +267,9 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, ready);
         open(FeedbackKind::bug);
-        bugForm().titleField()->setText(title);
+        named<FeedbackField>(bugForm(), "title")->setText(title);
         QCOMPARE(bugForm().footer()->clickable(), ready);
-        QCOMPARE(bugForm().footer()->sendButton()->faded(), !ready);
+        QCOMPARE(named<PrimaryButton>(*bugForm().footer(), "send")->faded(), !ready);
     }
 
     // The footer's rules: faded and unclickable until the form may be sent; while sending it reads
@@ -299,11 +305,11 @@ private slots:
         QSignalSpy sends(&footer, &FeedbackFooter::sendRequested);
         footer.setState({QStringLiteral("Send report"), enabled, sending, {}, review});
         footer.show();
-        QTest::mouseClick(footer.sendButton(), Qt::LeftButton);
+        QTest::mouseClick(named<PrimaryButton>(footer, "send"), Qt::LeftButton);
         QCOMPARE(sends.size(), clickable ? 1 : 0);
         QCOMPARE(footer.clickable(), clickable);
-        QCOMPARE(footer.sendButton()->faded(), faded);
-        QCOMPARE(footer.sendButton()->text(), face);
+        QCOMPARE(named<PrimaryButton>(footer, "send")->faded(), faded);
+        QCOMPARE(named<PrimaryButton>(footer, "send")->text(), face);
         QCOMPARE(footer.cancelButton()->text(), cancel);
         QVERIFY(footer.cancelButton()->isEnabled());
     }
@@ -336,15 +342,15 @@ private slots:
         open(FeedbackKind::review);
         for (const QString& step : steps) {
             if (step == QLatin1String("switch"))
-                QTest::mouseClick(reviewForm().publishBox(), Qt::LeftButton);
+                QTest::mouseClick(named<QCheckBox>(reviewForm(), "publish"), Qt::LeftButton);
             else
                 QTest::mouseClick(reviewForm().star(step.toInt()), Qt::LeftButton);
         }
-        QCOMPARE(reviewForm().publishBox()->isChecked(), ticked);
-        QCOMPARE(reviewForm().publishBox()->isEnabled(), clickable);
+        QCOMPARE(named<QCheckBox>(reviewForm(), "publish")->isChecked(), ticked);
+        QCOMPARE(named<QCheckBox>(reviewForm(), "publish")->isEnabled(), clickable);
         QCOMPARE(view().form().willPublish(), ticked);
-        QCOMPARE(reviewForm().lowNote()->isVisibleTo(&view()), note);
-        QCOMPARE(reviewForm().footer()->sendButton()->text(), send);
+        QCOMPARE(named<QLabel>(reviewForm(), "lowNote")->isVisibleTo(&view()), note);
+        QCOMPARE(named<PrimaryButton>(*reviewForm().footer(), "send")->text(), send);
         const int rating = steps.isEmpty() ? 0 : steps.last() == QLatin1String("switch") ? 5 : steps.last().toInt();
         for (int n = 1; n <= 5; ++n)
             QCOMPARE(reviewForm().star(n)->lit(), n <= rating);
@@ -354,11 +360,11 @@ private slots:
     void reviewNeedsStarsAndWords()
     {
         open(FeedbackKind::review);
-        reviewForm().quoteEditor()->edit()->setPlainText(QStringLiteral("Tidy."));
+        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("Tidy."));
         QVERIFY(!reviewForm().footer()->clickable());
         QTest::mouseClick(reviewForm().star(4), Qt::LeftButton);
         QVERIFY(reviewForm().footer()->clickable());
-        reviewForm().quoteEditor()->edit()->setPlainText(QStringLiteral("  \n\t "));
+        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("  \n\t "));
         QVERIFY(!reviewForm().footer()->clickable());
     }
 
@@ -442,12 +448,12 @@ private slots:
     {
         QFETCH(QString, unit);
         open(FeedbackKind::review);
-        reviewForm().quoteEditor()->edit()->setPlainText(unit.repeated(300));
+        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(unit.repeated(300));
         QCOMPARE(view().form().fields.quote, unit.repeated(240));
-        QCOMPARE(reviewForm().quoteEditor()->text(), unit.repeated(240));
-        QCOMPARE(reviewForm().counter()->text(), QStringLiteral("240/240"));
-        reviewForm().quoteEditor()->edit()->setFocus();
-        QTest::keyClicks(reviewForm().quoteEditor()->edit(), QStringLiteral("zz"));
+        QCOMPARE(named<FeedbackEditor>(reviewForm(), "quote")->text(), unit.repeated(240));
+        QCOMPARE(named<QLabel>(reviewForm(), "counter")->text(), QStringLiteral("240/240"));
+        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setFocus();
+        QTest::keyClicks(named<FeedbackEditor>(reviewForm(), "quote")->edit(), QStringLiteral("zz"));
         QCOMPARE(view().form().fields.quote, unit.repeated(240));
     }
 
@@ -464,10 +470,10 @@ private slots:
         QCOMPARE(shots.size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(QImage::fromData(shots[i].jpeg).width(), 64 + i);
-        QCOMPARE(bugForm().footer()->errorLine()->text(), QStringLiteral("Up to 3 screenshots."));
-        QVERIFY(bugForm().footer()->errorLine()->isVisibleTo(&view()));
-        QCOMPARE(bugForm().dropZone()->findChildren<QWidget*>(QStringLiteral("thumbnail")).size(), 3);
-        QCOMPARE(view().side()->shotCount()->text(), QStringLiteral("3 screenshots"));
+        QCOMPARE(named<QLabel>(*bugForm().footer(), "footerError")->text(), QStringLiteral("Up to 3 screenshots."));
+        QVERIFY(named<QLabel>(*bugForm().footer(), "footerError")->isVisibleTo(&view()));
+        QCOMPARE(named<DropZone>(bugForm(), "dropZone")->findChildren<QWidget*>(QStringLiteral("thumbnail")).size(), 3);
+        QCOMPARE(named<QLabel>(*view().side(), "shotCount")->text(), QStringLiteral("3 screenshots"));
     }
 
     // With the most the form holds (three screenshots, the limit's line and the other reply address asked for)
@@ -485,7 +491,7 @@ private slots:
         QTest::mouseClick(bugForm().findChild<QAbstractButton*>(QStringLiteral("replyToggle")), Qt::LeftButton);
         QWidget* email = bugForm().findChild<QWidget*>(QStringLiteral("otherEmail"));
         QTRY_COMPARE(email->visibleRegion().boundingRect(), email->rect());
-        QWidget* zone = bugForm().dropZone();
+        QWidget* zone = named<DropZone>(bugForm(), "dropZone");
         QCOMPARE(zone->height(), zone->sizeHint().height());
         for (QWidget* thumbnail : zone->findChildren<QWidget*>(QStringLiteral("thumbnail")))
             QCOMPARE(thumbnail->height(), 56);
@@ -557,14 +563,14 @@ private slots:
         QWidget* window = m_center->window();
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        bugForm().dropZone()->setFocus();
+        named<DropZone>(bugForm(), "dropZone")->setFocus();
         QApplication::clipboard()->setText(QStringLiteral("https://example.com/a.png"));
-        QTest::keyClick(bugForm().dropZone(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(named<DropZone>(bugForm(), "dropZone"), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(view().form().fields.shots.size(), 0);
         auto* mime = new QMimeData;
         mime->setData(QStringLiteral("image/png"), png({30, 20}, Qt::green));
         QApplication::clipboard()->setMimeData(mime);
-        QTest::keyClick(bugForm().dropZone(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(named<DropZone>(bugForm(), "dropZone"), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(view().form().fields.shots.size(), 1);
     }
 
@@ -575,11 +581,11 @@ private slots:
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(file(QStringLiteral("a.png"), png({30, 20}, Qt::red)))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bugForm().dropZone(), &enter);
+        QApplication::sendEvent(named<DropZone>(bugForm(), "dropZone"), &enter);
         QVERIFY(enter.isAccepted());
         QVERIFY(view().dropping());
         QDragLeaveEvent leave;
-        QApplication::sendEvent(bugForm().dropZone(), &leave);
+        QApplication::sendEvent(named<DropZone>(bugForm(), "dropZone"), &leave);
         QVERIFY(!view().dropping());
     }
 
@@ -590,13 +596,14 @@ private slots:
         for (int i = 0; i < 4; ++i)
             view().add(picture({20 + i, 20}, Qt::blue));
         const QUuid third = view().form().fields.shots[2].id;
-        QList<QAbstractButton*> removes = bugForm().dropZone()->findChildren<QAbstractButton*>("removeShot");
+        QList<QAbstractButton*> removes =
+            named<DropZone>(bugForm(), "dropZone")->findChildren<QAbstractButton*>("removeShot");
         QCOMPARE(removes.size(), 3);
         QTest::mouseClick(removes[0], Qt::LeftButton);
         QCOMPARE(view().form().fields.shots.size(), 2);
         QCOMPARE(view().form().fields.shots[1].id, third);
         QCOMPARE(view().form().error().value_or(QString()), QStringLiteral("Up to 3 screenshots."));
-        QCOMPARE(view().side()->shotCount()->text(), QStringLiteral("2 screenshots"));
+        QCOMPARE(named<QLabel>(*view().side(), "shotCount")->text(), QStringLiteral("2 screenshots"));
         view().add(picture({20, 20}, Qt::red));
         QCOMPARE(view().form().fields.shots.size(), 3);
     }
@@ -631,14 +638,14 @@ private slots:
         QList<DetailRow*> rows = view().side()->detailRows();
         QCOMPARE(rows.size(), 3);
         QVERIFY(rows[1]->isVisibleTo(view().side()));
-        QVERIFY(!view().side()->shotCount()->isVisibleTo(view().side()));
+        QVERIFY(!named<QLabel>(*view().side(), "shotCount")->isVisibleTo(view().side()));
         QTest::mouseClick(rows[1], Qt::LeftButton);
         QVERIFY(!rows[1]->on());
         QCOMPARE(view().form().message().value("details").toArray().size(), 2);
         QTest::mouseClick(rows[1], Qt::LeftButton);
         QVERIFY(rows[1]->on());
         view().add(picture({20, 20}, Qt::red));
-        QCOMPARE(view().side()->shotCount()->text(), QStringLiteral("1 screenshot"));
+        QCOMPARE(named<QLabel>(*view().side(), "shotCount")->text(), QStringLiteral("1 screenshot"));
     }
 
     // The preview follows whether the review may be published: tilted in full colour, then flat, grey and
@@ -649,7 +656,8 @@ private slots:
         ReviewPreview* preview = view().side()->preview();
         QCOMPARE(preview->tilt(), ReviewPreview::kTilt);
         QCOMPARE(preview->saturation(), 1.0);
-        QCOMPARE(view().side()->sentence()->text(), QStringLiteral("This is how it would appear on the landing page."));
+        QCOMPARE(named<QLabel>(*view().side(), "sideSentence")->text(),
+                 QStringLiteral("This is how it would appear on the landing page."));
         QCOMPARE(view().side()->pill()->accessibleName(), QStringLiteral("Can appear on orvane.com"));
 
         QTest::mouseClick(reviewForm().star(2), Qt::LeftButton);
@@ -661,7 +669,8 @@ private slots:
         QCOMPARE(preview->saturation(), ReviewPreview::kPrivateSaturation);
         QCOMPARE(preview->shown(), ReviewPreview::kPrivateOpacity);
         QCOMPARE(view().side()->pill()->accessibleName(), QStringLiteral("Private · only the Brambin team sees it"));
-        QCOMPARE(view().side()->sentence()->text(), QStringLiteral("This one stays private and comes straight to us."));
+        QCOMPARE(named<QLabel>(*view().side(), "sideSentence")->text(),
+                 QStringLiteral("This one stays private and comes straight to us."));
         QCOMPARE(preview->card().rating, 2);
     }
 
@@ -693,10 +702,10 @@ private slots:
         response.body = body;
         m_server->serve("/api/feedback", response);
         open(FeedbackKind::bug);
-        bugForm().titleField()->setText(QStringLiteral("Crash"));
-        QTest::mouseClick(bugForm().footer()->sendButton(), Qt::LeftButton);
+        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Crash"));
+        QTest::mouseClick(named<PrimaryButton>(*bugForm().footer(), "send"), Qt::LeftButton);
         QVERIFY(view().form().sending());
-        QCOMPARE(bugForm().footer()->sendButton()->text(), QStringLiteral("Sending…"));
+        QCOMPARE(named<PrimaryButton>(*bugForm().footer(), "send")->text(), QStringLiteral("Sending…"));
         waitForAnswer();
 
         QCOMPARE(QDir(m_dir->file("outbox")).entryList({"*.json"}, QDir::Files).size(), queued);
@@ -708,8 +717,8 @@ private slots:
             return;
         }
         QCOMPARE(view().showing(), FeedbackView::Showing::Report);
-        QCOMPARE(bugForm().titleField()->text(), QStringLiteral("Crash"));
-        QLabel* line = bugForm().footer()->errorLine();
+        QCOMPARE(named<FeedbackField>(bugForm(), "title")->text(), QStringLiteral("Crash"));
+        QLabel* line = named<QLabel>(*bugForm().footer(), "footerError");
         QCOMPARE(line->text(), error);
         QCOMPARE(line->textFormat(), Qt::PlainText);
         QVERIFY(bugForm().footer()->clickable());
@@ -726,15 +735,15 @@ private slots:
         QWidget* window = m_center->window();
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        bugForm().titleField()->setText(QStringLiteral("Crash"));
-        bugForm().detailsEditor()->edit()->setFocus();
-        QTest::keyClick(bugForm().detailsEditor()->edit(), Qt::Key_Return, Qt::ControlModifier);
-        QTest::keyClick(bugForm().detailsEditor()->edit(), Qt::Key_Return, Qt::ControlModifier);
+        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Crash"));
+        named<FeedbackEditor>(bugForm(), "details")->edit()->setFocus();
+        QTest::keyClick(named<FeedbackEditor>(bugForm(), "details")->edit(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(named<FeedbackEditor>(bugForm(), "details")->edit(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(QTest::qWaitFor([this] { return m_server->requests().size() == 1; }, 10'000));
         QTest::qWait(50);
         QCOMPARE(m_server->requests().size(), 1);
-        QVERIFY(!bugForm().detailsEditor()->text().contains(u'\n'));
-        QTest::keyClick(bugForm().titleField(), Qt::Key_Escape);
+        QVERIFY(!named<FeedbackEditor>(bugForm(), "details")->text().contains(u'\n'));
+        QTest::keyClick(named<FeedbackField>(bugForm(), "title"), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
         QVERIFY(view().form().sending());
     }
@@ -745,10 +754,10 @@ private slots:
     {
         m_server->serve("/api/feedback", QByteArray(), "application/json");
         open(FeedbackKind::idea);
-        bugForm().titleField()->setText(QStringLiteral("Tags"));
+        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Tags"));
         view().add(picture({20, 20}, Qt::red));
-        QTest::mouseClick(bugForm().replyToggle(), Qt::LeftButton);
-        bugForm().otherEmail()->setText(QStringLiteral("ada@example.com"));
+        QTest::mouseClick(named<TextButton>(bugForm(), "replyToggle"), Qt::LeftButton);
+        named<FeedbackField>(bugForm(), "otherEmail")->setText(QStringLiteral("ada@example.com"));
         QTest::mouseClick(view().side()->detailRows()[0], Qt::LeftButton);
         view().send();
         waitForAnswer();
@@ -756,17 +765,17 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(view().showing(), FeedbackView::Showing::Report);
         QCOMPARE(m_center->kind(), FeedbackKind::idea);
-        QCOMPARE(bugForm().titleField()->text(), QString());
+        QCOMPARE(named<FeedbackField>(bugForm(), "title")->text(), QString());
         QVERIFY(view().form().fields.shots.isEmpty());
-        QVERIFY(bugForm().dropZone()->findChildren<QWidget*>("thumbnail").isEmpty());
+        QVERIFY(named<DropZone>(bugForm(), "dropZone")->findChildren<QWidget*>("thumbnail").isEmpty());
         for (DetailRow* row : view().side()->detailRows())
             QVERIFY(row->on());
-        QCOMPARE(bugForm().otherEmail()->text(), QStringLiteral("ada@example.com"));
-        QVERIFY(bugForm().otherEmail()->isVisibleTo(&view()));
+        QCOMPARE(named<FeedbackField>(bugForm(), "otherEmail")->text(), QStringLiteral("ada@example.com"));
+        QVERIFY(named<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
 
         open(FeedbackKind::review);
         QTest::mouseClick(reviewForm().star(5), Qt::LeftButton);
-        reviewForm().quoteEditor()->edit()->setPlainText(QStringLiteral("Tidy."));
+        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("Tidy."));
         view().send();
         waitForAnswer();
         QCOMPARE(view().content()->findChild<QLabel*>("doneTitle")->text(), QStringLiteral("Thank you, truly."));

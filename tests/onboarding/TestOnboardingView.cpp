@@ -51,7 +51,7 @@ private slots:
         ViewFixture f;
         QCOMPARE(f.view->size(), QSize(820, 540));
         QVERIFY(!f.view->backButton()->isVisible());
-        QVERIFY(!f.view->skipButton()->isVisible());
+        QVERIFY(!f.view->findChild<SetupButton*>(QStringLiteral("skip"))->isVisible());
         QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Get started"));
         QTest::keyClick(f.view.get(), Qt::Key_Return);
         QCOMPARE(f.view->headerLabel(), QStringLiteral("STEP 1 · SHORTCUT"));
@@ -69,8 +69,8 @@ private slots:
         f.click(f.view->primaryButton());
         f.click(f.view->primaryButton());
         QCOMPARE(f.view->model().step(), int(OnboardingModel::Import));
-        QVERIFY(f.view->skipButton()->isVisible());
-        f.click(f.view->skipButton());
+        QVERIFY(f.view->findChild<SetupButton*>(QStringLiteral("skip"))->isVisible());
+        f.click(f.view->findChild<SetupButton*>(QStringLiteral("skip")));
         f.click(f.view->backButton());
         QCOMPARE(f.view->model().step(), int(OnboardingModel::Import));
     }

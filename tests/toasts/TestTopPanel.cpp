@@ -104,11 +104,11 @@ private slots:
         const QRectF screen = desk.panel.mainScreen()->frame;
         QCOMPARE(desk.panel.geometry().top(), int(screen.top()));
         QCOMPARE(desk.panel.width(), 520);
-        QVERIFY(desk.panel.stageView());
-        desk.panel.stageView()->grab();
+        QVERIFY(desk.panel.findChild<LiquidToastView*>());
+        desk.panel.findChild<LiquidToastView*>()->grab();
         QVERIFY(desk.passesClicks());
         desk.clock.advance(700ms);
-        desk.panel.stageView()->grab();
+        desk.panel.findChild<LiquidToastView*>()->grab();
         QVERIFY(!desk.passesClicks());
         QCOMPARE(desk.panel.inputRect().width(), 380);
     }
@@ -119,7 +119,7 @@ private slots:
         Desk desk;
         desk.toast.warmUp();
         desk.clock.advance(700ms);
-        desk.panel.stageView()->grab();
+        desk.panel.findChild<LiquidToastView*>()->grab();
         QCOMPARE(desk.panel.windowOpacity(), 0.0);
         QVERIFY(desk.passesClicks());
         desk.scheduler.advance(800ms);
@@ -185,7 +185,7 @@ private slots:
         desk.compositor.on = false;
         desk.toast.show(plucked([] {}));
         QVERIFY(!desk.showsNothing());
-        LiquidToastView* view = desk.panel.stageView();
+        LiquidToastView* view = desk.panel.findChild<LiquidToastView*>();
         QCOMPARE(desk.panel.mask(), view->drawnRegion());
         QVERIFY(desk.panel.mask().contains(QPoint(260, 2)));
         view->grab();
@@ -207,10 +207,10 @@ private slots:
         Desk desk;
         desk.compositor.on = false;
         desk.toast.warmUp();
-        QVERIFY(!desk.panel.stageView()->drawnRegion().isEmpty());
+        QVERIFY(!desk.panel.findChild<LiquidToastView*>()->drawnRegion().isEmpty());
         QVERIFY(desk.showsNothing());
         desk.clock.advance(700ms);
-        desk.panel.stageView()->grab();
+        desk.panel.findChild<LiquidToastView*>()->grab();
         QVERIFY(desk.showsNothing());
         QVERIFY(desk.passesClicks());
     }

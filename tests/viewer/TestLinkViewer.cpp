@@ -100,15 +100,15 @@ private slots:
         viewer->show();
         const QString text = QStringLiteral("This link's address isn't valid.");
         QCOMPARE(viewer->failure(), text);
-        QVERIFY(viewer->failurePanel()->isVisible());
-        QCOMPARE(viewer->failurePanel()->message(), text);
+        QVERIFY(viewer->findChild<FailurePanel*>()->isVisible());
+        QCOMPARE(viewer->findChild<FailurePanel*>()->message(), text);
         QVERIFY(!viewer->model().webView());
         QVERIFY(!viewer->model().onRead);
         // No page: the shield claims neither blocked nor allowed.
         QVERIFY(!viewer->bar()->shieldButton()->isVisible());
-        viewer->failurePanel()->retryButton()->click();
+        viewer->findChild<FailurePanel*>()->findChild<DSButton*>(QStringLiteral("retry"))->click();
         QCOMPARE(viewer->failure(), text);
-        QVERIFY(viewer->failurePanel()->isVisible());
+        QVERIFY(viewer->findChild<FailurePanel*>()->isVisible());
         QVERIFY(!viewer->model().webView());
     }
 
@@ -158,11 +158,11 @@ private slots:
                                    [] { return std::optional<QString>(ViewerEngine::kRootProblem); }});
         std::unique_ptr<LinkViewer> viewer(make(link));
         viewer->show();
-        QCOMPARE(viewer->failurePanel()->message(), ViewerEngine::kRootProblem);
-        QVERIFY(viewer->failurePanel()->isVisible());
+        QCOMPARE(viewer->findChild<FailurePanel*>()->message(), ViewerEngine::kRootProblem);
+        QVERIFY(viewer->findChild<FailurePanel*>()->isVisible());
         QVERIFY(!viewer->model().webView());
         QVERIFY(!viewer->bar()->shieldButton()->isVisible());
-        viewer->failurePanel()->retryButton()->click();
+        viewer->findChild<FailurePanel*>()->findChild<DSButton*>(QStringLiteral("retry"))->click();
         QCOMPARE(viewer->failure(), ViewerEngine::kRootProblem);
         QVERIFY(!viewer->model().webView());
     }
@@ -230,12 +230,12 @@ private slots:
         std::unique_ptr<LinkViewer> a(make(plain));
         std::unique_ptr<LinkViewer> b(make(firefox));
         QCOMPARE(a->bar()->backButton()->toolTip(), QStringLiteral("Back to Inbox (Esc)"));
-        QCOMPARE(a->bar()->readerSwitch()->item(QStringLiteral("reader"))->toolTip(),
+        QCOMPARE(a->bar()->findChild<DSSegmented*>()->item(QStringLiteral("reader"))->toolTip(),
                  QStringLiteral("Just the article (Shift+Ctrl+R)"));
         QCOMPARE(a->bar()->openButton()->toolTip(), QStringLiteral("Open in browser (Ctrl+Enter)"));
-        QCOMPARE(a->failurePanel()->openButton()->text(), QStringLiteral("Open in Browser"));
+        QCOMPARE(a->findChild<FailurePanel*>()->openButton()->text(), QStringLiteral("Open in Browser"));
         QCOMPARE(b->bar()->openButton()->toolTip(), QStringLiteral("Open in Firefox (Ctrl+Enter)"));
-        QCOMPARE(b->failurePanel()->openButton()->text(), QStringLiteral("Open in Firefox"));
+        QCOMPARE(b->findChild<FailurePanel*>()->openButton()->text(), QStringLiteral("Open in Firefox"));
         QCOMPARE(b->bar()->hostText(), QStringLiteral("Blog.Example.org"));
         QCOMPARE(b->bar()->shieldButton()->toolTip(),
                  QStringLiteral("Ads and trackers allowed on this page. Click to block them again"));
@@ -308,14 +308,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(viewer.get()));
         QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
         QVERIFY(model.reader());
-        QCOMPARE(viewer->bar()->readerSwitch()->selection(), QStringLiteral("reader"));
+        QCOMPARE(viewer->bar()->findChild<DSSegmented*>()->selection(), QStringLiteral("reader"));
         QTRY_VERIFY_WITH_TIMEOUT(
             !model.loading() &&
                 evaluate(model, QStringLiteral("!!document.querySelector('h1.t')"), kEngineWait).toBool(),
             kEngineWait);
         QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
         QVERIFY(!model.reader());
-        QCOMPARE(viewer->bar()->readerSwitch()->selection(), QStringLiteral("web"));
+        QCOMPARE(viewer->bar()->findChild<DSSegmented*>()->selection(), QStringLiteral("web"));
 
         QTest::keyClick(viewer.get(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(f.workspace.opened.size(), 1);
@@ -335,10 +335,10 @@ private slots:
         QVERIFY(!swipe(100));
         QCOMPARE(m_closed, 2);
         // The indicator eases back to rest.
-        QVERIFY(viewer->swipeIndicator()->swipe() > 0);
+        QVERIFY(viewer->findChild<SwipeIndicator*>()->swipe() > 0);
         f.h.clock.advance(std::chrono::milliseconds(200));
-        QCOMPARE(viewer->swipeIndicator()->swipe(), 0.0);
-        QTRY_VERIFY(!viewer->swipeIndicator()->isVisible());
+        QCOMPARE(viewer->findChild<SwipeIndicator*>()->swipe(), 0.0);
+        QTRY_VERIFY(!viewer->findChild<SwipeIndicator*>()->isVisible());
         QVERIFY(swipe(110));
         QCOMPARE(m_closed, 3);
     }

@@ -35,8 +35,8 @@ private slots:
             viewer.resize(900, 600);
             viewer.show();
             QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-            QCOMPARE(viewer.failurePanel()->message(), ViewerEngine::kRootProblem);
-            QVERIFY(viewer.failurePanel()->isVisible());
+            QCOMPARE(viewer.findChild<FailurePanel*>()->message(), ViewerEngine::kRootProblem);
+            QVERIFY(viewer.findChild<FailurePanel*>()->isVisible());
             QVERIFY(!viewer.model().webView());
         }
     }

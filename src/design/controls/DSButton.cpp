@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/Halo.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
@@ -41,9 +42,8 @@ DSButton::DSButton(const QString& title, const QString& icon, bool primary, bool
     setAttribute(Qt::WA_Hover);
     setSizePolicy(stretch ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (primary) {
-        new Halo(this, 3, [](QPainter& painter, const QRectF& button) {
-            Shadow::paint(painter, Shapes::rounded(button, kRadius),
-                          {QColor(40, 60, 80, qRound(0.25 * 255)), 1, {0, 1}});
+        new Halo(this, 3, [this](QPainter& painter, const QRectF& button) {
+            Shadow::paint(painter, Shapes::rounded(button, kRadius), DS::Shadows::primaryButton.style(Look(this)));
         });
     }
 }

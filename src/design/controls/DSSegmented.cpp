@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/PopIcon.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Hover.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double kTrackRadius = 9;
+constexpr double kTrackRadius = DS::Radius::control;
 constexpr double kPillRadius = 7;
 constexpr double kSpacing = 6;
 
@@ -236,11 +237,12 @@ void DSSegmented::paintEvent(QPaintEvent*)
     const QRectF bounds(rect());
     const QPainterPath track = Shapes::rounded(bounds, kTrackRadius);
     painter.fillPath(track, look(DS::segmentTrack));
-    painter.fillPath(track - Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kTrackRadius - 1), QColor(0, 0, 0, 10));
+    painter.fillPath(track - Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kTrackRadius - 1),
+                     look(DS::segmentTrackEdge));
     const QRectF pill = pillRect();
     if (!pill.isNull()) {
         const QPainterPath shape = Shapes::rounded(pill, kPillRadius);
-        Shadow::paint(painter, shape, {QColor(0, 0, 0, qRound(0.08 * 255)), 1, {0, 1}});
+        Shadow::paint(painter, shape, DS::Shadows::segmentThumb.style(look));
         painter.fillPath(shape, look(DS::segment));
     }
 }

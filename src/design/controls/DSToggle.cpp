@@ -1,6 +1,7 @@
 #include "design/controls/DSToggle.h"
 
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/FrameTicker.h"
@@ -39,8 +40,8 @@ void ToggleKnob::paint(QPainter& painter, const QRectF& track, const Look& look,
     const double travel = track.width() - 4 - knobWidth;
     const QRectF knob(track.left() + 2 + travel * position, track.top() + 2, knobWidth, kKnob);
     const QPainterPath shape = Shapes::rounded(knob, kKnob / 2);
-    Shadow::paint(painter, shape, {QColor(0, 0, 0, qRound(0.2 * 255)), 1, {0, 1}});
-    painter.fillPath(shape, Qt::white);
+    Shadow::paint(painter, shape, DS::Shadows::toggleKnob.style(look));
+    painter.fillPath(shape, look(DS::toggleKnob));
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/controls/SettingsRow.h"
 #include "design/motion/Shadow.h"
@@ -168,9 +169,10 @@ QRect SettingsGroup::footerRect() const
 void SettingsGroup::paintEvent(QPaintEvent*)
 {
     // The card's faint shadow falls below it, where only the group can draw.
+    const Look look(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card(m_card->geometry());
     const QPainterPath shape = Shapes::rounded(card, kRadius);
-    Shadow::paint(painter, shape, {QColor(0, 0, 0, qRound(0.03 * 255)), 1, {0, 1}});
+    Shadow::paint(painter, shape, DS::Shadows::settingsGroup.style(look));
 }

@@ -2,6 +2,7 @@
 
 #include "design/AccessibleFactory.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Dip.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double kRadius = 5;
+constexpr double kRadius = DS::Radius::tick;
 constexpr double kBorder = 1.5;
 
 // Read as a tick box: checked, unchecked or mixed, named by its own name or else by its help ("Select all 12");

@@ -1,6 +1,7 @@
 #include "design/motion/HoverFlyout.h"
 
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Shapes.h"
 
 #include <QEvent>
@@ -17,7 +18,7 @@ namespace {
 constexpr int kArrowDepth = HoverFlyout::kArrowDepth;
 constexpr int kArrowWidth = 18;
 constexpr int kGap = 2;
-constexpr double kCorner = 10;
+constexpr double kCorner = DS::Radius::flyout;
 
 // The popover's window: the panel inside a rounded frame with an arrow on the side facing the anchor. A
 // window of its own, without a parent, so that it draws in the application's appearance even when its

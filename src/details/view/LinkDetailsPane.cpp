@@ -8,6 +8,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/ConfirmBox.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/ExpandableTitle.h"
@@ -106,7 +107,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
         if (underMouse()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, int(255 * (isDown() ? 0.07 : 0.035))));
+            painter.setBrush(look(isDown() ? DS::tilePressed : DS::tileHover));
             painter.drawRoundedRect(QRectF(rect()), 9, 9);
         }
         if (!m_image.isNull()) {

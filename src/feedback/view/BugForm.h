@@ -39,11 +39,6 @@ public:
     explicit BugForm(FeedbackView& view, QWidget* parent = nullptr);
 
     FeedbackFooter* footer() const { return m_footer; }
-    FeedbackField* titleField() const { return m_title; }
-    FeedbackEditor* detailsEditor() const { return m_text; }
-    FeedbackField* otherEmail() const { return m_otherEmail; }
-    TextButton* replyToggle() const { return m_replyToggle; }
-    DropZone* dropZone() const { return m_dropZone; }
     Segment* segment(bool idea) const { return idea ? m_idea : m_bug; }
     QLabel* heading() const { return m_heading; }
 

@@ -381,6 +381,7 @@ FeedbackFooter::FeedbackFooter(const ControlKit& kit, QWidget* parent)
       m_cancel(new TextButton(QStringLiteral("Cancel"), ui(13, QFont::DemiBold), OB::color(OB::mute), this))
 {
     m_error->setObjectName(QStringLiteral("footerError"));
+    m_send->setObjectName(QStringLiteral("send"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);

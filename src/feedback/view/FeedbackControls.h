@@ -193,9 +193,7 @@ public:
 
     // The send button takes clicks (and Ctrl+Return) only while the form may be sent and nothing is sending.
     bool clickable() const;
-    PrimaryButton* sendButton() const { return m_send; }
     TextButton* cancelButton() const { return m_cancel; }
-    QLabel* errorLine() const { return m_error; }
 
 signals:
     void sendRequested();

@@ -46,14 +46,10 @@ public:
 
     FeedbackFooter* footer() const { return m_footer; }
     StarButton* star(int stars) const { return m_stars.value(stars - 1); }
-    FeedbackEditor* quoteEditor() const { return m_quote; }
-    QLabel* counter() const { return m_counter; }
     FeedbackField* nameField() const { return m_name; }
     FeedbackField* roleField() const { return m_role; }
     // The show buttons in the order full, short, anon.
     QAbstractButton* showButton(int index) const { return m_show.value(index); }
-    QCheckBox* publishBox() const { return m_publish; }
-    QWidget* lowNote() const { return m_lowNote; }
 
     // Whether the review may be sent: a rating and a quote with more than white space.
     static bool ready(int rating, const QString& quote);

@@ -47,8 +47,6 @@ public:
     ReviewPreview* preview() const { return m_preview; }
     QWidget* pill() const { return m_pill; }
     QList<DetailRow*> detailRows() const;
-    QLabel* shotCount() const { return m_shotCount; }
-    QLabel* sentence() const { return m_sentence; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shadow.h"
@@ -163,8 +164,8 @@ void FolderBulkBar::paintEvent(QPaintEvent*)
     const Look look(this);
     const QRectF body = capsule();
     const QPainterPath shape = Shapes::rounded(body, body.height() / 2);
-    Shadow::paint(painter, shape, {look(DS::bulkBarShadow), 18, QPointF(0, 8)});
-    Shadow::paint(painter, shape, {look(DS::bulkBarEdgeShadow), 2, QPointF(0, 1)});
+    Shadow::paint(painter, shape, DS::Shadows::bulkBarWide.style(look));
+    Shadow::paint(painter, shape, DS::Shadows::bulkBarEdge.style(look));
     painter.fillPath(shape, look(DS::card));
     painter.setPen(QPen(look(DS::border), 1));
     painter.setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 #include "base/HostText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shadow.h"
@@ -125,7 +126,7 @@ void FolderGraphic::paint(QPainter& painter, const QPointF& origin, const Folder
 
     const QRectF front(0, 56, 176, 72);
     const QPainterPath frontShape = Shapes::uneven(front, {12, 12, 14, 14});
-    Shadow::paint(painter, frontShape, {look(DS::folderFrontShadow), 1, QPointF(0, -1)});
+    Shadow::paint(painter, frontShape, DS::Shadows::folderFront.style(look));
     QLinearGradient gradient(front.topLeft(), front.bottomLeft());
     gradient.setColorAt(0, look(paint.front));
     gradient.setColorAt(1, look(paint.front2));
@@ -147,7 +148,7 @@ void FolderGraphic::paintPeekCard(QPainter& painter, const SavedLink& link, cons
     painter.save();
     const QRectF card(QPointF(0, 0), kPeekSize);
     const QPainterPath shape = Shapes::rounded(card, 8);
-    Shadow::paint(painter, shape, {look(DS::peekShadow), 1.5, QPointF(0, 1)});
+    Shadow::paint(painter, shape, DS::Shadows::peekCard.style(look));
     painter.fillPath(shape, look(DS::peekPaper));
 
     const double width = card.width() - 16;

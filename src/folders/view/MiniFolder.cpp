@@ -1,6 +1,7 @@
 #include "folders/view/MiniFolder.h"
 
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Shadow.h"
 #include "design/motion/Shapes.h"
 
@@ -21,7 +22,7 @@ void MiniFolder::paint(QPainter& painter, const QPointF& topLeft, const FolderPa
         painter.translate(7 + 15, 6 + 9);
         painter.rotate(-4);
         const QPainterPath paper = Shapes::rounded(QRectF(-15, -9, 30, 18), 3);
-        Shadow::paint(painter, paper, {look(DS::miniPaperShadow), 0.5, QPointF(0, 1)});
+        Shadow::paint(painter, paper, DS::Shadows::miniPaper.style(look));
         painter.fillPath(paper, look(DS::peekPaper));
         painter.restore();
     }

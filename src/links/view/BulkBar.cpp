@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Shadow.h"
 #include "design/motion/Shapes.h"
@@ -100,8 +101,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QPainterPath shape =
             capsuleShape(QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom));
-        Shadow::paint(painter, shape, {look(DS::bulkBarShadow), 18, QPointF(0, 8)});
-        Shadow::paint(painter, shape, {look(DS::bulkBarEdgeShadow), 2, QPointF(0, 1)});
+        Shadow::paint(painter, shape, DS::Shadows::bulkBarWide.style(look));
+        Shadow::paint(painter, shape, DS::Shadows::bulkBarEdge.style(look));
     }
 };
 

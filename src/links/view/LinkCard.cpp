@@ -6,6 +6,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/TextLines.h"
+#include "design/controls/RowPaint.h"
 #include "design/controls/TickBox.h"
 #include "design/motion/Shadow.h"
 #include "design/motion/Shapes.h"
@@ -148,9 +149,7 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
     const double width = 1 + 1.5 * marked;
     const QColor from = look(DS::border);
     const QColor to = look.accentFill();
-    const auto mix = [&](float a, float b) { return a + (b - a) * float(marked); };
-    const QColor colour = QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
-                                           mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+    const QColor colour = RowPaint::mix(from, to, marked);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(colour, width));
     painter.drawPath(

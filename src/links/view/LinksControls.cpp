@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/RowPaint.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr double kSpacing = 10;
-constexpr double kRadius = 9;
+constexpr double kRadius = DS::Radius::control;
 constexpr double kHeight = 32;
 const QString kList = QStringLiteral("list");
 const QString kGrid = QStringLiteral("grid");

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/controls/RowPaint.h"
 #include "design/motion/Dip.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Hover.h"
@@ -15,13 +16,6 @@
 #include <cmath>
 
 namespace {
-
-QColor mix(const QColor& from, const QColor& to, double t)
-{
-    const auto lerp = [t](float a, float b) { return a + float(t) * (b - a); };
-    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
-                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
-}
 
 constexpr qreal kIcon = 14;
 constexpr qreal kGap = 5;
@@ -80,23 +74,24 @@ void FolderChip::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     painter.setTransform(m_dip->transform(bounds), true);
 
-    Shapes::fillRounded(painter, bounds, kHeight / 2, mix(look(DS::field), look.accentFill(), a), 1);
+    Shapes::fillRounded(painter, bounds, kHeight / 2, RowPaint::mix(look(DS::field), look.accentFill(), a), 1);
     qreal x = leadingInset();
     if (m_coloured) {
         DuoIcon::shared().paint(painter, QRectF(x, (kHeight - kIcon) / 2, kIcon, kIcon),
-                                QStringLiteral("folder-simple-duotone"), mix(look.folder(m_name), look.onAccent(), a));
+                                QStringLiteral("folder-simple-duotone"),
+                                RowPaint::mix(look.folder(m_name), look.onAccent(), a));
         x += kIcon + kGap;
     }
     const QFont nameFont = Fonts::rounded(12, QFont::DemiBold);
     painter.setFont(nameFont);
-    painter.setPen(mix(look(DS::body), look.onAccent(), a));
+    painter.setPen(RowPaint::mix(look(DS::body), look.onAccent(), a));
     const qreal nameWidth = QFontMetricsF(nameFont).horizontalAdvance(m_name);
     painter.drawText(QRectF(x, 0, nameWidth + 1, kHeight), Qt::AlignLeft | Qt::AlignVCenter, m_name);
     x += nameWidth + kGap;
     QColor onFill = look.onAccent();
     onFill.setAlphaF(onFill.alphaF() * 0.7f);
     painter.setFont(Fonts::rounded(12, QFont::Medium));
-    painter.setPen(mix(look(DS::muted), onFill, a));
+    painter.setPen(RowPaint::mix(look(DS::muted), onFill, a));
     painter.drawText(QRectF(x, 0, width() - x, kHeight), Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_count));
 
     if (m_hover->opacity() > 0 && a < 1)

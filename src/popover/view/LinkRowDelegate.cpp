@@ -109,7 +109,7 @@ void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const Save
     if (row.flash > 0)
         NewFlash::paint(painter, rect, look(DS::newFlash), row.flash, kRadius);
     if (row.hovering && !row.selected)
-        Shapes::fillRounded(painter, rect, kRadius, QColor(0, 0, 0), 0.03);
+        Shapes::fillRounded(painter, rect, kRadius, look(DS::hoverWash), 0.03);
 
     qreal x = rect.left() + 10;
     const qreal right = rect.right() - 10;

@@ -5,6 +5,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "toasts/LiquidStage.h"
 #include "toasts/view/LiquidDropRaster.h"
 #include "toasts/view/ToastSubtitle.h"
@@ -96,6 +97,7 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     const QDateTime now = m_clock.now();
     const LiquidModel::Frame f = model->frame(now);
     const double cx = width() / 2.0;
+    const Look look(this);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -111,7 +113,7 @@ void LiquidToastView::paintEvent(QPaintEvent*)
         const QRectF box(cx - f.drop.width() / 2, f.drop.top(), f.drop.width(), f.drop.height());
         const QRectF inside = box.adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setOpacity(rim);
-        painter.setPen(QPen(QColor(255, 255, 255, int(0.16 * 255)), 1));
+        painter.setPen(QPen(look(DS::dropRim), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(inside, inside.height() / 2, inside.height() / 2);
         painter.setOpacity(1);
@@ -130,7 +132,6 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     const double fade = model->contentAt() ? std::clamp(model->contentAt()->msecsTo(now) / 150.0, 0.0, 1.0) : 1.0;
     const double opacity = std::min(fade, f.content);
     const double scale = 0.94 + 0.06 * f.content;
-    const Look look(this);
     const QColor accent = look.accentOnDark();
 
     painter.save();

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Frosted.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/CountdownRing.h"
 #include "design/motion/FrameTicker.h"
 #include "motion/Motion.h"
@@ -272,7 +273,7 @@ void NoticeHost::paintCapsule(QPainter& painter, const Shown& shown, const Capsu
     }
 
     // The outline lies inside the capsule's edge, over everything.
-    painter.setPen(QPen(QColor(0, 0, 0, int(0.12 * 255)), 0.5));
+    painter.setPen(QPen(look(DS::noticeEdge), 0.5));
     painter.setBrush(Qt::NoBrush);
     const QRectF inside = rect.adjusted(0.25, 0.25, -0.25, -0.25);
     painter.drawRoundedRect(inside, inside.height() / 2, inside.height() / 2);

@@ -5,6 +5,7 @@
 #include "design/Fonts.h"
 #include "design/Frosted.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/IconMotion.h"
 #include "design/motion/Ripple.h"
 #include "motion/Motion.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr double kLeft = 48;
 constexpr double kTop = 28;
 constexpr double kBottom = 64;
-constexpr double kRadius = 16;
+constexpr double kRadius = DS::Radius::panel;
 constexpr double kIcon = 38;
 // The ripple swells to 1.7 times the tile, reaching 0.35 of its size past each edge: the icon widget keeps that
 // room around its tile.
@@ -242,7 +243,7 @@ void ToastCard::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(card, kRadius, kRadius);
     Frosted::paint(painter, shape, look, DS::floating.withOpacity(0.92f));
-    painter.setPen(QPen(QColor(0, 0, 0, int(0.15 * 255)), 0.5));
+    painter.setPen(QPen(look(DS::toastEdge), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kRadius, kRadius);
 

@@ -53,7 +53,6 @@ public:
     // does); without one, what is drawn, and nothing at all while the window is fully transparent, since its
     // opacity then has no effect. An empty answer means no cut; nothing at all is a point outside the window.
     static QRegion maskFor(bool composited, double alpha, const QRect& clickable, const QRegion& drawn);
-    LiquidToastView* stageView() const { return m_stageView; }
     ToastCard* card() const { return m_card; }
 
 private:
