@@ -195,6 +195,8 @@ void LinkStore::load()
     }
     m_saved.reset(m_links);
     m_repeatedIds = m_saved.size() != m_links.size();
+    for (const SavedLink& link : std::as_const(m_links))
+        m_ids.append(link.id);
     // The writer takes each id's bytes from the file as read until the id changes.
     QHash<QUuid, LibraryFiles::Piece> known;
     known.reserve(pieces.size());
@@ -203,6 +205,8 @@ void LinkStore::load()
         if (pieces.at(i).offset >= 0)
             known.insert(m_links.at(i).id, pieces.at(i));
     }
+    // The writer has the bytes of every link the file holds as it writes them.
+    m_sendList = known.size() != m_saved.size();
     m_linksPath = files.linksPath();
     m_syncStatePath = files.syncStatePath();
     // Its answers come to this thread, where the store is; the store waits for the writer before it goes.
@@ -242,6 +246,7 @@ bool LinkStore::write(bool retry)
     QList<qsizetype> stamps;
     QList<Refresh> refreshed; // links that become the snapshot of their id
     QList<QUuid> changed;
+    QList<qsizetype> changedAt;
     QSet<QUuid> newIds;
     qsizetype guess = 0;
     qsizetype misses = 0;
@@ -254,6 +259,7 @@ bool LinkStore::write(bool retry)
             if (link.updatedAt != now)
                 stamps.append(i);
             changed.append(link.id);
+            changedAt.append(i);
             if (!newIds.contains(link.id)) {
                 newIds.insert(link.id);
                 refreshed.append({i, -1});
@@ -272,10 +278,12 @@ bool LinkStore::write(bool retry)
             if (link.updatedAt != now)
                 stamps.append(i);
             changed.append(link.id);
+            changedAt.append(i);
             if (first)
                 refreshed.append({i, position});
         } else if (!LibrarySnapshot::sameUpdatedAt(snapshot, link)) {
             changed.append(link.id);
+            changedAt.append(i);
             if (first)
                 refreshed.append({i, position});
         }
@@ -290,7 +298,6 @@ bool LinkStore::write(bool retry)
         for (const qsizetype i : named)
             compare(i);
     }
-    m_unwritten = {};
     for (const qsizetype i : std::as_const(stamps))
         m_links[i].updatedAt = now;
 
@@ -324,7 +331,29 @@ bool LinkStore::write(bool retry)
 
     LibraryWriter::Job job;
     job.sequence = ++m_handed;
-    job.links = m_links;
+    // By ids when the writer has every other link's bytes: the list then stays the store's alone, and the next
+    // edit need not copy it.
+    job.byIds = !everything && !m_sendList && !m_unsaved && m_replaced.isEmpty();
+    if (job.byIds) {
+        QList<QUuid> front;
+        for (qsizetype i = 0; i < m_unwritten.addedFront(); ++i)
+            front.append(m_links.at(i).id);
+        m_ids = front + m_ids;
+        for (qsizetype i = m_links.size() - m_unwritten.addedBack(); i < m_links.size(); ++i)
+            m_ids.append(m_links.at(i).id);
+        job.ids = m_ids;
+        job.values.reserve(changedAt.size());
+        for (const qsizetype i : std::as_const(changedAt))
+            job.values.insert(m_links.at(i).id, m_links.at(i));
+    } else {
+        job.links = m_links;
+        m_ids.clear();
+        m_ids.reserve(m_links.size());
+        for (const SavedLink& link : std::as_const(m_links))
+            m_ids.append(link.id);
+        m_sendList = false;
+    }
+    m_unwritten = {};
     job.changed = QSet<QUuid>(changed.cbegin(), changed.cend());
     job.changed.unite(std::exchange(m_replaced, {}));
     // Deletion records that a failed write left out are written by the next one, edited or not.
@@ -347,6 +376,19 @@ bool LinkStore::write(bool retry)
 void LinkStore::written(const LibraryWriter::Result& result)
 {
     m_written = result.sequence;
+    if (result.wantsList) {
+        // Not a failure: the whole list goes at once, and its write answers whoever waits.
+        m_tombstonesUnsaved |= !result.tombstonesWritten;
+        LibraryWriter::Job job;
+        job.sequence = ++m_handed;
+        job.links = m_links;
+        if (m_tombstonesUnsaved)
+            job.tombstones = m_tombstones;
+        if (m_answerable > m_answered)
+            m_answerable = job.sequence;
+        m_writer->hand(std::move(job));
+        return;
+    }
     m_tombstonesUnsaved = !result.tombstonesWritten;
     const bool written = result.linksWritten && result.tombstonesWritten;
     if (!written)

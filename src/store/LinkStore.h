@@ -312,6 +312,10 @@ private:
     const LinkChanges* m_heard = nullptr; // what the linksChanged() being sent covers
     mutable LinkSearchText m_searchText;
     bool m_repeatedIds = false; // the last whole walk met an id twice
+    // The ids of the list in order as last handed to the writer; with `m_sendList` the writer may lack some
+    // link's bytes and is handed the whole list instead.
+    QList<QUuid> m_ids;
+    bool m_sendList = true;
     LibrarySnapshot m_saved;
     quint32 m_persistRound = 0;
     Tombstones m_tombstones;
