@@ -10,6 +10,7 @@
 #include "store/LinkChanges.h"
 #include "store/LinkEdits.h"
 #include "store/LinkSearchText.h"
+#include "store/LinkSortKeys.h"
 #include "store/NewLinks.h"
 #include "store/Notice.h"
 #include "store/Pins.h"
@@ -84,6 +85,13 @@ public:
     // The folded search text of each link, by position (see LinkSearchText): made on the first call, then kept
     // in step with the list as each linksChanged() is sent.
     const QList<QByteArray>& searchTexts() const { return m_searchText.texts(m_links); }
+    // The links' order by title (see LinkSortKeys), made on the first call and kept in step after.
+    const LinkSortKeys& sortKeys() const
+    {
+        m_sortKeys.byTitle(m_links);
+        return m_sortKeys;
+    }
+    const std::vector<qsizetype>& byTitle() const { return m_sortKeys.byTitle(m_links); }
     // Deletion records: canonical upper-case id text to the time the deletion was written.
     const Tombstones& tombstones() const { return m_tombstones; }
 
@@ -311,6 +319,7 @@ private:
     LinkChanges m_unwritten;              // since the last hand-over to the writer
     const LinkChanges* m_heard = nullptr; // what the linksChanged() being sent covers
     mutable LinkSearchText m_searchText;
+    mutable LinkSortKeys m_sortKeys;
     bool m_repeatedIds = false; // the last whole walk met an id twice
     // The ids of the list in order as last handed to the writer; with `m_sendList` the writer may lack some
     // link's bytes and is handed the whole list instead.

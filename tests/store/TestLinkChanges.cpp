@@ -5,7 +5,9 @@
 #include "support/RandomEdits.h"
 #include "support/StoreHarness.h"
 
+#include <QCollator>
 #include <QTest>
+#include <numeric>
 
 namespace {
 
@@ -44,6 +46,20 @@ struct Follower
     }
 };
 
+// Positions by title as a stable sort of the collation keys orders them.
+std::vector<qsizetype> titleOrder(const QList<SavedLink>& links)
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<qsizetype> order(size_t(links.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return collator.sortKey(links.at(a).title).compare(collator.sortKey(links.at(b).title)) < 0;
+    });
+    return order;
+}
+
 } // namespace
 
 class TestLinkChanges : public QObject
@@ -52,8 +68,8 @@ class TestLinkChanges : public QObject
 private slots:
     // A copy that follows only the descriptions of each change stays the list, whatever the change (links
     // saved, imported, removed, edited alone and in bulk, filed in bursts, changed by a follower while the
-    // others are still being told); most changes are followed without a rebuild. The search texts follow the
-    // same way, and every write puts exactly the list in memory on disk.
+    // others are still being told); most changes are followed without a rebuild. The search texts and the
+    // order by title follow the same way, and every write puts exactly the list in memory on disk.
     void followersStayTheList_data()
     {
         QTest::addColumn<bool>("background");
@@ -71,6 +87,7 @@ private slots:
         LinkStore& store = *h.store;
         store.start();
         store.searchTexts();
+        store.byTitle();
         Follower before{store};
         QObject::connect(&store, &LinkStore::linksChanged, &store, [&before] { before.heard(); });
         RandomEdits edits(store, h.clock.now(), 5);
@@ -86,6 +103,7 @@ private slots:
             for (const SavedLink& link : store.links())
                 folded.append(LinkSearchText::fold(link));
             QCOMPARE(store.searchTexts(), folded);
+            QCOMPARE(store.byTitle(), titleOrder(store.links()));
             if (step % 10 == 0) {
                 bool done = false;
                 store.afterWrite([&done](bool) { done = true; });
