@@ -5,12 +5,12 @@
 
 #include "QtBenchMain.h"
 #include "details/view/LinkDetailsPane.h"
+#include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
-#include "links/view/PreviewCard.h"
 #include "motion/Motion.h"
-#include "store/LibraryNav.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
+#include "widgets/PreviewCard.h"
 
 #include <QImage>
 #include <QLayout>

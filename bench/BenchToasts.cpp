@@ -3,10 +3,10 @@
 // to spare.
 #include "QtBenchMain.h"
 #include "base/Defaults.h"
-#include "media/LiquidDropRaster.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
 #include "toasts/LiquidStage.h"
+#include "toasts/view/LiquidDropRaster.h"
 #include "toasts/view/LiquidToastView.h"
 
 #include <QApplication>

@@ -1,8 +1,20 @@
-# Fails when a source file includes a header of a higher layer. MANIFEST lists "<rank> <path>" for each source
-# file of the build (src/CMakeLists.txt writes it at configure time, ranks lowest first); SOURCE_DIR is the
-# folder the paths start from. A header that no target lists takes the lowest rank of its folder.
-#   cmake -DMANIFEST=build/layers.txt -DSOURCE_DIR=src -P tests/LayerCheck.cmake
+# Fails when a source file includes a header of a higher layer, when a feature includes another feature or
+# anything outside what its part may use, and on any include cycle. SOURCE_DIR is the folder the paths start
+# from.
+# MANIFEST (optional) lists "<rank> <path>" for each source file of the build (src/CMakeLists.txt writes it at
+# configure time, ranks lowest first). A header that no target lists takes the lowest rank of its folder.
+# PARTS (optional) lists "<path prefix> <kind>" (src/parts.txt says who may include whom); every .h and .cpp
+# under SOURCE_DIR must fall in a listed part.
+#   cmake -DMANIFEST=build/layers.txt -DPARTS=src/parts.txt -DSOURCE_DIR=src -P tests/LayerCheck.cmake
+cmake_minimum_required(VERSION 3.25)
 set(kNames base store core "media or platform" ui viewer brambin)
+
+if(DEFINED PARTS)
+    include(${CMAKE_CURRENT_LIST_DIR}/PartCheck.cmake)
+endif()
+if(NOT DEFINED MANIFEST)
+    return()
+endif()
 
 file(STRINGS ${MANIFEST} entries)
 set(files)

@@ -2,9 +2,9 @@
 
 #include "app/PopoverWindow.h"
 #include "app/TrayItem.h"
+#include "app/library/LibraryWindow.h"
 #include "base/Defaults.h"
-#include "library/view/LibraryWindow.h"
-#include "store/LibraryNav.h"
+#include "library/LibraryNav.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/library/LibraryScreens.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
@@ -7,14 +8,13 @@
 #include "filing/FilingDispatch.h"
 #include "filing/UnavailableModel.h"
 #include "importexport/ImportSourcesState.h"
-#include "library/view/LibraryScreens.h"
+#include "library/LibraryNav.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
 #include "previews/GuardedFetcher.h"
 #include "previews/HostResolver.h"
 #include "previews/PreviewFetch.h"
 #include "settings/PlatformSentences.h"
-#include "store/LibraryNav.h"
 #include "sync/AppActivity.h"
 #include "sync/SyncClock.h"
 #include "sync/SyncStatus.h"

@@ -2,9 +2,9 @@
 
 #include "app/AppShell.h"
 #include "app/PopoverWindow.h"
+#include "library/LibraryNav.h"
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverView.h"
-#include "store/LibraryNav.h"
 #include "toasts/view/NoticeHost.h"
 #include "updates/UpdateState.h"
 

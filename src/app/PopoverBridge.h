@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feedback/FeedbackKind.h"
+#include "base/FeedbackKind.h"
 #include "linkactions/view/SystemPasteboard.h"
 #include "popover/PopoverHost.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feedback/FeedbackKind.h"
+#include "base/FeedbackKind.h"
 #include "feedback/FeedbackSender.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 
 #include "base/Clock.h"
 #include "base/Defaults.h"
+#include "library/LibraryNav.h"
 #include "library/SectionLinks.h"
-#include "store/LibraryNav.h"
 #include "store/LinkStore.h"
 
 LibraryWindowState::LibraryWindowState(LinkStore& store, LibraryNav& nav, Defaults& defaults, const Clock& clock,

@@ -2,8 +2,8 @@
 
 #include "base/Defaults.h"
 #include "base/Prefs.h"
-#include "capture/SoundPlayer.h"
 #include "capture/Toast.h"
+#include "motion/SoundPlayer.h"
 
 #include <QGuiApplication>
 #include <QScreen>

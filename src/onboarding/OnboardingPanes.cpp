@@ -2,6 +2,7 @@
 
 #include "base/KeyGlyphs.h"
 #include "capture/CaptureController.h"
+#include "capture/ShortcutRecorder.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/SetupPalette.h"
@@ -10,7 +11,6 @@
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/SetupButton.h"
 #include "onboarding/SetupText.h"
-#include "settings/ShortcutRecorder.h"
 #include "store/Notice.h"
 
 #include <QFontDatabase>

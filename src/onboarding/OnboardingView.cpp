@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingView.h"
 
 #include "capture/CaptureController.h"
+#include "capture/ShortcutRecorder.h"
 #include "design/Design.h"
 #include "design/Fonts.h"
 #include "design/SetupPalette.h"
@@ -9,7 +10,6 @@
 #include "onboarding/OnboardingPanes.h"
 #include "onboarding/OnboardingStage.h"
 #include "onboarding/SetupButton.h"
-#include "settings/ShortcutRecorder.h"
 
 #include <QApplication>
 #include <QFontDatabase>

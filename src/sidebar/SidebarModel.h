@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LibrarySection.h"
+#include "library/LibrarySection.h"
 #include "store/SavedLink.h"
 
 #include <QDateTime>

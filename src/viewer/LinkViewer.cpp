@@ -4,7 +4,7 @@
 #include "base/HostText.h"
 #include "design/controls/ControlKit.h"
 #include "design/controls/DSButton.h"
-#include "library/view/LibraryWindow.h"
+#include "library/LibraryWindowState.h"
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
 #include "viewer/FailurePanel.h"
@@ -45,7 +45,7 @@ LinkViewer::LinkViewer(const Services& services, const SavedLink& link, const QS
     m_content->setAutoFillBackground(false);
     m_failure->hide();
     m_bar->setRead(link.openedAt.has_value(), false);
-    m_bar->setSidebarCollapsed(services.defaults.boolValue(QLatin1String(LibraryWindow::kCollapsedKey)));
+    m_bar->setSidebarCollapsed(services.defaults.boolValue(QLatin1String(LibraryWindowState::kCollapsedKey)));
 
     connect(m_bar, &ViewerBar::backClicked, this, [this] { m_onClose(); });
     connect(m_bar, &ViewerBar::readerChosen, this, [this](bool reader) {
@@ -88,7 +88,7 @@ LinkViewer::LinkViewer(const Services& services, const SavedLink& link, const QS
     connect(model, &ViewerModel::webViewChanged, this, &LinkViewer::placeWebView);
     connect(&services.store, &LinkStore::linksChanged, this, &LinkViewer::followLink);
     connect(&services.defaults, &Defaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(LibraryWindow::kCollapsedKey))
+        if (key == QLatin1String(LibraryWindowState::kCollapsedKey))
             m_bar->setSidebarCollapsed(m_services.defaults.boolValue(key));
     });
     placeWebView();

@@ -9,7 +9,7 @@
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Hover.h"
 #include "motion/Motion.h"
-#include "previews/view/Favicon.h"
+#include "widgets/Favicon.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/AppShell.h"
 #include "app/BrambinApp.h"
+#include "app/library/LibraryWindow.h"
 #include "base/Defaults.h"
-#include "library/view/LibraryWindow.h"
 #include "onboarding/Onboarding.h"
 #include "previews/Previews.h"
 #include "store/LibraryCodec.h"

@@ -1,4 +1,4 @@
-#include "store/LibraryNav.h"
+#include "library/LibraryNav.h"
 #include "support/StoreHarness.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "../links/LinksFixture.h"
-#include "details/BulkActions.h"
+#include "links/BulkActions.h"
 #include "store/LinkArchive.h"
 
 #include <QTest>

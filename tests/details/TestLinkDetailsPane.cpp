@@ -3,14 +3,14 @@
 #include "design/controls/ExpandableTitle.h"
 #include "design/motion/SlideFade.h"
 #include "details/SummaryBoxState.h"
-#include "details/view/BulkBar.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkDetailsPane.h"
 #include "details/view/SummaryBox.h"
-#include "links/view/PreviewCard.h"
+#include "links/view/BulkBar.h"
 #include "motion/Motion.h"
-#include "popover/view/TokenLabel.h"
 #include "store/LinkArchive.h"
+#include "widgets/PreviewCard.h"
+#include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 #include "GallerySheet.h"
 #include "base/Defaults.h"
+#include "library/LibraryNav.h"
 #include "library/LibraryWindowState.h"
 #include "linkactions/Pasteboard.h"
 #include "links/LinkSelection.h"
@@ -9,12 +10,11 @@
 #include "links/view/LinkCard.h"
 #include "links/view/LinksPane.h"
 #include "links/view/LinksView.h"
-#include "links/view/PreviewCard.h"
-#include "links/view/PreviewCover.h"
 #include "motion/Motion.h"
-#include "store/LibraryNav.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
+#include "widgets/PreviewCard.h"
+#include "widgets/PreviewCover.h"
 
 #include <QLinearGradient>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "Gallery.h"
+#include "capture/ShortcutRecorder.h"
 #include "motion/Motion.h"
 #include "onboarding/OnboardingView.h"
 #include "onboarding/SetupFixture.h"
 #include "settings/AISettings.h"
-#include "settings/ShortcutRecorder.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,11 +1,11 @@
 #include "Gallery.h"
 #include "base/Defaults.h"
 #include "design/Tokens.h"
+#include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
 #include "motion/Motion.h"
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverView.h"
-#include "store/LibraryNav.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 

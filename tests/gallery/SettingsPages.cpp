@@ -1,6 +1,6 @@
 #include "Gallery.h"
+#include "capture/ShortcutRecorder.h"
 #include "settings/SettingsFixture.h"
-#include "settings/ShortcutRecorder.h"
 #include "settings/view/AppearanceSettings.h"
 #include "settings/view/GeneralSettings.h"
 #include "settings/view/SettingsPane.h"

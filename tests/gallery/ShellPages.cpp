@@ -1,9 +1,9 @@
 #include "Gallery.h"
 #include "app/TrayItem.h"
+#include "app/library/LibraryWindow.h"
 #include "base/Defaults.h"
 #include "base/Prefs.h"
 #include "design/Look.h"
-#include "library/view/LibraryWindow.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
 

@@ -1,12 +1,12 @@
 #include "Gallery.h"
 #include "GallerySheet.h"
 #include "design/motion/HoverFlyout.h"
+#include "library/LibraryNav.h"
 #include "motion/Motion.h"
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/BrowserLabel.h"
 #include "sidebar/view/LibrarySidebar.h"
 #include "sidebar/view/SidebarFlyouts.h"
-#include "store/LibraryNav.h"
 #include "support/FakeBrowserPresence.h"
 #include "support/StoreHarness.h"
 

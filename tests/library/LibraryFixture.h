@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LibraryNav.h"
+#include "library/LibraryNav.h"
 #include "support/StoreHarness.h"
 
 #include <QLocale>

@@ -1,9 +1,9 @@
 #include "LibraryFixture.h"
+#include "app/library/LibrarySheets.h"
+#include "app/library/LibraryView.h"
+#include "app/library/LibraryWindow.h"
 #include "design/controls/DSButton.h"
 #include "folders/view/FolderEditor.h"
-#include "library/view/LibrarySheets.h"
-#include "library/view/LibraryView.h"
-#include "library/view/LibraryWindow.h"
 #include "motion/Motion.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
+#include "app/library/LibraryWindow.h"
+#include "app/library/SidebarExpandButton.h"
 #include "base/Defaults.h"
 #include "design/controls/PaneBar.h"
-#include "library/view/LibraryWindow.h"
-#include "library/view/SidebarExpandButton.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
 

@@ -1,4 +1,4 @@
-#include "links/CoverRequests.h"
+#include "previews/CoverRequests.h"
 
 #include <QTest>
 

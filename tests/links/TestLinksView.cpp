@@ -1,12 +1,13 @@
 #include "LinksFixture.h"
 #include "design/controls/TickBox.h"
+#include "linkactions/ActionHelp.h"
 #include "links/LinkSelection.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LinkCard.h"
 #include "links/view/LinksView.h"
-#include "links/view/PreviewCard.h"
 #include "motion/Motion.h"
 #include "support/MenuActions.h"
+#include "widgets/PreviewCard.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -225,7 +226,7 @@ private slots:
         f.click(0, {}, open);
         QCOMPARE(f.workspace.opened.size(), 1);
         QVERIFY(f.byTitle("A").openedAt);
-        QCOMPARE(LibraryRow::openHelp(b), QStringLiteral("Open"));
+        QCOMPARE(openHelp(b), QStringLiteral("Open"));
 
         f.hover(1, open);
         QCOMPARE(f.view->buttonHelp(f.pointIn(1, open)), QString());

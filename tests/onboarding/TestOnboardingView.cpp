@@ -1,9 +1,9 @@
 #include "SetupFixture.h"
+#include "capture/ShortcutRecorder.h"
 #include "motion/Motion.h"
 #include "onboarding/OnboardingView.h"
 #include "onboarding/SetupButton.h"
 #include "onboarding/SetupText.h"
-#include "settings/ShortcutRecorder.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

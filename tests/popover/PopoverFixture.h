@@ -1,9 +1,9 @@
 #pragma once
 
+#include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
 #include "popover/MenuContent.h"
 #include "popover/PopoverHost.h"
-#include "store/LibraryNav.h"
 #include "support/FakeWorkspace.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"

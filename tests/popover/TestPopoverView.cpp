@@ -1,7 +1,5 @@
 #include "PopoverFixture.h"
 #include "design/Look.h"
-#include "linkactions/view/Keycap.h"
-#include "linkactions/view/MoveToMenu.h"
 #include "linkactions/view/SystemPasteboard.h"
 #include "motion/Motion.h"
 #include "popover/view/EmptyState.h"
@@ -18,6 +16,8 @@
 #include "support/MenuActions.h"
 #include "toasts/NoticeModel.h"
 #include "toasts/view/NoticeHost.h"
+#include "widgets/Keycap.h"
+#include "widgets/MoveToMenu.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

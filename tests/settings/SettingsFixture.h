@@ -1,9 +1,9 @@
 #pragma once
 
+#include "library/LibraryNav.h"
 #include "motion/Motion.h"
 #include "platform/linux/SentencesLinux.h"
 #include "settings/view/SettingsServices.h"
-#include "store/LibraryNav.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakeUpdater.h"
 #include "support/StoreHarness.h"

@@ -1,13 +1,12 @@
 #include "SettingsFixture.h"
+#include "capture/ShortcutRecorder.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
-#include "linkactions/view/Keycap.h"
 #include "settings/AccentPicker.h"
-#include "settings/ShortcutRecorder.h"
 #include "settings/view/AccentSwatches.h"
 #include "settings/view/AppearanceSettings.h"
 #include "settings/view/GeneralSettings.h"
@@ -17,6 +16,7 @@
 #include "settings/view/UpdateCard.h"
 #include "settings/view/UpdatePrompts.h"
 #include "settings/view/UpdatesGroup.h"
+#include "widgets/Keycap.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "settings/ShortcutRecorder.h"
+#include "capture/ShortcutRecorder.h"
 #include "support/StoreHarness.h"
 
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "design/Design.h"
+#include "library/LibraryNav.h"
 #include "motion/Motion.h"
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/LibrarySidebar.h"
-#include "store/LibraryNav.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeBrowserPresence.h"
 #include "support/StoreHarness.h"

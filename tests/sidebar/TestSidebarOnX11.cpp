@@ -1,12 +1,12 @@
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
 #include "design/Design.h"
+#include "library/LibraryNav.h"
 #include "motion/Motion.h"
 #include "platform/X11TestMain.h"
 #include "sidebar/view/LibrarySidebar.h"
 #include "sidebar/view/PinGrid.h"
 #include "sidebar/view/SidebarNavRow.h"
-#include "store/LibraryNav.h"
 #include "support/FakeAppearance.h"
 #include "support/StoreHarness.h"
 

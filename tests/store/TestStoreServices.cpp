@@ -1,7 +1,7 @@
 #include "base/Defaults.h"
 #include "base/ReviewAsk.h"
-#include "capture/SoundPlayer.h"
-#include "store/LibraryNav.h"
+#include "library/LibraryNav.h"
+#include "motion/SoundPlayer.h"
 #include "support/FakeClock.h"
 
 #include <QSignalSpy>

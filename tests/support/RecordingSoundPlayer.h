@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/SoundPlayer.h"
+#include "motion/SoundPlayer.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "media/LiquidDropRaster.h"
+#include "toasts/view/LiquidDropRaster.h"
 
 #include <QTest>
 

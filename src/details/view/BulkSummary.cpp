@@ -5,7 +5,7 @@
 #include "design/Look.h"
 #include "details/BulkSummaryText.h"
 #include "media/SiteIconImages.h"
-#include "previews/view/Favicon.h"
+#include "widgets/Favicon.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -13,16 +13,16 @@
 #include "design/controls/ExpandableTitle.h"
 #include "details/LinkDetailsText.h"
 #include "details/view/SummaryBox.h"
+#include "library/LibraryNav.h"
 #include "linkactions/CopyLink.h"
-#include "linkactions/view/MoveToMenu.h"
-#include "links/view/PreviewCard.h"
-#include "popover/view/TokenLabel.h"
-#include "previews/view/Favicon.h"
-#include "store/LibraryNav.h"
 #include "store/LinkArchive.h"
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
+#include "widgets/Favicon.h"
+#include "widgets/MoveToMenu.h"
+#include "widgets/PreviewCard.h"
+#include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>

@@ -9,8 +9,8 @@
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shimmer.h"
 #include "motion/Motion.h"
-#include "popover/view/TokenLabel.h"
 #include "store/LinkStore.h"
+#include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/FeedbackKind.h"
 #include "design/controls/ControlKit.h"
 #include "feedback/FeedbackForm.h"
-#include "feedback/FeedbackKind.h"
 #include "feedback/view/FeedbackView.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/FeedbackKind.h"
 #include "design/controls/ControlKit.h"
-#include "feedback/FeedbackKind.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -10,7 +10,7 @@
 #include "design/motion/Shapes.h"
 #include "linkactions/LinkDates.h"
 #include "links/LinkColumns.h"
-#include "previews/view/Favicon.h"
+#include "widgets/Favicon.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -84,16 +84,6 @@ LibraryRow::Geometry LibraryRow::layout(const QRectF& row, const Options& option
 bool LibraryRow::showsActions(const SavedLink& link, const Options& options, const State& state)
 {
     return state.hovering && !link.archivedAt && (options.canOpen || options.canCopy);
-}
-
-QString LibraryRow::openHelp(const SavedLink& link)
-{
-    return link.source ? QStringLiteral("Open in ") + *link.source : QStringLiteral("Open");
-}
-
-QString LibraryRow::copyHelp()
-{
-    return QStringLiteral("Copy link");
 }
 
 double LibraryRow::paintPill(QPainter& painter, double left, double centreY, const SavedLink& link, bool sorting,

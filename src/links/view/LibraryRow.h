@@ -77,9 +77,6 @@ public:
     static Geometry layout(const QRectF& row, const Options& options);
     // Whether the hover buttons show: hovering an active link that has at least one of them.
     static bool showsActions(const SavedLink& link, const Options& options, const State& state);
-    // "Open in Firefox", or "Open" for a link with no source; "Copy link".
-    static QString openHelp(const SavedLink& link);
-    static QString copyHelp();
 
     static void paint(QPainter& painter, const QRectF& row, const SavedLink& link, const Options& options,
                       const State& state, const Look& look);

@@ -10,7 +10,7 @@
 #include "design/motion/Shadow.h"
 #include "design/motion/Shapes.h"
 #include "linkactions/LinkDates.h"
-#include "previews/view/Favicon.h"
+#include "widgets/Favicon.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "links/view/ItemMarks.h"
-#include "links/view/PreviewCover.h"
+#include "widgets/PreviewCover.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
 #include "links/view/LinkMenu.h"
 
+#include "library/LibraryNav.h"
 #include "linkactions/CopyLink.h"
-#include "linkactions/view/MoveToMenu.h"
-#include "store/LibraryNav.h"
 #include "store/LinkStore.h"
+#include "widgets/MoveToMenu.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/controls/ControlKit.h"
-#include "store/LibrarySection.h"
+#include "library/LibrarySection.h"
 
 #include <QAbstractButton>
 #include <QWidget>

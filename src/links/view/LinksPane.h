@@ -1,7 +1,7 @@
 #pragma once
 
+#include "library/LibrarySection.h"
 #include "links/view/LinksView.h"
-#include "store/LibrarySection.h"
 
 #include <QWidget>
 #include <functional>

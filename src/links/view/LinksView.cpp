@@ -9,18 +9,19 @@
 #include "design/motion/NewFlash.h"
 #include "design/motion/Shapes.h"
 #include "design/motion/Shimmer.h"
+#include "library/LibraryNav.h"
+#include "linkactions/ActionHelp.h"
 #include "linkactions/CopyLink.h"
 #include "links/LinkColumns.h"
 #include "links/LinkKeys.h"
 #include "links/LinkSelection.h"
-#include "links/LinksListModel.h"
 #include "links/view/LinkMenu.h"
 #include "media/PreviewImages.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
 #include "previews/Previews.h"
-#include "store/LibraryNav.h"
 #include "store/LinkStore.h"
+#include "widgets/LinksListModel.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -798,9 +799,9 @@ QString LinksView::buttonHelp(const QPoint& viewportPoint) const
     const LibraryRow::Geometry g = LibraryRow::layout(itemRect(index), options);
     const QPointF at(viewportPoint.x(), viewportPoint.y() + top());
     if (g.copy.contains(at))
-        return LibraryRow::copyHelp();
+        return copyHelp();
     if (g.open.contains(at))
-        return LibraryRow::openHelp(link);
+        return openHelp(link);
     return {};
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "links/CoverRequests.h"
+#include "library/LibrarySection.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LinkCard.h"
 #include "motion/Tween.h"
-#include "store/LibrarySection.h"
+#include "previews/CoverRequests.h"
 #include "store/SavedLink.h"
 
 #include <QAbstractScrollArea>

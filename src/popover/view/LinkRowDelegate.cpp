@@ -13,7 +13,7 @@
 #include "linkactions/LinkDates.h"
 #include "motion/Motion.h"
 #include "popover/MenuContent.h"
-#include "previews/view/Favicon.h"
+#include "widgets/Favicon.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

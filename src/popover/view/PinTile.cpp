@@ -7,7 +7,7 @@
 #include "design/motion/Lift.h"
 #include "design/motion/Shapes.h"
 #include "media/SiteIconImages.h"
-#include "previews/view/Favicon.h"
+#include "widgets/Favicon.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

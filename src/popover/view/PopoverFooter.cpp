@@ -4,7 +4,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "linkactions/view/KeyHint.h"
+#include "widgets/KeyHint.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "linkactions/view/Keycap.h"
+#include "widgets/Keycap.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

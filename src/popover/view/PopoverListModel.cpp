@@ -1,7 +1,7 @@
 #include "popover/view/PopoverListModel.h"
 
-#include "links/LinksListModel.h"
 #include "popover/MenuContent.h"
+#include "widgets/LinksListModel.h"
 
 PopoverListModel::PopoverListModel(const MenuContent& content, QObject* parent)
     : QAbstractListModel(parent), m_content(content), m_rows(content.count())

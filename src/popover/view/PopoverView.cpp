@@ -3,7 +3,6 @@
 #include "base/Defaults.h"
 #include "capture/CaptureController.h"
 #include "design/Look.h"
-#include "linkactions/view/MoveToMenu.h"
 #include "media/SiteIconImages.h"
 #include "popover/MenuContent.h"
 #include "popover/view/EmptyState.h"
@@ -17,6 +16,7 @@
 #include "popover/view/UpdateStrip.h"
 #include "store/LinkStore.h"
 #include "toasts/view/NoticeHost.h"
+#include "widgets/MoveToMenu.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 #include "design/Look.h"
 #include "design/motion/Dip.h"
 #include "design/motion/Shapes.h"
-#include "popover/view/TokenLabel.h"
+#include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

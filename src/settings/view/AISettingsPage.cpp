@@ -12,11 +12,11 @@
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
 #include "mcp/MCPServer.h"
-#include "popover/view/TokenLabel.h"
 #include "settings/AISettings.h"
 #include "settings/RecentAgents.h"
 #include "settings/SortingStatus.h"
 #include "store/Notice.h"
+#include "widgets/TokenLabel.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -6,10 +6,10 @@
 #include "design/controls/DSButton.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Shapes.h"
-#include "popover/view/TokenLabel.h"
 #include "settings/DataTexts.h"
 #include "store/LinkArchive.h"
 #include "store/LinkStore.h"
+#include "widgets/TokenLabel.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -11,16 +11,16 @@
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
 #include "design/motion/Shapes.h"
-#include "popover/view/TokenLabel.h"
+#include "library/LibraryNav.h"
 #include "settings/DataExport.h"
 #include "settings/DataTexts.h"
 #include "settings/FileManager.h"
 #include "settings/view/ClearDataSheet.h"
 #include "settings/view/DialogSavePanel.h"
 #include "settings/view/SyncSettingsGroup.h"
-#include "store/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
+#include "widgets/TokenLabel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,6 @@
 
 #include "base/Defaults.h"
 #include "base/Prefs.h"
-#include "capture/SoundPlayer.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -10,6 +9,7 @@
 #include "design/controls/DSToggle.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
+#include "motion/SoundPlayer.h"
 #include "settings/LoginItem.h"
 #include "settings/LoginSwitch.h"
 #include "settings/view/ShortcutControl.h"

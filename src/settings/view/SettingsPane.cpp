@@ -2,14 +2,14 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "popover/view/TokenLabel.h"
+#include "library/LibraryNav.h"
 #include "settings/view/AISettingsPage.h"
 #include "settings/view/AppearanceSettings.h"
 #include "settings/view/DataSettings.h"
 #include "settings/view/GeneralSettings.h"
 #include "settings/view/SettingsTabStrip.h"
 #include "settings/view/UpdatesGroup.h"
-#include "store/LibraryNav.h"
+#include "widgets/TokenLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "library/SettingsTab.h"
 #include "settings/view/SettingsServices.h"
-#include "store/SettingsTab.h"
 
 #include <QWidget>
 

@@ -5,8 +5,8 @@
 #include "design/Look.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Hover.h"
+#include "library/LibraryNav.h"
 #include "motion/Motion.h"
-#include "store/LibraryNav.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

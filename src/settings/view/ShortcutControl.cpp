@@ -1,14 +1,14 @@
 #include "settings/view/ShortcutControl.h"
 
 #include "capture/CaptureController.h"
+#include "capture/ShortcutRecorder.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/PlainButton.h"
 #include "design/motion/IconMotion.h"
-#include "linkactions/view/Keycap.h"
 #include "motion/Moves.h"
-#include "settings/ShortcutRecorder.h"
 #include "store/Notice.h"
+#include "widgets/Keycap.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -6,6 +6,7 @@
 #include "design/motion/FrameTicker.h"
 #include "design/motion/HoverFlyout.h"
 #include "design/motion/SlideFade.h"
+#include "library/LibraryNav.h"
 #include "motion/Motion.h"
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/PinGrid.h"
@@ -13,7 +14,6 @@
 #include "sidebar/view/SidebarHeader.h"
 #include "sidebar/view/SidebarNavRow.h"
 #include "sidebar/view/SidebarSectionHeader.h"
-#include "store/LibraryNav.h"
 #include "store/LinkStore.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/FeedbackKind.h"
 #include "design/motion/HoverFlyout.h"
-#include "feedback/FeedbackKind.h"
 #include "motion/Tween.h"
 #include "sidebar/SidebarModel.h"
 

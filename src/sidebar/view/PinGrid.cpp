@@ -3,13 +3,13 @@
 #include "design/Look.h"
 #include "design/motion/Lift.h"
 #include "design/motion/Shapes.h"
+#include "library/LibraryNav.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
-#include "previews/view/Favicon.h"
 #include "sidebar/view/PinDragDrop.h"
 #include "sidebar/view/PlainTip.h"
-#include "store/LibraryNav.h"
 #include "store/LinkStore.h"
+#include "widgets/Favicon.h"
 
 #include <QContextMenuEvent>
 #include <QHash>

@@ -6,9 +6,9 @@
 #include "design/motion/Dip.h"
 #include "design/motion/Hover.h"
 #include "design/motion/Shapes.h"
-#include "popover/view/TokenLabel.h"
 #include "sidebar/SidebarModel.h"
 #include "sidebar/view/PinGrid.h"
+#include "widgets/TokenLabel.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -4,8 +4,8 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "media/LiquidDropRaster.h"
 #include "toasts/LiquidStage.h"
+#include "toasts/view/LiquidDropRaster.h"
 #include "toasts/view/ToastSubtitle.h"
 #include "toasts/view/UndoHitArea.h"
 

@@ -1,0 +1,413 @@
+#include "links/view/BulkBar.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/RowPaint.h"
+#include "design/motion/Shadow.h"
+#include "design/motion/Shapes.h"
+#include "design/motion/SlideFade.h"
+#include "motion/Motion.h"
+#include "store/LinkArchive.h"
+#include "store/LinkEdits.h"
+#include "store/LinkStore.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+// Room around the capsule for its shadows: the wide one reaches 27 points past the shape, 8 lower.
+constexpr int kShadowRoom = 36;
+// The least room between the bar and the pane's sides.
+constexpr int kSideRoom = 8;
+
+QPainterPath capsuleShape(const QRectF& capsule)
+{
+    return Shapes::rounded(capsule, capsule.height() / 2);
+}
+
+// A bar item 32 points high whose title takes `textWidth` at its natural width; in a pane too narrow for the
+// whole bar it gives up width down to `least`, its title then ending in an ellipsis.
+void sizeBarItem(QWidget* item, double textWidth, double rest, double least)
+{
+    item->setFixedHeight(32);
+    item->setMinimumWidth(int(std::ceil(least)));
+    item->setProperty("naturalWidth", int(std::ceil(rest + textWidth)));
+    item->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize barItemHint(const QWidget* item)
+{
+    return {item->property("naturalWidth").toInt(), 32};
+}
+
+void drawBarTitle(QPainter& painter, const QRectF& box, const QString& text)
+{
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+// The count that clears the pick: a bold × in a 24-point field-coloured circle, then "N selected" in 13
+// semibold ink; 4 points before the circle, 8 after it, 10 after the text.
+class CountButton : public QAbstractButton
+{
+public:
+    CountButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(text);
+        setToolTip(QString::fromLatin1(BulkActions::kClearHelp));
+        setCursor(Qt::PointingHandCursor);
+        sizeBarItem(this, QFontMetricsF(font()).horizontalAdvance(text), 4 + 24 + 8 + 10, 4 + 24 + 8);
+    }
+    QSize sizeHint() const override { return barItemHint(this); }
+
+    static QFont font() { return Fonts::rounded(13, QFont::DemiBold); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(4, (height() - 24) / 2.0, 24, 24);
+        RowPaint::clearMark(painter, circle, look);
+        painter.setFont(font());
+        painter.setPen(look(DS::ink));
+        drawBarTitle(painter, QRectF(circle.right() + 8, 0, width() - circle.right() - 8 - 10, height()), text());
+    }
+};
+
+// The bar's two shadows, black at 0.12 (radius 18, 8 down) and at 0.06 (radius 2, 1 down), around a capsule
+// lying kShadowRoom points inside this widget.
+class BarShadow : public QWidget
+{
+public:
+    explicit BarShadow(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape =
+            capsuleShape(QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom));
+        Shadow::paint(painter, shape, {look(DS::bulkBarShadow), 18, QPointF(0, 8)});
+        Shadow::paint(painter, shape, {look(DS::bulkBarEdgeShadow), 2, QPointF(0, 1)});
+    }
+};
+
+} // namespace
+
+// A bar button: a 16-point icon and a 12.5 semibold title in one colour, 32 high, 10 points of padding. In its
+// compact form, for a pane too narrow for every title, it shows the icon alone and names itself in its tooltip.
+class BulkBarButton : public QAbstractButton
+{
+public:
+    static constexpr int kCompactWidth = 10 + 16 + 10;
+
+    BulkBarButton(const QString& icon, const QString& title, bool danger, QWidget* parent)
+        : QAbstractButton(parent), m_icon(icon), m_danger(danger)
+    {
+        setText(title);
+        setAccessibleName(title);
+        setCursor(Qt::PointingHandCursor);
+        const double icons = 10 + (icon.isEmpty() ? 0 : 16 + 6);
+        const double textWidth = QFontMetricsF(Fonts::rounded(12.5, QFont::DemiBold)).horizontalAdvance(title);
+        // Whole or compact, never cut.
+        sizeBarItem(this, textWidth, icons + 10, icons + 10 + textWidth);
+    }
+    QSize sizeHint() const override { return m_compact ? QSize(kCompactWidth, 32) : barItemHint(this); }
+    void setCompact(bool compact)
+    {
+        if (m_icon.isEmpty() || compact == m_compact)
+            return;
+        m_compact = compact;
+        setToolTip(compact ? text() : QString());
+        setMinimumWidth(sizeHint().width());
+        updateGeometry();
+        update();
+    }
+    bool compact() const { return m_compact; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Look look(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(look(DS::hoverWash).lighter(100));
+            painter.setOpacity(0.05);
+            painter.drawRoundedRect(QRectF(rect()), 16, 16);
+            painter.setOpacity(1);
+        }
+        const QColor color = look(m_danger ? DS::danger : DS::text);
+        if (m_compact) {
+            DuoIcon::shared().paint(painter, QRectF((width() - 16) / 2.0, 8, 16, 16), m_icon, color);
+            return;
+        }
+        double x = 10;
+        if (!m_icon.isEmpty()) {
+            DuoIcon::shared().paint(painter, QRectF(x, 8, 16, 16), m_icon, color);
+            x += 22;
+        }
+        painter.setFont(Fonts::rounded(12.5, QFont::DemiBold));
+        painter.setPen(color);
+        drawBarTitle(painter, QRectF(x, 0, width() - x - 10, height()), text());
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QString m_icon;
+    bool m_danger;
+    bool m_compact = false;
+};
+
+namespace {
+
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedSize(9, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(4, 0, 1, 22), Look(this)(DS::line));
+    }
+};
+
+} // namespace
+
+BulkBar::BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const ControlKit& kit, QWidget* parent)
+    : QWidget(parent), m_store(store), m_actions(actions), m_confirm(std::move(confirm))
+{
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(8, 6, 8, 6);
+    m_row->setSpacing(2);
+    QList<QWidget*> sliding{this};
+    if (parent) {
+        m_shadow = new BarShadow(parent);
+        sliding << m_shadow;
+        parent->installEventFilter(this);
+    }
+    m_slide = new SlideFade(sliding, kit, Motion::snappy(), this);
+    connect(m_slide, &SlideFade::moved, this, &BulkBar::place);
+}
+
+void BulkBar::setLinks(const QList<SavedLink>& links, bool archive)
+{
+    // A leaving bar keeps what it showed.
+    if (!links.isEmpty()) {
+        m_links = links;
+        m_archive = archive;
+        rebuild();
+    }
+    // Clicks go through a bar on its way out: its actions are no longer meant.
+    setAttribute(Qt::WA_TransparentForMouseEvents, links.isEmpty());
+    m_slide->setPresent(!links.isEmpty());
+    place();
+}
+
+void BulkBar::place()
+{
+    const QWidget* host = parentWidget();
+    if (!host)
+        return;
+    // In a pane narrower than the whole bar (with 8 points to spare on either side) the buttons show their
+    // icons alone, so the count stays whole; only when even that is too wide does the count give way.
+    const int room = host->width() - 2 * kSideRoom;
+    const bool compact = widthOf(false) > room;
+    for (BulkBarButton* button : barButtons())
+        button->setCompact(compact);
+    const QSize size(std::min(sizeHint().width(), room), sizeHint().height());
+    // From the pane's bottom edge, all the way out of sight, up to 18 points above it.
+    m_slide->setTravel(kBottom + size.height() + kShadowRoom);
+    const QRect rest((host->width() - size.width()) / 2, host->height() - kBottom - size.height(), size.width(),
+                     size.height());
+    setGeometry(rest.translated(0, qRound(m_slide->offset())));
+    m_shadow->setGeometry(geometry().adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom));
+    m_shadow->stackUnder(this);
+    raise();
+}
+
+int BulkBar::widthOf(bool compact) const
+{
+    const QMargins margins = m_row->contentsMargins();
+    int width = margins.left() + margins.right() - m_row->spacing();
+    for (int i = 0; i < m_row->count(); ++i) {
+        const QWidget* item = m_row->itemAt(i)->widget();
+        if (!item)
+            continue;
+        // The count and the buttons know their natural width; a divider is as wide as it is made.
+        const QVariant natural = item->property("naturalWidth");
+        const bool shrinks = compact && dynamic_cast<const BulkBarButton*>(item);
+        width += m_row->spacing() + (shrinks             ? BulkBarButton::kCompactWidth
+                                     : natural.isValid() ? natural.toInt()
+                                                         : item->minimumWidth());
+    }
+    return width;
+}
+
+bool BulkBar::event(QEvent* event)
+{
+    // An item that changed its size asks for a new layout: the bar fits itself again.
+    if (event->type() == QEvent::LayoutRequest && !m_placing) {
+        m_placing = true;
+        place();
+        m_placing = false;
+    }
+    return QWidget::event(event);
+}
+
+QList<BulkBarButton*> BulkBar::barButtons() const
+{
+    // By the layout, not findChildren(): the buttons have no meta-object of their own.
+    QList<BulkBarButton*> buttons;
+    for (int i = 0; i < m_row->count(); ++i) {
+        if (auto* button = dynamic_cast<BulkBarButton*>(m_row->itemAt(i)->widget()))
+            buttons << button;
+    }
+    return buttons;
+}
+
+bool BulkBar::compact() const
+{
+    const QList<BulkBarButton*> buttons = barButtons();
+    return std::any_of(buttons.begin(), buttons.end(), [](const BulkBarButton* button) { return button->compact(); });
+}
+
+bool BulkBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+QAbstractButton* BulkBar::addButton(const QString& icon, const QString& title, bool danger,
+                                    std::function<void()> action)
+{
+    auto* button = new BulkBarButton(icon, title, danger, this);
+    if (action)
+        connect(button, &QAbstractButton::clicked, this, std::move(action));
+    addItem(button);
+    return button;
+}
+
+void BulkBar::addDivider()
+{
+    addItem(new Divider(this));
+}
+
+void BulkBar::addItem(QWidget* item)
+{
+    m_row->addWidget(item);
+    // Shown now, not at the layout's next turn: a bar rebuilt while it shows is measured with its items.
+    item->show();
+}
+
+void BulkBar::rebuild()
+{
+    while (QLayoutItem* item = m_row->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_moveMenu = nullptr;
+    const QList<SavedLink> links = m_links;
+    const QSet<QUuid> ids = BulkActions::ids(links);
+    auto* count = new CountButton(BulkActions::countText(links.size()), this);
+    connect(count, &QAbstractButton::clicked, this, [this] { emit clearPick(); });
+    addItem(count);
+    addDivider();
+    addButton(QStringLiteral("arrow-square-out-duotone"), QStringLiteral("Open"), false, [this, links] {
+        if (BulkActions::asksBeforeOpening(links.size()) &&
+            !m_confirm(BulkActions::openTitle(links.size()), QString::fromLatin1(BulkActions::kOpenMessage),
+                       BulkActions::openAction(links.size())))
+            return;
+        m_actions.open(links);
+    });
+    addButton(QStringLiteral("copy-duotone"), QStringLiteral("Copy links"), false,
+              [this, links] { m_actions.copy(links); });
+    if (m_archive) {
+        addDivider();
+        addButton(QStringLiteral("arrow-counter-clockwise-duotone"), QStringLiteral("Restore"), false, [this, ids] {
+            m_store.linkArchive().restore(ids);
+            emit clearPick();
+        });
+        addButton(QStringLiteral("trash-duotone"), QStringLiteral("Delete forever"), true, [this, ids] {
+            if (!m_confirm(BulkActions::deleteTitle(ids.size()), QString::fromLatin1(BulkActions::kCantUndo),
+                           BulkActions::deleteAction(ids.size())))
+                return;
+            emit unpick(m_actions.deleteForever(ids));
+        });
+    } else {
+        // Its click pops up the menu of folders, connected below.
+        QAbstractButton* move =
+            addButton(QStringLiteral("folder-simple-duotone"), QStringLiteral("Move to…"), false, {});
+        m_moveMenu = new QMenu(move);
+        for (const QString& name : BulkActions::moveTargets(m_store.folderNames(), links)) {
+            connect(m_moveMenu->addAction(name), &QAction::triggered, this, [this, ids, name] {
+                m_store.edits().move(ids, name);
+                emit clearPick();
+            });
+        }
+        m_moveMenu->addSeparator();
+        connect(m_moveMenu->addAction(QStringLiteral("New Folder…")), &QAction::triggered, this, [this, ids] {
+            emit newFolderFor(ids);
+            emit clearPick();
+        });
+        connect(m_moveMenu->addAction(QStringLiteral("Let Brambin Sort Them")), &QAction::triggered, this, [this, ids] {
+            m_store.resort(ids);
+            emit clearPick();
+        });
+        QMenu* menu = m_moveMenu;
+        connect(move, &QAbstractButton::clicked, move, [move, menu] { menu->popup(move->mapToGlobal(QPoint(0, 0))); });
+        const bool allRead = BulkActions::allRead(links);
+        addButton(allRead ? QStringLiteral("eye-closed-duotone") : QStringLiteral("eye-duotone"),
+                  allRead ? QStringLiteral("Mark unread") : QStringLiteral("Mark read"), false,
+                  [this, ids, allRead] { m_store.edits().setRead(ids, !allRead); });
+        addDivider();
+        addButton(QStringLiteral("archive-duotone"), QStringLiteral("Archive"), true, [this, ids] {
+            m_store.linkArchive().archive(ids);
+            emit clearPick();
+        });
+    }
+    adjustSize();
+}
+
+QAbstractButton* BulkBar::button(const QString& title) const
+{
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (b->text() == title || b->text().endsWith(title))
+            return b;
+    }
+    return nullptr;
+}
+
+void BulkBar::paintEvent(QPaintEvent*)
+{
+    const Look look(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(capsuleShape(QRectF(rect())), look(DS::card));
+    // The 1-point edge lies inside the capsule.
+    painter.setPen(QPen(look(DS::border), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(capsuleShape(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+}

@@ -1,0 +1,70 @@
+#include "widgets/Keycap.h"
+
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/motion/Shapes.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+QFont capFont()
+{
+    return Fonts::rounded(11, QFont::Bold);
+}
+
+} // namespace
+
+Keycap::Keycap(const QString& label, QWidget* parent) : QWidget(parent), m_label(label)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Keycap::setLabel(const QString& label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    updateGeometry();
+    update();
+}
+
+QSizeF Keycap::capSize(const QString& label)
+{
+    const qreal text = QFontMetricsF(capFont()).horizontalAdvance(label);
+    return {std::max(kSide, text + 2 * kPadding), kSide};
+}
+
+void Keycap::paint(QPainter& painter, QPointF at, const QString& label, const Look& look)
+{
+    const QRectF cap(at, capSize(label));
+    constexpr qreal kRadius = 6;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look(DS::border));
+    painter.drawPath(Shapes::rounded(cap.translated(0, kShadow), kRadius));
+    painter.setBrush(look(DS::card));
+    painter.drawPath(Shapes::rounded(cap, kRadius));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(look(DS::border), 1));
+    painter.drawPath(Shapes::rounded(cap.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5));
+    painter.setFont(capFont());
+    painter.setPen(look(DS::body));
+    painter.drawText(cap, Qt::AlignCenter, label);
+    painter.restore();
+}
+
+QSize Keycap::sizeHint() const
+{
+    const QSizeF cap = capSize(m_label);
+    return {int(std::ceil(cap.width())), int(std::ceil(cap.height() + kShadow))};
+}
+
+void Keycap::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, {0, 0}, m_label, Look(this));
+}

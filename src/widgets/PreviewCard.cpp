@@ -1,0 +1,256 @@
+#include "widgets/PreviewCard.h"
+
+#include "base/Clock.h"
+#include "base/HostText.h"
+#include "base/ShownText.h"
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/controls/ExpandableTitle.h"
+#include "design/motion/FrameTicker.h"
+#include "design/motion/Shadow.h"
+#include "design/motion/Shapes.h"
+#include "design/motion/Shimmer.h"
+#include "linkactions/ActionHelp.h"
+#include "media/PreviewImages.h"
+#include "media/SiteIconImages.h"
+#include "motion/Motion.h"
+#include "previews/Previews.h"
+#include "store/LinkStore.h"
+#include "widgets/Favicon.h"
+#include "widgets/PreviewCover.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+constexpr double kPadX = 12;
+constexpr double kPadTop = 10;
+constexpr double kPadBottom = 11;
+constexpr double kGap = 5;
+constexpr double kHostRow = 18;
+
+// The open button: the icon alone, in the accent, no focus ring.
+class OpenButton final : public QAbstractButton
+{
+public:
+    explicit OpenButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(18, 18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Look look(this);
+        DuoIcon::shared().paint(painter, QRectF(1.5, 1.5, 15, 15), QStringLiteral("arrow-square-out-duotone"),
+                                look.accent());
+    }
+};
+
+std::optional<QString> descriptionOf(const Previews* previews, const QString& url)
+{
+    if (!previews)
+        return std::nullopt;
+    const auto found = previews->info().constFind(url);
+    return found == previews->info().cend() ? std::nullopt : found->text;
+}
+
+} // namespace
+
+PreviewCard::PreviewCard(const Services& services, const SavedLink& link, QWidget* parent)
+    : QWidget(parent), m_services(services), m_link(link),
+      m_title(new ExpandableTitle(ShownText::title(link.title, link.url), services.kit, this)),
+      m_description(new QLabel(this)), m_open(new OpenButton(this)),
+      m_covers([previews = QPointer<Previews>(services.previews)](const QString& address) {
+          if (previews)
+              previews->request(address);
+      })
+{
+    m_description->setTextFormat(Qt::PlainText);
+    m_description->setWordWrap(true);
+    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont font = Fonts::rounded(12, QFont::Normal);
+    m_description->setFont(font);
+    connect(m_open, &QAbstractButton::clicked, this, [this] { m_services.store.edits().open(m_link); });
+    if (m_services.previews) {
+        connect(m_services.previews, &Previews::infoChanged, this, &PreviewCard::refresh);
+        connect(m_services.previews, &Previews::loadingChanged, this, [this] { m_ticker->kick(); });
+    }
+    if (m_services.icons)
+        connect(m_services.icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // The shimmer sweeps only while the preview is being fetched.
+    m_ticker = new FrameTicker(this, this, [this] { return loading() && !m_services.kit.motion.reduced(); });
+    refresh();
+}
+
+void PreviewCard::setLink(const SavedLink& link)
+{
+    const bool other = link.id != m_link.id;
+    m_link = link;
+    if (other)
+        m_title->setExpanded(false);
+    m_title->setText(ShownText::title(link.title, link.url));
+    if (isVisible())
+        m_covers.shown({{link.id, link.url}});
+    refresh();
+}
+
+bool PreviewCard::loading() const
+{
+    return m_services.previews && m_services.previews->isLoading(m_link.url);
+}
+
+void PreviewCard::refresh()
+{
+    const std::optional<QString> text = descriptionOf(m_services.previews, m_link.url);
+    m_description->setVisible(text.has_value());
+    m_description->setText(text.value_or(QString()));
+    m_open->setToolTip(openHelp(m_link));
+    m_open->setAccessibleName(openHelp(m_link));
+    QPalette palette = m_description->palette();
+    palette.setColor(QPalette::WindowText, Look(this)(DS::body));
+    m_description->setPalette(palette);
+    fitHeight();
+    updateGeometry();
+    update();
+}
+
+QRectF PreviewCard::cardRect() const
+{
+    return QRectF(rect().marginsRemoved(kShadowRoom));
+}
+
+double PreviewCard::layoutHeight(double cardWidth) const
+{
+    const double inner = cardWidth - 2 * kPadX;
+    double h = PreviewCover::height(cardWidth) + kPadTop + m_title->heightForWidth(int(inner));
+    if (m_description->isVisibleTo(this)) {
+        const double line = QFontMetricsF(m_description->font()).lineSpacing();
+        h += kGap + std::min(double(m_description->heightForWidth(int(inner))), std::ceil(3 * line));
+    }
+    return h + kGap + 3 + kHostRow + kPadBottom;
+}
+
+int PreviewCard::heightForWidth(int width) const
+{
+    const int cardWidth = width - kShadowRoom.left() - kShadowRoom.right();
+    return int(std::ceil(layoutHeight(cardWidth))) + kShadowRoom.top() + kShadowRoom.bottom();
+}
+
+QSize PreviewCard::sizeHint() const
+{
+    const int width = 290 - 2 * 16;
+    return {width, heightForWidth(width)};
+}
+
+void PreviewCard::place()
+{
+    const QRectF card = cardRect();
+    const double inner = card.width() - 2 * kPadX;
+    double y = card.top() + PreviewCover::height(card.width()) + kPadTop;
+    const int titleHeight = m_title->heightForWidth(int(inner));
+    m_title->setGeometry(int(card.left() + kPadX), int(y), int(inner), titleHeight);
+    y += titleHeight;
+    if (m_description->isVisibleTo(this)) {
+        const double line = QFontMetricsF(m_description->font()).lineSpacing();
+        const int height = int(std::min(double(m_description->heightForWidth(int(inner))), std::ceil(3 * line)));
+        m_description->setGeometry(int(card.left() + kPadX), int(y + kGap), int(inner), height);
+        y += kGap + height;
+    }
+    const double rowTop = y + kGap + 3;
+    m_open->move(int(card.right() - kPadX - m_open->width()), int(rowTop + (kHostRow - m_open->height()) / 2));
+}
+
+void PreviewCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool PreviewCard::event(QEvent* event)
+{
+    // The title asks for room when it unfolds.
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return QWidget::event(event);
+}
+
+void PreviewCard::fitHeight()
+{
+    // The card is as tall as its content at the width it is given, which the column decides (a scroll bar
+    // beside it takes some): its layout asks heightForWidth() again.
+    updateGeometry();
+    place();
+}
+
+void PreviewCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_covers.shown({{m_link.id, m_link.url}});
+}
+
+void PreviewCard::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_covers.hidden();
+}
+
+void PreviewCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look look(this);
+    const QRectF card = cardRect();
+    const QPainterPath shape = Shapes::rounded(card, kRadius);
+    Shadow::paint(painter, shape, {QColor::fromRgbF(0, 0, 0, 0.06f), 10, QPointF(0, 6)});
+    painter.fillPath(shape, look(DS::card));
+
+    PreviewCover::State cover;
+    std::optional<SiteIconImages::Icon> icon;
+    if (m_services.icons)
+        icon = m_services.icons->icon(m_link.url);
+    cover.icon = icon;
+    if (Previews* previews = m_services.previews) {
+        const auto info = previews->info().constFind(m_link.url);
+        if (info != previews->info().cend() && info->image && m_services.images)
+            cover.image = m_services.images->image(m_link.url);
+        cover.loading = previews->isLoading(m_link.url);
+        if (cover.loading && !m_services.kit.motion.reduced())
+            cover.shimmerPhase =
+                Shimmer::phaseAt(double(m_services.kit.clock.now().toMSecsSinceEpoch() % 60'000) / 1000.0);
+    }
+    painter.save();
+    painter.setClipPath(shape);
+    PreviewCover::paint(painter, QRectF(card.topLeft(), QSizeF(card.width(), PreviewCover::height(card.width()))),
+                        m_link, cover, look);
+    painter.restore();
+
+    // The host row: site icon, host, and the open button at its end.
+    const double rowTop = m_open->geometry().center().y() - kHostRow / 2;
+    const QRectF iconBox(card.left() + kPadX, rowTop, 18, 18);
+    Favicon::paint(painter, iconBox, 12, look(DS::field), icon, false, look);
+    const QFont hostFont = Fonts::rounded(12, QFont::Normal);
+    const double hostLeft = iconBox.right() + 7;
+    const double hostWidth = std::max(0.0, m_open->x() - 4 - 7 - hostLeft);
+    painter.setFont(hostFont);
+    painter.setPen(look(DS::muted));
+    painter.drawText(QRectF(hostLeft, rowTop, hostWidth, kHostRow), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(hostFont).elidedText(ShownText::oneLine(HostText::displayHost(m_link.url)),
+                                                        Qt::ElideRight, hostWidth));
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(look(DS::border), 1));
+    painter.drawPath(Shapes::rounded(card.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5));
+}

@@ -1,0 +1,3 @@
+#pragma once
+#include "base/Clock.h"
+#include "details/Pane.h"
