@@ -28,7 +28,7 @@ public:
     // One state of the library to write.
     struct Job
     {
-        quint64 sequence = 0; // increases with each hand-over
+        quint64 sequence = 0;   // increases with each hand-over
         QList<SavedLink> links; // the whole list, unless `byIds`
         // Ids whose bytes in the file no longer hold (changed, new, or replaced from elsewhere); every record of
         // such an id is encoded again.
