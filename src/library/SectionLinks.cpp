@@ -124,6 +124,37 @@ bool isMember(const SavedLink& link, const LibrarySection& section, const QDateT
     }
 }
 
+// The store keeps its links' order by title: the section's links are picked from it in that order. Descending,
+// links with equal titles stay in library order, as a stable sort leaves them.
+QList<SavedLink> titleOrdered(const LinkStore& store, const LibrarySection& section, const QString& query,
+                              const QDateTime& now, bool ascending)
+{
+    const QList<SavedLink>& links = store.links();
+    const std::vector<qsizetype>& order = store.byTitle();
+    const LinkSortKeys& keys = store.sortKeys();
+    std::vector<qsizetype> picked;
+    for (const qsizetype at : order) {
+        if (isMember(links.at(at), section, now) && SectionLinks::matches(links.at(at), query))
+            picked.push_back(at);
+    }
+    QList<SavedLink> out;
+    out.reserve(qsizetype(picked.size()));
+    if (ascending) {
+        for (const qsizetype at : picked)
+            out.append(links.at(at));
+        return out;
+    }
+    for (size_t end = picked.size(); end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && keys.sameTitle(picked[start - 1], picked[end - 1]))
+            --start;
+        for (size_t at = start; at < end; ++at)
+            out.append(links.at(picked[at]));
+        end = start;
+    }
+    return out;
+}
+
 QList<SavedLink> copied(const Chosen& links, const std::optional<Order>& order)
 {
     QList<SavedLink> out;
@@ -193,6 +224,9 @@ QList<SavedLink> SectionLinks::links(const LinkStore& store, const LibrarySectio
         from = &held;
     }
     const bool fromStore = from == &store.links();
+    const bool byTitle = sort == QLatin1String("az") || sort == QLatin1String("za");
+    if (fromStore && byTitle)
+        return titleOrdered(store, section, query, now, sort == QLatin1String("az"));
     Chosen chosen;
     for (const SavedLink& link : *from) {
         if ((!fromStore || isMember(link, section, now)) && matches(link, query))

@@ -4,6 +4,7 @@
 #include "library/LibraryNav.h"
 #include "linkactions/CopyLink.h"
 #include "store/LinkStore.h"
+#include "store/SearchRunner.h"
 
 #include <algorithm>
 #include <map>
@@ -11,10 +12,22 @@
 MenuContent::MenuContent(const Services& services, QObject* parent)
     : QObject(parent), m_store(services.store), m_defaults(services.defaults), m_clock(services.clock),
       m_notice(services.notice), m_pasteboard(services.pasteboard), m_host(services.host), m_nav(services.nav),
-      m_capture(services.capture)
+      m_capture(services.capture), m_runner(new SearchRunner(this))
 {
-    connect(&m_store, &LinkStore::linksChanged, this, &MenuContent::takeLibrary);
+    connect(&m_store, &LinkStore::linksChanged, this, &MenuContent::linksChanged);
     takeLibrary();
+}
+
+MenuContent::~MenuContent() = default;
+
+bool MenuContent::searching() const
+{
+    return m_runner->running();
+}
+
+const SavedLink& MenuContent::item(int row) const
+{
+    return m_store.links().at(m_rows.at(size_t(row)));
 }
 
 void MenuContent::setQuery(const QString& query)
@@ -29,9 +42,9 @@ void MenuContent::setQuery(const QString& query)
 QList<SavedLink> MenuContent::items() const
 {
     QList<SavedLink> out;
-    out.reserve(m_rows.size());
-    for (qsizetype at : m_rows)
-        out.append(m_ordered.at(at));
+    out.reserve(qsizetype(m_rows.size()));
+    for (const qsizetype at : m_rows)
+        out.append(m_store.links().at(at));
     return out;
 }
 
@@ -44,9 +57,9 @@ std::optional<SavedLink> MenuContent::current() const
 
 MenuContent::Empty MenuContent::empty() const
 {
-    if (!m_rows.isEmpty())
+    if (!m_rows.empty())
         return Empty::None;
-    return m_ordered.isEmpty() ? Empty::Library : Empty::NoMatch;
+    return m_ordered.empty() ? Empty::Library : Empty::NoMatch;
 }
 
 QList<MenuContent::FolderCount> MenuContent::folderCounts() const
@@ -62,11 +75,7 @@ QList<MenuContent::FolderCount> MenuContent::folderCounts() const
             return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
         }
     };
-    std::map<QString, int, CodePointLess> groups;
-    for (const SavedLink& link : m_ordered) {
-        if (link.folder != SavedLink::kInbox)
-            ++groups[link.folder];
-    }
+    const std::map<QString, int, CodePointLess> groups(m_folderCounts.keyValueBegin(), m_folderCounts.keyValueEnd());
     QList<FolderCount> out;
     out.reserve(qsizetype(groups.size()));
     for (const auto& [name, count] : groups)
@@ -76,7 +85,7 @@ QList<MenuContent::FolderCount> MenuContent::folderCounts() const
 
 QList<SavedLink> MenuContent::pinTiles() const
 {
-    return m_store.pins().pinned().mid(0, kPinTiles);
+    return m_pins;
 }
 
 bool MenuContent::reviewAskShown() const
@@ -86,7 +95,7 @@ bool MenuContent::reviewAskShown() const
 
 void MenuContent::move(int offset)
 {
-    if (m_rows.isEmpty())
+    if (m_rows.empty())
         return;
     const int from = std::max(m_currentRow, 0);
     const int to = std::min(count() - 1, std::max(0, from + offset));
@@ -242,11 +251,16 @@ void MenuContent::appeared()
     m_host.checkSync();
 }
 
+void MenuContent::linksChanged()
+{
+    m_store.changes().take(
+        m_seen, m_store.revision(), [this] { return follow(); }, [this] { takeLibrary(); });
+}
+
 void MenuContent::takeLibrary()
 {
-    // The active links are those of links() without an archive date. Sorting (time, position) pairs and copying
-    // each link once is several times quicker than copying the active list and sorting the links themselves,
-    // which matters with a library of a hundred thousand.
+    m_seen = m_store.revision();
+    // Sorting (time, place) pairs is several times quicker than sorting by reading each link's time.
     const QList<SavedLink>& links = m_store.links();
     std::vector<std::pair<qint64, qsizetype>> order;
     order.reserve(size_t(links.size()));
@@ -256,10 +270,115 @@ void MenuContent::takeLibrary()
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     m_ordered.clear();
-    m_ordered.reserve(qsizetype(order.size()));
-    for (const auto& [time, at] : order)
-        m_ordered.append(links.at(at));
+    m_ordered.reserve(order.size());
+    for (const auto& entry : order)
+        m_ordered.push_back(entry.second);
+    countFolders();
+    takePins();
+    emit libraryChanged();
     refilter();
+}
+
+bool MenuContent::follow()
+{
+    const LinkChanges& changes = m_store.changes();
+    const QList<SavedLink>& links = m_store.links();
+    // A link that moved in time moves in the order, which places alone cannot find again.
+    for (const LinkChanges::Edited& edited : changes.edited()) {
+        if (edited.before.savedAt != links.at(edited.position).savedAt)
+            return false;
+    }
+    if (const qsizetype front = changes.addedFront(); front > 0) {
+        for (qsizetype& at : m_ordered)
+            at += front;
+        for (qsizetype& at : m_rows)
+            at += front;
+    }
+    bool pins = false;
+    const auto count = [this](const SavedLink& link, int by) {
+        if (link.archivedAt || link.folder == SavedLink::kInbox)
+            return;
+        int& count = m_folderCounts[link.folder];
+        count += by;
+        if (count <= 0)
+            m_folderCounts.remove(link.folder);
+    };
+    const auto place = [&](qsizetype position, bool wasActive) {
+        const SavedLink& link = links.at(position);
+        const bool active = !link.archivedAt;
+        const bool wasListed =
+            wasActive && std::binary_search(m_rows.cbegin(), m_rows.cend(), position,
+                                            [this](qsizetype a, qsizetype b) { return shownBefore(a, b); });
+        if (active && !wasActive)
+            insertSorted(m_ordered, position, *this);
+        else if (!active && wasActive)
+            eraseSorted(m_ordered, position, *this);
+        const bool listed = active && passes(link);
+        if (listed && !wasListed)
+            insertSorted(m_rows, position, *this);
+        else if (!listed && wasListed)
+            eraseSorted(m_rows, position, *this);
+        count(link, +1);
+        pins |= link.pin.has_value();
+    };
+    for (qsizetype at = 0; at < changes.addedFront(); ++at)
+        place(at, false);
+    for (qsizetype at = links.size() - changes.addedBack(); at < links.size(); ++at)
+        place(at, false);
+    for (const LinkChanges::Edited& edited : changes.edited()) {
+        count(edited.before, -1);
+        pins |= edited.before.pin.has_value();
+        place(edited.position, !edited.before.archivedAt);
+    }
+    if (pins)
+        takePins();
+    emit libraryChanged();
+    // A search still running holds places from before: it starts again.
+    if (searching()) {
+        refilter();
+        return true;
+    }
+    emit listChanged();
+    updateCurrent(false);
+    return true;
+}
+
+void MenuContent::countFolders()
+{
+    m_folderCounts.clear();
+    const QList<SavedLink>& links = m_store.links();
+    for (const qsizetype at : m_ordered) {
+        if (links.at(at).folder != SavedLink::kInbox)
+            ++m_folderCounts[links.at(at).folder];
+    }
+}
+
+void MenuContent::takePins()
+{
+    m_pins = m_store.pins().pinned().mid(0, kPinTiles);
+}
+
+bool MenuContent::shownBefore(qsizetype a, qsizetype b) const
+{
+    const QList<SavedLink>& links = m_store.links();
+    const qint64 first = links.at(a).savedAt.toMSecsSinceEpoch();
+    const qint64 second = links.at(b).savedAt.toMSecsSinceEpoch();
+    return first != second ? first > second : a < b;
+}
+
+void MenuContent::insertSorted(std::vector<qsizetype>& into, qsizetype position, const MenuContent& by)
+{
+    into.insert(std::lower_bound(into.begin(), into.end(), position,
+                                 [&by](qsizetype a, qsizetype b) { return by.shownBefore(a, b); }),
+                position);
+}
+
+void MenuContent::eraseSorted(std::vector<qsizetype>& from, qsizetype position, const MenuContent& by)
+{
+    const auto at = std::lower_bound(from.begin(), from.end(), position,
+                                     [&by](qsizetype a, qsizetype b) { return by.shownBefore(a, b); });
+    if (at != from.end() && *at == position)
+        from.erase(at);
 }
 
 bool MenuContent::passes(const SavedLink& link) const
@@ -273,22 +392,46 @@ bool MenuContent::passes(const SavedLink& link) const
 void MenuContent::refilter()
 {
     // Filtering keeps the order of m_ordered, which is the display order already.
-    m_rows.clear();
-    for (qsizetype at = 0; at < m_ordered.size(); ++at) {
-        if (passes(m_ordered.at(at)))
-            m_rows.append(at);
+    if (m_query.isEmpty() || qsizetype(m_ordered.size()) < m_backgroundFrom) {
+        m_runner->cancel();
+        if (!m_folder && m_query.isEmpty()) {
+            showRows(m_ordered);
+            return;
+        }
+        std::vector<qsizetype> rows;
+        const QList<SavedLink>& links = m_store.links();
+        for (const qsizetype at : m_ordered) {
+            if (passes(links.at(at)))
+                rows.push_back(at);
+        }
+        showRows(std::move(rows));
+        return;
     }
+    // The answer holds places as they are now; a change of the links before it comes starts a new search.
+    SearchRunner::Search search{m_store.links(),
+                                m_store.searchTexts(),
+                                m_ordered,
+                                LinkSearchText::foldQuery(m_query),
+                                LinkSearchText::Fields::TitleAndAddress,
+                                m_folder};
+    m_runner->run(std::move(search), [this](std::vector<qsizetype> rows) { showRows(std::move(rows)); });
+}
+
+void MenuContent::showRows(std::vector<qsizetype> rows)
+{
+    m_rows = std::move(rows);
     emit listChanged();
     updateCurrent(false);
 }
 
 void MenuContent::updateCurrent(bool followed)
 {
-    int row = m_rows.isEmpty() ? -1 : 0;
+    int row = m_rows.empty() ? -1 : 0;
     if (m_selection) {
-        for (int at = 0; at < count(); ++at) {
-            if (item(at).id == *m_selection) {
-                row = at;
+        const QList<SavedLink>& links = m_store.links();
+        for (size_t at = 0; at < m_rows.size(); ++at) {
+            if (links.at(m_rows[at]).id == *m_selection) {
+                row = int(at);
                 break;
             }
         }

@@ -3,11 +3,13 @@
 #include "popover/PopoverHost.h"
 #include "store/SavedLink.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 #include <optional>
+#include <vector>
 
 class Clock;
 class Defaults;
@@ -16,12 +18,15 @@ class LibraryNav;
 class LinkStore;
 class Notice;
 class Pasteboard;
+class SearchRunner;
 
 // The tray popover without its widgets: the search text, the folder filter, the highlighted link and the
 // review ask's answer, the lists derived from the store, the keys typed into the search field and every
-// action of the popover. It keeps no copy of the library's contents beyond the order of its active links,
-// which it takes again on every change of the store, so a pluck, a sync or an edit elsewhere shows at once.
-// Main thread only.
+// action of the popover. It keeps no copy of the library's contents, only the places in the store's list of
+// its active links in display order, of the listed ones, and the folder counts and pins; each change of the
+// store updates them in a few steps, so a pluck, a sync or an edit elsewhere shows at once. A search in a
+// large library runs off this thread (see SearchRunner); the list shows its answer when it comes. Main thread
+// only.
 class MenuContent : public QObject
 {
     Q_OBJECT
@@ -63,6 +68,13 @@ public:
     static constexpr int kPinTiles = 8;
 
     explicit MenuContent(const Services& services, QObject* parent = nullptr);
+    ~MenuContent() override;
+
+    // From this many active links on, a search runs off the main thread.
+    static constexpr qsizetype kSearchInBackgroundFrom = 4'000;
+    void setSearchInBackgroundFrom(qsizetype links) { m_backgroundFrom = links; }
+    // A search runs off the main thread and the list still shows the answer before it.
+    bool searching() const;
 
     LinkStore& store() const { return m_store; }
     // The shortcut's owner, for its keys; none in a popover without one.
@@ -82,7 +94,7 @@ public:
     // The listed links: the active links that pass the folder filter and the search, newest first, links
     // saved at the same instant in library order.
     int count() const { return int(m_rows.size()); }
-    const SavedLink& item(int row) const { return m_ordered.at(m_rows.at(row)); }
+    const SavedLink& item(int row) const;
     QList<SavedLink> items() const;
     // The highlighted row: the selected link's when it is listed, else the first; -1 with no rows.
     int currentRow() const { return m_currentRow; }
@@ -91,6 +103,7 @@ public:
 
     // Every active link, the Inbox's included.
     int activeCount() const { return int(m_ordered.size()); }
+    // Kept as the links change, so a keystroke recomputes none of these.
     // One entry per folder that holds active links, the Inbox excepted, by name in code-point order (so
     // "Zebra" comes before "apple").
     QList<FolderCount> folderCounts() const;
@@ -132,8 +145,10 @@ public:
     void appeared();
 
 signals:
-    // The rows, counts, chips or pins changed.
+    // The rows changed.
     void listChanged();
+    // The links changed: the counts, chips or pins may have.
+    void libraryChanged();
     // The highlighted row changed; `followed` when the user moved it, so the list scrolls to it.
     void currentChanged(bool followed);
     void queryChanged();
@@ -141,10 +156,20 @@ signals:
     void askHiddenChanged();
 
 private:
+    void linksChanged();
     void takeLibrary();
+    // Follows a described change of the store's list; false when it must be taken whole.
+    bool follow();
+    void countFolders();
+    void takePins();
     void refilter();
+    void showRows(std::vector<qsizetype> rows);
     void updateCurrent(bool followed);
     bool passes(const SavedLink& link) const;
+    // Display order of two places in the store's list: newest first, then library order.
+    bool shownBefore(qsizetype a, qsizetype b) const;
+    static void insertSorted(std::vector<qsizetype>& into, qsizetype position, const MenuContent& by);
+    static void eraseSorted(std::vector<qsizetype>& from, qsizetype position, const MenuContent& by);
 
     LinkStore& m_store;
     Defaults& m_defaults;
@@ -160,8 +185,13 @@ private:
     std::optional<QUuid> m_selection;
     bool m_askHidden = false;
 
-    // The active links in display order, taken on every change of the store; a keystroke only filters it.
-    QList<SavedLink> m_ordered;
-    QList<qsizetype> m_rows; // positions in m_ordered of the listed links
+    // Places in the store's list: of the active links in display order, and of the listed ones in that order.
+    std::vector<qsizetype> m_ordered;
+    std::vector<qsizetype> m_rows;
+    quint64 m_seen = 0; // the store's revision these follow
+    QHash<QString, int> m_folderCounts;
+    QList<SavedLink> m_pins; // the first pins, in order
     int m_currentRow = -1;
+    SearchRunner* m_runner;
+    qsizetype m_backgroundFrom = kSearchInBackgroundFrom;
 };

@@ -57,16 +57,64 @@ QString SidebarRow::help(bool collapsed) const
 }
 
 SidebarModel::SidebarModel(const LinkStore& store, const Clock& clock, QObject* parent)
-    : QObject(parent), m_store(store), m_clock(clock)
+    : QObject(parent), m_store(store), m_clock(clock), m_tally(tally(store.links())), m_seen(store.revision())
 {
-    m_content = compute(store.links(), store.folderSettings().customFolders(), clock.now());
-    connect(&store, &LinkStore::linksChanged, this, &SidebarModel::refresh);
+    m_content = compute(m_tally, store.folderSettings().customFolders(), clock.now());
+    connect(&store, &LinkStore::linksChanged, this, &SidebarModel::linksChanged);
     connect(&store.folderSettings(), &FolderSettings::customFoldersChanged, this, &SidebarModel::refresh);
 }
 
 void SidebarModel::refresh()
 {
-    SidebarContent next = compute(m_store.links(), m_store.folderSettings().customFolders(), m_clock.now());
+    show();
+}
+
+void SidebarModel::linksChanged()
+{
+    m_store.changes().take(
+        m_seen, m_store.revision(),
+        [this] {
+            if (!follow())
+                return false;
+            show();
+            return true;
+        },
+        [this] {
+            m_tally = tally(m_store.links());
+            show();
+        });
+}
+
+bool SidebarModel::follow()
+{
+    const LinkChanges& changes = m_store.changes();
+    const QList<SavedLink>& links = m_store.links();
+    bool pins = false;
+    for (const LinkChanges::Edited& edited : changes.edited()) {
+        const SavedLink& now = links.at(edited.position);
+        // Which link lends its source's application icon depends on the order of every link.
+        if (edited.before.source != now.source || edited.before.sourceID != now.sourceID)
+            return false;
+        m_tally.count(edited.before, -1, false);
+        m_tally.count(now, +1, false);
+        pins |= edited.before.pin || now.pin;
+    }
+    for (qsizetype at = changes.addedFront() - 1; at >= 0; --at) {
+        m_tally.count(links.at(at), +1, true);
+        pins |= links.at(at).pin.has_value();
+    }
+    for (qsizetype at = links.size() - changes.addedBack(); at < links.size(); ++at) {
+        m_tally.count(links.at(at), +1, false);
+        pins |= links.at(at).pin.has_value();
+    }
+    if (pins)
+        m_tally.pinned = m_store.pins().pinned();
+    return true;
+}
+
+void SidebarModel::show()
+{
+    SidebarContent next = compute(m_tally, m_store.folderSettings().customFolders(), m_clock.now());
     const bool same = next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
                       next.allFolders == m_content.allFolders && next.folders == m_content.folders &&
                       next.pinned == m_content.pinned;
@@ -75,94 +123,124 @@ void SidebarModel::refresh()
         emit changed();
 }
 
+void SidebarModel::Tally::count(const SavedLink& link, int by, bool front, bool sorted)
+{
+    if (link.archivedAt) {
+        archived += by;
+        return;
+    }
+    active += by;
+    if (link.folder == SavedLink::kInbox) {
+        inbox += by;
+    } else {
+        qsizetype& count = perFolder[link.folder];
+        count += by;
+        if (count <= 0)
+            perFolder.remove(link.folder);
+    }
+    if (!link.openedAt) {
+        const qint64 time = link.savedAt.toMSecsSinceEpoch();
+        if (!sorted) {
+            unreadTimes.push_back(time);
+        } else {
+            const auto at = std::lower_bound(unreadTimes.begin(), unreadTimes.end(), time);
+            if (by > 0)
+                unreadTimes.insert(at, time);
+            else if (at != unreadTimes.end() && *at == time)
+                unreadTimes.erase(at);
+        }
+    }
+    if (link.source) {
+        auto found = sources.find(*link.source);
+        if (found == sources.end()) {
+            if (by < 0)
+                return;
+            found = sources.insert(*link.source, Source{0, std::nullopt, sourcesMet++});
+        }
+        found->count += by;
+        if (found->count <= 0)
+            sources.erase(found);
+        else if (by > 0 && link.sourceID && (front || !found->appId))
+            found->appId = link.sourceID;
+    }
+}
+
+SidebarModel::Tally SidebarModel::tally(const QList<SavedLink>& links)
+{
+    // One pass over the library; the folder and source tallies are hashed, never a scan per folder.
+    Tally tally;
+    for (const SavedLink& link : links) {
+        tally.count(link, +1, false, false);
+        if (!link.archivedAt && link.pin)
+            tally.pinned.append(link);
+    }
+    std::sort(tally.unreadTimes.begin(), tally.unreadTimes.end());
+    std::stable_sort(tally.pinned.begin(), tally.pinned.end(),
+                     [](const SavedLink& a, const SavedLink& b) { return *a.pin < *b.pin; });
+    return tally;
+}
+
 SidebarContent SidebarModel::compute(const QList<SavedLink>& links, const QStringList& customFolders,
                                      const QDateTime& now)
 {
-    struct Source
-    {
-        QString name;
-        qsizetype count = 0;
-        std::optional<QString> appId;
-    };
+    return compute(tally(links), customFolders, now);
+}
 
-    // One pass over the library; the folder and source tallies are hashed, never a scan per folder.
+SidebarContent SidebarModel::compute(const Tally& tally, const QStringList& customFolders, const QDateTime& now)
+{
     const qint64 napCutoff = now.toMSecsSinceEpoch() - kNapSeconds * 1000;
-    qsizetype inbox = 0, active = 0, unread = 0, napping = 0, archived = 0;
-    QHash<QString, qsizetype> perFolder;
-    QHash<QString, qsizetype> sourceIndex;
-    QList<Source> sources;
-    QList<SavedLink> pinned;
-    for (const SavedLink& link : links) {
-        if (link.archivedAt) {
-            ++archived;
-            continue;
-        }
-        ++active;
-        if (link.folder == SavedLink::kInbox)
-            ++inbox;
-        else
-            ++perFolder[link.folder];
-        if (!link.openedAt) {
-            ++unread;
-            if (link.savedAt.toMSecsSinceEpoch() < napCutoff)
-                ++napping;
-        }
-        if (link.source) {
-            auto found = sourceIndex.constFind(*link.source);
-            if (found == sourceIndex.cend())
-                found = sourceIndex.insert(*link.source, [&sources, &link] {
-                    sources.append({*link.source, 0, std::nullopt});
-                    return sources.size() - 1;
-                }());
-            Source& source = sources[*found];
-            ++source.count;
-            if (!source.appId && link.sourceID)
-                source.appId = link.sourceID;
-        }
-        if (link.pin)
-            pinned.append(link);
-    }
-    std::stable_sort(pinned.begin(), pinned.end(),
-                     [](const SavedLink& a, const SavedLink& b) { return *a.pin < *b.pin; });
+    const qsizetype unread = qsizetype(tally.unreadTimes.size());
+    const qsizetype napping =
+        std::lower_bound(tally.unreadTimes.cbegin(), tally.unreadTimes.cend(), napCutoff) - tally.unreadTimes.cbegin();
 
     using Kind = LibrarySection::Kind;
     SidebarContent content;
     content.fixed = {
-        fixedRow(Kind::Inbox, "tray-duotone", inbox, true),
-        fixedRow(Kind::All, "books-duotone", active),
+        fixedRow(Kind::Inbox, "tray-duotone", tally.inbox, true),
+        fixedRow(Kind::All, "books-duotone", tally.active),
         fixedRow(Kind::Unread, "eye-closed-duotone", unread),
         fixedRow(Kind::Napping, "hourglass-medium-duotone", napping),
-        fixedRow(Kind::Archive, "archive-duotone", archived),
+        fixedRow(Kind::Archive, "archive-duotone", tally.archived),
     };
-    if (!pinned.isEmpty())
-        content.fixed.append(fixedRow(Kind::Pinned, "push-pin-duotone", pinned.size()));
+    if (!tally.pinned.isEmpty())
+        content.fixed.append(fixedRow(Kind::Pinned, "push-pin-duotone", tally.pinned.size()));
 
-    std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) {
-        if (a.count != b.count)
-            return a.count > b.count;
-        return nameBefore(a.name, b.name);
+    struct Source
+    {
+        QString name;
+        const Tally::Source* tally;
+    };
+    QList<Source> sources;
+    for (auto it = tally.sources.cbegin(); it != tally.sources.cend(); ++it)
+        sources.append({it.key(), &it.value()});
+    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) {
+        if (a.tally->count != b.tally->count)
+            return a.tally->count > b.tally->count;
+        if (nameBefore(a.name, b.name) || nameBefore(b.name, a.name))
+            return nameBefore(a.name, b.name);
+        return a.tally->firstSeen < b.tally->firstSeen;
     });
-    for (Source& source : sources) {
+    for (const Source& source : std::as_const(sources)) {
         const char* icon = source.name == kAssistantSource ? "brain-duotone" : "app-window-duotone";
-        SidebarRow entry = row(LibrarySection::browser(source.name), icon, source.count);
-        entry.appId = std::move(source.appId);
+        SidebarRow entry = row(LibrarySection::browser(source.name), icon, source.tally->count);
+        entry.appId = source.tally->appId;
         content.browsers.append(std::move(entry));
     }
 
     QSet<QString> names;
-    for (auto it = perFolder.cbegin(); it != perFolder.cend(); ++it)
+    for (auto it = tally.perFolder.cbegin(); it != tally.perFolder.cend(); ++it)
         names.insert(it.key());
     for (const QString& custom : customFolders)
         names.insert(custom);
     const QStringList folderNames = LinkStore::orderFolderNames(names);
     content.allFolders = fixedRow(Kind::AllFolders, "folders-duotone", folderNames.size());
     for (const QString& name : folderNames) {
-        SidebarRow entry = row(LibrarySection::folder(name), "folder-simple-duotone", perFolder.value(name));
+        SidebarRow entry = row(LibrarySection::folder(name), "folder-simple-duotone", tally.perFolder.value(name));
         entry.tinted = true;
         content.folders.append(std::move(entry));
     }
     content.settings = fixedRow(Kind::Settings, "gear-six-duotone", 0);
-    content.pinned = std::move(pinned);
+    content.pinned = tally.pinned;
     return content;
 }
 

@@ -4,11 +4,13 @@
 #include "store/SavedLink.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class Clock;
 class LinkStore;
@@ -53,8 +55,10 @@ struct SidebarContent
     QList<SavedLink> pinned; // the active pinned links in pin order
 };
 
-// The sidebar's rows and counts over the store, worked out afresh whenever the library or its custom folders
-// change (and when refresh() is asked, since Napping depends on the time). Main thread only.
+// The sidebar's rows and counts over the store. The counts are tallies that each change of the library
+// updates in a few steps (links are counted again only when a change cannot be followed); the rows are made
+// from them whenever the library or its custom folders change, and when refresh() is asked, since Napping
+// depends on the time. Main thread only.
 class SidebarModel : public QObject
 {
     Q_OBJECT
@@ -76,11 +80,43 @@ public:
     // The order of names with equal counts: case-insensitive, digit runs by value, in the user's language.
     static bool nameBefore(const QString& a, const QString& b);
 
+    // The counts the rows are made from.
+    struct Tally
+    {
+        struct Source
+        {
+            qsizetype count = 0;
+            std::optional<QString> appId; // of its first link in library order that has one
+            qsizetype firstSeen = 0;      // the order sources were first met in
+        };
+        qsizetype inbox = 0;
+        qsizetype active = 0;
+        qsizetype archived = 0;
+        QHash<QString, qsizetype> perFolder;
+        QHash<QString, Source> sources;
+        qsizetype sourcesMet = 0;
+        std::vector<qint64> unreadTimes; // when each active unread link was saved, in ms, ascending
+        QList<SavedLink> pinned;         // the active pinned links in pin order
+
+        // `by` is +1 for a link that comes, -1 for one that goes; `front`: it comes first in library order.
+        // Without `sorted`, unread times are only gathered, to be sorted once all are in.
+        void count(const SavedLink& link, int by, bool front, bool sorted = true);
+    };
+    static Tally tally(const QList<SavedLink>& links);
+    static SidebarContent compute(const Tally& tally, const QStringList& customFolders, const QDateTime& now);
+
 signals:
     void changed();
 
 private:
+    void linksChanged();
+    // Follows a described change of the list; false when the links must be counted again.
+    bool follow();
+    void show();
+
     const LinkStore& m_store;
     const Clock& m_clock;
+    Tally m_tally;
+    quint64 m_seen = 0;
     SidebarContent m_content;
 };

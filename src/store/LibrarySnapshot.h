@@ -79,6 +79,9 @@ public:
     // The position of the entry for `id`, or -1. `guess` is where the walk expects it; a right guess
     // costs one comparison.
     qsizetype find(const QUuid& id, qsizetype guess);
+    bool contains(const QUuid& id) const { return m_index.contains(id); }
+    // The number of ids.
+    qsizetype size() const { return m_index.size(); }
     Entry& at(qsizetype position) { return m_entries[position]; }
 
     // Positions of the live entries not met by the walk `round`.

@@ -49,6 +49,22 @@ void LibraryWriter::finish()
 
 void LibraryWriter::merge(Job& later, Job earlier)
 {
+    // The later job's values are the newer; the earlier's changes it does not carry come along.
+    if (later.byIds) {
+        const auto carry = [&later](const SavedLink& link) {
+            if (!later.values.contains(link.id))
+                later.values.insert(link.id, link);
+        };
+        if (earlier.byIds) {
+            for (const SavedLink& link : std::as_const(earlier.values))
+                carry(link);
+        } else {
+            for (const SavedLink& link : std::as_const(earlier.links)) {
+                if (earlier.changed.contains(link.id))
+                    carry(link);
+            }
+        }
+    }
     later.changed.unite(earlier.changed);
     // Deletion records are handed whole whenever they changed, so a later job without them has the same.
     if (!later.tombstones)
@@ -85,27 +101,43 @@ LibraryWriter::Result LibraryWriter::write(Job& job)
     // encoded. Slices of the mapped file and fresh bytes alike stay put until the write is done.
     QFile old;
     const QByteArray file = m_pieces.isEmpty() ? QByteArray() : m_files.mapLinksFile(old);
-    const qsizetype count = job.links.size();
+    const qsizetype count = job.byIds ? job.ids.size() : job.links.size();
     QList<QByteArray> bytes(count);
     QList<quint64> checks(count, 0);
+    QList<QUuid> ids = job.ids;
+    if (!job.byIds) {
+        ids.resize(count);
+        for (qsizetype i = 0; i < count; ++i)
+            ids[i] = job.links.at(i).id;
+    }
     for (qsizetype i = 0; i < count; ++i) {
-        const SavedLink& link = job.links.at(i);
-        if (!file.isNull() && !job.changed.contains(link.id)) {
-            if (const auto piece = m_pieces.constFind(link.id); piece != m_pieces.cend()) {
+        const QUuid& id = ids.at(i);
+        if (!file.isNull() && !job.changed.contains(id)) {
+            if (const auto piece = m_pieces.constFind(id); piece != m_pieces.cend()) {
                 bytes[i] = LibraryFiles::pieceOf(file, *piece);
                 checks[i] = piece->check;
             }
         }
-        if (bytes.at(i).isNull()) {
-            bytes[i] = LibraryCodec::encodeLink(link);
-            checks[i] = LibraryCodec::check(bytes.at(i));
+        if (!bytes.at(i).isNull())
+            continue;
+        const SavedLink* link = job.byIds ? nullptr : &job.links.at(i);
+        if (job.byIds) {
+            const auto value = job.values.constFind(id);
+            if (value == job.values.cend()) {
+                // Its bytes are not in the file as it stands: the whole list is wanted.
+                result.wantsList = true;
+                result.tombstonesWritten = !job.tombstones;
+                m_unwritten = std::move(job.changed);
+                return result;
+            }
+            link = &*value;
         }
+        bytes[i] = LibraryCodec::encodeLink(*link);
+        checks[i] = LibraryCodec::check(bytes.at(i));
     }
-    QList<QUuid> ids(count);
-    for (qsizetype i = 0; i < count; ++i)
-        ids[i] = job.links.at(i).id;
     // The store's list need no longer stay as it was handed.
     job.links = {};
+    job.values = {};
 
     result.linksWritten = m_files.writeLinks(bytes);
     if (!result.linksWritten) {

@@ -14,9 +14,10 @@
 #include <optional>
 #include <thread>
 
-// The one writer of the library's files. It is handed the list as it stands (shared, not copied: the store's
-// next edit makes its own copy only while the writer still holds this one), encodes what changed, takes every
-// other link's bytes from links.json as it stands and replaces the files atomically and durably.
+// The one writer of the library's files. It is handed the ids of the list in order with the links that changed
+// (or, when it may lack some link's bytes, the whole list: shared, not copied, though the store's next edit
+// then copies it while the writer still holds it), encodes what changed, takes every other link's bytes from
+// links.json as it stands and replaces the files atomically and durably.
 //
 // With a thread of its own, hand() returns at once: a write under way finishes, and everything handed
 // meanwhile is written together by the next one, so a burst of changes costs one or two writes. Without one,
@@ -27,12 +28,16 @@ public:
     // One state of the library to write.
     struct Job
     {
-        quint64 sequence = 0; // increases with each hand-over
-        QList<SavedLink> links;
+        quint64 sequence = 0;   // increases with each hand-over
+        QList<SavedLink> links; // the whole list, unless `byIds`
         // Ids whose bytes in the file no longer hold (changed, new, or replaced from elsewhere); every record of
         // such an id is encoded again.
         QSet<QUuid> changed;
         std::optional<Tombstones> tombstones; // written only when given
+        // Instead of the whole list: the ids of the list in order and the links of `changed` by id.
+        bool byIds = false;
+        QList<QUuid> ids;
+        QHash<QUuid, SavedLink> values;
     };
     struct Result
     {
@@ -40,6 +45,8 @@ public:
         bool linksWritten = false;
         bool tombstonesWritten = true; // also when there was nothing to write
         QString error;                 // the first reason a file could not be written
+        // Nothing was written: a job by ids lacked the bytes of a link, so the next must hand the whole list.
+        bool wantsList = false;
     };
     // Told of every write's outcome: on the writer's thread when it has one, else in hand().
     using Done = std::function<void(const Result&)>;

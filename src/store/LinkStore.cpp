@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 const QString LinkStore::kUnsavedNotice = QStringLiteral("Brambin could not write your library. It will try again.");
 const QString LinkStore::ConfirmingNotice::kUnsavedIcon = QStringLiteral("warning-circle-duotone");
@@ -193,6 +194,9 @@ void LinkStore::load()
         }
     }
     m_saved.reset(m_links);
+    m_repeatedIds = m_saved.size() != m_links.size();
+    for (const SavedLink& link : std::as_const(m_links))
+        m_ids.append(link.id);
     // The writer takes each id's bytes from the file as read until the id changes.
     QHash<QUuid, LibraryFiles::Piece> known;
     known.reserve(pieces.size());
@@ -201,6 +205,8 @@ void LinkStore::load()
         if (pieces.at(i).offset >= 0)
             known.insert(m_links.at(i).id, pieces.at(i));
     }
+    // The writer has the bytes of every link the file holds as it writes them.
+    m_sendList = known.size() != m_saved.size();
     m_linksPath = files.linksPath();
     m_syncStatePath = files.syncStatePath();
     // Its answers come to this thread, where the store is; the store waits for the writer before it goes.
@@ -240,10 +246,12 @@ bool LinkStore::write(bool retry)
     QList<qsizetype> stamps;
     QList<Refresh> refreshed; // links that become the snapshot of their id
     QList<QUuid> changed;
+    QList<qsizetype> changedAt;
     QSet<QUuid> newIds;
     qsizetype guess = 0;
     qsizetype misses = 0;
-    for (qsizetype i = 0; i < m_links.size(); ++i) {
+    bool repeated = false;
+    const auto compare = [&](qsizetype i) {
         const SavedLink& link = m_links.at(i);
         const qsizetype position = m_saved.find(link.id, guess);
         misses += position != guess;
@@ -251,33 +259,50 @@ bool LinkStore::write(bool retry)
             if (link.updatedAt != now)
                 stamps.append(i);
             changed.append(link.id);
+            changedAt.append(i);
             if (!newIds.contains(link.id)) {
                 newIds.insert(link.id);
                 refreshed.append({i, -1});
+            } else {
+                repeated = true;
             }
-            continue;
+            return;
         }
         guess = position + 1;
         LibrarySnapshot::Entry& snapshot = m_saved.at(position);
         const bool first = snapshot.seen != round;
+        repeated |= !first;
         snapshot.seen = round;
         if (!m_saved.equalApartFromUpdatedAt(snapshot, link)) {
             // A stamped link differs in more than updatedAt, so it is reported too.
             if (link.updatedAt != now)
                 stamps.append(i);
             changed.append(link.id);
+            changedAt.append(i);
             if (first)
                 refreshed.append({i, position});
         } else if (!LibrarySnapshot::sameUpdatedAt(snapshot, link)) {
             changed.append(link.id);
+            changedAt.append(i);
             if (first)
                 refreshed.append({i, position});
         }
+    };
+    bool everything = false;
+    const QList<qsizetype> named = linksToCompare(everything);
+    if (everything) {
+        for (qsizetype i = 0; i < m_links.size(); ++i)
+            compare(i);
+        m_repeatedIds = repeated;
+    } else {
+        for (const qsizetype i : named)
+            compare(i);
     }
     for (const qsizetype i : std::as_const(stamps))
         m_links[i].updatedAt = now;
 
-    const QList<qsizetype> vanishedPositions = m_saved.unseen(round);
+    // Links go only with a change that is described as a whole, which the whole walk follows.
+    const QList<qsizetype> vanishedPositions = everything ? m_saved.unseen(round) : QList<qsizetype>();
     QList<QUuid> vanished;
     for (const qsizetype position : vanishedPositions)
         vanished.append(m_saved.at(position).link.id);
@@ -301,11 +326,34 @@ bool LinkStore::write(bool retry)
         else
             m_saved.replace(r.snapshot, m_links.at(r.link), round);
     }
-    m_saved.reorderIfScattered(m_links, misses);
+    if (everything)
+        m_saved.reorderIfScattered(m_links, misses);
 
     LibraryWriter::Job job;
     job.sequence = ++m_handed;
-    job.links = m_links;
+    // By ids when the writer has every other link's bytes: the list then stays the store's alone, and the next
+    // edit need not copy it.
+    job.byIds = !everything && !m_sendList && !m_unsaved && m_replaced.isEmpty();
+    if (job.byIds) {
+        QList<QUuid> front;
+        for (qsizetype i = 0; i < m_unwritten.addedFront(); ++i)
+            front.append(m_links.at(i).id);
+        m_ids = front + m_ids;
+        for (qsizetype i = m_links.size() - m_unwritten.addedBack(); i < m_links.size(); ++i)
+            m_ids.append(m_links.at(i).id);
+        job.ids = m_ids;
+        job.values.reserve(changedAt.size());
+        for (const qsizetype i : std::as_const(changedAt))
+            job.values.insert(m_links.at(i).id, m_links.at(i));
+    } else {
+        job.links = m_links;
+        m_ids.clear();
+        m_ids.reserve(m_links.size());
+        for (const SavedLink& link : std::as_const(m_links))
+            m_ids.append(link.id);
+        m_sendList = false;
+    }
+    m_unwritten = {};
     job.changed = QSet<QUuid>(changed.cbegin(), changed.cend());
     job.changed.unite(std::exchange(m_replaced, {}));
     // Deletion records that a failed write left out are written by the next one, edited or not.
@@ -328,6 +376,19 @@ bool LinkStore::write(bool retry)
 void LinkStore::written(const LibraryWriter::Result& result)
 {
     m_written = result.sequence;
+    if (result.wantsList) {
+        // Not a failure: the whole list goes at once, and its write answers whoever waits.
+        m_tombstonesUnsaved |= !result.tombstonesWritten;
+        LibraryWriter::Job job;
+        job.sequence = ++m_handed;
+        job.links = m_links;
+        if (m_tombstonesUnsaved)
+            job.tombstones = m_tombstones;
+        if (m_answerable > m_answered)
+            m_answerable = job.sequence;
+        m_writer->hand(std::move(job));
+        return;
+    }
     m_tombstonesUnsaved = !result.tombstonesWritten;
     const bool written = result.linksWritten && result.tombstonesWritten;
     if (!written)
@@ -419,6 +480,7 @@ void LinkStore::setLinks(QList<SavedLink> links)
 {
     if (links == m_links)
         return;
+    describe([](LinkChanges& changes) { changes.recordWhole(); });
     m_links = std::move(links);
     ++m_revision;
     notifyLinks();
@@ -432,6 +494,7 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
     SavedLink link = m_links.at(index);
     edit(link);
     if (!(link == m_links.at(index))) {
+        describe([&](LinkChanges& changes) { changes.recordEdited(index, m_links.at(index)); });
         m_links[index] = std::move(link);
         ++m_revision;
         notifyLinks();
@@ -441,10 +504,71 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
 
 void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
 {
+    // Shares the list until the edit changes it; the comparison afterwards finds what the edit did.
+    const QList<SavedLink> before = m_links;
     if (edit(m_links)) {
+        describe([&](LinkChanges& changes) { changes.recordDifference(before, m_links); });
         ++m_revision;
         notifyLinks();
     }
+}
+
+void LinkStore::prependLink(const SavedLink& link)
+{
+    describe([this](LinkChanges& changes) { changes.recordAdded(1, 0, m_links.size() + 1); });
+    m_links.prepend(link);
+    ++m_revision;
+    notifyLinks();
+}
+
+void LinkStore::describe(const std::function<void(LinkChanges&)>& record)
+{
+    for (LinkChanges* changes : {&m_changes, &m_unwritten}) {
+        changes->begin(m_revision);
+        record(*changes);
+    }
+}
+
+QList<qsizetype> LinkStore::linksToCompare(bool& everything) const
+{
+    everything = m_unwritten.whole() || m_repeatedIds;
+    QList<qsizetype> named;
+    if (everything)
+        return named;
+    const qsizetype size = m_links.size();
+    for (qsizetype i = 0; i < m_unwritten.addedFront(); ++i)
+        named.append(i);
+    for (qsizetype i = size - m_unwritten.addedBack(); i < size; ++i)
+        named.append(i);
+    // A link added under an id that is known already repeats it: only the whole walk tells the two apart.
+    everything =
+        std::any_of(named.cbegin(), named.cend(), [this](qsizetype i) { return m_saved.contains(m_links.at(i).id); });
+    for (const LinkChanges::Edited& edited : m_unwritten.edited())
+        named.append(edited.position);
+    return named;
+}
+
+const LinkChanges& LinkStore::changes() const
+{
+    static const LinkChanges kWhole = [] {
+        LinkChanges whole;
+        whole.begin(0);
+        whole.recordWhole();
+        whole.end(std::numeric_limits<quint64>::max());
+        return whole;
+    }();
+    return m_heard ? *m_heard : kWhole;
+}
+
+void LinkStore::announceLinks()
+{
+    LinkChanges changes = std::exchange(m_changes, {});
+    changes.end(m_revision);
+    m_searchText.follow(changes, m_links);
+    m_sortKeys.follow(changes, m_links);
+    const LinkChanges* outer = std::exchange(m_heard, &changes);
+    emit linksChanged();
+    m_heard = outer;
 }
 
 void LinkStore::endChange()
@@ -453,7 +577,7 @@ void LinkStore::endChange()
     // starts a change of its own.
     if (--m_changing == 0 && m_notifyPending) {
         m_notifyPending = false;
-        emit linksChanged();
+        announceLinks();
     }
 }
 
@@ -472,8 +596,10 @@ void LinkStore::changeSoon(const std::function<void(Edit&)>& edit)
     Edit e(*this);
     edit(e);
     m_writeSoon = true;
-    // Observers hear of a burst with its write, once, instead of after each of its changes.
-    m_notifyHeld |= std::exchange(m_notifyPending, false);
+    // Observers hear of a burst with its write, once, instead of after each of its changes; links added or
+    // moved are heard at once, since followers find links by their place in the list.
+    if (!m_changes.movesLinks())
+        m_notifyHeld |= std::exchange(m_notifyPending, false);
     endChange();
     // A writer of its own takes the burst as soon as it is free; what comes while it writes goes with the
     // next write (see written()).
@@ -510,7 +636,7 @@ void LinkStore::notifyLinks()
     if (m_changing > 0)
         m_notifyPending = true;
     else
-        emit linksChanged();
+        announceLinks();
 }
 
 void LinkStore::setSnapshot(const SavedLink& link)

@@ -7,7 +7,10 @@
 #include "store/LibrarySnapshot.h"
 #include "store/LibraryWriter.h"
 #include "store/LinkArchive.h"
+#include "store/LinkChanges.h"
 #include "store/LinkEdits.h"
+#include "store/LinkSearchText.h"
+#include "store/LinkSortKeys.h"
 #include "store/NewLinks.h"
 #include "store/Notice.h"
 #include "store/Pins.h"
@@ -76,6 +79,19 @@ public:
     // Counts the edits of the list, so that work derived from it can tell whether it still holds. The write
     // step's stamping of `updatedAt` does not count.
     quint64 revision() const { return m_revision; }
+    // What the linksChanged() being sent covers, for followers that update what they derived from the list
+    // instead of deriving it again; outside that signal, a description of the whole list.
+    const LinkChanges& changes() const;
+    // The folded search text of each link, by position (see LinkSearchText): made on the first call, then kept
+    // in step with the list as each linksChanged() is sent.
+    const QList<QByteArray>& searchTexts() const { return m_searchText.texts(m_links); }
+    // The links' order by title (see LinkSortKeys), made on the first call and kept in step after.
+    const LinkSortKeys& sortKeys() const
+    {
+        m_sortKeys.byTitle(m_links);
+        return m_sortKeys;
+    }
+    const std::vector<qsizetype>& byTitle() const { return m_sortKeys.byTitle(m_links); }
     // Deletion records: canonical upper-case id text to the time the deletion was written.
     const Tombstones& tombstones() const { return m_tombstones; }
 
@@ -225,6 +241,8 @@ protected:
     bool editLink(const QUuid& id, const std::function<void(SavedLink&)>& edit, qsizetype near = 0);
     // Edits the list in place (insert, remove, reorder); `edit` answers whether it changed anything.
     void editLinks(const std::function<bool(QList<SavedLink>&)>& edit);
+    // Puts a new link at the front of the list.
+    void prependLink(const SavedLink& link);
 
     // For changes received from another machine: a link whose snapshot is the received record is neither
     // stamped nor reported by the next write, and a link whose snapshot is dropped leaves no deletion record.
@@ -235,6 +253,14 @@ private:
     bool changeWith(const std::function<bool(Edit&)>& edit);
     // linksChanged() now, or once the change under way is written.
     void notifyLinks();
+    // Sends linksChanged() with what it covers.
+    void announceLinks();
+    // Both descriptions of the list take each edit: the one observers hear next and the one the next write
+    // compares; `record` adds the edit to one.
+    void describe(const std::function<void(LinkChanges&)>& record);
+    // The write step's walk over the links it must compare with their snapshot: every link, or with
+    // `m_unwritten` describing every edit since the last hand-over, only those it names.
+    QList<qsizetype> linksToCompare(bool& everything) const;
 
     // persist(); `retry` for the timer's attempt after a failed write, which has no one to tell.
     bool write(bool retry);
@@ -289,6 +315,16 @@ private:
     const bool m_writeInBackground;
 
     QList<SavedLink> m_links;
+    LinkChanges m_changes;                // since the last linksChanged()
+    LinkChanges m_unwritten;              // since the last hand-over to the writer
+    const LinkChanges* m_heard = nullptr; // what the linksChanged() being sent covers
+    mutable LinkSearchText m_searchText;
+    mutable LinkSortKeys m_sortKeys;
+    bool m_repeatedIds = false; // the last whole walk met an id twice
+    // The ids of the list in order as last handed to the writer; with `m_sendList` the writer may lack some
+    // link's bytes and is handed the whole list instead.
+    QList<QUuid> m_ids;
+    bool m_sendList = true;
     LibrarySnapshot m_saved;
     quint32 m_persistRound = 0;
     Tombstones m_tombstones;
@@ -329,13 +365,7 @@ public:
     // Edits the list in place (insert, remove, reorder); `edit` answers whether it changed anything.
     void editAll(const std::function<bool(QList<SavedLink>&)>& edit) { m_store.editLinks(edit); }
     // Puts a new link at the top of the library.
-    void prepend(const SavedLink& link)
-    {
-        editAll([&link](QList<SavedLink>& list) {
-            list.prepend(link);
-            return true;
-        });
-    }
+    void prepend(const SavedLink& link) { m_store.prependLink(link); }
     // For changes received from another machine: a link received this way is written as it came, neither
     // stamped nor reported to sync, and a link forgotten this way leaves no deletion record.
     void received(const SavedLink& link) { m_store.setSnapshot(link); }

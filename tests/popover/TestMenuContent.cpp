@@ -1,5 +1,6 @@
 #include "PopoverFixture.h"
 #include "base/ReviewAsk.h"
+#include "support/RandomEdits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -380,6 +381,83 @@ private slots:
         content.archive(content.items().first());
         QCOMPARE(content.count(), 8);
         QCOMPARE(content.activeCount(), 8);
+    }
+
+    // The list, chips, count and pins kept as the library changes stay those a popover made afresh shows,
+    // whatever the change, with and without a search and a folder filter. The second content hears each
+    // change after a follower changed the library again.
+    void followsRandomChanges_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("everything") << ""
+                                    << "";
+        QTest::newRow("search") << "rust"
+                                << "";
+        QTest::newRow("folded search") << "CAFÉ"
+                                       << "";
+        QTest::newRow("folder") << ""
+                                << "Dev";
+        QTest::newRow("search in a folder") << "ü"
+                                            << "Reading";
+    }
+    void followsRandomChanges()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, folder);
+        PopoverFixture f;
+        MenuContent& first = f.open(RandomEdits::library(60, f.h.clock.now(), 7));
+        RandomEdits edits(f.store(), f.h.clock.now(), 7);
+        MenuContent second(MenuContent::Services{f.store(), f.h.defaults, f.h.clock, f.popoverNotice, f.pasteboard,
+                                                 f.host, &f.nav, f.h.capture.get()});
+        for (MenuContent* content : {&first, &second}) {
+            content->setQuery(query);
+            if (!folder.isEmpty())
+                content->chooseFolder(folder);
+        }
+        for (int step = 0; step < 200; ++step) {
+            edits.step();
+            MenuContent fresh(MenuContent::Services{f.store(), f.h.defaults, f.h.clock, f.popoverNotice, f.pasteboard,
+                                                    f.host, &f.nav, f.h.capture.get()});
+            fresh.setQuery(query);
+            if (!folder.isEmpty())
+                fresh.chooseFolder(folder);
+            for (const MenuContent* kept : {&first, &second}) {
+                QCOMPARE(StoreHarness::ids(kept->items()), StoreHarness::ids(fresh.items()));
+                QCOMPARE(kept->folderCounts(), fresh.folderCounts());
+                QCOMPARE(kept->activeCount(), fresh.activeCount());
+                QCOMPARE(StoreHarness::ids(kept->pinTiles()), StoreHarness::ids(fresh.pinTiles()));
+            }
+        }
+    }
+
+    // A search of a large library runs off the main thread; keys typed before it answers cancel it, and
+    // only the newest search's answer shows, once. It finds what the search on the main thread finds.
+    void searchOffTheMainThread()
+    {
+        PopoverFixture f;
+        MenuContent& content = f.open(RandomEdits::library(300, f.h.clock.now(), 3));
+        MenuContent inPlace(MenuContent::Services{f.store(), f.h.defaults, f.h.clock, f.popoverNotice, f.pasteboard,
+                                                  f.host, &f.nav, f.h.capture.get()});
+        inPlace.setQuery(QStringLiteral("über"));
+        content.setSearchInBackgroundFrom(1);
+        const QList<QUuid> before = StoreHarness::ids(content.items());
+        QSignalSpy answers(&content, &MenuContent::listChanged);
+        for (const char* typed : {"ü", "üb", "übe", "über"})
+            content.setQuery(QString::fromUtf8(typed));
+        QVERIFY(content.searching());
+        QCOMPARE(StoreHarness::ids(content.items()), before);
+        QTRY_VERIFY(!content.searching());
+        QCOMPARE(answers.size(), 1);
+        QVERIFY(!inPlace.items().isEmpty());
+        QCOMPARE(StoreHarness::ids(content.items()), StoreHarness::ids(inPlace.items()));
+        // A change of the links while a search runs starts it again over the new list.
+        content.setQuery(QStringLiteral("rust"));
+        f.store().linkArchive().archive(content.items().isEmpty() ? f.store().links().first()
+                                                                  : content.items().first());
+        QTRY_VERIFY(!content.searching());
+        inPlace.setQuery(QStringLiteral("rust"));
+        QCOMPARE(StoreHarness::ids(content.items()), StoreHarness::ids(inPlace.items()));
     }
 };
 

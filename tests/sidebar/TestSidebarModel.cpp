@@ -1,5 +1,6 @@
 #include "sidebar/SidebarModel.h"
 #include "store/LinkStore.h"
+#include "support/RandomEdits.h"
 #include "support/StoreHarness.h"
 
 #include <QLocale>
@@ -256,6 +257,35 @@ private slots:
         QCOMPARE(titles(model.content().folders), QStringList({"Dev", "Fresh"}));
         model.refresh();
         QCOMPARE(changed.size(), 3);
+    }
+
+    // The counts kept as the library changes stay those a count from scratch gives, whatever the change:
+    // links saved, imported, removed, filed in bursts, edited in bulk, and changed by a follower while the
+    // store is still telling the others.
+    void followsRandomChanges_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed : {1u, 2u, 3u})
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void followsRandomChanges()
+    {
+        QFETCH(unsigned, seed);
+        StoreHarness h;
+        h.writeLinks(RandomEdits::library(60, h.clock.now(), seed));
+        LinkStore& store = h.open();
+        RandomEdits edits(store, h.clock.now(), seed);
+        SidebarModel model(store, h.clock);
+        for (int step = 0; step < 150; ++step) {
+            edits.step();
+            const SidebarContent fresh = SidebarModel::compute(store.links(), {}, h.clock.now());
+            const SidebarContent& kept = model.content();
+            QCOMPARE(kept.fixed, fresh.fixed);
+            QCOMPARE(kept.browsers, fresh.browsers);
+            QCOMPARE(kept.folders, fresh.folders);
+            QCOMPARE(kept.allFolders, fresh.allFolders);
+            QCOMPARE(StoreHarness::ids(kept.pinned), StoreHarness::ids(fresh.pinned));
+        }
     }
 };
 

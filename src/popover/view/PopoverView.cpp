@@ -146,6 +146,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     connect(m_footer, &PopoverFooter::quitChosen, &m_content, &MenuContent::quit);
 
     connect(&m_content, &MenuContent::listChanged, this, &PopoverView::listChanged);
+    connect(&m_content, &MenuContent::libraryChanged, this, &PopoverView::libraryChanged);
     connect(&m_content, &MenuContent::folderChanged, this, &PopoverView::rebuildChips);
     connect(&m_content, &MenuContent::askHiddenChanged, this, &PopoverView::updateReview);
     connect(&m_content, &MenuContent::queryChanged, this, [this] {
@@ -169,6 +170,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
 
     m_header->setShortcutKeys(m_content.capture() ? m_content.capture()->shortcutKeys() : QStringList());
     m_search->editor()->setText(m_content.query());
+    libraryChanged();
     listChanged();
     refresh();
 }
@@ -264,11 +266,16 @@ bool PopoverView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PopoverView::listChanged()
+void PopoverView::libraryChanged()
 {
     m_header->setCount(m_content.activeCount());
     rebuildPins();
     rebuildChips();
+    refit();
+}
+
+void PopoverView::listChanged()
+{
     const bool empty = m_content.count() == 0;
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);

@@ -73,6 +73,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void libraryChanged();
     void listChanged();
     void rebuildPins();
     void rebuildChips();

@@ -1,0 +1,73 @@
+#include "store/SearchRunner.h"
+
+#include <QMetaObject>
+#include <QThreadPool>
+#include <atomic>
+#include <mutex>
+
+// What the runner and its searches share: the newest search's number and whether the runner still exists.
+struct SearchRunner::Shared
+{
+    std::atomic<quint64> newest{0};
+    std::mutex mutex; // held while an answer is posted, so the runner cannot go meanwhile
+    SearchRunner* runner = nullptr;
+};
+
+SearchRunner::SearchRunner(QObject* parent) : QObject(parent), m_shared(std::make_shared<Shared>())
+{
+    m_shared->runner = this;
+}
+
+SearchRunner::~SearchRunner()
+{
+    ++m_shared->newest;
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->runner = nullptr;
+}
+
+void SearchRunner::cancel()
+{
+    ++m_shared->newest;
+    m_running = false;
+}
+
+void SearchRunner::run(Search search, std::function<void(std::vector<qsizetype>)> done)
+{
+    const quint64 number = ++m_shared->newest;
+    m_running = true;
+    QThreadPool::globalInstance()->start(
+        [shared = m_shared, number, search = std::move(search), done = std::move(done)]() mutable {
+            const auto cancelled = [&shared, number] { return shared->newest.load() != number; };
+            std::vector<qsizetype> passed = filter(search, cancelled);
+            const std::lock_guard lock(shared->mutex);
+            if (cancelled() || !shared->runner)
+                return;
+            SearchRunner* runner = shared->runner;
+            QMetaObject::invokeMethod(
+                runner,
+                [runner, shared, number, passed = std::move(passed), done = std::move(done)]() mutable {
+                    // A search that started after this one was posted wins.
+                    if (shared->newest.load() != number)
+                        return;
+                    runner->m_running = false;
+                    done(std::move(passed));
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+std::vector<qsizetype> SearchRunner::filter(const Search& search, const std::function<bool()>& cancelled)
+{
+    constexpr size_t kAskEvery = 2048;
+    std::vector<qsizetype> passed;
+    for (size_t at = 0; at < search.candidates.size(); ++at) {
+        if (at % kAskEvery == 0 && cancelled())
+            return {};
+        const qsizetype position = search.candidates[at];
+        if (search.folder && search.links.at(position).folder != *search.folder)
+            continue;
+        if (LinkSearchText::holds(search.texts.at(position), search.query, search.fields))
+            passed.push_back(position);
+    }
+    return passed;
+}

@@ -1,0 +1,154 @@
+#include "store/LibraryFiles.h"
+#include "store/LinkChanges.h"
+#include "store/LinkSearchText.h"
+#include "store/LinkStore.h"
+#include "support/RandomEdits.h"
+#include "support/StoreHarness.h"
+
+#include <QCollator>
+#include <QTest>
+#include <numeric>
+
+namespace {
+
+// A copy of the list kept only from the store's change descriptions.
+struct Follower
+{
+    const LinkStore& store;
+    QList<SavedLink> copy = store.links();
+    quint64 seen = store.revision();
+    int rebuilt = 0;
+    QStringList faults;
+
+    void heard()
+    {
+        const LinkChanges& changes = store.changes();
+        switch (changes.step(seen, store.revision())) {
+        case LinkChanges::Step::Skip:
+            return;
+        case LinkChanges::Step::Rebuild:
+            ++rebuilt;
+            copy = store.links();
+            return;
+        case LinkChanges::Step::Apply:
+            break;
+        }
+        const QList<SavedLink>& links = store.links();
+        for (qsizetype at = changes.addedFront() - 1; at >= 0; --at)
+            copy.prepend(links.at(at));
+        for (qsizetype at = links.size() - changes.addedBack(); at < links.size(); ++at)
+            copy.append(links.at(at));
+        for (const LinkChanges::Edited& edited : changes.edited()) {
+            if (!(copy.at(edited.position) == edited.before))
+                faults << QStringLiteral("the value before at %1 is not the one kept").arg(edited.position);
+            copy[edited.position] = links.at(edited.position);
+        }
+    }
+};
+
+// Positions by title as a stable sort of the collation keys orders them.
+std::vector<qsizetype> titleOrder(const QList<SavedLink>& links)
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<qsizetype> order(size_t(links.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return collator.sortKey(links.at(a).title).compare(collator.sortKey(links.at(b).title)) < 0;
+    });
+    return order;
+}
+
+} // namespace
+
+class TestLinkChanges : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A copy that follows only the descriptions of each change stays the list, whatever the change (links
+    // saved, imported, removed, edited alone and in bulk, filed in bursts, changed by a follower while the
+    // others are still being told); most changes are followed without a rebuild. The search texts and the
+    // order by title follow the same way, and every write puts exactly the list in memory on disk.
+    void followersStayTheList_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("writes on the main thread") << false;
+        QTest::newRow("writes in the background") << true;
+    }
+    void followersStayTheList()
+    {
+        QFETCH(bool, background);
+        StoreHarness h;
+        h.writeLinks(RandomEdits::library(40, h.clock.now(), 5));
+        LinkStore::Services services = h.services();
+        services.writeInBackground = background;
+        h.store = std::make_unique<LinkStore>(services);
+        LinkStore& store = *h.store;
+        store.start();
+        store.searchTexts();
+        store.byTitle();
+        Follower before{store};
+        QObject::connect(&store, &LinkStore::linksChanged, &store, [&before] { before.heard(); });
+        RandomEdits edits(store, h.clock.now(), 5);
+        Follower after{store};
+        QObject::connect(&store, &LinkStore::linksChanged, &store, [&after] { after.heard(); });
+        for (int step = 0; step < 300; ++step) {
+            edits.step();
+            for (const Follower* follower : {&before, &after}) {
+                QCOMPARE(follower->faults, QStringList());
+                QCOMPARE(follower->copy, store.links());
+            }
+            QList<QByteArray> folded;
+            for (const SavedLink& link : store.links())
+                folded.append(LinkSearchText::fold(link));
+            QCOMPARE(store.searchTexts(), folded);
+            QCOMPARE(store.byTitle(), titleOrder(store.links()));
+            if (step % 10 == 0) {
+                bool done = false;
+                store.afterWrite([&done](bool) { done = true; });
+                QTRY_VERIFY(done);
+                QCOMPARE(LibraryFiles(h.dir.path()).readLinks(), std::optional(store.links()));
+            }
+        }
+        QVERIFY2(before.rebuilt < 100, qPrintable(QString::number(before.rebuilt)));
+    }
+
+    // A search finds the folded query within one field, whatever the case; the tray's search leaves the
+    // summary out, and no match runs from one field into the next.
+    void holds_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("empty") << "" << false << true;
+        QTest::newRow("title, either case") << "rUST" << false << true;
+        QTest::newRow("accented capitals") << "CAFÉ" << false << true;
+        QTest::newRow("address") << "EXAMPLE.ORG/P" << false << true;
+        QTest::newRow("summary left out of the tray") << "summary" << false << false;
+        QTest::newRow("summary in the library") << "SUMMARY" << true << true;
+        QTest::newRow("not across fields") << "caféhttps" << true << false;
+        QTest::newRow("a NUL character") << QString(QChar(0)) + "x" << true << true;
+        QTest::newRow("not found") << "zebra" << true << false;
+        QTest::newRow("wide characters") << "𝐀𝐁" << true << true;
+    }
+    void holds()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, all);
+        QFETCH(bool, held);
+        SavedLink link =
+            SavedLink::make("https://example.org/path", "Rust Café", "Dev", QDateTime::currentDateTimeUtc());
+        link.summary = QStringLiteral("A summary with ") + QChar(0) + QStringLiteral("X and 𝐀𝐁");
+        const auto fields = all ? LinkSearchText::Fields::All : LinkSearchText::Fields::TitleAndAddress;
+        QCOMPARE(LinkSearchText::holds(LinkSearchText::fold(link), LinkSearchText::foldQuery(query), fields), held);
+        // The same answer as the case-insensitive search of each field.
+        const bool plain = link.title.contains(query, Qt::CaseInsensitive) ||
+                           link.url.contains(query, Qt::CaseInsensitive) ||
+                           (all && link.summary->contains(query, Qt::CaseInsensitive));
+        QCOMPARE(held, plain);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinkChanges)
+#include "TestLinkChanges.moc"
