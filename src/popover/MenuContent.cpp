@@ -298,9 +298,9 @@ bool MenuContent::follow()
     const auto count = [this](const SavedLink& link, int by) {
         if (link.archivedAt || link.folder == SavedLink::kInbox)
             return;
-        int& count = m_folderCounts[link.folder];
-        count += by;
-        if (count <= 0)
+        int& tally = m_folderCounts[link.folder];
+        tally += by;
+        if (tally <= 0)
             m_folderCounts.remove(link.folder);
     };
     const auto place = [&](qsizetype position, bool wasActive) {

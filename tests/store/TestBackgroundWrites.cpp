@@ -195,7 +195,7 @@ private slots:
         QList<LibraryWriter::Job> jobs;
         for (int i = 1; i <= kHandOvers; ++i) {
             links[i].title = QStringLiteral("changed %1").arg(i);
-            jobs.append({quint64(i), links, {links.at(i).id}, std::nullopt});
+            jobs.append({quint64(i), links, {links.at(i).id}, std::nullopt, false, {}, {}});
         }
         writer.startThread();
         for (LibraryWriter::Job& job : jobs)

@@ -88,10 +88,10 @@ private slots:
         store.start();
         store.searchTexts();
         store.byTitle();
-        Follower before{store};
+        Follower before{store, store.links(), store.revision(), 0, {}};
         QObject::connect(&store, &LinkStore::linksChanged, &store, [&before] { before.heard(); });
         RandomEdits edits(store, h.clock.now(), 5);
-        Follower after{store};
+        Follower after{store, store.links(), store.revision(), 0, {}};
         QObject::connect(&store, &LinkStore::linksChanged, &store, [&after] { after.heard(); });
         for (int step = 0; step < 300; ++step) {
             edits.step();
