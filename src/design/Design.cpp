@@ -2,8 +2,8 @@
 
 #include "base/Defaults.h"
 #include "base/Prefs.h"
-#include "design/controls/FocusRing.h"
 #include "design/DesignStyle.h"
+#include "design/controls/FocusRing.h"
 #include "store/FolderColors.h"
 
 #include <QApplication>
