@@ -169,11 +169,12 @@ private slots:
             QCOMPARE(diskWhenAnswered->size(), 2);
         }
 
-        // A tool that only reads is answered at once.
+        // A tool that only reads is answered without a write (searches are answered from a worker thread).
         std::optional<HTTPResponse> search;
         dispatcher.answer(toolCall("search_links", {{"query", "a"}}),
                           [&](const HTTPResponse& response) { search = response; });
-        QVERIFY(search);
+        QVERIFY(QTest::qWaitFor([&] { return search.has_value(); }, 5'000));
+        QCOMPARE(result(*search).value("isError").toBool(), false);
     }
 
     // Hand-overs that arrive while a write is under way are written together by the next one, which holds the

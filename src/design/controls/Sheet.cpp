@@ -89,5 +89,8 @@ bool Sheet::event(QEvent* event)
         event->accept();
         return true;
     }
+    // Drawn inside its window, a sheet has no title bar to carry its title; a screen reader names it by it.
+    if (event->type() == QEvent::WindowTitleChange)
+        setAccessibleName(windowTitle());
     return QWidget::event(event);
 }
