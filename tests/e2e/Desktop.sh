@@ -72,5 +72,23 @@ start_desktop() {
     pids+=($!)
     wait_for 20 "the tray host" tray_host
 }
+# start_app_for_presses [NAME=value...]: starts the application ("$app", with these in its environment; its output in
+# $tmp/app.log, its process in app_pid) on a library holding one link archived long ago, which it purges at start
+# right before it sets up the shortcut, and waits for the purge: from then on the application is ready for presses.
+start_app_for_presses() {
+    cat >"$BRAMBIN_DATA_DIR/links.json" <<'EOF'
+[{"archivedAt": "2020-01-02T00:00:00Z", "folder": "Other", "id": "0E1B5B4C-0000-4000-8000-000000000001",
+  "savedAt": "2020-01-01T00:00:00Z", "title": "Long archived", "updatedAt": "2020-01-02T00:00:00Z",
+  "url": "https://archived.example/"}]
+EOF
+    env "$@" "$BASH" -c 'exec "$0" >"$1" 2>&1' "$app" "$tmp/app.log" &
+    app_pid=$!
+    pids+=("$app_pid")
+    wait_for 30 "the application to start" app_ready
+}
+app_ready() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
+    ! grep -q 'archived.example' "$BRAMBIN_DATA_DIR/links.json"
+}
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 tray_host() { xdotool search --class trayer >/dev/null 2>&1; }

@@ -17,6 +17,8 @@
         Clicks the screen at x, y (the tray icon) and finds the popover that opens by the object that takes the
         keyboard focus in it, as a screen reader does: a popup window is not among the application's windows.
         Then walks it and reads its list as above.
+    ScreenReader.py alert <title> <subtitle>
+        Waits for a shown alert of the application (a toast) named <title> whose description is <subtitle>.
 
 A window is found by its accessible name among the windows of the application named "Brambin".
 """
@@ -220,6 +222,27 @@ def follow(key, name):
     print("after %s the focus is on %s, %s" % (key, label(focus), focus.description))
 
 
+def alert(title, subtitle):
+    """A toast is a window of its own holding an alert; the application's windows are searched until it shows."""
+    end = time.time() + WAIT
+    seen = set()
+    while time.time() < end:
+        for win in children(application()):
+            for obj, _ in objects(win):
+                try:
+                    if obj.getRole() != pyatspi.ROLE_ALERT or not showing(obj):
+                        continue
+                    read = (obj.name or "", obj.description or "")
+                except Exception:
+                    continue  # gone while being read
+                if read == (title, subtitle):
+                    print("the toast reads %r, %r" % read)
+                    return
+                seen.add(read)
+        time.sleep(0.1)
+    sys.exit("FAIL: no shown alert reads %r, %r; shown alerts: %r" % (title, subtitle, sorted(seen)))
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "walk":
         walk(window(argv[2]), argv[2])
@@ -231,6 +254,8 @@ def main(argv):
         follow(argv[2], argv[3])
     elif len(argv) >= 5 and argv[1] == "popover":
         popover(int(argv[2]), int(argv[3]), argv[4:])
+    elif len(argv) == 4 and argv[1] == "alert":
+        alert(argv[2], argv[3])
     else:
         sys.exit(__doc__)
 

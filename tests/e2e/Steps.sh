@@ -23,16 +23,27 @@ wait_for() {
     done
 }
 
-# session_bus_with_accessibility: a private session bus (DBUS_SESSION_BUS_ADDRESS points at it, its process joins
-# the array pids) with accessibility switched on, which is what a screen reader does when it starts: programs
-# build their accessibility trees only then. Its address is kept in "$tmp/bus".
-session_bus_with_accessibility() {
+# session_bus: a private session bus (DBUS_SESSION_BUS_ADDRESS points at it, its process joins the array pids),
+# with the desktop's accessibility switch as a new desktop has it, off. Its address is kept in "$tmp/bus".
+session_bus() {
     dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus" >"$tmp/bus.log" 2>&1 &
     pids+=($!)
     wait_for 20 "the session bus" test -s "$tmp/bus"
     DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
     export DBUS_SESSION_BUS_ADDRESS
+}
+
+# accessibility <true|false>: sets the desktop's accessibility switch, as its settings do; programs that start
+# while it is on build their accessibility trees.
+accessibility() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
-        fail "could not switch accessibility on"
+        string:org.a11y.Status string:IsEnabled "variant:boolean:$1" >/dev/null ||
+        fail "could not set accessibility to $1"
+}
+
+# session_bus_with_accessibility: a private session bus with accessibility switched on, which is what a screen
+# reader does when it starts.
+session_bus_with_accessibility() {
+    session_bus
+    accessibility true
 }

@@ -2,6 +2,7 @@
 """Photographs the top middle of an Xvfb screen (started with -fbdir) every 50 ms and judges a toast there.
 
   ToastFrames.py <fbdir> <seconds> <accent #rrggbb> <text #rrggbb> <folder for pictures>
+                 [<subtitle #rrggbb> <lines>]
 
 It prints "recording" once the first picture is taken (the caller presses the shortcut then), keeps taking
 pictures for the given seconds, and passes (exit 0) only when
@@ -9,7 +10,11 @@ pictures for the given seconds, and passes (exit 0) only when
   - some picture shows the toast's content: pixels of its accent colour and of its text colour inside the
     toast, text counted only where the toast's own pixels lie on both sides of it in the row;
   - no picture shows a dark block where the page must stay visible: beside the toast (more than 200 pixels
-    from the screen's middle) and below it (from 120 pixels down).
+    from the screen's middle) and below it (from 120 pixels down);
+  - given a subtitle colour, the picture with the most content shows the subtitle whole on that many lines:
+    bands of rows of that colour (the title's rows, which hold the text colour, left out), the lowest with rows
+    of the toast below it, and the last ending well short of the toast's right edge, where a line cut off with
+    an ellipsis would end.
 The picture with the most content goes to content.png, the first one with a dark block to dark-block.png.
 """
 import os
@@ -23,6 +28,10 @@ TOAST_HALF = 190  # half the toast's width
 BESIDE = 200  # farther than this from the middle lies page only
 BELOW = 120  # from here down lies page only
 TOLERANCE = 40
+LINE_GAP = 3  # rows of a line apart by no more than this belong to one line (accents stand off its letters)
+LINE_PIXELS = 4  # a row with fewer pixels of the subtitle's colour holds none of its letters
+CUT_ROWS = 4  # rows of the toast a whole line has below it
+LAST_LINE_SHORT = 44  # a line cut off with an ellipsis ends within a few pixels of the text's edge, 28 in
 
 
 def near(colour, want, tolerance=TOLERANCE):
@@ -61,19 +70,46 @@ class Frame:
     def light_page(self):
         return all(page_like(self.at(x, y)) for x, y in self.page_zone())
 
+    def toast_row(self, y):
+        """The row's pixels that lie inside the toast, between its first and last, as (x, colour)."""
+        row = [(x, self.at(x, y)) for x in range(-TOAST_HALF, TOAST_HALF)]
+        toast = [i for i, (_, colour) in enumerate(row) if not page_like(colour)]
+        return row[toast[0] + 1:toast[-1]] if toast else []
+
     def content(self, accent, text):
         accents = texts = 0
         for y in range(TOP, BELOW):
-            row = [self.at(x, y) for x in range(-TOAST_HALF, TOAST_HALF)]
-            toast = [not page_like(c) for c in row]
-            first = toast.index(True) if True in toast else len(row)
-            last = len(row) - 1 - toast[::-1].index(True) if True in toast else -1
-            for i, colour in enumerate(row):
-                if near(colour, accent):
-                    accents += 1
-                elif near(colour, text) and first < i < last:
-                    texts += 1
+            accents += sum(near(self.at(x, y), accent) for x in range(-TOAST_HALF, TOAST_HALF))
+            texts += sum(near(colour, text) and not near(colour, accent) for _, colour in self.toast_row(y))
         return accents, texts
+
+    def subtitle(self, subtitle, text, lines):
+        """Why the subtitle does not show whole on that many lines, or None when it does."""
+        found = []  # [top, bottom, right end] of each line
+        bottom = right = None
+        for y in range(TOP, BELOW):
+            row = self.toast_row(y)
+            if row:
+                bottom, right = y, max(right or 0, row[-1][0] + 1)
+            if any(near(colour, text) for _, colour in row):
+                continue
+            letters = [x for x, colour in row if near(colour, subtitle, 24)]
+            if len(letters) < LINE_PIXELS:
+                continue
+            if found and y - found[-1][1] <= LINE_GAP + 1:
+                found[-1][1:] = [y, max(found[-1][2], letters[-1])]
+            else:
+                found.append([y, y, letters[-1]])
+        print("subtitle: %d lines (rows %s), ending %s pixels short of the toast's right edge; the toast ends at row %s"
+              % (len(found), ", ".join("%d-%d" % (t, b) for t, b, _ in found),
+                 "/".join(str(right - r) for _, _, r in found), bottom))
+        if len(found) != lines:
+            return "the subtitle shows on %d lines, not %d" % (len(found), lines)
+        if bottom - found[-1][1] < CUT_ROWS:
+            return "the subtitle's last line is cut off at the toast's bottom"
+        if right - found[-1][2] < LAST_LINE_SHORT:
+            return "the subtitle's last line runs to the toast's right edge, as a line cut off with an ellipsis does"
+        return None
 
     def save(self, path):
         write_png(self.strip, path, 0, 0, WIDTH, HEIGHT)
@@ -86,6 +122,7 @@ def colour(text):
 def main():
     fbdir, seconds, accent, text, shots = sys.argv[1:6]
     accent, text = colour(accent), colour(text)
+    subtitle, lines = (colour(sys.argv[6]), int(sys.argv[7])) if len(sys.argv) > 7 else (None, 0)
     os.makedirs(shots, exist_ok=True)
     first = read_screen(fbdir)
     middle = first[1] // 2
@@ -120,6 +157,9 @@ def main():
         failed = True
     if min(best_score) < 25:
         print("no picture shows the toast's text and accent")
+        failed = True
+    elif subtitle and (problem := best.subtitle(subtitle, text, lines)):
+        print(problem)
         failed = True
     sys.exit(1 if failed else 0)
 

@@ -67,24 +67,10 @@ page_shows() {
 }
 wait_for 30 "the page to fill the screen" page_shows
 
-# The library starts with a link archived long ago, which the application purges at start right before it
-# sets up the shortcut: once the link is gone, the application is ready for presses.
 begin "starting the application"
-cat >"$BRAMBIN_DATA_DIR/links.json" <<'EOF'
-[{"archivedAt": "2020-01-02T00:00:00Z", "folder": "Other", "id": "0E1B5B4C-0000-4000-8000-000000000001",
-  "savedAt": "2020-01-01T00:00:00Z", "title": "Long archived", "updatedAt": "2020-01-02T00:00:00Z",
-  "url": "https://archived.example/"}]
-EOF
-"$BASH" -c 'exec "$0" >"$1" 2>&1' "$app" "$tmp/app.log" &
-app_pid=$!
-pids+=("$app_pid")
-app_ready() {
-    kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
-    ! grep -q 'archived.example' "$BRAMBIN_DATA_DIR/links.json"
-}
 # The drop the application draws once, invisibly, shortly after its start shows nothing; a press while it
 # is drawn replaces it.
-wait_for 30 "the application to start" app_ready
+start_app_for_presses
 
 begin "pressing the shortcut in the browser"
 xdotool windowactivate --sync "$browser"

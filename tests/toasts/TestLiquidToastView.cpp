@@ -4,6 +4,7 @@
 #include "toasts/LiquidStage.h"
 #include "toasts/view/LiquidToastView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,6 +100,36 @@ private slots:
         QVERIFY(scene.view.animating());
         scene.view.hide();
         QVERIFY(!scene.view.animating());
+    }
+
+    // A screen reader reads the drop as an alert of its content, also when a bubble on the stage is filled
+    // later, as every press of the capture shortcut does; an empty stage says nothing.
+    void readAsItsContent()
+    {
+        Scene scene(false);
+        const auto read = [&scene] {
+            QAccessibleInterface* toast = QAccessible::queryAccessibleInterface(&scene.view);
+            return QStringList{toast->text(QAccessible::Name), toast->text(QAccessible::Description)};
+        };
+        QCOMPARE(QAccessible::queryAccessibleInterface(&scene.view)->role(), QAccessible::AlertMessage);
+        QCOMPARE(read(), QStringList({"Plucked!", "example.com"}));
+
+        const auto bubble = std::make_shared<LiquidModel>(NotchMetrics{0, 32}, scene.motion, scene.clock);
+        scene.stage.setModel(bubble);
+        QCOMPARE(read(), QStringList({"", ""}));
+        bubble->setContent({QStringLiteral("warning-circle-duotone"),
+                            QStringLiteral("Restart Chromium"),
+                            QStringLiteral("It started before accessibility was on, so it can't be read"),
+                            {}},
+                           scene.clock.now());
+        QCOMPARE(read(),
+                 QStringList({"Restart Chromium", "It started before accessibility was on, so it can't be read"}));
+
+        // The drop it replaced changes no more than what it draws.
+        scene.model->hide();
+        QCOMPARE(read().constFirst(), QStringLiteral("Restart Chromium"));
+        scene.stage.setModel(nullptr);
+        QCOMPARE(read(), QStringList({"", ""}));
     }
 
     // Without Undo there is no control to press.

@@ -47,11 +47,22 @@ void LiquidToastView::modelChanged()
     // A new drop has drawn nothing yet; the last one's outline is no longer on screen.
     m_outline = {};
     setFixedSize(int(LiquidModel::kPanelWidth), model ? int(std::ceil(model->panelHeight())) : 0);
+    // A drop is mostly filled once it is on the stage (a bubble gets its toast when the work is done), so its
+    // name follows the drop's content from then on.
+    disconnect(m_contentWatch);
+    if (model)
+        m_contentWatch = connect(model.get(), &LiquidModel::changed, this, &LiquidToastView::nameContent);
+    nameContent();
+    updateFrames();
+    update();
+}
+
+void LiquidToastView::nameContent()
+{
+    const auto& model = m_stage.model();
     const bool named = model && model->content();
     setAccessibleName(named ? model->content()->title : QString());
     setAccessibleDescription(named ? model->content()->subtitle : QString());
-    updateFrames();
-    update();
 }
 
 void LiquidToastView::updateFrames()

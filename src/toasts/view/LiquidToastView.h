@@ -44,6 +44,8 @@ protected:
 
 private:
     void modelChanged();
+    // Read out as the drop's title, then its subtitle.
+    void nameContent();
     void updateFrames();
     void setClickable(const QRect& rect);
 
@@ -53,4 +55,5 @@ private:
     QAbstractButton* m_undo;
     QRect m_clickable;
     QImage m_outline; // the last frame's drop outline
+    QMetaObject::Connection m_contentWatch;
 };
