@@ -21,7 +21,6 @@ public:
     explicit Keycap(const QString& label, QWidget* parent = nullptr);
 
     QString label() const { return m_label; }
-    void setLabel(const QString& label);
 
     // The cap's size for a label, shadow not included.
     static QSizeF capSize(const QString& label);

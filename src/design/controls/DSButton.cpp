@@ -32,7 +32,7 @@ QFont titleFont()
 
 DSButton::DSButton(const QString& title, const QString& icon, bool primary, bool stretch, const ControlKit& kit,
                    QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_primary(primary), m_stretch(stretch),
+    : QAbstractButton(parent), m_icon(icon), m_primary(primary),
       m_hover(new Hover(this, kit.clock, {DS::hoverWash, primary ? kPrimaryHover : kSecondaryHover, kRadius})),
       m_dip(new Dip(this, kit.motion, kit.clock)), m_focus(new KeyboardFocus(this))
 {

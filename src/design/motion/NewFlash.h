@@ -25,8 +25,6 @@ public:
 
     NewFlash(QWidget* host, const Clock& clock, QDateTime date, double radius = 10);
 
-    // The item's date, for the next time the row comes on screen.
-    void setDate(const QDateTime& date) { m_date = date; }
     // The light's opacity now, 0 to 1.
     double lit() const { return m_lit.value(); }
 

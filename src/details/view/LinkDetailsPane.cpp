@@ -310,6 +310,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_summary = new SummaryBox(SummaryBox::Services{services.store, services.defaults, services.kit,
                                                     services.modelAvailable, services.unavailableText},
                                link, body);
+    m_summary->setObjectName(QStringLiteral("summaryBox"));
     column->addWidget(m_summary);
 
     m_folder = new QWidget(body);
@@ -328,6 +329,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     auto* fieldLayout = new QVBoxLayout(field);
     fieldLayout->setContentsMargins(1, 0, 1, 0);
     m_note = new QPlainTextEdit(field);
+    m_note->setObjectName(QStringLiteral("noteEditor"));
     fieldLayout->addWidget(m_note);
     m_note->setPlaceholderText(QStringLiteral("Add a note…"));
     m_note->setAccessibleName(QStringLiteral("Note"));
@@ -420,6 +422,7 @@ void LinkDetailsPane::fillHeader()
             m_card = new PreviewCard(PreviewCard::Services{m_services.store, m_services.kit, m_services.previews,
                                                            m_services.images, m_services.icons},
                                      m_link, m_plain);
+            m_card->setObjectName(QStringLiteral("previewCard"));
             m_plainLayout->addWidget(m_card);
         } else {
             m_card->setLink(m_link);
@@ -466,6 +469,7 @@ void LinkDetailsPane::fillFolder()
                          LinkDetailsText::folderText(m_link, Prefs::autoSort(m_services.defaults)), m_folder);
     // Rebuilt with the pane on every library change, so the link it moves is the one shown.
     m_folderMenu = new MoveToMenu(m_services.store, m_link, {}, button);
+    m_folderMenu->setObjectName(QStringLiteral("folderMenu"));
     QMenu* menu = m_folderMenu;
     connect(button, &QAbstractButton::clicked, button,
             [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4))); });

@@ -222,11 +222,6 @@ QString SummaryBox::contentText() const
     return {};
 }
 
-QAbstractButton* SummaryBox::summariseButton() const
-{
-    return m_summarise;
-}
-
 QAbstractButton* SummaryBox::hideButton() const
 {
     return m_hide;

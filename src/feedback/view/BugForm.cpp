@@ -63,6 +63,8 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     m_bug = new Segment(QStringLiteral("bug-duotone"), QStringLiteral("Bug"), FeedbackKind::bug, kinds);
     m_idea =
         new Segment(QStringLiteral("lightbulb-duotone"), QStringLiteral("Feature idea"), FeedbackKind::idea, kinds);
+    m_bug->setObjectName(QStringLiteral("bug"));
+    m_idea->setObjectName(QStringLiteral("idea"));
     for (Segment* segment : {m_bug, m_idea}) {
         kindRow->addWidget(segment);
         // Clicking the kind already shown changes nothing.

@@ -150,6 +150,7 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     starRow->setSpacing(6);
     for (int n = 1; n <= 5; ++n) {
         auto* star = new StarButton(n, view.kit(), this);
+        star->setObjectName(QStringLiteral("star%1").arg(n));
         m_stars.append(star);
         starRow->addWidget(star);
         connect(star, &QAbstractButton::clicked, this, [this, n] {

@@ -165,6 +165,7 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
     connect(m_name, &QLineEdit::returnPressed, this, &FolderEditor::save);
 
     m_note = new QPlainTextEdit(this);
+    m_note->setObjectName(QStringLiteral("noteField"));
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setPlaceholderText(QStringLiteral("e.g. UI inspiration, fonts, Figma files"));
     m_note->setAccessibleName(QStringLiteral("What goes here"));

@@ -49,12 +49,10 @@ public:
 
     // The parts, for tests and the gallery.
     QLineEdit* nameField() const { return m_name; }
-    QPlainTextEdit* noteField() const { return m_note; }
     const QList<QAbstractButton*>& swatches() const { return m_swatches; }
     QAbstractButton* deleteButton() const { return m_delete; }
     DSButton* cancelButton() const { return m_cancel; }
     DSButton* primaryButton() const { return m_primary; }
-    FolderGraphic* graphic() const { return m_graphic; }
     // The name field's frame, and the problem line's text when it shows.
     QRectF nameFrame() const { return m_nameFrame; }
     bool problemShown() const { return m_draft.shownProblem().has_value(); }

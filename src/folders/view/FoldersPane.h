@@ -77,14 +77,9 @@ public:
     // The parts, for the window and for tests.
     PaneBar* bar() const { return m_bar; }
     DSSearch* searchField() const { return m_search; }
-    DSSegmented* layoutSwitch() const { return m_switch; }
-    DSButton* newButton() const { return m_new; }
     QScrollArea* scrollArea() const { return m_scroll; }
-    FolderBulkBar* bulkBar() const { return m_bulk; }
     FolderCard* card(const QString& name) const;
     FolderRow* row(const QString& name) const;
-    NewFolderTile* newFolderTile() const;
-    FolderListHeader* listHeader() const;
     // A card's menu, made afresh; the caller owns it.
     QMenu* makeCardMenu(const QString& name, QWidget* parent = nullptr);
 

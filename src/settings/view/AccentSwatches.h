@@ -24,7 +24,6 @@ public:
 
     AccentSwatches(AccentPicker& picker, const ControlKit& kit, QWidget* parent = nullptr);
 
-    QAbstractButton* swatch(int index) const { return m_swatches[index]; }
     // Where the ring is drawn now.
     QRectF ringRect() const;
     QSize sizeHint() const override;
@@ -39,7 +38,6 @@ private:
 
     AccentPicker& m_picker;
     const ControlKit m_kit;
-    QList<QAbstractButton*> m_swatches;
     QRectF m_from;
     Tween m_glide;
     FrameTicker* m_ticker;

@@ -108,6 +108,7 @@ AppearanceSettings::AppearanceSettings(const SettingsServices& services, QWidget
            addPicker(QStringLiteral("theme"), {{"light", "Light"}, {"dark", "Dark"}, {"system", "System"}},
                      {{"light", "sun-duotone"}, {"dark", "moon-duotone"}, {"system", "desktop-duotone"}}));
     m_swatches = new AccentSwatches(*m_accent, kit);
+    m_swatches->setObjectName(QStringLiteral("swatches"));
     addRow(look, "palette-duotone", TilePaint::Rose, QStringLiteral("Accent colour"),
            QStringLiteral("Buttons, selections and the toggle you just flipped"), m_swatches);
     addRow(look, "app-window-duotone", TilePaint::Sky, QStringLiteral("Tray icon"),

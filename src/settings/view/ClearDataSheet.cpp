@@ -252,6 +252,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     offerRow->addStretch(1);
     auto* menuFace = new ExportMenuFace;
     m_exportMenu = new QMenu(this);
+    m_exportMenu->setObjectName(QStringLiteral("exportMenu"));
     const std::pair<const char*, const char*> formats[] = {{"JSON: everything, to restore later", "json"},
                                                            {"CSV: for a spreadsheet", "csv"},
                                                            {"HTML bookmarks: to import into a browser", "html"}};

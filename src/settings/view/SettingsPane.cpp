@@ -52,9 +52,11 @@ SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : 
     column->addWidget(header);
 
     m_strip = new SettingsTabStrip(m_services.nav, m_services.kit);
+    m_strip->setObjectName(QStringLiteral("strip"));
     column->addWidget(m_strip);
 
     m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("scroll"));
     m_scroll->setAccessibleName(QStringLiteral("Settings"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

@@ -30,6 +30,7 @@ SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, Syn
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     m_syncNow = new DSButton(QStringLiteral("Sync now"), kIcon, false, false, kit);
+    m_syncNow->setObjectName(QStringLiteral("syncNow"));
     m_toggle = new DSToggle(m_on, kit);
     m_toggle->setAccessibleName(m_row->title());
     // A build that reaches no cloud has one state: off, and why.

@@ -39,6 +39,7 @@ UpdateCard::UpdateCard(const QString& version, const QString& appVersion, std::f
       m_button(
           new DSButton(QStringLiteral("Update now"), QStringLiteral("download-simple-duotone"), true, true, kit, this))
 {
+    m_button->setObjectName(QStringLiteral("updateNow"));
     setAccessibleName(QStringLiteral("Update available"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_button, &QAbstractButton::clicked, this, [install = std::move(install)] {

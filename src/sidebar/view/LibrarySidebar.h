@@ -80,14 +80,8 @@ public:
     // The row that selects `section`, while one is shown.
     SidebarNavRow* row(const LibrarySection& section) const;
     SidebarHeader* header() const { return m_header; }
-    PinGrid* pinGrid() const { return m_pinGrid; }
-    SidebarSectionHeader* browsersHeader() const { return m_browsersHeader; }
-    SidebarSectionHeader* foldersHeader() const { return m_foldersHeader; }
     QWidget* updateCard() const { return m_updateCard; }
     // The collapsed Pinned row's flyout and the collapsed footer's feedback flyout, while they exist.
-    HoverFlyout* pinnedFlyout() const { return m_pinnedFlyout; }
-    HoverFlyout* feedbackFlyout() const { return m_feedbackFlyout; }
-    QWidget* feedbackIcon() const { return m_feedbackIcon; }
 
     // For the rows.
     const Motion& motion() const { return m_motion; }

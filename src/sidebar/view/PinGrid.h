@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "store/SavedLink.h"
 
 #include <QAbstractButton>
@@ -24,7 +25,7 @@ class PinGridTile : public QAbstractButton
     Q_OBJECT
 public:
     static constexpr int kHeight = 36;
-    static constexpr qreal kRadius = 9;
+    static constexpr qreal kRadius = DS::Radius::control;
 
     PinGridTile(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
                 const Clock& clock, const SavedLink& link, QWidget* parent = nullptr);

@@ -61,6 +61,7 @@ void SidebarCollapseButton::paintEvent(QPaintEvent*)
 SidebarHeader::SidebarHeader(const Motion& motion, const Clock& clock, QWidget* parent)
     : QWidget(parent), m_collapse(new SidebarCollapseButton(motion, clock, this)), m_appIcon(new QLabel(this))
 {
+    m_collapse->setObjectName(QStringLiteral("collapseButton"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_appIcon->setFixedSize(kAppIcon, kAppIcon);
     m_appIcon->setToolTip(kWordmark);

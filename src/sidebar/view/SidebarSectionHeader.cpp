@@ -57,6 +57,7 @@ SidebarSectionHeader::SidebarSectionHeader(const QString& title, bool withPlus, 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (withPlus) {
         m_plus = new PlusButton(this);
+        m_plus->setObjectName(QStringLiteral("plusButton"));
         connect(m_plus, &QAbstractButton::clicked, this, &SidebarSectionHeader::plusClicked);
     }
 }
