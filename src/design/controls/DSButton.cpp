@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kPadding = 12;
+constexpr double kPadding = DS::Space::s12;
 constexpr double kIconSize = 16;
-constexpr double kSpacing = 6;
+constexpr double kSpacing = DS::Space::s6;
 constexpr double kPrimaryHover = 0.07;
 constexpr double kSecondaryHover = 0.035;
 

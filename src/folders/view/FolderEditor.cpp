@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
@@ -21,9 +22,9 @@
 namespace {
 
 constexpr double kContent = FolderEditor::kWidth - 2 * FolderEditor::kPad;
-constexpr double kFieldRadius = 9;
+constexpr double kFieldRadius = DS::Radius::control;
 constexpr double kSwatch = 28;
-constexpr double kSwatchPad = 3;
+constexpr double kSwatchPad = DS::Space::s3;
 
 const QString kUntitled = QStringLiteral("Untitled");
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/Tokens.h"
 #include "design/controls/ControlKit.h"
 #include "design/controls/Sheet.h"
@@ -30,7 +31,7 @@ class FolderEditor : public Sheet
     Q_OBJECT
 public:
     static constexpr double kWidth = 380;
-    static constexpr double kPad = 22;
+    static constexpr double kPad = DS::Space::s22;
     static constexpr double kFieldHeight = 34;
 
     struct Callbacks

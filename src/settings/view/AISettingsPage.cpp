@@ -6,6 +6,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/PlainButton.h"
@@ -307,10 +308,10 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
 
     m_setup = new SetupSection;
     auto* setup = new QVBoxLayout(m_setup);
-    setup->setContentsMargins(16, 14, 16, 14);
-    setup->setSpacing(10);
+    setup->setContentsMargins(DS::Space::s16, DS::Space::s14, DS::Space::s16, DS::Space::s14);
+    setup->setSpacing(DS::Space::s10);
     auto* heading = new QHBoxLayout;
-    heading->setSpacing(8);
+    heading->setSpacing(DS::Space::s8);
     heading->addWidget(
         new TokenLabel(QStringLiteral("Connect an assistant"), systemFont(13.5, QFont::DemiBold), DS::ink));
     heading->addStretch(1);
@@ -328,14 +329,14 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
 
     auto* box = new SnippetBox;
     auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(12, 12, 12, 12);
+    boxLayout->setContentsMargins(DS::Space::s12, DS::Space::s12, DS::Space::s12, DS::Space::s12);
     m_snippet = new SnippetText;
     m_snippet->setFont(Fonts::mono(11.5));
     boxLayout->addWidget(m_snippet);
     setup->addWidget(box);
 
     auto* footer = new QHBoxLayout;
-    footer->setSpacing(8);
+    footer->setSpacing(DS::Space::s8);
     m_hint = new TokenLabel(QString(), systemFont(12), DS::muted);
     m_hint->setWordWrap(true);
     footer->addWidget(m_hint, 1);

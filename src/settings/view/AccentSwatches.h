@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 #include "motion/Tween.h"
 
@@ -19,8 +20,8 @@ class AccentSwatches : public QWidget
     Q_OBJECT
 public:
     static constexpr double kCircle = 26;
-    static constexpr double kPad = 2;
-    static constexpr int kSpacing = 10;
+    static constexpr double kPad = DS::Space::s2;
+    static constexpr int kSpacing = DS::Space::s10;
 
     AccentSwatches(AccentPicker& picker, const ControlKit& kit, QWidget* parent = nullptr);
 

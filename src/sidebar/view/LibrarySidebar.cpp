@@ -3,6 +3,7 @@
 #include "design/Design.h"
 #include "design/DuoIcon.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/HoverFlyout.h"
 #include "design/motion/SlideFade.h"
@@ -130,7 +131,7 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
 
     m_pinBox = new QWidget(this);
     auto* pinLayout = stack(m_pinBox);
-    pinLayout->setContentsMargins(10, 0, 10, 12);
+    pinLayout->setContentsMargins(DS::Space::s10, 0, DS::Space::s10, DS::Space::s12);
     m_pinGrid = new PinGrid(m_store, m_nav, m_siteIcons, true, m_motion, m_clock, m_pinBox);
     m_pinGrid->setObjectName(QStringLiteral("pinGrid"));
     pinLayout->addWidget(m_pinGrid);
@@ -176,8 +177,8 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
 
     m_footer = new TopHairlineBox(this);
     m_footerColumn = stack(m_footer);
-    m_footerColumn->setContentsMargins(0, 10, 0, 0);
-    m_footerColumn->setSpacing(10);
+    m_footerColumn->setContentsMargins(0, DS::Space::s10, 0, 0);
+    m_footerColumn->setSpacing(DS::Space::s10);
     if (m_actions.makeFeedback) {
         m_feedbackBlock = m_actions.makeFeedback(m_footer);
         m_footerColumn->addWidget(m_feedbackBlock);

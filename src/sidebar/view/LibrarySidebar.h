@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FeedbackKind.h"
+#include "design/Metrics.h"
 #include "design/motion/HoverFlyout.h"
 #include "motion/Tween.h"
 #include "sidebar/SidebarModel.h"
@@ -64,8 +65,8 @@ public:
         std::function<QWidget*(QWidget* parent)> makeFeedback;
     };
 
-    static constexpr int kPadding = 12;
-    static constexpr int kCollapsedPadding = 8;
+    static constexpr int kPadding = DS::Space::s12;
+    static constexpr int kCollapsedPadding = DS::Space::s8;
     static constexpr int kBottom = 18;
 
     LibrarySidebar(const Services& services, Actions actions, bool collapsed = false, QWidget* parent = nullptr);

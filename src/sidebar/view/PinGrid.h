@@ -60,7 +60,7 @@ class PinGrid : public QWidget
     Q_OBJECT
 public:
     static constexpr int kColumns = 4;
-    static constexpr int kGap = 7;
+    static constexpr int kGap = DS::Space::s7;
 
     PinGrid(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
             const Clock& clock, QWidget* parent = nullptr);
