@@ -78,7 +78,7 @@ protected:
         LinkStore store({.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dir.path()});
         store.start();
         MCPServer server(defaults, clock, scheduler, 0);
-        static_cast<McpHost&>(server).attach(&store);
+        server.attach(&store);
         g_port = server.serverPort();
         exec();
     }

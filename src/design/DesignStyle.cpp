@@ -6,6 +6,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Shapes.h"
 #include "motion/Motion.h"
 
@@ -29,7 +30,7 @@ namespace {
 constexpr auto kDestructive = "brambinDestructive";
 constexpr double kCheckColumn = 18;
 constexpr double kIconColumn = 24;
-constexpr double kHintGap = 24;
+constexpr double kHintGap = DS::Space::s24;
 constexpr double kArrowColumn = 16;
 constexpr double kItemFontSize = 13;
 

@@ -18,7 +18,6 @@ public:
     explicit Duo(const QString& name, qreal size = 16, ColorPair color = DS::muted, QWidget* parent = nullptr);
 
     QString name() const { return m_name; }
-    qreal iconSize() const { return m_size; }
     void setName(const QString& name);
     void setColor(ColorPair color);
     void setColor(Shade shade);

@@ -10,14 +10,6 @@ Frosted::Frosted(ColorPair tint, QWidget* parent) : QWidget(parent), m_tint(tint
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Frosted::setTint(ColorPair tint)
-{
-    if (!(tint == m_tint)) {
-        m_tint = tint;
-        update();
-    }
-}
-
 void Frosted::paint(QPainter& painter, const QPainterPath& shape, const Look& look, ColorPair tint)
 {
     painter.save();

@@ -18,7 +18,6 @@ public:
     // A tint of nothing leaves the plain panel fill.
     explicit Frosted(ColorPair tint = ColorPair::fixed(0, 0), QWidget* parent = nullptr);
 
-    void setTint(ColorPair tint);
     ColorPair tint() const { return m_tint; }
 
     // Fills a shape with the frosted surface, for widgets that draw their own outline (the classic toast

@@ -9,24 +9,60 @@
 // shadows views cast, and the fixed colours of outlines and washes. Widgets name a token instead of writing
 // the number.
 namespace DS::Radius {
-inline constexpr double tick = 5;       // a tick box
-inline constexpr double keycap = 6;     // a drawn key
-inline constexpr double control = 9;    // buttons, search fields, segmented tracks, sidebar rows and pins
-inline constexpr double flyout = 10;    // hover flyouts and the popover's rows
-inline constexpr double row = 11;       // the links pane's rows, pin tiles and the press ripple
-inline constexpr double folderRow = 12; // the folders pane's rows
-inline constexpr double card = 13;      // link and preview cards
-inline constexpr double group = 14;     // settings groups
-inline constexpr double panel = 16;     // folder cards and toast cards
+inline constexpr double tick = 5;         // a tick box
+inline constexpr double keycap = 6;       // a drawn key
+inline constexpr double control = 9;      // buttons, search fields, segmented tracks, sidebar rows and pins
+inline constexpr double flyout = 10;      // hover flyouts and the popover's rows
+inline constexpr double row = 11;         // the links pane's rows, pin tiles and the press ripple
+inline constexpr double folderRow = 12;   // the folders pane's rows
+inline constexpr double card = 13;        // link and preview cards
+inline constexpr double group = 14;       // settings groups
+inline constexpr double panel = 16;       // folder cards and toast cards
+inline constexpr double small = 4;        // a plain button's focus outline
+inline constexpr double menuItem = 6;     // a menu's highlighted item
+inline constexpr double chip = 7;         // a segmented control's selected segment
+inline constexpr double barButton = 8;    // the viewer bar's buttons under the pointer
+inline constexpr double menu = 10;        // menus; the flash behind a new row
+inline constexpr double setupButton = 11; // the setup and feedback windows' primary buttons
+inline constexpr double sheet = 12;       // sheets and the update card
 } // namespace DS::Radius
 
+// The spacing scale: the gaps layouts leave between items and the paddings inside boxes, in points. `sN` is
+// N points; layouts name a step instead of writing the number.
+namespace DS::Space {
+inline constexpr int s2 = 2;
+inline constexpr int s3 = 3;
+inline constexpr int s4 = 4;
+inline constexpr int s5 = 5;
+inline constexpr int s6 = 6;
+inline constexpr int s7 = 7;
+inline constexpr int s8 = 8;
+inline constexpr int s9 = 9;
+inline constexpr int s10 = 10;
+inline constexpr int s12 = 12;
+inline constexpr int s14 = 14;
+inline constexpr int s16 = 16;
+inline constexpr int s18 = 18;
+inline constexpr int s20 = 20;
+inline constexpr int s22 = 22;
+inline constexpr int s24 = 24;
+inline constexpr int s26 = 26;
+inline constexpr int s28 = 28;
+inline constexpr int s30 = 30;
+inline constexpr int s32 = 32;
+inline constexpr int s34 = 34;
+inline constexpr int s40 = 40;
+inline constexpr int s44 = 44;
+} // namespace DS::Space
+
 // Outlines, rims and washes in fixed colours: the classic toast card's and the notice capsule's outlines, the
-// liquid toast's rim, the line inside a segmented track's edge, a switch's knob, and the wash of the details
+// liquid toast's rim and title, the line inside a segmented track's edge, a switch's knob, and the wash of the details
 // pane's preview tile under the pointer and while pressed.
 namespace DS {
 inline constexpr ColorPair toastEdge = ColorPair::fixed(0x000000, 38 / 255.f);
 inline constexpr ColorPair noticeEdge = ColorPair::fixed(0x000000, 30 / 255.f);
 inline constexpr ColorPair dropRim = ColorPair::fixed(0xFFFFFF, 40 / 255.f);
+inline constexpr ColorPair dropTitle = ColorPair::fixed(0xFFFFFF);
 inline constexpr ColorPair segmentTrackEdge = ColorPair::fixed(0x000000, 10 / 255.f);
 inline constexpr ColorPair toggleKnob = ColorPair::fixed(0xFFFFFF);
 inline constexpr ColorPair tileHover = ColorPair::fixed(0x000000, 8 / 255.f);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/Scheduler.h"
-#include "store/FeedbackOutbox.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -23,7 +22,7 @@ class QNetworkReply;
 // Lives on the main thread, which only starts each step and receives its answer: the outbox files are
 // listed, read, written and removed on worker threads, and the transfer runs on the network's own thread.
 // Reports nothing and logs nothing; the form shows the answers of send().
-class FeedbackSender final : public QObject, public FeedbackOutbox
+class FeedbackSender final : public QObject
 {
     Q_OBJECT
 public:
@@ -86,7 +85,6 @@ public:
     static QUrl endpoint();
     // $XDG_DATA_HOME/Brambin/outbox. It stays there when BRAMBIN_DATA_DIR moves the library.
     static QString defaultOutboxDir();
-    QString outboxDir() const { return m_options.outboxDir; }
 
     // Serialises `payload` compactly, posts it once and answers on the main thread: sent, failed with the
     // service's own text, or queued in the outbox when the post should be retried. The delivery goes on when
@@ -101,7 +99,7 @@ public:
     // Resends the outbox: lists it once, posts the ".json" files one after another in listing order, removes
     // each that was sent or refused, and stops at the first retry. A flush asked for while one runs starts
     // again when it ends, so nothing waits for a later trigger that already came.
-    void flush() override;
+    void flush();
     bool flushing() const { return m_flushing; }
 
     // Flushes whenever the network becomes reachable again, so a queued message goes out by itself once the

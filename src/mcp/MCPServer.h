@@ -4,7 +4,6 @@
 #include "mcp/HTTPRequestReader.h"
 #include "mcp/MCPDispatcher.h"
 #include "mcp/MCPTools.h"
-#include "store/McpHost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +16,7 @@ class QTcpSocket;
 // The loopback endpoint through which AI agents on this machine use the library: a TCP listener on
 // 127.0.0.1 that reads exactly one HTTP request per connection, lets the dispatcher answer it, writes the
 // one response and closes the connection. Off unless "mcpEnabled" is true.
-class MCPServer : public QObject, public McpHost
+class MCPServer : public QObject
 {
     Q_OBJECT
 public:
@@ -42,7 +41,7 @@ public:
     static QString endpoint();
 
     // Keeps the store weakly for the tools, and starts when "mcpEnabled" reads true.
-    void attach(LinkStore* store) override;
+    void attach(LinkStore* store);
 
     // Opens the listener unless one is open; a failure is reported only through problem().
     void start();

@@ -178,11 +178,6 @@ QList<BrowserAccess::Browser> OnboardingModel::browsers() const
     return m_services.installedBrowsers ? m_services.installedBrowsers() : QList<BrowserAccess::Browser>{};
 }
 
-bool OnboardingModel::anyAccess(BrowserAccess::State state) const
-{
-    return std::ranges::any_of(m_access, [state](BrowserAccess::State s) { return s == state; });
-}
-
 void OnboardingModel::refreshAccess(bool ask)
 {
     m_asking = ask;

@@ -134,7 +134,6 @@ public:
     void hidden();
 
     // Browser access.
-    const AccessMap& access() const { return m_access; }
     bool asking() const { return m_asking; }
     // Each probe replaces the access as a whole; one that ends after a newer one started changes nothing.
     void refreshAccess(bool ask);
@@ -143,9 +142,7 @@ public:
     {
         return m_access.value(id, BrowserAccess::State::NotRunning);
     }
-    bool anyAccess(BrowserAccess::State state) const;
     // The desktop's accessibility: on, off, or not known (before the first probe, or no desktop to ask).
-    std::optional<bool> accessibility() const { return m_accessibility; }
     bool accessibilityOn() const { return m_accessibility.value_or(false); }
     // Switching it on was tried and it stayed off.
     bool enableFailed() const { return m_enableFailed; }
@@ -165,7 +162,6 @@ public:
     const QList<BookmarkSource>& sources() const { return m_sources; }
     const QSet<QString>& picked() const { return m_picked; }
     std::optional<int> imported() const { return m_imported; }
-    bool loadingSources() const { return m_loading; }
     void loadSources();
     void togglePick(const QString& id);
     // The bookmarks of the ticked sources.

@@ -5,6 +5,7 @@
 #include "capture/ShortcutRecorder.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/Dip.h"
 #include "onboarding/Onboarding.h"
@@ -45,7 +46,7 @@ void paintCard(QPainter& painter, const QRectF& box)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(OB::color(OB::white));
     painter.drawRoundedRect(box, 14, 14);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(OB::color(OB::line), 1));
@@ -102,11 +103,11 @@ public:
     {
         QVBoxLayout* layout = column(this);
         layout->addWidget(heading(QStringLiteral("Save any webpage with one "), QStringLiteral("shortcut."), 38, this));
-        layout->addSpacing(14);
+        layout->addSpacing(DS::Space::s14);
         layout->addWidget(lede(QStringLiteral("Brambin saves the tab you're on from any browser and files it into "
                                               "folders for you. Setup takes about a minute."),
                                this));
-        layout->addSpacing(20);
+        layout->addSpacing(DS::Space::s20);
         const QStringList titles{QStringLiteral("Your shortcut."), QStringLiteral("Browser access."),
                                  QStringLiteral("Your old bookmarks.")};
         const QStringList details{QStringLiteral("Try it right away."),
@@ -114,7 +115,7 @@ public:
                                   QStringLiteral("Bring them in, sorted. Optional.")};
         for (int i = 0; i < titles.size(); ++i) {
             if (i > 0)
-                layout->addSpacing(12);
+                layout->addSpacing(DS::Space::s12);
             layout->addWidget(point(i + 1, titles[i], details[i], this));
         }
         layout->addStretch();
@@ -150,13 +151,13 @@ public:
             m_heading = heading(QStringLiteral("Your shortcut is "), symbols + QLatin1Char('.'), 30, this);
             m_lede = lede(shortcutLede(symbols), this);
             m_layout->addWidget(m_heading);
-            m_layout->addSpacing(14);
+            m_layout->addSpacing(DS::Space::s14);
             m_layout->addWidget(m_lede);
-            m_layout->addSpacing(22);
+            m_layout->addSpacing(DS::Space::s22);
             m_layout->addWidget(m_status);
-            m_layout->addSpacing(16);
+            m_layout->addSpacing(DS::Space::s16);
             auto* row = new QHBoxLayout;
-            row->setSpacing(10);
+            row->setSpacing(DS::Space::s10);
             row->addWidget(m_recorderButton, 0, Qt::AlignVCenter);
             row->addWidget(m_hint, 0, Qt::AlignVCenter);
             row->addStretch();
@@ -172,7 +173,7 @@ public:
                                     .height = 34,
                                     .padding = 14,
                                     .radius = 9,
-                                    .fill = recording ? OB::lime : ColorPair::fixed(0xFFFFFF),
+                                    .fill = recording ? OB::lime : OB::white,
                                     .border = OB::line});
         m_hint->setText(recording ? QStringLiteral("Esc to cancel")
                                   : QStringLiteral("Or later in Settings › General."));
@@ -302,19 +303,19 @@ public:
     {
         QVBoxLayout* layout = column(this);
         layout->addWidget(heading(QStringLiteral("Let Brambin read "), QStringLiteral("the tab you're on."), 28, this));
-        layout->addSpacing(14);
+        layout->addSpacing(DS::Space::s14);
         layout->addWidget(lede(QStringLiteral("Brambin reads tabs through your desktop's accessibility. It only "
                                               "reads the address and title, when you pluck."),
                                this));
-        layout->addSpacing(14);
+        layout->addSpacing(DS::Space::s14);
         m_status = new StatusBox(this);
         m_status->setObjectName(QStringLiteral("status"));
         layout->addWidget(m_status);
-        layout->addSpacing(12);
+        layout->addSpacing(DS::Space::s12);
         m_list = new BrowserList(context, this);
         m_scroll = new ListScroll(m_list, QStringLiteral("Browsers"), this);
         layout->addWidget(m_scroll);
-        layout->addSpacing(10);
+        layout->addSpacing(DS::Space::s10);
         m_footnote = label(QString(), 12.5, QFont::Normal, OB::mute, this, true);
         m_footnote->setObjectName(QStringLiteral("footnote"));
         layout->addWidget(m_footnote);
@@ -450,10 +451,10 @@ public:
     {
         m_layout = column(this);
         m_layout->addWidget(heading(QStringLiteral("Bring your "), QStringLiteral("bookmarks."), 30, this));
-        m_layout->addSpacing(14);
+        m_layout->addSpacing(DS::Space::s14);
         m_layout->addWidget(
             lede(QStringLiteral("Your folders come across as they are. Brambin skips duplicates."), this));
-        m_layout->addSpacing(18);
+        m_layout->addSpacing(DS::Space::s18);
         m_looking = label(QStringLiteral("Looking for browsers…"), 13, QFont::Normal, OB::mute, this);
         m_layout->addWidget(m_looking);
         m_list = new SourceList(this);
@@ -528,7 +529,7 @@ protected:
         painter.setTransform(m_dip->transform(rect()), true);
         const QRectF box = QRectF(rect());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
+        painter.setBrush(OB::color(OB::white));
         painter.drawRoundedRect(box, 16, 16);
         const double border = chosen() ? 2 : 1;
         painter.setBrush(Qt::NoBrush);
@@ -562,8 +563,8 @@ public:
         setFixedHeight(48);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 6, 6, 6);
-        row->setSpacing(10);
+        row->setContentsMargins(DS::Space::s14, DS::Space::s6, DS::Space::s6, DS::Space::s6);
+        row->setSpacing(DS::Space::s10);
         row->addStretch();
         m_copy = new SetupButton(QString(),
                                  {.fontSize = 13,
@@ -619,22 +620,22 @@ public:
     {
         QVBoxLayout* layout = column(this);
         layout->addWidget(heading(QStringLiteral("Connect your "), QStringLiteral("AI agent."), 30, this));
-        layout->addSpacing(14);
+        layout->addSpacing(DS::Space::s14);
         layout->addWidget(lede(QStringLiteral("Pick one. It can search and save your links."), this));
-        layout->addSpacing(22);
+        layout->addSpacing(DS::Space::s22);
         auto* tiles = new QHBoxLayout;
-        tiles->setSpacing(10);
+        tiles->setSpacing(DS::Space::s10);
         for (const OnboardingModel::Agent& agent : OnboardingModel::agents()) {
             auto* tile = new AgentTile(context, agent, this);
             tile->setObjectName(agent.id);
             tiles->addWidget(tile, 1);
         }
         layout->addLayout(tiles);
-        layout->addSpacing(14);
+        layout->addSpacing(DS::Space::s14);
         m_bar = new SetupBar(context, this);
         m_bar->setObjectName(QStringLiteral("setupBar"));
         layout->addWidget(m_bar);
-        layout->addSpacing(12);
+        layout->addSpacing(DS::Space::s12);
         auto* note = new QLabel(this);
         note->setTextFormat(Qt::RichText);
         note->setWordWrap(true);
@@ -676,16 +677,16 @@ public:
         }
         const QString symbols = m_context.capture.shortcutSymbols();
         m_layout->addWidget(heading(QStringLiteral("You're "), QStringLiteral("all set."), 38, this));
-        m_layout->addSpacing(14);
+        m_layout->addSpacing(DS::Space::s14);
         m_layout->addWidget(lede(QStringLiteral("Press ") + symbols +
                                      QStringLiteral(" in any browser to pluck a tab. Brambin sorts it into a folder "
                                                     "for you, and lives in the tray."),
                                  this));
-        m_layout->addSpacing(20);
+        m_layout->addSpacing(DS::Space::s20);
         const QList<OnboardingModel::SummaryLine> lines = m_context.model.summary();
         for (int i = 0; i < lines.size(); ++i) {
             if (i > 0)
-                m_layout->addSpacing(12);
+                m_layout->addSpacing(DS::Space::s12);
             m_layout->addWidget(summaryLine(lines[i].title, lines[i].value, this));
         }
         m_layout->addStretch();

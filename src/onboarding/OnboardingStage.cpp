@@ -4,6 +4,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/Shadow.h"
 #include "onboarding/Onboarding.h"
@@ -17,11 +18,11 @@
 namespace {
 
 // Colours of the pictures only.
-const QColor kCaption(0x8D8D86);
-const QColor kCapText(0xEEEEEE);
-const QColor kDarkFill(0x2A2B2C);
-const QColor kLightText(0xEDEDE6);
-const QColor kQuoteText(0xF2F2EC);
+const QColor kCaption = OB::color(OB::stageCaption);
+const QColor kCapText = OB::color(OB::stageCapText);
+const QColor kDarkFill = OB::color(OB::stageFill);
+const QColor kLightText = OB::color(OB::stageText);
+const QColor kQuoteText = OB::color(OB::stageQuote);
 
 QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
 {
@@ -43,7 +44,7 @@ QPainterPath rounded(const QRectF& box, double radius)
 // A caption centred under the picture; a desktop font wider than the stage allows wraps it.
 void caption(QPainter& painter, const QString& text, double top, double width)
 {
-    constexpr double kMargin = 20;
+    constexpr double kMargin = DS::Space::s20;
     painter.setFont(systemFont(12.5));
     painter.setPen(kCaption);
     painter.drawText(QRectF(kMargin, top, width - 2 * kMargin, 100), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
@@ -114,7 +115,9 @@ void OnboardingStage::paintPicture(QPainter& painter, int step)
         const double side = welcome ? 170 : 120;
         const QRectF box(centre - QPointF(side / 2, side / 2), QSizeF(side, side));
         Shadow::paint(painter, rounded(box, side * 0.225),
-                      {QColor(0, 0, 0, welcome ? 140 : 153), welcome ? 30.0 : 24.0, {0, welcome ? 24.0 : 20.0}});
+                      {OB::color(OB::black.withOpacity(welcome ? 140 / 255.f : 153 / 255.f)),
+                       welcome ? 30.0 : 24.0,
+                       {0, welcome ? 24.0 : 20.0}});
         paintMark(painter, box);
         return;
     }
@@ -164,7 +167,7 @@ void OnboardingStage::paintKeys(QPainter& painter)
     for (int i = 0; i < keys.size(); ++i) {
         const QRectF cap(x, top, widths[i], kCapHeight);
         const QPainterPath shape = rounded(cap, 13);
-        QColor shadow = tried ? OB::color(OB::lime) : QColor(Qt::black);
+        QColor shadow = OB::color(tried ? OB::lime : OB::black);
         shadow.setAlphaF(0.6f);
         Shadow::paint(painter, shape, {shadow, 14, {0, 6}});
         painter.fillPath(shape, tried ? OB::color(OB::lime) : kDarkFill);

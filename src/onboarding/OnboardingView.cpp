@@ -4,6 +4,7 @@
 #include "capture/ShortcutRecorder.h"
 #include "design/Design.h"
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "motion/Motion.h"
 #include "onboarding/Onboarding.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr double kSlide = 16; // the new pane comes in from this far to the right
-const QColor kBarToCome(0xE2E1D9);
+const QColor kBarToCome = OB::color(OB::barToCome);
 
 QFont headerFont()
 {
@@ -47,7 +48,7 @@ protected:
         painter.setPen(OB::color(OB::mute));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_model.label().toUpper());
         constexpr double kBar = 22;
-        constexpr double kGap = 4;
+        constexpr double kGap = DS::Space::s4;
         double x = width() - OnboardingModel::kSteps * kBar - (OnboardingModel::kSteps - 1) * kGap;
         painter.setPen(Qt::NoPen);
         for (int i = 0; i < OnboardingModel::kSteps; ++i) {
@@ -119,18 +120,18 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
     row->addWidget(m_stage);
 
     auto* right = new QVBoxLayout;
-    right->setContentsMargins(40, 34, 40, 24);
+    right->setContentsMargins(DS::Space::s40, DS::Space::s34, DS::Space::s40, DS::Space::s24);
     right->setSpacing(0);
     row->addLayout(right, 1);
     m_header = new StepHeader(*m_model, this);
     right->addWidget(m_header);
-    right->addSpacing(22);
+    right->addSpacing(DS::Space::s22);
     m_paneHost = new PaneHost(m_leaving, m_progress, this);
     right->addWidget(m_paneHost, 1);
-    right->addSpacing(16);
+    right->addSpacing(DS::Space::s16);
 
     auto* footer = new QHBoxLayout;
-    footer->setSpacing(10);
+    footer->setSpacing(DS::Space::s10);
     m_back = new SetupButton(QStringLiteral("Back"), SetupButton::ghost(), this);
     m_skip = new SetupButton(QStringLiteral("Skip"), SetupButton::ghost(), this);
     m_skip->setObjectName(QStringLiteral("skip"));

@@ -1,6 +1,7 @@
 #include "onboarding/SetupButton.h"
 
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/Dip.h"
 
@@ -11,14 +12,14 @@
 
 namespace {
 
-constexpr double kArrowGap = 7;
+constexpr double kArrowGap = DS::Space::s7;
 constexpr double kArrowWidth = 11;
 
 } // namespace
 
 SetupButton::Style SetupButton::primary()
 {
-    return {.radius = 11, .fill = OB::lime, .arrow = true};
+    return {.radius = DS::Radius::setupButton, .fill = OB::lime, .arrow = true};
 }
 
 SetupButton::Style SetupButton::ghost()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/Tokens.h"
+#include "design/SetupPalette.h"
 
 #include <QAbstractButton>
 #include <optional>
@@ -22,7 +22,7 @@ public:
         double height = 40;
         double padding = 18; // left and right
         double radius = 0;   // 0: no background
-        ColorPair text = ColorPair::fixed(0x111213);
+        ColorPair text = OB::ink;
         std::optional<ColorPair> fill = std::nullopt;
         std::optional<ColorPair> border = std::nullopt; // 1 point, inside
         bool arrow = false;                             // the primary's "→" after the title, 7 points on

@@ -2,6 +2,7 @@
 
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 
 #include <QFontDatabase>
@@ -58,7 +59,7 @@ QWidget* badgeRow(int number, const QString& rich, QWidget* parent)
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(DS::Space::s12);
     layout->addWidget(new Badge(number, row), 0, Qt::AlignTop);
     auto* text = new QLabel(rich, row);
     text->setTextFormat(Qt::RichText);
@@ -123,7 +124,7 @@ QWidget* summaryLine(const QString& title, const QString& value, QWidget* parent
 }
 
 namespace {
-constexpr double kStatusPadding = 14;
+constexpr double kStatusPadding = DS::Space::s14;
 constexpr double kDot = 9;
 constexpr double kStatusMinimum = 44;
 } // namespace
@@ -175,7 +176,7 @@ void StatusBox::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect());
     const double border = m_done ? 1.5 : 1;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_done ? OB::color(OB::lime.withOpacity(0.28f)) : QColor(Qt::white));
+    painter.setBrush(m_done ? OB::color(OB::lime.withOpacity(0.28f)) : OB::color(OB::white));
     painter.drawRoundedRect(box, 12, 12);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(m_done ? OB::color(OB::olive.withOpacity(0.45f)) : OB::color(OB::line), border));
@@ -184,7 +185,7 @@ void StatusBox::paintEvent(QPaintEvent*)
 
     const double y = box.height() / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_done ? OB::color(OB::olive) : QColor(207, 206, 198));
+    painter.setBrush(m_done ? OB::color(OB::olive) : OB::color(OB::statusDot));
     painter.drawEllipse(QPointF(kStatusPadding + kDot / 2, y), kDot / 2, kDot / 2);
     painter.setFont(textFont());
     painter.setPen(OB::color(m_done ? OB::ink : OB::body));

@@ -23,8 +23,6 @@ const QString LinkStore::ConfirmingNotice::kUnsavedIcon = QStringLiteral("warnin
 
 namespace {
 
-QPointer<LinkStore> s_current;
-
 // The stand-in while sync is not there: it marks nothing.
 class NoSettingsClock final : public SettingsClock
 {
@@ -51,7 +49,6 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
       m_writeInBackground(services.writeInBackground)
 {
     load();
-    s_current = this;
 }
 
 // The steps that may write or that outlive creation, in the order they must happen.
@@ -96,11 +93,6 @@ QString LinkStore::dataDir()
         return path;
     }();
     return dir;
-}
-
-LinkStore* LinkStore::current()
-{
-    return s_current.data();
 }
 
 QList<SavedLink> LinkStore::active() const

@@ -53,8 +53,8 @@ public:
         bool writeInBackground = false;
     };
 
-    // Reads the folder settings, sets the file locations and reads the library files, writing nothing; becomes
-    // current(). Whatever reacts to the store (filing, sync, the notices, the agent server, the viewer, the
+    // Reads the folder settings, sets the file locations and reads the library files, writing nothing.
+    // Whatever reacts to the store (filing, sync, the notices, the agent server, the viewer, the
     // workspace) is wired to its signals by the application, then the application calls start().
     explicit LinkStore(const Services& services, QObject* parent = nullptr);
     ~LinkStore() override;
@@ -67,8 +67,6 @@ public:
     // The data folder: BRAMBIN_DATA_DIR as it stands when set (relative to the current folder), else
     // $XDG_DATA_HOME/Brambin. Computed once per process; the first call creates it.
     static QString dataDir();
-    // The store while it exists, for code that has no other way to reach it.
-    static LinkStore* current();
 
     const QList<SavedLink>& links() const { return m_links; }
     // The first stored link with this id, or nothing. The pointer is valid until the list next changes.

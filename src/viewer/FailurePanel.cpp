@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 
 #include <QEvent>
@@ -48,21 +49,21 @@ FailurePanel::FailurePanel(const QString& source, const ControlKit& kit, QWidget
     m_message->setFixedWidth(360);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(DS::Space::s8);
     buttons->addWidget(m_retry);
     buttons->addWidget(m_open);
 
     auto* column = new QVBoxLayout;
-    column->setSpacing(10);
+    column->setSpacing(DS::Space::s10);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
     column->addWidget(m_heading, 0, Qt::AlignHCenter);
     column->addWidget(m_message, 0, Qt::AlignHCenter);
-    column->addSpacing(6);
+    column->addSpacing(DS::Space::s6);
     column->addLayout(buttons);
     column->setAlignment(buttons, Qt::AlignHCenter);
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(30, 30, 30, 30);
+    outer->setContentsMargins(DS::Space::s30, DS::Space::s30, DS::Space::s30, DS::Space::s30);
     outer->addStretch(1);
     outer->addLayout(column);
     outer->addStretch(1);

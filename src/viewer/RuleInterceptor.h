@@ -13,7 +13,6 @@ public:
 
     // Null: nothing is blocked. Applies from the next request on.
     void setRules(RuleListHandle rules) { m_rules = std::move(rules); }
-    const RuleListHandle& rules() const { return m_rules; }
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "motion/Tween.h"
 
 #include <QWidget>
@@ -16,7 +17,7 @@ class SwipeIndicator : public QWidget
 public:
     static constexpr int kDiameter = 40;
     // Room for the shadow around the circle.
-    static constexpr int kMargin = 10;
+    static constexpr int kMargin = DS::Space::s10;
     // The strip the circle travels in starts this far beyond the parent's leading edge.
     static constexpr int kStripStart = -48 - kMargin;
     static constexpr int kStripWidth = 24 + kDiameter + 2 * kMargin + 48;

@@ -4,6 +4,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSSegmented.h"
 #include "design/motion/Dip.h"
 #include "design/motion/FrameTicker.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr Hover::Style kBarHover{.tint = DS::hoverWash, .amount = 0.035, .radius = 8};
+constexpr Hover::Style kBarHover{.tint = DS::hoverWash, .amount = 0.035, .radius = DS::Radius::barButton};
 
 MotionCurve easeIn(double seconds)
 {
@@ -219,10 +220,10 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
     titleBlock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(titleBlock);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    column->setSpacing(DS::Space::s2);
     column->addWidget(m_title);
     auto* hostRow = new QHBoxLayout;
-    hostRow->setSpacing(6);
+    hostRow->setSpacing(DS::Space::s6);
     hostRow->addWidget(m_host, 0);
     hostRow->addWidget(m_badge, 0);
     hostRow->addStretch(1);
@@ -245,14 +246,14 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
     colourLabels();
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->setSpacing(10);
+    row->setContentsMargins(DS::Space::s16, 0, DS::Space::s16, 0);
+    row->setSpacing(DS::Space::s10);
     row->addWidget(m_sidebarRoom, 0, Qt::AlignVCenter);
     row->addWidget(m_back, 0, Qt::AlignVCenter);
     row->addWidget(divider, 0, Qt::AlignVCenter);
     row->addWidget(m_favicon, 0, Qt::AlignVCenter);
     row->addWidget(titleBlock, 1, Qt::AlignVCenter);
-    row->addSpacing(12);
+    row->addSpacing(DS::Space::s12);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     row->addWidget(m_shield, 0, Qt::AlignVCenter);
     row->addWidget(m_open, 0, Qt::AlignVCenter);

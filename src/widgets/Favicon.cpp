@@ -15,14 +15,6 @@ Favicon::Favicon(SiteIconImages* images, const QString& url, Style style, QWidge
         connect(m_images, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
 }
 
-void Favicon::setUrl(const QString& url)
-{
-    if (url == m_url)
-        return;
-    m_url = url;
-    update();
-}
-
 QSize Favicon::sizeHint() const
 {
     const int side = int(std::ceil(m_style.box));

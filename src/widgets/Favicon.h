@@ -31,7 +31,6 @@ public:
     // `images` may be missing: the globe then always shows.
     Favicon(SiteIconImages* images, const QString& url, Style style, QWidget* parent = nullptr);
 
-    void setUrl(const QString& url);
     QSize sizeHint() const override;
 
     // Draws the tile in `box` (its side is the tile's); `icon` is what the images hold for the address.

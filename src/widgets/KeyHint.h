@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/Tokens.h"
 
 #include <QWidget>
@@ -10,7 +11,7 @@ class KeyHint : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr qreal kGap = 4;
+    static constexpr qreal kGap = DS::Space::s4;
 
     KeyHint(const QString& keys, const QString& label, ColorPair labelColor = DS::muted, QWidget* parent = nullptr);
 

@@ -23,15 +23,6 @@ Keycap::Keycap(const QString& label, QWidget* parent) : QWidget(parent), m_label
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void Keycap::setLabel(const QString& label)
-{
-    if (label == m_label)
-        return;
-    m_label = label;
-    updateGeometry();
-    update();
-}
-
 QSizeF Keycap::capSize(const QString& label)
 {
     const qreal text = QFontMetricsF(capFont()).horizontalAdvance(label);

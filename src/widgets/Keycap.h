@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/Metrics.h"
+
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
@@ -15,13 +17,12 @@ class Keycap : public QWidget
     Q_OBJECT
 public:
     static constexpr qreal kSide = 22;
-    static constexpr qreal kPadding = 6;
+    static constexpr qreal kPadding = DS::Space::s6;
     static constexpr qreal kShadow = 2;
 
     explicit Keycap(const QString& label, QWidget* parent = nullptr);
 
     QString label() const { return m_label; }
-    void setLabel(const QString& label);
 
     // The cap's size for a label, shadow not included.
     static QSizeF capSize(const QString& label);

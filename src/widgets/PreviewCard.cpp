@@ -29,10 +29,10 @@
 
 namespace {
 
-constexpr double kPadX = 12;
-constexpr double kPadTop = 10;
+constexpr double kPadX = DS::Space::s12;
+constexpr double kPadTop = DS::Space::s10;
 constexpr double kPadBottom = 11;
-constexpr double kGap = 5;
+constexpr double kGap = DS::Space::s5;
 constexpr double kHostRow = 18;
 
 // The open button: the icon alone, in the accent, no focus ring.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 #include "previews/CoverRequests.h"
 #include "store/SavedLink.h"
@@ -24,7 +25,7 @@ class PreviewCard : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kRadius = 13;
+    static constexpr double kRadius = DS::Radius::card;
     static constexpr QMargins kShadowRoom{10, 4, 10, 16};
 
     struct Services

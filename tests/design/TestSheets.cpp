@@ -119,7 +119,7 @@ private slots:
             else if (how == QLatin1String("cancel"))
                 QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
             else
-                QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+                QTest::mouseClick(sheet->findChild<QAbstractButton*>("confirm"), Qt::LeftButton);
             // A key that answered nothing would leave the loop waiting for ever.
             if (SheetHost::current(&w.window))
                 SheetHost::current(&w.window)->done(-1);
@@ -152,7 +152,7 @@ private slots:
                                        QStringLiteral("Open 11 Tabs"), stage.kit, w.field, destructive);
         sheet->open();
         const QImage drawn = renderOf(*sheet);
-        const QAbstractButton* confirm = sheet->confirmButton();
+        const QAbstractButton* confirm = sheet->findChild<QAbstractButton*>("confirm");
         const QPoint face = confirm->geometry().topLeft() + QPoint(5, confirm->height() / 2);
         const QColor expected = destructive ? stage.look()(DS::danger) : stage.look().accentFill();
         QVERIFY2(near(drawn.pixel(face), expected.rgb()),

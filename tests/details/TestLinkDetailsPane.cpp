@@ -82,7 +82,7 @@ private slots:
         b.note = QStringLiteral("note of B");
         f.open({f.link("A"), b});
         LinkDetailsPane& inspector = f.show(f.byTitle("A"));
-        QPlainTextEdit* note = inspector.noteEditor();
+        QPlainTextEdit* note = inspector.findChild<QPlainTextEdit*>("noteEditor");
         QCOMPARE(note->placeholderText(), "Add a note…");
         QTest::keyClicks(note, QStringLiteral("hello"));
         QVERIFY(!f.byTitle("A").note);
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(inspector.button(QStringLiteral("Open in Firefox (Ctrl+Enter)")));
         QVERIFY(inspector.button(QStringLiteral("Pin to favorites (Ctrl+P)")));
 
-        QMenu* menu = inspector.folderMenu();
+        QMenu* menu = inspector.findChild<QMenu*>("folderMenu");
         QVERIFY(menu);
         QStringList items;
         for (QAction* action : menu->actions())
@@ -160,7 +160,7 @@ private slots:
         f.open({a, b});
         LinkDetailsPane& inspector = f.show(f.byTitle("A"));
         QVERIFY(inspector.texts().contains(QStringLiteral("In the Archive · was in Dev")));
-        QVERIFY(!inspector.folderMenu());
+        QVERIFY(!inspector.findChild<QMenu*>("folderMenu"));
         QVERIFY(!inspector.button(QStringLiteral("Copy link")));
         QVERIFY(inspector.button(QStringLiteral("Restore")));
 
@@ -189,7 +189,7 @@ private slots:
         SavedLink a = f.link("A");
         f.open({a});
         LinkDetailsPane& inspector = f.show(f.byTitle("A"));
-        SummaryBox* box = inspector.summaryBox();
+        SummaryBox* box = inspector.findChild<SummaryBox*>("summaryBox");
         QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Unavailable));
         QCOMPARE(box->contentText(), "No model here.");
         box->hideButton()->click();
@@ -220,7 +220,7 @@ private slots:
         other.summary = QStringLiteral("Summary of B.");
         f.open({f.link("A", SavedLink::kInbox), other});
         LinkDetailsPane& inspector = f.show(f.byTitle("A"));
-        SummaryBox* box = inspector.summaryBox();
+        SummaryBox* box = inspector.findChild<SummaryBox*>("summaryBox");
         QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Working));
         QCOMPARE(box->shimmering(), !reduced);
 
@@ -425,7 +425,7 @@ private slots:
         f.open({a});
         LinkDetailsPane& inspector = f.show(f.h.store->links().first());
         QCoreApplication::processEvents();
-        PreviewCard* card = inspector.previewCard();
+        PreviewCard* card = inspector.findChild<PreviewCard*>("previewCard");
         QVERIFY(card->title()->shownHeight(card->title()->width()) >= 3 * 18);
         QCOMPARE(card->height(), card->heightForWidth(card->width()));
         const QRect open = card->openButton()->geometry();
@@ -474,7 +474,7 @@ private slots:
         SavedLink a = f.link("A");
         a.title.clear();
         f.open({a});
-        QCOMPARE(f.show(f.h.store->links().first()).previewCard()->title()->text(),
+        QCOMPARE(f.show(f.h.store->links().first()).findChild<PreviewCard*>("previewCard")->title()->text(),
                  QStringLiteral("https://a.example/"));
         f.h.defaults.setValue(QStringLiteral("linkPreviews"), false);
         LinkDetailsPane& plain = f.show(f.h.store->links().first());

@@ -230,10 +230,10 @@ private slots:
         named<FeedbackField>(bugForm(), "otherEmail")->setText(QStringLiteral("ada@example.com"));
 
         QSignalSpy changes(m_center.get(), &FeedbackCenter::kindChanged);
-        QTest::mouseClick(bugForm().segment(false), Qt::LeftButton);
+        QTest::mouseClick(named<Segment>(bugForm(), "bug"), Qt::LeftButton);
         QCOMPARE(changes.size(), 0);
 
-        QTest::mouseClick(bugForm().segment(true), Qt::LeftButton);
+        QTest::mouseClick(named<Segment>(bugForm(), "idea"), Qt::LeftButton);
         QCOMPARE(m_center->kind(), FeedbackKind::idea);
         QCOMPARE(bugForm().heading()->text(), QStringLiteral("Request a feature"));
         QCOMPARE(named<FeedbackField>(bugForm(), "title")->text(), QStringLiteral("Tags"));
@@ -344,7 +344,8 @@ private slots:
             if (step == QLatin1String("switch"))
                 QTest::mouseClick(named<QCheckBox>(reviewForm(), "publish"), Qt::LeftButton);
             else
-                QTest::mouseClick(reviewForm().star(step.toInt()), Qt::LeftButton);
+                QTest::mouseClick(reviewForm().findChild<StarButton*>(QStringLiteral("star%1").arg(step.toInt())),
+                                  Qt::LeftButton);
         }
         QCOMPARE(named<QCheckBox>(reviewForm(), "publish")->isChecked(), ticked);
         QCOMPARE(named<QCheckBox>(reviewForm(), "publish")->isEnabled(), clickable);
@@ -353,7 +354,7 @@ private slots:
         QCOMPARE(named<PrimaryButton>(*reviewForm().footer(), "send")->text(), send);
         const int rating = steps.isEmpty() ? 0 : steps.last() == QLatin1String("switch") ? 5 : steps.last().toInt();
         for (int n = 1; n <= 5; ++n)
-            QCOMPARE(reviewForm().star(n)->lit(), n <= rating);
+            QCOMPARE(reviewForm().findChild<StarButton*>(QStringLiteral("star%1").arg(n))->lit(), n <= rating);
     }
 
     // A review may be sent once it has a rating and a quote with more than white space.
@@ -362,7 +363,7 @@ private slots:
         open(FeedbackKind::review);
         named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("Tidy."));
         QVERIFY(!reviewForm().footer()->clickable());
-        QTest::mouseClick(reviewForm().star(4), Qt::LeftButton);
+        QTest::mouseClick(named<StarButton>(reviewForm(), "star4"), Qt::LeftButton);
         QVERIFY(reviewForm().footer()->clickable());
         named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("  \n\t "));
         QVERIFY(!reviewForm().footer()->clickable());
@@ -660,7 +661,7 @@ private slots:
                  QStringLiteral("This is how it would appear on the landing page."));
         QCOMPARE(view().side()->pill()->accessibleName(), QStringLiteral("Can appear on orvane.com"));
 
-        QTest::mouseClick(reviewForm().star(2), Qt::LeftButton);
+        QTest::mouseClick(named<StarButton>(reviewForm(), "star2"), Qt::LeftButton);
         m_clock.advance(std::chrono::milliseconds(100));
         QVERIFY(preview->tilt() > ReviewPreview::kTilt && preview->tilt() < 0);
         QVERIFY(preview->shown() < 1 && preview->shown() > ReviewPreview::kPrivateOpacity);
@@ -774,7 +775,7 @@ private slots:
         QVERIFY(named<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
 
         open(FeedbackKind::review);
-        QTest::mouseClick(reviewForm().star(5), Qt::LeftButton);
+        QTest::mouseClick(named<StarButton>(reviewForm(), "star5"), Qt::LeftButton);
         named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("Tidy."));
         view().send();
         waitForAnswer();

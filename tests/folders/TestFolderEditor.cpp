@@ -123,7 +123,7 @@ private slots:
         QFETCH(bool, saves);
         EditorFixture f(std::nullopt);
         QTest::keyClicks(f.editor->nameField(), QStringLiteral("  Recipes "));
-        f.editor->noteField()->setPlainText(QStringLiteral("soups"));
+        f.editor->findChild<QPlainTextEdit*>("noteField")->setPlainText(QStringLiteral("soups"));
         if (key)
             QTest::keyClick(f.editor->nameField(), Qt::Key(key));
         else

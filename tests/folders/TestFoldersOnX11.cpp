@@ -66,11 +66,11 @@ private slots:
         watch.setInterval(50);
         connect(&watch, &QTimer::timeout, this, [&title, &watch, &pane] {
             auto* sheet = qobject_cast<ConfirmSheet*>(SheetHost::current(&pane));
-            if (!sheet || !sheet->confirmButton()->isVisible())
+            if (!sheet || !sheet->findChild<QAbstractButton*>("confirm")->isVisible())
                 return;
             watch.stop();
             title = sheet->title();
-            QAbstractButton* button = sheet->confirmButton();
+            QAbstractButton* button = sheet->findChild<QAbstractButton*>("confirm");
             const QPoint at = button->mapToGlobal(button->rect().center());
             QProcess::startDetached(QStringLiteral("xdotool"),
                                     {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),

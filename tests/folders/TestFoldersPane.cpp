@@ -78,16 +78,16 @@ private slots:
         p.pane.setQuery(QStringLiteral("zz"));
         QCOMPARE(p.pane.bar()->subtitle(), QStringLiteral("4 folders · 7 links"));
         QCOMPARE(p.pane.searchField()->prompt(), QStringLiteral("Search folders"));
-        QCOMPARE(p.pane.layoutSwitch()->item(QStringLiteral("grid"))->toolTip(),
+        QCOMPARE(p.pane.findChild<DSSegmented*>("layoutSwitch")->item(QStringLiteral("grid"))->toolTip(),
                  QStringLiteral("Show folders as a grid"));
-        QCOMPARE(p.pane.layoutSwitch()->item(QStringLiteral("list"))->toolTip(),
+        QCOMPARE(p.pane.findChild<DSSegmented*>("layoutSwitch")->item(QStringLiteral("list"))->toolTip(),
                  QStringLiteral("Show folders as a list"));
         QVERIFY(p.pane.asGrid());
-        p.pane.layoutSwitch()->item(QStringLiteral("list"))->click();
+        p.pane.findChild<DSSegmented*>("layoutSwitch")->item(QStringLiteral("list"))->click();
         QCOMPARE(p.f.h.defaults.value(QStringLiteral("foldersAsGrid")), QVariant(false));
-        QVERIFY(p.pane.listHeader()->isVisible());
+        QVERIFY(p.pane.findChild<FolderListHeader*>("listHeader")->isVisible());
         QSignalSpy made(&p.pane, &FoldersPane::newRequested);
-        p.pane.newButton()->click();
+        p.pane.findChild<DSButton*>("newButton")->click();
         QCOMPARE(made.count(), 1);
     }
 
@@ -107,15 +107,15 @@ private slots:
         QCOMPARE(design.width(), column);
         QCOMPARE(p.pane.card(QStringLiteral("Dev"))->geometry().left(), int(28 + column + 24));
         QCOMPARE(p.pane.card(QStringLiteral("Design"))->subtitle(), QStringLiteral("2 links · 5m"));
-        QVERIFY(p.pane.newFolderTile()->isVisible());
+        QVERIFY(p.pane.findChild<NewFolderTile*>("newFolderTile")->isVisible());
 
         QSignalSpy made(&p.pane, &FoldersPane::newRequested);
         p.pane.setQuery(QStringLiteral("de"));
         QCOMPARE(p.pane.shownNames(), (QStringList{"Design", "Dev", "Video"}));
         p.pane.setQuery(QStringLiteral("zz"));
         QVERIFY(!p.pane.card(QStringLiteral("Design")));
-        QCOMPARE(p.pane.newFolderTile()->geometry().topLeft(), QPoint(28, 26));
-        QTest::mouseClick(p.pane.newFolderTile(), Qt::LeftButton);
+        QCOMPARE(p.pane.findChild<NewFolderTile*>("newFolderTile")->geometry().topLeft(), QPoint(28, 26));
+        QTest::mouseClick(p.pane.findChild<NewFolderTile*>("newFolderTile"), Qt::LeftButton);
         QCOMPARE(made.count(), 1);
 
         std::unique_ptr<QMenu> menu(p.pane.makeCardMenu(QStringLiteral("Dev")));
@@ -134,7 +134,7 @@ private slots:
             p.pane.setAsGrid(grid);
             QVERIFY(QTest::qWaitForWindowActive(&p.pane));
             QSignalSpy opened(&p.pane, &FoldersPane::openRequested);
-            p.pane.newButton()->setFocus();
+            p.pane.findChild<DSButton*>("newButton")->setFocus();
             p.click(QStringLiteral("Dev"));
             QCOMPARE(opened.count(), 1);
             QVERIFY(p.pane.pick().isEmpty());
@@ -145,14 +145,14 @@ private slots:
             p.click(QStringLiteral("Design"), Qt::ControlModifier);
             QCOMPARE(p.picked(), QStringList{"Design"});
             QVERIFY(p.pane.scrollArea()->hasFocus());
-            QVERIFY(p.pane.bulkBar()->present());
+            QVERIFY(p.pane.findChild<FolderBulkBar*>("bulkBar")->present());
             p.click(QStringLiteral("Video"), Qt::ShiftModifier);
             QCOMPARE(p.picked(), (QStringList{"Design", "Dev", "News", "Video"}));
-            QCOMPARE(p.pane.bulkBar()->count(), 4);
-            QCOMPARE(p.pane.bulkBar()->deleteText(), QStringLiteral("Delete folders"));
+            QCOMPARE(p.pane.findChild<FolderBulkBar*>("bulkBar")->count(), 4);
+            QCOMPARE(p.pane.findChild<FolderBulkBar*>("bulkBar")->deleteText(), QStringLiteral("Delete folders"));
             p.key(Qt::Key_Escape);
             QVERIFY(p.pane.pick().isEmpty());
-            QVERIFY(!p.pane.bulkBar()->present());
+            QVERIFY(!p.pane.findChild<FolderBulkBar*>("bulkBar")->present());
             p.key(Qt::Key_Delete); // nothing picked: no question
             QVERIFY(p.asked.isEmpty());
             p.key(Qt::Key_A, Qt::ControlModifier);
@@ -168,7 +168,7 @@ private slots:
         Page p;
         p.pane.setAsGrid(false);
         QVERIFY(QTest::qWaitForWindowActive(&p.pane));
-        TickBox* box = p.pane.listHeader()->tickBox();
+        TickBox* box = p.pane.findChild<FolderListHeader*>("listHeader")->tickBox();
         QCOMPARE(box->toolTip(), QStringLiteral("Select all 4"));
         box->click();
         QCOMPARE(box->state(), TickBox::State::On);
@@ -206,12 +206,13 @@ private slots:
         p.confirm = true;
         const qsizetype notices = p.f.h.notice.shown.size();
         p.f.h.clock.advance(std::chrono::seconds(1)); // the bar has come up
-        QTest::mouseClick(p.pane.bulkBar(), Qt::LeftButton, {}, p.pane.bulkBar()->deleteRect().center().toPoint());
+        QTest::mouseClick(p.pane.findChild<FolderBulkBar*>("bulkBar"), Qt::LeftButton, {},
+                          p.pane.findChild<FolderBulkBar*>("bulkBar")->deleteRect().center().toPoint());
         QCOMPARE(p.asked.size(), 2);
         QCOMPARE(p.f.h.store->folderNames(), QStringList{"Design"});
         QCOMPARE(p.f.h.notice.shown.size(), notices + 1); // one delete, one notice
         QVERIFY(p.pane.pick().isEmpty());
-        QVERIFY(!p.pane.bulkBar()->present());
+        QVERIFY(!p.pane.findChild<FolderBulkBar*>("bulkBar")->present());
         QCOMPARE(p.pane.bar()->subtitle(), QStringLiteral("1 folders · 7 links"));
         p.f.h.notice.shown.last().undo();
         QCOMPARE(p.f.h.store->folderNames(), (QStringList{"Design", "Dev", "News", "Video"}));
@@ -230,7 +231,7 @@ private slots:
         QVERIFY(p.pane.card(QStringLiteral("Code")));
         p.pane.setQuery(QStringLiteral("co"));
         QVERIFY(p.pane.pick().isEmpty());
-        QVERIFY(!p.pane.bulkBar()->present());
+        QVERIFY(!p.pane.findChild<FolderBulkBar*>("bulkBar")->present());
         p.pane.setQuery(QString());
         QVERIFY(p.pane.pick().isEmpty()); // a hidden pick does not come back
     }

@@ -104,9 +104,9 @@ QWidget* setup(int client)
         page.fixture.h.defaults.setValue("mcpEnabled", true);
         page.server->start();
         auto* ai = new AISettingsPage(page.services());
-        ai->sorting()->hide();
-        ai->abilities()->hide();
-        ai->pickerMenu()->actions().at(client)->trigger();
+        ai->findChild<SettingsGroup*>("sorting")->hide();
+        ai->findChild<SettingsGroup*>("abilities")->hide();
+        ai->findChild<QMenu*>("pickerMenu")->actions().at(client)->trigger();
         column.setContentsMargins(24, 24, 24, 0);
         column.addWidget(ai);
     });
@@ -143,7 +143,7 @@ void addDataAIPages(GalleryPages& pages)
                           auto* settings = new SettingsPane(page.services());
                           column.addWidget(settings);
                           auto* ai = static_cast<AISettingsPage*>(settings->page());
-                          ai->showKeyButton()->click();
+                          ai->findChild<PlainButton*>("showKeyButton")->click();
                       });
                   }});
     for (int i = 0; i < 6; ++i)

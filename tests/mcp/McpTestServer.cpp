@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
     LinkStore store({.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dataDir.path()});
     store.start();
     MCPServer server(defaults, clock, scheduler, 0);
-    static_cast<McpHost&>(server).attach(&store);
+    server.attach(&store);
     if (!server.isRunning()) {
         std::fprintf(stderr, "%s\n", qPrintable(server.problem().value_or(QStringLiteral("not running"))));
         return 1;

@@ -222,7 +222,7 @@ private slots:
                                              QDateTime::fromSecsSinceEpoch(1'767'225'600 + i, Qt::UTC)));
             }
         });
-        static_cast<McpHost&>(*m_server).attach(&store);
+        m_server->attach(&store);
         // White space after the message is still one message.
         const QByteArray padded = body + QByteArray(MCPDispatcher::kBodyReadHere, ' ');
         const HTTPResponse expected =
@@ -357,8 +357,7 @@ private slots:
         TestDir dir;
         auto store = std::make_unique<LinkStore>(LinkStore::Services{*m_defaults, m_clock, *m_scheduler, dir.path()});
         store->start();
-        McpHost& host = *m_server;
-        host.attach(store.get());
+        m_server->attach(store.get());
         QVERIFY(!m_server->isRunning());
 
         auto call = [this] {
@@ -375,7 +374,7 @@ private slots:
         m_defaults->setValue("mcpEnabled", "YES");
         store = std::make_unique<LinkStore>(LinkStore::Services{*m_defaults, m_clock, *m_scheduler, dir.path()});
         store->start();
-        host.attach(store.get());
+        m_server->attach(store.get());
         QVERIFY(m_server->isRunning());
     }
 

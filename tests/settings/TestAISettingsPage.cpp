@@ -119,9 +119,10 @@ private slots:
         a.f.h.defaults.setValue("aiSorting", aiSorting);
         a.f.h.defaults.setValue("aiNewFolders", newFolders);
         auto page = a.page();
-        QCOMPARE(shownRows(page->sorting()), rows);
-        QCOMPARE(page->sorting()->footerShown(), footer);
-        QCOMPARE(page->sortBy()->selection(), aiSorting ? QStringLiteral("ai") : QStringLiteral("site"));
+        QCOMPARE(shownRows(page->findChild<SettingsGroup*>("sorting")), rows);
+        QCOMPARE(page->findChild<SettingsGroup*>("sorting")->footerShown(), footer);
+        QCOMPARE(page->findChild<DSSegmented*>("sortBy")->selection(),
+                 aiSorting ? QStringLiteral("ai") : QStringLiteral("site"));
     }
 
     // The controls write their settings, and the rows follow at once.
@@ -131,17 +132,18 @@ private slots:
         a.model.available = false;
         a.model.reason = LanguageModel::Unavailable::NotReady;
         auto page = a.page();
-        QCOMPARE(shownRows(page->sorting()).value(1),
+        QCOMPARE(shownRows(page->findChild<SettingsGroup*>("sorting")).value(1),
                  QStringLiteral("Sort by | Getting ready · using website for now"));
-        click(page->sortBy()->item("site"));
+        click(page->findChild<DSSegmented*>("sortBy")->item("site"));
         QCOMPARE(a.f.h.defaults.value("aiSorting"), QVariant(false));
-        QVERIFY(!page->sorting()->footerShown());
-        click(page->autoSortToggle());
+        QVERIFY(!page->findChild<SettingsGroup*>("sorting")->footerShown());
+        click(page->findChild<DSToggle*>("autoSortToggle"));
         QCOMPARE(a.f.h.defaults.value("autoSort"), QVariant(false));
-        QCOMPARE(shownRows(page->sorting()), QStringList{"Auto-sort new links | Links wait in Inbox for you"});
+        QCOMPARE(shownRows(page->findChild<SettingsGroup*>("sorting")),
+                 QStringList{"Auto-sort new links | Links wait in Inbox for you"});
         a.f.h.defaults.setValue("autoSort", true);
         a.f.h.defaults.setValue("aiSorting", true);
-        click(page->newFoldersToggle());
+        click(page->findChild<DSToggle*>("newFoldersToggle"));
         QCOMPARE(a.f.h.defaults.value("aiNewFolders"), QVariant(false));
     }
 
@@ -154,27 +156,27 @@ private slots:
         QCOMPARE(shownRows(page->assistants()),
                  QStringList{"Let AI assistants use Brambin | Claude, Codex, Gemini, Cursor and other MCP apps can "
                              "search, save and organise your links."});
-        QVERIFY(!page->abilities()->isVisibleTo(page.get()));
+        QVERIFY(!page->findChild<SettingsGroup*>("abilities")->isVisibleTo(page.get()));
 
-        click(page->endpointToggle());
+        click(page->findChild<DSToggle*>("endpointToggle"));
         QCOMPARE(a.f.h.defaults.value("mcpEnabled"), QVariant(true));
         QVERIFY(a.server->isRunning());
         QCOMPARE(a.f.h.notice.shown.last().icon, QStringLiteral("plug-duotone"));
         QCOMPARE(a.f.h.notice.shown.last().text, QStringLiteral("AI assistants can now use Brambin"));
-        QCOMPARE(page->statusRow()->title(), QStringLiteral("Running"));
-        QCOMPARE(page->statusRow()->subtitle(), QStringLiteral("http://127.0.0.1:52770/mcp"));
+        QCOMPARE(page->findChild<SettingsRow*>("statusRow")->title(), QStringLiteral("Running"));
+        QCOMPARE(page->findChild<SettingsRow*>("statusRow")->subtitle(), QStringLiteral("http://127.0.0.1:52770/mcp"));
         QCOMPARE(page->statusDot(), QColor(0x3F9D6B));
-        QVERIFY(page->abilities()->isVisibleTo(page.get()));
-        QCOMPARE(shownRows(page->abilities()).value(5),
+        QVERIFY(page->findChild<SettingsGroup*>("abilities")->isVisibleTo(page.get()));
+        QCOMPARE(shownRows(page->findChild<SettingsGroup*>("abilities")).value(5),
                  QStringLiteral("Archive a link | Deleted after 60 days unless you restore it"));
         a.f.h.defaults.setValue("archiveDays", 30);
-        QCOMPARE(shownRows(page->abilities()).value(5),
+        QCOMPARE(shownRows(page->findChild<SettingsGroup*>("abilities")).value(5),
                  QStringLiteral("Archive a link | Deleted after 30 days unless you restore it"));
 
-        click(page->endpointToggle());
+        click(page->findChild<DSToggle*>("endpointToggle"));
         QVERIFY(!a.server->isRunning());
         QCOMPARE(a.f.h.notice.shown.last().text, QStringLiteral("AI assistants are off"));
-        QVERIFY(!page->statusRow()->isVisibleTo(page.get()));
+        QVERIFY(!page->findChild<SettingsRow*>("statusRow")->isVisibleTo(page.get()));
     }
 
     // An endpoint that cannot start leaves the switch on; the row says "Not running" with the reason and a dot
@@ -185,11 +187,11 @@ private slots:
         QVERIFY(taken.listen(QHostAddress::LocalHost));
         AIFixture a(taken.serverPort());
         auto page = a.page();
-        click(page->endpointToggle());
-        QVERIFY(page->endpointToggle()->isOn());
+        click(page->findChild<DSToggle*>("endpointToggle"));
+        QVERIFY(page->findChild<DSToggle*>("endpointToggle")->isOn());
         QVERIFY(!a.server->isRunning());
-        QCOMPARE(page->statusRow()->title(), QStringLiteral("Not running"));
-        QCOMPARE(page->statusRow()->subtitle(), *a.server->problem());
+        QCOMPARE(page->findChild<SettingsRow*>("statusRow")->title(), QStringLiteral("Not running"));
+        QCOMPARE(page->findChild<SettingsRow*>("statusRow")->subtitle(), *a.server->problem());
         QCOMPARE(page->statusDot(), Look(page.get())(DS::danger));
     }
 
@@ -214,9 +216,9 @@ private slots:
         a.f.h.scheduler.advance(30s);
         QCOMPARE(rows(), QStringList({"Cursor | Connected · used 1 minute ago",
                                       "Codex | Not connected · last used 30 minutes ago"}));
-        click(page->agentRemoveButton("Cursor"));
+        click(page->findChild<QAbstractButton*>("remove:Cursor"));
         QCOMPARE(rows(), QStringList({"Codex | Not connected · last used 30 minutes ago"}));
-        click(page->agentRemoveButton("Codex"));
+        click(page->findChild<QAbstractButton*>("remove:Codex"));
         QCOMPARE(rows(), QStringList({"No agent connected yet | Set one up below, then ask it to search your Brambin "
                                       "links."}));
     }
@@ -232,28 +234,28 @@ private slots:
         QCOMPARE(page->client(), QStringLiteral("code"));
         QCOMPARE(page->picker()->text(), QStringLiteral("Claude Code"));
         QVERIFY(!page->keyShown());
-        QCOMPARE(page->keyRow()->subtitle(), QString(24, QChar(0x2022)));
+        QCOMPARE(page->findChild<SettingsRow*>("keyRow")->subtitle(), QString(24, QChar(0x2022)));
         QCOMPARE(page->shownSnippet(), AISettings::snippet("code", QString(24, QChar(0x2022))));
-        QCOMPARE(page->copySnippetButton()->copyText(), AISettings::snippet("code", key));
-        QCOMPARE(page->copyKeyButton()->copyText(), key);
+        QCOMPARE(page->findChild<CopyButton*>("copySnippetButton")->copyText(), AISettings::snippet("code", key));
+        QCOMPARE(page->findChild<CopyButton*>("copyKeyButton")->copyText(), key);
         QCOMPARE(page->hintText(), AISettings::hint("code"));
 
-        click(page->showKeyButton());
-        QCOMPARE(page->keyRow()->subtitle(), key);
-        QCOMPARE(page->showKeyButton()->text(), QStringLiteral("Hide"));
+        click(page->findChild<PlainButton*>("showKeyButton"));
+        QCOMPARE(page->findChild<SettingsRow*>("keyRow")->subtitle(), key);
+        QCOMPARE(page->findChild<PlainButton*>("showKeyButton")->text(), QStringLiteral("Hide"));
         QCOMPARE(page->shownSnippet(), AISettings::snippet("code", key));
 
-        QCOMPARE(page->pickerMenu()->actions().size(), 6);
-        page->pickerMenu()->actions().at(3)->trigger(); // Codex
+        QCOMPARE(page->findChild<QMenu*>("pickerMenu")->actions().size(), 6);
+        page->findChild<QMenu*>("pickerMenu")->actions().at(3)->trigger(); // Codex
         QCOMPARE(page->client(), QStringLiteral("codex"));
         QCOMPARE(page->picker()->text(), QStringLiteral("Codex"));
         QCOMPARE(page->shownSnippet(), AISettings::snippet("codex", key));
         QCOMPARE(page->hintText(), QStringLiteral("Add to ~/.codex/config.toml, then start a new Codex session."));
 
-        click(page->copySnippetButton());
+        click(page->findChild<CopyButton*>("copySnippetButton"));
         QCOMPARE(QGuiApplication::clipboard()->text(), AISettings::snippet("codex", key));
-        click(page->showKeyButton());
-        QCOMPARE(page->keyRow()->subtitle(), QString(24, QChar(0x2022)));
+        click(page->findChild<PlainButton*>("showKeyButton"));
+        QCOMPARE(page->findChild<SettingsRow*>("keyRow")->subtitle(), QString(24, QChar(0x2022)));
     }
 
     // "Make a new key": the key row, the set-up text and the stored key follow at once, and the running
@@ -269,12 +271,12 @@ private slots:
         const QString old = a.server->token();
         QCOMPARE(ping(port, old), 200);
 
-        click(page->showKeyButton());
-        click(page->newKeyButton());
+        click(page->findChild<PlainButton*>("showKeyButton"));
+        click(page->findChild<PlainButton*>("newKeyButton"));
         const QString fresh = a.server->token();
         QVERIFY(fresh != old);
         QCOMPARE(a.f.h.defaults.stringValue("mcpToken"), fresh);
-        QCOMPARE(page->keyRow()->subtitle(), fresh);
+        QCOMPARE(page->findChild<SettingsRow*>("keyRow")->subtitle(), fresh);
         QCOMPARE(page->shownSnippet(), AISettings::snippet("code", fresh));
         QCOMPARE(a.f.h.notice.shown.last().icon, QStringLiteral("key-duotone"));
         QCOMPARE(a.f.h.notice.shown.last().text, QStringLiteral("New key made. Update your assistants with it."));

@@ -98,18 +98,19 @@ private slots:
         auto page = d.page();
         QCOMPARE(d.f.h.store->links().size(), 4);
         QVERIFY(d.f.h.notice.shown.isEmpty());
-        QCOMPARE(page->periodPicker()->selection(), QStringLiteral("60"));
-        QCOMPARE(page->archiveRow()->subtitle(), DataTexts::archiveLine(d.f.h.store->archived(), 60));
-        QVERIFY(page->archiveRow()->subtitle().startsWith("2 links · the next one goes on "));
+        QCOMPARE(page->findChild<DSSegmented*>("periodPicker")->selection(), QStringLiteral("60"));
+        QCOMPARE(page->findChild<SettingsRow*>("archiveRow")->subtitle(),
+                 DataTexts::archiveLine(d.f.h.store->archived(), 60));
+        QVERIFY(page->findChild<SettingsRow*>("archiveRow")->subtitle().startsWith("2 links · the next one goes on "));
 
-        click(page->periodPicker()->item("30"));
+        click(page->findChild<DSSegmented*>("periodPicker")->item("30"));
         QCOMPARE(d.f.h.defaults.value("archiveDays"), QVariant(qint64(30)));
         QCOMPARE(d.f.h.store->archived().size(), 1);
         QCOMPARE(d.f.h.notice.shown.last().icon, QStringLiteral("clock-countdown-duotone"));
         QCOMPARE(d.f.h.notice.shown.last().text, QStringLiteral("Archived links now go after 30 days"));
-        QVERIFY(page->archiveRow()->subtitle().startsWith("1 link · the next one goes on "));
+        QVERIFY(page->findChild<SettingsRow*>("archiveRow")->subtitle().startsWith("1 link · the next one goes on "));
 
-        click(page->openArchiveButton());
+        click(page->findChild<PlainButton*>("openArchiveButton"));
         QCOMPARE(d.f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Archive));
     }
 
@@ -119,24 +120,26 @@ private slots:
     {
         DataFixture d(12, {3});
         auto page = d.page();
-        QCOMPARE(page->exportRow()->subtitle(), QStringLiteral("All 12 links with folders, notes and dates"));
-        click(page->exportButton());
+        QCOMPARE(page->findChild<SettingsRow*>("exportRow")->subtitle(),
+                 QStringLiteral("All 12 links with folders, notes and dates"));
+        click(page->findChild<DSButton*>("exportButton"));
         QCOMPARE(d.panel.asked.last().fileName, QStringLiteral("Brambin links.json"));
         QCOMPARE(d.exported().size(), 12);
         QCOMPARE(d.f.h.notice.shown.last().text, QStringLiteral("Exported 12 links"));
 
-        click(page->formatPicker()->item("csv"));
+        click(page->findChild<DSSegmented*>("formatPicker")->item("csv"));
         d.panel.answer.reset();
         const qsizetype notices = d.f.h.notice.shown.size();
-        click(page->exportButton());
+        click(page->findChild<DSButton*>("exportButton"));
         QCOMPARE(d.panel.asked.last().fileName, QStringLiteral("Brambin links.csv"));
         QCOMPARE(d.panel.asked.last().patterns, QStringList{"*.csv"});
         QCOMPARE(d.f.h.notice.shown.size(), notices); // cancelled: nothing said
 
         const QString folder = QFileInfo(d.f.h.store->linksPath()).absolutePath();
-        QCOMPARE(page->folderRow()->subtitle(), DataTexts::folderText(folder, QDir::homePath()));
-        QCOMPARE(page->showFolderButton()->text(), QStringLiteral("Show in File Manager"));
-        click(page->showFolderButton());
+        QCOMPARE(page->findChild<SettingsRow*>("folderRow")->subtitle(),
+                 DataTexts::folderText(folder, QDir::homePath()));
+        QCOMPARE(page->findChild<DSButton*>("showFolderButton")->text(), QStringLiteral("Show in File Manager"));
+        click(page->findChild<DSButton*>("showFolderButton"));
         QCOMPARE(d.files.shown, QStringList{d.f.h.store->linksPath()});
     }
 
@@ -172,7 +175,7 @@ private slots:
         QCOMPARE(d.f.h.store->links().size(), 0);
         QTRY_VERIFY(!page->sheet());
         QCOMPARE(d.f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Inbox));
-        QCOMPARE(page->archiveRow()->subtitle(), QStringLiteral("Empty"));
+        QCOMPARE(page->findChild<SettingsRow*>("archiveRow")->subtitle(), QStringLiteral("Empty"));
     }
 
     // With one link and one folder the lists say "link" and "folder".
@@ -196,14 +199,14 @@ private slots:
         DataFixture d(2, {4});
         auto page = d.page();
         click(page->clearButton());
-        QMenu* menu = page->sheet()->exportMenu();
+        QMenu* menu = page->sheet()->findChild<QMenu*>("exportMenu");
         QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("JSON: everything, to restore later"));
         QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("CSV: for a spreadsheet"));
         QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("HTML bookmarks: to import into a browser"));
         menu->actions().at(0)->trigger();
         QVERIFY(d.panel.asked.isEmpty());
-        QCOMPARE(page->formatPicker()->selection(), QStringLiteral("json"));
+        QCOMPARE(page->findChild<DSSegmented*>("formatPicker")->selection(), QStringLiteral("json"));
         QTRY_COMPARE(d.panel.asked.size(), 1);
         QTRY_VERIFY(!page->sheet());
         QCOMPARE(d.exported().size(), 3);
@@ -211,8 +214,8 @@ private slots:
         QCOMPARE(d.f.h.store->links().size(), 3);
 
         click(page->clearButton());
-        page->sheet()->exportMenu()->actions().at(1)->trigger();
-        QCOMPARE(page->formatPicker()->selection(), QStringLiteral("csv"));
+        page->sheet()->findChild<QMenu*>("exportMenu")->actions().at(1)->trigger();
+        QCOMPARE(page->findChild<DSSegmented*>("formatPicker")->selection(), QStringLiteral("csv"));
         QTRY_COMPARE(d.panel.asked.size(), 2);
         QCOMPARE(d.panel.asked.last().fileName, QStringLiteral("Brambin links.csv"));
     }

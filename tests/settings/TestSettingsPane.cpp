@@ -75,17 +75,17 @@ private slots:
         QCOMPARE(pane->findChild<QWidget*>("header")->height(), SettingsPane::kHeader);
         QVERIFY(qobject_cast<GeneralSettings*>(pane->page()));
         QVERIFY(pane->page()->width() <= SettingsPane::kPageWidth);
-        QCOMPARE(pane->page()->mapTo(pane->scroll()->widget(), QPoint()).x(), 24);
+        QCOMPARE(pane->page()->mapTo(pane->findChild<QScrollArea*>("scroll")->widget(), QPoint()).x(), 24);
 
-        click(pane->strip()->button(SettingsTab::Appearance));
+        click(pane->findChild<SettingsTabStrip*>("strip")->button(SettingsTab::Appearance));
         QCOMPARE(f.nav.settingsTab(), SettingsTab::Appearance);
         QVERIFY(qobject_cast<AppearanceSettings*>(pane->page()));
-        QVERIFY(pane->strip()->button(SettingsTab::Appearance)->selected());
-        QVERIFY(!pane->strip()->button(SettingsTab::General)->selected());
+        QVERIFY(pane->findChild<SettingsTabStrip*>("strip")->button(SettingsTab::Appearance)->selected());
+        QVERIFY(!pane->findChild<SettingsTabStrip*>("strip")->button(SettingsTab::General)->selected());
 
         pane = std::make_unique<SettingsPane>(f.services());
         QVERIFY(qobject_cast<AppearanceSettings*>(pane->page()));
-        QVERIFY(pane->strip()->button(SettingsTab::Appearance)->selected());
+        QVERIFY(pane->findChild<SettingsTabStrip*>("strip")->button(SettingsTab::Appearance)->selected());
     }
 
     // The underline slides on the place spring, jumps with motion reduced, and re-selecting the tab animates
@@ -96,7 +96,7 @@ private slots:
         SettingsPane pane(f.services());
         pane.resize(1100, 700);
         pane.show();
-        SettingsTabStrip* strip = pane.strip();
+        SettingsTabStrip* strip = pane.findChild<SettingsTabStrip*>("strip");
         const auto under = [&](SettingsTab tab) {
             const QRect b = strip->button(tab)->geometry();
             return QRectF(b.left(), b.bottom() - 1, b.width(), 2);
@@ -133,22 +133,24 @@ private slots:
                                    "Show Brambin in |  | first",
                                    "Open at login | Ready before your first tab",
                                    "Open links in | Where saved links go when you click them"};
-        QCOMPARE(rowTexts({page->plucking(), page->everyday()}), expected);
+        QCOMPARE(rowTexts({page->findChild<SettingsGroup*>("plucking"), page->findChild<SettingsGroup*>("everyday")}),
+                 expected);
         QCOMPARE(page->presence()->selection(), QStringLiteral("menubar"));
         QCOMPARE(page->sound()->selection(), QStringLiteral("plip"));
         QVERIFY(page->bubble()->isOn());
-        QCOMPARE(page->openLinks()->text(), QStringLiteral("The browser I saved from"));
+        QCOMPARE(page->findChild<QAbstractButton*>("openLinks")->text(), QStringLiteral("The browser I saved from"));
         QCOMPARE(page->shortcut()->keycaps().size(), 2);
         QCOMPARE(page->shortcut()->keycaps()[0]->label(), QStringLiteral("Ctrl"));
 
         click(page->presence()->item("dock"));
         QCOMPARE(f.h.defaults.value("appPresence"), QVariant("dock"));
         QCOMPARE(f.presenceUpdates, 1);
-        QCOMPARE(page->presenceRow()->subtitle(), QStringLiteral("Click Brambin in your taskbar to open your library"));
+        QCOMPARE(page->findChild<SettingsRow*>("presenceRow")->subtitle(),
+                 QStringLiteral("Click Brambin in your taskbar to open your library"));
 
-        page->openLinksMenu()->actions().at(1)->trigger();
+        page->findChild<QMenu*>("openLinksMenu")->actions().at(1)->trigger();
         QCOMPARE(f.h.defaults.value("openInSource"), QVariant(false));
-        QCOMPARE(page->openLinks()->text(), QStringLiteral("My default browser"));
+        QCOMPARE(page->findChild<QAbstractButton*>("openLinks")->text(), QStringLiteral("My default browser"));
         f.h.defaults.setValue("showBubble", false); // changed elsewhere
         QVERIFY(!page->bubble()->isOn());
     }
@@ -174,15 +176,15 @@ private slots:
         SettingsFixture f;
         f.login.current = LoginItem::Status::Enabled;
         auto page = shown<GeneralSettings>(f);
-        QVERIFY(page->login()->isOn());
-        click(page->login());
-        QVERIFY(!page->login()->isOn());
+        QVERIFY(page->findChild<DSToggle*>("login")->isOn());
+        click(page->findChild<DSToggle*>("login"));
+        QVERIFY(!page->findChild<DSToggle*>("login")->isOn());
         QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Brambin won't open at login"));
 
         f.login.refusal = QStringLiteral("busy");
         f.login.after = LoginItem::Status::RequiresApproval;
-        click(page->login());
-        QVERIFY(!page->login()->isOn());
+        click(page->findChild<DSToggle*>("login"));
+        QVERIFY(!page->findChild<DSToggle*>("login")->isOn());
         QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Allow it over there"));
         QCOMPARE(f.login.calls, (QList<bool>{false, true}));
     }
@@ -293,15 +295,15 @@ private slots:
     {
         SettingsFixture f;
         auto page = shown<AppearanceSettings>(f);
-        AccentSwatches* swatches = page->swatches();
-        QCOMPARE(swatches->swatch(4)->toolTip(), QStringLiteral("Pink"));
-        click(swatches->swatch(4));
+        AccentSwatches* swatches = page->findChild<AccentSwatches*>("swatches");
+        QCOMPARE(swatches->findChild<QAbstractButton*>("pink")->toolTip(), QStringLiteral("Pink"));
+        click(swatches->findChild<QAbstractButton*>("pink"));
         QCOMPARE(page->accent().ring(), QStringLiteral("pink"));
         QVERIFY(!f.h.defaults.contains("accent"));
         f.h.scheduler.advance(320ms);
         QCOMPARE(f.h.defaults.value("accent"), QVariant("pink"));
         f.h.clock.advance(2s);
-        QCOMPARE(swatches->ringRect(), QRectF(swatches->swatch(4)->geometry()));
+        QCOMPARE(swatches->ringRect(), QRectF(swatches->findChild<QAbstractButton*>("pink")->geometry()));
     }
 
     // "Preview" shows the sample toast with a do-nothing Undo and the menu icon's symbol.
@@ -354,7 +356,7 @@ private slots:
         card.resize(card.sizeHint());
         card.show();
         QCOMPARE(card.detail(), QStringLiteral("Version 1.4 · you have 1.1"));
-        click(card.updateNow());
+        click(card.findChild<DSButton*>("updateNow"));
         QCOMPARE(f.updater.userChecks, 2);
     }
 

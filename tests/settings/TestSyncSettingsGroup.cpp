@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(card.group->footer(), QStringLiteral("Brambin has no servers and never sees your links."));
         QCOMPARE(card.group->row()->title(), QStringLiteral("Sync across computers"));
         QCOMPARE(card.line(), QStringLiteral("Keep your links, folders and pins the same on all your computers"));
-        QVERIFY(!card.group->syncNow()->isVisible());
+        QVERIFY(!card.group->findChild<DSButton*>("syncNow")->isVisible());
         QVERIFY(!card.group->toggle()->isOn());
         QVERIFY(!card.engine->running());
     }
@@ -70,7 +70,7 @@ private slots:
         Card card(true);
         QVERIFY(card.group->toggle()->isOn());
         QVERIFY(!card.engine->running());
-        QVERIFY(card.group->syncNow()->isVisible());
+        QVERIFY(card.group->findChild<DSButton*>("syncNow")->isVisible());
     }
 
     // Switching on stores the setting and starts sync: "Syncing…" while the first check runs, "Sync now"
@@ -83,12 +83,13 @@ private slots:
         QCOMPARE(card.defaults.value(SyncEngine::kSettingKey), QVariant(true));
         QVERIFY(card.engine->running());
         QCOMPARE(card.line(), QStringLiteral("Syncing…"));
-        QVERIFY(card.group->syncNow()->isVisible());
-        QVERIFY(!card.group->syncNow()->isEnabled());
+        QVERIFY(card.group->findChild<DSButton*>("syncNow")->isVisible());
+        QVERIFY(!card.group->findChild<DSButton*>("syncNow")->isEnabled());
         // The button came in beside the switch: the row made room for both, 10 apart, 16 from its edge.
         QVERIFY(processUntil([&] {
             const QWidget* row = card.group->row();
-            const QRect button(card.group->syncNow()->mapTo(row, QPoint(0, 0)), card.group->syncNow()->size());
+            const QRect button(card.group->findChild<DSButton*>("syncNow")->mapTo(row, QPoint(0, 0)),
+                               card.group->findChild<DSButton*>("syncNow")->size());
             const QRect toggle(card.group->toggle()->mapTo(row, QPoint(0, 0)), card.group->toggle()->size());
             return button.right() + 1 + 10 == toggle.left() && toggle.right() + 1 == row->width() - 16;
         }));
@@ -99,12 +100,12 @@ private slots:
         card.scheduler.runDue();
         QVERIFY(!card.status.working());
         QCOMPARE(card.line(), QStringLiteral("Up to date · checked now"));
-        QVERIFY(card.group->syncNow()->isEnabled());
+        QVERIFY(card.group->findChild<DSButton*>("syncNow")->isEnabled());
 
         card.clickToggle();
         QCOMPARE(card.defaults.value(SyncEngine::kSettingKey), QVariant(false));
         QVERIFY(!card.engine->running());
-        QVERIFY(!card.group->syncNow()->isVisible());
+        QVERIFY(!card.group->findChild<DSButton*>("syncNow")->isVisible());
         QCOMPARE(card.line(), QStringLiteral("Keep your links, folders and pins the same on all your computers"));
     }
 
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(!card.status.working());
         card.clock.advance(2min);
         card.device.setHeld(true);
-        QTest::mouseClick(card.group->syncNow(), Qt::LeftButton);
+        QTest::mouseClick(card.group->findChild<DSButton*>("syncNow"), Qt::LeftButton);
         QVERIFY(card.status.working());
         QCOMPARE(card.line(), QStringLiteral("Syncing…"));
     }
@@ -155,7 +156,7 @@ private slots:
                      QStringLiteral("Not available in this build: it has no cloud service to sync through"));
             QVERIFY(!card.group->toggle()->isOn());
             QVERIFY(!card.group->toggle()->isEnabled());
-            QVERIFY(!card.group->syncNow()->isVisible());
+            QVERIFY(!card.group->findChild<DSButton*>("syncNow")->isVisible());
             QVERIFY(!card.engine->running());
         };
         oneState();

@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(Look(f.sidebar->row(kInbox)).scheme(), ColorScheme::Dark);
         QCOMPARE(QColor(renderOf(sidebar).pixel(2, sidebar.height() - 2)), QColor(0x0C0C0D));
         QCOMPARE(sidebar.row(kUnread)->height(), 36);
-        SidebarCollapseButton* collapse = sidebar.header()->collapseButton();
+        SidebarCollapseButton* collapse = sidebar.header()->findChild<SidebarCollapseButton*>("collapseButton");
         QCOMPARE(collapse->toolTip(), QStringLiteral("Hide sidebar (Super+Ctrl+S)"));
         QCOMPARE(collapse->size(), QSize(28, 24));
         QVERIFY(collapse->isVisible());
@@ -155,9 +155,9 @@ private slots:
         QCOMPARE(sidebar.row(LibrarySection::fixed(Kind::Napping))->toolTip(), QStringLiteral("Napping"));
         QVERIFY(sidebar.row(kUnread)->row().dot());
         QVERIFY(!sidebar.row(LibrarySection::fixed(Kind::All))->row().dot());
-        QVERIFY(!sidebar.pinGrid()->isVisibleTo(&sidebar));
+        QVERIFY(!sidebar.findChild<PinGrid*>("pinGrid")->isVisibleTo(&sidebar));
 
-        HoverFlyout* flyout = sidebar.pinnedFlyout();
+        HoverFlyout* flyout = sidebar.findChild<HoverFlyout*>("pinnedFlyout");
         QVERIFY(flyout);
         flyout->setOverAnchor(true);
         f.h.scheduler.advance(std::chrono::milliseconds(249));
@@ -183,9 +183,10 @@ private slots:
         f.settle();
         QVERIFY(f.store().pins().pinned().isEmpty());
         QVERIFY(!sidebar.row(kPinned));
-        QVERIFY(!sidebar.pinnedFlyout());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!sidebar.findChild<HoverFlyout*>("pinnedFlyout"));
         sidebar.setCollapsed(false);
-        QVERIFY(!sidebar.pinGrid()->isVisibleTo(&sidebar));
+        QVERIFY(!sidebar.findChild<PinGrid*>("pinGrid")->isVisibleTo(&sidebar));
     }
 
     // The grid has four equal columns 7 apart with 36-high tiles; a click views the link, the menu unpins it,
@@ -196,13 +197,13 @@ private slots:
         QList<SavedLink> links = library();
         links[1].title = QStringLiteral("<b>bold</b> & more");
         LibrarySidebar& sidebar = f.open(links);
-        const QList<PinGridTile*> tiles = sidebar.pinGrid()->tiles();
+        const QList<PinGridTile*> tiles = sidebar.findChild<PinGrid*>("pinGrid")->tiles();
         QCOMPARE(tiles.size(), 5);
         QCOMPARE(tiles[0]->height(), 36);
         QCOMPARE(tiles[1]->x() - tiles[0]->geometry().right() - 1, 7);
         QCOMPARE(tiles[4]->y() - tiles[0]->geometry().bottom() - 1, 7);
         QCOMPARE(tiles[0]->width(), tiles[3]->width());
-        QCOMPARE(sidebar.pinGrid()->width(), 236 - 2 * 12 - 2 * 10);
+        QCOMPARE(sidebar.findChild<PinGrid*>("pinGrid")->width(), 236 - 2 * 12 - 2 * 10);
         QVERIFY(tiles[1]->toolTip().contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; more")));
 
         QTest::mouseClick(tiles[2], Qt::LeftButton);
@@ -213,18 +214,18 @@ private slots:
         QVERIFY(tiles[3]->dragDrop().dropped(*dragged));
         f.settle();
         QStringList order;
-        for (PinGridTile* tile : sidebar.pinGrid()->tiles())
+        for (PinGridTile* tile : sidebar.findChild<PinGrid*>("pinGrid")->tiles())
             order << tile->link().title.left(4);
         QCOMPARE(order, QStringList({"<b>b", "pin2", "pin3", "pin0", "pin4"}));
         QMimeData foreign;
         foreign.setText(QStringLiteral("not an id"));
         QVERIFY(!tiles[0]->dragDrop().dropped(foreign));
 
-        std::unique_ptr<QMenu> menu(sidebar.pinGrid()->tiles()[4]->makeMenu(nullptr));
+        std::unique_ptr<QMenu> menu(sidebar.findChild<PinGrid*>("pinGrid")->tiles()[4]->makeMenu(nullptr));
         QCOMPARE(menuTexts(menu.get()), QStringList{"Unpin"});
         menu->actions().first()->trigger();
         f.settle();
-        QCOMPARE(sidebar.pinGrid()->tiles().size(), 4);
+        QCOMPARE(sidebar.findChild<PinGrid*>("pinGrid")->tiles().size(), 4);
     }
 
     // After a reorder the dropped tile glides to its new place, or is there at once under reduced motion.
@@ -241,7 +242,7 @@ private slots:
         if (reduced)
             f.h.defaults.setValue("animations", false);
         LibrarySidebar& sidebar = f.open(library());
-        PinGrid* grid = sidebar.pinGrid();
+        PinGrid* grid = sidebar.findChild<PinGrid*>("pinGrid");
         PinGridTile* first = grid->tiles()[0];
         f.store().pins().movePin(first->link().id, grid->tiles()[3]->link().id);
         QCOMPARE(grid->tiles()[3], first);
@@ -257,7 +258,7 @@ private slots:
         SidebarFixture f;
         f.h.defaults.setValue(QStringLiteral("customFolders"), QStringList{QStringLiteral("A & B")});
         LibrarySidebar& sidebar = f.open(library());
-        QVERIFY(sidebar.browsersHeader()->isVisible());
+        QVERIFY(sidebar.findChild<SidebarSectionHeader*>("browsersHeader")->isVisible());
         SidebarNavRow* firefox = sidebar.row(LibrarySection::browser(QStringLiteral("Firefox")));
         QVERIFY(firefox);
         QVERIFY(!sidebar.appIcon(firefox->row().appId).isNull());
@@ -268,22 +269,29 @@ private slots:
         QCOMPARE(menuTexts(menu.get()), QStringList({"Edit Folder…", "-", "Delete Folder…"}));
         menu->actions()[0]->trigger();
         menu->actions()[2]->trigger();
-        QTest::mouseClick(sidebar.foldersHeader()->plusButton(), Qt::LeftButton);
+        QTest::mouseClick(
+            sidebar.findChild<SidebarSectionHeader*>("foldersHeader")->findChild<QAbstractButton*>("plusButton"),
+            Qt::LeftButton);
         QCOMPARE(f.calls, QStringList({"edit:A & B", "delete:A & B", "newFolder"}));
         QVERIFY(!sidebar.row(kInbox)->makeMenu(nullptr));
 
-        QCOMPARE(sidebar.foldersHeader()->plusButton()->toolTip(), QStringLiteral("New folder"));
+        QCOMPARE(sidebar.findChild<SidebarSectionHeader*>("foldersHeader")
+                     ->findChild<QAbstractButton*>("plusButton")
+                     ->toolTip(),
+                 QStringLiteral("New folder"));
         sidebar.setCollapsed(true);
         f.settle();
-        QCOMPARE(sidebar.foldersHeader()->height(), 19);
-        QVERIFY(!sidebar.foldersHeader()->plusButton()->isVisible());
+        QCOMPARE(sidebar.findChild<SidebarSectionHeader*>("foldersHeader")->height(), 19);
+        QVERIFY(!sidebar.findChild<SidebarSectionHeader*>("foldersHeader")
+                     ->findChild<QAbstractButton*>("plusButton")
+                     ->isVisible());
         QCOMPARE(empty->toolTip(), QStringLiteral("A & B"));
 
         for (const SavedLink& link : f.store().links())
             f.store().change(
                 [&link](LibraryEdit& edit) { edit.edit(link.id, [](SavedLink& l) { l.source.reset(); }); });
         f.settle();
-        QVERIFY(!sidebar.browsersHeader()->isVisible());
+        QVERIFY(!sidebar.findChild<SidebarSectionHeader*>("browsersHeader")->isVisible());
         QVERIFY(!sidebar.row(LibrarySection::browser(QStringLiteral("Firefox"))));
     }
 
@@ -353,15 +361,15 @@ private slots:
         QWidget* block = sidebar.findChild<QWidget*>(QStringLiteral("feedback block"));
         QVERIFY(block->isVisible());
         QVERIFY(block->geometry().top() > sidebar.updateCard()->parentWidget()->geometry().bottom());
-        QVERIFY(!sidebar.feedbackIcon()->isVisible());
+        QVERIFY(!sidebar.findChild<QWidget*>("feedbackIcon")->isVisible());
         QVERIFY(sidebar.row(LibrarySection::fixed(Kind::Settings)));
 
         sidebar.setCollapsed(true);
         f.settle();
         QVERIFY(!sidebar.updateCard()->isVisible());
         QVERIFY(!block->isVisible());
-        QVERIFY(sidebar.feedbackIcon()->isVisible());
-        HoverFlyout* flyout = sidebar.feedbackFlyout();
+        QVERIFY(sidebar.findChild<QWidget*>("feedbackIcon")->isVisible());
+        HoverFlyout* flyout = sidebar.findChild<HoverFlyout*>("feedbackFlyout");
         flyout->setOverAnchor(true);
         f.h.scheduler.advance(std::chrono::milliseconds(250));
         QVERIFY(flyout->shown());

@@ -95,7 +95,7 @@ private slots:
     {
         Stage stage(false);
         QVERIFY(QTest::qWaitForWindowExposed(stage.sidebar.get()));
-        const QList<PinGridTile*> tiles = stage.sidebar->pinGrid()->tiles();
+        const QList<PinGridTile*> tiles = stage.sidebar->findChild<PinGrid*>("pinGrid")->tiles();
         QCOMPARE(tiles.size(), 5);
         const QPoint from = centreOf(tiles[0]);
         const QPoint to = centreOf(tiles[3]);
@@ -119,7 +119,7 @@ private slots:
         QProcess xdotool;
         gesture(xdotool, {move(centreOf(pinned))});
         QVERIFY(xdotool.waitForFinished(5000));
-        HoverFlyout* flyout = stage.sidebar->pinnedFlyout();
+        HoverFlyout* flyout = stage.sidebar->findChild<HoverFlyout*>("pinnedFlyout");
         QTRY_VERIFY_WITH_TIMEOUT(flyout->shown(), 5000);
         QVERIFY(QTest::qWaitForWindowExposed(flyout->popover()));
         QVERIFY(flyout->popover()->geometry().left() > pinned->mapToGlobal(QPoint(pinned->width(), 0)).x());

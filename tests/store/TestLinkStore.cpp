@@ -88,7 +88,6 @@ private slots:
         Harness h;
         OpenStore& store = h.open();
         QVERIFY(store.links().isEmpty());
-        QCOMPARE(LinkStore::current(), &store);
         QVERIFY(QDir(h.dir.path()).isEmpty());
 
         const SavedLink first = link("first");
@@ -107,9 +106,6 @@ private slots:
         const auto permissions = QFile(h.dir.file("links.json")).permissions();
         QVERIFY(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(permissions & 0x00ff, QFileDevice::Permissions()); // nothing for group or others
-
-        h.store.reset();
-        QCOMPARE(LinkStore::current(), nullptr);
     }
 
     // A library read back is the list that was written: unknown members are dropped at the next write and

@@ -154,7 +154,6 @@ private slots:
         h.open();
         QVERIFY(h.hotKey.isRegistered());
         h.close();
-        QCOMPARE(LinkStore::current(), nullptr);
 
         h.hotKey.press();
         h.frontmost.activate("org.mozilla.firefox");

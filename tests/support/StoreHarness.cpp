@@ -36,8 +36,6 @@ LinkStore& StoreHarness::open()
     store = std::make_unique<LinkStore>(services());
     follow(*store);
     store->start();
-    mcp.attach(store.get());
-    outbox.flush();
     QObject::connect(store.get(), &LinkStore::clearedAll, &previews, &Previews::clear);
     openCapture();
     return *store;

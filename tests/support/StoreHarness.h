@@ -12,9 +12,7 @@
 #include "support/FakeScheduler.h"
 #include "support/FakeTabReader.h"
 #include "support/FakeTheme.h"
-#include "support/RecordingFeedbackOutbox.h"
 #include "support/RecordingFiling.h"
-#include "support/RecordingMcpHost.h"
 #include "support/RecordingNotice.h"
 #include "support/RecordingSettingsClock.h"
 #include "support/RecordingSoundPlayer.h"
@@ -40,8 +38,6 @@ struct StoreHarness
     FakeHotKey hotKey;
     FakeFrontmostApplication frontmost;
     FakeOnboardingGate onboarding;
-    RecordingMcpHost mcp;
-    RecordingFeedbackOutbox outbox;
     RecordingFiling filing;
     FakeTabReader tabReader;
     FakeBrowserPresence browsers;

@@ -35,6 +35,7 @@ ConfirmSheet::ConfirmSheet(const QString& title, const QString& message, const Q
 {
     setAccessibleName(m_title);
     setAccessibleDescription(m_message);
+    m_confirm->setObjectName(QStringLiteral("confirm"));
     m_confirm->setFocusPolicy(Qt::TabFocus);
     m_cancel->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(m_cancel, m_confirm);

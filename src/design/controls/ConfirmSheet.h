@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 #include "design/controls/Sheet.h"
 
@@ -16,7 +17,7 @@ class ConfirmSheet : public Sheet
     Q_OBJECT
 public:
     static constexpr int kWidth = 400;
-    static constexpr int kPadding = 22;
+    static constexpr int kPadding = DS::Space::s22;
 
     ConfirmSheet(const QString& title, const QString& message, const QString& action, const ControlKit& kit,
                  QWidget* parent = nullptr, bool destructive = true);
@@ -24,7 +25,6 @@ public:
     QString title() const { return m_title; }
     QString message() const { return m_message; }
     DSButton* cancelButton() const { return m_cancel; }
-    QAbstractButton* confirmButton() const { return m_confirm; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

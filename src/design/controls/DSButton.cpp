@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kPadding = 12;
+constexpr double kPadding = DS::Space::s12;
 constexpr double kIconSize = 16;
-constexpr double kSpacing = 6;
+constexpr double kSpacing = DS::Space::s6;
 constexpr double kPrimaryHover = 0.07;
 constexpr double kSecondaryHover = 0.035;
 
@@ -32,7 +32,7 @@ QFont titleFont()
 
 DSButton::DSButton(const QString& title, const QString& icon, bool primary, bool stretch, const ControlKit& kit,
                    QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_primary(primary), m_stretch(stretch),
+    : QAbstractButton(parent), m_icon(icon), m_primary(primary),
       m_hover(new Hover(this, kit.clock, {DS::hoverWash, primary ? kPrimaryHover : kSecondaryHover, kRadius})),
       m_dip(new Dip(this, kit.motion, kit.clock)), m_focus(new KeyboardFocus(this))
 {

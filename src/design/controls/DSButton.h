@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 
 #include <QAbstractButton>
@@ -19,14 +20,13 @@ class DSButton : public QAbstractButton
     Q_OBJECT
 public:
     static constexpr double kHeight = 32;
-    static constexpr double kRadius = 9;
+    static constexpr double kRadius = DS::Radius::control;
 
     DSButton(const QString& title, const QString& icon, bool primary, bool stretch, const ControlKit& kit,
              QWidget* parent = nullptr);
 
     QString iconName() const { return m_icon; }
     bool primary() const { return m_primary; }
-    bool stretch() const { return m_stretch; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -44,7 +44,6 @@ protected:
 private:
     QString m_icon;
     bool m_primary;
-    bool m_stretch;
     Hover* m_hover;
     Dip* m_dip;
     KeyboardFocus* m_focus;

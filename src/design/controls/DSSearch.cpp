@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/Halo.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Dip.h"
@@ -25,9 +26,9 @@
 
 namespace {
 
-constexpr double kPadding = 10;
+constexpr double kPadding = DS::Space::s10;
 constexpr double kIcon = 16;
-constexpr double kSpacing = 7;
+constexpr double kSpacing = DS::Space::s7;
 constexpr double kClear = 14;
 constexpr double kHintHeight = 16;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 #include "motion/Tween.h"
 
@@ -30,7 +31,7 @@ public:
     static constexpr double kMinWidth = 140;
     static constexpr double kClosedWidth = 220;
     static constexpr double kOpenWidth = 340;
-    static constexpr double kRadius = 9;
+    static constexpr double kRadius = DS::Radius::control;
 
     DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent = nullptr);
     ~DSSearch() override;

@@ -19,8 +19,8 @@
 namespace {
 
 constexpr double kTrackRadius = DS::Radius::control;
-constexpr double kPillRadius = 7;
-constexpr double kSpacing = 6;
+constexpr double kPillRadius = DS::Radius::chip;
+constexpr double kSpacing = DS::Space::s6;
 
 QFont labelFont(bool active)
 {

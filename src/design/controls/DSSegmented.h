@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 #include "motion/Tween.h"
 
@@ -26,7 +27,7 @@ public:
         QString value;
         QString label; // empty: an icon-only item
     };
-    static constexpr double kPadding = 2;
+    static constexpr double kPadding = DS::Space::s2;
 
     DSSegmented(QList<Option> options, const QString& selection, const ControlKit& kit, QWidget* parent = nullptr);
 

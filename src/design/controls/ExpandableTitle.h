@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/TextLines.h"
 #include "design/controls/ControlKit.h"
 #include "motion/Tween.h"
@@ -20,7 +21,7 @@ class ExpandableTitle : public QWidget
     Q_OBJECT
 public:
     static constexpr int kLines = 3;
-    static constexpr double kButtonGap = 6;
+    static constexpr double kButtonGap = DS::Space::s6;
 
     ExpandableTitle(const QString& text, const ControlKit& kit, QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "base/ShownText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 
 #include <QEvent>
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr double kIconSize = 22;
-constexpr double kIconGap = 8;
+constexpr double kIconGap = DS::Space::s8;
 const QString kJoin = QStringLiteral(" · ");
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/Tokens.h"
 
 #include <QPointer>
@@ -18,9 +19,9 @@ class PaneBar : public QWidget
     Q_OBJECT
 public:
     static constexpr double kHeight = 64;
-    static constexpr double kPadding = 20;
-    static constexpr double kSpacing = 10;
-    static constexpr double kMinGap = 16;
+    static constexpr double kPadding = DS::Space::s20;
+    static constexpr double kSpacing = DS::Space::s10;
+    static constexpr double kMinGap = DS::Space::s16;
     // The title's least width besides its icon, while the count still shows.
     static constexpr double kTitleLeast = 60;
 

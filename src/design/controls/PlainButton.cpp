@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
 #include "store/Notice.h"
@@ -66,7 +67,7 @@ void PlainButton::paintEvent(QPaintEvent*)
                      text());
     if (m_focus->shown()) {
         QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 4, 4);
+        box.addRoundedRect(QRectF(rect()), DS::Radius::small, DS::Radius::small);
         RowPaint::focusRing(painter, box, look);
     }
 }

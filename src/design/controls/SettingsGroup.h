@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/Metrics.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -14,8 +16,8 @@ class SettingsGroup : public QWidget
     Q_OBJECT
 public:
     static constexpr double kBottom = 22;
-    static constexpr double kSpacing = 8;
-    static constexpr double kRadius = 14;
+    static constexpr double kSpacing = DS::Space::s8;
+    static constexpr double kRadius = DS::Radius::group;
 
     explicit SettingsGroup(const QString& title, const QString& footer = {}, QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Shapes.h"
 
@@ -13,11 +14,11 @@
 
 namespace {
 
-constexpr double kSideMargin = 16;
+constexpr double kSideMargin = DS::Space::s16;
 constexpr double kTopMargin = 13;
-constexpr double kSpacing = 14;
-constexpr double kMinGap = 12;
-constexpr double kChipGap = 6;
+constexpr double kSpacing = DS::Space::s14;
+constexpr double kMinGap = DS::Space::s12;
+constexpr double kChipGap = DS::Space::s6;
 
 QFont titleFont()
 {

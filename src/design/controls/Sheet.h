@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/Metrics.h"
+
 #include <QWidget>
 
 class Look;
@@ -21,7 +23,7 @@ public:
         Rejected = 0,
         Accepted = 1
     };
-    static constexpr double kRadius = 12;
+    static constexpr double kRadius = DS::Radius::sheet;
 
     explicit Sheet(QWidget* parent = nullptr);
     ~Sheet() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/Tokens.h"
 #include "motion/Tween.h"
 
@@ -26,7 +27,7 @@ public:
     {
         ColorPair tint = DS::hoverWash;
         double amount = 0.035; // the wash's opacity while the pointer is on the widget
-        double radius = 9;
+        double radius = DS::Radius::control;
     };
 
     Hover(QWidget* host, const Clock& clock, Style style);

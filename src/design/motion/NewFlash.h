@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "motion/Tween.h"
 
 #include <QDateTime>
@@ -23,10 +24,8 @@ public:
     static constexpr double kHoldSeconds = 0.4;
     static constexpr double kFadeSeconds = 1.0;
 
-    NewFlash(QWidget* host, const Clock& clock, QDateTime date, double radius = 10);
+    NewFlash(QWidget* host, const Clock& clock, QDateTime date, double radius = DS::Radius::menu);
 
-    // The item's date, for the next time the row comes on screen.
-    void setDate(const QDateTime& date) { m_date = date; }
     // The light's opacity now, 0 to 1.
     double lit() const { return m_lit.value(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "motion/Trigger.h"
 #include "motion/Tween.h"
 
@@ -21,7 +22,7 @@ class Ripple : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr double kRadius = 11;
+    static constexpr double kRadius = DS::Radius::row;
     static constexpr double kLineWidth = 2;
     static constexpr double kGrownScale = 1.7;
     static constexpr double kVisibleOpacity = 0.6;

@@ -3,6 +3,7 @@
 #include "base/ShownText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "details/BulkSummaryText.h"
 #include "media/SiteIconImages.h"
 #include "widgets/Favicon.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kPad = 22;
+constexpr double kPad = DS::Space::s22;
 constexpr double kTile = 22;
 
 QFont textFont(qreal size)

@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr int kPadX = 20;
-constexpr int kPadY = 22;
+constexpr int kPadX = DS::Space::s20;
+constexpr int kPadY = DS::Space::s22;
 
 QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
 {
@@ -80,9 +80,9 @@ TokenLabel* label(const QString& text, const QFont& f, ColorPair color, QWidget*
 // A section label: 18 above, 7 below.
 void addSection(QVBoxLayout* layout, const QString& text, QWidget* parent)
 {
-    layout->addSpacing(18);
+    layout->addSpacing(DS::Space::s18);
     layout->addWidget(label(text, uiFont(12, QFont::DemiBold), DS::label, parent));
-    layout->addSpacing(7);
+    layout->addSpacing(DS::Space::s7);
 }
 
 // A 34 × 32 tile with an icon or an application's image, a card fill and a border.
@@ -191,8 +191,8 @@ public:
     ArchiveBox(const QString& text, QWidget* parent) : QWidget(parent)
     {
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 8, 10, 8);
-        row->setSpacing(8);
+        row->setContentsMargins(DS::Space::s10, DS::Space::s8, DS::Space::s10, DS::Space::s8);
+        row->setSpacing(DS::Space::s8);
         auto* icon = new Duo(QStringLiteral("archive-duotone"), 18, DS::muted, this);
         icon->setColor([](const Look& l) { return l.accent(); });
         icon->setFixedSize(18, 18);
@@ -220,8 +220,8 @@ protected:
 class KeyHints : public QWidget
 {
 public:
-    static constexpr int kGap = 14;
-    static constexpr int kLineGap = 3;
+    static constexpr int kGap = DS::Space::s14;
+    static constexpr int kLineGap = DS::Space::s3;
 
     KeyHints(const QStringList& hints, QWidget* parent) : QWidget(parent)
     {
@@ -306,10 +306,11 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_plainLayout->setContentsMargins(0, 0, 0, 0);
     m_plainLayout->setSpacing(0);
     column->addWidget(m_plain);
-    column->addSpacing(12);
+    column->addSpacing(DS::Space::s12);
     m_summary = new SummaryBox(SummaryBox::Services{services.store, services.defaults, services.kit,
                                                     services.modelAvailable, services.unavailableText},
                                link, body);
+    m_summary->setObjectName(QStringLiteral("summaryBox"));
     column->addWidget(m_summary);
 
     m_folder = new QWidget(body);
@@ -328,6 +329,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     auto* fieldLayout = new QVBoxLayout(field);
     fieldLayout->setContentsMargins(1, 0, 1, 0);
     m_note = new QPlainTextEdit(field);
+    m_note->setObjectName(QStringLiteral("noteEditor"));
     fieldLayout->addWidget(m_note);
     m_note->setPlaceholderText(QStringLiteral("Add a note…"));
     m_note->setAccessibleName(QStringLiteral("Note"));
@@ -356,14 +358,14 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_details = new QWidget(body);
     m_detailsLayout = new QVBoxLayout(m_details);
     m_detailsLayout->setContentsMargins(0, 0, 0, 0);
-    m_detailsLayout->setSpacing(6);
+    m_detailsLayout->setSpacing(DS::Space::s6);
     column->addWidget(m_details);
     column->addStretch(1);
-    outer->addSpacing(16);
+    outer->addSpacing(DS::Space::s16);
     m_actions = new QWidget(this);
     m_actionsLayout = new QVBoxLayout(m_actions);
     m_actionsLayout->setContentsMargins(0, 0, 0, 0);
-    m_actionsLayout->setSpacing(10);
+    m_actionsLayout->setSpacing(DS::Space::s10);
     m_actions->setContentsMargins(kPadX, 0, kPadX, 0);
     outer->addWidget(m_actions);
 
@@ -420,6 +422,7 @@ void LinkDetailsPane::fillHeader()
             m_card = new PreviewCard(PreviewCard::Services{m_services.store, m_services.kit, m_services.previews,
                                                            m_services.images, m_services.icons},
                                      m_link, m_plain);
+            m_card->setObjectName(QStringLiteral("previewCard"));
             m_plainLayout->addWidget(m_card);
         } else {
             m_card->setLink(m_link);
@@ -429,7 +432,7 @@ void LinkDetailsPane::fillHeader()
     clear(m_plainLayout);
     m_card = nullptr;
     auto* top = new QHBoxLayout;
-    top->setSpacing(10);
+    top->setSpacing(DS::Space::s10);
     top->addWidget(new Favicon(m_services.icons, m_link.url, Favicon::Style{40, 20, DS::card, false}, m_plain));
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
@@ -438,9 +441,9 @@ void LinkDetailsPane::fillHeader()
     lines->addWidget(label(ShownText::oneLine(LinkDetailsText::statusLine(m_link)), uiFont(12), DS::muted, m_plain));
     top->addLayout(lines, 1);
     m_plainLayout->addLayout(top);
-    m_plainLayout->addSpacing(16);
+    m_plainLayout->addSpacing(DS::Space::s16);
     m_plainLayout->addWidget(new ExpandableTitle(ShownText::title(m_link.title, m_link.url), m_services.kit, m_plain));
-    m_plainLayout->addSpacing(4);
+    m_plainLayout->addSpacing(DS::Space::s4);
     auto* address =
         label(ShownText::isolated(LinkDetailsText::shortAddress(m_link.url)), uiFont(12), DS::muted, m_plain);
     address->setWordWrap(true);
@@ -466,6 +469,7 @@ void LinkDetailsPane::fillFolder()
                          LinkDetailsText::folderText(m_link, Prefs::autoSort(m_services.defaults)), m_folder);
     // Rebuilt with the pane on every library change, so the link it moves is the one shown.
     m_folderMenu = new MoveToMenu(m_services.store, m_link, {}, button);
+    m_folderMenu->setObjectName(QStringLiteral("folderMenu"));
     QMenu* menu = m_folderMenu;
     connect(button, &QAbstractButton::clicked, button,
             [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4))); });
@@ -496,7 +500,7 @@ void LinkDetailsPane::fillActions()
     clear(m_actionsLayout);
     const SavedLink link = m_link;
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(DS::Space::s8);
     auto color = [](ColorPair pair) { return TokenLabel::Shade([pair](const Look& l) { return l(pair); }); };
     if (link.archivedAt) {
         auto* restore = new DSButton(QStringLiteral("Restore"), QStringLiteral("arrow-counter-clockwise-duotone"), true,

@@ -64,11 +64,7 @@ public:
     // Shows another link (or the same one changed): the note typed so far is handed over first.
     void setLink(const SavedLink& link);
 
-    QPlainTextEdit* noteEditor() const { return m_note; }
-    SummaryBox* summaryBox() const { return m_summary; }
-    PreviewCard* previewCard() const { return m_card; }
     // The folder menu of a link not archived; null otherwise.
-    QMenu* folderMenu() const { return m_folderMenu; }
     // What the column reads now, top to bottom, for tests and checks: every text shown, in order.
     QStringList texts() const;
     // The action buttons by tooltip or title.

@@ -5,6 +5,7 @@
 #include "design/Duo.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shimmer.h"
@@ -84,10 +85,10 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
       m_leavingShown(services.kit.clock, 0)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(6);
+    column->setContentsMargins(DS::Space::s12, DS::Space::s10, DS::Space::s12, DS::Space::s10);
+    column->setSpacing(DS::Space::s6);
     auto* header = new QHBoxLayout;
-    header->setSpacing(6);
+    header->setSpacing(DS::Space::s6);
     auto* sparkle = new Duo(QStringLiteral("sparkle-duotone"), 14, DS::muted, this);
     sparkle->setColor([this](const Look& look) { return m_state.accent ? look.accent() : look(DS::muted); });
     header->addWidget(sparkle);
@@ -220,11 +221,6 @@ QString SummaryBox::contentText() const
     if (m_state.content == SummaryBoxState::Content::Unavailable)
         return m_services.unavailableText;
     return {};
-}
-
-QAbstractButton* SummaryBox::summariseButton() const
-{
-    return m_summarise;
 }
 
 QAbstractButton* SummaryBox::hideButton() const

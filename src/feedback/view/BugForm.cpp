@@ -1,5 +1,6 @@
 #include "feedback/view/BugForm.h"
 
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/Shapes.h"
 #include "feedback/view/DropZone.h"
@@ -51,18 +52,20 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     m_heading = label({}, OB::display(30), OB::color(OB::ink), false, this);
     m_heading->setObjectName(QStringLiteral("heading"));
     column->addWidget(m_heading);
-    column->addSpacing(6);
+    column->addSpacing(DS::Space::s6);
     m_sentence = label({}, ui(13.5), OB::color(OB::body), true, this);
     column->addWidget(m_sentence);
-    column->addSpacing(16);
+    column->addSpacing(DS::Space::s16);
 
-    auto* kinds = new FilledBox(fixed(0x111213, 0.06), 10, this);
+    auto* kinds = new FilledBox(OB::color(OB::ink.withOpacity(0.06f)), 10, this);
     auto* kindRow = new QHBoxLayout(kinds);
-    kindRow->setContentsMargins(3, 3, 3, 3);
+    kindRow->setContentsMargins(DS::Space::s3, DS::Space::s3, DS::Space::s3, DS::Space::s3);
     kindRow->setSpacing(0);
     m_bug = new Segment(QStringLiteral("bug-duotone"), QStringLiteral("Bug"), FeedbackKind::bug, kinds);
     m_idea =
         new Segment(QStringLiteral("lightbulb-duotone"), QStringLiteral("Feature idea"), FeedbackKind::idea, kinds);
+    m_bug->setObjectName(QStringLiteral("bug"));
+    m_idea->setObjectName(QStringLiteral("idea"));
     for (Segment* segment : {m_bug, m_idea}) {
         kindRow->addWidget(segment);
         // Clicking the kind already shown changes nothing.
@@ -97,15 +100,15 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     m_dropZone = new DropZone(view, this);
     m_dropZone->setAccessibleName(QStringLiteral("Screenshot"));
     column->addWidget(m_dropZone);
-    column->addSpacing(5);
+    column->addSpacing(DS::Space::s5);
     column->addWidget(label(QStringLiteral("Screenshots can show your saved links. Check them before sending."),
                             ui(11.5), OB::color(OB::mute), true, this));
-    column->addSpacing(12);
+    column->addSpacing(DS::Space::s12);
 
-    auto* reply = new FilledBox(fixed(0xC8F031, 0.18), 11, this);
+    auto* reply = new FilledBox(OB::color(OB::lime.withOpacity(0.18f)), 11, this);
     auto* replyRow = new QHBoxLayout(reply);
-    replyRow->setContentsMargins(10, 10, 10, 10);
-    replyRow->setSpacing(10);
+    replyRow->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
+    replyRow->setSpacing(DS::Space::s10);
     m_replyText = label({}, ui(13), OB::color(OB::ink), false, reply);
     m_replyToggle = new TextButton({}, ui(12, QFont::DemiBold), OB::color(OB::olive), reply);
     m_replyToggle->setObjectName(QStringLiteral("replyToggle"));
@@ -121,7 +124,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     });
     m_otherBox = new QWidget(this);
     auto* otherColumn = new QVBoxLayout(m_otherBox);
-    otherColumn->setContentsMargins(0, 6, 0, 0);
+    otherColumn->setContentsMargins(0, DS::Space::s6, 0, 0);
     m_otherEmail = new FeedbackField(QString::fromLatin1(kExampleAddress), m_otherBox);
     m_otherEmail->setObjectName(QStringLiteral("otherEmail"));
     m_otherEmail->setAccessibleName(QStringLiteral("Email"));

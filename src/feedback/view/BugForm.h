@@ -39,7 +39,6 @@ public:
     explicit BugForm(FeedbackView& view, QWidget* parent = nullptr);
 
     FeedbackFooter* footer() const { return m_footer; }
-    Segment* segment(bool idea) const { return idea ? m_idea : m_bug; }
     QLabel* heading() const { return m_heading; }
 
     // Whether the title, trimmed of spaces and tabs, holds anything.

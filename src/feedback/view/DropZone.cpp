@@ -1,5 +1,6 @@
 #include "feedback/view/DropZone.h"
 
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/Shapes.h"
 #include "feedback/view/FeedbackControls.h"
@@ -62,10 +63,10 @@ private:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(fixed(0x111213, 0.75));
+            painter.setBrush(OB::color(OB::ink.withOpacity(0.75f)));
             painter.drawEllipse(rect());
             painter.setFont(ui(11, QFont::Bold));
-            painter.setPen(Qt::white);
+            painter.setPen(OB::color(OB::white));
             painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("×"));
         }
     };
@@ -85,15 +86,15 @@ DropZone::DropZone(FeedbackView& view, QWidget* parent)
     // Never squeezed below its thumbnails: a form taller than the window scrolls instead.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
+    column->setSpacing(DS::Space::s8);
     m_thumbnailRow->setContentsMargins(0, 0, 0, 0);
-    m_thumbnailRow->setSpacing(8);
+    m_thumbnailRow->setSpacing(DS::Space::s8);
     m_thumbnailRow->addStretch();
     column->addWidget(m_thumbnails);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(DS::Space::s8);
     auto* hint = new QLabel(QStringLiteral("<span style=\"color:%1; font-weight:600\">Drop or paste an image</span>"
                                            "<span style=\"color:%2\">, or</span>")
                                 .arg(OB::color(OB::ink).name(), OB::color(OB::mute).name()),
@@ -103,7 +104,7 @@ DropZone::DropZone(FeedbackView& view, QWidget* parent)
     // Wider desktop fonts would cut it beside the two buttons; it wraps instead.
     hint->setWordWrap(true);
     row->addWidget(hint, 1);
-    row->addSpacing(4);
+    row->addSpacing(DS::Space::s4);
     auto* capture = new SmallButton(QStringLiteral("selection-plus-duotone"), QStringLiteral("Capture area"), true,
                                     view.kit(), this);
     capture->setObjectName(QStringLiteral("captureArea"));
@@ -143,8 +144,9 @@ void DropZone::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dropping = m_view.dropping();
     const QRectF bounds = rect();
-    painter.fillPath(Shapes::rounded(bounds, 12), dropping ? fixed(0xC8F031, 0.18) : fixed(0xFFFFFF, 0.6));
-    QPen dash(dropping ? OB::color(OB::olive) : fixed(0x111213, 0.2), 1.5);
+    painter.fillPath(Shapes::rounded(bounds, 12),
+                     dropping ? OB::color(OB::lime.withOpacity(0.18f)) : OB::color(OB::white.withOpacity(0.6f)));
+    QPen dash(dropping ? OB::color(OB::olive) : OB::color(OB::ink.withOpacity(0.2f)), 1.5);
     // Qt counts dashes in units of the pen's width: 5 points on, 4 off.
     dash.setDashPattern({5 / 1.5, 4 / 1.5});
     painter.setPen(dash);

@@ -17,7 +17,6 @@ public:
 
     // Redraws from the form: the thumbnails and the drag state.
     void refresh();
-    QWidget* thumbnails() const { return m_thumbnails; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/Dip.h"
 #include "design/motion/Shapes.h"
@@ -25,13 +26,6 @@ QFont ui(qreal size, QFont::Weight weight)
 QFont mono(qreal size, QFont::Weight weight)
 {
     return Fonts::mono(size, weight);
-}
-
-QColor fixed(quint32 rgb, double opacity)
-{
-    QColor color(QRgb(rgb & 0xFFFFFFu));
-    color.setAlphaF(opacity);
-    return color;
 }
 
 void border(QPainter& painter, const QRectF& bounds, double radius, const QColor& color)
@@ -65,9 +59,9 @@ void addCaption(QVBoxLayout* column, const QString& text, const QString& note)
     caption->setTextFormat(Qt::RichText);
     caption->setFont(ui(12.5));
     caption->setAccessibleName(note.isEmpty() ? text : text + QStringLiteral(" · ") + note);
-    column->addSpacing(14);
+    column->addSpacing(DS::Space::s14);
     column->addWidget(caption);
-    column->addSpacing(6);
+    column->addSpacing(DS::Space::s6);
 }
 
 FormColumns formColumns(QWidget* form)
@@ -97,12 +91,12 @@ QWidget* sideTitle(const QString& caption, const QString& sentence, QWidget* par
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(DS::Space::s8);
     QFont captionFont = mono(11.5, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    auto* top = label(caption.toUpper(), captionFont, fixed(0x8C8C84), false, box);
+    auto* top = label(caption.toUpper(), captionFont, OB::color(OB::sideCaption), false, box);
     top->setObjectName(QStringLiteral("sideCaption"));
-    auto* text = label(sentence, ui(13), fixed(0xA9A9A1), true, box);
+    auto* text = label(sentence, ui(13), OB::color(OB::sideText), true, box);
     text->setObjectName(QStringLiteral("sideSentence"));
     column->addWidget(top);
     column->addWidget(text);
@@ -122,7 +116,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(Shapes::rounded(rect(), 7), fixed(0xC8F031, 0.16));
+        painter.fillPath(Shapes::rounded(rect(), 7), OB::color(OB::lime.withOpacity(0.16f)));
         painter.setFont(ui(11, QFont::Bold));
         painter.setPen(OB::color(OB::lime));
         painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
@@ -139,9 +133,9 @@ QWidget* step(int number, const QString& text, QWidget* parent)
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(DS::Space::s10);
     row->addWidget(new StepBadge(number, box), 0, Qt::AlignTop);
-    row->addWidget(label(text, ui(12.5), fixed(0xA9A9A1), true, box), 1, Qt::AlignTop);
+    row->addWidget(label(text, ui(12.5), OB::color(OB::sideText), true, box), 1, Qt::AlignTop);
     return box;
 }
 
@@ -152,8 +146,8 @@ using namespace FeedbackStyle;
 namespace {
 
 constexpr double kPrimaryHeight = 40;
-constexpr double kPrimaryPadding = 18;
-constexpr double kPrimaryRadius = 11;
+constexpr double kPrimaryPadding = DS::Space::s18;
+constexpr double kPrimaryRadius = DS::Radius::setupButton;
 
 } // namespace
 
@@ -212,10 +206,10 @@ void SmallButton::paintEvent(QPaintEvent*)
     painter.setTransform(m_dip->transform(rect()), true);
     const QRectF bounds = rect();
     const QPainterPath shape = Shapes::rounded(bounds, 9);
-    painter.fillPath(shape, m_dark ? OB::color(OB::ink) : QColor(Qt::white));
+    painter.fillPath(shape, m_dark ? OB::color(OB::ink) : OB::color(OB::white));
     if (!m_dark)
         FeedbackStyle::border(painter, bounds, 9, OB::color(OB::line));
-    const QColor ink = m_dark ? QColor(Qt::white) : OB::color(OB::ink);
+    const QColor ink = m_dark ? OB::color(OB::white) : OB::color(OB::ink);
     DuoIcon::shared().paint(painter, QRectF(10, (bounds.height() - 14) / 2, 14, 14), m_icon, ink);
     painter.setFont(ui(12.5, QFont::DemiBold));
     painter.setPen(ink);
@@ -285,8 +279,8 @@ void Segment::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     if (m_selected) {
         // The soft shadow: black at 0.1, one point down.
-        painter.fillPath(Shapes::rounded(bounds.adjusted(0.5, 1, -0.5, 0), 8), fixed(0x000000, 0.1));
-        painter.fillPath(Shapes::rounded(bounds.adjusted(0, 0, 0, -1), 8), Qt::white);
+        painter.fillPath(Shapes::rounded(bounds.adjusted(0.5, 1, -0.5, 0), 8), OB::color(OB::black.withOpacity(0.1f)));
+        painter.fillPath(Shapes::rounded(bounds.adjusted(0, 0, 0, -1), 8), OB::color(OB::white));
     }
     const QColor ink = m_selected ? OB::color(OB::ink) : OB::color(OB::body);
     const QFont font = ui(13, QFont::DemiBold);
@@ -308,8 +302,8 @@ void inkPalette(QWidget* widget)
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Window, Qt::transparent);
     palette.setColor(QPalette::Text, OB::color(OB::ink));
-    palette.setColor(QPalette::PlaceholderText, fixed(0x7A7A72, 0.8));
-    palette.setColor(QPalette::Highlight, fixed(0xC8F031, 0.6));
+    palette.setColor(QPalette::PlaceholderText, OB::color(OB::mute.withOpacity(0.8f)));
+    palette.setColor(QPalette::Highlight, OB::color(OB::lime.withOpacity(0.6f)));
     palette.setColor(QPalette::HighlightedText, OB::color(OB::ink));
     widget->setPalette(palette);
 }
@@ -320,7 +314,7 @@ void paintBox(QWidget* widget)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = widget->rect();
     const QPainterPath shape = Shapes::rounded(bounds, 10);
-    painter.fillPath(shape, Qt::white);
+    painter.fillPath(shape, OB::color(OB::white));
     FeedbackStyle::border(painter, bounds, 10, OB::color(OB::line));
 }
 
@@ -349,7 +343,7 @@ FeedbackEditor::FeedbackEditor(const QString& placeholder, int height, QWidget* 
     setFixedHeight(height);
     auto* layout = new QVBoxLayout(this);
     // With the document's own margin of 4 this puts the text 7 points in and 8 down.
-    layout->setContentsMargins(3, 4, 3, 4);
+    layout->setContentsMargins(DS::Space::s3, DS::Space::s4, DS::Space::s3, DS::Space::s4);
     layout->addWidget(m_edit);
     m_edit->setFrameShape(QFrame::NoFrame);
     m_edit->setFont(ui(13.5));
@@ -376,7 +370,7 @@ void FeedbackEditor::paintEvent(QPaintEvent*)
 }
 
 FeedbackFooter::FeedbackFooter(const ControlKit& kit, QWidget* parent)
-    : QWidget(parent), m_error(label({}, ui(12.5), fixed(0xC2412D), true, this)),
+    : QWidget(parent), m_error(label({}, ui(12.5), OB::color(OB::error), true, this)),
       m_send(new PrimaryButton({}, kit, this)),
       m_cancel(new TextButton(QStringLiteral("Cancel"), ui(13, QFont::DemiBold), OB::color(OB::mute), this))
 {
@@ -384,10 +378,10 @@ FeedbackFooter::FeedbackFooter(const ControlKit& kit, QWidget* parent)
     m_send->setObjectName(QStringLiteral("send"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(DS::Space::s8);
     column->addWidget(m_error);
     auto* row = new QHBoxLayout;
-    row->setSpacing(12);
+    row->setSpacing(DS::Space::s12);
     row->addWidget(m_send);
     row->addWidget(m_cancel);
     row->addStretch();

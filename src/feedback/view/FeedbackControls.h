@@ -22,8 +22,6 @@ namespace FeedbackStyle {
 
 QFont ui(qreal size, QFont::Weight weight = QFont::Normal);
 QFont mono(qreal size, QFont::Weight weight = QFont::Normal);
-// A fixed sRGB colour at an opacity.
-QColor fixed(quint32 rgb, double opacity = 1);
 // A 1-point border drawn inside the edge of a rounded rectangle.
 void border(QPainter& painter, const QRectF& bounds, double radius, const QColor& color);
 // A plain-text label in a font and colour; wraps when asked. Text the user or the service wrote is never

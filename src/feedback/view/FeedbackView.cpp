@@ -1,6 +1,7 @@
 #include "feedback/view/FeedbackView.h"
 
 #include "design/DuoIcon.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/Shapes.h"
 #include "feedback/ScreenCapture.h"
@@ -53,18 +54,18 @@ QWidget* doneView(FeedbackView& view, const QString& text)
     column->setSpacing(0);
     column->addStretch();
     column->addWidget(new DoneTile(box));
-    column->addSpacing(18);
+    column->addSpacing(DS::Space::s18);
     auto* title = label(review ? QStringLiteral("Thank you, truly.") : QStringLiteral("Sent. Thank you."),
                         OB::display(30), OB::color(OB::ink), false, box);
     title->setObjectName(QStringLiteral("doneTitle"));
     column->addWidget(title);
-    column->addSpacing(8);
+    column->addSpacing(DS::Space::s8);
     auto* message = label(text, ui(14), OB::color(OB::body), true, box);
     message->setObjectName(QStringLiteral("doneText"));
     column->addWidget(message);
-    column->addSpacing(22);
+    column->addSpacing(DS::Space::s22);
     auto* row = new QHBoxLayout;
-    row->setSpacing(12);
+    row->setSpacing(DS::Space::s12);
     auto* done = new PrimaryButton(QStringLiteral("Done"), view.kit(), box);
     done->setObjectName(QStringLiteral("doneButton"));
     QObject::connect(done, &QAbstractButton::clicked, &view, [&view] { view.center().close(); });
@@ -97,7 +98,7 @@ FeedbackView::FeedbackView(FeedbackCenter& center, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* mainColumn = new QVBoxLayout(m_main);
-    mainColumn->setContentsMargins(32, 44, 32, 26);
+    mainColumn->setContentsMargins(DS::Space::s32, DS::Space::s44, DS::Space::s32, DS::Space::s26);
     mainColumn->setSpacing(0);
 
     row->addWidget(m_main, 1);

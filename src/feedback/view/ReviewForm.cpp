@@ -2,6 +2,7 @@
 
 #include "base/Graphemes.h"
 #include "design/DuoIcon.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/Dip.h"
 #include "design/motion/Shapes.h"
@@ -55,11 +56,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = rect();
         const QPainterPath shape = Shapes::rounded(bounds, 8);
-        painter.fillPath(shape, m_chosen ? OB::color(OB::ink) : QColor(Qt::white));
+        painter.fillPath(shape, m_chosen ? OB::color(OB::ink) : OB::color(OB::white));
         if (!m_chosen)
             FeedbackStyle::border(painter, bounds, 8, OB::color(OB::line));
         painter.setFont(ui(12.5, QFont::DemiBold));
-        painter.setPen(m_chosen ? QColor(Qt::white) : OB::color(OB::body));
+        painter.setPen(m_chosen ? OB::color(OB::white) : OB::color(OB::body));
         painter.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, text());
     }
 
@@ -121,11 +122,11 @@ void StarButton::paintEvent(QPaintEvent*)
     painter.setTransform(m_dip->transform(rect()), true);
     const QRectF bounds = rect();
     const QPainterPath shape = Shapes::rounded(bounds, 11);
-    painter.fillPath(shape, m_lit ? OB::color(OB::ink) : QColor(Qt::white));
+    painter.fillPath(shape, m_lit ? OB::color(OB::ink) : OB::color(OB::white));
     if (!m_lit)
         FeedbackStyle::border(painter, bounds, 11, OB::color(OB::line));
     DuoIcon::shared().paint(painter, QRectF(10, 10, 20, 20), QStringLiteral("star-fill"),
-                            m_lit ? OB::color(OB::lime) : fixed(0xD9D8D0));
+                            m_lit ? OB::color(OB::lime) : OB::color(OB::starOff));
 }
 
 bool ReviewForm::ready(int rating, const QString& quote)
@@ -141,15 +142,16 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
 
     column->addWidget(
         label(QStringLiteral("How's Brambin treating you?"), OB::display(30), OB::color(OB::ink), false, this));
-    column->addSpacing(6);
+    column->addSpacing(DS::Space::s6);
     column->addWidget(
         label(QStringLiteral("Thirty seconds, honest is best."), ui(13.5), OB::color(OB::body), false, this));
-    column->addSpacing(16);
+    column->addSpacing(DS::Space::s16);
 
     auto* starRow = new QHBoxLayout;
-    starRow->setSpacing(6);
+    starRow->setSpacing(DS::Space::s6);
     for (int n = 1; n <= 5; ++n) {
         auto* star = new StarButton(n, view.kit(), this);
+        star->setObjectName(QStringLiteral("star%1").arg(n));
         m_stars.append(star);
         starRow->addWidget(star);
         connect(star, &QAbstractButton::clicked, this, [this, n] {
@@ -162,11 +164,11 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
 
     m_lowNote = new QWidget(this);
     auto* noteColumn = new QVBoxLayout(m_lowNote);
-    noteColumn->setContentsMargins(0, 10, 0, 0);
-    auto* wash = new FilledBox(fixed(0xF0337F, 0.08), 10, m_lowNote);
+    noteColumn->setContentsMargins(0, DS::Space::s10, 0, 0);
+    auto* wash = new FilledBox(OB::color(OB::pink.withOpacity(0.08f)), 10, m_lowNote);
     auto* washColumn = new QVBoxLayout(wash);
-    washColumn->setContentsMargins(10, 10, 10, 10);
-    auto* note = label(QString::fromLatin1(kLowNote), ui(12.5), fixed(0x8E1E4B), true, wash);
+    washColumn->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
+    auto* note = label(QString::fromLatin1(kLowNote), ui(12.5), OB::color(OB::lowNote), true, wash);
     note->setObjectName(QStringLiteral("lowNote"));
     washColumn->addWidget(note);
     noteColumn->addWidget(wash);
@@ -185,14 +187,14 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
             m_quote->setText(m_view.form().fields.quote);
         m_view.changed();
     });
-    column->addSpacing(3);
+    column->addSpacing(DS::Space::s3);
     m_counter = label({}, mono(11), OB::color(OB::mute), false, this);
     m_counter->setObjectName(QStringLiteral("counter"));
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     column->addWidget(m_counter);
 
     auto* people = new QHBoxLayout;
-    people->setSpacing(10);
+    people->setSpacing(DS::Space::s10);
     m_name = new FeedbackField(QStringLiteral("Your name"));
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setAccessibleName(QStringLiteral("Name"));
@@ -214,9 +216,9 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     });
 
     addCaption(column, QStringLiteral("Show my name as"));
-    column->addSpacing(6);
+    column->addSpacing(DS::Space::s6);
     auto* showRow = new QHBoxLayout;
-    showRow->setSpacing(6);
+    showRow->setSpacing(DS::Space::s6);
     for (const QString& key : kShowKeys) {
         auto* button = new ShowButton(this);
         button->setObjectName(QStringLiteral("show-") + key);
@@ -230,9 +232,9 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     showRow->addStretch();
     column->addLayout(showRow);
 
-    column->addSpacing(14);
+    column->addSpacing(DS::Space::s14);
     auto* publishRow = new QHBoxLayout;
-    publishRow->setSpacing(6);
+    publishRow->setSpacing(DS::Space::s6);
     m_publish = new QCheckBox(this);
     m_publish->setObjectName(QStringLiteral("publish"));
     m_publish->setAccessibleName(QStringLiteral("OK to show this on ") + FeedbackSender::kMakerDomain);
@@ -253,7 +255,7 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     });
 
     column->addStretch(1);
-    column->addSpacing(10);
+    column->addSpacing(DS::Space::s10);
     m_footer = view.makeFooter(this);
     outer->addWidget(m_footer);
 

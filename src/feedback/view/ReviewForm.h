@@ -45,11 +45,7 @@ public:
     explicit ReviewForm(FeedbackView& view, QWidget* parent = nullptr);
 
     FeedbackFooter* footer() const { return m_footer; }
-    StarButton* star(int stars) const { return m_stars.value(stars - 1); }
     FeedbackField* nameField() const { return m_name; }
-    FeedbackField* roleField() const { return m_role; }
-    // The show buttons in the order full, short, anon.
-    QAbstractButton* showButton(int index) const { return m_show.value(index); }
 
     // Whether the review may be sent: a rating and a quote with more than white space.
     static bool ready(int rating, const QString& quote);

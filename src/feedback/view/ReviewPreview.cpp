@@ -2,6 +2,7 @@
 
 #include "base/Graphemes.h"
 #include "design/DuoIcon.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
@@ -18,9 +19,9 @@ using namespace FeedbackStyle;
 
 namespace {
 
-constexpr double kBlockInset = 16;
-constexpr double kCardInset = 18;
-constexpr double kGap = 12;
+constexpr double kBlockInset = DS::Space::s16;
+constexpr double kCardInset = DS::Space::s18;
+constexpr double kGap = DS::Space::s12;
 constexpr double kStrip = 14;
 constexpr double kStar = 14;
 constexpr double kAvatar = 32;
@@ -156,7 +157,7 @@ void ReviewPreview::paintBlock(QPainter& painter, const QRectF& bounds) const
 
     // The address strip: three dots, then the site.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fixed(0xD7D6CE));
+    painter.setBrush(OB::color(OB::avatar));
     for (int i = 0; i < 3; ++i)
         painter.drawEllipse(QRectF(x + i * 13, y + (kStrip - 7) / 2, 7, 7));
     painter.setFont(mono(11));
@@ -167,17 +168,17 @@ void ReviewPreview::paintBlock(QPainter& painter, const QRectF& bounds) const
 
     // The card.
     const QRectF card(x, y, inner, bounds.bottom() - kBlockInset - y);
-    painter.fillPath(Shapes::rounded(card, 16), Qt::white);
+    painter.fillPath(Shapes::rounded(card, 16), OB::color(OB::white));
     const double cx = card.left() + kCardInset;
     double cy = card.top() + kCardInset;
     const double cardInner = card.width() - 2 * kCardInset;
     for (int n = 1; n <= 5; ++n) {
         const bool dark = m_card.rating == 0 || n <= m_card.rating;
         DuoIcon::shared().paint(painter, QRectF(cx + (n - 1) * (kStar + 3), cy, kStar, kStar),
-                                QStringLiteral("star-fill"), dark ? OB::color(OB::ink) : fixed(0xE3E2DB));
+                                QStringLiteral("star-fill"), dark ? OB::color(OB::ink) : OB::color(OB::previewStarOff));
     }
     cy += kStar + kGap;
-    painter.setPen(m_card.quote.isEmpty() ? fixed(0xB9B8B0) : OB::color(OB::ink));
+    painter.setPen(m_card.quote.isEmpty() ? OB::color(OB::quoteHint) : OB::color(OB::ink));
     cy += layoutText(quoted(m_card.quote), OB::display(19), cardInner, &painter, QPointF(cx, cy)) + kGap;
 
     // The person.

@@ -1,6 +1,7 @@
 #include "feedback/view/SidePanel.h"
 
 #include "design/DuoIcon.h"
+#include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/motion/Shapes.h"
 #include "feedback/FeedbackSender.h"
@@ -21,7 +22,7 @@ using namespace FeedbackStyle;
 
 namespace {
 
-constexpr double kRowPadding = 10;
+constexpr double kRowPadding = DS::Space::s10;
 constexpr double kRowHeight = 28;
 
 // "Can appear on …" with a tick while the review may be published; "Private · …" otherwise.
@@ -62,9 +63,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(Shapes::rounded(rect(), height() / 2.0),
-                         m_public ? fixed(0xC8F031, 0.16) : fixed(0xFFFFFF, 0.08));
+                         m_public ? OB::color(OB::lime.withOpacity(0.16f)) : OB::color(OB::white.withOpacity(0.08f)));
         double x = 11;
-        const QColor ink = m_public ? OB::color(OB::lime) : fixed(0xC9C9C1);
+        const QColor ink = m_public ? OB::color(OB::lime) : OB::color(OB::sideChip);
         if (m_public) {
             DuoIcon::shared().paint(painter, QRectF(x, (height() - 11) / 2.0, 11, 11), QStringLiteral("check-bold"),
                                     ink);
@@ -89,9 +90,9 @@ public:
         setTextFormat(Qt::PlainText);
         setFont(mono(12.5));
         setFixedHeight(28);
-        setContentsMargins(10, 0, 10, 0);
+        setContentsMargins(DS::Space::s10, 0, DS::Space::s10, 0);
         QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, fixed(0xE9E9E2));
+        palette.setColor(QPalette::WindowText, OB::color(OB::sideInk));
         setPalette(palette);
     }
 
@@ -101,7 +102,7 @@ protected:
         {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(Shapes::rounded(rect(), height() / 2.0), fixed(0xC8F031, 0.14));
+            painter.fillPath(Shapes::rounded(rect(), height() / 2.0), OB::color(OB::lime.withOpacity(0.14f)));
         }
         QLabel::paintEvent(event);
     }
@@ -136,11 +137,12 @@ void DetailRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    painter.fillPath(Shapes::rounded(bounds, bounds.height() / 2), fixed(0xFFFFFF, m_on ? 0.07 : 0.03));
-    const QColor ink = m_on ? fixed(0xE9E9E2) : fixed(0x7E7E78);
+    painter.fillPath(Shapes::rounded(bounds, bounds.height() / 2),
+                     OB::color(OB::white.withOpacity(m_on ? 0.07 : 0.03)));
+    const QColor ink = m_on ? OB::color(OB::sideInk) : OB::color(OB::sideOff);
     DuoIcon::shared().paint(painter, QRectF(kRowPadding, (bounds.height() - 11) / 2, 11, 11),
                             m_on ? QStringLiteral("check-bold") : QStringLiteral("plus-bold"),
-                            m_on ? OB::color(OB::lime) : fixed(0x7E7E78));
+                            m_on ? OB::color(OB::lime) : OB::color(OB::sideOff));
     QFont font = mono(12.5);
     font.setStrikeOut(!m_on);
     painter.setFont(font);
@@ -155,7 +157,7 @@ SidePanel::SidePanel(FeedbackView& view, QWidget* parent) : QWidget(parent), m_v
 {
     setObjectName(QStringLiteral("sidePanel"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 44, 28, 26);
+    column->setContentsMargins(DS::Space::s28, DS::Space::s44, DS::Space::s28, DS::Space::s26);
     column->setSpacing(0);
     connect(&view, &FeedbackView::edited, this, &SidePanel::refresh);
 }
@@ -192,10 +194,10 @@ void SidePanel::buildReview(QVBoxLayout* column)
     QWidget* title = sideTitle(QStringLiteral("Live preview"), {}, m_content);
     m_sentence = title->findChild<QLabel*>(QStringLiteral("sideSentence"));
     column->addWidget(title);
-    column->addSpacing(18);
+    column->addSpacing(DS::Space::s18);
     m_preview = new ReviewPreview(m_view.kit().motion, m_view.kit().clock, m_content);
     column->addWidget(m_preview);
-    column->addSpacing(16);
+    column->addSpacing(DS::Space::s16);
     m_pill = new PublishPill(m_content);
     column->addWidget(m_pill, 0, Qt::AlignLeft);
 }
@@ -204,36 +206,37 @@ void SidePanel::buildReport(QVBoxLayout* column)
 {
     column->addWidget(sideTitle(QStringLiteral("Sent along with it"),
                                 QStringLiteral("So we can reproduce it. Click one to leave it out."), m_content));
-    column->addSpacing(14);
+    column->addSpacing(DS::Space::s14);
     m_details = new QWidget(m_content);
     m_detailColumn = new QVBoxLayout(m_details);
     m_detailColumn->setContentsMargins(0, 0, 0, 0);
-    m_detailColumn->setSpacing(6);
+    m_detailColumn->setSpacing(DS::Space::s6);
     m_shotCount = new CountCapsule(m_details);
     m_detailColumn->addWidget(m_shotCount, 0, Qt::AlignLeft);
     column->addWidget(m_details);
 
-    column->addSpacing(18);
-    auto* rule = new FilledBox(fixed(0xFFFFFF, 0.08), 0, m_content);
+    column->addSpacing(DS::Space::s18);
+    auto* rule = new FilledBox(OB::color(OB::white.withOpacity(0.08f)), 0, m_content);
     rule->setFixedHeight(1);
     column->addWidget(rule);
-    column->addSpacing(18);
+    column->addSpacing(DS::Space::s18);
 
     // Fixed texts only, so markup is safe here.
-    auto* never = new QLabel(QStringLiteral("<span style=\"color:#E9E9E2; font-weight:600\">Never sent: </span>"
-                                            "<span style=\"color:#9D9D95\">your links, titles, notes, folders or "
-                                            "browsing history, unless they're in a screenshot you add.</span>"),
+    auto* never = new QLabel(QStringLiteral("<span style=\"color:%1; font-weight:600\">Never sent: </span>"
+                                            "<span style=\"color:%2\">your links, titles, notes, folders or "
+                                            "browsing history, unless they're in a screenshot you add.</span>")
+                                 .arg(OB::color(OB::sideInk).name(), OB::color(OB::sideQuiet).name()),
                              m_content);
     never->setTextFormat(Qt::RichText);
     never->setWordWrap(true);
     never->setFont(ui(12.5));
     column->addWidget(never);
-    column->addSpacing(18);
+    column->addSpacing(DS::Space::s18);
 
     auto* steps = new QWidget(m_content);
     auto* stepColumn = new QVBoxLayout(steps);
     stepColumn->setContentsMargins(0, 0, 0, 0);
-    stepColumn->setSpacing(10);
+    stepColumn->setSpacing(DS::Space::s10);
     stepColumn->addWidget(step(1,
                                QStringLiteral("Goes to ") + FeedbackSender::kMakerDomain +
                                    QStringLiteral(" and lands with the Brambin team."),
@@ -296,7 +299,7 @@ void SidePanel::paintEvent(QPaintEvent*)
     // A lime glow rising from the middle of the bottom edge, gone 300 points out.
     const QRectF band(0, height() - 300, width(), 300);
     QRadialGradient glow(QPointF(band.center().x(), band.bottom()), 300);
-    glow.setColorAt(0, fixed(0xC8F031, 0.18));
-    glow.setColorAt(1, fixed(0xC8F031, 0));
+    glow.setColorAt(0, OB::color(OB::lime.withOpacity(0.18f)));
+    glow.setColorAt(1, OB::color(OB::lime.withOpacity(0)));
     painter.fillRect(band, glow);
 }

@@ -1,6 +1,8 @@
 #include "feedback/view/SidebarFeedback.h"
 
 #include "design/DuoIcon.h"
+#include "design/Metrics.h"
+#include "design/SetupPalette.h"
 #include "design/motion/Dip.h"
 #include "design/motion/Hover.h"
 #include "design/motion/Shapes.h"
@@ -18,7 +20,7 @@ using namespace FeedbackStyle;
 namespace {
 
 constexpr double kPillIcon = 13;
-constexpr double kPillGap = 4;
+constexpr double kPillGap = DS::Space::s4;
 
 QFont pillFont()
 {
@@ -29,8 +31,7 @@ QFont pillFont()
 
 FeedbackPill::FeedbackPill(const QString& icon, const QString& label, FeedbackKind kind, const ControlKit& kit,
                            QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_kind(kind),
-      m_hover(new Hover(this, kit.clock, {ColorPair::fixed(0xFFFFFF), 0.07, 8})),
+    : QAbstractButton(parent), m_icon(icon), m_kind(kind), m_hover(new Hover(this, kit.clock, {OB::white, 0.07, 8})),
       m_dip(new Dip(this, kit.motion, kit.clock))
 {
     setText(label);
@@ -58,8 +59,8 @@ void FeedbackPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(m_dip->transform(rect()), true);
     const QRectF bounds = rect();
-    painter.fillPath(Shapes::rounded(bounds, 8), fixed(0xFFFFFF, 0.08));
-    const QColor ink = fixed(0xE9E9E2);
+    painter.fillPath(Shapes::rounded(bounds, 8), OB::color(OB::white.withOpacity(0.08f)));
+    const QColor ink = OB::color(OB::sideInk);
     const QFont font = pillFont();
     const double label = QFontMetricsF(font).horizontalAdvance(text());
     const double x = (bounds.width() - (kPillIcon + kPillGap + label)) / 2;
@@ -76,11 +77,11 @@ SidebarFeedback::SidebarFeedback(std::function<void(FeedbackKind)> show, const C
 {
     setObjectName(QStringLiteral("sidebarFeedback"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
-    column->addWidget(label(QStringLiteral("Feedback"), ui(11.5), fixed(0x9D9D95), false, this));
+    column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
+    column->setSpacing(DS::Space::s8);
+    column->addWidget(label(QStringLiteral("Feedback"), ui(11.5), OB::color(OB::sideQuiet), false, this));
     auto* row = new QHBoxLayout;
-    row->setSpacing(6);
+    row->setSpacing(DS::Space::s6);
     struct Entry
     {
         const char* icon;
@@ -115,6 +116,6 @@ void SidebarFeedback::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     const QPainterPath outline = Shapes::rounded(bounds, 11);
-    painter.fillPath(outline, fixed(0xFFFFFF, 0.05));
-    FeedbackStyle::border(painter, bounds, 11, fixed(0xFFFFFF, 0.07));
+    painter.fillPath(outline, OB::color(OB::white.withOpacity(0.05f)));
+    FeedbackStyle::border(painter, bounds, 11, OB::color(OB::white.withOpacity(0.07f)));
 }

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kPadX = 8;
-constexpr double kPadY = 6;
-constexpr double kGap = 2;
+constexpr double kPadX = DS::Space::s8;
+constexpr double kPadY = DS::Space::s6;
+constexpr double kGap = DS::Space::s2;
 constexpr double kButtonHeight = 32;
 constexpr double kCircle = 24;
 

@@ -4,6 +4,7 @@
 #include "base/ShownText.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/TextLines.h"
 #include "design/controls/TickBox.h"
 #include "design/motion/FrameTicker.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr double kTickedTint = 0.14;
 constexpr double kHoverTint = 0.08;
-constexpr double kNameGap = 12;
+constexpr double kNameGap = DS::Space::s12;
 constexpr double kSubtitleGap = 1;
 // A long name wraps under the artwork, up to this many lines; the last ends in an ellipsis when it goes on.
 constexpr int kNameLines = 3;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "folders/FolderSummary.h"
 #include "folders/view/FolderGraphic.h"
 #include "media/SiteIconImages.h"
@@ -20,7 +21,7 @@ class FolderCard : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kRadius = 16;
+    static constexpr double kRadius = DS::Radius::panel;
     static constexpr QMarginsF kPadding{10, 16, 10, 14};
 
     FolderCard(const QString& name, const ControlKit& kit, SiteIconImages* icons, bool hasTick = true,

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
@@ -21,9 +22,9 @@
 namespace {
 
 constexpr double kContent = FolderEditor::kWidth - 2 * FolderEditor::kPad;
-constexpr double kFieldRadius = 9;
+constexpr double kFieldRadius = DS::Radius::control;
 constexpr double kSwatch = 28;
-constexpr double kSwatchPad = 3;
+constexpr double kSwatchPad = DS::Space::s3;
 
 const QString kUntitled = QStringLiteral("Untitled");
 
@@ -165,6 +166,7 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
     connect(m_name, &QLineEdit::returnPressed, this, &FolderEditor::save);
 
     m_note = new QPlainTextEdit(this);
+    m_note->setObjectName(QStringLiteral("noteField"));
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setPlaceholderText(QStringLiteral("e.g. UI inspiration, fonts, Figma files"));
     m_note->setAccessibleName(QStringLiteral("What goes here"));

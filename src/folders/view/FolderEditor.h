@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/Tokens.h"
 #include "design/controls/ControlKit.h"
 #include "design/controls/Sheet.h"
@@ -30,7 +31,7 @@ class FolderEditor : public Sheet
     Q_OBJECT
 public:
     static constexpr double kWidth = 380;
-    static constexpr double kPad = 22;
+    static constexpr double kPad = DS::Space::s22;
     static constexpr double kFieldHeight = 34;
 
     struct Callbacks
@@ -49,12 +50,10 @@ public:
 
     // The parts, for tests and the gallery.
     QLineEdit* nameField() const { return m_name; }
-    QPlainTextEdit* noteField() const { return m_note; }
     const QList<QAbstractButton*>& swatches() const { return m_swatches; }
     QAbstractButton* deleteButton() const { return m_delete; }
     DSButton* cancelButton() const { return m_cancel; }
     DSButton* primaryButton() const { return m_primary; }
-    FolderGraphic* graphic() const { return m_graphic; }
     // The name field's frame, and the problem line's text when it shows.
     QRectF nameFrame() const { return m_nameFrame; }
     bool problemShown() const { return m_draft.shownProblem().has_value(); }

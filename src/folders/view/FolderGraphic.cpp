@@ -205,12 +205,6 @@ void FolderGraphic::setUnread(qsizetype unread)
     update();
 }
 
-void FolderGraphic::setLifted(bool lifted)
-{
-    m_lift.set(lifted);
-    m_ticker->kick();
-}
-
 void FolderGraphic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -78,7 +78,6 @@ public:
     // The first two are drawn.
     void setPeek(const QList<SavedLink>& peek);
     void setUnread(qsizetype unread);
-    void setLifted(bool lifted);
     Pose pose() const { return m_lift.pose(); }
 
     QSize sizeHint() const override { return kSize.toSize(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 #include "folders/FolderSummary.h"
 #include "media/SiteIconImages.h"
@@ -23,9 +24,9 @@ class FolderRow : public QWidget
     Q_OBJECT
 public:
     static constexpr double kHeight = 64;
-    static constexpr double kPadding = 14;
-    static constexpr double kSpacing = 16;
-    static constexpr double kRadius = 12;
+    static constexpr double kPadding = DS::Space::s14;
+    static constexpr double kSpacing = DS::Space::s16;
+    static constexpr double kRadius = DS::Radius::folderRow;
 
     // The columns left to right, as x ranges inside a row or the header of `width` (padding included).
     struct Columns
@@ -59,7 +60,6 @@ public:
     bool hovering() const { return m_hovering; }
     void setHovering(bool hovering);
     TickBox* tickBox() const { return m_tick; }
-    QAbstractButton* menuButton() const { return m_menuButton; }
     // The row's menu, made afresh; the caller owns it.
     QMenu* makeMenu(QWidget* parent = nullptr);
 

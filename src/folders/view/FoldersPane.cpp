@@ -40,8 +40,10 @@ public:
     Board(FoldersPane& pane) : QWidget(nullptr), m_pane(pane)
     {
         m_tile = new NewFolderTile(this);
+        m_tile->setObjectName(QStringLiteral("newFolderTile"));
         connect(m_tile, &NewFolderTile::clicked, &pane, &FoldersPane::newRequested);
         m_header = new FolderListHeader(pane.m_kit, this);
+        m_header->setObjectName(QStringLiteral("listHeader"));
         connect(m_header, &FolderListHeader::tickClicked, &pane, [this] {
             if (m_pane.m_pick.isEmpty())
                 m_pane.m_pick.selectAll(m_pane.m_shown);
@@ -177,8 +179,6 @@ public:
 
     FolderCard* card(const QString& name) const { return m_cards.value(name); }
     FolderRow* row(const QString& name) const { return m_rows.value(name); }
-    NewFolderTile* tile() const { return m_tile; }
-    FolderListHeader* header() const { return m_header; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -205,6 +205,8 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
       m_new(new DSButton(QStringLiteral("New folder"), QStringLiteral("folder-plus-duotone"), true, false, kit)),
       m_scroll(new QScrollArea(this)), m_board(new Board(*this)), m_bulk(nullptr)
 {
+    m_new->setObjectName(QStringLiteral("newButton"));
+    m_switch->setObjectName(QStringLiteral("layoutSwitch"));
     m_switch->setIcons(
         {{kGrid, QStringLiteral("squares-four-duotone")}, {kList, QStringLiteral("list-bullets-duotone")}});
     m_switch->setHelps(
@@ -240,6 +242,7 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
     column->addWidget(m_scroll, 1);
 
     m_bulk = new FolderBulkBar(kit, this);
+    m_bulk->setObjectName(QStringLiteral("bulkBar"));
     connect(m_bulk, &FolderBulkBar::clearClicked, this, [this] {
         m_pick.clear();
         refreshPick();
@@ -388,16 +391,6 @@ FolderCard* FoldersPane::card(const QString& name) const
 FolderRow* FoldersPane::row(const QString& name) const
 {
     return m_board->row(name);
-}
-
-NewFolderTile* FoldersPane::newFolderTile() const
-{
-    return m_board->tile();
-}
-
-FolderListHeader* FoldersPane::listHeader() const
-{
-    return m_board->header();
 }
 
 QMenu* FoldersPane::makeCardMenu(const QString& name, QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 #include "folders/FolderPick.h"
 #include "folders/FolderSummary.h"
@@ -41,11 +42,11 @@ public:
     static constexpr auto kTitle = "All folders";
     static constexpr auto kAsGridKey = "foldersAsGrid";
     static constexpr double kGridMinColumn = 200;
-    static constexpr double kGridColumnGap = 24;
-    static constexpr double kGridRowGap = 18;
-    static constexpr double kGridPadX = 28;
-    static constexpr double kGridPadY = 26;
-    static constexpr double kListPadX = 10;
+    static constexpr double kGridColumnGap = DS::Space::s24;
+    static constexpr double kGridRowGap = DS::Space::s18;
+    static constexpr double kGridPadX = DS::Space::s28;
+    static constexpr double kGridPadY = DS::Space::s26;
+    static constexpr double kListPadX = DS::Space::s10;
 
     // Answers whether the user confirmed the delete.
     using AskDelete = std::function<bool(const FolderTexts::DeleteQuestion&)>;
@@ -77,14 +78,9 @@ public:
     // The parts, for the window and for tests.
     PaneBar* bar() const { return m_bar; }
     DSSearch* searchField() const { return m_search; }
-    DSSegmented* layoutSwitch() const { return m_switch; }
-    DSButton* newButton() const { return m_new; }
     QScrollArea* scrollArea() const { return m_scroll; }
-    FolderBulkBar* bulkBar() const { return m_bulk; }
     FolderCard* card(const QString& name) const;
     FolderRow* row(const QString& name) const;
-    NewFolderTile* newFolderTile() const;
-    FolderListHeader* listHeader() const;
     // A card's menu, made afresh; the caller owns it.
     QMenu* makeCardMenu(const QString& name, QWidget* parent = nullptr);
 

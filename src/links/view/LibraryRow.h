@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "links/view/ItemMarks.h"
 #include "media/SiteIconImages.h"
 #include "store/SavedLink.h"
@@ -23,7 +24,7 @@ public:
     static constexpr double kPadding = 10;
     static constexpr double kPaddingY = 9;
     static constexpr double kPaddingYCompact = 5;
-    static constexpr double kRadius = 11;
+    static constexpr double kRadius = DS::Radius::row;
     static constexpr double kTitleLine = 18;
     static constexpr double kHostLine = 17;
     static constexpr double kButtonWidth = 30;

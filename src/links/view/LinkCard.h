@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "links/view/ItemMarks.h"
 #include "widgets/PreviewCover.h"
 
@@ -12,7 +13,7 @@
 class LinkCard
 {
 public:
-    static constexpr double kRadius = 13;
+    static constexpr double kRadius = DS::Radius::card;
     static constexpr double kTitleMinHeight = 34;
     static constexpr double kLift = 2;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "media/SiteIconImages.h"
 #include "store/SavedLink.h"
 
@@ -23,7 +24,7 @@ class LinkRowDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     static constexpr qreal kHeight = 49; // 7 + 18 title + 1 + 16 host + 7
-    static constexpr qreal kRadius = 10;
+    static constexpr qreal kRadius = DS::Radius::flyout;
 
     // What one row shows besides its link.
     struct Row

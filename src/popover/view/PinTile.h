@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "store/SavedLink.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,7 @@ class PinTile : public QAbstractButton
     Q_OBJECT
 public:
     static constexpr qreal kHeight = 42;
-    static constexpr qreal kRadius = 11;
+    static constexpr qreal kRadius = DS::Radius::row;
 
     PinTile(const SavedLink& link, int number, SiteIconImages* icons, const Motion& motion, const Clock& clock,
             QWidget* parent = nullptr);

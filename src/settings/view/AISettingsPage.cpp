@@ -6,6 +6,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/PlainButton.h"
@@ -211,9 +212,11 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
     const ControlKit& kit = m_services.kit;
     m_sorting = new SettingsGroup(QStringLiteral("Sorting"),
                                   QStringLiteral("AI can make mistakes. Move a link and Brambin learns."));
+    m_sorting->setObjectName(QStringLiteral("sorting"));
     m_autoSortRow =
         new SettingsRow(QStringLiteral("tray-duotone"), TilePaint::Sky, QStringLiteral("Auto-sort new links"));
     m_autoSort = new DSToggle(Prefs::autoSort(defaults), kit);
+    m_autoSort->setObjectName(QStringLiteral("autoSortToggle"));
     m_autoSort->setAccessibleName(m_autoSortRow->title());
     m_autoSortRow->setTrailing(m_autoSort);
     m_sorting->addRow(m_autoSortRow);
@@ -221,6 +224,7 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
     m_sortByRow = new SettingsRow(QStringLiteral("magic-wand-duotone"), TilePaint::Lavender, QStringLiteral("Sort by"));
     m_sortBy = new DSSegmented({{"ai", "On-device model"}, {"site", "Website"}},
                                Prefs::aiSorting(defaults) ? "ai" : "site", kit);
+    m_sortBy->setObjectName(QStringLiteral("sortBy"));
     m_sortBy->setItemHeight(24);
     m_sortByRow->setTrailing(m_sortBy);
     m_sorting->addRow(m_sortByRow);
@@ -228,6 +232,7 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
     m_newFoldersRow =
         new SettingsRow(QStringLiteral("folder-plus-duotone"), TilePaint::Mint, QStringLiteral("Create new folders"));
     m_newFolders = new DSToggle(Prefs::aiNewFolders(defaults), kit);
+    m_newFolders->setObjectName(QStringLiteral("newFoldersToggle"));
     m_newFolders->setAccessibleName(m_newFoldersRow->title());
     m_newFoldersRow->setTrailing(m_newFolders);
     m_sorting->addRow(m_newFoldersRow);
@@ -249,6 +254,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
         QStringLiteral("plug-duotone"), TilePaint::Mint, QStringLiteral("Let AI assistants use Brambin"),
         QStringLiteral("Claude, Codex, Gemini, Cursor and other MCP apps can search, save and organise your links."));
     m_endpoint = new DSToggle(Prefs::mcpEnabled(m_services.defaults), kit);
+    m_endpoint->setObjectName(QStringLiteral("endpointToggle"));
     m_endpoint->setAccessibleName(endpointRow->title());
     endpointRow->setTrailing(m_endpoint);
     m_assistants->addRow(endpointRow);
@@ -260,6 +266,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     });
 
     m_status = new SettingsRow(QStringLiteral("app-window-duotone"), TilePaint::Sky, QString());
+    m_status->setObjectName(QStringLiteral("statusRow"));
     m_dot = new Dot(
         [this](const Look& look) { return m_services.agents->isRunning() ? look(DS::agentDot) : look(DS::danger); });
     m_status->setTrailing(
@@ -273,13 +280,17 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     m_assistants->addBlock(m_agents);
 
     m_key = new SettingsRow(QStringLiteral("key-duotone"), TilePaint::Butter, QStringLiteral("Access key"));
+    m_key->setObjectName(QStringLiteral("keyRow"));
     m_showKey = new PlainButton(QStringLiteral("Show"), {});
+    m_showKey->setObjectName(QStringLiteral("showKeyButton"));
     m_copyKey = new CopyButton(QString(), m_services.notice);
+    m_copyKey->setObjectName(QStringLiteral("copyKeyButton"));
     m_newKey = new PlainButton(QString(), {.icon = QStringLiteral("arrows-clockwise-duotone"),
                                            .iconSize = 15,
                                            .spacing = 0,
                                            .fontSize = 12.5,
                                            .iconAfter = false});
+    m_newKey->setObjectName(QStringLiteral("newKeyButton"));
     m_newKey->setToolTip(QStringLiteral("Make a new key (the old one stops working)"));
     m_newKey->setAccessibleName(m_newKey->toolTip());
     m_key->setTrailing(controls(14, {m_showKey, m_copyKey, m_newKey}));
@@ -297,10 +308,10 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
 
     m_setup = new SetupSection;
     auto* setup = new QVBoxLayout(m_setup);
-    setup->setContentsMargins(16, 14, 16, 14);
-    setup->setSpacing(10);
+    setup->setContentsMargins(DS::Space::s16, DS::Space::s14, DS::Space::s16, DS::Space::s14);
+    setup->setSpacing(DS::Space::s10);
     auto* heading = new QHBoxLayout;
-    heading->setSpacing(8);
+    heading->setSpacing(DS::Space::s8);
     heading->addWidget(
         new TokenLabel(QStringLiteral("Connect an assistant"), systemFont(13.5, QFont::DemiBold), DS::ink));
     heading->addStretch(1);
@@ -308,6 +319,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     m_picker->setFont(systemFont(12.5, QFont::DemiBold));
     m_picker->setCursor(Qt::PointingHandCursor);
     m_pickerMenu = new QMenu(this);
+    m_pickerMenu->setObjectName(QStringLiteral("pickerMenu"));
     for (const AISettings::Client& client : AISettings::clients())
         m_pickerMenu->addAction(client.name, this, [this, id = client.id] { chooseClient(id); });
     connect(m_picker, &QAbstractButton::clicked, this,
@@ -317,18 +329,19 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
 
     auto* box = new SnippetBox;
     auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(12, 12, 12, 12);
+    boxLayout->setContentsMargins(DS::Space::s12, DS::Space::s12, DS::Space::s12, DS::Space::s12);
     m_snippet = new SnippetText;
     m_snippet->setFont(Fonts::mono(11.5));
     boxLayout->addWidget(m_snippet);
     setup->addWidget(box);
 
     auto* footer = new QHBoxLayout;
-    footer->setSpacing(8);
+    footer->setSpacing(DS::Space::s8);
     m_hint = new TokenLabel(QString(), systemFont(12), DS::muted);
     m_hint->setWordWrap(true);
     footer->addWidget(m_hint, 1);
     m_copySnippet = new CopyButton(QString(), m_services.notice);
+    m_copySnippet->setObjectName(QStringLiteral("copySnippetButton"));
     footer->addWidget(m_copySnippet, 0, Qt::AlignVCenter);
     setup->addLayout(footer);
     m_assistants->addBlock(m_setup);
@@ -339,6 +352,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
 void AISettingsPage::buildAbilities(QVBoxLayout* column)
 {
     m_abilities = new SettingsGroup(QStringLiteral("What your assistant can do"));
+    m_abilities->setObjectName(QStringLiteral("abilities"));
     m_abilities->addRow(abilityRow("magnifying-glass-duotone", TilePaint::Sky, "Search your links",
                                    QStringLiteral("By words in the title, address or note")));
     m_abilities->addRow(abilityRow("folders-duotone", TilePaint::Lavender, "List folders",
@@ -485,14 +499,6 @@ QList<SettingsRow*> AISettingsPage::agentRows() const
         if (auto* row = qobject_cast<SettingsRow*>(m_agentsLayout->itemAt(i)->widget()))
             rows.append(row);
     return rows;
-}
-
-QAbstractButton* AISettingsPage::agentRemoveButton(const QString& name) const
-{
-    for (SettingsRow* row : agentRows())
-        if (auto* button = row->findChild<QAbstractButton*>(QStringLiteral("remove:") + name))
-            return button;
-    return nullptr;
 }
 
 QString AISettingsPage::shownSnippet() const

@@ -33,27 +33,13 @@ public:
     explicit AISettingsPage(const SettingsServices& services, QWidget* parent = nullptr);
     ~AISettingsPage() override;
 
-    SettingsGroup* sorting() const { return m_sorting; }
     // None without an endpoint.
     SettingsGroup* assistants() const { return m_assistants; }
-    SettingsGroup* abilities() const { return m_abilities; }
-    DSToggle* autoSortToggle() const { return m_autoSort; }
-    DSSegmented* sortBy() const { return m_sortBy; }
-    DSToggle* newFoldersToggle() const { return m_newFolders; }
-    DSToggle* endpointToggle() const { return m_endpoint; }
-    SettingsRow* statusRow() const { return m_status; }
-    SettingsRow* keyRow() const { return m_key; }
-    PlainButton* showKeyButton() const { return m_showKey; }
-    CopyButton* copyKeyButton() const { return m_copyKey; }
-    PlainButton* newKeyButton() const { return m_newKey; }
     // The rows of the recent agents as shown now (one "No agent connected yet" row when none).
     QList<SettingsRow*> agentRows() const;
-    QAbstractButton* agentRemoveButton(const QString& name) const;
-    QMenu* pickerMenu() const { return m_pickerMenu; }
     QAbstractButton* picker() const { return m_picker; }
     // The set-up text as shown (the key as bullets while hidden), and the Copy button that copies it in full.
     QString shownSnippet() const;
-    CopyButton* copySnippetButton() const { return m_copySnippet; }
     QString hintText() const;
     QString client() const { return m_client; }
     bool keyShown() const { return m_keyShown; }

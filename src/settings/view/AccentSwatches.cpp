@@ -42,12 +42,12 @@ AccentSwatches::AccentSwatches(AccentPicker& picker, const ControlKit& kit, QWid
         auto* swatch = new Swatch(this);
         const QString name = Accents::name(Accents::kAll[size_t(i)]);
         const QString help = name.left(1).toUpper() + name.mid(1);
+        swatch->setObjectName(name);
         swatch->setToolTip(help);
         swatch->setAccessibleName(help);
         swatch->setCursor(Qt::PointingHandCursor);
         swatch->setGeometry(swatchRect(i).toRect());
         connect(swatch, &QAbstractButton::clicked, this, [this, name] { m_picker.choose(name); });
-        m_swatches.append(swatch);
     }
     connect(&m_picker, &AccentPicker::ringChanged, this, &AccentSwatches::ringMoved);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 #include "motion/Tween.h"
 
@@ -19,12 +20,11 @@ class AccentSwatches : public QWidget
     Q_OBJECT
 public:
     static constexpr double kCircle = 26;
-    static constexpr double kPad = 2;
-    static constexpr int kSpacing = 10;
+    static constexpr double kPad = DS::Space::s2;
+    static constexpr int kSpacing = DS::Space::s10;
 
     AccentSwatches(AccentPicker& picker, const ControlKit& kit, QWidget* parent = nullptr);
 
-    QAbstractButton* swatch(int index) const { return m_swatches[index]; }
     // Where the ring is drawn now.
     QRectF ringRect() const;
     QSize sizeHint() const override;
@@ -39,7 +39,6 @@ private:
 
     AccentPicker& m_picker;
     const ControlKit m_kit;
-    QList<QAbstractButton*> m_swatches;
     QRectF m_from;
     Tween m_glide;
     FrameTicker* m_ticker;

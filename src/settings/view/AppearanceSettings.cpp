@@ -3,6 +3,7 @@
 #include "base/Defaults.h"
 #include "base/Prefs.h"
 #include "capture/Toast.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
@@ -108,6 +109,7 @@ AppearanceSettings::AppearanceSettings(const SettingsServices& services, QWidget
            addPicker(QStringLiteral("theme"), {{"light", "Light"}, {"dark", "Dark"}, {"system", "System"}},
                      {{"light", "sun-duotone"}, {"dark", "moon-duotone"}, {"system", "desktop-duotone"}}));
     m_swatches = new AccentSwatches(*m_accent, kit);
+    m_swatches->setObjectName(QStringLiteral("swatches"));
     addRow(look, "palette-duotone", TilePaint::Rose, QStringLiteral("Accent colour"),
            QStringLiteral("Buttons, selections and the toggle you just flipped"), m_swatches);
     addRow(look, "app-window-duotone", TilePaint::Sky, QStringLiteral("Tray icon"),
@@ -124,7 +126,7 @@ AppearanceSettings::AppearanceSettings(const SettingsServices& services, QWidget
     auto* bubble = new QWidget;
     auto* bubbleRow = new QHBoxLayout(bubble);
     bubbleRow->setContentsMargins(0, 0, 0, 0);
-    bubbleRow->setSpacing(10);
+    bubbleRow->setSpacing(DS::Space::s10);
     bubbleRow->addWidget(
         addPicker(QStringLiteral("toastStyle"), {{"liquid", "Liquid notch"}, {"classic", "Classic card"}}));
     m_preview = new DSButton(QStringLiteral("Preview"), {}, false, false, kit);

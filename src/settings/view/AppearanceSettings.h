@@ -28,7 +28,6 @@ public:
     DSSegmented* picker(const QString& key) const { return m_pickers.value(key); }
     // The switch of a Boolean setting ("animations", "linkPreviews", "showSiteIcons", "showUnreadDots").
     DSToggle* toggle(const QString& key) const { return m_toggles.value(key); }
-    AccentSwatches* swatches() const { return m_swatches; }
     AccentPicker& accent() const { return *m_accent; }
     DSButton* preview() const { return m_preview; }
 

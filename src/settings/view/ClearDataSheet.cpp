@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DangerButton.h"
 #include "design/controls/RowPaint.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int kFieldHeight = 36;
-constexpr double kFieldRadius = 9;
+constexpr double kFieldRadius = DS::Radius::control;
 
 QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
 {
@@ -59,9 +60,9 @@ protected:
 class BulletList : public QWidget
 {
 public:
-    static constexpr double kPadding = 12;
-    static constexpr double kSpacing = 7;
-    static constexpr double kBulletGap = 6;
+    static constexpr double kPadding = DS::Space::s12;
+    static constexpr double kSpacing = DS::Space::s7;
+    static constexpr double kBulletGap = DS::Space::s6;
 
     BulletList(const QString& title, QStringList items, std::function<QColor(const Look&)> tint)
         : m_title(title.toUpper()), m_items(std::move(items)), m_tint(std::move(tint))
@@ -217,21 +218,21 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     setFixedWidth(kWidth);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(26, 24, 26, 20);
+    column->setContentsMargins(DS::Space::s26, DS::Space::s24, DS::Space::s26, DS::Space::s20);
     column->setSpacing(0);
     column->addWidget(new WarningTile, 0, Qt::AlignLeft);
-    column->addSpacing(14);
+    column->addSpacing(DS::Space::s14);
     auto* title = new TokenLabel(QStringLiteral("Clear all data and start fresh?"), Fonts::wordmark(21), DS::ink);
     column->addWidget(title);
-    column->addSpacing(4);
+    column->addSpacing(DS::Space::s4);
     auto* intro = new TokenLabel(QStringLiteral("Brambin goes back to how it was on day one. This can't be undone."),
                                  systemFont(13), DS::body);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    column->addSpacing(16);
+    column->addSpacing(DS::Space::s16);
 
     auto* lists = new QHBoxLayout;
-    lists->setSpacing(12);
+    lists->setSpacing(DS::Space::s12);
     m_removed = new BulletList(QStringLiteral("Removed"),
                                DataTexts::removedItems(store.links().size(), store.folderNames().size()),
                                [](const Look& look) { return look(DS::danger); });
@@ -240,18 +241,19 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     lists->addWidget(m_removed, 1, Qt::AlignTop);
     lists->addWidget(m_kept, 1, Qt::AlignTop);
     column->addLayout(lists);
-    column->addSpacing(14);
+    column->addSpacing(DS::Space::s14);
 
     auto* offer = new OfferRow;
     offer->setFixedHeight(40);
     auto* offerRow = new QHBoxLayout(offer);
-    offerRow->setContentsMargins(12, 0, 12, 0);
-    offerRow->setSpacing(8);
+    offerRow->setContentsMargins(DS::Space::s12, 0, DS::Space::s12, 0);
+    offerRow->setSpacing(DS::Space::s8);
     offerRow->addWidget(new IconView(QStringLiteral("export-duotone"), 16, DS::text));
     offerRow->addWidget(new TokenLabel(QStringLiteral("Want a copy first?"), systemFont(13), DS::body));
     offerRow->addStretch(1);
     auto* menuFace = new ExportMenuFace;
     m_exportMenu = new QMenu(this);
+    m_exportMenu->setObjectName(QStringLiteral("exportMenu"));
     const std::pair<const char*, const char*> formats[] = {{"JSON: everything, to restore later", "json"},
                                                            {"CSV: for a spreadsheet", "csv"},
                                                            {"HTML bookmarks: to import into a browser", "html"}};
@@ -266,7 +268,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
             [this, menuFace] { m_exportMenu->popup(menuFace->mapToGlobal(QPoint(0, menuFace->height()))); });
     offerRow->addWidget(menuFace);
     column->addWidget(offer);
-    column->addSpacing(16);
+    column->addSpacing(DS::Space::s16);
 
     auto* instruction = new QHBoxLayout;
     instruction->setSpacing(0);
@@ -275,7 +277,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     instruction->addWidget(new TokenLabel(QStringLiteral(" to confirm"), systemFont(13), DS::body));
     instruction->addStretch(1);
     column->addLayout(instruction);
-    column->addSpacing(6);
+    column->addSpacing(DS::Space::s6);
 
     m_field->setFont(monoFont(14));
     m_field->setFrame(false);
@@ -288,10 +290,10 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     fieldPalette.setColor(QPalette::Text, Look(this)(DS::ink));
     m_field->setPalette(fieldPalette);
     column->addWidget(m_field);
-    column->addSpacing(18);
+    column->addSpacing(DS::Space::s18);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(DS::Space::s8);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_clear);

@@ -28,7 +28,6 @@ public:
     QLineEdit* field() const { return m_field; }
     QAbstractButton* clearButton() const { return m_clear; }
     DSButton* cancelButton() const { return m_cancel; }
-    QMenu* exportMenu() const { return m_exportMenu; }
     QStringList removedItems() const;
     QStringList keptItems() const;
     bool confirmed() const;

@@ -5,6 +5,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/PlainButton.h"
@@ -104,17 +105,20 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
                                    QStringLiteral("Archived links are deleted for good after this long"));
     m_period = new DSSegmented({{"30", "30 days"}, {"60", "60 days"}, {"90", "90 days"}},
                                QString::number(Prefs::archiveDays(m_services.defaults)), kit);
+    m_period->setObjectName(QStringLiteral("periodPicker"));
     m_period->setItemHeight(24);
     period->setTrailing(m_period);
     m_archive->addRow(period);
     m_archiveRow =
         new SettingsRow(QStringLiteral("archive-duotone"), TilePaint::Butter, QStringLiteral("In the Archive now"));
+    m_archiveRow->setObjectName(QStringLiteral("archiveRow"));
     m_openArchive =
         new PlainButton(QStringLiteral("Open Archive"), {.icon = QStringLiteral("arrow-bend-up-right-duotone"),
                                                          .iconSize = 14,
                                                          .spacing = 5,
                                                          .fontSize = 12.5,
                                                          .iconAfter = true});
+    m_openArchive->setObjectName(QStringLiteral("openArchiveButton"));
     m_archiveRow->setTrailing(m_openArchive);
     m_archive->addRow(m_archiveRow);
     column->addWidget(m_archive);
@@ -125,13 +129,16 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
 
     m_data = new SettingsGroup(QStringLiteral("Your data"));
     m_exportRow = new SettingsRow(QStringLiteral("export-duotone"), TilePaint::Mint, QStringLiteral("Export my links"));
+    m_exportRow->setObjectName(QStringLiteral("exportRow"));
     m_format = new DSSegmented({{"json", "JSON"}, {"csv", "CSV"}, {"html", "HTML bookmarks"}}, "json", kit);
+    m_format->setObjectName(QStringLiteral("formatPicker"));
     m_format->setItemHeight(24);
     m_export = new DSButton(QStringLiteral("Export…"), QStringLiteral("export-duotone"), true, false, kit);
+    m_export->setObjectName(QStringLiteral("exportButton"));
     auto* exportControls = new QWidget;
     auto* exportLine = new QHBoxLayout(exportControls);
     exportLine->setContentsMargins(0, 0, 0, 0);
-    exportLine->setSpacing(10);
+    exportLine->setSpacing(DS::Space::s10);
     exportLine->addWidget(m_format, 0, Qt::AlignVCenter);
     exportLine->addWidget(m_export, 0, Qt::AlignVCenter);
     m_exportRow->setTrailing(exportControls);
@@ -139,16 +146,18 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     const QString linksPath = m_services.store ? m_services.store->linksPath() : QString();
     m_folderRow = new SettingsRow(QStringLiteral("folder-open-duotone"), TilePaint::Sky, QStringLiteral("Data folder"),
                                   DataTexts::folderText(QFileInfo(linksPath).absolutePath(), QDir::homePath()));
+    m_folderRow->setObjectName(QStringLiteral("folderRow"));
     m_showFolder =
         new DSButton(m_services.sentences.showInFiles, QStringLiteral("folder-open-duotone"), false, false, kit);
+    m_showFolder->setObjectName(QStringLiteral("showFolderButton"));
     m_folderRow->setTrailing(m_showFolder);
     m_data->addRow(m_folderRow);
     column->addWidget(m_data);
 
     auto* footnote = new QWidget;
     auto* footnoteLine = new QHBoxLayout(footnote);
-    footnoteLine->setContentsMargins(4, 0, 4, 0);
-    footnoteLine->setSpacing(8);
+    footnoteLine->setContentsMargins(DS::Space::s4, 0, DS::Space::s4, 0);
+    footnoteLine->setSpacing(DS::Space::s8);
     footnoteLine->addWidget(new AccentIcon(QStringLiteral("hard-drives-duotone"), 16), 0, Qt::AlignVCenter);
     auto* footnoteText = new TokenLabel(
         QStringLiteral("Everything lives in one file on this computer. No account, no cloud, nothing to sign in to."),
@@ -156,7 +165,7 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     footnoteText->setWordWrap(true);
     footnoteLine->addWidget(footnoteText, 1, Qt::AlignVCenter);
     column->addWidget(footnote);
-    column->addSpacing(22);
+    column->addSpacing(DS::Space::s22);
 
     m_fresh = new SettingsGroup(QStringLiteral("Start fresh"));
     auto* clearRow = new SettingsRow(

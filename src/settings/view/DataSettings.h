@@ -25,17 +25,6 @@ public:
     explicit DataSettings(const SettingsServices& services, QWidget* parent = nullptr);
     ~DataSettings() override;
 
-    SettingsGroup* archiveGroup() const { return m_archive; }
-    SettingsGroup* dataGroup() const { return m_data; }
-    SettingsGroup* freshGroup() const { return m_fresh; }
-    DSSegmented* periodPicker() const { return m_period; }
-    SettingsRow* archiveRow() const { return m_archiveRow; }
-    PlainButton* openArchiveButton() const { return m_openArchive; }
-    SettingsRow* exportRow() const { return m_exportRow; }
-    DSSegmented* formatPicker() const { return m_format; }
-    DSButton* exportButton() const { return m_export; }
-    SettingsRow* folderRow() const { return m_folderRow; }
-    DSButton* showFolderButton() const { return m_showFolder; }
     QAbstractButton* clearButton() const { return m_clear; }
     // The clear-data sheet while it is open.
     ClearDataSheet* sheet() const;

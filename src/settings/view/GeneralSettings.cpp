@@ -80,6 +80,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
     column->setSpacing(0);
 
     m_plucking = new SettingsGroup(QStringLiteral("Plucking"));
+    m_plucking->setObjectName(QStringLiteral("plucking"));
     auto* pluck = new SettingsRow(QStringLiteral("hand-grabbing-duotone"), TilePaint::Sky,
                                   QStringLiteral("Pluck this tab"), QStringLiteral("Saves the tab you're looking at"));
     if (m_services.capture) {
@@ -103,8 +104,10 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
     column->addWidget(m_plucking);
 
     m_everyday = new SettingsGroup(QStringLiteral("Everyday"));
+    m_everyday->setObjectName(QStringLiteral("everyday"));
     m_presenceRow =
         new SettingsRow(QStringLiteral("desktop-duotone"), TilePaint::Sky, QStringLiteral("Show Brambin in"));
+    m_presenceRow->setObjectName(QStringLiteral("presenceRow"));
     m_presenceShown = Prefs::presence(defaults);
     m_presence = picker({{"menubar", "Tray"}, {"both", "Taskbar & tray"}, {"dock", "Taskbar"}}, m_presenceShown, kit);
     m_presenceRow->setTrailing(m_presence);
@@ -113,6 +116,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
                                   QStringLiteral("Open at login"), QStringLiteral("Ready before your first tab"));
     // Read from the desktop once, when the page is made; afterwards it follows the switch.
     m_login = new DSToggle(m_services.loginItem && m_services.loginItem->status() == LoginItem::Status::Enabled, kit);
+    m_login->setObjectName(QStringLiteral("login"));
     m_login->setAccessibleName(login->title());
     login->setTrailing(m_login);
     m_everyday->addRow(login);
@@ -120,8 +124,10 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
         new SettingsRow(QStringLiteral("app-window-duotone"), TilePaint::Rose, QStringLiteral("Open links in"),
                         QStringLiteral("Where saved links go when you click them"));
     m_openLinks = new OpenLinksButton;
+    m_openLinks->setObjectName(QStringLiteral("openLinks"));
     m_openLinks->setCursor(Qt::PointingHandCursor);
     m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("openLinksMenu"));
     m_menu->addAction(kFromSource, this, [&defaults] { defaults.setValue(kOpenInSource, true); });
     m_menu->addAction(kDefaultBrowser, this, [&defaults] { defaults.setValue(kOpenInSource, false); });
     connect(m_openLinks, &QAbstractButton::clicked, this,

@@ -21,17 +21,11 @@ class GeneralSettings : public QWidget
 public:
     explicit GeneralSettings(const SettingsServices& services, QWidget* parent = nullptr);
 
-    SettingsGroup* plucking() const { return m_plucking; }
-    SettingsGroup* everyday() const { return m_everyday; }
     ShortcutControl* shortcut() const { return m_shortcut; }
     DSToggle* bubble() const { return m_bubble; }
     DSSegmented* sound() const { return m_sound; }
     DSSegmented* presence() const { return m_presence; }
-    SettingsRow* presenceRow() const { return m_presenceRow; }
-    DSToggle* login() const { return m_login; }
-    QAbstractButton* openLinks() const { return m_openLinks; }
     // The open-links menu as a click opens it.
-    QMenu* openLinksMenu() const { return m_menu; }
 
 private:
     void refresh();

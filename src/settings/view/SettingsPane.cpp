@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "library/LibraryNav.h"
 #include "settings/view/AISettingsPage.h"
 #include "settings/view/AppearanceSettings.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kPadding = 24;
+constexpr int kPadding = DS::Space::s24;
 
 } // namespace
 
@@ -33,7 +34,7 @@ SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : 
     header->setFixedHeight(kHeader);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(kPadding, 0, kPadding, 0);
-    row->setSpacing(10);
+    row->setSpacing(DS::Space::s10);
     if (m_services.headerLead)
         row->addWidget(m_services.headerLead);
     auto* title = new TokenLabel(QStringLiteral("Settings"), Fonts::rounded(21, QFont::ExtraBold), DS::ink);
@@ -52,9 +53,11 @@ SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : 
     column->addWidget(header);
 
     m_strip = new SettingsTabStrip(m_services.nav, m_services.kit);
+    m_strip->setObjectName(QStringLiteral("strip"));
     column->addWidget(m_strip);
 
     m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("scroll"));
     m_scroll->setAccessibleName(QStringLiteral("Settings"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

@@ -21,8 +21,6 @@ public:
 
     explicit SettingsPane(const SettingsServices& services, QWidget* parent = nullptr);
 
-    SettingsTabStrip* strip() const { return m_strip; }
-    QScrollArea* scroll() const { return m_scroll; }
     // The page on screen now.
     QWidget* page() const { return m_page; }
 

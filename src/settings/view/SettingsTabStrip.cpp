@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Hover.h"
 #include "library/LibraryNav.h"
@@ -15,9 +16,9 @@
 namespace {
 
 constexpr double kIcon = 17;
-constexpr double kGap = 7;
-constexpr double kPadding = 12;
-constexpr int kSpacing = 4;
+constexpr double kGap = DS::Space::s7;
+constexpr double kPadding = DS::Space::s12;
+constexpr int kSpacing = DS::Space::s4;
 constexpr int kSide = 20;
 constexpr double kUnderline = 2;
 

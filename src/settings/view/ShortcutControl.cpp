@@ -4,6 +4,7 @@
 #include "capture/ShortcutRecorder.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/PlainButton.h"
 #include "design/motion/IconMotion.h"
 #include "motion/Moves.h"
@@ -84,14 +85,14 @@ ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, con
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
+    row->setSpacing(DS::Space::s5);
     m_capsRow = new QHBoxLayout;
-    m_capsRow->setSpacing(5);
+    m_capsRow->setSpacing(DS::Space::s5);
     row->addLayout(m_capsRow);
     m_prompt = new RecordingPrompt(this);
     m_prompt->setAccessibleName(kPrompt);
     row->addWidget(m_prompt);
-    row->addSpacing(9 - 5);
+    row->addSpacing(DS::Space::s9 - DS::Space::s5);
     m_button = new PlainButton(QStringLiteral("Change"), {}, this);
     row->addWidget(m_button);
     connect(m_button, &QAbstractButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Defaults.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/SettingsRow.h"
@@ -28,8 +29,9 @@ SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, Syn
     auto* controls = new QWidget;
     auto* layout = new QHBoxLayout(controls);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(DS::Space::s10);
     m_syncNow = new DSButton(QStringLiteral("Sync now"), kIcon, false, false, kit);
+    m_syncNow->setObjectName(QStringLiteral("syncNow"));
     m_toggle = new DSToggle(m_on, kit);
     m_toggle->setAccessibleName(m_row->title());
     // A build that reaches no cloud has one state: off, and why.

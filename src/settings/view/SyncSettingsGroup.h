@@ -25,7 +25,6 @@ public:
 
     SettingsRow* row() const { return m_row; }
     DSToggle* toggle() const { return m_toggle; }
-    DSButton* syncNow() const { return m_syncNow; }
 
 private:
     void settingChanged();

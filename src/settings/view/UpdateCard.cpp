@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 
 #include <QFontMetricsF>
@@ -10,10 +11,10 @@
 
 namespace {
 
-constexpr double kPadding = 12;
+constexpr double kPadding = DS::Space::s12;
 constexpr double kIcon = 20;
-constexpr double kGap = 9;
-constexpr double kSpacing = 10;
+constexpr double kGap = DS::Space::s9;
+constexpr double kSpacing = DS::Space::s10;
 
 QFont titleFont()
 {
@@ -39,6 +40,7 @@ UpdateCard::UpdateCard(const QString& version, const QString& appVersion, std::f
       m_button(
           new DSButton(QStringLiteral("Update now"), QStringLiteral("download-simple-duotone"), true, true, kit, this))
 {
+    m_button->setObjectName(QStringLiteral("updateNow"));
     setAccessibleName(QStringLiteral("Update available"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_button, &QAbstractButton::clicked, this, [install = std::move(install)] {
@@ -72,7 +74,7 @@ void UpdateCard::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(look(DS::border), 1));
     painter.setBrush(look(DS::card));
-    painter.drawRoundedRect(box, 12, 12);
+    painter.drawRoundedRect(box, DS::Radius::sheet, DS::Radius::sheet);
 
     const double head = headHeight();
     DuoIcon::shared().paint(painter, QRectF(kPadding, kPadding + (head - kIcon) / 2, kIcon, kIcon),

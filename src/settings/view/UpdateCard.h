@@ -19,7 +19,6 @@ public:
 
     QString version() const { return m_version; }
     QString detail() const;
-    DSButton* updateNow() const { return m_button; }
 
     QSize sizeHint() const override;
 

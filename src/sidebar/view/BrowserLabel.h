@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/Metrics.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -18,7 +20,7 @@ class BrowserLabel : public QWidget
     Q_OBJECT
 public:
     static constexpr qreal kIcon = 16;
-    static constexpr qreal kGap = 6;
+    static constexpr qreal kGap = DS::Space::s6;
     static constexpr qreal kTextSize = 12;
     static inline const QString kDash = QStringLiteral("—");
 

@@ -3,6 +3,7 @@
 #include "design/Design.h"
 #include "design/DuoIcon.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/HoverFlyout.h"
 #include "design/motion/SlideFade.h"
@@ -130,8 +131,9 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
 
     m_pinBox = new QWidget(this);
     auto* pinLayout = stack(m_pinBox);
-    pinLayout->setContentsMargins(10, 0, 10, 12);
+    pinLayout->setContentsMargins(DS::Space::s10, 0, DS::Space::s10, DS::Space::s12);
     m_pinGrid = new PinGrid(m_store, m_nav, m_siteIcons, true, m_motion, m_clock, m_pinBox);
+    m_pinGrid->setObjectName(QStringLiteral("pinGrid"));
     pinLayout->addWidget(m_pinGrid);
     m_column->addWidget(m_pinBox);
 
@@ -149,11 +151,13 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
     auto* list = new QWidget;
     auto* listLayout = stack(list);
     m_browsersHeader = new SidebarSectionHeader(QStringLiteral("Browsers"), false, list);
+    m_browsersHeader->setObjectName(QStringLiteral("browsersHeader"));
     listLayout->addWidget(m_browsersHeader);
     auto* browsersBox = new QWidget(list);
     m_browsers = stack(browsersBox);
     listLayout->addWidget(browsersBox);
     m_foldersHeader = new SidebarSectionHeader(QStringLiteral("Folders"), true, list);
+    m_foldersHeader->setObjectName(QStringLiteral("foldersHeader"));
     connect(m_foldersHeader, &SidebarSectionHeader::plusClicked, this, [this] {
         if (m_actions.newFolder)
             m_actions.newFolder();
@@ -173,13 +177,14 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
 
     m_footer = new TopHairlineBox(this);
     m_footerColumn = stack(m_footer);
-    m_footerColumn->setContentsMargins(0, 10, 0, 0);
-    m_footerColumn->setSpacing(10);
+    m_footerColumn->setContentsMargins(0, DS::Space::s10, 0, 0);
+    m_footerColumn->setSpacing(DS::Space::s10);
     if (m_actions.makeFeedback) {
         m_feedbackBlock = m_actions.makeFeedback(m_footer);
         m_footerColumn->addWidget(m_feedbackBlock);
     }
     m_feedbackIcon = new FeedbackIcon(m_footer);
+    m_feedbackIcon->setObjectName(QStringLiteral("feedbackIcon"));
     m_footerColumn->addWidget(m_feedbackIcon);
     m_feedbackFlyout = new HoverFlyout(m_feedbackIcon, m_scheduler, [this] {
         return SidebarFlyouts::feedback(
@@ -189,6 +194,7 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
             },
             m_motion, m_clock);
     });
+    m_feedbackFlyout->setObjectName(QStringLiteral("feedbackFlyout"));
     auto* settingsBox = new QWidget(m_footer);
     m_settings = stack(settingsBox);
     m_footerColumn->addWidget(settingsBox);
@@ -306,6 +312,7 @@ void LibrarySidebar::attachFlyouts()
         m_pinnedFlyout = new HoverFlyout(pinned, m_scheduler, [this] {
             return SidebarFlyouts::pinned(m_model, m_store, m_nav, m_siteIcons, m_motion, m_clock);
         });
+        m_pinnedFlyout->setObjectName(QStringLiteral("pinnedFlyout"));
     }
 }
 

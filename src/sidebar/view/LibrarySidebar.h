@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FeedbackKind.h"
+#include "design/Metrics.h"
 #include "design/motion/HoverFlyout.h"
 #include "motion/Tween.h"
 #include "sidebar/SidebarModel.h"
@@ -64,8 +65,8 @@ public:
         std::function<QWidget*(QWidget* parent)> makeFeedback;
     };
 
-    static constexpr int kPadding = 12;
-    static constexpr int kCollapsedPadding = 8;
+    static constexpr int kPadding = DS::Space::s12;
+    static constexpr int kCollapsedPadding = DS::Space::s8;
     static constexpr int kBottom = 18;
 
     LibrarySidebar(const Services& services, Actions actions, bool collapsed = false, QWidget* parent = nullptr);
@@ -80,14 +81,8 @@ public:
     // The row that selects `section`, while one is shown.
     SidebarNavRow* row(const LibrarySection& section) const;
     SidebarHeader* header() const { return m_header; }
-    PinGrid* pinGrid() const { return m_pinGrid; }
-    SidebarSectionHeader* browsersHeader() const { return m_browsersHeader; }
-    SidebarSectionHeader* foldersHeader() const { return m_foldersHeader; }
     QWidget* updateCard() const { return m_updateCard; }
     // The collapsed Pinned row's flyout and the collapsed footer's feedback flyout, while they exist.
-    HoverFlyout* pinnedFlyout() const { return m_pinnedFlyout; }
-    HoverFlyout* feedbackFlyout() const { return m_feedbackFlyout; }
-    QWidget* feedbackIcon() const { return m_feedbackIcon; }
 
     // For the rows.
     const Motion& motion() const { return m_motion; }

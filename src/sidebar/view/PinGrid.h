@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "store/SavedLink.h"
 
 #include <QAbstractButton>
@@ -24,7 +25,7 @@ class PinGridTile : public QAbstractButton
     Q_OBJECT
 public:
     static constexpr int kHeight = 36;
-    static constexpr qreal kRadius = 9;
+    static constexpr qreal kRadius = DS::Radius::control;
 
     PinGridTile(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
                 const Clock& clock, const SavedLink& link, QWidget* parent = nullptr);
@@ -59,7 +60,7 @@ class PinGrid : public QWidget
     Q_OBJECT
 public:
     static constexpr int kColumns = 4;
-    static constexpr int kGap = 7;
+    static constexpr int kGap = DS::Space::s7;
 
     PinGrid(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
             const Clock& clock, QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Dip.h"
 #include "design/motion/Hover.h"
 #include "design/motion/Shapes.h"
@@ -101,8 +102,8 @@ QWidget* SidebarFlyouts::pinned(const SidebarModel& model, LinkStore& store, Lib
     panel->setObjectName(QStringLiteral("pinnedFlyout"));
     panel->setFixedWidth(kPinnedWidth);
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
+    column->setSpacing(DS::Space::s8);
     TokenLabel* hint = nullptr;
     headerRow(column, QStringLiteral("Pinned"), SidebarModel::pinnedHint(model.content().pinned.size()), &hint);
     auto* grid = new PinGrid(store, nav, icons, false, motion, clock, panel);
@@ -122,11 +123,11 @@ QWidget* SidebarFlyouts::feedback(const std::function<void(int kind)>& show, con
     panel->setObjectName(QStringLiteral("feedbackFlyout"));
     panel->setFixedWidth(kFeedbackWidth);
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(2);
+    column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
+    column->setSpacing(DS::Space::s2);
     QHBoxLayout* header =
         headerRow(column, QStringLiteral("Feedback"), QStringLiteral("goes straight to the maker"), nullptr);
-    header->setContentsMargins(6, 0, 6, 4);
+    header->setContentsMargins(DS::Space::s6, 0, DS::Space::s6, DS::Space::s4);
     struct Entry
     {
         const char* icon;

@@ -3,6 +3,7 @@
 #include "base/KeyGlyphs.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Dip.h"
 #include "design/motion/Hover.h"
 
@@ -16,9 +17,9 @@
 namespace {
 
 constexpr qreal kWordmarkSize = 20;
-constexpr int kWordmarkPadding = 10;
+constexpr int kWordmarkPadding = DS::Space::s10;
 constexpr int kWordmarkBottom = 14;
-constexpr int kCollapsedGap = 12;
+constexpr int kCollapsedGap = DS::Space::s12;
 constexpr int kCollapsedBottom = 10;
 
 int wordmarkHeight()
@@ -61,6 +62,7 @@ void SidebarCollapseButton::paintEvent(QPaintEvent*)
 SidebarHeader::SidebarHeader(const Motion& motion, const Clock& clock, QWidget* parent)
     : QWidget(parent), m_collapse(new SidebarCollapseButton(motion, clock, this)), m_appIcon(new QLabel(this))
 {
+    m_collapse->setObjectName(QStringLiteral("collapseButton"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_appIcon->setFixedSize(kAppIcon, kAppIcon);
     m_appIcon->setToolTip(kWordmark);

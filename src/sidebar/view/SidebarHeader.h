@@ -42,7 +42,6 @@ public:
     SidebarHeader(const Motion& motion, const Clock& clock, QWidget* parent = nullptr);
 
     void setCollapsed(bool collapsed);
-    SidebarCollapseButton* collapseButton() const { return m_collapse; }
     QLabel* appIcon() const { return m_appIcon; }
 
     QSize sizeHint() const override;

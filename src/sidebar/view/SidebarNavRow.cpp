@@ -5,6 +5,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/IconMotion.h"
 #include "design/motion/Shapes.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr qreal kPadding = 10;
+constexpr qreal kPadding = DS::Space::s10;
 constexpr qreal kSpacing = 11;
 constexpr qreal kDot = 6;
 

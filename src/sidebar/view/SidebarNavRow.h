@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "motion/Tween.h"
 #include "sidebar/SidebarModel.h"
 
@@ -19,7 +20,7 @@ class SidebarNavRow : public QAbstractButton
 public:
     static constexpr int kHeight = 36;
     static constexpr qreal kIcon = 19;
-    static constexpr qreal kRadius = 9;
+    static constexpr qreal kRadius = DS::Radius::control;
 
     SidebarNavRow(LibrarySidebar& sidebar, const SidebarRow& row, QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -10,11 +11,11 @@
 
 namespace {
 
-constexpr int kPadding = 10;
+constexpr int kPadding = DS::Space::s10;
 constexpr int kTop = 18;
 constexpr int kBottom = 6;
-constexpr int kDividerPadding = 12;
-constexpr int kDividerGap = 9;
+constexpr int kDividerPadding = DS::Space::s12;
+constexpr int kDividerGap = DS::Space::s9;
 constexpr qreal kPlusIcon = 13;
 
 QFont headerFont()
@@ -57,6 +58,7 @@ SidebarSectionHeader::SidebarSectionHeader(const QString& title, bool withPlus, 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (withPlus) {
         m_plus = new PlusButton(this);
+        m_plus->setObjectName(QStringLiteral("plusButton"));
         connect(m_plus, &QAbstractButton::clicked, this, &SidebarSectionHeader::plusClicked);
     }
 }

@@ -13,7 +13,6 @@ public:
     SidebarSectionHeader(const QString& title, bool withPlus, QWidget* parent = nullptr);
 
     void setCollapsed(bool collapsed);
-    QAbstractButton* plusButton() const { return m_plus; }
     const QString& title() const { return m_title; }
 
     QSize sizeHint() const override;

@@ -183,7 +183,7 @@ void LiquidToastView::paintEvent(QPaintEvent*)
         ToastSubtitle::lines(content->subtitle, subtitle, text.width(), titleHeight > titleMetrics.height() ? 1 : 2);
     const double textHeight = titleHeight + 1 + subtitleMetrics.height() * subtitleLines.size();
     const double top = text.center().y() - textHeight / 2;
-    painter.setPen(Qt::white);
+    painter.setPen(look(DS::dropTitle));
     painter.setFont(title);
     painter.drawText(QRectF(text.left(), top, text.width(), titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, content->title);
