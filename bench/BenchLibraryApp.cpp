@@ -141,7 +141,9 @@ struct App
     App(const QString& dataDir, bool background) : path(dataDir) { open(background); }
     void open(bool background)
     {
-        defaults.setValue(QStringLiteral("aiSorting"), false); // the keyword rule, as without a model
+        // The keyword rule, as without a model; kept in the folder for the next start.
+        if (!defaults.contains(QStringLiteral("aiSorting")))
+            defaults.setValue(QStringLiteral("aiSorting"), false);
         LinkStore::Services services{defaults, clock, scheduler, path};
         services.writeInBackground = background;
         storeOpen = seconds([&] { store = std::make_unique<LinkStore>(services); });
@@ -343,6 +345,11 @@ void startUpToFirstAgentAnswer(benchmark::State& state)
     QTemporaryDir dir;
     writeLibrary(dir.path(), int(state.range(0)), 0);
     const QString key(64, u'k');
+    {
+        Defaults stored(dir.filePath(QStringLiteral("defaults.json")));
+        stored.setValue(QStringLiteral("aiSorting"), false);
+        stored.setValue(QStringLiteral("mcpToken"), key);
+    }
     double measured = 0;
     double reference = 0;
     for (auto _ : state) {
@@ -352,7 +359,6 @@ void startUpToFirstAgentAnswer(benchmark::State& state)
         bool answered = false;
         const double took = seconds([&] {
             app.emplace(dir.path(), true);
-            app->defaults.setValue(QStringLiteral("mcpToken"), key);
             app->store->start();
             tools.emplace(app->defaults);
             tools->setStore(app->store.get());
