@@ -31,6 +31,14 @@ FilingDispatch::FilingDispatch(Decide decide, const Sorter::Services& services, 
     : QObject(parent), m_decide(std::move(decide)), m_services(services)
 {}
 
+void FilingDispatch::followed(LinkStore& store)
+{
+    QTimer::singleShot(0, this, [this, store = QPointer<LinkStore>(&store)] {
+        if (store)
+            currentIndex(*store);
+    });
+}
+
 void FilingDispatch::sort(LinkStore& store, const QList<SavedLink>& batch, bool allowNew)
 {
     if (batch.isEmpty())

@@ -35,6 +35,8 @@ public:
     // Files with any decision, so tests can script the answers; summaries still use `services`.
     FilingDispatch(Decide decide, const Sorter::Services& services, QObject* parent = nullptr);
 
+    // Gathers the index over the library on the event loop's next turn.
+    void followed(LinkStore& store) override;
     void sort(LinkStore& store, const QList<SavedLink>& batch, bool allowNew) override;
     bool canSummarise() const override;
     void summarise(const Tab& tab, std::function<void(std::optional<QString>)> done) override;
