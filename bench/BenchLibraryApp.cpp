@@ -196,6 +196,8 @@ void guiTimePerAgentSave(benchmark::State& state)
 {
     App app(int(state.range(0)), 0, state.range(1) != 0);
     app.store->start();
+    // The application's event loop runs before any agent can reach it.
+    QCoreApplication::processEvents();
     double measured = 0;
     double reference = 0;
     double call = 0;
