@@ -25,10 +25,14 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
+#include <optional>
 #include <random>
 
 namespace {
@@ -88,14 +92,35 @@ double seconds(const std::function<void()>& work)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// A data folder with a library of `count` links (the first `inbox` of them in Inbox), and the application's
-// store over it with its listeners. `background`: the store writes on its own thread.
+// The CPU time the calling thread spends in `work`, without the time it waits.
+double threadSeconds(const std::function<void()>& work)
+{
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+// Writes a library of `count` links (the first `inbox` of them in Inbox) to `dataDir`, answering its bytes.
+QByteArray writeLibrary(const QString& dataDir, int count, int inbox)
+{
+    QByteArray file = LibraryCodec::encodeLinks(library(count, inbox));
+    durableWrite(dataDir + QStringLiteral("/links.json"), file);
+    return file;
+}
+
+// The application's store over a data folder with its listeners: in a folder of its own with a library of
+// `count` links (the first `inbox` of them in Inbox), or over a folder written before. `background`: the
+// store writes on its own thread.
 struct App
 {
-    QTemporaryDir dir;
+    QTemporaryDir own;
+    QString path;
     SystemClock clock;
     TimerScheduler scheduler;
-    Defaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    Defaults defaults{path + QStringLiteral("/defaults.json")};
     NoNotice notice;
     NoPasteboard pasteboard;
     NoHost host;
@@ -106,15 +131,22 @@ struct App
     std::unique_ptr<MenuContent> popover;
     std::unique_ptr<SidebarModel> sidebar;
     std::unique_ptr<LibraryWindowState> window;
+    double storeOpen = 0; // seconds the store took to read the library
 
-    App(int count, int inbox, bool background)
+    App(int count, int inbox, bool background) : path(own.path())
     {
-        defaults.setValue(QStringLiteral("aiSorting"), false); // the keyword rule, as without a model
-        file = LibraryCodec::encodeLinks(library(count, inbox));
-        durableWrite(dir.filePath(QStringLiteral("links.json")), file);
-        LinkStore::Services services{defaults, clock, scheduler, dir.path()};
+        file = writeLibrary(path, count, inbox);
+        open(background);
+    }
+    App(const QString& dataDir, bool background) : path(dataDir) { open(background); }
+    void open(bool background)
+    {
+        // The keyword rule, as without a model; kept in the folder for the next start.
+        if (!defaults.contains(QStringLiteral("aiSorting")))
+            defaults.setValue(QStringLiteral("aiSorting"), false);
+        LinkStore::Services services{defaults, clock, scheduler, path};
         services.writeInBackground = background;
-        store = std::make_unique<LinkStore>(services);
+        storeOpen = seconds([&] { store = std::make_unique<LinkStore>(services); });
         filing = std::make_unique<FilingDispatch>(Sorter::Services{}, defaults);
         filing->follow(*store);
         popover = std::make_unique<MenuContent>(
@@ -129,6 +161,13 @@ struct App
         popover.reset();
         store.reset();
     }
+    // Runs the event loop until `done` holds, then until everything handed to the writer is on disk.
+    void settleUntil(const std::function<bool()>& done) const
+    {
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        settle();
+    }
     // Runs the event loop until everything handed to the writer is on disk.
     void settle() const
     {
@@ -140,7 +179,7 @@ struct App
     }
     double oneDurableWrite() const
     {
-        return seconds([&] { durableWrite(dir.filePath(QStringLiteral("floor.json")), file); });
+        return seconds([&] { durableWrite(path + QStringLiteral("/floor.json"), file); });
     }
 };
 
@@ -150,23 +189,45 @@ void reportAgainst(benchmark::State& state, double measured, double reference, c
     state.counters["ratio"] = benchmark::Counter(reference > 0 ? measured / reference : 0);
 }
 
-// The GUI thread's time for one agent save with filing on: from the call to its return, with every listener's
-// work; the write (and with it the answer) follows off the clock.
+// The time the GUI thread works for one agent save with filing on: its own work (CPU time of the thread) from
+// the call until the link is filed and everything is on disk, with every listener's work and filing's, but not
+// the time it waits for the writer. `call_ms`: the call alone, until it returns.
 void guiTimePerAgentSave(benchmark::State& state)
 {
     App app(int(state.range(0)), 0, state.range(1) != 0);
     app.store->start();
+    // The application's event loop runs before any agent can reach it.
+    QCoreApplication::processEvents();
     double measured = 0;
     double reference = 0;
+    double call = 0;
     for (auto _ : state) {
         const QString url = newAddress();
-        const double took = seconds([&] { AgentSaves::saveFromAssistant(*app.store, url); });
-        state.SetIterationTime(took);
-        measured += took;
-        app.settle();
+        const double work = threadSeconds([&] {
+            call += seconds([&] { AgentSaves::saveFromAssistant(*app.store, url); });
+            const QUuid id = app.store->links().constFirst().id;
+            app.settleUntil([&] {
+                const SavedLink* link = app.store->find(id);
+                return !link || !link->isSorting(true);
+            });
+        });
+        state.SetIterationTime(work);
+        measured += work;
         reference += app.oneDurableWrite();
     }
     reportAgainst(state, measured, reference, "one_write_ms");
+    state.counters["call_ms"] = benchmark::Counter(call * 1e3 / double(state.iterations()));
+}
+
+// A request of the agent server calling `tool` with `arguments`, with the key `key`.
+HTTPRequest toolCall(const QString& key, const QString& tool, const QJsonObject& arguments)
+{
+    const QJsonObject message{{"jsonrpc", "2.0"},
+                              {"id", 1},
+                              {"method", "tools/call"},
+                              {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}};
+    return HTTPRequest{
+        "POST", "/mcp", {{"authorization", "Bearer " + key}}, QJsonDocument(message).toJson(QJsonDocument::Compact)};
 }
 
 // Agent saves answered per second with eight agents each waiting for its answer before the next save, over
@@ -180,17 +241,7 @@ void agentSavesPerSecond(benchmark::State& state)
     MCPTools tools(app.defaults);
     tools.setStore(app.store.get());
     MCPDispatcher dispatcher(app.defaults, app.clock, tools);
-    const auto request = [&key] {
-        const QJsonObject message{
-            {"jsonrpc", "2.0"},
-            {"id", 1},
-            {"method", "tools/call"},
-            {"params", QJsonObject{{"name", "save_link"}, {"arguments", QJsonObject{{"url", newAddress()}}}}}};
-        return HTTPRequest{"POST",
-                           "/mcp",
-                           {{"authorization", "Bearer " + key}},
-                           QJsonDocument(message).toJson(QJsonDocument::Compact)};
-    };
+    const auto request = [&key] { return toolCall(key, "save_link", {{"url", newAddress()}}); };
     constexpr int kAgents = 8;
     constexpr int kSaves = 96;
     for (auto _ : state) {
@@ -288,10 +339,119 @@ void filingBacklog(benchmark::State& state)
     state.counters["left_in_inbox"] = benchmark::Counter(double(left) / double(state.iterations()));
 }
 
+// Start-up over a library of range(0) links on disk: from nothing until the first agent question is answered
+// (the store reading the library, every listener made, the backlog handed out, the agent server answering
+// list_folders), against the store's reading alone in the same start.
+void startUpToFirstAgentAnswer(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    writeLibrary(dir.path(), int(state.range(0)), 0);
+    const QString key(64, u'k');
+    {
+        Defaults stored(dir.filePath(QStringLiteral("defaults.json")));
+        stored.setValue(QStringLiteral("aiSorting"), false);
+        stored.setValue(QStringLiteral("mcpToken"), key);
+    }
+    double measured = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        std::optional<App> app;
+        std::optional<MCPTools> tools;
+        std::optional<MCPDispatcher> dispatcher;
+        bool answered = false;
+        const double took = seconds([&] {
+            app.emplace(dir.path(), true);
+            app->store->start();
+            tools.emplace(app->defaults);
+            tools->setStore(app->store.get());
+            dispatcher.emplace(app->defaults, app->clock, *tools);
+            dispatcher->answer(toolCall(key, "list_folders", {}), [&](const HTTPResponse&) { answered = true; });
+            while (!answered)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+        state.SetIterationTime(took);
+        measured += took;
+        reference += app->storeOpen;
+        state.PauseTiming();
+        dispatcher.reset();
+        tools.reset();
+        app.reset();
+        state.ResumeTiming();
+    }
+    reportAgainst(state, measured, reference, "store_open_ms");
+}
+
+// The resident memory of the calling process, in bytes.
+double residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    }
+    return 0;
+}
+
+// Set in a process of this program that measures memory over the library in the folder it names.
+constexpr const char* kMemoryChild = "BRAMBIN_BENCH_MEMORY_DIR";
+
+// In the process of its own: the application's store with its listeners over the library, started and
+// settled, then one agent save filed and on disk. Prints the resident memory after each.
+int measureMemory(const QString& dataDir)
+{
+    App app(dataDir, true);
+    app.store->start();
+    app.settle();
+    const double started = residentBytes();
+    AgentSaves::saveFromAssistant(*app.store, newAddress());
+    const QUuid id = app.store->links().constFirst().id;
+    app.settleUntil([&] {
+        const SavedLink* link = app.store->find(id);
+        return !link || !link->isSorting(true);
+    });
+    std::printf("%.0f %.0f\n", started, residentBytes());
+    return 0;
+}
+
+// The resident memory of the application's store with its listeners over a library of range(0) links, in a
+// process of its own: after start (`start_ratio`: against the size of links.json) and after the first save
+// (`save_growth`: against the memory after start).
+void memoryAgainstFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const double file = double(writeLibrary(dir.path(), int(state.range(0)), 0).size());
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kMemoryChild), dir.path());
+        child.setProcessEnvironment(environment);
+        const double took = seconds([&] {
+            child.start(QCoreApplication::applicationFilePath(), {});
+            child.waitForFinished(300'000);
+        });
+        state.SetIterationTime(took);
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        const double started = figures.value(0).toDouble();
+        const double saved = figures.value(1).toDouble();
+        state.counters["file_mb"] = file / 1e6;
+        state.counters["rss_start_mb"] = started / 1e6;
+        state.counters["rss_saved_mb"] = saved / 1e6;
+        state.counters["start_ratio"] = started / file;
+        state.counters["save_growth"] = started > 0 ? saved / started : 0;
+    }
+}
+
 } // namespace
 
 // Library links, background writes.
-BENCHMARK(guiTimePerAgentSave)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(guiTimePerAgentSave)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(agentSavesPerSecond)
     ->Args({100'000, 0})
     ->Args({100'000, 1})
@@ -314,4 +474,15 @@ BENCHMARK(filingBacklog)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-BRAMBIN_CORE_BENCHMARK_MAIN()
+// Start-up and memory at 100,000 links.
+BENCHMARK(startUpToFirstAgentAnswer)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(memoryAgainstFile)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kMemoryChild)) {
+        QCoreApplication app(argc, argv);
+        return measureMemory(qEnvironmentVariable(kMemoryChild));
+    }
+    return runCoreBenchmarks(argc, argv);
+}

@@ -1,9 +1,7 @@
 #include "filing/FilingDispatch.h"
 
 #include "base/Graphemes.h"
-#include "base/HostText.h"
 #include "base/Prefs.h"
-#include "filing/FilingIndex.h"
 #include "filing/FilingRules.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
@@ -17,19 +15,7 @@ struct FilingDispatch::Run
     QList<SavedLink> batch; // the links as they were when the batch was made
     bool allowNew = false;
     qsizetype next = 0;
-    qsizetype near = 0;               // where the last link was found: the next is usually close by
-    QSet<QString> sites;              // of the batch's links
-    std::optional<FilingIndex> index; // valid while the store's list is at `indexed`
-    quint64 indexed = 0;
-
-    const FilingIndex& currentIndex()
-    {
-        if (!index || indexed != store->revision()) {
-            index.emplace(store->links(), sites);
-            indexed = store->revision();
-        }
-        return *index;
-    }
+    qsizetype near = 0; // where the last link was found: the next is usually close by
 };
 
 FilingDispatch::FilingDispatch(const Sorter::Services& services, const Defaults& defaults, QObject* parent)
@@ -45,6 +31,14 @@ FilingDispatch::FilingDispatch(Decide decide, const Sorter::Services& services, 
     : QObject(parent), m_decide(std::move(decide)), m_services(services)
 {}
 
+void FilingDispatch::followed(LinkStore& store)
+{
+    QTimer::singleShot(0, this, [this, store = QPointer<LinkStore>(&store)] {
+        if (store)
+            currentIndex(*store);
+    });
+}
+
 void FilingDispatch::sort(LinkStore& store, const QList<SavedLink>& batch, bool allowNew)
 {
     if (batch.isEmpty())
@@ -53,8 +47,6 @@ void FilingDispatch::sort(LinkStore& store, const QList<SavedLink>& batch, bool 
     run->store = &store;
     run->batch = batch;
     run->allowNew = allowNew;
-    for (const SavedLink& link : batch)
-        run->sites.insert(HostText::siteKey(link.url));
     fileNext(run);
 }
 
@@ -65,16 +57,12 @@ void FilingDispatch::fileNext(const std::shared_ptr<Run>& run)
     const SavedLink link = run->batch.at(run->next++);
     const QPointer<FilingDispatch> self(this);
     LinkStore& store = *run->store;
-    const Sorter::Context context =
-        run->currentIndex().context(link, run->allowNew, store.folderSettings(), Prefs::aiNewFolders(store.defaults()));
-    if (run->next >= run->batch.size()) {
-        // The run ends here: what it gathered is not needed while the model answers.
-        run->index.reset();
-    }
+    const Sorter::Context context = currentIndex(store).context(link, run->allowNew, store.folderSettings(),
+                                                                Prefs::aiNewFolders(store.defaults()), store.links());
     m_decide(Tab{link.url, link.title}, context, [self, run, id = link.id](const Sorter::Answer& answer) {
         if (!self || !run->store)
             return;
-        carryOut(*run, id, answer);
+        self->carryOut(*run, id, answer);
         // The next link waits for the event loop, so a long batch never holds the main thread.
         QTimer::singleShot(0, self, [self, run] { self->fileNext(run); });
     });
@@ -96,20 +84,64 @@ Sorter::Context FilingDispatch::sortContext(const LinkStore& store, const SavedL
                                     Prefs::aiNewFolders(store.defaults()));
 }
 
+FilingIndex& FilingDispatch::currentIndex(LinkStore& store)
+{
+    Followed& followed = m_followed;
+    if (followed.store != &store) {
+        disconnect(followed.connection);
+        followed.index.reset();
+        followed.store = &store;
+        followed.connection = connect(&store, &LinkStore::linksChanged, this, &FilingDispatch::followChanges);
+    }
+    if (!followed.index || followed.at != store.revision()) {
+        followed.index.emplace(store.links());
+        followed.heard = followed.at = store.revision();
+    }
+    return *followed.index;
+}
+
+void FilingDispatch::followChanges()
+{
+    Followed& followed = m_followed;
+    if (!followed.index || !followed.store)
+        return;
+    const LinkStore& store = *followed.store;
+    const LinkChanges& changes = store.changes();
+    switch (changes.step(followed.heard, store.revision())) {
+    case LinkChanges::Step::Skip:
+        return;
+    case LinkChanges::Step::Apply:
+        if (followed.index->follow(changes, store.links())) {
+            followed.at = changes.to();
+            return;
+        }
+        break;
+    case LinkChanges::Step::Rebuild:
+        break;
+    }
+    // Gathered again when a context next asks for it.
+    followed.index.reset();
+}
+
 void FilingDispatch::carryOut(Run& run, const QUuid& id, const Sorter::Answer& answer)
 {
     LinkStore& store = *run.store;
-    // The index keeps up with this run's own filing; any other change to the list makes it gather afresh.
-    const bool indexHolds = run.index && run.indexed == store.revision();
+    // The answer is heard of with the burst's write; the index takes it now, so the next link of the burst
+    // finds it there. Any other change to the list is heard of at once.
+    Followed& followed = m_followed;
+    const bool exact = followed.store == &store && followed.index && followed.at == store.revision();
+    const qsizetype position = exact ? store.indexOf(id, run.near) : -1;
+    const SavedLink before = position >= 0 ? store.links().at(position) : SavedLink();
     qsizetype filed = -1;
     store.changeSoon([&](LibraryEdit& edit) { filed = applyFiling(store, edit, id, answer, run.near); });
-    if (filed >= 0) {
+    if (filed >= 0)
         run.near = filed;
-        if (indexHolds)
-            run.index->add(store.links().at(filed), filed);
+    // Unless the change was heard of already, while it was made.
+    if (exact && followed.index && followed.at != store.revision()) {
+        if (position >= 0)
+            followed.index->took(before, store.links().at(position), position);
+        followed.at = store.revision();
     }
-    if (indexHolds)
-        run.indexed = store.revision();
 }
 
 qsizetype FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const QUuid& id,

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "filing/FilingIndex.h"
 #include "filing/Sorter.h"
 #include "store/Filing.h"
 #include "store/LinkStore.h"
 #include "store/SavedLink.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class Defaults;
@@ -15,9 +17,10 @@ class Defaults;
 // waits, lets the store carry out the answer, and yields to the event loop before the next link. Several
 // runs may be under way at once; they meet only on the main thread, where the store re-reads each link.
 //
-// A run gathers what the contexts need from the library once (FilingIndex) and keeps it while only the run
-// changes the list, and its answers reach the file in one delayed write per burst (LinkStore::changeSoon()),
-// so a backlog costs about the same per link whatever the size of the library.
+// What the contexts need from the library is gathered once (FilingIndex) and then follows the store's change
+// descriptions, across runs; each answer is taken into it at once, and the answers reach the file in one
+// delayed write per burst (LinkStore::changeSoon()), so a link costs about the same whatever the size of the
+// library.
 class FilingDispatch final : public QObject, public Filing
 {
     Q_OBJECT
@@ -32,6 +35,8 @@ public:
     // Files with any decision, so tests can script the answers; summaries still use `services`.
     FilingDispatch(Decide decide, const Sorter::Services& services, QObject* parent = nullptr);
 
+    // Gathers the index over the library on the event loop's next turn.
+    void followed(LinkStore& store) override;
     void sort(LinkStore& store, const QList<SavedLink>& batch, bool allowNew) override;
     bool canSummarise() const override;
     void summarise(const Tab& tab, std::function<void(std::optional<QString>)> done) override;
@@ -48,8 +53,21 @@ private:
                                  qsizetype near);
     struct Run;
     void fileNext(const std::shared_ptr<Run>& run);
-    static void carryOut(Run& run, const QUuid& id, const Sorter::Answer& answer);
+    void carryOut(Run& run, const QUuid& id, const Sorter::Answer& answer);
+    // The index over the list of `store` as it stands now.
+    FilingIndex& currentIndex(LinkStore& store);
+    void followChanges();
 
     Decide m_decide;
     Sorter::Services m_services;
+    // The index over the list of the store filed last, kept while it can follow the store's changes.
+    struct Followed
+    {
+        QPointer<LinkStore> store;
+        std::optional<FilingIndex> index;
+        quint64 heard = 0; // the revision the last description it took in ends at
+        quint64 at = 0;    // the revision it reflects
+        QMetaObject::Connection connection;
+    };
+    Followed m_followed;
 };

@@ -3,6 +3,7 @@
 #include "base/Graphemes.h"
 #include "base/HostText.h"
 #include "store/FolderSettings.h"
+#include "store/LinkChanges.h"
 
 #include <QSet>
 #include <algorithm>
@@ -14,97 +15,207 @@ constexpr qsizetype kExamplesPerFolder = 3;
 constexpr qsizetype kExamplesKept = kExamplesPerFolder + 1;
 constexpr qsizetype kExampleLength = 70;
 
-} // namespace
-
-FilingIndex::FilingIndex(const QList<SavedLink>& links, const QSet<QString>& sites)
+bool counted(const SavedLink& link)
 {
-    m_sites.reserve(sites.size());
-    for (const QString& site : sites) {
-        if (!site.isEmpty())
-            m_sites.insert(site, {});
-    }
-    for (qsizetype i = 0; i < links.size(); ++i)
-        add(links.at(i), i);
+    return !link.archivedAt && link.folder != SavedLink::kInbox;
 }
 
-QHash<QString, FilingIndex::Group>* FilingIndex::foldersOfSite(const QString& url)
+} // namespace
+
+FilingIndex::FilingIndex(const QList<SavedLink>& links, std::optional<QSet<QString>> sites) : m_only(std::move(sites))
 {
-    // Most links are on other sites, which the host as written shows without a copy of it or a parse.
+    m_siteAt.reserve(size_t(links.size()));
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        m_siteAt.push_back(siteOf(links.at(i).url));
+        add(links.at(i), i);
+    }
+}
+
+int FilingIndex::siteOf(const QString& url)
+{
+    // Most links are on sites met before, which the host as written shows without a copy of it or a parse.
     const QStringView host = HostText::hostIfValid(url);
     const QString key = host.contains(u"www.") ? host.toString().remove(QStringLiteral("www."))
                                                : QString::fromRawData(host.data(), host.size());
-    const auto found = m_sites.find(key);
-    if (found == m_sites.end() || !HostText::parses(url))
-        return nullptr;
-    return &found.value();
+    if (key.isEmpty())
+        return -1;
+    const auto found = m_sites.constFind(key);
+    if (found == m_sites.cend() && m_only && !m_only->contains(key))
+        return -1;
+    if (!HostText::parses(url))
+        return -1;
+    if (found != m_sites.cend())
+        return found.value();
+    const int number = int(m_sites.size());
+    m_sites.insert(QString(key.constData(), key.size()), number);
+    return number;
 }
 
 void FilingIndex::add(const SavedLink& link, qsizetype position)
 {
-    if (link.archivedAt || link.folder == SavedLink::kInbox)
+    if (!counted(link))
         return;
-    QList<Example>& examples = m_examples[link.folder];
-    if (examples.size() < kExamplesKept || position < examples.constLast().position) {
-        const auto at = std::upper_bound(examples.begin(), examples.end(), position,
-                                         [](qsizetype p, const Example& e) { return p < e.position; });
-        examples.insert(at, {position, link.id, Graphemes::left(link.title, kExampleLength)});
-        if (examples.size() > kExamplesKept)
-            examples.removeLast();
+    const qsizetype at = key(position);
+    Examples& examples = m_examples[link.folder];
+    QList<Example>& first = examples.first;
+    if (examples.known && (first.size() < kExamplesKept || at < first.constLast().key)) {
+        const auto place =
+            std::upper_bound(first.begin(), first.end(), at, [](qsizetype k, const Example& e) { return k < e.key; });
+        first.insert(place, {at, link.id, Graphemes::left(link.title, kExampleLength)});
+        if (first.size() > kExamplesKept)
+            first.removeLast();
     }
-    if (link.folder == FolderSettings::kOther)
+    const int site = m_siteAt[size_t(position)];
+    if (link.folder == FolderSettings::kOther || site < 0)
         return;
-    QHash<QString, Group>* folders = foldersOfSite(link.url);
-    if (!folders)
+    Group& group = m_groups[{site, link.folder}];
+    if (group.count++ == 0)
+        group = {1, at, true};
+    else if (group.firstKnown)
+        group.first = std::min(group.first, at);
+}
+
+void FilingIndex::remove(const SavedLink& link, qsizetype position)
+{
+    if (!counted(link))
         return;
-    const auto found = folders->find(link.folder);
-    if (found == folders->end())
-        folders->insert(link.folder, {1, position});
-    else
-        *found = {found->count + 1, std::min(found->first, position)};
+    const qsizetype at = key(position);
+    const auto examples = m_examples.find(link.folder);
+    if (examples != m_examples.end() && examples->known &&
+        std::any_of(examples->first.cbegin(), examples->first.cend(), [at](const Example& e) { return e.key == at; })) {
+        // The next link of the folder is not known here.
+        examples->first.clear();
+        examples->known = false;
+    }
+    const int site = m_siteAt[size_t(position)];
+    if (link.folder == FolderSettings::kOther || site < 0)
+        return;
+    const auto group = m_groups.find({site, link.folder});
+    if (group == m_groups.end())
+        return;
+    if (--group->count == 0)
+        m_groups.erase(group);
+    else if (group->first == at)
+        group->firstKnown = false;
+}
+
+void FilingIndex::replace(const SavedLink& before, const SavedLink& after, qsizetype position)
+{
+    remove(before, position);
+    if (after.url != before.url)
+        m_siteAt[size_t(position)] = siteOf(after.url);
+    add(after, position);
+}
+
+void FilingIndex::took(const SavedLink& before, const SavedLink& after, qsizetype position)
+{
+    replace(before, after, position);
+    m_ahead.insert(key(position), after);
+}
+
+bool FilingIndex::follow(const LinkChanges& changes, const QList<SavedLink>& links)
+{
+    const qsizetype front = changes.addedFront();
+    const qsizetype back = changes.addedBack();
+    if (changes.whole() || qsizetype(m_siteAt.size()) + front + back != links.size())
+        return false;
+    m_front += front;
+    std::vector<int> sites;
+    sites.reserve(size_t(front));
+    for (qsizetype i = 0; i < front; ++i)
+        sites.push_back(siteOf(links.at(i).url));
+    m_siteAt.insert(m_siteAt.begin(), sites.cbegin(), sites.cend());
+    for (qsizetype i = links.size() - back; i < links.size(); ++i)
+        m_siteAt.push_back(siteOf(links.at(i).url));
+    for (qsizetype i = 0; i < front; ++i)
+        add(links.at(i), i);
+    for (qsizetype i = links.size() - back; i < links.size(); ++i)
+        add(links.at(i), i);
+    for (const LinkChanges::Edited& edited : changes.edited()) {
+        const qsizetype position = edited.position;
+        // A link taken early counts as it was taken, not as the description found it.
+        const auto ahead = m_ahead.constFind(key(position));
+        const SavedLink& before = ahead != m_ahead.cend() ? ahead.value() : edited.before;
+        replace(before, links.at(position), position);
+    }
+    m_ahead.clear();
+    return true;
+}
+
+const QList<FilingIndex::Example>& FilingIndex::examplesOf(const QString& folder, const QList<SavedLink>& links)
+{
+    static const QList<Example> kNone;
+    const auto found = m_examples.find(folder);
+    if (found == m_examples.end())
+        return kNone;
+    Examples& examples = found.value();
+    if (!examples.known) {
+        for (qsizetype i = 0; i < links.size() && examples.first.size() < kExamplesKept; ++i) {
+            const SavedLink& link = links.at(i);
+            if (counted(link) && link.folder == folder)
+                examples.first.append({key(i), link.id, Graphemes::left(link.title, kExampleLength)});
+        }
+        examples.known = true;
+    }
+    return examples.first;
+}
+
+qsizetype FilingIndex::firstOf(int site, const QString& folder, Group& group, const QList<SavedLink>& links) const
+{
+    if (!group.firstKnown) {
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            const SavedLink& link = links.at(i);
+            if (m_siteAt[size_t(i)] == site && counted(link) && link.folder == folder) {
+                group.first = key(i);
+                break;
+            }
+        }
+        group.firstKnown = true;
+    }
+    return group.first;
 }
 
 Sorter::Context FilingIndex::context(const SavedLink& link, bool allowNew, const FolderSettings& settings,
-                                     bool aiNewFolders) const
+                                     bool aiNewFolders, const QList<SavedLink>& links)
 {
     Sorter::Context context;
     context.folders = settings.sortChoices();
-    const QSet<QString> choices(context.folders.cbegin(), context.folders.cend());
     const QString host = HostText::siteKey(link.url);
+    const int site = host.isEmpty() ? -1 : m_sites.value(host, -1);
 
+    struct Ranked
+    {
+        QString folder;
+        int count;
+        qsizetype first;
+    };
+    QList<Ranked> ranked;
     for (const QString& choice : std::as_const(context.folders)) {
         context.notes.insert(choice, settings.note(choice));
         QStringList titles;
-        for (const Example& example : m_examples.value(choice)) {
+        for (const Example& example : examplesOf(choice, links)) {
             if (example.id != link.id && titles.size() < kExamplesPerFolder)
                 titles.append(example.title);
         }
         if (!titles.isEmpty())
             context.examples.insert(choice, titles);
+        if (site < 0)
+            continue;
+        const auto group = m_groups.find({site, choice});
+        if (group == m_groups.end())
+            continue;
+        // The link counts as its own neighbour when it is filed already.
+        const int count = group->count - (!link.archivedAt && link.folder == choice ? 1 : 0);
+        if (count > 0)
+            ranked.append({choice, count, firstOf(site, choice, *group, links)});
     }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return a.count != b.count ? a.count > b.count : a.first < b.first;
+    });
+    for (const Ranked& entry : std::as_const(ranked))
+        context.sameSite.append(entry.folder);
 
-    if (!host.isEmpty()) {
-        struct Ranked
-        {
-            QString folder;
-            Group group;
-        };
-        QList<Ranked> ranked;
-        const QHash<QString, Group> folders = m_sites.value(host);
-        for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
-            Group group = it.value();
-            // The link counts as its own neighbour when it is filed already.
-            if (!link.archivedAt && link.folder == it.key())
-                --group.count;
-            if (group.count > 0 && choices.contains(it.key()))
-                ranked.append({it.key(), group});
-        }
-        std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-            return a.group.count != b.group.count ? a.group.count > b.group.count : a.group.first < b.group.first;
-        });
-        for (const Ranked& entry : std::as_const(ranked))
-            context.sameSite.append(entry.folder);
-    }
-
+    const QSet<QString> choices(context.folders.cbegin(), context.folders.cend());
     for (const QString& folder : settings.siteMoves().value(host)) {
         if (choices.contains(folder))
             context.siteHistory.append(folder);

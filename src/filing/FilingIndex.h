@@ -7,48 +7,76 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class FolderSettings;
+class LinkChanges;
 
-// What the filing model is told about the library, gathered in one pass so that each link of a backlog
-// costs a few look-ups instead of a walk over every link: the first example titles of each folder and, per
-// site, how many links each folder holds. A filing run keeps it while only the run changes the list, adding
-// each link it files.
+// What the filing model is told about the library, gathered in one pass so that each link costs a few
+// look-ups instead of a walk over every link: the first example titles of each folder and, per site, how many
+// links each folder holds. It follows the store's change descriptions (follow()), so that it is gathered once
+// per library rather than once per filing run; what a removal leaves unknown (the next example of a folder,
+// the first link of a site in a folder) is looked up again when a context asks for it.
 class FilingIndex
 {
 public:
-    // The active links of `links` outside Inbox, counting neighbours only on `sites`, the sites of the links
-    // contexts will be asked for.
-    FilingIndex(const QList<SavedLink>& links, const QSet<QString>& sites);
+    // The active links of `links` outside Inbox; `sites`: count neighbours only on these sites (the sites of
+    // the links contexts will be asked for), nothing: on every site.
+    explicit FilingIndex(const QList<SavedLink>& links, std::optional<QSet<QString>> sites = std::nullopt);
 
     // What the model is told about `link`: the choices with their notes, up to three example titles per
     // folder in list order, the folders the user moved this site's links into, the folders that hold other
     // links of this site (fullest first, never "Other"), and whether a new folder may be proposed (`allowNew`
-    // and `aiNewFolders` both on). The link itself is never its own example or neighbour.
-    Sorter::Context context(const SavedLink& link, bool allowNew, const FolderSettings& settings,
-                            bool aiNewFolders) const;
+    // and `aiNewFolders` both on). The link itself is never its own example or neighbour. `links`: the list
+    // the index reflects.
+    Sorter::Context context(const SavedLink& link, bool allowNew, const FolderSettings& settings, bool aiNewFolders,
+                            const QList<SavedLink>& links);
 
-    // A link the index did not hold (it was in Inbox) now stands at `position` of the same list, filed.
-    void add(const SavedLink& link, qsizetype position);
+    // Follows one change description of `links` (as they stand now). False when it cannot (links went or
+    // moved): the index must then be gathered again.
+    bool follow(const LinkChanges& changes, const QList<SavedLink>& links);
+    // The link at `position` changed from `before` to `after` before its change is described: the index
+    // takes it at once, and the description that later covers it is followed without counting it twice.
+    void took(const SavedLink& before, const SavedLink& after, qsizetype position);
 
 private:
     struct Example
     {
-        qsizetype position;
+        qsizetype key; // see key()
         QUuid id;
         QString title; // cut to the length the model is shown
     };
     struct Group
     {
         int count = 0;
-        qsizetype first = 0; // where the folder's first link of the site stands; breaks ties
+        qsizetype first = 0;    // the key of the folder's first link of the site; breaks ties
+        bool firstKnown = true; // false once that link left the group
+    };
+    struct Examples
+    {
+        QList<Example> first; // the folder's first links in list order
+        bool known = true;    // false once one of them left the folder: gathered again when asked for
     };
 
-    // The folders of the site of `url` when it is one of the wanted sites, else null.
-    QHash<QString, Group>* foldersOfSite(const QString& url);
+    // A link's place that stays as links are put in front of it: its position less every link put in
+    // front since the index was gathered.
+    qsizetype key(qsizetype position) const { return position - m_front; }
+    // The site number of `url`, or -1 when it is not one of the counted sites.
+    int siteOf(const QString& url);
+    void add(const SavedLink& link, qsizetype position);
+    void remove(const SavedLink& link, qsizetype position);
+    void replace(const SavedLink& before, const SavedLink& after, qsizetype position);
+    const QList<Example>& examplesOf(const QString& folder, const QList<SavedLink>& links);
+    qsizetype firstOf(int site, const QString& folder, Group& group, const QList<SavedLink>& links) const;
 
-    QHash<QString, QList<Example>> m_examples; // folder -> its first links in list order
-    // Wanted site key -> folder (not Other) -> its links of the site. Holds every wanted site from the start,
-    // so the map never grows afterwards.
-    QHash<QString, QHash<QString, Group>> m_sites;
+    std::optional<QSet<QString>> m_only; // the sites counted, when not every one
+    qsizetype m_front = 0;               // links put in front since the index was gathered
+    QHash<QString, Examples> m_examples; // folder -> its first links
+    QHash<QString, int> m_sites;         // site key -> its number
+    std::vector<int> m_siteAt;           // position -> the site number of its link, or -1
+    // (site number, folder not Other) -> the folder's links of the site
+    QHash<std::pair<int, QString>, Group> m_groups;
+    QHash<qsizetype, SavedLink> m_ahead; // key -> a link taken before its description, as taken
 };

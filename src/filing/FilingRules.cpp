@@ -11,7 +11,8 @@ namespace FilingRules {
 Sorter::Context sortContext(const SavedLink& link, bool allowNew, const QList<SavedLink>& links,
                             const FolderSettings& settings, bool aiNewFolders)
 {
-    return FilingIndex(links, {HostText::siteKey(link.url)}).context(link, allowNew, settings, aiNewFolders);
+    return FilingIndex(links, QSet<QString>{HostText::siteKey(link.url)})
+        .context(link, allowNew, settings, aiNewFolders, links);
 }
 
 FolderColor newFolderColor(const QString& name, const QStringList& folderNames, const FolderColors& colors)

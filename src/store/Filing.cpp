@@ -19,4 +19,5 @@ void Filing::follow(LinkStore& store)
                           self->summaryFinished(id, summary);
                   });
     });
+    followed(store);
 }

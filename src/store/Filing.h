@@ -18,6 +18,9 @@ public:
     // Files what the store asks to be filed and writes the summaries it asks for, from now on. The filing
     // must outlive the store.
     void follow(LinkStore& store);
+    // Called by follow(): a filing that gathers what it needs from the library may start on it here, so that
+    // the first link saved does not wait for it.
+    virtual void followed(LinkStore&) {}
     // Starts filing `batch` and returns at once. `allowNew`: a new folder may be made for a link.
     virtual void sort(LinkStore& store, const QList<SavedLink>& batch, bool allowNew) = 0;
     // True when one-sentence summaries can be written (the on-device model is available).

@@ -168,6 +168,18 @@ const char* scanText(const char* p, const char* end, bool& ascii)
 // does not expect (unknown or repeated members, numbers with a fraction or an exponent, raw control
 // characters, a byte order mark, a missing required member) and the general JSON reader then decides; what
 // it does accept, it reads exactly as the general reader followed by the record rules would.
+// An empty list with room for `count` links and, before them, for the links saved in the coming months: new
+// links go to the front, and a list that fills its memory from the start would move every link for the
+// first of them.
+QList<SavedLink> withRoomInFront(qsizetype count)
+{
+    const qsizetype front = count / 16 + 16;
+    auto [header, data] = QTypedArrayData<SavedLink>::allocate(count + front);
+    if (!header)
+        return {};
+    return QList<SavedLink>(QArrayDataPointer<SavedLink>(header, data + front, 0));
+}
+
 class FastLinkReader
 {
 public:
@@ -182,9 +194,10 @@ public:
         skipSpace();
         if (!consume('['))
             return std::nullopt;
-        links.reserve(countObjects());
+        const qsizetype count = countObjects();
+        links = withRoomInFront(count);
         if (m_pieces)
-            m_pieces->reserve(links.capacity());
+            m_pieces->reserve(count);
         skipSpace();
         if (!consume(']')) {
             do {

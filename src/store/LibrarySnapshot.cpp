@@ -17,9 +17,11 @@ void LibrarySnapshot::reset(const QList<SavedLink>& links)
     m_texts.clear();
     m_textNumbers.clear();
     // Made at once rather than on the first write: that write then costs what any later one costs, and the
-    // store's first change need not copy the whole list away from a snapshot that would still share it.
-    m_entries.reserve(links.size());
-    m_index.reserve(links.size());
+    // store's first change need not copy the whole list away from a snapshot that would still share it. With
+    // room for the links of the coming months, so the first new one moves nothing.
+    const qsizetype room = links.size() + links.size() / 16 + 16;
+    m_entries.reserve(room);
+    m_index.reserve(room);
     for (qsizetype i = 0; i < links.size(); ++i) {
         const qsizetype before = m_index.size();
         qsizetype& position = m_index[links.at(i).id];

@@ -146,18 +146,21 @@ LibraryWriter::Result LibraryWriter::write(Job& job)
         m_unwritten = std::move(job.changed);
     } else {
         m_unwritten.clear();
-        QHash<QUuid, LibraryFiles::Piece> pieces;
-        pieces.reserve(count);
         QList<qint64> offsets(count);
         qint64 offset = LibraryCodec::kFirstLinkAt;
         for (qsizetype i = 0; i < count; ++i) {
             offsets[i] = offset;
             offset += bytes.at(i).size() + LibraryCodec::kBetweenLinks;
         }
+        // Updated in place, so that each write does not leave a second table behind in memory. The pieces of
+        // links that went stay until they are many: a piece is used only where the file still holds its bytes.
+        if (m_pieces.size() > count + count / 8) {
+            m_pieces.clear();
+            m_pieces.squeeze();
+        }
         // Backwards, so that the first record of a repeated id is the one that stays.
         for (qsizetype i = count - 1; i >= 0; --i)
-            pieces.insert(ids.at(i), LibraryFiles::Piece{offsets.at(i), bytes.at(i).size(), checks.at(i)});
-        m_pieces = std::move(pieces);
+            m_pieces.insert(ids.at(i), LibraryFiles::Piece{offsets.at(i), bytes.at(i).size(), checks.at(i)});
     }
     old.close();
 

@@ -39,6 +39,7 @@ SettingsClock& orStandIn(SettingsClock* clock)
 using namespace std::chrono_literals;
 
 constexpr auto kPurgeInterval = 6h;
+constexpr qsizetype kUntalliedEdits = 4096;
 
 } // namespace
 
@@ -115,14 +116,10 @@ QList<SavedLink> LinkStore::archived() const
 
 QStringList LinkStore::folderNames() const
 {
-    QSet<QString> names;
-    for (const SavedLink& link : m_links) {
-        if (!link.archivedAt && link.folder != SavedLink::kInbox)
-            names.insert(link.folder);
-    }
-    for (const QString& custom : m_folderSettings.customFolders())
-        names.insert(custom);
-    return orderFolderNames(names);
+    // Also edits whose observers have not heard of them yet.
+    if (!m_untallied.isEmpty())
+        m_folderTally.follow(std::exchange(m_untallied, {}), m_links);
+    return m_folderTally.names(m_links, m_folderSettings.customFolders());
 }
 
 QStringList LinkStore::orderFolderNames(const QSet<QString>& names)
@@ -518,6 +515,15 @@ void LinkStore::describe(const std::function<void(LinkChanges&)>& record)
     for (LinkChanges* changes : {&m_changes, &m_unwritten}) {
         changes->begin(m_revision);
         record(*changes);
+    }
+    if (!m_folderTally.made())
+        return;
+    m_untallied.begin(m_revision);
+    record(m_untallied);
+    // A long run of edits nobody asks the folder names between is cheaper to count again than to keep.
+    if (m_untallied.edited().size() > kUntalliedEdits) {
+        m_folderTally.forget();
+        m_untallied = {};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/FolderColors.h"
 #include "store/FolderSettings.h"
+#include "store/FolderTally.h"
 #include "store/Folders.h"
 #include "store/LibraryFiles.h"
 #include "store/LibrarySnapshot.h"
@@ -253,8 +254,8 @@ private:
     void notifyLinks();
     // Sends linksChanged() with what it covers.
     void announceLinks();
-    // Both descriptions of the list take each edit: the one observers hear next and the one the next write
-    // compares; `record` adds the edit to one.
+    // The descriptions of the list take each edit: the one observers hear next, the one the next write
+    // compares and the one the folder tally takes in next; `record` adds the edit to one.
     void describe(const std::function<void(LinkChanges&)>& record);
     // The write step's walk over the links it must compare with their snapshot: every link, or with
     // `m_unwritten` describing every edit since the last hand-over, only those it names.
@@ -318,7 +319,9 @@ private:
     const LinkChanges* m_heard = nullptr; // what the linksChanged() being sent covers
     mutable LinkSearchText m_searchText;
     mutable LinkSortKeys m_sortKeys;
-    bool m_repeatedIds = false; // the last whole walk met an id twice
+    mutable FolderTally m_folderTally;
+    mutable LinkChanges m_untallied; // the edits the folder tally has not taken in yet
+    bool m_repeatedIds = false;      // the last whole walk met an id twice
     // The ids of the list in order as last handed to the writer; with `m_sendList` the writer may lack some
     // link's bytes and is handed the whole list instead.
     QList<QUuid> m_ids;

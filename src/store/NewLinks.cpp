@@ -11,6 +11,13 @@
 #include <algorithm>
 #include <chrono>
 
+namespace {
+
+// Up to this many new links are looked for one by one.
+constexpr qsizetype kFewLinks = 16;
+
+} // namespace
+
 QString NewLink::titleOrHost(const std::optional<QString>& title, const QString& url)
 {
     return title && !title->isEmpty() ? *title : HostText::displayHost(url);
@@ -90,12 +97,26 @@ void NewLinks::fileLater(const QList<QUuid>& ids)
     m_store.scheduler().after(std::chrono::milliseconds(0), [store, ids] {
         if (!store)
             return;
-        // The links as they stand now: one deleted meanwhile is left out, one moved is left to the dispatch.
-        const QSet<QUuid> wanted(ids.cbegin(), ids.cend());
+        // The links as they stand now, in library order: one deleted meanwhile is left out, one moved is left
+        // to the dispatch. A few new links are found near the front, where they were put, without a walk over
+        // every link.
         QList<SavedLink> batch;
-        for (const SavedLink& link : store->links()) {
-            if (wanted.contains(link.id))
-                batch.append(link);
+        const QList<SavedLink>& links = store->links();
+        if (ids.size() <= kFewLinks) {
+            QList<qsizetype> found;
+            for (const QUuid& id : ids) {
+                if (const qsizetype at = store->indexOf(id); at >= 0 && !found.contains(at))
+                    found.append(at);
+            }
+            std::sort(found.begin(), found.end());
+            for (const qsizetype at : std::as_const(found))
+                batch.append(links.at(at));
+        } else {
+            const QSet<QUuid> wanted(ids.cbegin(), ids.cend());
+            for (const SavedLink& link : links) {
+                if (wanted.contains(link.id))
+                    batch.append(link);
+            }
         }
         if (!batch.isEmpty())
             store->sortInBackground(batch, true, false);

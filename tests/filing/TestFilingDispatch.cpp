@@ -1,12 +1,14 @@
 #include "filing/FilingDispatch.h"
 #include "filing/UnavailableModel.h"
 #include "store/LibraryFiles.h"
+#include "support/RandomEdits.h"
 #include "support/ScriptedModel.h"
 #include "support/Settle.h"
 #include "support/StoreHarness.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <random>
 
 namespace {
 
@@ -323,6 +325,61 @@ private slots:
             m_decisions.answer(i, {Sorter::Result::existing(answers.at(i)), std::nullopt});
         }
         QCOMPARE(find(store, links.at(7).id)->folder, QStringLiteral("Reading"));
+    }
+
+    // What filing gathers about the library is kept across runs and follows every change: each context says
+    // exactly what a context built afresh from the stored library says, whatever was saved, imported, edited,
+    // filed in bursts or removed before, with answers that come at once or after other changes.
+    void contextsFollowTheLibrary_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("writes on the main thread") << false;
+        QTest::newRow("writes in the background") << true;
+    }
+    void contextsFollowTheLibrary()
+    {
+        QFETCH(bool, background);
+        const QDateTime now = m_h->clock.now();
+        m_h->writeLinks(RandomEdits::library(30, now, 11));
+        LinkStore::Services services = m_h->services();
+        services.writeInBackground = background;
+        m_dispatch = std::make_unique<FilingDispatch>(m_decisions.decide(), Sorter::Services{});
+        m_store = std::make_unique<EditableStore>(services);
+        m_dispatch->follow(*m_store);
+        EditableStore& store = *m_store;
+        RandomEdits edits(store, now, 11);
+        std::mt19937 random(11);
+        const QStringList answers = {"Dev", "Reading", "Other", "Design"};
+        int held = -1; // a decision answered only after the next change
+        for (int step = 0; step < 250; ++step) {
+            edits.step();
+            if (held >= 0) {
+                m_decisions.answer(std::exchange(held, -1),
+                                   {Sorter::Result::existing(answers.at(int(random() % 4))), std::nullopt});
+            }
+            QList<SavedLink> waiting;
+            for (const SavedLink& link : store.links()) {
+                if (link.folder == SavedLink::kInbox && !link.archivedAt)
+                    waiting.append(link);
+            }
+            if (waiting.isEmpty())
+                continue;
+            const SavedLink link = waiting.at(qsizetype(random() % waiting.size()));
+            const qsizetype asked = m_decisions.asked.size();
+            store.sortInBackground({link}, true, true);
+            QVERIFY(processUntil([&] { return m_decisions.asked.size() == asked + 1; }));
+            const Sorter::Context context = m_decisions.asked.last().context;
+            const Sorter::Context fresh = FilingDispatch::sortContext(store, link, true);
+            QCOMPARE(context.examples, fresh.examples);
+            QCOMPARE(context.sameSite, fresh.sameSite);
+            QCOMPARE(context.folders, fresh.folders);
+            if (random() % 2)
+                held = int(asked);
+            else
+                m_decisions.answer(int(asked), {Sorter::Result::existing(answers.at(int(random() % 4))), std::nullopt});
+            // The next link waits for the event loop.
+            QCoreApplication::processEvents();
+        }
     }
 
     // With filing switched off nothing is filed, but a resort still sends the chosen links through filing

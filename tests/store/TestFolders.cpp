@@ -105,6 +105,61 @@ private slots:
         QCOMPARE(h.open().folderNames(), QStringList({"AI", "Zoo", "news", "Éclair"}));
     }
 
+    // The folder names, once asked for, follow each change to the list: a folder goes with its last active
+    // link and comes with its first, also while a filing burst waits for its write.
+    void folderNamesFollowChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("names");
+        const QStringList withoutEclair = {"AI", "Zoo", "news"};
+        QTest::newRow("last link moved to Inbox") << "move d" << withoutEclair;
+        QTest::newRow("last link archived") << "archive d" << withoutEclair;
+        QTest::newRow("last link deleted") << "delete d" << withoutEclair;
+        QTest::newRow("one of two moved") << "move a" << QStringList{"AI", "Zoo", "news", "Éclair"};
+        QTest::newRow("archived link restored") << "restore x" << QStringList{"AI", "Old", "Zoo", "news", "Éclair"};
+        QTest::newRow("filed, write pending") << "file c" << QStringList{"AI", "Reading", "Zoo", "news", "Éclair"};
+        QTest::newRow("saved at the front") << "save" << QStringList{"AI", "Bee", "Zoo", "news", "Éclair"};
+        QTest::newRow("custom folder made") << "custom" << QStringList{"AI", "Zed", "Zoo", "news", "Éclair"};
+    }
+    void folderNamesFollowChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, names);
+        StoreHarness h;
+        Link archivedOnly = StoreHarness::link("x", "Old");
+        archivedOnly.archivedAt = h.clock.now();
+        const QList<Link> links = {StoreHarness::link("a", "news"), StoreHarness::link("b", "news"),
+                                   StoreHarness::link("c", SavedLink::kInbox), archivedOnly,
+                                   StoreHarness::link("d", "Éclair")};
+        h.writeLinks(links);
+        h.defaults.setValue("customFolders", QVariantList{"Zoo", "AI", "news"});
+        LinkStore& store = h.open();
+        QCOMPARE(store.folderNames(), QStringList({"AI", "Zoo", "news", "Éclair"}));
+        const auto edit = [&store](const Link& link, const std::function<void(SavedLink&)>& how) {
+            store.change([&](LibraryEdit& e) { e.edit(link.id, how); });
+        };
+        if (change == "move d")
+            edit(links[4], [](SavedLink& l) { l.folder = SavedLink::kInbox; });
+        else if (change == "archive d")
+            edit(links[4], [&h](SavedLink& l) { l.archivedAt = h.clock.now(); });
+        else if (change == "delete d")
+            store.change([&](LibraryEdit& e) {
+                e.editAll(
+                    [&](QList<SavedLink>& all) { return all.removeIf([&](auto& l) { return l.id == links[4].id; }); });
+            });
+        else if (change == "move a")
+            edit(links[0], [](SavedLink& l) { l.folder = SavedLink::kInbox; });
+        else if (change == "restore x")
+            edit(links[3], [](SavedLink& l) { l.archivedAt.reset(); });
+        else if (change == "file c")
+            store.changeSoon([&](LibraryEdit& e) { e.edit(links[2].id, [](SavedLink& l) { l.folder = "Reading"; }); });
+        else if (change == "save")
+            store.change([](LibraryEdit& e) { e.prepend(StoreHarness::link("y", "Bee")); });
+        else
+            store.folderSettings().setCustomFolders({"Zoo", "AI", "news", "Zed"});
+        QCOMPARE(store.folderNames(), names);
+    }
+
     // The name rule: trimmed, Inbox reserved in any case, a clash ignoring case names the folder as listed,
     // and a folder never clashes with itself.
     void nameProblems_data()

@@ -60,6 +60,17 @@ std::vector<qsizetype> titleOrder(const QList<SavedLink>& links)
     return order;
 }
 
+// The folder names as a walk over every link finds them.
+QStringList folderNamesOf(const QList<SavedLink>& links)
+{
+    QSet<QString> names;
+    for (const SavedLink& link : links) {
+        if (!link.archivedAt && link.folder != SavedLink::kInbox)
+            names.insert(link.folder);
+    }
+    return LinkStore::orderFolderNames(names);
+}
+
 } // namespace
 
 class TestLinkChanges : public QObject
@@ -68,8 +79,8 @@ class TestLinkChanges : public QObject
 private slots:
     // A copy that follows only the descriptions of each change stays the list, whatever the change (links
     // saved, imported, removed, edited alone and in bulk, filed in bursts, changed by a follower while the
-    // others are still being told); most changes are followed without a rebuild. The search texts and the
-    // order by title follow the same way, and every write puts exactly the list in memory on disk.
+    // others are still being told); most changes are followed without a rebuild. The search texts, the
+    // order by title and the folder names follow the same way, and every write puts exactly the list in memory on disk.
     void followersStayTheList_data()
     {
         QTest::addColumn<bool>("background");
@@ -104,6 +115,7 @@ private slots:
                 folded.append(LinkSearchText::fold(link));
             QCOMPARE(store.searchTexts(), folded);
             QCOMPARE(store.byTitle(), titleOrder(store.links()));
+            QCOMPARE(store.folderNames(), folderNamesOf(store.links()));
             if (step % 10 == 0) {
                 bool done = false;
                 store.afterWrite([&done](bool) { done = true; });

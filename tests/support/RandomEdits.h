@@ -105,9 +105,12 @@ private:
         static const QStringList kWords = {"Rust", "über", "CAFÉ", "notes", "Straße", "async", "お知らせ"};
         const auto pick = [&random](int below) { return int(random() % unsigned(below)); };
         // Ten distinct times at most, so that links saved at the same instant are common.
-        SavedLink link = SavedLink::make(QStringLiteral("https://example.com/%1/%2").arg(kWords[pick(7)]).arg(number),
-                                         kWords[pick(7)] + QLatin1Char(' ') + kWords[pick(7)], kFolders[pick(5)],
-                                         now.addSecs(-3600 * qint64(pick(10))));
+        // A few sites, one written with "www.", so that what is kept per site is exercised too.
+        static const QStringList kSites = {"example.com", "www.site.example", "other.example"};
+        SavedLink link = SavedLink::make(
+            QStringLiteral("https://%1/%2/%3").arg(kSites[number % kSites.size()], kWords[pick(7)]).arg(number),
+            kWords[pick(7)] + QLatin1Char(' ') + kWords[pick(7)], kFolders[pick(5)],
+            now.addSecs(-3600 * qint64(pick(10))));
         if (pick(5) == 0)
             link.archivedAt = now;
         if (pick(2) == 0)
