@@ -84,7 +84,9 @@ void LiquidToastView::showEvent(QShowEvent* event)
 void LiquidToastView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    updateFrames();
+    // A hidden view draws no frames. The stage is not asked: the panel hides its views as it goes away, which
+    // can be after the presenter that owns the stage is gone.
+    m_frames.stop();
 }
 
 void LiquidToastView::setClickable(const QRect& rect)
