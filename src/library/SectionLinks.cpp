@@ -1,6 +1,8 @@
 #include "library/SectionLinks.h"
 
 #include "base/Defaults.h"
+#include "store/LinkChanges.h"
+#include "store/LinkSearchText.h"
 #include "store/LinkStore.h"
 
 #include <QHash>
@@ -242,4 +244,251 @@ qsizetype SectionLinks::nappingCount(const QList<SavedLink>& links, const QDateT
     // Archived links never nap: the banner counts only what the Napping section lists.
     return std::count_if(links.begin(), links.end(),
                          [&](const SavedLink& link) { return !link.archivedAt && link.isNapping(now); });
+}
+
+SectionRows::SectionRows(const LinkStore& store) : m_store(store), m_collator(SectionLinks::standardCollator()) {}
+
+bool SectionRows::isMember(const SavedLink& link, const QDateTime& now) const
+{
+    switch (m_section.kind()) {
+    case LibrarySection::Kind::Archive:
+        return link.archivedAt.has_value();
+    case LibrarySection::Kind::Pinned:
+        return !link.archivedAt && link.pin;
+    default:
+        return ::isMember(link, m_section, now);
+    }
+}
+
+bool SectionRows::holdsQuery(const SavedLink& link) const
+{
+    return LinkSearchText::holds(link, m_query, LinkSearchText::Fields::Library);
+}
+
+int SectionRows::compareSources(const SavedLink& a, const SavedLink& b) const
+{
+    // A missing source reads as the highest code point, which sorts after every name.
+    static const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
+    const bool noneA = !a.source || *a.source == highest;
+    const bool noneB = !b.source || *b.source == highest;
+    if (noneA || noneB)
+        return int(noneA) - int(noneB);
+    if (const int order = m_collator.compare(*a.source, *b.source); order != 0)
+        return order;
+    return a.source->compare(*b.source);
+}
+
+// The order the fresh list has: the sort's own, then the order the section's links come in (Archive: most
+// recently archived first; Pinned: by pin), then library order.
+bool SectionRows::before(qsizetype a, qsizetype b) const
+{
+    const SavedLink& la = m_store.links().at(a);
+    const SavedLink& lb = m_store.links().at(b);
+    const auto compareTimes = [](const QDateTime& x, const QDateTime& y) {
+        const qint64 dx = x.toMSecsSinceEpoch();
+        const qint64 dy = y.toMSecsSinceEpoch();
+        return dx < dy ? -1 : dx > dy ? 1 : 0;
+    };
+    const LibrarySection::Kind kind = m_section.kind();
+    int order = 0;
+    if (kind == LibrarySection::Kind::Pinned) {
+        order = *la.pin < *lb.pin ? -1 : *lb.pin < *la.pin ? 1 : 0;
+    } else {
+        if (m_sort == QLatin1String("oldest"))
+            order = compareTimes(la.savedAt, lb.savedAt);
+        else if (m_sort == QLatin1String("az"))
+            order = m_store.sortKeys().compareTitles(a, b);
+        else if (m_sort == QLatin1String("za"))
+            order = -m_store.sortKeys().compareTitles(a, b);
+        else if (m_sort == QLatin1String("browser"))
+            order = compareSources(la, lb);
+        if (order == 0 && m_sort != QLatin1String("oldest") && m_sort != QLatin1String("az") &&
+            m_sort != QLatin1String("za"))
+            order = compareTimes(lb.savedAt, la.savedAt);
+        if (order == 0 && kind == LibrarySection::Kind::Archive)
+            order = compareTimes(*lb.archivedAt, *la.archivedAt);
+    }
+    return order != 0 ? order < 0 : a < b;
+}
+
+void SectionRows::chooseMembers(const QDateTime& now)
+{
+    const QList<SavedLink>& links = m_store.links();
+    m_members.clear();
+    const bool byTitle = m_sort == QLatin1String("az") || m_sort == QLatin1String("za");
+    if (byTitle && m_section.kind() != LibrarySection::Kind::Archive &&
+        m_section.kind() != LibrarySection::Kind::Pinned) {
+        // The store keeps the order by title: a walk, and Z-A walks the groups of equal titles backwards.
+        const LinkSortKeys& keys = m_store.sortKeys();
+        std::vector<qsizetype> picked;
+        for (const qsizetype at : m_store.byTitle()) {
+            if (isMember(links.at(at), now))
+                picked.push_back(at);
+        }
+        if (m_sort == QLatin1String("az")) {
+            m_members = std::move(picked);
+            return;
+        }
+        m_members.reserve(picked.size());
+        for (size_t end = picked.size(); end > 0;) {
+            size_t start = end - 1;
+            while (start > 0 && keys.sameTitle(picked[start - 1], picked[end - 1]))
+                --start;
+            m_members.insert(m_members.end(), picked.begin() + qsizetype(start), picked.begin() + qsizetype(end));
+            end = start;
+        }
+        return;
+    }
+    for (qsizetype at = 0; at < links.size(); ++at) {
+        if (isMember(links.at(at), now))
+            m_members.push_back(at);
+    }
+    std::stable_sort(m_members.begin(), m_members.end(), [this](qsizetype a, qsizetype b) { return before(a, b); });
+}
+
+void SectionRows::rebuild(const LibrarySection& section, const QString& sort, const QByteArray& query,
+                          const QDateTime& now)
+{
+    m_section = section;
+    m_sort = sort;
+    chooseMembers(now);
+    m_query = query;
+    m_holds.clear();
+    m_rows.clear();
+    if (m_query.isEmpty()) {
+        m_rows = m_members;
+        return;
+    }
+    const std::shared_ptr<const LinkSearchText> table = m_store.searchText();
+    m_holds = table->marks(m_query, LinkSearchText::Fields::Library);
+    m_holds.resize(size_t(m_store.links().size()), char(0));
+    for (const qsizetype at : m_members) {
+        if (m_holds[size_t(at)])
+            m_rows.push_back(at);
+    }
+}
+
+void SectionRows::setAnswer(const QByteArray& query, std::vector<qsizetype> passed)
+{
+    m_query = query;
+    m_holds.clear();
+    if (!m_query.isEmpty()) {
+        m_holds.assign(size_t(m_store.links().size()), char(0));
+        for (const qsizetype at : passed)
+            m_holds[size_t(at)] = 1;
+    }
+    m_rows = std::move(passed);
+}
+
+QList<SavedLink> SectionRows::links() const
+{
+    const QList<SavedLink>& links = m_store.links();
+    QList<SavedLink> out;
+    out.reserve(qsizetype(m_rows.size()));
+    for (const qsizetype at : m_rows)
+        out.append(links.at(at));
+    return out;
+}
+
+std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, const QDateTime& now)
+{
+    const QList<SavedLink>& links = m_store.links();
+    const size_t size = size_t(links.size());
+    const qsizetype front = changes.addedFront();
+    std::vector<qsizetype> oldRows = std::move(m_rows);
+    if (front > 0) {
+        for (qsizetype& at : m_members)
+            at += front;
+        for (qsizetype& at : oldRows)
+            at += front;
+    }
+    // Links added or edited: each is looked at again; the rest keep their places and their answers.
+    std::vector<char> touched(size, char(0));
+    std::vector<qsizetype> looked;
+    for (qsizetype at = 0; at < front; ++at)
+        looked.push_back(at);
+    for (qsizetype at = qsizetype(size) - changes.addedBack(); at < qsizetype(size); ++at)
+        looked.push_back(at);
+    for (const LinkChanges::Edited& edited : changes.edited())
+        looked.push_back(edited.position);
+    for (const qsizetype at : looked)
+        touched[size_t(at)] = 1;
+    if (!m_query.isEmpty()) {
+        m_holds.insert(m_holds.begin(), size_t(front), char(0));
+        m_holds.resize(size, char(0));
+        for (const qsizetype at : looked)
+            m_holds[size_t(at)] = holdsQuery(links.at(at));
+    }
+    // Napping depends on the time as well: its links are chosen again.
+    if (m_section.kind() == LibrarySection::Kind::Napping) {
+        chooseMembers(now);
+    } else {
+        std::erase_if(m_members, [&touched](qsizetype at) { return touched[size_t(at)] != 0; });
+        for (const qsizetype at : looked) {
+            if (!isMember(links.at(at), now))
+                continue;
+            const auto place = std::lower_bound(m_members.begin(), m_members.end(), at,
+                                                [this](qsizetype a, qsizetype b) { return before(a, b); });
+            if (place == m_members.end() || *place != at)
+                m_members.insert(place, at);
+        }
+    }
+    m_rows.clear();
+    for (const qsizetype at : m_members) {
+        if (m_query.isEmpty() || m_holds[size_t(at)])
+            m_rows.push_back(at);
+    }
+
+    // The rows before and after: those in both keep their order, unless touched; a touched row that stays at
+    // its place changes there, one that moves leaves and comes back where it now belongs.
+    std::vector<char> inOld(size, char(0));
+    std::vector<char> inNew(size, char(0));
+    for (const qsizetype at : oldRows)
+        inOld[size_t(at)] = 1;
+    for (const qsizetype at : m_rows)
+        inNew[size_t(at)] = 1;
+    std::vector<Edit> edits;
+    // inOld also says 2 of a row that left early, to come back later, and 3 of one that came in early.
+    std::vector<char>& removed = inOld;
+    size_t i = 0;
+    size_t j = 0;
+    int row = 0;
+    while (i < oldRows.size() || j < m_rows.size()) {
+        if (i < oldRows.size()) {
+            const qsizetype at = oldRows[i];
+            if (!inNew[size_t(at)] || inOld[size_t(at)] == 3) {
+                edits.push_back({Edit::Kind::Remove, row, at});
+                ++i;
+                continue;
+            }
+            if (j < m_rows.size() && m_rows[j] == at) {
+                if (touched[size_t(at)])
+                    edits.push_back({Edit::Kind::Change, row, at});
+                ++row;
+                ++i;
+                ++j;
+                continue;
+            }
+            if (touched[size_t(at)]) {
+                edits.push_back({Edit::Kind::Remove, row, at});
+                removed[size_t(at)] = 2;
+                ++i;
+                continue;
+            }
+        }
+        const qsizetype at = m_rows[j];
+        if (inOld[size_t(at)] != 1 || touched[size_t(at)]) {
+            if (inOld[size_t(at)] == 1)
+                removed[size_t(at)] = 3;
+            edits.push_back({Edit::Kind::Insert, row, at});
+            ++row;
+            ++j;
+            continue;
+        }
+        // Two untouched rows changed places: the one before goes, and comes back where it now belongs.
+        edits.push_back({Edit::Kind::Remove, row, oldRows[i]});
+        removed[size_t(oldRows[i])] = 2;
+        ++i;
+    }
+    return edits;
 }

@@ -29,6 +29,28 @@ void LinksListModel::setLinks(const QList<SavedLink>& links)
     }
 }
 
+void LinksListModel::insertLink(int row, const SavedLink& link)
+{
+    beginInsertRows({}, row, row);
+    m_links.insert(row, link);
+    endInsertRows();
+}
+
+void LinksListModel::removeLink(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_links.remove(row);
+    endRemoveRows();
+}
+
+void LinksListModel::changeLink(int row, const SavedLink& link)
+{
+    if (m_links.at(row) == link)
+        return;
+    m_links[row] = link;
+    emit dataChanged(index(row), index(row));
+}
+
 int LinksListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_links.size());

@@ -8,7 +8,8 @@
 // The section list of the links pane as a list model: one row per link in the order shown. A new list with
 // the same links in the same order only announces the rows whose link changed, so a rename or a read mark
 // repaints one row; any other change (links added, removed or reordered) resets the model, which costs a
-// list copy and no per-row work, so a library of 100,000 links opens at once.
+// list copy and no per-row work, so a library of 100,000 links opens at once. A list that follows the library's
+// changes row by row uses the single-row edits instead.
 class LinksListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,6 +22,11 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setLinks(const QList<SavedLink>& links);
+    // One row at a time, announced as rows inserted, removed or changed, so that a change of a few links costs
+    // a few rows.
+    void insertLink(int row, const SavedLink& link);
+    void removeLink(int row);
+    void changeLink(int row, const SavedLink& link);
     const QList<SavedLink>& links() const { return m_links; }
     const SavedLink& link(int row) const { return m_links.at(row); }
 
