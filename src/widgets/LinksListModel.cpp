@@ -51,6 +51,29 @@ void LinksListModel::changeLink(int row, const SavedLink& link)
     emit dataChanged(index(row), index(row));
 }
 
+void LinksListModel::setRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after,
+                             const QList<SavedLink>& source)
+{
+    Q_ASSERT(qsizetype(before.size()) == m_links.size());
+    if (before == after)
+        return;
+    std::vector<int> rowOf(size_t(source.size()), -1);
+    for (size_t row = 0; row < before.size(); ++row)
+        rowOf[size_t(before[row])] = int(row);
+    beginResetModel();
+    QList<SavedLink> links;
+    links.reserve(qsizetype(after.size()));
+    for (const qsizetype at : after) {
+        const int row = rowOf[size_t(at)];
+        if (row >= 0)
+            links.append(std::move(m_links[row]));
+        else
+            links.append(source.at(at));
+    }
+    m_links = std::move(links);
+    endResetModel();
+}
+
 int LinksListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_links.size());

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <vector>
 
 // The section list of the links pane as a list model: one row per link in the order shown. A new list with
 // the same links in the same order only announces the rows whose link changed, so a rename or a read mark
@@ -27,6 +28,11 @@ public:
     void insertLink(int row, const SavedLink& link);
     void removeLink(int row);
     void changeLink(int row, const SavedLink& link);
+    // The rows become the links of `source` at the positions `after`, the rows being those at `before` now:
+    // links shown before are moved to their new rows, not copied, so narrowing or widening a long list costs
+    // no copy of the links it keeps.
+    void setRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after,
+                 const QList<SavedLink>& source);
     const QList<SavedLink>& links() const { return m_links; }
     const SavedLink& link(int row) const { return m_links.at(row); }
 

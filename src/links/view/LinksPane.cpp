@@ -305,6 +305,7 @@ void LinksPane::search()
     const std::vector<qsizetype>& members = m_rows.members();
     if (query.isEmpty() || qsizetype(members.size()) < m_backgroundFrom) {
         m_runner->cancel();
+        std::vector<qsizetype> before = m_rows.rows();
         if (query.isEmpty()) {
             m_rows.clearQuery();
         } else {
@@ -312,21 +313,22 @@ void LinksPane::search()
                 m_store.links(), m_store.searchText(), members, query, LinkSearchText::Fields::Library, {}};
             m_rows.setAnswer(query, SearchRunner::filter(here, [] { return false; }));
         }
-        showAnswer();
+        showAnswer(before);
         return;
     }
     SearchRunner::Search search{
         m_store.links(), m_store.searchText(), members, query, LinkSearchText::Fields::Library, {}};
     m_runner->run(std::move(search), [this, query](std::vector<qsizetype> rows) {
+        std::vector<qsizetype> before = m_rows.rows();
         m_rows.setAnswer(query, std::move(rows));
-        showAnswer();
+        showAnswer(before);
     });
 }
 
-void LinksPane::showAnswer()
+void LinksPane::showAnswer(const std::vector<qsizetype>& before)
 {
     countNapping(false);
-    m_view->setSearchResults(m_rows.links());
+    m_view->setSearchRows(before, m_rows.rows());
     refresh();
 }
 

@@ -78,7 +78,8 @@ private:
     void countNapping(bool linksChanged);
     void followLinks();
     void search();
-    void showAnswer();
+    // Shows the search's answer in place of the rows at `before`.
+    void showAnswer(const std::vector<qsizetype>& before);
     bool asGrid() const;
 
     LinkStore& m_store;

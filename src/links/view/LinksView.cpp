@@ -224,6 +224,15 @@ void LinksView::editLinks(const std::vector<SectionRows::Edit>& edits)
     afterChange(before);
 }
 
+void LinksView::setSearchRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after)
+{
+    const Shown shown = shownRows();
+    m_model->setRows(before, after, m_services.store.links());
+    relayout();
+    afterChange(shown);
+    m_selection.queryChanged(links());
+}
+
 LinksView::Shown LinksView::shownRows() const
 {
     Shown shown;

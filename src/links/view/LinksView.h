@@ -77,6 +77,9 @@ public:
     // The same section's list after the library changed, as single-row edits of the list shown (see
     // SectionRows); the first row on screen keeps its place.
     void editLinks(const std::vector<SectionRows::Edit>& edits);
+    // The search changed and gave the links at the positions `after` in the store's list, those shown being at
+    // `before`: picks no longer listed are dropped.
+    void setSearchRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after);
     // The search changed and gave this list: picks no longer listed are dropped.
     void setSearchResults(const QList<SavedLink>& list);
 
