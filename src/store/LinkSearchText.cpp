@@ -2,8 +2,12 @@
 
 #include "store/LinkChanges.h"
 
+#include <QSemaphore>
 #include <QString>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -174,12 +178,13 @@ QByteArrayView LinkSearchText::textOf(qsizetype position) const
 // Calls `each(position)` for every link holding the query, in order. The block is searched a few thousand links
 // at a time (a match never spans two links), and `cancelled` is asked between them; false when it stopped.
 template <class Each>
-bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::function<bool()>& cancelled, Each each) const
+bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::function<bool()>& cancelled, Each each,
+                          qsizetype first, qsizetype last) const
 {
     constexpr qsizetype kLinksAtOnce = 4096;
-    const qsizetype count = size();
+    const qsizetype count = last < 0 ? size() : last;
     if (query.isEmpty()) {
-        for (qsizetype at = 0; at < count; ++at) {
+        for (qsizetype at = first; at < count; ++at) {
             if (at % kLinksAtOnce == 0 && cancelled && cancelled())
                 return false;
             each(at);
@@ -192,14 +197,14 @@ bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::functi
     const std::boyer_moore_horspool_searcher prepared(query.begin(), query.end());
     qsizetype found = 0;
     // The start of the link after the one a match is in; every start before it is at or before the match.
-    auto next = m_starts.begin() + 1;
-    const char* from = text;
-    for (qsizetype chunk = 0; chunk < count; chunk += kLinksAtOnce) {
+    auto next = m_starts.begin() + first + 1;
+    const char* from = text + m_starts[size_t(first)];
+    for (qsizetype chunk = first; chunk < count; chunk += kLinksAtOnce) {
         if (cancelled && cancelled())
             return false;
         const char* const end = text + m_starts[size_t(std::min(chunk + kLinksAtOnce, count))];
         for (;;) {
-            const qsizetype passed = next - m_starts.begin();
+            const qsizetype passed = next - m_starts.begin() - first;
             const char* hit = end;
             if (found >= 16 && passed < found * 8) {
                 hit = prepared(from, end).first;
@@ -215,7 +220,7 @@ bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::functi
             for (int step = 0; step < 8 && *next <= at; ++step)
                 ++next;
             if (*next <= at)
-                next = std::upper_bound(next, m_starts.end(), at);
+                next = std::upper_bound(next, m_starts.begin() + count + 1, at);
             const qsizetype position = qsizetype(next - m_starts.begin()) - 1;
             if (inFields(text + m_starts[size_t(position)], hit, int(fields))) {
                 ++found;
@@ -230,8 +235,33 @@ bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::functi
 std::vector<char> LinkSearchText::marks(QByteArrayView query, Fields fields,
                                         const std::function<bool()>& cancelled) const
 {
-    std::vector<char> marked(size_t(size()), char(0));
-    if (!scan(query, fields, cancelled, [&marked](qsizetype position) { marked[size_t(position)] = 1; }))
+    // A large table is searched in parts on the pool's free threads, the rest here.
+    constexpr qsizetype kPartAtLeast = 16'384;
+    const qsizetype count = size();
+    const int parts = int(std::clamp<qsizetype>(count / kPartAtLeast, 1, QThread::idealThreadCount()));
+    std::vector<char> marked(size_t(count), char(0));
+    std::atomic<bool> stopped{false};
+    const auto part = [&](int index) {
+        const qsizetype first = count * index / parts;
+        const qsizetype last = count * (index + 1) / parts;
+        const auto mark = [&marked](qsizetype position) { marked[size_t(position)] = 1; };
+        if (!scan(query, fields, cancelled, mark, first, last))
+            stopped = true;
+    };
+    QSemaphore done;
+    int started = 0;
+    for (int index = 1; index < parts; ++index) {
+        if (QThreadPool::globalInstance()->tryStart([&part, &done, index] {
+                part(index);
+                done.release();
+            }))
+            ++started;
+        else
+            part(index);
+    }
+    part(0);
+    done.acquire(started);
+    if (stopped)
         marked.clear();
     return marked;
 }
@@ -239,7 +269,8 @@ std::vector<char> LinkSearchText::marks(QByteArrayView query, Fields fields,
 std::vector<qsizetype> LinkSearchText::matching(QByteArrayView query, Fields fields) const
 {
     std::vector<qsizetype> found;
-    scan(query, fields, {}, [&found](qsizetype position) { found.push_back(position); });
+    scan(
+        query, fields, {}, [&found](qsizetype position) { found.push_back(position); }, 0, -1);
     return found;
 }
 

@@ -53,7 +53,8 @@ public:
     qsizetype size() const { return m_starts.empty() ? 0 : qsizetype(m_starts.size()) - 1; }
     QByteArrayView textOf(qsizetype position) const;
     // Marks, by position, of the links whose `fields` hold the folded query (every link for an empty one).
-    // `cancelled` is asked now and then; once it answers true no marks come (an empty list).
+    // `cancelled` is asked now and then, also on other threads; once it answers true no marks come (an empty
+    // list). A large table is searched on several threads at once.
     std::vector<char> marks(QByteArrayView query, Fields fields, const std::function<bool()>& cancelled = {}) const;
     // The positions of the links whose `fields` hold the query, in order.
     std::vector<qsizetype> matching(QByteArrayView query, Fields fields) const;
@@ -78,8 +79,10 @@ public:
     };
 
 private:
+    // The links from `first` up to `last` (-1: the end).
     template <class Each>
-    bool scan(QByteArrayView query, Fields fields, const std::function<bool()>& cancelled, Each each) const;
+    bool scan(QByteArrayView query, Fields fields, const std::function<bool()>& cancelled, Each each, qsizetype first,
+              qsizetype last) const;
 
     QByteArray m_text;
     std::vector<qsizetype> m_starts; // where each link's text starts in m_text, and its end
