@@ -4,6 +4,7 @@
 #include "base/ShownText.h"
 
 #include <QStringList>
+#include <QThreadPool>
 
 void LinksListModel::setLinks(const QList<SavedLink>& links)
 {
@@ -70,7 +71,8 @@ void LinksListModel::setRows(const std::vector<qsizetype>& before, const std::ve
         else
             links.append(source.at(at));
     }
-    m_links = std::move(links);
+    // The links that went are released on a pool thread: tens of thousands of them cost more than the rest.
+    QThreadPool::globalInstance()->start([gone = std::exchange(m_links, std::move(links))] {});
     endResetModel();
 }
 
