@@ -77,7 +77,8 @@ void BM_PlainContainsScan(benchmark::State& state)
 }
 BENCHMARK(BM_PlainContainsScan)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the popover: the query changes and the listed links are filtered in display order.
+// One keystroke in the popover: the query changes and the listed links are filtered in display order, up to
+// the answer (the whole popover's repaint is in bench_search_keystroke).
 void BM_PopoverKeystroke(benchmark::State& state)
 {
     Library& lib = library();
@@ -87,6 +88,9 @@ void BM_PopoverKeystroke(benchmark::State& state)
         lib.content->setQuery(QString()); // so the next assignment is a change
         state.ResumeTiming();
         lib.content->setQuery(query);
+        // A large library is searched off this thread: the keystroke ends with its answer.
+        while (lib.content->searching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(lib.content->count());
     }
     state.counters["rows"] = lib.content->count();

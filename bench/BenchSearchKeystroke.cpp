@@ -17,6 +17,7 @@
 #include "motion/Motion.h"
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverView.h"
+#include "store/LinkSearchText.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 
@@ -82,6 +83,14 @@ void draw(QWidget& widget)
     benchmark::DoNotOptimize(frame.constBits());
 }
 
+// The store's clock stands still: it is moved on between keys, so that the rows that slid out at the last key
+// are gone, as they are a moment later on screen.
+void settle(Library& lib)
+{
+    lib.h.clock.advance(std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+}
+
 // The answer of a search running off this thread.
 template <class Searching> void waitFor(Searching searching)
 {
@@ -114,6 +123,7 @@ void BM_PopoverKeystrokeToRepaint(benchmark::State& state)
         state.PauseTiming();
         lib.content->setQuery(QString());
         waitFor([&] { return lib.content->searching(); });
+        settle(lib);
         state.ResumeTiming();
         lib.content->setQuery(query);
         waitFor([&] { return lib.content->searching(); });
@@ -137,6 +147,7 @@ void BM_LibraryKeystrokeToRepaint(benchmark::State& state)
         state.PauseTiming();
         typeInPane(lib, QString());
         waitFor([&] { return lib.pane->searching(); });
+        settle(lib);
         state.ResumeTiming();
         typeInPane(lib, query);
         waitFor([&] { return lib.pane->searching(); });
@@ -156,6 +167,7 @@ void BM_LibraryBurstAfterLastKey(benchmark::State& state)
         state.PauseTiming();
         typeInPane(lib, QString());
         waitFor([&] { return lib.pane->searching(); });
+        settle(lib);
         for (int key = 0; key < 4; ++key)
             typeInPane(lib, QString::fromLatin1(kQueries[key]));
         answers = 0;
@@ -169,7 +181,28 @@ void BM_LibraryBurstAfterLastKey(benchmark::State& state)
     QObject::disconnect(lib.pane->view(), &LinksView::linksChanged, lib.pane.get(), nullptr);
 }
 
+// The parts of a keystroke: the search of the folded block alone, and a repaint with no key before it.
+void BM_FoldedScan(benchmark::State& state)
+{
+    const std::shared_ptr<const LinkSearchText> table = Library::shared().h.store->searchText();
+    const QByteArray query = LinkSearchText::foldQuery(QString::fromLatin1(kQueries[state.range(0)]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table->marks(query, LinkSearchText::Fields::Library));
+    state.SetLabel(kQueries[state.range(0)]);
+}
+
+void BM_RepaintOnly(benchmark::State& state)
+{
+    Library& lib = Library::shared();
+    QWidget& widget = state.range(0) == 0 ? static_cast<QWidget&>(*lib.popover) : *lib.pane;
+    for (auto _ : state)
+        draw(widget);
+    state.SetLabel(state.range(0) == 0 ? "popover" : "library pane");
+}
+
 BENCHMARK(BM_PlainScan)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoldedScan)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PopoverKeystrokeToRepaint)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryKeystrokeToRepaint)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryBurstAfterLastKey)->Unit(benchmark::kMillisecond);
