@@ -165,6 +165,30 @@ private slots:
                                                     : (held ? std::vector<qsizetype>{0, 3} : std::vector<qsizetype>{});
         QCOMPARE(table.matching(folded, searched), expected);
     }
+
+    // A large table is searched in parts on several threads: the marks are those of the search in one pass,
+    // whatever the query matches (most links, a few, none, every one).
+    void partsMarkAsOnePass_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("most links") << "e";
+        QTest::newRow("a few") << "straße notes";
+        QTest::newRow("none") << "zebra";
+        QTest::newRow("empty") << "";
+    }
+    void partsMarkAsOnePass()
+    {
+        QFETCH(QString, query);
+        static const LinkSearchText table(RandomEdits::library(70'000, QDateTime::currentDateTimeUtc(), 9));
+        const QByteArray folded = LinkSearchText::foldQuery(query);
+        for (const auto fields : {LinkSearchText::Fields::TitleAndAddress, LinkSearchText::Fields::Library}) {
+            const std::vector<char> marks = table.marks(folded, fields);
+            std::vector<char> expected(size_t(table.size()), char(0));
+            for (const qsizetype at : table.matching(folded, fields))
+                expected[size_t(at)] = 1;
+            QCOMPARE(marks, expected);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLinkChanges)
