@@ -265,12 +265,17 @@ bool SectionRows::holdsQuery(const SavedLink& link) const
     return LinkSearchText::holds(link, m_query, LinkSearchText::Fields::Library);
 }
 
+// A missing source reads as the highest code point, which sorts after every name.
+static bool withoutSource(const SavedLink& link)
+{
+    static const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
+    return !link.source || *link.source == highest;
+}
+
 int SectionRows::compareSources(const SavedLink& a, const SavedLink& b) const
 {
-    // A missing source reads as the highest code point, which sorts after every name.
-    static const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
-    const bool noneA = !a.source || *a.source == highest;
-    const bool noneB = !b.source || *b.source == highest;
+    const bool noneA = withoutSource(a);
+    const bool noneB = withoutSource(b);
     if (noneA || noneB)
         return int(noneA) - int(noneB);
     if (const int order = m_collator.compare(*a.source, *b.source); order != 0)
@@ -289,23 +294,29 @@ bool SectionRows::before(qsizetype a, qsizetype b) const
         const qint64 dy = y.toMSecsSinceEpoch();
         return dx < dy ? -1 : dx > dy ? 1 : 0;
     };
-    const LibrarySection::Kind kind = m_section.kind();
     int order = 0;
-    if (kind == LibrarySection::Kind::Pinned) {
+    if (m_section.kind() == LibrarySection::Kind::Pinned) {
         order = *la.pin < *lb.pin ? -1 : *lb.pin < *la.pin ? 1 : 0;
     } else {
-        if (m_sort == QLatin1String("oldest"))
+        switch (m_order) {
+        case Order::Oldest:
             order = compareTimes(la.savedAt, lb.savedAt);
-        else if (m_sort == QLatin1String("az"))
+            break;
+        case Order::Az:
             order = m_store.sortKeys().compareTitles(a, b);
-        else if (m_sort == QLatin1String("za"))
+            break;
+        case Order::Za:
             order = -m_store.sortKeys().compareTitles(a, b);
-        else if (m_sort == QLatin1String("browser"))
+            break;
+        case Order::Browser:
             order = compareSources(la, lb);
-        if (order == 0 && m_sort != QLatin1String("oldest") && m_sort != QLatin1String("az") &&
-            m_sort != QLatin1String("za"))
-            order = compareTimes(lb.savedAt, la.savedAt);
-        if (order == 0 && kind == LibrarySection::Kind::Archive)
+            [[fallthrough]];
+        case Order::Newest:
+            if (order == 0)
+                order = compareTimes(lb.savedAt, la.savedAt);
+            break;
+        }
+        if (order == 0 && m_section.kind() == LibrarySection::Kind::Archive)
             order = compareTimes(*lb.archivedAt, *la.archivedAt);
     }
     return order != 0 ? order < 0 : a < b;
@@ -315,9 +326,9 @@ void SectionRows::chooseMembers(const QDateTime& now)
 {
     const QList<SavedLink>& links = m_store.links();
     m_members.clear();
-    const bool byTitle = m_sort == QLatin1String("az") || m_sort == QLatin1String("za");
-    if (byTitle && m_section.kind() != LibrarySection::Kind::Archive &&
-        m_section.kind() != LibrarySection::Kind::Pinned) {
+    const bool byTitle = m_order == Order::Az || m_order == Order::Za;
+    const LibrarySection::Kind kind = m_section.kind();
+    if (byTitle && kind != LibrarySection::Kind::Archive && kind != LibrarySection::Kind::Pinned) {
         // The store keeps the order by title: a walk, and Z-A walks the groups of equal titles backwards.
         const LinkSortKeys& keys = m_store.sortKeys();
         std::vector<qsizetype> picked;
@@ -325,7 +336,7 @@ void SectionRows::chooseMembers(const QDateTime& now)
             if (isMember(links.at(at), now))
                 picked.push_back(at);
         }
-        if (m_sort == QLatin1String("az")) {
+        if (m_order == Order::Az) {
             m_members = std::move(picked);
             return;
         }
@@ -343,7 +354,60 @@ void SectionRows::chooseMembers(const QDateTime& now)
         if (isMember(links.at(at), now))
             m_members.push_back(at);
     }
-    std::stable_sort(m_members.begin(), m_members.end(), [this](qsizetype a, qsizetype b) { return before(a, b); });
+    if (byTitle || kind == LibrarySection::Kind::Pinned) {
+        std::stable_sort(m_members.begin(), m_members.end(), [this](qsizetype a, qsizetype b) { return before(a, b); });
+        return;
+    }
+    // By time (and source): each member's keys are read once, then the positions are sorted by them.
+    struct Keys
+    {
+        int source = 0;
+        qint64 time = 0;
+        qint64 archived = 0;
+    };
+    std::vector<Keys> keys(m_members.size());
+    std::vector<int> ranks;
+    if (m_order == Order::Browser) {
+        // The few sources are ordered once; each link takes its source's rank.
+        QHash<QString, int> rank;
+        QList<const SavedLink*> sources;
+        for (const qsizetype at : m_members) {
+            const SavedLink& link = links.at(at);
+            if (link.source && !rank.contains(*link.source)) {
+                rank.insert(*link.source, 0);
+                sources.append(&link);
+            }
+        }
+        std::stable_sort(sources.begin(), sources.end(),
+                         [this](const SavedLink* a, const SavedLink* b) { return compareSources(*a, *b) < 0; });
+        for (qsizetype i = 0; i < sources.size(); ++i)
+            rank[*sources[i]->source] = int(i);
+        // Links without a source (or with the one that reads as none) come last.
+        const int last = int(sources.size());
+        ranks.assign(size_t(links.size()), last);
+        for (const qsizetype at : m_members) {
+            const SavedLink& link = links.at(at);
+            if (!withoutSource(link))
+                ranks[size_t(at)] = rank.value(*link.source);
+        }
+    }
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        const SavedLink& link = links.at(m_members[i]);
+        const qint64 time = link.savedAt.toMSecsSinceEpoch();
+        keys[i] = {ranks.empty() ? 0 : ranks[size_t(m_members[i])], m_order == Order::Oldest ? time : -time,
+                   link.archivedAt ? -link.archivedAt->toMSecsSinceEpoch() : 0};
+    }
+    std::vector<size_t> order(m_members.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
+        return std::tie(keys[a].source, keys[a].time, keys[a].archived) <
+               std::tie(keys[b].source, keys[b].time, keys[b].archived);
+    });
+    std::vector<qsizetype> sorted;
+    sorted.reserve(order.size());
+    for (const size_t i : order)
+        sorted.push_back(m_members[i]);
+    m_members = std::move(sorted);
 }
 
 void SectionRows::rebuild(const LibrarySection& section, const QString& sort, const QByteArray& query,
@@ -351,6 +415,11 @@ void SectionRows::rebuild(const LibrarySection& section, const QString& sort, co
 {
     m_section = section;
     m_sort = sort;
+    m_order = sort == QLatin1String("oldest")    ? Order::Oldest
+              : sort == QLatin1String("az")      ? Order::Az
+              : sort == QLatin1String("za")      ? Order::Za
+              : sort == QLatin1String("browser") ? Order::Browser
+                                                 : Order::Newest;
     chooseMembers(now);
     m_query = query;
     m_holds.clear();

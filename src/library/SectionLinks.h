@@ -101,9 +101,19 @@ private:
     int compareSources(const SavedLink& a, const SavedLink& b) const;
     void chooseMembers(const QDateTime& now);
 
+    enum class Order
+    {
+        Newest,
+        Oldest,
+        Az,
+        Za,
+        Browser,
+    };
+
     const LinkStore& m_store;
     LibrarySection m_section;
     QString m_sort;
+    Order m_order = Order::Newest;
     QByteArray m_query;
     QCollator m_collator;
     std::vector<qsizetype> m_members;
