@@ -2,12 +2,13 @@
 // titles, addresses and notes: the tool should take at most three times as long as the scan. It reads
 // texts folded once, kept until their link changes.
 
+#include "BenchWords.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
-#include "mcp/FoldedLinks.h"
 #include "mcp/MCPTools.h"
 #include "store/LibraryCodec.h"
+#include "store/LinkSearchText.h"
 #include "store/LinkStore.h"
 
 #include <QCoreApplication>
@@ -22,17 +23,7 @@ namespace {
 
 constexpr int kLinks = 100'000;
 
-const char* const kWords[] = {"rust",   "design", "compiler", "garden", "recipe",  "typography", "kernel",
-                              "travel", "budget", "camera",   "guitar", "physics", "startup",    "python",
-                              "Berlin", "coffee", "history",  "chess",  "vinyl",   "marathon",   "ocean"};
-
-QString words(QRandomGenerator& random, int count)
-{
-    QStringList out;
-    for (int i = 0; i < count; ++i)
-        out.append(QString::fromLatin1(kWords[random.bounded(int(std::size(kWords)))]));
-    return out.join(u' ');
-}
+using BenchWords::words;
 
 // A library of kLinks links with realistic field sizes, loaded by a real store from its file.
 struct Library
@@ -116,16 +107,16 @@ void BM_FoldAll(benchmark::State& state)
 {
     library();
     for (auto _ : state)
-        benchmark::DoNotOptimize(FoldedLinks(library().store->links(), nullptr));
+        benchmark::DoNotOptimize(LinkSearchText(library().store->links()));
 }
 
 void BM_FoldAfterOneChange(benchmark::State& state)
 {
     QList<SavedLink> links = library().store->links();
-    const FoldedLinks before(links, nullptr);
+    const LinkSearchText before(links);
     links[kLinks / 2].title += QStringLiteral(" (changed)");
     for (auto _ : state)
-        benchmark::DoNotOptimize(FoldedLinks(links, &before));
+        benchmark::DoNotOptimize(LinkSearchText(links, before, 0, 0, {kLinks / 2}));
 }
 
 BENCHMARK(BM_FoldAll)->Unit(benchmark::kMillisecond);

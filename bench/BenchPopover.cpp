@@ -2,6 +2,7 @@
 // against a plain case-insensitive QString::contains scan of the same titles and addresses. The popover's
 // keystroke should take at most 1.5 times the scan.
 
+#include "BenchWords.h"
 #include "PopoverStandIns.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -23,40 +23,14 @@ namespace {
 
 constexpr int kLinks = 100'000;
 
-const char* const kWords[] = {"rust",   "design", "compiler", "garden", "recipe",  "typography", "kernel",
-                              "travel", "budget", "camera",   "guitar", "physics", "startup",    "python",
-                              "Berlin", "coffee", "history",  "chess",  "vinyl",   "marathon",   "ocean"};
-const char* const kFolders[] = {"Inbox", "Dev", "Design", "Reading", "News", "Video"};
-
-// What a keystroke typed: the query after each key while typing "guitar".
-const char* const kQueries[] = {"g", "gu", "gui", "guit", "guita", "guitar"};
-
-QString words(QRandomGenerator& random, int count)
-{
-    QStringList out;
-    for (int i = 0; i < count; ++i)
-        out.append(QString::fromLatin1(kWords[random.bounded(int(std::size(kWords)))]));
-    return out.join(u' ');
-}
+using BenchWords::kQueries;
 
 // A library of kLinks links with realistic titles and addresses, loaded by a real store, and the popover over it.
 struct Library
 {
     Library()
     {
-        QRandomGenerator random(7);
-        QList<SavedLink> links;
-        links.reserve(kLinks);
-        const QDateTime start = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
-        for (int i = 0; i < kLinks; ++i) {
-            const QString url = QStringLiteral("https://www.site%1.example/%2/page-%3")
-                                    .arg(i % 997)
-                                    .arg(words(random, 2).replace(u' ', u'-'))
-                                    .arg(i);
-            // Mostly newest first, as plucks arrive, with imports mixed in.
-            const QDateTime saved = start.addSecs(i % 50 == 0 ? random.bounded(kLinks) : kLinks - i);
-            links.append(SavedLink::make(url, words(random, 6), QString::fromLatin1(kFolders[i % 6]), saved));
-        }
+        const QList<SavedLink> links = BenchWords::library(kLinks);
         QFile file(dir.filePath(QStringLiteral("links.json")));
         file.open(QIODevice::WriteOnly);
         file.write(LibraryCodec().encodeLinks(links));
@@ -103,7 +77,8 @@ void BM_PlainContainsScan(benchmark::State& state)
 }
 BENCHMARK(BM_PlainContainsScan)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the popover: the query changes and the listed links are filtered in display order.
+// One keystroke in the popover: the query changes and the listed links are filtered in display order, up to
+// the answer (the whole popover's repaint is in bench_search_keystroke).
 void BM_PopoverKeystroke(benchmark::State& state)
 {
     Library& lib = library();
@@ -113,6 +88,9 @@ void BM_PopoverKeystroke(benchmark::State& state)
         lib.content->setQuery(QString()); // so the next assignment is a change
         state.ResumeTiming();
         lib.content->setQuery(query);
+        // A large library is searched off this thread: the keystroke ends with its answer.
+        while (lib.content->searching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(lib.content->count());
     }
     state.counters["rows"] = lib.content->count();

@@ -6,6 +6,7 @@
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
 #include "library/SectionLinks.h"
+#include "store/LinkChanges.h"
 #include "store/LinkStore.h"
 
 #include <QCoreApplication>
@@ -164,8 +165,41 @@ void referenceContainsScan(benchmark::State& state)
     }
 }
 
+// The section list worked out afresh as positions, as the links pane does for another section or sort.
+void rebuildRows(benchmark::State& state)
+{
+    Fixture& f = Fixture::get();
+    const QString key = QLatin1String(kKeys[state.range(0)]);
+    const QDateTime now = f.clock.now();
+    SectionRows rows(*f.store);
+    for (auto _ : state)
+        rows.rebuild(kAll, key, QByteArray(), now);
+    state.SetLabel(kKeys[state.range(0)]);
+}
+
+// The section list following one edited link, as the links pane does, against working it out afresh
+// (sectionList above): the link is looked at again and put back in its place.
+void followOneEdit(benchmark::State& state)
+{
+    Fixture& f = Fixture::get();
+    const QString key = QLatin1String(kKeys[state.range(0)]);
+    const QDateTime now = f.clock.now();
+    SectionRows rows(*f.store);
+    rows.rebuild(kAll, key, QByteArray(), now);
+    const qsizetype position = f.store->links().size() / 2;
+    LinkChanges changes;
+    changes.begin(f.store->revision());
+    changes.recordEdited(position, f.store->links().at(position));
+    changes.end(f.store->revision());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows.follow(changes, now));
+    state.SetLabel(kKeys[state.range(0)]);
+}
+
 } // namespace
 
+BENCHMARK(followOneEdit)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuildRows)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(sectionList)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(referenceStableSort)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(search)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,6 @@
 #include "base/KeyGlyphs.h"
 #include "base/Prefs.h"
 #include "mcp/AgentSaves.h"
-#include "mcp/FoldedLinks.h"
 #include "store/FolderName.h"
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
@@ -95,15 +94,13 @@ std::optional<QString> folderName(const QJsonObject& arguments)
 
 } // namespace
 
-MCPTools::MCPTools(Defaults& defaults) : m_defaults(defaults), m_folded(std::make_shared<FoldedLinksCache>()) {}
+MCPTools::MCPTools(Defaults& defaults) : m_defaults(defaults) {}
 
 MCPTools::~MCPTools() = default;
 
 void MCPTools::setStore(LinkStore* store)
 {
     m_store = store;
-    // Revisions count one store's edits only.
-    m_folded = std::make_shared<FoldedLinksCache>();
 }
 
 QJsonArray MCPTools::catalogue()
@@ -228,15 +225,15 @@ std::function<QString()> MCPTools::readingWork(const QString& name, const QJsonO
         return {};
     const qint64 limit =
         std::clamp(wholeNumber(arguments.value(QStringLiteral("limit"))).value_or(kDefaultLimit), qint64(1), kMaxLimit);
-    return [query = FoldedLinks::Query(text(arguments, "query").value_or(QString()).trimmed()),
+    // The list and its folded text as they stand now; the search itself runs elsewhere.
+    return [query = LinkSearchText::foldQuery(text(arguments, "query").value_or(QString()).trimmed()),
             folder = folderName(arguments), limit,
             includeArchived = arguments.value(QStringLiteral("include_archived")).toBool(false),
-            links = m_store->links(), revision = m_store->revision(), folded = m_folded] {
-        const std::shared_ptr<const FoldedLinks> table = folded->table(links, revision);
+            links = m_store->links(), table = m_store->searchText()] {
         qint64 count = 0;
         QJsonArray found;
-        for (const qsizetype i : table->matching(query)) {
-            const SavedLink& link = table->links().at(i);
+        for (const qsizetype i : table->matching(query, LinkSearchText::Fields::All)) {
+            const SavedLink& link = links.at(i);
             if (link.archivedAt && !includeArchived)
                 continue;
             if (folder && link.folder != *folder)

@@ -7,7 +7,6 @@
 #include <optional>
 
 class Defaults;
-class FoldedLinksCache;
 class LinkStore;
 struct SavedLink;
 
@@ -50,5 +49,4 @@ private:
     QPointer<LinkStore> m_store;
     bool m_changed = false; // the last call was of a tool that changes the library
     QJsonArray m_catalogue;
-    std::shared_ptr<FoldedLinksCache> m_folded; // one per store; searches running elsewhere share it
 };

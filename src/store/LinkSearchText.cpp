@@ -2,29 +2,39 @@
 
 #include "store/LinkChanges.h"
 
-#include <QStringView>
+#include <QSemaphore>
+#include <QString>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
 
 namespace {
 
-// Not in any UTF-8 text: it stands for a NUL character, so the NUL byte can part the fields.
+// Not in any UTF-8 text: it stands for a NUL character, so the zero byte can end the fields.
 constexpr char kNulCharacter = char(0xFF);
+constexpr int kFields = 4;
 
+// One field, folded. Plain ASCII, most of every library, is folded here byte by byte; the rest code point by
+// code point, as QString's case-insensitive search folds, an unpaired surrogate reading as the replacement
+// character.
 void appendFolded(QByteArray& out, QStringView text)
 {
-    const qsizetype from = out.size();
-    bool plain = true;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80 || c.unicode() == 0 || (c.unicode() >= 'A' && c.unicode() <= 'Z')) {
-            plain = false;
-            break;
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() - 1u < 0x7Fu; });
+    if (ascii) {
+        const qsizetype at = out.size();
+        if (out.capacity() < at + text.size() + 1)
+            out.reserve(2 * (at + text.size() + 1));
+        out.resize(at + text.size());
+        char* to = out.data() + at;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            *to++ = char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
         }
-    }
-    if (plain) {
-        out.append(text.toLatin1());
         return;
     }
-    // Code point by code point, as QString's case-insensitive search folds; an unpaired surrogate reads as the
-    // replacement character.
     QString folded;
     folded.reserve(text.size());
     for (auto it = text.begin(); it != text.end();) {
@@ -44,25 +54,103 @@ void appendFolded(QByteArray& out, QStringView text)
             folded.append(QChar(char16_t(lower)));
         }
     }
+    const qsizetype from = out.size();
     out.append(folded.toUtf8());
-    for (qsizetype at = from; at < out.size(); ++at) {
-        if (out.at(at) == '\0')
-            out[at] = kNulCharacter;
+    std::replace(out.begin() + from, out.end(), '\0', kNulCharacter);
+}
+
+void appendLink(QByteArray& out, const SavedLink& link)
+{
+    for (const QStringView field :
+         {QStringView(link.title), QStringView(link.url), link.summary ? QStringView(*link.summary) : QStringView(),
+          link.note ? QStringView(*link.note) : QStringView()}) {
+        appendFolded(out, field);
+        out.append('\0');
     }
+}
+
+qsizetype textSize(const SavedLink& link)
+{
+    return link.title.size() + link.url.size() + (link.summary ? link.summary->size() : 0) +
+           (link.note ? link.note->size() : 0) + kFields;
+}
+
+// Whether a match at `hit` within a link's text starting at `start` lies in one of its first `fields` fields.
+bool inFields(const char* start, const char* hit, int fields)
+{
+    if (fields >= kFields)
+        return true;
+    int passed = 0;
+    for (const char* at = start; at < hit; ++at) {
+        if (*at == '\0' && ++passed >= fields)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
+LinkSearchText::LinkSearchText(const QList<SavedLink>& links)
+{
+    qsizetype size = 0;
+    for (const SavedLink& link : links)
+        size += textSize(link);
+    m_text.reserve(size);
+    m_starts.reserve(size_t(links.size()) + 1);
+    for (const SavedLink& link : links) {
+        m_starts.push_back(m_text.size());
+        appendLink(m_text, link);
+    }
+    m_starts.push_back(m_text.size());
+}
+
+LinkSearchText::LinkSearchText(const QList<SavedLink>& links, const LinkSearchText& previous, qsizetype addedFront,
+                               qsizetype addedBack, const std::set<qsizetype>& editedBefore)
+{
+    const qsizetype kept = previous.size();
+    Q_ASSERT(addedFront + kept + addedBack == links.size());
+    qsizetype size = previous.m_text.size();
+    for (qsizetype at = 0; at < addedFront; ++at)
+        size += textSize(links.at(at));
+    for (qsizetype at = links.size() - addedBack; at < links.size(); ++at)
+        size += textSize(links.at(at));
+    m_text.reserve(size + size / 16);
+    m_starts.reserve(size_t(links.size()) + 1);
+    for (qsizetype at = 0; at < addedFront; ++at) {
+        m_starts.push_back(m_text.size());
+        appendLink(m_text, links.at(at));
+    }
+    // The old texts are copied in runs between the edited links; each run's starts move by one amount.
+    auto edited = editedBefore.lower_bound(0);
+    for (qsizetype old = 0; old < kept;) {
+        const qsizetype runEnd = edited == editedBefore.end() ? kept : std::min(*edited, kept);
+        if (runEnd > old) {
+            const qsizetype shift = m_text.size() - previous.m_starts[size_t(old)];
+            for (qsizetype at = old; at < runEnd; ++at)
+                m_starts.push_back(previous.m_starts[size_t(at)] + shift);
+            const qsizetype from = previous.m_starts[size_t(old)];
+            m_text.append(previous.m_text.constData() + from, previous.m_starts[size_t(runEnd)] - from);
+            old = runEnd;
+        }
+        if (old < kept && edited != editedBefore.end() && *edited == old) {
+            m_starts.push_back(m_text.size());
+            appendLink(m_text, links.at(addedFront + old));
+            ++old;
+            ++edited;
+        }
+    }
+    for (qsizetype at = links.size() - addedBack; at < links.size(); ++at) {
+        m_starts.push_back(m_text.size());
+        appendLink(m_text, links.at(at));
+    }
+    m_starts.push_back(m_text.size());
+}
+
 QByteArray LinkSearchText::fold(const SavedLink& link)
 {
     QByteArray out;
-    out.reserve(link.title.size() + link.url.size() + (link.summary ? link.summary->size() : 0) + 2);
-    appendFolded(out, link.title);
-    out.append('\0');
-    appendFolded(out, link.url);
-    out.append('\0');
-    if (link.summary)
-        appendFolded(out, *link.summary);
+    out.reserve(textSize(link));
+    appendLink(out, link);
     return out;
 }
 
@@ -77,40 +165,146 @@ bool LinkSearchText::holds(QByteArrayView text, QByteArrayView query, Fields fie
 {
     if (query.isEmpty())
         return true;
-    if (fields == Fields::TitleAndAddress) {
-        const qsizetype title = text.indexOf('\0');
-        const qsizetype address = title < 0 ? -1 : text.indexOf('\0', title + 1);
-        if (address >= 0)
-            text = text.first(address);
-    }
-    return text.indexOf(query) >= 0;
+    const qsizetype hit = text.indexOf(query);
+    return hit >= 0 && inFields(text.data(), text.data() + hit, int(fields));
 }
 
-const QList<QByteArray>& LinkSearchText::texts(const QList<SavedLink>& links)
+QByteArrayView LinkSearchText::textOf(qsizetype position) const
 {
-    if (!m_made) {
-        m_texts.clear();
-        m_texts.reserve(links.size());
-        for (const SavedLink& link : links)
-            m_texts.append(fold(link));
-        m_made = true;
-    }
-    return m_texts;
+    const size_t at = size_t(position);
+    return QByteArrayView(m_text).sliced(m_starts[at], m_starts[at + 1] - m_starts[at]);
 }
 
-void LinkSearchText::follow(const LinkChanges& changes, const QList<SavedLink>& links)
+// Calls `each(position)` for every link holding the query, in order. The block is searched a few thousand links
+// at a time (a match never spans two links), and `cancelled` is asked between them; false when it stopped.
+template <class Each>
+bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::function<bool()>& cancelled, Each each,
+                          qsizetype first, qsizetype last) const
 {
-    if (!m_made || changes.isEmpty())
+    constexpr qsizetype kLinksAtOnce = 4096;
+    const qsizetype count = last < 0 ? size() : last;
+    if (query.isEmpty()) {
+        for (qsizetype at = first; at < count; ++at) {
+            if (at % kLinksAtOnce == 0 && cancelled && cancelled())
+                return false;
+            each(at);
+        }
+        return true;
+    }
+    const char* const text = m_text.constData();
+    // memmem() runs fastest through long stretches without a match but prepares itself at every call; where
+    // matches are dense (every few links), a searcher prepared once does better.
+    const std::boyer_moore_horspool_searcher prepared(query.begin(), query.end());
+    qsizetype found = 0;
+    // The start of the link after the one a match is in; every start before it is at or before the match.
+    auto next = m_starts.begin() + first + 1;
+    const char* from = text + m_starts[size_t(first)];
+    for (qsizetype chunk = first; chunk < count; chunk += kLinksAtOnce) {
+        if (cancelled && cancelled())
+            return false;
+        const char* const end = text + m_starts[size_t(std::min(chunk + kLinksAtOnce, count))];
+        for (;;) {
+            const qsizetype passed = next - m_starts.begin() - first;
+            const char* hit = end;
+            if (found >= 16 && passed < found * 8) {
+                hit = prepared(from, end).first;
+            } else if (const void* at = memmem(from, size_t(end - from), query.data(), size_t(query.size()))) {
+                hit = static_cast<const char*>(at);
+            }
+            if (hit == end) {
+                from = end;
+                break;
+            }
+            const qsizetype at = hit - text;
+            // Matches come in order, mostly within the next few links.
+            for (int step = 0; step < 8 && *next <= at; ++step)
+                ++next;
+            if (*next <= at)
+                next = std::upper_bound(next, m_starts.begin() + count + 1, at);
+            const qsizetype position = qsizetype(next - m_starts.begin()) - 1;
+            if (inFields(text + m_starts[size_t(position)], hit, int(fields))) {
+                ++found;
+                each(position);
+            }
+            from = text + *next;
+        }
+    }
+    return true;
+}
+
+std::vector<char> LinkSearchText::marks(QByteArrayView query, Fields fields,
+                                        const std::function<bool()>& cancelled) const
+{
+    // A large table is searched in parts on the pool's free threads, the rest here.
+    constexpr qsizetype kPartAtLeast = 16'384;
+    const qsizetype count = size();
+    const int parts = int(std::clamp<qsizetype>(count / kPartAtLeast, 1, QThread::idealThreadCount()));
+    std::vector<char> marked(size_t(count), char(0));
+    std::atomic<bool> stopped{false};
+    const auto part = [&](int index) {
+        const qsizetype first = count * index / parts;
+        const qsizetype last = count * (index + 1) / parts;
+        const auto mark = [&marked](qsizetype position) { marked[size_t(position)] = 1; };
+        if (!scan(query, fields, cancelled, mark, first, last))
+            stopped = true;
+    };
+    QSemaphore done;
+    int started = 0;
+    for (int index = 1; index < parts; ++index) {
+        if (QThreadPool::globalInstance()->tryStart([&part, &done, index] {
+                part(index);
+                done.release();
+            }))
+            ++started;
+        else
+            part(index);
+    }
+    part(0);
+    done.acquire(started);
+    if (stopped)
+        marked.clear();
+    return marked;
+}
+
+std::vector<qsizetype> LinkSearchText::matching(QByteArrayView query, Fields fields) const
+{
+    std::vector<qsizetype> found;
+    scan(
+        query, fields, {}, [&found](qsizetype position) { found.push_back(position); }, 0, -1);
+    return found;
+}
+
+std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::table(const QList<SavedLink>& links)
+{
+    if (!m_table) {
+        m_table = std::make_shared<const LinkSearchText>(links);
+    } else if (m_pending) {
+        m_table = std::make_shared<const LinkSearchText>(links, *m_table, m_front, m_back, m_edited);
+    }
+    m_pending = false;
+    m_front = m_back = 0;
+    m_edited.clear();
+    return m_table;
+}
+
+void LinkSearchText::Follower::follow(const LinkChanges& changes)
+{
+    if (!m_table || changes.isEmpty())
         return;
     if (changes.whole()) {
-        m_made = false;
-        m_texts.clear();
+        m_table.reset();
+        m_pending = false;
+        m_front = m_back = 0;
+        m_edited.clear();
         return;
     }
-    for (qsizetype at = changes.addedFront() - 1; at >= 0; --at)
-        m_texts.prepend(fold(links.at(at)));
-    for (qsizetype at = links.size() - changes.addedBack(); at < links.size(); ++at)
-        m_texts.append(fold(links.at(at)));
-    for (const LinkChanges::Edited& edited : changes.edited())
-        m_texts[edited.position] = fold(links.at(edited.position));
+    m_pending = true;
+    m_front += changes.addedFront();
+    m_back += changes.addedBack();
+    const qsizetype kept = m_table->size();
+    for (const LinkChanges::Edited& edited : changes.edited()) {
+        const qsizetype old = edited.position - m_front;
+        if (old >= 0 && old < kept)
+            m_edited.insert(old);
+    }
 }

@@ -6,36 +6,84 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QStringView>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
 
 class LinkChanges;
 
-// The text a search looks through, folded once per link: the title, the address and the summary, each folded
-// for case code point by code point (as a case-insensitive comparison folds them) and written in UTF-8, joined
-// by NUL bytes. A search is then a byte search of the folded query: UTF-8 matches only on whole characters,
-// and a NUL character folds to a byte UTF-8 never holds, so a match never spans two fields.
+// The text every search looks through (the tray popover's, the library window's and agents'), folded once
+// per link: the title, the address, the summary and the note, each folded for case code point by code point
+// (as a case-insensitive comparison folds them) and written in UTF-8, with a zero byte after each field, all
+// links in one block. A search is then one byte search of the folded query through the block: UTF-8 matches
+// only on whole characters, and a NUL character folds to a byte UTF-8 never holds, so a match never spans two
+// fields or two links.
 //
-// The list is made on first use and kept in step with the links after; a copy of texts() may be searched on
-// another thread while the list goes on changing.
+// A table is never changed once made, so any thread may read it; the store keeps the one for its list (see
+// LinkSearchText::Follower) and makes the next from it, folding only the links that changed.
 class LinkSearchText
 {
 public:
+    // The fields a search looks in: the first two, three or four of each link's.
     enum class Fields
     {
-        TitleAndAddress, // the tray popover's search
-        All,             // the library window's search: the summary too
+        TitleAndAddress = 2, // the tray popover's search
+        Library = 3,         // the library window's: the summary too
+        All = 4,             // agents': the note too
     };
 
+    LinkSearchText() = default;
+    explicit LinkSearchText(const QList<SavedLink>& links);
+    // The table of `links`, which `changes` made from the list `previous` was made of; only links added or
+    // edited are folded. `changes` must not be whole.
+    LinkSearchText(const QList<SavedLink>& links, const LinkSearchText& previous, qsizetype addedFront,
+                   qsizetype addedBack, const std::set<qsizetype>& editedBefore);
+
+    // One link's text, as the table holds it.
     static QByteArray fold(const SavedLink& link);
     static QByteArray foldQuery(QStringView query);
     // Whether a link's folded text holds the folded query in one of `fields`. Every text holds the empty query.
     static bool holds(QByteArrayView text, QByteArrayView query, Fields fields);
+    static bool holds(const SavedLink& link, QByteArrayView query, Fields fields)
+    {
+        return holds(fold(link), query, fields);
+    }
 
-    // The folded text of each link of `links`, by position. `links` is the list this follows.
-    const QList<QByteArray>& texts(const QList<SavedLink>& links);
-    // Takes a change of the list; nothing until texts() is first asked for.
-    void follow(const LinkChanges& changes, const QList<SavedLink>& links);
+    qsizetype size() const { return m_starts.empty() ? 0 : qsizetype(m_starts.size()) - 1; }
+    QByteArrayView textOf(qsizetype position) const;
+    // Marks, by position, of the links whose `fields` hold the folded query (every link for an empty one).
+    // `cancelled` is asked now and then, also on other threads; once it answers true no marks come (an empty
+    // list). A large table is searched on several threads at once.
+    std::vector<char> marks(QByteArrayView query, Fields fields, const std::function<bool()>& cancelled = {}) const;
+    // The positions of the links whose `fields` hold the query, in order.
+    std::vector<qsizetype> matching(QByteArrayView query, Fields fields) const;
+
+    // Keeps the table of a list in step with its changes: the next table is made when asked for, from the last
+    // one and what changed since.
+    class Follower
+    {
+    public:
+        // The table of `links`, the list this follows.
+        std::shared_ptr<const LinkSearchText> table(const QList<SavedLink>& links);
+        // Takes a change of the list; nothing until table() is first asked for.
+        void follow(const LinkChanges& changes);
+
+    private:
+        std::shared_ptr<const LinkSearchText> m_table;
+        // What changed since m_table was made: links added at either end and positions in m_table edited.
+        bool m_pending = false;
+        qsizetype m_front = 0;
+        qsizetype m_back = 0;
+        std::set<qsizetype> m_edited;
+    };
 
 private:
-    QList<QByteArray> m_texts;
-    bool m_made = false;
+    // The links from `first` up to `last` (-1: the end).
+    template <class Each>
+    bool scan(QByteArrayView query, Fields fields, const std::function<bool()>& cancelled, Each each, qsizetype first,
+              qsizetype last) const;
+
+    QByteArray m_text;
+    std::vector<qsizetype> m_starts; // where each link's text starts in m_text, and its end
 };

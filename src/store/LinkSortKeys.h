@@ -18,7 +18,9 @@ public:
     // Positions in `links` (the list this follows) by title, links with equal titles in library order.
     const std::vector<qsizetype>& byTitle(const QList<SavedLink>& links);
     // Whether the titles at two positions collate as equal; byTitle() must have been asked first.
-    bool sameTitle(qsizetype a, qsizetype b) const { return m_keys[size_t(a)].compare(m_keys[size_t(b)]) == 0; }
+    bool sameTitle(qsizetype a, qsizetype b) const { return compareTitles(a, b) == 0; }
+    // The titles at two positions compared: below 0, 0 or above 0 as the first comes before, with or after.
+    int compareTitles(qsizetype a, qsizetype b) const { return m_keys[size_t(a)].compare(m_keys[size_t(b)]); }
     // Takes a change of the list; nothing until byTitle() is first asked for.
     void follow(const LinkChanges& changes, const QList<SavedLink>& links);
 

@@ -562,7 +562,7 @@ void LinkStore::announceLinks()
 {
     LinkChanges changes = std::exchange(m_changes, {});
     changes.end(m_revision);
-    m_searchText.follow(changes, m_links);
+    m_searchText.follow(changes);
     m_sortKeys.follow(changes, m_links);
     const LinkChanges* outer = std::exchange(m_heard, &changes);
     emit linksChanged();

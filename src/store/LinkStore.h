@@ -81,9 +81,9 @@ public:
     // What the linksChanged() being sent covers, for followers that update what they derived from the list
     // instead of deriving it again; outside that signal, a description of the whole list.
     const LinkChanges& changes() const;
-    // The folded search text of each link, by position (see LinkSearchText): made on the first call, then kept
-    // in step with the list as each linksChanged() is sent.
-    const QList<QByteArray>& searchTexts() const { return m_searchText.texts(m_links); }
+    // The folded search text of the links (see LinkSearchText): made on the first call, then made again from
+    // the last one, folding only the links that changed, when asked for after a change.
+    std::shared_ptr<const LinkSearchText> searchText() const { return m_searchText.table(m_links); }
     // The links' order by title (see LinkSortKeys), made on the first call and kept in step after.
     const LinkSortKeys& sortKeys() const
     {
@@ -317,7 +317,7 @@ private:
     LinkChanges m_changes;                // since the last linksChanged()
     LinkChanges m_unwritten;              // since the last hand-over to the writer
     const LinkChanges* m_heard = nullptr; // what the linksChanged() being sent covers
-    mutable LinkSearchText m_searchText;
+    mutable LinkSearchText::Follower m_searchText;
     mutable LinkSortKeys m_sortKeys;
     mutable FolderTally m_folderTally;
     mutable LinkChanges m_untallied; // the edits the folder tally has not taken in yet

@@ -58,16 +58,17 @@ void SearchRunner::run(Search search, std::function<void(std::vector<qsizetype>)
 
 std::vector<qsizetype> SearchRunner::filter(const Search& search, const std::function<bool()>& cancelled)
 {
-    constexpr size_t kAskEvery = 2048;
+    // One pass through the folded block, then the candidates in their order.
+    const std::vector<char> marks = search.table->marks(search.query, search.fields, cancelled);
+    if (marks.empty())
+        return {};
     std::vector<qsizetype> passed;
-    for (size_t at = 0; at < search.candidates.size(); ++at) {
-        if (at % kAskEvery == 0 && cancelled())
-            return {};
-        const qsizetype position = search.candidates[at];
+    for (const qsizetype position : search.candidates) {
+        if (!marks[size_t(position)])
+            continue;
         if (search.folder && search.links.at(position).folder != *search.folder)
             continue;
-        if (LinkSearchText::holds(search.texts.at(position), search.query, search.fields))
-            passed.push_back(position);
+        passed.push_back(position);
     }
     return passed;
 }

@@ -21,11 +21,11 @@ class SearchRunner : public QObject
 public:
     struct Search
     {
-        QList<SavedLink> links;            // the list as it stands (shared, not copied)
-        QList<QByteArray> texts;           // its folded texts, by position
-        std::vector<qsizetype> candidates; // positions to look at, in the order the answer keeps
-        QByteArray query;                  // folded
-        LinkSearchText::Fields fields = LinkSearchText::Fields::All;
+        QList<SavedLink> links;                      // the list as it stands (shared, not copied)
+        std::shared_ptr<const LinkSearchText> table; // its folded texts
+        std::vector<qsizetype> candidates;           // positions to look at, in the order the answer keeps
+        QByteArray query;                            // folded
+        LinkSearchText::Fields fields = LinkSearchText::Fields::Library;
         std::optional<QString> folder; // only links in this folder pass
     };
 

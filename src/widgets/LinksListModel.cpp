@@ -4,6 +4,7 @@
 #include "base/ShownText.h"
 
 #include <QStringList>
+#include <QThreadPool>
 
 void LinksListModel::setLinks(const QList<SavedLink>& links)
 {
@@ -27,6 +28,52 @@ void LinksListModel::setLinks(const QList<SavedLink>& links)
         emit dataChanged(index(row), index(last));
         row = last;
     }
+}
+
+void LinksListModel::insertLink(int row, const SavedLink& link)
+{
+    beginInsertRows({}, row, row);
+    m_links.insert(row, link);
+    endInsertRows();
+}
+
+void LinksListModel::removeLink(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_links.remove(row);
+    endRemoveRows();
+}
+
+void LinksListModel::changeLink(int row, const SavedLink& link)
+{
+    if (m_links.at(row) == link)
+        return;
+    m_links[row] = link;
+    emit dataChanged(index(row), index(row));
+}
+
+void LinksListModel::setRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after,
+                             const QList<SavedLink>& source)
+{
+    Q_ASSERT(qsizetype(before.size()) == m_links.size());
+    if (before == after)
+        return;
+    std::vector<int> rowOf(size_t(source.size()), -1);
+    for (size_t row = 0; row < before.size(); ++row)
+        rowOf[size_t(before[row])] = int(row);
+    beginResetModel();
+    QList<SavedLink> links;
+    links.reserve(qsizetype(after.size()));
+    for (const qsizetype at : after) {
+        const int row = rowOf[size_t(at)];
+        if (row >= 0)
+            links.append(std::move(m_links[row]));
+        else
+            links.append(source.at(at));
+    }
+    // The links that went are released on a pool thread: tens of thousands of them cost more than the rest.
+    QThreadPool::globalInstance()->start([gone = std::exchange(m_links, std::move(links))] {});
+    endResetModel();
 }
 
 int LinksListModel::rowCount(const QModelIndex& parent) const

@@ -4,11 +4,13 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <vector>
 
 // The section list of the links pane as a list model: one row per link in the order shown. A new list with
 // the same links in the same order only announces the rows whose link changed, so a rename or a read mark
 // repaints one row; any other change (links added, removed or reordered) resets the model, which costs a
-// list copy and no per-row work, so a library of 100,000 links opens at once.
+// list copy and no per-row work, so a library of 100,000 links opens at once. A list that follows the library's
+// changes row by row uses the single-row edits instead.
 class LinksListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,6 +23,16 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setLinks(const QList<SavedLink>& links);
+    // One row at a time, announced as rows inserted, removed or changed, so that a change of a few links costs
+    // a few rows.
+    void insertLink(int row, const SavedLink& link);
+    void removeLink(int row);
+    void changeLink(int row, const SavedLink& link);
+    // The rows become the links of `source` at the positions `after`, the rows being those at `before` now:
+    // links shown before are moved to their new rows, not copied, so narrowing or widening a long list costs
+    // no copy of the links it keeps.
+    void setRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after,
+                 const QList<SavedLink>& source);
     const QList<SavedLink>& links() const { return m_links; }
     const SavedLink& link(int row) const { return m_links.at(row); }
 

@@ -1,4 +1,5 @@
 #include "LinksFixture.h"
+#include "base/Prefs.h"
 #include "design/controls/ConfirmSheet.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
@@ -7,7 +8,9 @@
 #include "design/controls/SheetHost.h"
 #include "design/controls/TickBox.h"
 #include "library/LibraryWindowState.h"
+#include "library/SectionLinks.h"
 #include "links/LinkSelection.h"
+#include "links/LinksHeader.h"
 #include "links/view/BulkBar.h"
 #include "links/view/LinksColumnHeader.h"
 #include "links/view/LinksControls.h"
@@ -15,9 +18,13 @@
 #include "links/view/LinksPane.h"
 #include "links/view/NappingBanner.h"
 #include "motion/Motion.h"
+#include "support/RandomEdits.h"
+#include "widgets/LinksListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -676,6 +683,133 @@ private slots:
         QCOMPARE(*question, QStringLiteral("Delete this link forever?"));
         QVERIFY(f.store().find(f.id('D')));
         QVERIFY(pane.view()->deletingForever().isEmpty());
+    }
+
+    // The list follows the library's changes row by row and always shows what working the section list out
+    // afresh gives, in every section and sort with a search on; the rows a model watcher builds from the
+    // model's announcements are the same list, and only changes that cannot be followed reset it.
+    void followsTheLibraryRowByRow_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("sort");
+        for (const QString& section :
+             QStringList{"inbox", "all", "unread", "archive", "pinned", "folder:Dev", "browser:Firefox"})
+            for (const SectionLinks::Sort& sort : SectionLinks::sorts())
+                QTest::addRow("%s, %s", qPrintable(section), qPrintable(sort.value)) << section << sort.value;
+    }
+    void followsTheLibraryRowByRow()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, sort);
+        PaneFixture f;
+        f.h.defaults.setValue(QString::fromLatin1(SectionLinks::kSortKey), sort);
+        const QDateTime now = f.h.clock.now();
+        LinksPane& pane = f.showLinks(RandomEdits::library(120, now, 7), {900, 500});
+        f.go(sectionNamed(section));
+        f.state->setQuery(QStringLiteral("ÜBER"));
+        auto* model = pane.findChild<LinksListModel*>();
+        QVERIFY(model);
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // The ids as the model's announcements tell them.
+        QList<QUuid> told = StoreHarness::ids(model->links());
+        int resets = 0;
+        const auto idAt = [model](int row) { return model->data(model->index(row), LinksListModel::IdRole).toUuid(); };
+        connect(model, &QAbstractItemModel::rowsInserted, model, [&](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                told.insert(row, idAt(row));
+        });
+        connect(model, &QAbstractItemModel::rowsRemoved, model,
+                [&](const QModelIndex&, int first, int last) { told.remove(first, last - first + 1); });
+        connect(model, &QAbstractItemModel::modelReset, model, [&] {
+            told = StoreHarness::ids(model->links());
+            ++resets;
+        });
+        // The changes a follower cannot follow step by step (links removed or reordered, heard out of turn).
+        quint64 seen = f.store().revision();
+        int rebuilds = 0;
+        connect(&f.store(), &LinkStore::linksChanged, model, [&] {
+            rebuilds += f.store().changes().step(seen, f.store().revision()) == LinkChanges::Step::Rebuild;
+        });
+        RandomEdits edits(f.store(), now, 11);
+        constexpr int kSteps = 100;
+        for (int step = 0; step < kSteps; ++step) {
+            edits.step();
+            const QList<SavedLink> fresh =
+                SectionLinks::links(f.store(), sectionNamed(section), f.state->query(), sort, f.h.clock.now());
+            QCOMPARE(StoreHarness::ids(pane.view()->links()), StoreHarness::ids(fresh));
+            QCOMPARE(told, StoreHarness::ids(fresh));
+            // Each row shows the link as it is now.
+            QCOMPARE(pane.view()->links(), fresh);
+        }
+        // Only those reset the list.
+        QVERIFY2(resets <= rebuilds, qPrintable(QStringLiteral("%1 resets, %2 rebuilds").arg(resets).arg(rebuilds)));
+    }
+
+    // Links saved or dropped while the list is scrolled down come and go above without moving what is on
+    // screen, and the selection stays on its link.
+    void changesKeepTheScroll()
+    {
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        QList<SavedLink> links;
+        for (int i = 0; i < 80; ++i)
+            links << f.link(QStringLiteral("L%1").arg(i), QStringLiteral("Dev"), i + 1);
+        LinksPane& pane = f.showLinks(links, {800, 400});
+        LinksView* view = pane.view();
+        QScrollBar* scroll = view->verticalScrollBar();
+        scroll->setValue(scroll->maximum() / 2);
+        const QUuid selected = f.byTitle(QStringLiteral("L45")).id;
+        f.state->setSelected(selected);
+        QCoreApplication::processEvents();
+        const auto firstShown = [&] {
+            const int at = view->visibleIndexes().value(0);
+            return std::pair(view->links().at(at).title, view->itemRect(at).top() - scroll->value());
+        };
+        const auto before = firstShown();
+        const SavedLink fresh = f.link(QStringLiteral("New"), QStringLiteral("Dev"), 0);
+        f.store().change([&fresh](LibraryEdit& edit) { edit.prepend(fresh); });
+        QCoreApplication::processEvents();
+        QCOMPARE(view->links().first().title, QStringLiteral("New"));
+        QCOMPARE(firstShown(), before);
+        f.store().edits().move(f.byTitle(QStringLiteral("L2")), QStringLiteral("Home"));
+        QCoreApplication::processEvents();
+        QCOMPARE(firstShown(), before);
+        QCOMPARE(f.state->selected(), std::optional(selected));
+    }
+
+    // Typed into the search field of a large library, the search runs off the window's thread: the list keeps
+    // its rows until the answer comes, a burst of keys shows only the answer for the last, and a change of the
+    // links while a search runs starts it again over the new list.
+    void searchOffTheWindowThread()
+    {
+        PaneFixture f;
+        const QDateTime now = f.h.clock.now();
+        LinksPane& pane = f.showLinks(RandomEdits::library(400, now, 5), {900, 500});
+        pane.setSearchInBackgroundFrom(1);
+        const QList<QUuid> before = StoreHarness::ids(pane.view()->links());
+        QSignalSpy shown(pane.view(), &LinksView::linksChanged);
+        QLineEdit* field = pane.searchField()->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("straß"));
+        QCOMPARE(f.state->query(), QStringLiteral("straß"));
+        QVERIFY(pane.searching());
+        QCOMPARE(StoreHarness::ids(pane.view()->links()), before);
+        QTRY_VERIFY(!pane.searching());
+        QCOMPARE(shown.size(), 1);
+        const auto fresh = [&] {
+            return StoreHarness::ids(SectionLinks::links(f.store(), f.nav.section(), f.state->query(),
+                                                         SectionLinks::sortValue(f.h.defaults), f.h.clock.now()));
+        };
+        QVERIFY(!pane.view()->links().isEmpty());
+        QCOMPARE(StoreHarness::ids(pane.view()->links()), fresh());
+        QCOMPARE(pane.bar()->subtitle(), LinksHeader::countLine(f.nav.section(), pane.view()->links().size(),
+                                                                Prefs::archiveDays(f.h.defaults)));
+        // A change of the links while the search runs.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(pane.searching());
+        RandomEdits(f.store(), now, 3).run(5);
+        QTRY_VERIFY(!pane.searching());
+        QCOMPARE(StoreHarness::ids(pane.view()->links()), fresh());
     }
 
     // A title draws in the list as plainly as the text it stands for: a link with no title shows its address;

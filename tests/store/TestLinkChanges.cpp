@@ -97,7 +97,7 @@ private slots:
         h.store = std::make_unique<LinkStore>(services);
         LinkStore& store = *h.store;
         store.start();
-        store.searchTexts();
+        store.searchText();
         store.byTitle();
         Follower before{store, store.links(), store.revision(), 0, {}};
         QObject::connect(&store, &LinkStore::linksChanged, &store, [&before] { before.heard(); });
@@ -110,10 +110,13 @@ private slots:
                 QCOMPARE(follower->faults, QStringList());
                 QCOMPARE(follower->copy, store.links());
             }
-            QList<QByteArray> folded;
-            for (const SavedLink& link : store.links())
-                folded.append(LinkSearchText::fold(link));
-            QCOMPARE(store.searchTexts(), folded);
+            // Asked for now and then, so that some tables follow several changes at once.
+            if (step % 3 != 1) {
+                const std::shared_ptr<const LinkSearchText> table = store.searchText();
+                QCOMPARE(table->size(), store.links().size());
+                for (qsizetype at = 0; at < table->size(); ++at)
+                    QCOMPARE(table->textOf(at), LinkSearchText::fold(store.links().at(at)));
+            }
             QCOMPARE(store.byTitle(), titleOrder(store.links()));
             QCOMPARE(store.folderNames(), folderNamesOf(store.links()));
             if (step % 10 == 0) {
@@ -126,39 +129,77 @@ private slots:
         QVERIFY2(before.rebuilt < 100, qPrintable(QString::number(before.rebuilt)));
     }
 
-    // A search finds the folded query within one field, whatever the case; the tray's search leaves the
-    // summary out, and no match runs from one field into the next.
+    // A search finds the folded query within one field, whatever the case: the tray's search looks in the
+    // title and the address, the library's in the summary too, agents' in the note too; no match runs from one
+    // field into the next. A search through a whole table answers as each link's text does alone.
     void holds_data()
     {
         QTest::addColumn<QString>("query");
-        QTest::addColumn<bool>("all");
+        QTest::addColumn<int>("fields");
         QTest::addColumn<bool>("held");
-        QTest::newRow("empty") << "" << false << true;
-        QTest::newRow("title, either case") << "rUST" << false << true;
-        QTest::newRow("accented capitals") << "CAFÉ" << false << true;
-        QTest::newRow("address") << "EXAMPLE.ORG/P" << false << true;
-        QTest::newRow("summary left out of the tray") << "summary" << false << false;
-        QTest::newRow("summary in the library") << "SUMMARY" << true << true;
-        QTest::newRow("not across fields") << "caféhttps" << true << false;
-        QTest::newRow("a NUL character") << QString(QChar(0)) + "x" << true << true;
-        QTest::newRow("not found") << "zebra" << true << false;
-        QTest::newRow("wide characters") << "𝐀𝐁" << true << true;
+        QTest::newRow("empty") << "" << 2 << true;
+        QTest::newRow("title, either case") << "rUST" << 2 << true;
+        QTest::newRow("accented capitals") << "CAFÉ" << 2 << true;
+        QTest::newRow("address") << "EXAMPLE.ORG/P" << 2 << true;
+        QTest::newRow("summary left out of the tray") << "summary" << 2 << false;
+        QTest::newRow("summary in the library") << "SUMMARY" << 3 << true;
+        QTest::newRow("note left out of the library") << "private" << 3 << false;
+        QTest::newRow("note for agents") << "PRIVATE" << 4 << true;
+        QTest::newRow("not across fields") << "caféhttps" << 4 << false;
+        QTest::newRow("not across links") << "noteother" << 4 << false;
+        QTest::newRow("a NUL character") << QString(QChar(0)) + "x" << 3 << true;
+        QTest::newRow("not found") << "zebra" << 4 << false;
+        QTest::newRow("wide characters") << "𝐀𝐁" << 3 << true;
     }
     void holds()
     {
         QFETCH(QString, query);
-        QFETCH(bool, all);
+        QFETCH(int, fields);
         QFETCH(bool, held);
         SavedLink link =
             SavedLink::make("https://example.org/path", "Rust Café", "Dev", QDateTime::currentDateTimeUtc());
         link.summary = QStringLiteral("A summary with ") + QChar(0) + QStringLiteral("X and 𝐀𝐁");
-        const auto fields = all ? LinkSearchText::Fields::All : LinkSearchText::Fields::TitleAndAddress;
-        QCOMPARE(LinkSearchText::holds(LinkSearchText::fold(link), LinkSearchText::foldQuery(query), fields), held);
+        link.note = QStringLiteral("A private note");
+        const auto searched = LinkSearchText::Fields(fields);
+        const QByteArray folded = LinkSearchText::foldQuery(query);
+        QCOMPARE(LinkSearchText::holds(link, folded, searched), held);
         // The same answer as the case-insensitive search of each field.
         const bool plain = link.title.contains(query, Qt::CaseInsensitive) ||
                            link.url.contains(query, Qt::CaseInsensitive) ||
-                           (all && link.summary->contains(query, Qt::CaseInsensitive));
+                           (fields >= 3 && link.summary->contains(query, Qt::CaseInsensitive)) ||
+                           (fields >= 4 && link.note->contains(query, Qt::CaseInsensitive));
         QCOMPARE(held, plain);
+        // Between links that hold nothing of it; the first and the last link of the block.
+        const SavedLink other = SavedLink::make("https://other.net", "Other", "Dev", QDateTime::currentDateTimeUtc());
+        const LinkSearchText table({link, other, other, link});
+        const std::vector<qsizetype> expected = query.isEmpty()
+                                                    ? std::vector<qsizetype>{0, 1, 2, 3}
+                                                    : (held ? std::vector<qsizetype>{0, 3} : std::vector<qsizetype>{});
+        QCOMPARE(table.matching(folded, searched), expected);
+    }
+
+    // A large table is searched in parts on several threads: the marks are those of the search in one pass,
+    // whatever the query matches (most links, a few, none, every one).
+    void partsMarkAsOnePass_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("most links") << "e";
+        QTest::newRow("a few") << "straße notes";
+        QTest::newRow("none") << "zebra";
+        QTest::newRow("empty") << "";
+    }
+    void partsMarkAsOnePass()
+    {
+        QFETCH(QString, query);
+        static const LinkSearchText table(RandomEdits::library(70'000, QDateTime::currentDateTimeUtc(), 9));
+        const QByteArray folded = LinkSearchText::foldQuery(query);
+        for (const auto fields : {LinkSearchText::Fields::TitleAndAddress, LinkSearchText::Fields::Library}) {
+            const std::vector<char> marks = table.marks(folded, fields);
+            std::vector<char> expected(size_t(table.size()), char(0));
+            for (const qsizetype at : table.matching(folded, fields))
+                expected[size_t(at)] = 1;
+            QCOMPARE(marks, expected);
+        }
     }
 };
 

@@ -24,6 +24,7 @@
 #include "links/view/NappingBanner.h"
 #include "store/FolderColors.h"
 #include "store/LinkStore.h"
+#include "store/SearchRunner.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -114,7 +115,8 @@ private:
 
 LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& state, QWidget* parent)
     : QWidget(parent), m_store(services.store), m_nav(services.nav), m_defaults(services.defaults),
-      m_clock(services.clock), m_state(state), m_selection(new LinkSelection(this)), m_section(m_nav.section())
+      m_clock(services.clock), m_state(state), m_selection(new LinkSelection(this)), m_section(m_nav.section()),
+      m_rows(services.store), m_runner(new SearchRunner(this))
 {
     const ControlKit kit{services.motion, services.clock};
     m_selection->setSelected(state.selected());
@@ -174,7 +176,8 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
             m_selection->setPicked(m_selection->picked() - m_bulkActions->deleteForever(ids));
         m_view->setDeletingForever({});
     });
-    m_view->setSection(m_section, sectionList());
+    rebuildRows();
+    m_view->setSection(m_section, m_rows.links());
 
     // Both setters notify only on a real change, so the two copies settle after one round.
     connect(m_selection, &LinkSelection::selectedChanged, this,
@@ -191,23 +194,22 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
         if (m_nav.section() == m_section)
             return;
         m_section = m_nav.section();
-        m_view->setSection(m_section, sectionList());
+        rebuildRows();
+        m_view->setSection(m_section, m_rows.links());
         refresh();
     });
     connect(&state, &LibraryWindowState::queryChanged, this, [this] {
         if (m_search->text() != m_state.query())
             m_search->setText(m_state.query());
-        m_view->setSearchResults(sectionList());
-        refresh();
+        search();
     });
     connect(m_search, &DSSearch::textChanged, &state, &LibraryWindowState::setQuery);
-    connect(&m_store, &LinkStore::linksChanged, this, [this] {
-        m_view->setLinks(sectionList());
-        refresh();
-    });
+    connect(&m_store, &LinkStore::linksChanged, this, &LinksPane::followLinks);
     connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(SectionLinks::kSortKey))
-            m_view->setLinks(sectionList());
+        if (key == QLatin1String(SectionLinks::kSortKey) && SectionLinks::sortValue(m_defaults) != m_rows.sort()) {
+            rebuildRows();
+            m_view->setLinks(m_rows.links());
+        }
         refresh();
     });
 
@@ -239,6 +241,95 @@ QList<SavedLink> LinksPane::sectionList() const
 {
     return SectionLinks::links(m_store, m_nav.section(), m_state.query(), SectionLinks::sortValue(m_defaults),
                                m_clock.now());
+}
+
+bool LinksPane::searching() const
+{
+    return m_runner->running();
+}
+
+void LinksPane::rebuildRows()
+{
+    m_runner->cancel();
+    m_rows.rebuild(m_nav.section(), SectionLinks::sortValue(m_defaults), LinkSearchText::foldQuery(m_state.query()),
+                   m_clock.now());
+    m_seen = m_store.revision();
+    countNapping(true);
+}
+
+// The banner counts the napping links of the list shown. The section's are counted when the links change; the
+// shown list's only when the section has any, so that a key costs no walk of a library where nothing naps.
+void LinksPane::countNapping(bool linksChanged)
+{
+    const QList<SavedLink>& links = m_store.links();
+    const QDateTime now = m_clock.now();
+    const auto count = [&](const std::vector<qsizetype>& positions) {
+        return std::count_if(positions.cbegin(), positions.cend(), [&](qsizetype at) {
+            const SavedLink& link = links.at(at);
+            return !link.archivedAt && !link.openedAt && link.isNapping(now);
+        });
+    };
+    if (linksChanged)
+        m_sectionNapping = count(m_rows.members());
+    m_napping = m_sectionNapping == 0 ? 0 : count(m_rows.rows());
+}
+
+void LinksPane::followLinks()
+{
+    // Whole changes, and changes heard out of turn, are worked out afresh.
+    constexpr size_t kEditsAtMost = 256;
+    m_store.changes().take(
+        m_seen, m_store.revision(),
+        [this] {
+            const std::vector<SectionRows::Edit> edits = m_rows.follow(m_store.changes(), m_clock.now());
+            if (edits.size() > kEditsAtMost)
+                m_view->setLinks(m_rows.links());
+            else
+                m_view->editLinks(edits);
+            return true;
+        },
+        [this] {
+            rebuildRows();
+            m_view->setLinks(m_rows.links());
+        });
+    countNapping(true);
+    // A search still running looked at the list before the change: it starts again over the list as it is.
+    if (m_runner->running() || LinkSearchText::foldQuery(m_state.query()) != m_rows.query())
+        search();
+    refresh();
+}
+
+void LinksPane::search()
+{
+    const QByteArray query = LinkSearchText::foldQuery(m_state.query());
+    const std::vector<qsizetype>& members = m_rows.members();
+    if (query.isEmpty() || qsizetype(members.size()) < m_backgroundFrom) {
+        m_runner->cancel();
+        std::vector<qsizetype> before = m_rows.rows();
+        if (query.isEmpty()) {
+            m_rows.clearQuery();
+        } else {
+            const SearchRunner::Search here{
+                m_store.links(), m_store.searchText(), members, query, LinkSearchText::Fields::Library, {}};
+            m_rows.setAnswer(query, SearchRunner::filter(here, [] { return false; }));
+        }
+        showAnswer(before);
+        return;
+    }
+    SearchRunner::Search search{
+        m_store.links(), m_store.searchText(), members, query, LinkSearchText::Fields::Library, {}};
+    m_runner->run(std::move(search), [this, query](std::vector<qsizetype> rows) {
+        std::vector<qsizetype> before = m_rows.rows();
+        m_rows.setAnswer(query, std::move(rows));
+        showAnswer(before);
+    });
+}
+
+void LinksPane::showAnswer(const std::vector<qsizetype>& before)
+{
+    countNapping(false);
+    m_view->setSearchRows(before, m_rows.rows());
+    refresh();
 }
 
 void LinksPane::askToEmptyArchive()
@@ -284,15 +375,17 @@ void LinksPane::refresh()
         m_search->field()->setPlaceholderText(prompt);
     m_controls->setState(m_section, SectionLinks::sortValue(m_defaults), asGrid(), list.size());
 
-    const qsizetype napping = SectionLinks::nappingCount(list, m_clock.now());
+    const qsizetype napping = m_napping;
     const qint64 dismissed = m_defaults.value(QString::fromLatin1(LinksHeader::kNappingDismissedKey)).toLongLong();
     m_banner->setCount(napping);
     m_banner->setShown(LinksHeader::showsNappingBanner(m_section, napping, dismissed));
 
-    const QList<QUuid> listed = idsOf(list);
-    const LinksHeader::Tick tick = LinksHeader::tick(listed, m_selection->picked());
+    // Nothing picked leaves the box off, whatever is listed.
+    const LinksHeader::Tick tick = m_selection->picked().isEmpty()
+                                       ? LinksHeader::Tick::Off
+                                       : LinksHeader::tick(idsOf(list), m_selection->picked());
     m_columns->tickBox()->setState(boxState(tick));
-    m_columns->tickBox()->setToolTip(LinksHeader::tickHelp(tick, listed.size()));
+    m_columns->tickBox()->setToolTip(LinksHeader::tickHelp(tick, list.size()));
     m_columns->setVisible(!asGrid());
 
     const Shortcut stored = Shortcut::read(m_defaults);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibrarySection.h"
+#include "library/SectionLinks.h"
 #include "links/view/LinksView.h"
 
 #include <QWidget>
@@ -19,9 +20,12 @@ class LinksEmptyState;
 class NappingBanner;
 class PaneBar;
 class QStackedWidget;
+class SearchRunner;
 
 // The links of the section the library window shows: works out the section list (section, search and sort)
-// whenever the library, the section, the search or the sort changes, and hands it to the list or grid. Above
+// when the section or the sort changes, follows the library's changes row by row, and hands the list to the
+// list or grid. The search of a large library runs off this thread (see SearchRunner): a key cancels the search
+// still running and the list shows the newest answer. Above
 // the list sit the header (title, count line, search and controls), the napping banner and, over rows, the
 // column header; an empty list gives way to an empty state, an empty library to the first-run welcome. The
 // pane is one widget across sections; its selection and picks are the window's, kept equal both ways.
@@ -41,8 +45,13 @@ public:
     void askToEmptyArchive();
 
     LinksView* view() const { return m_view; }
-    // The section list as it should show now.
+    // The section list as it should show now, worked out afresh.
     QList<SavedLink> sectionList() const;
+    // Whether a search is still running off this thread.
+    bool searching() const;
+    // Libraries of fewer section links than this are searched on this thread, at once.
+    static constexpr qsizetype kSearchInBackgroundFrom = 4'000;
+    void setSearchInBackgroundFrom(qsizetype links) { m_backgroundFrom = links; }
 
     // What shows below the header now.
     enum class Content
@@ -64,6 +73,13 @@ public:
 
 private:
     void refresh();
+    // Works out the section list afresh, the search included.
+    void rebuildRows();
+    void countNapping(bool linksChanged);
+    void followLinks();
+    void search();
+    // Shows the search's answer in place of the rows at `before`.
+    void showAnswer(const std::vector<qsizetype>& before);
     bool asGrid() const;
 
     LinkStore& m_store;
@@ -78,6 +94,12 @@ private:
     std::unique_ptr<BulkActions> m_bulkActions;
     BulkBar* m_bulkBar;
     LibrarySection m_section;
+    SectionRows m_rows;
+    quint64 m_seen = 0; // the store's revision m_rows reflects
+    qsizetype m_sectionNapping = 0;
+    qsizetype m_napping = 0;
+    SearchRunner* m_runner;
+    qsizetype m_backgroundFrom = kSearchInBackgroundFrom;
     PaneBar* m_bar;
     DSSearch* m_search;
     LinksControls* m_controls;

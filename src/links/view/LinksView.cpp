@@ -185,9 +185,70 @@ void LinksView::setSection(const LibrarySection& section, const QList<SavedLink>
 
 void LinksView::setLinks(const QList<SavedLink>& list)
 {
-    const QList<SavedLink> before = m_model->links();
+    const Shown before = shownRows();
     m_model->setLinks(list);
     relayout();
+    afterChange(before);
+}
+
+void LinksView::editLinks(const std::vector<SectionRows::Edit>& edits)
+{
+    if (edits.empty())
+        return;
+    const Shown before = shownRows();
+    // The first row on screen stays where it is while rows come and go above it.
+    const int anchor = visibleIndexes().value(0, -1);
+    const std::optional<QUuid> anchorId = anchor >= 0 ? std::optional(links().at(anchor).id) : std::nullopt;
+    const double anchorTop = anchor >= 0 ? itemRect(anchor).top() : 0;
+    const QList<SavedLink>& stored = m_services.store.links();
+    for (const SectionRows::Edit& edit : edits) {
+        switch (edit.kind) {
+        case SectionRows::Edit::Kind::Remove:
+            m_model->removeLink(edit.row);
+            break;
+        case SectionRows::Edit::Kind::Insert:
+            m_model->insertLink(edit.row, stored.at(edit.position));
+            break;
+        case SectionRows::Edit::Kind::Change:
+            m_model->changeLink(edit.row, stored.at(edit.position));
+            break;
+        }
+    }
+    relayout();
+    if (anchorId && top() > 0) {
+        if (const int at = LinkSelection::position(links(), *anchorId); at >= 0) {
+            const double moved = itemRect(at).top() - anchorTop;
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::lround(moved)));
+        }
+    }
+    afterChange(before);
+}
+
+void LinksView::setSearchRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after)
+{
+    const Shown shown = shownRows();
+    m_model->setRows(before, after, m_services.store.links());
+    relayout();
+    afterChange(shown);
+    m_selection.queryChanged(links());
+}
+
+LinksView::Shown LinksView::shownRows() const
+{
+    Shown shown;
+    shown.top = top();
+    if (!isVisible() || m_services.motion.reduced())
+        return shown;
+    const QList<SavedLink>& list = links();
+    const double h = rowHeight();
+    for (int i = std::max(0, int(shown.top / h)); i < list.size() && i * h < shown.top + viewport()->height(); ++i)
+        shown.rows.insert(list.at(i).id, {i, list.at(i)});
+    return shown;
+}
+
+void LinksView::afterChange(const Shown& before)
+{
+    const QList<SavedLink>& list = links();
     if (isVisible() && !m_services.motion.reduced())
         listChanged(before, list);
     // The selected row may have moved with the list.
@@ -311,15 +372,12 @@ void LinksView::relayout()
     verticalScrollBar()->setSingleStep(int(rowHeight() / 2));
 }
 
-void LinksView::listChanged(const QList<SavedLink>& before, const QList<SavedLink>& after)
+void LinksView::listChanged(const Shown& before, const QList<SavedLink>& after)
 {
     // Only what is on screen takes part: the rows shown before the change and those shown after it.
-    const double from = top();
-    const double to = from + viewport()->height();
     const double h = rowHeight();
-    QHash<QUuid, std::pair<int, const SavedLink*>> shownBefore;
-    for (int i = std::max(0, int(from / h)); i < before.size() && i * h < to; ++i)
-        shownBefore.insert(before.at(i).id, {i, &before.at(i)});
+    const double scrolled = top() - before.top;
+    const auto& shownBefore = before.rows;
     QSet<QUuid> stayed;
     if (!shownBefore.isEmpty()) {
         for (const SavedLink& link : after) {
@@ -333,7 +391,7 @@ void LinksView::listChanged(const QList<SavedLink>& before, const QList<SavedLin
         const LibraryRow::Options options = rowOptions();
         for (auto it = shownBefore.cbegin(); it != shownBefore.cend(); ++it) {
             if (!stayed.contains(it.key()))
-                m_leaving.append({*it->second, rowState(*it->second, options), it->first * h, now});
+                m_leaving.append({it->second, rowState(it->second, options), it->first * h + scrolled, now});
         }
     }
     for (int i : visibleIndexes()) {
@@ -344,11 +402,11 @@ void LinksView::listChanged(const QList<SavedLink>& before, const QList<SavedLin
                 m_entering.insert(link.id, now);
             continue;
         }
-        const double moved = (old->first - i) * (grid ? 0 : h);
+        const double moved = grid ? 0 : (old->first - i) * h + scrolled;
         if (moved != 0)
             m_moving.insert(link.id, {moved, now});
-        if (old->second->folder != link.folder)
-            m_pills.insert(link.id, {old->second->folder, now});
+        if (old->second.folder != link.folder)
+            m_pills.insert(link.id, {old->second.folder, now});
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibrarySection.h"
+#include "library/SectionLinks.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LinkCard.h"
 #include "links/view/LinkCardCache.h"
@@ -73,6 +74,12 @@ public:
     void setSection(const LibrarySection& section, const QList<SavedLink>& list);
     // The same section's list again, after the library changed; rows animate in, out and to new places.
     void setLinks(const QList<SavedLink>& list);
+    // The same section's list after the library changed, as single-row edits of the list shown (see
+    // SectionRows); the first row on screen keeps its place.
+    void editLinks(const std::vector<SectionRows::Edit>& edits);
+    // The search changed and gave the links at the positions `after` in the store's list, those shown being at
+    // `before`: picks no longer listed are dropped.
+    void setSearchRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after);
     // The search changed and gave this list: picks no longer listed are dropped.
     void setSearchResults(const QList<SavedLink>& list);
 
@@ -151,7 +158,15 @@ private:
     void relayout();
     void updateColumns();
     void paintIndicator(QPainter& painter, const Look& look);
-    void listChanged(const QList<SavedLink>& before, const QList<SavedLink>& after);
+    // The rows on screen, by id: their index and link, and the scroll offset.
+    struct Shown
+    {
+        QHash<QUuid, std::pair<int, SavedLink>> rows;
+        double top = 0;
+    };
+    Shown shownRows() const;
+    void afterChange(const Shown& before);
+    void listChanged(const Shown& before, const QList<SavedLink>& after);
     void selectionMoved();
     void marksChanged();
     void rememberMarks();
