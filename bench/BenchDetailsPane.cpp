@@ -63,7 +63,7 @@ void selectLongTitle(benchmark::State& state)
         inspector.setLink(h.store->links().at(next));
         next = 1 - next;
         inspector.layout()->activate();
-        inspector.previewCard()->render(&card);
+        inspector.findChild<QWidget*>(QStringLiteral("previewCard"))->render(&card);
         benchmark::DoNotOptimize(card.constBits());
     }
     state.counters["letters"] = double(letters);
