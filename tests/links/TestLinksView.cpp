@@ -479,6 +479,26 @@ private slots:
                  qPrintable(QString::number(double(total) / (direct.width() * direct.height()))));
     }
 
+    // A frame that draws no card from the cache (every card moving, or none shown) forgets nothing.
+    void cacheOutlivesAFrameWithoutCards()
+    {
+        LinksFixture f;
+        const SavedLink link = f.link("Kept");
+        LinkCard::State state;
+        state.now = f.h.clock.now();
+        const Look look(ColorScheme::Light, AccentChoice::Acid);
+        const QRectF card(QPointF(10, 10), QSizeF(240, LinkCard::height(240)));
+        QImage image(320, 340, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        LinkCardCache cache;
+        cache.paint(painter, card, link, state, look);
+        cache.frameDone();
+        cache.frameDone();
+        cache.paint(painter, card, link, state, look);
+        QCOMPARE(cache.drawn(), 1);
+        QCOMPARE(cache.size(), 1);
+    }
+
     // Scrolling the grid copies the cards already drawn; back where it started, the frame is the same and
     // no card was drawn again. A card whose look changes is drawn again, alone.
     void scrollingCopiesCards()

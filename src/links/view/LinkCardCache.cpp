@@ -92,8 +92,10 @@ void LinkCardCache::paint(QPainter& painter, const QRectF& card, const SavedLink
 
 void LinkCardCache::frameDone()
 {
+    // A frame that took no card from here (an empty list, or every card moving) says nothing of what the next
+    // one needs, and added nothing to forget.
     const qsizetype keep = 2 * m_usedThisFrame;
-    if (m_entries.size() > keep) {
+    if (keep > 0 && m_entries.size() > keep) {
         QList<quint64> ages;
         ages.reserve(m_entries.size());
         for (const Entry& entry : std::as_const(m_entries))
