@@ -55,6 +55,13 @@ Order byTitle(const Chosen& links, bool ascending)
     });
 }
 
+// A missing source reads as the highest code point, which sorts after every name.
+bool withoutSource(const SavedLink& link)
+{
+    static const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
+    return !link.source || *link.source == highest;
+}
+
 // Sources by the standard collation, links without a source last, newest first within a source. Sources the
 // collation calls equal but that differ as text ("Arc", "arc") stay separate groups, ordered by their text, so
 // the order is well defined and each group stays together, newest first.
@@ -75,13 +82,11 @@ Order byBrowser(const Chosen& links)
     });
     for (int i = 0; i < sources.size(); ++i)
         rank[sources[i]] = i;
-    // A missing source reads as the highest code point, which sorts after every name.
-    const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
     const int noSource = int(sources.size());
     std::vector<int> ranks;
     ranks.reserve(links.size());
     for (const SavedLink* link : links)
-        ranks.push_back(!link->source || *link->source == highest ? noSource : rank.value(*link->source));
+        ranks.push_back(withoutSource(*link) ? noSource : rank.value(*link->source));
     const std::vector<qint64> times = savedTimes(links);
     return byPosition(links.size(), [&](size_t a, size_t b) {
         if (ranks[a] != ranks[b])
@@ -263,13 +268,6 @@ bool SectionRows::isMember(const SavedLink& link, const QDateTime& now) const
 bool SectionRows::holdsQuery(const SavedLink& link) const
 {
     return LinkSearchText::holds(link, m_query, LinkSearchText::Fields::Library);
-}
-
-// A missing source reads as the highest code point, which sorts after every name.
-static bool withoutSource(const SavedLink& link)
-{
-    static const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
-    return !link.source || *link.source == highest;
 }
 
 int SectionRows::compareSources(const SavedLink& a, const SavedLink& b) const
