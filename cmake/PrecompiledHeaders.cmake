@@ -1,5 +1,6 @@
-# Most of the build's time goes into reading the same Qt and standard headers again for each of about a thousand
-# sources. Two small targets compile them once each, and every library, program and test reuses one of the two:
+# About a third of each source's compile goes into reading the same Qt and standard headers again, for each of
+# about a thousand sources. Two small targets compile them once each, and every library, program and test reuses
+# one of the two (a tenth to a third less processor time per source, loading included):
 #   core  the standard library and QtCore (for base, store, core, media and platform code and its tests)
 #   ui    those and QtGui and QtWidgets (for the ui and viewer layers, the programs and the tests that link them)
 # The compiler takes a precompiled file only where every macro defined for it is defined alike, so each donor
