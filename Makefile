@@ -8,6 +8,8 @@ WERROR ?=
 # it): a fifth less compiling and far less linking for the two hundred test programs, with backtraces still
 # naming file and line. Kept in the build folder's cache; DEBUG_INFO=-g brings full information back.
 DEBUG_INFO ?=
+# BENCH=OFF leaves the benchmark programs out of the build (CI runs none); kept in the build folder's cache.
+BENCH ?=
 
 # The sanitizer build (AddressSanitizer + UBSan) and the fuzz build live in folders of their own.
 ASAN_DIR ?= build-asan
@@ -27,9 +29,9 @@ setup:
 	@scripts/setup
 
 configure: setup
-	@if [ ! -f $(BUILD_DIR)/build.ninja ] || [ -n "$(WERROR)$(DEBUG_INFO)" ]; then \
+	@if [ ! -f $(BUILD_DIR)/build.ninja ] || [ -n "$(WERROR)$(DEBUG_INFO)$(BENCH)" ]; then \
 		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-			$(if $(WERROR),-DBRAMBIN_WERROR=$(WERROR)) \
+			$(if $(WERROR),-DBRAMBIN_WERROR=$(WERROR)) $(if $(BENCH),-DBRAMBIN_BENCH=$(BENCH)) \
 			$(if $(DEBUG_INFO),-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" \
 				-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG"); \
 	fi
@@ -54,6 +56,7 @@ install: build
 uninstall:
 	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then xargs -d '\n' rm -f -- <$(BUILD_DIR)/install_manifest.txt; fi
 
+bench: BENCH = ON
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
@@ -77,12 +80,13 @@ test-asan: setup
 	@$(ASAN_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) \
 		$(if $(ASAN_LABELS),-L '^($(subst $(space),|,$(strip $(ASAN_LABELS))))$$')
 
-# Optimised a little, with line tables for the reports.
+# Optimised a little, with line tables for the reports. Without precompiled headers: the core sources then
+# still build from their own includes in CI.
 fuzz: setup
 	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
 		CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
 			-DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
-			-DBRAMBIN_FUZZ=ON -DBRAMBIN_SANITIZE=ON; \
+			-DBRAMBIN_FUZZ=ON -DBRAMBIN_SANITIZE=ON -DBRAMBIN_PCH=OFF; \
 	fi
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 
