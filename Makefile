@@ -35,7 +35,7 @@ setup:
 
 configure: setup
 	@if [ ! -f $(BUILD_DIR)/build.ninja ] || [ -n "$(WERROR)$(DEBUG_INFO)$(BENCH)" ]; then \
-		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+		$(CONFIGURE_ENV) cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
 			$(if $(WERROR),-DBRAMBIN_WERROR=$(WERROR)) $(if $(BENCH),-DBRAMBIN_BENCH=$(BENCH)) \
 			$(if $(SANITIZE_FLAGS),$(SANITIZE_FLAGS), \
 			$(if $(DEBUG_INFO),-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" \
@@ -78,6 +78,9 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1 \
 # Unoptimised, with line tables only: GCC takes about three times as long to compile the sanitizer build at
 # -O2 and half as long again at -O1; Qt's own checks (Q_ASSERT in its headers) stay on.
 ifeq ($(SANITIZE),ON)
+# Built with clang: it compiles this code unoptimised in about half of GCC's time, and its precompiled
+# headers load faster; the plain build for `make run` stays with GCC, so both compilers check our code.
+CONFIGURE_ENV = CC=clang CXX=clang++
 SANITIZE_FLAGS = -DBRAMBIN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)" \
 	-DCMAKE_C_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)"
 TEST_ENV = $(ASAN_ENV)
