@@ -9,6 +9,8 @@
 // shadows views cast, and the fixed colours of outlines and washes. Widgets name a token instead of writing
 // the number.
 namespace DS::Radius {
+inline constexpr double glyph = 2.5;      // the frame of the sidebar's drawn panel icon
+inline constexpr double paper = 3;        // the small folder's paper, a peeking card's site icon, a drawn frame
 inline constexpr double tick = 5;         // a tick box
 inline constexpr double keycap = 6;       // a drawn key
 inline constexpr double control = 9;      // buttons, search fields, segmented tracks, sidebar rows and pins
@@ -25,6 +27,9 @@ inline constexpr double barButton = 8;    // the viewer bar's buttons under the 
 inline constexpr double menu = 10;        // menus; the flash behind a new row
 inline constexpr double setupButton = 11; // the setup and feedback windows' primary buttons
 inline constexpr double sheet = 12;       // sheets and the update card
+// Corners that grow with their square, as a fraction of its side: a site icon's tile and the app icon.
+inline constexpr double siteTileRatio = 0.28;
+inline constexpr double appIconRatio = 0.225;
 } // namespace DS::Radius
 
 // The spacing scale: the gaps layouts leave between items and the paddings inside boxes, in points. `sN` is

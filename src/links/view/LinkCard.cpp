@@ -5,6 +5,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/TextLines.h"
 #include "design/controls/RowPaint.h"
 #include "design/controls/TickBox.h"
@@ -29,7 +30,7 @@ double titleHeight()
 }
 
 constexpr double kHostRow = 16;
-constexpr double kPillPadY = 2;
+constexpr double kPillPadY = DS::Space::s2;
 
 double folderRowHeight()
 {

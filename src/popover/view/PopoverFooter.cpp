@@ -4,6 +4,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "widgets/KeyHint.h"
 
 #include <QAbstractButton>
@@ -51,8 +52,8 @@ PopoverFooter::PopoverFooter(QWidget* parent) : QWidget(parent), m_feedback(new 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 10, 16, 10);
-    layout->setSpacing(14);
+    layout->setContentsMargins(DS::Space::s16, DS::Space::s10, DS::Space::s16, DS::Space::s10);
+    layout->setSpacing(DS::Space::s14);
     // Linux keyboards name Return "Enter" and Command is Ctrl here.
     layout->addWidget(new KeyHint(QStringLiteral("↑↓"), QStringLiteral("move"), DS::muted, this));
     layout->addWidget(new KeyHint(QStringLiteral("Enter"), QStringLiteral("open"), DS::muted, this));

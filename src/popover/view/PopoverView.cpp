@@ -4,6 +4,7 @@
 #include "capture/CaptureController.h"
 #include "design/DesignStyle.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "media/SiteIconImages.h"
 #include "popover/MenuContent.h"
 #include "popover/view/EmptyState.h"
@@ -85,7 +86,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
 
     auto* searchRow = new QWidget(this);
     auto* searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(12, 0, 12, 0);
+    searchLayout->setContentsMargins(DS::Space::s12, 0, DS::Space::s12, 0);
     m_search = new PopoverSearch(searchRow);
     searchLayout->addWidget(m_search);
     m_layout->addWidget(searchRow);
@@ -98,8 +99,8 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
 
     m_pinStrip = new QWidget(this);
     auto* pins = new QHBoxLayout(m_pinStrip);
-    pins->setContentsMargins(12, 10, 12, 0);
-    pins->setSpacing(8);
+    pins->setContentsMargins(DS::Space::s12, DS::Space::s10, DS::Space::s12, 0);
+    pins->setSpacing(DS::Space::s8);
     m_layout->addWidget(m_pinStrip);
 
     m_chipArea = new QScrollArea(this);
@@ -107,7 +108,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setWidgetResizable(true);
-    m_chipArea->setFixedHeight(10 + int(FolderChip::kHeight) + 8);
+    m_chipArea->setFixedHeight(DS::Space::s10 + int(FolderChip::kHeight) + DS::Space::s8);
     m_chipArea->setAutoFillBackground(false);
     m_chipArea->viewport()->setAutoFillBackground(false);
     // The keys belong to the search field, also after a chip was clicked; a plain wheel scrolls the chips
@@ -116,8 +117,8 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_chipArea->viewport()->installEventFilter(this);
     m_chipStrip = new QWidget;
     auto* chips = new QHBoxLayout(m_chipStrip);
-    chips->setContentsMargins(12, 10, 12, 8);
-    chips->setSpacing(6);
+    chips->setContentsMargins(DS::Space::s12, DS::Space::s10, DS::Space::s12, DS::Space::s8);
+    chips->setSpacing(DS::Space::s6);
     chips->addStretch(1);
     m_chipArea->setWidget(m_chipStrip);
     // The scroll area paints its widget's background; the chips sit on the popover's own.
