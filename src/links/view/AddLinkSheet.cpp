@@ -47,6 +47,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
       m_save(new DSButton(QStringLiteral("Save link"), QStringLiteral("hand-grabbing-duotone"), true, false, kit, this))
 {
     setWindowTitle(QStringLiteral("Add a link"));
+    m_save->setObjectName(QStringLiteral("saveButton"));
     setFixedWidth(kWidth);
 
     auto* title = new QLabel(QStringLiteral("Add a link"), this);

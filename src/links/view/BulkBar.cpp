@@ -201,6 +201,7 @@ BulkBar::BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const 
     QList<QWidget*> sliding{this};
     if (parent) {
         m_shadow = new BarShadow(parent);
+        m_shadow->setObjectName(QStringLiteral("bulkBarShadow"));
         sliding << m_shadow;
         parent->installEventFilter(this);
     }
@@ -362,6 +363,7 @@ void BulkBar::rebuild()
         QAbstractButton* move =
             addButton(QStringLiteral("folder-simple-duotone"), QStringLiteral("Move to…"), false, {});
         m_moveMenu = new QMenu(move);
+        m_moveMenu->setObjectName(QStringLiteral("moveMenu"));
         for (const QString& name : BulkActions::moveTargets(m_store.folderNames(), links)) {
             connect(m_moveMenu->addAction(name), &QAction::triggered, this, [this, ids, name] {
                 m_store.edits().move(ids, name);

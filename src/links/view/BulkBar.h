@@ -37,9 +37,7 @@ public:
     void setLinks(const QList<SavedLink>& links, bool archive);
     SlideFade& slide() const { return *m_slide; }
     // The widget that draws the shadows under the bar, in the same parent.
-    QWidget* shadow() const { return m_shadow; }
     QAbstractButton* button(const QString& title) const;
-    QMenu* moveMenu() const { return m_moveMenu; }
     // Whether the buttons show their icons alone, the pane being too narrow for their titles.
     bool compact() const;
 

@@ -92,6 +92,8 @@ NappingBanner::NappingBanner(const ControlKit& kit, QWidget* parent)
       m_ticker(new FrameTicker(this, this, [this] { return stepFade(); })), m_review(new ReviewButton(this)),
       m_hide(new HideButton(this))
 {
+    m_review->setObjectName(QStringLiteral("reviewButton"));
+    m_hide->setObjectName(QStringLiteral("hideButton"));
     connect(m_review, &QAbstractButton::clicked, this, &NappingBanner::reviewClicked);
     // The fade starts before the count is stored, so the pane's refresh that follows leaves it running.
     connect(m_hide, &QAbstractButton::clicked, this, [this] {

@@ -50,6 +50,8 @@ PopoverFooter::PopoverFooter(QWidget* parent) : QWidget(parent), m_feedback(new 
 {
     setFont(Fonts::rounded(11.5, QFont::Normal));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_feedback->setObjectName(QStringLiteral("feedbackMenu"));
+    m_gear->setObjectName(QStringLiteral("gearMenu"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(DS::Space::s16, DS::Space::s10, DS::Space::s16, DS::Space::s10);
@@ -84,6 +86,8 @@ PopoverFooter::PopoverFooter(QWidget* parent) : QWidget(parent), m_feedback(new 
     connect(m_libraryButton, &QAbstractButton::clicked, this, &PopoverFooter::libraryChosen);
     m_gearButton = new IconButton(QStringLiteral("gear-six-duotone"), m_gear, this);
     m_gearButton->setAccessibleName(QStringLiteral("Settings"));
+    m_feedbackButton->setObjectName(QStringLiteral("feedbackButton"));
+    m_libraryButton->setObjectName(QStringLiteral("libraryButton"));
     for (QAbstractButton* button : {m_feedbackButton, m_libraryButton, m_gearButton})
         layout->addWidget(button);
 }

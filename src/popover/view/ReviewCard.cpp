@@ -70,6 +70,7 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
       m_later(new CardButton(QStringLiteral("Not now"), DS::reviewLater, DS::reviewLaterFill, motion, clock, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_later->setObjectName(QStringLiteral("laterButton"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(kOuterSide + kInner), int(kOuterTopBottom + kInner), int(kOuterSide + kInner),
                             int(kOuterTopBottom + kInner));

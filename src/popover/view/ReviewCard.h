@@ -17,8 +17,6 @@ public:
 
     void setPlucked(qint64 count);
     QString countText() const;
-    QAbstractButton* writeButton() const { return m_write; }
-    QAbstractButton* laterButton() const { return m_later; }
 
 signals:
     void writeClicked();
