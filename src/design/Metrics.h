@@ -97,6 +97,9 @@ inline constexpr ShadowToken primaryButton{ColorPair::fixed(0x283C50, 64 / 255.f
 inline constexpr ShadowToken folderFront{folderFrontShadow, 1, {0, -1}};
 inline constexpr ShadowToken peekCard{peekShadow, 1.5, {0, 1}};
 inline constexpr ShadowToken miniPaper{miniPaperShadow, 0.5, {0, 1}};
+// A link card's shadow at rest and under the pointer; the hover moves it from one to the other.
+inline constexpr ShadowToken cardRest{ColorPair::fixed(0x000000, 0.05f), 6, {0, 3}};
+inline constexpr ShadowToken cardHover{ColorPair::fixed(0x000000, 0.12f), 14, {0, 8}};
 // The preview card and the site tile on a preview cover.
 inline constexpr ShadowToken previewCard{ColorPair::fixed(0x000000, 0.06f), 10, {0, 6}};
 inline constexpr ShadowToken coverTile{ColorPair::fixed(0x000000, 31 / 255.f), 8, {0, 4}};
