@@ -18,6 +18,7 @@
 #include "toasts/view/NoticeHost.h"
 #include "widgets/Keycap.h"
 #include "widgets/MoveToMenu.h"
+#include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -484,7 +485,7 @@ private slots:
         f.h.defaults.setValue(QStringLiteral("firstPluckAt"), double(f.h.clock.now().toSecsSinceEpoch() - 8 * 86400));
         PopoverView& view = f.show(f.folders(1));
         QVERIFY(!reviewCardOf(view)->isHidden());
-        QCOMPARE(reviewCardOf(view)->countText(), QStringLiteral("25 links plucked."));
+        QCOMPARE(reviewCardOf(view)->findChild<TokenLabel*>("count")->text(), QStringLiteral("25 links plucked."));
         const int tall = view.height();
         reviewCardOf(view)->findChild<QAbstractButton*>("laterButton")->click();
         QVERIFY(reviewCardOf(view)->isHidden());

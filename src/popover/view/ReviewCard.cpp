@@ -70,6 +70,7 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
       m_later(new CardButton(QStringLiteral("Not now"), DS::reviewLater, DS::reviewLaterFill, motion, clock, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_count->setObjectName(QStringLiteral("count"));
     m_later->setObjectName(QStringLiteral("laterButton"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(kOuterSide + kInner), int(kOuterTopBottom + kInner), int(kOuterSide + kInner),
@@ -103,11 +104,6 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
 void ReviewCard::setPlucked(qint64 count)
 {
     m_count->setText(QString::number(count) + QStringLiteral(" links plucked."));
-}
-
-QString ReviewCard::countText() const
-{
-    return m_count->text();
 }
 
 void ReviewCard::paintEvent(QPaintEvent*)

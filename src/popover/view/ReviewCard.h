@@ -16,7 +16,6 @@ public:
     ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent = nullptr);
 
     void setPlucked(qint64 count);
-    QString countText() const;
 
 signals:
     void writeClicked();
