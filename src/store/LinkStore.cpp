@@ -262,7 +262,7 @@ bool LinkStore::write(bool retry)
         const bool first = snapshot.seen != round;
         repeated |= !first;
         snapshot.seen = round;
-        if (!m_saved.equalApartFromUpdatedAt(snapshot, link)) {
+        if (!LibrarySnapshot::equalApartFromUpdatedAt(snapshot, link)) {
             // A stamped link differs in more than updatedAt, so it is reported too.
             if (link.updatedAt != now)
                 stamps.append(i);
@@ -294,7 +294,7 @@ bool LinkStore::write(bool retry)
     const QList<qsizetype> vanishedPositions = everything ? m_saved.unseen(round) : QList<qsizetype>();
     QList<QUuid> vanished;
     for (const qsizetype position : vanishedPositions)
-        vanished.append(m_saved.at(position).link.id);
+        vanished.append(m_saved.at(position).id);
 
     bool tombstonesEdited = false;
     for (const QUuid& id : std::as_const(vanished)) {
