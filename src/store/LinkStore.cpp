@@ -324,10 +324,10 @@ bool LinkStore::write(bool retry)
     // edit need not copy it.
     job.byIds = !everything && !m_sendList && !m_unsaved && m_replaced.isEmpty();
     if (job.byIds) {
-        QList<QUuid> front;
-        for (qsizetype i = 0; i < m_unwritten.addedFront(); ++i)
-            front.append(m_links.at(i).id);
-        m_ids = front + m_ids;
+        // In place, last first: a list the writer no longer holds keeps room at its front, so a new link costs a
+        // step, not a copy of every id.
+        for (qsizetype i = m_unwritten.addedFront() - 1; i >= 0; --i)
+            m_ids.prepend(m_links.at(i).id);
         for (qsizetype i = m_links.size() - m_unwritten.addedBack(); i < m_links.size(); ++i)
             m_ids.append(m_links.at(i).id);
         job.ids = m_ids;
