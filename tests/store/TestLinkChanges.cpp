@@ -179,6 +179,30 @@ private slots:
         QCOMPARE(table.matching(folded, searched), expected);
     }
 
+    // A search through a whole table finds the links whose own text holds the query, whether its bytes are
+    // common or rare, matches come every few bytes or seldom, and whatever the link before held.
+    void tableFindsWhatEachLinkHolds_data()
+    {
+        QTest::addColumn<QString>("query");
+        for (const char* query : {"e", "s", "ht", "the", "notes", "straße", "ß", "é n", ".", "zq", "https://"})
+            QTest::newRow(query) << QString::fromUtf8(query);
+    }
+    void tableFindsWhatEachLinkHolds()
+    {
+        QFETCH(QString, query);
+        static const QList<SavedLink> links = RandomEdits::library(3'000, QDateTime::currentDateTimeUtc(), 11);
+        static const LinkSearchText table(links);
+        const QByteArray folded = LinkSearchText::foldQuery(query);
+        for (const auto fields : {LinkSearchText::Fields::TitleAndAddress, LinkSearchText::Fields::All}) {
+            std::vector<qsizetype> expected;
+            for (qsizetype at = 0; at < table.size(); ++at) {
+                if (LinkSearchText::holds(table.textOf(at), folded, fields))
+                    expected.push_back(at);
+            }
+            QCOMPARE(table.matching(folded, fields), expected);
+        }
+    }
+
     // A large table is searched in parts on several threads: the marks are those of the search in one pass,
     // whatever the query matches (most links, a few, none, every one).
     void partsMarkAsOnePass_data()
