@@ -263,7 +263,9 @@ void LinkSortKeys::apply(const Step& step)
         for (const QString& title : step.front)
             added.push_back(m_collator.sortKey(title));
         m_keys.insert(m_keys.begin(), added.begin(), added.end());
-        m_titles = step.front + m_titles;
+        // A list keeps room at its front: prepending costs no copy of the rest.
+        for (qsizetype at = front - 1; at >= 0; --at)
+            m_titles.prepend(step.front.at(at));
         for (qsizetype& at : m_order)
             at += front;
     }
