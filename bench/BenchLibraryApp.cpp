@@ -3,6 +3,7 @@
 // the library window's state) and filing following it. Each measure runs beside the store that writes on
 // the GUI thread (mode 0), in the same program, and against one durable write of the same file.
 #include "CoreBenchMain.h"
+#include "LibraryFixture.h"
 #include "PopoverStandIns.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
@@ -26,14 +27,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
 #include <optional>
-#include <random>
 
 namespace {
 
@@ -42,46 +41,6 @@ QString newAddress()
 {
     static int next = 0;
     return QStringLiteral("https://github.com/agent/saved-%1-%2").arg(QCoreApplication::applicationPid()).arg(++next);
-}
-
-QList<SavedLink> library(int count, int inbox)
-{
-    static const QStringList kWords = {"rust", "async",  "design", "über",   "systems",  "notes", "guide",
-                                       "café", "memory", "kernel", "typing", "お知らせ", "build", "review"};
-    static const QStringList kHosts = {"github.com", "news.ycombinator.com",  "www.nytimes.com",
-                                       "arxiv.org",  "developer.mozilla.org", "www.youtube.com"};
-    static const QStringList kFolders = {"Dev", "Reading", "Research", "Travel", "Design"};
-    std::mt19937 random(42);
-    auto pick = [&](const QStringList& from) { return from[int(random() % from.size())]; };
-    auto words = [&](int n) {
-        QStringList out;
-        for (int i = 0; i < n; ++i)
-            out.append(pick(kWords));
-        return out.join(QLatin1Char(' '));
-    };
-    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-    QList<SavedLink> links;
-    links.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        SavedLink link = SavedLink::make(
-            QStringLiteral("https://%1/%2/%3").arg(pick(kHosts), words(3).replace(' ', '-')).arg(i), words(8),
-            i < inbox ? SavedLink::kInbox : pick(kFolders), start.addSecs(qint64(count - i) * 600));
-        link.source = QStringLiteral("Firefox");
-        if (random() % 10 < 7)
-            link.summary = words(22) + QLatin1Char('.');
-        if (random() % 2)
-            link.openedAt = link.savedAt.addSecs(3600);
-        link.updatedAt = link.savedAt;
-        links.append(link);
-    }
-    return links;
-}
-
-void durableWrite(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 double seconds(const std::function<void()>& work)
@@ -101,14 +60,6 @@ double threadSeconds(const std::function<void()>& work)
     work();
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
     return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
-}
-
-// Writes a library of `count` links (the first `inbox` of them in Inbox) to `dataDir`, answering its bytes.
-QByteArray writeLibrary(const QString& dataDir, int count, int inbox)
-{
-    QByteArray file = LibraryCodec::encodeLinks(library(count, inbox));
-    durableWrite(dataDir + QStringLiteral("/links.json"), file);
-    return file;
 }
 
 // The application's store over a data folder with its listeners: in a folder of its own with a library of
@@ -135,7 +86,7 @@ struct App
 
     App(int count, int inbox, bool background) : path(own.path())
     {
-        file = writeLibrary(path, count, inbox);
+        file = writeMadeUpLibrary(path, count, inbox);
         open(background);
     }
     App(const QString& dataDir, bool background) : path(dataDir) { open(background); }
@@ -217,6 +168,22 @@ void guiTimePerAgentSave(benchmark::State& state)
     }
     reportAgainst(state, measured, reference, "one_write_ms");
     state.counters["call_ms"] = benchmark::Counter(call * 1e3 / double(state.iterations()));
+}
+
+// The time the GUI thread works for deleting one link for good, a change that takes links out of the list and
+// so has the write compare every link with what was written last; until everything is on disk, as above.
+void guiTimePerDeletion(benchmark::State& state)
+{
+    App app(int(state.range(0)), 0, state.range(1) != 0);
+    app.store->start();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const SavedLink link = app.store->links().at(app.store->links().size() / 2);
+        state.SetIterationTime(threadSeconds([&] {
+            app.store->linkArchive().deleteForever(link);
+            app.settle();
+        }));
+    }
 }
 
 // A request of the agent server calling `tool` with `arguments`, with the key `key`.
@@ -345,7 +312,7 @@ void filingBacklog(benchmark::State& state)
 void startUpToFirstAgentAnswer(benchmark::State& state)
 {
     QTemporaryDir dir;
-    writeLibrary(dir.path(), int(state.range(0)), 0);
+    writeMadeUpLibrary(dir.path(), int(state.range(0)), 0);
     const QString key(64, u'k');
     {
         Defaults stored(dir.filePath(QStringLiteral("defaults.json")));
@@ -421,7 +388,7 @@ int measureMemory(const QString& dataDir)
 void memoryAgainstFile(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const double file = double(writeLibrary(dir.path(), int(state.range(0)), 0).size());
+    const double file = double(writeMadeUpLibrary(dir.path(), int(state.range(0)), 0).size());
     for (auto _ : state) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -449,9 +416,11 @@ void memoryAgainstFile(benchmark::State& state)
 BENCHMARK(guiTimePerAgentSave)
     ->Args({100'000, 0})
     ->Args({100'000, 1})
+    ->Args({1'000'000, 1})
     ->Iterations(12)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+BENCHMARK(guiTimePerDeletion)->Args({100'000, 1})->Iterations(12)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(agentSavesPerSecond)
     ->Args({100'000, 0})
     ->Args({100'000, 1})
@@ -474,9 +443,19 @@ BENCHMARK(filingBacklog)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-// Start-up and memory at 100,000 links.
-BENCHMARK(startUpToFirstAgentAnswer)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(memoryAgainstFile)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Start-up and memory at 100,000 and a million links.
+BENCHMARK(startUpToFirstAgentAnswer)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(memoryAgainstFile)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 int main(int argc, char** argv)
 {

@@ -18,6 +18,7 @@
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverView.h"
 #include "store/LinkSearchText.h"
+#include "store/SearchRunner.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -52,6 +54,8 @@ struct Library
     {
         h.writeLinks(BenchWords::library(kLinks));
         h.open();
+        // The store makes its order by title on the pool as it opens; that is done before any key is timed.
+        h.store->byTitle();
         nav.follow(*h.store);
         content = std::make_unique<MenuContent>(
             MenuContent::Services{*h.store, h.defaults, h.clock, popoverNotice, pasteboard, host, &nav});
@@ -191,6 +195,24 @@ void BM_FoldedScan(benchmark::State& state)
     state.SetLabel(kQueries[state.range(0)]);
 }
 
+// The whole of a search off the main thread: the folded block searched, then the candidates (every link, in
+// library order) picked by its marks.
+void BM_RunnerFilter(benchmark::State& state)
+{
+    Library& lib = Library::shared();
+    std::vector<qsizetype> every(size_t(lib.h.store->links().size()));
+    std::iota(every.begin(), every.end(), qsizetype(0));
+    const SearchRunner::Search search{lib.h.store->links(),
+                                      lib.h.store->searchText(),
+                                      std::move(every),
+                                      LinkSearchText::foldQuery(QString::fromLatin1(kQueries[state.range(0)])),
+                                      LinkSearchText::Fields::Library,
+                                      {}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchRunner::filter(search, [] { return false; }));
+    state.SetLabel(kQueries[state.range(0)]);
+}
+
 void BM_RepaintOnly(benchmark::State& state)
 {
     Library& lib = Library::shared();
@@ -202,6 +224,7 @@ void BM_RepaintOnly(benchmark::State& state)
 
 BENCHMARK(BM_PlainScan)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldedScan)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunnerFilter)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PopoverKeystrokeToRepaint)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryKeystrokeToRepaint)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);

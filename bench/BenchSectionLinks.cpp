@@ -1,6 +1,7 @@
 // The All links list of a large library for each sort and for a one-word search, against the floors they are
 // judged by: std::stable_sort over the same keys (dates read once, collation keys made once), and a plain
 // case-insensitive contains scan over the same texts.
+#include "BenchWords.h"
 #include "CoreBenchMain.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
@@ -196,8 +197,49 @@ void followOneEdit(benchmark::State& state)
     state.SetLabel(kKeys[state.range(0)]);
 }
 
+// The first Title A-Z after a library of kCount links with six-word titles opens, a new store each time, against a
+// later one on the same store. The store makes its order by title off the main thread as it opens: with a second
+// argument of 0 the sort is asked the moment the store is made (it waits for what is left of the making), with 1 after
+// the window's first list (Newest first) was made, as a person can ask no sooner.
+void firstTitleSort(benchmark::State& state)
+{
+    static const QTemporaryDir dir;
+    static const bool written = [] {
+        Fixture& f = Fixture::get();
+        BenchStore store(LinkStore::Services{f.defaults, f.clock, f.scheduler, dir.path()});
+        return store.change([](LinkStore::Edit& edit) {
+            edit.editAll([](QList<SavedLink>& links) {
+                links = BenchWords::library(kCount);
+                return true;
+            });
+        });
+    }();
+    Fixture& f = Fixture::get();
+    const bool first = state.range(0) == 0;
+    const bool afterList = state.range(1) == 1;
+    const QDateTime now = f.clock.now();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<BenchStore>(LinkStore::Services{f.defaults, f.clock, f.scheduler, dir.path()});
+        SectionRows rows(*store);
+        if (afterList || !first)
+            rows.rebuild(kAll, QStringLiteral("newest"), QByteArray(), now);
+        if (!first)
+            rows.rebuild(kAll, QStringLiteral("az"), QByteArray(), now);
+        state.ResumeTiming();
+        rows.rebuild(kAll, QStringLiteral("az"), QByteArray(), now);
+        benchmark::DoNotOptimize(rows.rows().data());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(first ? "first" : "later") + (afterList ? ", after the first list" : ", at once") +
+                   (written ? "" : " (library not written)"));
+}
+
 } // namespace
 
+BENCHMARK(firstTitleSort)->Args({0, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(followOneEdit)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(rebuildRows)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(sectionList)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 #include "platform/linux/TabReaderAtspi.h"
 #include "platform/linux/WakeSourceLogind.h"
 #include "platform/linux/WorkspaceXdg.h"
+#include "platform/linux/X11Connection.h"
 #include "viewer/LinkViewer.h"
 #include "viewer/ViewerEngine.h"
 #include "viewing/Blocker.h"
@@ -102,11 +103,29 @@ int main(int argc, char* argv[])
     // A bug report names this machine and may carry an area of the screen.
     SystemFactsLinux systemFacts;
     ScreenCaptureLinux screenCapture;
-    BrambinApp state({&hotKey, &frontmost, &workspace, &tabReader, browsers, &desktopLook, &sounds,
-                      [&sounds] { sounds.prepare(); }, &wake, [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
-                      &compositor, &loginItem, [] { return SentencesLinux::settings(); }, makeViewer, &fileManager,
-                      &systemFacts, &screenCapture, std::make_shared<AccessibilityStatusAtspi>(),
-                      [&frontmost] { return frontmost.activeWindowFrame(); }});
+    BrambinApp state({&hotKey,
+                      &frontmost,
+                      &workspace,
+                      &tabReader,
+                      browsers,
+                      &desktopLook,
+                      &sounds,
+                      [&sounds] { sounds.prepare(); },
+                      &wake,
+                      [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
+                      &compositor,
+                      &loginItem,
+                      [] { return SentencesLinux::settings(); },
+                      makeViewer,
+                      &fileManager,
+                      &systemFacts,
+                      &screenCapture,
+                      std::make_shared<AccessibilityStatusAtspi>(),
+                      [&frontmost] { return frontmost.activeWindowFrame(); },
+                      [] {
+                          if (const auto x11 = X11Connection::ofApplication())
+                              x11->flush();
+                      }});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

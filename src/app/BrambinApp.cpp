@@ -94,11 +94,32 @@ BrambinApp::BrambinApp(const Platform& platform)
                              LinkStore::dataDir() + QStringLiteral("/sync-engine.json"), nullptr, &m_activity});
     m_settingsClock.setQueue([this] { m_sync->noteSettingsChanged(); });
 
-    // The store comes before every other launch step, whatever the presence setting, because the purge and
-    // the agent server start with it, and capture with the shortcut right after it.
     // The appearance is set before the library is read, as it was stored.
     if (m_design)
         Prefs::applyTheme(m_defaults, *m_design);
+    // The tray icon goes to the panel before the library is read, which takes a while for a large library, so
+    // the application shows it is there at once. Nothing it does reaches the store before the event loop runs,
+    // by which time everything below is in place.
+    m_shell = std::make_unique<AppShell>(AppShell::Services{
+        .defaults = m_defaults,
+        .clock = m_clock,
+        .scheduler = m_scheduler,
+        .motion = *m_motion,
+        .nav = m_nav,
+        .startSync = [this] { m_sync->start(); },
+        .syncEntitled = [this] { return m_sync->entitled(); },
+        .syncCheck = [this] { m_sync->fetchNow(); },
+        .compileBlocker = platform.compileBlocker,
+        .showSetup = [this] { m_onboarding->show(); },
+        .touchUpdates = [this] { m_updater->start(); },
+        .quit = {},
+    });
+    if (platform.appearance)
+        m_shell->tray().setDesktopScheme([desktop = platform.appearance] { return desktop->colorScheme(); });
+    if (platform.flushDisplay)
+        platform.flushDisplay();
+    // The store comes before every other launch step, whatever the presence setting, because the purge and
+    // the agent server start with it, and capture with the shortcut right after it.
     LinkStore::Services storeServices{m_defaults, m_clock, m_scheduler, LinkStore::dataDir(), &m_settingsClock};
     storeServices.writeInBackground = true;
     m_store = std::make_unique<LinkStore>(storeServices);
@@ -177,22 +198,6 @@ BrambinApp::BrambinApp(const Platform& platform)
         .picker = m_imagePicker.get(),
     });
 
-    m_shell = std::make_unique<AppShell>(AppShell::Services{
-        .defaults = m_defaults,
-        .clock = m_clock,
-        .scheduler = m_scheduler,
-        .motion = *m_motion,
-        .nav = m_nav,
-        .startSync = [this] { m_sync->start(); },
-        .syncEntitled = [this] { return m_sync->entitled(); },
-        .syncCheck = [this] { m_sync->fetchNow(); },
-        .compileBlocker = platform.compileBlocker,
-        .showSetup = [this] { m_onboarding->show(); },
-        .touchUpdates = [this] { m_updater->start(); },
-        .quit = {},
-    });
-    if (platform.appearance)
-        m_shell->tray().setDesktopScheme([desktop = platform.appearance] { return desktop->colorScheme(); });
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
         const LibraryScreens::Extras extras{

@@ -105,6 +105,9 @@ public:
         std::shared_ptr<AccessibilityStatus> accessibility;
         // Where the desktop's active window lies, in device pixels; none: toasts go to the pointer's screen.
         std::function<std::optional<QRect>()> activeWindowFrame;
+        // Sends what the display server is to be told at once, such as the tray icon's request to be shown, rather
+        // than when the event loop first runs; none: it goes then.
+        std::function<void()> flushDisplay;
     };
 
     explicit BrambinApp(const Platform& platform);

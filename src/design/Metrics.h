@@ -9,6 +9,8 @@
 // shadows views cast, and the fixed colours of outlines and washes. Widgets name a token instead of writing
 // the number.
 namespace DS::Radius {
+inline constexpr double glyph = 2.5;      // the frame of the sidebar's drawn panel icon
+inline constexpr double paper = 3;        // the small folder's paper, a peeking card's site icon, a drawn frame
 inline constexpr double tick = 5;         // a tick box
 inline constexpr double keycap = 6;       // a drawn key
 inline constexpr double control = 9;      // buttons, search fields, segmented tracks, sidebar rows and pins
@@ -25,6 +27,9 @@ inline constexpr double barButton = 8;    // the viewer bar's buttons under the 
 inline constexpr double menu = 10;        // menus; the flash behind a new row
 inline constexpr double setupButton = 11; // the setup and feedback windows' primary buttons
 inline constexpr double sheet = 12;       // sheets and the update card
+// Corners that grow with their square, as a fraction of its side: a site icon's tile and the app icon.
+inline constexpr double siteTileRatio = 0.28;
+inline constexpr double appIconRatio = 0.225;
 } // namespace DS::Radius
 
 // The spacing scale: the gaps layouts leave between items and the paddings inside boxes, in points. `sN` is
@@ -92,6 +97,9 @@ inline constexpr ShadowToken primaryButton{ColorPair::fixed(0x283C50, 64 / 255.f
 inline constexpr ShadowToken folderFront{folderFrontShadow, 1, {0, -1}};
 inline constexpr ShadowToken peekCard{peekShadow, 1.5, {0, 1}};
 inline constexpr ShadowToken miniPaper{miniPaperShadow, 0.5, {0, 1}};
+// A link card's shadow at rest and under the pointer; the hover moves it from one to the other.
+inline constexpr ShadowToken cardRest{ColorPair::fixed(0x000000, 0.05f), 6, {0, 3}};
+inline constexpr ShadowToken cardHover{ColorPair::fixed(0x000000, 0.12f), 14, {0, 8}};
 // The preview card and the site tile on a preview cover.
 inline constexpr ShadowToken previewCard{ColorPair::fixed(0x000000, 0.06f), 10, {0, 6}};
 inline constexpr ShadowToken coverTile{ColorPair::fixed(0x000000, 31 / 255.f), 8, {0, 4}};

@@ -123,6 +123,9 @@ inline constexpr ColorPair obLime = ColorPair::fixed(0xC8F031);       // onboard
 inline constexpr ColorPair reviewTitle = ColorPair::fixed(0xF4F4EE);  // the review card's count line
 inline constexpr ColorPair reviewText = ColorPair::fixed(0xA9A9A1);   // the review card's sentence
 inline constexpr ColorPair reviewLater = ColorPair::fixed(0xC9C9C1);  // the review card's "Not now"
+inline constexpr ColorPair reviewLaterFill = ColorPair::fixed(0xFFFFFF, 0.08f); // and its fill
+// The reader page's code blocks: a grey wash that reads on either appearance.
+inline constexpr ColorPair readerCode = ColorPair::fixed(0x7F7F7F, 0.1f);
 // Sheets, menus and scroll bars: the wash over a window under a sheet, the shadow a sheet or menu casts, the
 // white of a destructive button's title, and an overlaid scroll bar's thumb (a lighter or darker veil of the
 // surface under it).

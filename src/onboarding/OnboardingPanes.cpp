@@ -47,10 +47,10 @@ void paintCard(QPainter& painter, const QRectF& box)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::white));
-    painter.drawRoundedRect(box, 14, 14);
+    painter.drawRoundedRect(box, DS::Radius::group, DS::Radius::group);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(OB::color(OB::line), 1));
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 13.5, 13.5);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::group - 0.5, DS::Radius::group - 0.5);
 }
 
 // A list that may outgrow the pane (a desktop with many browsers) scrolls instead of running under the
@@ -172,7 +172,7 @@ public:
         m_recorderButton->setStyle({.fontSize = 13,
                                     .height = 34,
                                     .padding = 14,
-                                    .radius = 9,
+                                    .radius = DS::Radius::control,
                                     .fill = recording ? OB::lime : OB::white,
                                     .border = OB::line});
         m_hint->setText(recording ? QStringLiteral("Esc to cancel")
@@ -360,11 +360,12 @@ void paintTick(QPainter& painter, const QRectF& box, bool ticked)
     painter.setPen(Qt::NoPen);
     if (ticked) {
         painter.setBrush(OB::color(OB::ink));
-        painter.drawRoundedRect(box, 6, 6);
+        painter.drawRoundedRect(box, DS::Radius::keycap, DS::Radius::keycap);
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(ticked ? OB::color(OB::ink) : kTickGrey, 1.5));
-    painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 5.25, 5.25);
+    painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), DS::Radius::keycap - 0.75,
+                            DS::Radius::keycap - 0.75);
     if (ticked)
         DuoIcon::shared().paint(painter, QRectF(box.center() - QPointF(5.5, 5.5), QSizeF(11, 11)),
                                 QStringLiteral("check-bold"), OB::color(OB::lime));
@@ -530,12 +531,12 @@ protected:
         const QRectF box = QRectF(rect());
         painter.setPen(Qt::NoPen);
         painter.setBrush(OB::color(OB::white));
-        painter.drawRoundedRect(box, 16, 16);
+        painter.drawRoundedRect(box, DS::Radius::panel, DS::Radius::panel);
         const double border = chosen() ? 2 : 1;
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(OB::color(chosen() ? OB::ink : OB::line), border));
-        painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), 16 - border / 2,
-                                16 - border / 2);
+        painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2),
+                                DS::Radius::panel - border / 2, DS::Radius::panel - border / 2);
         // The stand-in logo is drawn at 30 in the logo's 32-point place.
         DuoIcon::shared().paint(painter, QRectF(box.center().x() - 15, 18 + 1, 30, 30), m_agent.icon,
                                 OB::color(OB::ink));
@@ -570,7 +571,7 @@ public:
                                  {.fontSize = 13,
                                   .height = 36,
                                   .padding = 14,
-                                  .radius = 9,
+                                  .radius = DS::Radius::control,
                                   .fill = OB::lime,
                                   // dimmed with the bar it sits on
                                   .disabledOpacity = 0.35},
@@ -600,7 +601,7 @@ protected:
             painter.setOpacity(0.35);
         painter.setPen(Qt::NoPen);
         painter.setBrush(OB::color(OB::ink));
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        painter.drawRoundedRect(QRectF(rect()), DS::Radius::sheet, DS::Radius::sheet);
         painter.setFont(Fonts::mono(11.5));
         painter.setPen(kBarText);
         const QRectF textBox(14, 0, m_copy->geometry().left() - 4 - 14, height());

@@ -72,7 +72,7 @@ void OnboardingStage::setTransition(int from, double progress)
 
 void OnboardingStage::paintMark(QPainter& painter, const QRectF& box)
 {
-    const double radius = box.width() * 0.225;
+    const double radius = box.width() * DS::Radius::appIconRatio;
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::lime));
     painter.drawRoundedRect(box, radius, radius);
@@ -114,7 +114,7 @@ void OnboardingStage::paintPicture(QPainter& painter, int step)
         const bool welcome = step == OnboardingModel::Welcome;
         const double side = welcome ? 170 : 120;
         const QRectF box(centre - QPointF(side / 2, side / 2), QSizeF(side, side));
-        Shadow::paint(painter, rounded(box, side * 0.225),
+        Shadow::paint(painter, rounded(box, side * DS::Radius::appIconRatio),
                       {OB::color(OB::black.withOpacity(welcome ? 140 / 255.f : 153 / 255.f)),
                        welcome ? 30.0 : 24.0,
                        {0, welcome ? 24.0 : 20.0}});
@@ -223,7 +223,7 @@ void OnboardingStage::paintFolders(QPainter& painter)
     const QRectF card((width() - 270) / 2.0, (height() - inner - 24) / 2, 270, inner + 24);
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::ink2));
-    painter.drawRoundedRect(card, 14, 14);
+    painter.drawRoundedRect(card, DS::Radius::group, DS::Radius::group);
 
     const QRectF content = card.adjusted(12, 12, -12, -12);
     painter.setFont(header);
@@ -285,7 +285,7 @@ void OnboardingStage::paintAgent(QPainter& painter)
     const QRectF card((width() - kCard) / 2.0, (height() - inner - 32) / 2, kCard, inner + 32);
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::ink2));
-    painter.drawRoundedRect(card, 14, 14);
+    painter.drawRoundedRect(card, DS::Radius::group, DS::Radius::group);
     const QRectF content = card.adjusted(16, 16, -16, -16);
 
     DuoIcon::shared().paint(painter, QRectF(content.left(), content.top() + (titleHeight - 18) / 2, 18, 18),
@@ -299,7 +299,7 @@ void OnboardingStage::paintAgent(QPainter& painter)
     const QRectF bubble(content.left(), content.top() + titleHeight + 8, quoteText.width() + 20, bubbleHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kDarkFill);
-    painter.drawRoundedRect(bubble, 10, 10);
+    painter.drawRoundedRect(bubble, DS::Radius::menu, DS::Radius::menu);
     painter.setFont(quoteFont);
     painter.setPen(kQuoteText);
     painter.drawText(bubble.adjusted(10, 7, -10, -7), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, quote);

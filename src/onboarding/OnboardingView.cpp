@@ -54,7 +54,8 @@ protected:
         for (int i = 0; i < OnboardingModel::kSteps; ++i) {
             const int step = m_model.step();
             painter.setBrush(i < step ? OB::color(OB::ink) : i == step ? OB::color(OB::olive) : kBarToCome);
-            painter.drawRoundedRect(QRectF(x, height() / 2.0 - 2, kBar, 4), 2, 2);
+            const QRectF bar(x, height() / 2.0 - 2, kBar, 4);
+            painter.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
             x += kBar + kGap;
         }
     }

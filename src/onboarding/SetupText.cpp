@@ -40,7 +40,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(OB::color(OB::ink));
-        painter.drawRoundedRect(QRectF(rect()), 7, 7);
+        painter.drawRoundedRect(QRectF(rect()), DS::Radius::chip, DS::Radius::chip);
         if (m_number > 0) {
             painter.setFont(Fonts::mono(11.5, QFont::DemiBold));
             painter.setPen(OB::color(OB::lime));
@@ -177,11 +177,12 @@ void StatusBox::paintEvent(QPaintEvent*)
     const double border = m_done ? 1.5 : 1;
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_done ? OB::color(OB::lime.withOpacity(0.28f)) : OB::color(OB::white));
-    painter.drawRoundedRect(box, 12, 12);
+    painter.drawRoundedRect(box, DS::Radius::sheet, DS::Radius::sheet);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(m_done ? OB::color(OB::olive.withOpacity(0.45f)) : OB::color(OB::line), border));
     const double inset = border / 2;
-    painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), 12 - inset, 12 - inset);
+    painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), DS::Radius::sheet - inset,
+                            DS::Radius::sheet - inset);
 
     const double y = box.height() / 2;
     painter.setPen(Qt::NoPen);

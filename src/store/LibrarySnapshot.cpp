@@ -1,5 +1,7 @@
 #include "store/LibrarySnapshot.h"
 
+#include <QRandomGenerator>
+#include <array>
 #include <utility>
 
 namespace {
@@ -14,11 +16,8 @@ void LibrarySnapshot::reset(const QList<SavedLink>& links)
     m_entries.clear();
     m_index.clear();
     m_holes = 0;
-    m_texts.clear();
-    m_textNumbers.clear();
-    // Made at once rather than on the first write: that write then costs what any later one costs, and the
-    // store's first change need not copy the whole list away from a snapshot that would still share it. With
-    // room for the links of the coming months, so the first new one moves nothing.
+    // Made at once rather than on the first write, so that write costs what any later one costs. With room
+    // for the links of the coming months, so the first new one moves nothing.
     const qsizetype room = links.size() + links.size() / 16 + 16;
     m_entries.reserve(room);
     m_index.reserve(room);
@@ -28,83 +27,101 @@ void LibrarySnapshot::reset(const QList<SavedLink>& links)
         if (m_index.size() == before)
             continue; // a repeated id: the first record stands
         position = m_entries.size();
-        m_entries.append(Entry{record(links.at(i)), 0u, true});
+        m_entries.append(entry(links.at(i), 0));
     }
 }
 
-quint32 LibrarySnapshot::textNumber(const QString& text)
+LibrarySnapshot::Digest LibrarySnapshot::digest(const SavedLink& link)
 {
-    // Link after link names the same few texts, most often as the very text shared with the last links, which
-    // one comparison of two pointers finds: cheaper than hashing the text.
-    for (const quint32 number : m_recentTexts) {
-        if (number < quint32(m_texts.size()) && text == m_texts.at(number))
-            return number;
-    }
-    auto found = m_textNumbers.constFind(text);
-    if (found == m_textNumbers.cend()) {
-        found = m_textNumbers.insert(text, quint32(m_texts.size()));
-        m_texts.append(text);
-    }
-    m_recentTexts[m_nextRecent] = found.value();
-    m_nextRecent = (m_nextRecent + 1) % std::size(m_recentTexts);
-    return found.value();
-}
-
-LibrarySnapshot::Record LibrarySnapshot::record(const SavedLink& link)
-{
-    // Built straight from the link's fields: a hundred thousand of these are made on the first write.
-    const auto flag = [](bool present, Record::Field field) { return present ? quint16(field) : quint16(0); };
-    return Record{
-        .id = link.id,
-        .url = link.url,
-        .title = link.title,
-        .note = link.note ? *link.note : QString(),
-        .summary = link.summary ? *link.summary : QString(),
-        .savedAt = link.savedAt,
-        .openedAt = link.openedAt ? *link.openedAt : QDateTime(),
-        .archivedAt = link.archivedAt ? *link.archivedAt : QDateTime(),
-        .updatedAt = link.updatedAt ? *link.updatedAt : QDateTime(),
-        .pin = link.pin.value_or(0),
-        .folder = textNumber(link.folder),
-        .source = link.source ? textNumber(*link.source) : 0,
-        .sourceID = link.sourceID ? textNumber(*link.sourceID) : 0,
-        .present =
-            quint16(flag(link.openedAt.has_value(), Record::OpenedAt) | flag(link.note.has_value(), Record::Note) |
-                    flag(link.source.has_value(), Record::Source) | flag(link.sourceID.has_value(), Record::SourceID) |
-                    flag(link.archivedAt.has_value(), Record::ArchivedAt) | flag(link.pin.has_value(), Record::Pin) |
-                    flag(link.summary.has_value(), Record::Summary) | flag(link.noFit.has_value(), Record::NoFit) |
-                    flag(link.updatedAt.has_value(), Record::UpdatedAt)),
-        .noFit = link.noFit.value_or(false),
+    // A new field of SavedLink has to go into the digest too; its size is the reminder.
+    static_assert(sizeof(SavedLink) == 296, "digest every field of SavedLink");
+    // Seeds of the two lanes, new in each process; never zero, which would take the hash's slow path.
+    static const std::array<size_t, 2> kSeeds = [] {
+        std::array<size_t, 2> seeds{};
+        for (size_t& seed : seeds) {
+            while (seed == 0)
+                seed = size_t(QRandomGenerator::system()->generate64());
+        }
+        return seeds;
+    }();
+    size_t lanes[2] = {kSeeds[0], kSeeds[1]};
+    const auto add = [&lanes](const void* bytes, size_t size) {
+        for (size_t& lane : lanes)
+            lane = qHashBits(bytes, size, lane);
     };
+    const auto text = [&add](const QString& value) { add(value.utf16(), size_t(value.size()) * sizeof(char16_t)); };
+
+    // Dates count as instants, and all invalid dates as one, as their equality has it. Each optional field's
+    // presence is a flag of its own, so an absent field never equals an empty or zero one.
+    enum Flag : quint64
+    {
+        SavedAtValid = 1 << 0,
+        OpenedAt = 1 << 1,
+        OpenedAtValid = 1 << 2,
+        Note = 1 << 3,
+        Source = 1 << 4,
+        SourceID = 1 << 5,
+        ArchivedAt = 1 << 6,
+        ArchivedAtValid = 1 << 7,
+        Pin = 1 << 8,
+        Summary = 1 << 9,
+        NoFit = 1 << 10,
+        NoFitTrue = 1 << 11,
+    };
+    quint64 flags = 0;
+    const auto instant = [&flags](const std::optional<QDateTime>& date, quint64 present, quint64 valid) -> qint64 {
+        if (!date)
+            return 0;
+        flags |= present;
+        if (!date->isValid())
+            return 0;
+        flags |= valid;
+        return date->toMSecsSinceEpoch();
+    };
+    const auto present = [&flags](bool has, quint64 flag) {
+        if (has)
+            flags |= flag;
+    };
+    present(link.note.has_value(), Note);
+    present(link.source.has_value(), Source);
+    present(link.sourceID.has_value(), SourceID);
+    present(link.pin.has_value(), Pin);
+    present(link.summary.has_value(), Summary);
+    present(link.noFit.has_value(), NoFit);
+    present(link.noFit.value_or(false), NoFitTrue);
+    qint64 block[5] = {
+        instant(link.savedAt, 0, SavedAtValid),
+        instant(link.openedAt, OpenedAt, OpenedAtValid),
+        instant(link.archivedAt, ArchivedAt, ArchivedAtValid),
+        link.pin.value_or(0),
+        0,
+    };
+    block[4] = qint64(flags);
+    add(block, sizeof block);
+    // Each text on its own, so that no text's end can pass for the next one's start.
+    text(link.url);
+    text(link.title);
+    text(link.folder);
+    text(link.note.value_or(QString()));
+    text(link.source.value_or(QString()));
+    text(link.sourceID.value_or(QString()));
+    text(link.summary.value_or(QString()));
+    return Digest{{quint64(lanes[0]), quint64(lanes[1])}};
 }
 
-namespace {
-
-// An optional field of a link against the record's: absent equals only absent, a value only an equal value.
-template <typename T, typename U> bool same(const std::optional<T>& value, bool present, const U& recorded)
+LibrarySnapshot::Entry LibrarySnapshot::entry(const SavedLink& link, quint32 seen)
 {
-    return value ? present && *value == recorded : !present;
+    return Entry{link.id, digest(link), link.updatedAt.value_or(QDateTime()), seen, true, link.updatedAt.has_value()};
 }
 
-} // namespace
-
-bool LibrarySnapshot::equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link) const
+bool LibrarySnapshot::equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link)
 {
-    // A new field of SavedLink has to be compared here too; its size is the reminder.
-    static_assert(sizeof(SavedLink) == 296, "compare every field of SavedLink");
-    const Record& r = entry.link;
-    const auto has = [&r](Record::Field field) { return (r.present & field) != 0; };
-    return link.id == r.id && link.url == r.url && link.title == r.title && link.folder == m_texts.at(r.folder) &&
-           link.savedAt == r.savedAt && same(link.openedAt, has(Record::OpenedAt), r.openedAt) &&
-           same(link.note, has(Record::Note), r.note) && same(link.source, has(Record::Source), m_texts.at(r.source)) &&
-           same(link.sourceID, has(Record::SourceID), m_texts.at(r.sourceID)) &&
-           same(link.archivedAt, has(Record::ArchivedAt), r.archivedAt) && same(link.pin, has(Record::Pin), r.pin) &&
-           same(link.summary, has(Record::Summary), r.summary) && same(link.noFit, has(Record::NoFit), r.noFit);
+    return link.id == entry.id && digest(link) == entry.digest;
 }
 
 bool LibrarySnapshot::sameUpdatedAt(const Entry& entry, const SavedLink& link)
 {
-    return same(link.updatedAt, (entry.link.present & Record::UpdatedAt) != 0, entry.link.updatedAt);
+    return link.updatedAt ? entry.hasUpdatedAt && *link.updatedAt == entry.updatedAt : !entry.hasUpdatedAt;
 }
 
 void LibrarySnapshot::set(const SavedLink& link)
@@ -125,7 +142,7 @@ void LibrarySnapshot::drop(const QUuid& id)
 
 qsizetype LibrarySnapshot::find(const QUuid& id, qsizetype guess)
 {
-    if (guess < m_entries.size() && m_entries.at(guess).live && m_entries.at(guess).link.id == id)
+    if (guess < m_entries.size() && m_entries.at(guess).live && m_entries.at(guess).id == id)
         return guess;
     return m_index.value(id, -1);
 }
@@ -144,7 +161,7 @@ QList<qsizetype> LibrarySnapshot::unseen(quint32 round)
 void LibrarySnapshot::remove(const QList<qsizetype>& positions)
 {
     for (const qsizetype position : positions) {
-        m_index.remove(m_entries.at(position).link.id);
+        m_index.remove(m_entries.at(position).id);
         m_entries[position] = {};
         ++m_holes;
     }
@@ -153,13 +170,13 @@ void LibrarySnapshot::remove(const QList<qsizetype>& positions)
 qsizetype LibrarySnapshot::append(const SavedLink& link, quint32 seen)
 {
     m_index.insert(link.id, m_entries.size());
-    m_entries.append({record(link), seen, true});
+    m_entries.append(entry(link, seen));
     return m_entries.size() - 1;
 }
 
 void LibrarySnapshot::replace(qsizetype position, const SavedLink& link, quint32 round)
 {
-    m_entries[position] = {record(link), round, true};
+    m_entries[position] = entry(link, round);
 }
 
 void LibrarySnapshot::reorderIfScattered(const QList<SavedLink>& links, qsizetype misses)
@@ -185,5 +202,5 @@ void LibrarySnapshot::rebuildIndex()
     m_index.clear();
     m_index.reserve(m_entries.size());
     for (qsizetype i = 0; i < m_entries.size(); ++i)
-        m_index.insert(m_entries.at(i).link.id, i);
+        m_index.insert(m_entries.at(i).id, i);
 }

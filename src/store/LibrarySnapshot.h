@@ -11,9 +11,10 @@
 // Each link as it stood after the last read of the library or the last hand-over to its writer: what the write
 // step compares the list with to find changes. One entry per id (the first record of a repeated id).
 //
-// Neither a second copy of each link nor its bytes are kept: with the list itself, they would hold the library
-// in memory three times over. An entry keeps the link in a compact record that shares the list's texts, and
-// the bytes stay in the file.
+// An entry keeps no copy of the link, not even references to its texts: only a digest of its fields, in a
+// quarter of the room a copy takes. A hundred thousand of them cost five megabytes, where copies held a
+// second set of every link's fields beside the list's. The digest is seeded afresh in each process, so texts
+// cannot be chosen elsewhere to give two states of a link one digest.
 //
 // Entries are kept in the order of the list as last written, so a walk over a list that changed little
 // finds each snapshot at the next position instead of probing a hash map: for a library of a hundred
@@ -21,50 +22,27 @@
 class LibrarySnapshot
 {
 public:
-    // A link as written, in about half the room of a SavedLink: its texts share the list's, the folder and
-    // the source texts (the same few for thousands of links) are numbers in a table of the snapshot's, and the
-    // optional fields are told apart by flags instead of each carrying its own. Compared with the list on every
-    // write, so it carries every field of the link.
-    struct Record
+    // 128 bits over every field of a link but updatedAt.
+    struct Digest
     {
-        enum Field : quint16
-        {
-            OpenedAt = 1 << 0,
-            Note = 1 << 1,
-            Source = 1 << 2,
-            SourceID = 1 << 3,
-            ArchivedAt = 1 << 4,
-            Pin = 1 << 5,
-            Summary = 1 << 6,
-            NoFit = 1 << 7,
-            UpdatedAt = 1 << 8,
-        };
-        QUuid id;
-        QString url;
-        QString title;
-        QString note;
-        QString summary;
-        QDateTime savedAt;
-        QDateTime openedAt;
-        QDateTime archivedAt;
-        QDateTime updatedAt;
-        qint64 pin = 0;
-        quint32 folder = 0; // positions in the snapshot's table of texts
-        quint32 source = 0;
-        quint32 sourceID = 0;
-        quint16 present = 0; // the optional fields that hold a value
-        bool noFit = false;
+        quint64 lanes[2] = {};
+        friend bool operator==(const Digest&, const Digest&) = default;
     };
 
     struct Entry
     {
-        Record link;
+        QUuid id;
+        Digest digest;
+        QDateTime updatedAt;
         quint32 seen = 0;  // the last walk that met this id
         bool live = false; // false for the hole a removed entry leaves
+        bool hasUpdatedAt = false;
     };
 
+    static Digest digest(const SavedLink& link);
+
     // Whether `link` equals the entry's link in every field but updatedAt, by the equality of links.
-    bool equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link) const;
+    static bool equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link);
     static bool sameUpdatedAt(const Entry& entry, const SavedLink& link);
 
     // The first record of each id.
@@ -98,17 +76,11 @@ public:
 
 private:
     void rebuildIndex();
-    Record record(const SavedLink& link);
-    quint32 textNumber(const QString& text);
+    static Entry entry(const SavedLink& link, quint32 seen);
 
     QList<Entry> m_entries;
     QHash<QUuid, qsizetype> m_index;
     qsizetype m_holes = 0;
-    // The folders and sources of the records, each once.
-    QList<QString> m_texts;
-    QHash<QString, quint32> m_textNumbers;
-    quint32 m_recentTexts[4] = {};
-    size_t m_nextRecent = 0;
 };
 
 // Moved as bytes when the entries grow, like the links they stand for.

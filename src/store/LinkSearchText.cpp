@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -86,6 +87,25 @@ bool inFields(const char* start, const char* hit, int fields)
             return false;
     }
     return true;
+}
+
+// Where in the query the byte the block holds least often is: bytes by how common they are in titles and
+// addresses, the most common first; any other byte (punctuation, UTF-8 beyond ASCII) is rarer than these.
+qsizetype rarestByte(QByteArrayView query)
+{
+    static constexpr std::string_view kByUse = " etaoinsrhldcu/.mpwgfy-bv:k0123456789xjqz";
+    qsizetype rarest = 0;
+    size_t rarestRank = 0;
+    for (qsizetype at = 0; at < query.size(); ++at) {
+        const size_t rank = kByUse.find(query[at]);
+        if (rank == std::string_view::npos)
+            return at;
+        if (rank > rarestRank) {
+            rarest = at;
+            rarestRank = rank;
+        }
+    }
+    return rarest;
 }
 
 } // namespace
@@ -192,10 +212,22 @@ bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::functi
         return true;
     }
     const char* const text = m_text.constData();
-    // memmem() runs fastest through long stretches without a match but prepares itself at every call; where
-    // matches are dense (every few links), a searcher prepared once does better.
-    const std::boyer_moore_horspool_searcher prepared(query.begin(), query.end());
-    qsizetype found = 0;
+    // The query's rarest byte is looked for with memchr(), which runs through the block many bytes at a time
+    // and starts at once however close the next match is; the query is compared whole where that byte is.
+    const qsizetype anchor = rarestByte(query);
+    const char anchorByte = query[anchor];
+    const size_t length = size_t(query.size());
+    const auto find = [&](const char* from, const char* end) {
+        for (const char* at = from + anchor; at < end;) {
+            const auto* hit = static_cast<const char*>(memchr(at, anchorByte, size_t(end - at)));
+            if (!hit || hit - anchor + qsizetype(length) > end)
+                return end;
+            if (memcmp(hit - anchor, query.data(), length) == 0)
+                return hit - anchor;
+            at = hit + 1;
+        }
+        return end;
+    };
     // The start of the link after the one a match is in; every start before it is at or before the match.
     auto next = m_starts.begin() + first + 1;
     const char* from = text + m_starts[size_t(first)];
@@ -204,13 +236,7 @@ bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::functi
             return false;
         const char* const end = text + m_starts[size_t(std::min(chunk + kLinksAtOnce, count))];
         for (;;) {
-            const qsizetype passed = next - m_starts.begin() - first;
-            const char* hit = end;
-            if (found >= 16 && passed < found * 8) {
-                hit = prepared(from, end).first;
-            } else if (const void* at = memmem(from, size_t(end - from), query.data(), size_t(query.size()))) {
-                hit = static_cast<const char*>(at);
-            }
+            const char* const hit = find(from, end);
             if (hit == end) {
                 from = end;
                 break;
@@ -222,10 +248,8 @@ bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::functi
             if (*next <= at)
                 next = std::upper_bound(next, m_starts.begin() + count + 1, at);
             const qsizetype position = qsizetype(next - m_starts.begin()) - 1;
-            if (inFields(text + m_starts[size_t(position)], hit, int(fields))) {
-                ++found;
+            if (inFields(text + m_starts[size_t(position)], hit, int(fields)))
                 each(position);
-            }
             from = text + *next;
         }
     }

@@ -182,6 +182,8 @@ void LinkStore::load()
                 pieces[i] = {}; // the file's bytes spell the folder otherwise
         }
     }
+    // The order by title is made off this thread from now on, so the first sort by title finds it made.
+    m_sortKeys.prepare(m_links);
     m_saved.reset(m_links);
     m_repeatedIds = m_saved.size() != m_links.size();
     for (const SavedLink& link : std::as_const(m_links))
@@ -262,7 +264,7 @@ bool LinkStore::write(bool retry)
         const bool first = snapshot.seen != round;
         repeated |= !first;
         snapshot.seen = round;
-        if (!m_saved.equalApartFromUpdatedAt(snapshot, link)) {
+        if (!LibrarySnapshot::equalApartFromUpdatedAt(snapshot, link)) {
             // A stamped link differs in more than updatedAt, so it is reported too.
             if (link.updatedAt != now)
                 stamps.append(i);
@@ -294,7 +296,7 @@ bool LinkStore::write(bool retry)
     const QList<qsizetype> vanishedPositions = everything ? m_saved.unseen(round) : QList<qsizetype>();
     QList<QUuid> vanished;
     for (const qsizetype position : vanishedPositions)
-        vanished.append(m_saved.at(position).link.id);
+        vanished.append(m_saved.at(position).id);
 
     bool tombstonesEdited = false;
     for (const QUuid& id : std::as_const(vanished)) {
@@ -324,10 +326,10 @@ bool LinkStore::write(bool retry)
     // edit need not copy it.
     job.byIds = !everything && !m_sendList && !m_unsaved && m_replaced.isEmpty();
     if (job.byIds) {
-        QList<QUuid> front;
-        for (qsizetype i = 0; i < m_unwritten.addedFront(); ++i)
-            front.append(m_links.at(i).id);
-        m_ids = front + m_ids;
+        // In place, last first: a list the writer no longer holds keeps room at its front, so a new link costs a
+        // step, not a copy of every id.
+        for (qsizetype i = m_unwritten.addedFront() - 1; i >= 0; --i)
+            m_ids.prepend(m_links.at(i).id);
         for (qsizetype i = m_links.size() - m_unwritten.addedBack(); i < m_links.size(); ++i)
             m_ids.append(m_links.at(i).id);
         job.ids = m_ids;

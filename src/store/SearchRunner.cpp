@@ -63,6 +63,7 @@ std::vector<qsizetype> SearchRunner::filter(const Search& search, const std::fun
     if (marks.empty())
         return {};
     std::vector<qsizetype> passed;
+    passed.reserve(search.candidates.size());
     for (const qsizetype position : search.candidates) {
         if (!marks[size_t(position)])
             continue;

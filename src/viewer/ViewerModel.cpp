@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/HostText.h"
+#include "design/Metrics.h"
 #include "store/Notice.h"
 #include "store/Workspace.h"
 #include "viewer/ProgressReceiver.h"
@@ -26,6 +27,38 @@
 #include <QWebEngineView>
 
 namespace {
+
+// The reader page's colours and corners as the custom properties of its stylesheet: the light appearance's,
+// then the dark one's. Links and quote marks take the acid accent whichever accent is chosen.
+QString readerTheme()
+{
+    const auto css = [](const ColorPair& pair, bool dark) {
+        const quint32 rgb = (dark ? pair.dark : pair.light) & 0xFFFFFFu;
+        const float opacity = dark ? pair.darkOpacity : pair.lightOpacity;
+        if (opacity < 1) {
+            QString alpha = QString::number(double(opacity));
+            if (alpha.startsWith(QLatin1String("0.")))
+                alpha.remove(0, 1);
+            return QStringLiteral("rgba(%1,%2,%3,%4)").arg(rgb >> 16).arg((rgb >> 8) & 0xFF).arg(rgb & 0xFF).arg(alpha);
+        }
+        return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+    };
+    const AccentColors& acid = Accents::colors(AccentChoice::Acid);
+    const std::pair<const char*, ColorPair> both[] = {{"bg", DS::window},   {"ink", DS::ink},   {"body", DS::body},
+                                                      {"muted", DS::muted}, {"line", DS::line}, {"link", acid.color}};
+    QString light, dark;
+    for (const auto& [name, pair] : both) {
+        light += QStringLiteral("--%1:%2;").arg(QLatin1String(name), css(pair, false));
+        dark += QStringLiteral("--%1:%2;").arg(QLatin1String(name), css(pair, true));
+    }
+    light += QStringLiteral("--mark:%1;--code:%2;--media-radius:%3px;--code-radius:%4px")
+                 .arg(css(acid.fill, false), css(DS::readerCode, false))
+                 .arg(DS::Radius::keycap)
+                 .arg(DS::Radius::barButton);
+    dark.chop(1);
+    return QStringLiteral(":root{") + light + QStringLiteral("}@media (prefers-color-scheme:dark){:root{") + dark +
+           QStringLiteral("}}");
+}
 
 // The engine's bundled channel library, then the progress script that uses it.
 QString progressScript()
@@ -441,7 +474,8 @@ const QString& ViewerModel::funnelFace()
 
 QString ViewerModel::readerPage(const Article& article, const QString& host)
 {
-    return ReaderPage::page(article, host, funnelFace());
+    static const QString head = funnelFace() + readerTheme();
+    return ReaderPage::page(article, host, head);
 }
 
 void ViewerModel::setReader(bool on)

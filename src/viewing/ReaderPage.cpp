@@ -16,10 +16,6 @@ constexpr QLatin1StringView kTail{"</body></html>"};
 } // namespace
 
 const char* const ReaderPage::kStyle =
-    ":root{--bg:#F7F6F1;--ink:#111213;--body:#3A424B;--muted:#6E7781;--line:#E6E4DC;--link:#4F6B00;"
-    "--mark:#C8F031}"
-    "@media (prefers-color-scheme:dark){:root{--bg:#161716;--ink:#EDEDE6;--body:#C3C9D0;--muted:#8E959E;"
-    "--line:#2C2D2B;--link:#C8F031}}"
     "html{background:var(--bg)}"
     "body{max-width:640px;margin:0 auto;padding:52px 28px 120px;color:var(--body);"
     "font:19px/1.62 ui-serif,'New York',Georgia,serif;-webkit-font-smoothing:antialiased}"
@@ -31,13 +27,13 @@ const char* const ReaderPage::kStyle =
     "h1,h2,h3,h4{font-family:'Funnel Display',-apple-system,sans-serif;color:var(--ink);line-height:1.2;"
     "margin:1.8em 0 .6em}"
     "a{color:var(--link)}"
-    "img,video,svg,iframe{max-width:100%;height:auto;border-radius:6px}"
+    "img,video,svg,iframe{max-width:100%;height:auto;border-radius:var(--media-radius)}"
     "figure{margin:1.6em 0}"
     "figcaption{font:13px/1.4 -apple-system,sans-serif;color:var(--muted);margin-top:6px}"
     "blockquote{border-left:3px solid var(--mark);margin:1.6em 0;padding:2px 0 2px 20px;font-style:italic;"
     "color:var(--ink)}"
     "pre,code{font:14px/1.5 ui-monospace,Menlo,monospace}"
-    "pre{overflow:auto;padding:14px;border-radius:8px;background:rgba(127,127,127,.1)}"
+    "pre{overflow:auto;padding:14px;border-radius:var(--code-radius);background:var(--code)}"
     "hr{border:none;border-top:1px solid var(--line)}"
     "table{border-collapse:collapse;font-size:15px}"
     "td,th{border:1px solid var(--line);padding:6px 8px}";
@@ -92,7 +88,7 @@ QString ReaderPage::metaLine(const Article& article)
     return article.byline + QStringLiteral(" · ") + minutes;
 }
 
-QString ReaderPage::page(const Article& article, const QString& host, const QString& fontFace)
+QString ReaderPage::page(const Article& article, const QString& host, const QString& head)
 {
     const QString site = escaped(host);
     const QString title = escaped(article.title);
@@ -100,11 +96,11 @@ QString ReaderPage::page(const Article& article, const QString& host, const QStr
     const QLatin1StringView style{kStyle};
     QString out;
     // One allocation: the article can run to megabytes.
-    out.reserve(kHead.size() + fontFace.size() + style.size() + kBodyStart.size() + site.size() + kSiteEnd.size() +
+    out.reserve(kHead.size() + head.size() + style.size() + kBodyStart.size() + site.size() + kSiteEnd.size() +
                 title.size() + kTitleEnd.size() + meta.size() + kMetaEnd.size() + article.content.size() +
                 kTail.size());
     out += kHead;
-    out += fontFace;
+    out += head;
     out += style;
     out += kBodyStart;
     out += site;

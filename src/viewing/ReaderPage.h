@@ -31,10 +31,12 @@ QString escaped(const QString& text);
 // The byline when there is one, and the reading time, joined by " · ".
 QString metaLine(const Article& article);
 
-// The whole page; `fontFace` is a CSS rule embedding the display font, or empty for the system font.
-QString page(const Article& article, const QString& host, const QString& fontFace);
+// The whole page. `head` is the CSS put before the stylesheet: the rule embedding the display font (or none
+// for the system font) and the custom properties the stylesheet draws with, for the light appearance and for
+// the dark one: --bg, --ink, --body, --muted, --line, --link, --mark and --code, --media-radius, --code-radius.
+QString page(const Article& article, const QString& host, const QString& head);
 
-// The stylesheet inside the page's style element, after the font rule.
+// The stylesheet inside the page's style element, after `head`.
 extern const char* const kStyle;
 
 } // namespace ReaderPage

@@ -2,6 +2,7 @@
 
 #include "design/DuoIcon.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Shapes.h"
 
 #include <QPainter>
@@ -29,7 +30,7 @@ void Favicon::paint(QPainter& painter, const QRectF& box, qreal iconSide, const 
     if (fill.alpha() > 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawPath(Shapes::rounded(box, 0.28 * box.width()));
+        painter.drawPath(Shapes::rounded(box, DS::Radius::siteTileRatio * box.width()));
     }
     const QRectF square(box.center() - QPointF(iconSide / 2, iconSide / 2), QSizeF(iconSide, iconSide));
     if (icon && !icon->image.isNull()) {

@@ -58,7 +58,8 @@ void PreviewCover::paint(QPainter& painter, const QRectF& frame, const SavedLink
         const double tile = 46;
         const double stack = tile + 7 + metrics.height();
         const QRectF box(frame.center().x() - tile / 2, frame.center().y() - stack / 2, tile, tile);
-        Shadow::paint(painter, Shapes::rounded(box, tile * 0.28), DS::Shadows::coverTile.style(look));
+        Shadow::paint(painter, Shapes::rounded(box, tile * DS::Radius::siteTileRatio),
+                      DS::Shadows::coverTile.style(look));
         Favicon::paint(painter, box, 24, look(DS::card), state.icon, false, look);
         const double textWidth = frame.width() - 16;
         painter.setFont(font);

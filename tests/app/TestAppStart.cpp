@@ -7,6 +7,8 @@
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -89,6 +91,34 @@ private slots:
         app.reopen();
         QVERIFY(!app.onboarding().window());
         QVERIFY(app.shell().libraryWindow()->isVisible());
+    }
+
+    // The tray icon is made and sent to the display before the library is read, so a large library does not keep
+    // it off the panel: when the display is told, the tray's menu exists and the library file is still unread
+    // (a file put in its place then is the one the store shows).
+    void trayIconGoesOutBeforeTheLibraryIsRead()
+    {
+        const auto link = [](const char* url) {
+            return SavedLink::make(url, "Title", "Reading", QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC));
+        };
+        const QString path = LinkStore::dataDir() + "/links.json";
+        write(path, LibraryCodec::encodeLinks({link("https://before.example/")}));
+        const SavedLink later = link("https://later.example/");
+        bool trayMade = false;
+        BrambinApp::Platform platform;
+        platform.flushDisplay = [&] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            trayMade = std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+                const QList<QAction*> actions = window->actions();
+                return std::any_of(actions.cbegin(), actions.cend(),
+                                   [](const QAction* action) { return action->text() == "Quit Brambin"; });
+            });
+            write(path, LibraryCodec::encodeLinks({later}));
+        };
+        const BrambinApp app(platform);
+        QVERIFY(trayMade);
+        QCOMPARE(app.store().links().size(), 1);
+        QCOMPARE(app.store().links().first().id, later.id);
     }
 };
 

@@ -283,10 +283,10 @@ private slots:
         QVERIFY(bar.button(QStringLiteral("Mark read")));
 
         QStringList items;
-        for (QAction* action : bar.moveMenu()->actions())
+        for (QAction* action : bar.findChild<QMenu*>("moveMenu")->actions())
             items << action->text();
         QCOMPARE(items, (QStringList{"News", "", "New Folder…", "Let Brambin Sort Them"}));
-        bar.moveMenu()->actions().first()->trigger();
+        bar.findChild<QMenu*>("moveMenu")->actions().first()->trigger();
         QCOMPARE(cleared.size(), 1);
         QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.folder == "News"; }).size(), 12);
 
@@ -324,16 +324,17 @@ private slots:
         QWidget pane;
         pane.resize(800, 500);
         auto* bar = new BulkBar(f.store(), actions, {}, ControlKit{f.motion, f.h.clock}, &pane);
+        QWidget* shadow = pane.findChild<QWidget*>("bulkBarShadow");
         pane.show();
         QVERIFY(!bar->isVisible());
         const auto restTop = [&] { return pane.height() - BulkBar::kBottom - bar->height(); };
         const auto shadowAround = [&] {
-            return bar->shadow()->geometry().contains(bar->geometry()) &&
-                   bar->shadow()->geometry().center() == bar->geometry().center();
+            return shadow->geometry().contains(bar->geometry()) &&
+                   shadow->geometry().center() == bar->geometry().center();
         };
 
         bar->setLinks(f.store().links(), false);
-        QVERIFY(bar->isVisible() && bar->shadow()->isVisible());
+        QVERIFY(bar->isVisible() && shadow->isVisible());
         QVERIFY(bar->button(QStringLiteral("2 selected")));
         if (!reduced) {
             QVERIFY(bar->y() >= pane.height()); // starts out of sight below the bottom edge
@@ -350,7 +351,7 @@ private slots:
         QVERIFY(!bar->graphicsEffect()->isEnabled());
         QVERIFY(shadowAround());
         QVERIFY(!bar->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QVERIFY(bar->shadow()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(shadow->testAttribute(Qt::WA_TransparentForMouseEvents));
         // A little short: the buttons show their icons alone, named in their tooltips, and the count stays whole.
         const int wide = bar->width();
         QVERIFY(!bar->compact());
@@ -387,7 +388,7 @@ private slots:
             f.h.clock.advance(2s);
             bar->slide().step();
         }
-        QVERIFY(!bar->isVisible() && !bar->shadow()->isVisible());
+        QVERIFY(!bar->isVisible() && !shadow->isVisible());
     }
 
     // The bulk summary draws its texts into a 290-wide column.

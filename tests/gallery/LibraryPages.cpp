@@ -392,8 +392,8 @@ void addSheetPages(GalleryPages& pages)
     pages.append({QStringLiteral("menu-sort"), [] {
                       return new MenuPage({.screens = true}, [](QWidget& window) {
                           auto* controls = window.findChild<LinksControls*>();
-                          return QList{
-                              below(window, controls->sortButton(), controls->sortButton()->makeMenu(&window))};
+                          return QList{below(window, controls->findChild<SortButton*>("sortButton"),
+                                             controls->findChild<SortButton*>("sortButton")->makeMenu(&window))};
                       });
                   }});
     pages.append({QStringLiteral("menu-link"), [] {

@@ -226,7 +226,7 @@ void addPopoverPages(GalleryPages& pages)
              setAccent(QStringLiteral("acid"));
              return new PopoverPage(
                  {fullLibrary(), {}, false, {}, [](PopoverView& view, const QList<SavedLink>&) {
-                      QMenu* gear = view.footer()->gearMenu();
+                      QMenu* gear = view.findChild<QMenu*>("gearMenu");
                       gear->ensurePolished();
                       const QSize size = gear->sizeHint();
                       return QList<std::pair<QPoint, QMenu*>>{

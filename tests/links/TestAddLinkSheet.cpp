@@ -67,7 +67,7 @@ private slots:
         SheetFixture f;
         std::unique_ptr<AddLinkSheet> sheet(f.open(clipboard));
         QCOMPARE(sheet->field()->text(), field);
-        QCOMPARE(sheet->saveButton()->isEnabled(), !field.isEmpty());
+        QCOMPARE(sheet->findChild<DSButton*>("saveButton")->isEnabled(), !field.isEmpty());
     }
 
     // Return twice starts one save; blank text starts none; the store's refusal shows until the user types.
@@ -78,25 +78,25 @@ private slots:
         sheet->field()->setText(QStringLiteral("  \t "));
         QTest::keyClick(sheet->field(), Qt::Key_Return);
         QVERIFY(f.requests.isEmpty());
-        QVERIFY(!sheet->saveButton()->isEnabled());
+        QVERIFY(!sheet->findChild<DSButton*>("saveButton")->isEnabled());
 
         sheet->field()->setText(QStringLiteral(" example.org "));
         QTest::keyClick(sheet->field(), Qt::Key_Return);
         QTest::keyClick(sheet->field(), Qt::Key_Return);
         QCOMPARE(f.requests, QStringList{QStringLiteral(" example.org ")}); // as typed; the store trims
         QVERIFY(sheet->saving());
-        QCOMPARE(sheet->saveButton()->text(), QStringLiteral("Saving…"));
-        QVERIFY(!sheet->saveButton()->isEnabled());
+        QCOMPARE(sheet->findChild<DSButton*>("saveButton")->text(), QStringLiteral("Saving…"));
+        QVERIFY(!sheet->findChild<DSButton*>("saveButton")->isEnabled());
 
         f.answers.takeFirst()(QStringLiteral("You've already saved this link."));
         QVERIFY(sheet->isVisible());
         QCOMPARE(sheet->helpText(), QStringLiteral("You've already saved this link."));
-        QCOMPARE(sheet->saveButton()->text(), QStringLiteral("Save link"));
+        QCOMPARE(sheet->findChild<DSButton*>("saveButton")->text(), QStringLiteral("Save link"));
         sheet->field()->setText(QStringLiteral("https://new.example/"));
         QVERIFY(!sheet->problem());
         QCOMPARE(sheet->helpText(), QStringLiteral("Tip: next time, just press Ctrl+D in your browser."));
 
-        sheet->saveButton()->click();
+        sheet->findChild<DSButton*>("saveButton")->click();
         f.answers.takeFirst()(std::nullopt);
         QVERIFY(!sheet->isVisible());
         QCOMPARE(sheet->result(), int(Sheet::Accepted));
@@ -108,7 +108,7 @@ private slots:
         SheetFixture f;
         QPointer<AddLinkSheet> sheet(f.open(QStringLiteral("https://a.example/")));
         sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->saveButton()->click();
+        sheet->findChild<DSButton*>("saveButton")->click();
         QTest::keyClick(sheet->field(), Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(sheet.isNull());
@@ -127,9 +127,9 @@ private slots:
         QCOMPARE(welcome.text(), QStringLiteral("Press Super+Alt+K in any browser to pluck the tab you're on,\n"
                                                 "or bring the bookmarks you already have."));
         QSignalSpy imports(&welcome, &FirstRunEmpty::importRequested);
-        welcome.importButton()->click();
+        welcome.findChild<DSButton*>("importButton")->click();
         QCOMPARE(imports.size(), 1);
-        welcome.addButton()->click();
+        welcome.findChild<DSButton*>("addButton")->click();
         QVERIFY(welcome.sheet());
         QCOMPARE(welcome.sheet()->field()->text(), QStringLiteral("https://b.example/"));
         QCOMPARE(welcome.sheet()->helpText(),

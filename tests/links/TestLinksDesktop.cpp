@@ -109,7 +109,7 @@ private slots:
         welcome.resize(700, 400);
         welcome.show();
         QVERIFY(QTest::qWaitForWindowExposed(&welcome));
-        welcome.addButton()->click();
+        welcome.findChild<DSButton*>("addButton")->click();
         QVERIFY(welcome.sheet());
         QCOMPARE(welcome.sheet()->field()->text(), QStringLiteral("https://copied.example/page"));
         screenshot(*welcome.sheet(), QStringLiteral("add-link-from-clipboard"));

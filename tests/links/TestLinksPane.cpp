@@ -228,8 +228,8 @@ private slots:
         LinksPane& pane = f.show();
         LinksControls* controls = pane.controls();
         QVERIFY(!controls->compact());
-        QVERIFY(!controls->editButton()->isVisible());
-        QVERIFY(!controls->emptyButton()->isVisible());
+        QVERIFY(!controls->findChild<SquareIconButton*>("editButton")->isVisible());
+        QVERIFY(!controls->findChild<DSButton*>("emptyButton")->isVisible());
 
         pane.resize(473, 500);
         QCoreApplication::processEvents();
@@ -238,36 +238,36 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!controls->compact());
 
-        std::unique_ptr<QMenu> menu(controls->sortButton()->makeMenu());
+        std::unique_ptr<QMenu> menu(controls->findChild<SortButton*>("sortButton")->makeMenu());
         QCOMPARE(menu->actions().size() - 1, 5); // the hidden "Sort" section first
         menu->actions().at(3)->trigger();        // "Title A–Z"
         QCOMPARE(f.h.defaults.value(QStringLiteral("linkSort")).toString(), QStringLiteral("az"));
-        QCOMPARE(controls->sortButton()->label(), QStringLiteral("Title A–Z"));
+        QCOMPARE(controls->findChild<SortButton*>("sortButton")->label(), QStringLiteral("Title A–Z"));
 
-        controls->viewSwitch()->item(QStringLiteral("grid"))->click();
+        controls->findChild<DSSegmented*>("viewSwitch")->item(QStringLiteral("grid"))->click();
         QCOMPARE(f.h.defaults.value(QStringLiteral("linksAsGrid")).toBool(), true);
         QVERIFY(!pane.columnHeader()->isVisible());
-        controls->viewSwitch()->item(QStringLiteral("list"))->click();
+        controls->findChild<DSSegmented*>("viewSwitch")->item(QStringLiteral("list"))->click();
         QVERIFY(pane.columnHeader()->isVisible());
 
         f.go(LibrarySection::folder(QStringLiteral("Dev")));
-        QVERIFY(controls->editButton()->isVisible());
-        controls->editButton()->click();
+        QVERIFY(controls->findChild<SquareIconButton*>("editButton")->isVisible());
+        controls->findChild<SquareIconButton*>("editButton")->click();
         QVERIFY(f.state->editing().has_value());
 
         f.go(LibrarySection::fixed(Kind::Archive));
-        QVERIFY(controls->emptyButton()->isVisible());
+        QVERIFY(controls->findChild<DSButton*>("emptyButton")->isVisible());
         int asked = 0;
         pane.setConfirm([&asked](const QString&, const QString&, const QString&) {
             ++asked;
             return false;
         });
-        controls->emptyButton()->click();
+        controls->findChild<DSButton*>("emptyButton")->click();
         QCOMPARE(asked, 1);
         // A search leaving nothing to empty hides it, though archived links exist.
         f.state->setQuery(QStringLiteral("zzz"));
-        QVERIFY(!controls->emptyButton()->isVisible());
-        QVERIFY(!controls->emptyIconButton()->isVisible());
+        QVERIFY(!controls->findChild<DSButton*>("emptyButton")->isVisible());
+        QVERIFY(!controls->findChild<SquareIconButton*>("emptyIconButton")->isVisible());
     }
 
     // Empty Archive asks first with every archived link counted, whatever the search shows; only a yes deletes.
@@ -290,7 +290,7 @@ private slots:
             asked << title << message << action;
             return confirm;
         });
-        pane.controls()->emptyButton()->click();
+        pane.controls()->findChild<DSButton*>("emptyButton")->click();
         QCOMPARE(asked, QStringList({"Empty the Archive?", "This can't be undone.", "Delete 2 Links Forever"}));
         QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), confirm ? "BCX" : "ABCDX");
     }
@@ -303,7 +303,7 @@ private slots:
         f.h.defaults.setValue(QStringLiteral("linkSort"), QStringLiteral("browser"));
         LinksPane& pane = f.show();
         f.go(LibrarySection::browser(QStringLiteral("Firefox")));
-        SortButton* sort = pane.controls()->sortButton();
+        SortButton* sort = pane.controls()->findChild<SortButton*>("sortButton");
         QCOMPARE(sort->label(), QStringLiteral("Newest first"));
         std::unique_ptr<QMenu> menu(sort->makeMenu());
         QStringList ticked;
@@ -431,7 +431,7 @@ private slots:
 
         // Under reduced motion the banner goes at once.
         f.h.defaults.setValue(QStringLiteral("animations"), false);
-        banner->hideButton()->click();
+        banner->findChild<QAbstractButton*>("hideButton")->click();
         QCOMPARE(f.h.defaults.value(QStringLiteral("nappingBannerDismissed")).toInt(), 3);
         QVERIFY(!banner->isVisible());
         f.go(LibrarySection::folder(QStringLiteral("Dev")));
@@ -442,7 +442,7 @@ private slots:
         QCOMPARE(banner->count(), 4);
         QVERIFY(banner->isVisible());
 
-        banner->reviewButton()->click();
+        banner->findChild<QAbstractButton*>("reviewButton")->click();
         QCOMPARE(f.nav.section(), LibrarySection::fixed(Kind::Napping));
         QVERIFY(!banner->isVisible());
     }
@@ -455,7 +455,7 @@ private slots:
         LinksPane& pane = f.show(QStringLiteral("AB"));
         NappingBanner* banner = pane.nappingBanner();
         const int height = banner->height();
-        banner->hideButton()->click();
+        banner->findChild<QAbstractButton*>("hideButton")->click();
         QCOMPARE(f.h.defaults.value(QStringLiteral("nappingBannerDismissed")).toInt(), 2);
         QVERIFY(banner->isVisible());
         f.h.clock.advance(std::chrono::milliseconds(60));
@@ -498,7 +498,7 @@ private slots:
         QCOMPARE(f.state->picked(), ab);
 
         f.clickBar(QStringLiteral("Move to…"));
-        QMenu* menu = f.bar()->moveMenu();
+        QMenu* menu = f.bar()->findChild<QMenu*>("moveMenu");
         QTRY_VERIFY(menu->isVisible());
         QStringList items;
         for (QAction* action : menu->actions())
@@ -646,7 +646,7 @@ private slots:
         QVERIFY(!pane.nappingBanner()->isVisible());
         f.go(LibrarySection::fixed(Kind::All));
         QCOMPARE(pane.nappingBanner()->count(), 2);
-        QTest::mouseClick(pane.nappingBanner()->reviewButton(), Qt::LeftButton);
+        QTest::mouseClick(pane.nappingBanner()->findChild<QAbstractButton*>("reviewButton"), Qt::LeftButton);
         QCOMPARE(f.nav.section(), LibrarySection::fixed(Kind::Napping));
         QCOMPARE(StoreHarness::titles(pane.sectionList()), (QStringList{"A", "B"}));
     }
@@ -664,7 +664,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(banner->lines(), 2);
         QVERIFY(banner->height() > tall);
-        QVERIFY(banner->rect().contains(banner->reviewButton()->geometry()));
+        QVERIFY(banner->rect().contains(banner->findChild<QAbstractButton*>("reviewButton")->geometry()));
     }
 
     // A link's menu asks before deleting it forever; the question defaults to Cancel, so Return keeps the link.

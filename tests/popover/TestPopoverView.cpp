@@ -18,6 +18,7 @@
 #include "toasts/view/NoticeHost.h"
 #include "widgets/Keycap.h"
 #include "widgets/MoveToMenu.h"
+#include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -60,6 +61,63 @@ struct ViewFixture : PopoverFixture
     }
 };
 
+// The popover's parts, found by name.
+PopoverHeader* headerOf(const PopoverView& view)
+{
+    return view.findChild<PopoverHeader*>("header");
+}
+
+UpdateStrip* updateStripOf(const PopoverView& view)
+{
+    return view.findChild<UpdateStrip*>("updateStrip");
+}
+
+PopoverSearch* searchOf(const PopoverView& view)
+{
+    return view.findChild<PopoverSearch*>("search");
+}
+
+QWidget* pinStripOf(const PopoverView& view)
+{
+    return view.findChild<QWidget*>("pinStrip");
+}
+
+QWidget* chipRowOf(const PopoverView& view)
+{
+    return view.findChild<QWidget*>("chipRow");
+}
+
+PopoverList* listOf(const PopoverView& view)
+{
+    return view.findChild<PopoverList*>("list");
+}
+
+EmptyState* emptyStateOf(const PopoverView& view)
+{
+    return view.findChild<EmptyState*>("emptyState");
+}
+
+ReviewCard* reviewCardOf(const PopoverView& view)
+{
+    return view.findChild<ReviewCard*>("reviewCard");
+}
+
+PopoverFooter* footerOf(const PopoverView& view)
+{
+    return view.findChild<PopoverFooter*>("footer");
+}
+
+// The folder chips and the pin tiles, in their order.
+QList<FolderChip*> chipsOf(const PopoverView& view)
+{
+    return view.findChildren<FolderChip*>();
+}
+
+QList<PinTile*> pinTilesOf(const PopoverView& view)
+{
+    return view.findChildren<PinTile*>();
+}
+
 } // namespace
 
 class TestPopoverView : public QObject
@@ -73,17 +131,17 @@ private slots:
         ViewFixture f;
         PopoverView& view = f.show({});
         QCOMPARE(view.width(), 384);
-        QVERIFY(view.list()->isHidden());
-        QVERIFY(view.chipRow()->isHidden());
-        QVERIFY(view.pinStrip()->isHidden());
-        QVERIFY(view.updateStrip()->isHidden());
-        QVERIFY(!view.emptyState()->isHidden());
-        QCOMPARE(view.emptyState()->icon(), QStringLiteral("fish-simple-duotone"));
-        QCOMPARE(view.emptyState()->title(), QStringLiteral("Nothing plucked yet"));
-        QCOMPARE(view.emptyState()->hint(),
+        QVERIFY(listOf(view)->isHidden());
+        QVERIFY(chipRowOf(view)->isHidden());
+        QVERIFY(pinStripOf(view)->isHidden());
+        QVERIFY(updateStripOf(view)->isHidden());
+        QVERIFY(!emptyStateOf(view)->isHidden());
+        QCOMPARE(emptyStateOf(view)->icon(), QStringLiteral("fish-simple-duotone"));
+        QCOMPARE(emptyStateOf(view)->title(), QStringLiteral("Nothing plucked yet"));
+        QCOMPARE(emptyStateOf(view)->hint(),
                  QStringLiteral("Press Ctrl+D in Firefox, Chrome, Chromium, Brave or Edge."));
-        QCOMPARE(view.header()->countText(), QStringLiteral("0 links"));
-        QCOMPARE(view.header()->shortcutKeys(), (QStringList{"Ctrl", "D"}));
+        QCOMPARE(headerOf(view)->countText(), QStringLiteral("0 links"));
+        QCOMPARE(headerOf(view)->shortcutKeys(), (QStringList{"Ctrl", "D"}));
     }
 
     // A search without matches names the query, as typed, and gives no hint.
@@ -91,12 +149,12 @@ private slots:
     {
         ViewFixture f;
         PopoverView& view = f.show(f.folders(2));
-        QTest::keyClicks(view.search()->editor(), QStringLiteral("zz "));
+        QTest::keyClicks(searchOf(view)->editor(), QStringLiteral("zz "));
         QCOMPARE(f.content->query(), QStringLiteral("zz "));
-        QVERIFY(view.list()->isHidden());
-        QCOMPARE(view.emptyState()->icon(), QStringLiteral("magnifying-glass-duotone"));
-        QCOMPARE(view.emptyState()->title(), QStringLiteral("No links match “zz ”"));
-        QVERIFY(view.emptyState()->hint().isEmpty());
+        QVERIFY(listOf(view)->isHidden());
+        QCOMPARE(emptyStateOf(view)->icon(), QStringLiteral("magnifying-glass-duotone"));
+        QCOMPARE(emptyStateOf(view)->title(), QStringLiteral("No links match “zz ”"));
+        QVERIFY(emptyStateOf(view)->hint().isEmpty());
     }
 
     // The list is as tall as its rows plus 8 points, at most 400, and the popover grows with it.
@@ -115,10 +173,10 @@ private slots:
         QFETCH(int, height);
         ViewFixture f;
         PopoverView& view = f.show(f.folders(rows));
-        QCOMPARE(view.list()->height(), height);
+        QCOMPARE(listOf(view)->height(), height);
         const int before = view.height();
-        QTest::keyClicks(view.search()->editor(), QStringLiteral("l0"));
-        QCOMPARE(view.list()->height(), 57);
+        QTest::keyClicks(searchOf(view)->editor(), QStringLiteral("l0"));
+        QCOMPARE(listOf(view)->height(), 57);
         QCOMPARE(view.height(), before - (height - 57));
     }
 
@@ -138,11 +196,11 @@ private slots:
         QFETCH(int, list);
         ViewFixture f;
         PopoverView& view = f.show(f.folders(30));
-        const int others = view.height() - view.list()->height();
+        const int others = view.height() - listOf(view)->height();
         // A negative limit here counts from the height the view takes with a full list.
         const int given = limit > 0 ? limit : view.height() + limit;
         view.setHeightLimit(given);
-        QTRY_COMPARE(view.list()->height(), list);
+        QTRY_COMPARE(listOf(view)->height(), list);
         QTRY_COMPARE(view.height(), others + list);
         if (list > 57)
             QVERIFY(view.height() <= given);
@@ -155,32 +213,32 @@ private slots:
         ViewFixture f;
         QList<SavedLink> links = f.folders(2, QStringLiteral("Inbox"));
         PopoverView& inboxOnly = f.show(links);
-        QVERIFY(inboxOnly.chipRow()->isHidden());
+        QVERIFY(chipRowOf(inboxOnly)->isHidden());
 
         ViewFixture g;
         links << g.link("z", "https://z.example/", "Zebra", 5) << g.link("a", "https://a.example/", "apple", 6);
         PopoverView& view = g.show(links);
-        QVERIFY(!view.chipRow()->isHidden());
+        QVERIFY(!chipRowOf(view)->isHidden());
         QStringList names;
         QList<int> counts;
-        for (const FolderChip* chip : view.chips()) {
+        for (const FolderChip* chip : chipsOf(view)) {
             names << chip->name();
             counts << chip->count();
         }
         QCOMPARE(names, (QStringList{"All", "Zebra", "apple"}));
         QCOMPARE(counts, (QList<int>{4, 1, 1}));
-        QVERIFY(view.chips().at(0)->active());
-        QCOMPARE(view.chips().at(0)->leadingInset(), 10.0);
-        QCOMPARE(view.chips().at(1)->leadingInset(), 7.0);
+        QVERIFY(chipsOf(view).at(0)->active());
+        QCOMPARE(chipsOf(view).at(0)->leadingInset(), 10.0);
+        QCOMPARE(chipsOf(view).at(1)->leadingInset(), 7.0);
 
-        view.chips().at(2)->click();
+        chipsOf(view).at(2)->click();
         QCOMPARE(g.content->folder(), std::optional<QString>(QStringLiteral("apple")));
-        QVERIFY(view.chips().at(2)->active());
-        QVERIFY(!view.chips().at(0)->active());
-        QCOMPARE(view.chips().at(2)->leadingInset(), 10.0);
-        view.chips().at(2)->click();
+        QVERIFY(chipsOf(view).at(2)->active());
+        QVERIFY(!chipsOf(view).at(0)->active());
+        QCOMPARE(chipsOf(view).at(2)->leadingInset(), 10.0);
+        chipsOf(view).at(2)->click();
         QVERIFY(!g.content->folder());
-        QVERIFY(view.chips().at(0)->active());
+        QVERIFY(chipsOf(view).at(0)->active());
     }
 
     // At most eight pin tiles of equal width; a tile opens its link and dismisses; its menu unpins.
@@ -191,23 +249,23 @@ private slots:
         for (int i = 0; i < links.size(); ++i)
             links[i].pin = i;
         PopoverView& view = f.show(links);
-        QVERIFY(!view.pinStrip()->isHidden());
-        QCOMPARE(view.pinTiles().size(), 8);
-        QCOMPARE(view.pinTiles().first()->toolTip(), QStringLiteral("l0  Ctrl+1"));
-        QCOMPARE(view.pinTiles().first()->height(), 42);
-        for (const PinTile* tile : view.pinTiles())
-            QVERIFY(qAbs(tile->width() - view.pinTiles().first()->width()) <= 1);
+        QVERIFY(!pinStripOf(view)->isHidden());
+        QCOMPARE(pinTilesOf(view).size(), 8);
+        QCOMPARE(pinTilesOf(view).first()->toolTip(), QStringLiteral("l0  Ctrl+1"));
+        QCOMPARE(pinTilesOf(view).first()->height(), 42);
+        for (const PinTile* tile : pinTilesOf(view))
+            QVERIFY(qAbs(tile->width() - pinTilesOf(view).first()->width()) <= 1);
 
-        view.pinTiles().at(1)->click();
+        pinTilesOf(view).at(1)->click();
         QCOMPARE(f.workspace.opened.size(), 1);
         QCOMPARE(f.workspace.opened.first().url, QUrl("https://l1.example/"));
         QCOMPARE(f.host.calls, QStringList{"dismiss"});
 
-        std::unique_ptr<QMenu> menu(view.pinTiles().first()->makeMenu(nullptr));
+        std::unique_ptr<QMenu> menu(pinTilesOf(view).first()->makeMenu(nullptr));
         QCOMPARE(MenuActions::texts(*menu), QStringList{"Unpin"});
         menu->actions().first()->trigger();
         QVERIFY(!f.store().find(links.first().id)->pin);
-        QCOMPARE(view.pinTiles().first()->link().title, QStringLiteral("l1"));
+        QCOMPARE(pinTilesOf(view).first()->link().title, QStringLiteral("l1"));
     }
 
     // Typing goes to the search; Down and Return open the second row and dismiss; Ctrl+C copies the current
@@ -224,11 +282,11 @@ private slots:
         PopoverView& view = f.show(links);
         view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&view));
-        QLineEdit* editor = view.search()->editor();
+        QLineEdit* editor = searchOf(view)->editor();
         editor->setFocus();
         QTRY_VERIFY(editor->hasFocus());
 
-        auto* area = qobject_cast<QAbstractScrollArea*>(view.chipRow());
+        auto* area = qobject_cast<QAbstractScrollArea*>(chipRowOf(view));
         QVERIFY(area);
         QScrollBar* bar = area->horizontalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -238,7 +296,7 @@ private slots:
         QApplication::sendEvent(area->viewport(), &down);
         QVERIFY(bar->value() > 0);
 
-        FolderChip* chip = view.chips().at(1);
+        FolderChip* chip = chipsOf(view).at(1);
         QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
         QCOMPARE(f.content->folder(), std::optional<QString>(chip->name()));
         QVERIFY(editor->hasFocus());
@@ -250,14 +308,14 @@ private slots:
     {
         ViewFixture f;
         PopoverView& view = f.show(f.folders(3));
-        QLineEdit* editor = view.search()->editor();
+        QLineEdit* editor = searchOf(view)->editor();
         QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(f.pasteboard.texts, QStringList{"https://l0.example/"});
         QTest::keyClick(editor, Qt::Key_L);
         QCOMPARE(editor->text(), QStringLiteral("l"));
         QTest::keyClick(editor, Qt::Key_Down);
         QCOMPARE(editor->text(), QStringLiteral("l"));
-        QCOMPARE(view.list()->highlightTarget(), LinkRowDelegate::kHeight);
+        QCOMPARE(listOf(view)->highlightTarget(), LinkRowDelegate::kHeight);
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(f.workspace.opened.size(), 1);
         QCOMPARE(f.workspace.opened.first().url, QUrl("https://l1.example/"));
@@ -270,14 +328,14 @@ private slots:
         ViewFixture f;
         PopoverView& view = f.show(f.folders(3));
         f.content->move(+2);
-        QCOMPARE(view.list()->highlightTarget(), 2 * LinkRowDelegate::kHeight);
-        QCOMPARE(view.list()->highlightTop(), 0.0);
+        QCOMPARE(listOf(view)->highlightTarget(), 2 * LinkRowDelegate::kHeight);
+        QCOMPARE(listOf(view)->highlightTop(), 0.0);
         f.h.clock.advance(2s);
-        QCOMPARE(view.list()->highlightTop(), 2 * LinkRowDelegate::kHeight);
+        QCOMPARE(listOf(view)->highlightTop(), 2 * LinkRowDelegate::kHeight);
 
         f.h.defaults.setValue(QStringLiteral("animations"), false);
         f.content->move(-1);
-        QCOMPARE(view.list()->highlightTop(), LinkRowDelegate::kHeight);
+        QCOMPARE(listOf(view)->highlightTop(), LinkRowDelegate::kHeight);
     }
 
     // A row that leaves the list slides out where it was; a row that comes on screen moves in from above;
@@ -288,28 +346,28 @@ private slots:
         PopoverView& view = f.show(f.folders(3));
         const QList<SavedLink> all = f.content->items();
         view.grab();
-        QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
-        QCOMPARE(view.list()->leavingRows(), 2);
-        QCOMPARE(view.list()->rowDelegate().entered(all.at(1).id), 1.0);
+        QTest::keyClicks(searchOf(view)->editor(), QStringLiteral("l1"));
+        QCOMPARE(listOf(view)->leavingRows(), 2);
+        QCOMPARE(listOf(view)->rowDelegate().entered(all.at(1).id), 1.0);
         f.h.clock.advance(1s);
         view.grab();
-        QCOMPARE(view.list()->leavingRows(), 0);
+        QCOMPARE(listOf(view)->leavingRows(), 0);
 
         f.content->setQuery(QString());
-        QCOMPARE(view.list()->rowDelegate().entered(all.at(0).id), 0.0);
-        QCOMPARE(view.list()->rowDelegate().entered(all.at(1).id), 1.0);
+        QCOMPARE(listOf(view)->rowDelegate().entered(all.at(0).id), 0.0);
+        QCOMPARE(listOf(view)->rowDelegate().entered(all.at(1).id), 1.0);
         f.h.clock.advance(300ms);
-        const double halfway = view.list()->rowDelegate().entered(all.at(2).id);
+        const double halfway = listOf(view)->rowDelegate().entered(all.at(2).id);
         QVERIFY(halfway > 0 && halfway < 1);
         f.h.clock.advance(1s);
-        QCOMPARE(view.list()->rowDelegate().entered(all.at(2).id), 1.0);
+        QCOMPARE(listOf(view)->rowDelegate().entered(all.at(2).id), 1.0);
 
         f.h.defaults.setValue(QStringLiteral("animations"), false);
         view.grab();
         f.content->setQuery(QStringLiteral("l2"));
-        QCOMPARE(view.list()->leavingRows(), 0);
+        QCOMPARE(listOf(view)->leavingRows(), 0);
         f.content->setQuery(QString());
-        QCOMPARE(view.list()->rowDelegate().entered(all.at(0).id), 1.0);
+        QCOMPARE(listOf(view)->rowDelegate().entered(all.at(0).id), 1.0);
     }
 
     // Moving the highlight below the visible rows scrolls just far enough to show it.
@@ -317,11 +375,11 @@ private slots:
     {
         ViewFixture f;
         PopoverView& view = f.show(f.folders(30));
-        QCOMPARE(view.list()->scrollTarget(), 0);
+        QCOMPARE(listOf(view)->scrollTarget(), 0);
         for (int i = 0; i < 8; ++i)
             f.content->move(+1);
-        const int visible = view.list()->viewport()->height();
-        QCOMPARE(view.list()->scrollTarget(), 9 * int(LinkRowDelegate::kHeight) - visible);
+        const int visible = listOf(view)->viewport()->height();
+        QCOMPARE(listOf(view)->scrollTarget(), 9 * int(LinkRowDelegate::kHeight) - visible);
     }
 
     // The row menu in its order, with the pin item named for the link's state, and its actions.
@@ -414,9 +472,9 @@ private slots:
             links << f.link(QStringLiteral("t%1").arg(i), QStringLiteral("https://s%1.example/").arg(i % 97), "Dev", i);
         PopoverView& view = f.show(links);
         view.grab();
-        const int painted = view.list()->rowDelegate().rowsPainted();
+        const int painted = listOf(view)->rowDelegate().rowsPainted();
         QVERIFY2(painted > 0 && painted <= 10, qPrintable(QString::number(painted)));
-        QCOMPARE(view.list()->model()->rowCount(), 100'000);
+        QCOMPARE(listOf(view)->model()->rowCount(), 100'000);
     }
 
     // The review card shows while due, counts the plucks, and "Not now" hides it.
@@ -426,11 +484,11 @@ private slots:
         f.h.defaults.setValue(QStringLiteral("pluckCount"), qint64(25));
         f.h.defaults.setValue(QStringLiteral("firstPluckAt"), double(f.h.clock.now().toSecsSinceEpoch() - 8 * 86400));
         PopoverView& view = f.show(f.folders(1));
-        QVERIFY(!view.reviewCard()->isHidden());
-        QCOMPARE(view.reviewCard()->countText(), QStringLiteral("25 links plucked."));
+        QVERIFY(!reviewCardOf(view)->isHidden());
+        QCOMPARE(reviewCardOf(view)->findChild<TokenLabel*>("count")->text(), QStringLiteral("25 links plucked."));
         const int tall = view.height();
-        view.reviewCard()->laterButton()->click();
-        QVERIFY(view.reviewCard()->isHidden());
+        reviewCardOf(view)->findChild<QAbstractButton*>("laterButton")->click();
+        QVERIFY(reviewCardOf(view)->isHidden());
         QVERIFY(view.height() < tall);
         QVERIFY(f.h.defaults.boolValue(QStringLiteral("reviewAskDone")));
     }
@@ -441,13 +499,13 @@ private slots:
         ViewFixture f;
         f.host.update = QStringLiteral("2.0");
         PopoverView& view = f.show(f.folders(1));
-        QVERIFY(!view.updateStrip()->isHidden());
-        QCOMPARE(view.updateStrip()->toolTip(), QStringLiteral("Version 2.0 is ready. Click to update."));
-        view.updateStrip()->click();
+        QVERIFY(!updateStripOf(view)->isHidden());
+        QCOMPARE(updateStripOf(view)->toolTip(), QStringLiteral("Version 2.0 is ready. Click to update."));
+        updateStripOf(view)->click();
         QCOMPARE(f.host.calls, QStringList{"installUpdate"});
         f.host.update.reset();
         view.refresh();
-        QVERIFY(view.updateStrip()->isHidden());
+        QVERIFY(updateStripOf(view)->isHidden());
     }
 
     // Notices float centred, 52 points above the bottom edge, over the list.
@@ -460,7 +518,7 @@ private slots:
         view.setNoticeHost(capsule);
         QCOMPARE(capsule->parentWidget(), &view);
         QCOMPARE(capsule->geometry(), QRect(92, view.height() - 52 - 36, 200, 36));
-        QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
+        QTest::keyClicks(searchOf(view)->editor(), QStringLiteral("l1"));
         QCOMPARE(capsule->geometry().bottom() + 1, view.height() - 52);
     }
 
@@ -498,11 +556,11 @@ private slots:
             }
         } counter;
         view.installEventFilter(&counter);
-        QTest::keyClicks(view.search()->editor(), QStringLiteral("l1"));
+        QTest::keyClicks(searchOf(view)->editor(), QStringLiteral("l1"));
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
         QVERIFY2(counter.requests < 5, qPrintable(QString::number(counter.requests)));
-        QCOMPARE(view.list()->height(), 57);
+        QCOMPARE(listOf(view)->height(), 57);
     }
 
     // On appearing, the search field has the focus and sync checks once.
@@ -514,7 +572,7 @@ private slots:
         QApplication::setActiveWindow(&view);
         QVERIFY(QTest::qWaitForWindowActive(&view));
         view.appeared();
-        QVERIFY(view.search()->editor()->hasFocus());
+        QVERIFY(searchOf(view)->editor()->hasFocus());
         QCOMPARE(f.host.calls, QStringList{"checkSync"});
     }
 
@@ -523,16 +581,17 @@ private slots:
     {
         ViewFixture f;
         PopoverView& view = f.show(f.folders(1));
-        QMenu* feedback = view.footer()->feedbackMenu();
-        QMenu* gear = view.footer()->gearMenu();
+        QMenu* feedback = footerOf(view)->findChild<QMenu*>("feedbackMenu");
+        QMenu* gear = footerOf(view)->findChild<QMenu*>("gearMenu");
         QCOMPARE(MenuActions::texts(*feedback),
                  (QStringList{"Report a bug…", "Request a feature…", "—", "Write a review…"}));
         QCOMPARE(MenuActions::texts(*gear), (QStringList{"Open Library", "Settings…", "—", "Quit Brambin"}));
-        QCOMPARE(view.footer()->feedbackButton()->toolTip(), QStringLiteral("Feedback"));
-        QCOMPARE(view.footer()->libraryButton()->toolTip(), QStringLiteral("Open Library"));
+        QCOMPARE(footerOf(view)->findChild<QAbstractButton*>("feedbackButton")->toolTip(), QStringLiteral("Feedback"));
+        QCOMPARE(footerOf(view)->findChild<QAbstractButton*>("libraryButton")->toolTip(),
+                 QStringLiteral("Open Library"));
         MenuActions::find(*feedback, "Request a feature…")->trigger();
         MenuActions::find(*gear, "Settings…")->trigger();
-        view.footer()->libraryButton()->click();
+        footerOf(view)->findChild<QAbstractButton*>("libraryButton")->click();
         MenuActions::find(*gear, "Quit Brambin")->trigger();
         QCOMPARE(f.host.calls,
                  (QStringList{"dismiss", "feedback:idea", "dismiss", "openLibrary", "dismiss", "openLibrary", "quit"}));

@@ -1,6 +1,7 @@
 #include "store/LibraryFiles.h"
 #include "store/LinkChanges.h"
 #include "store/LinkSearchText.h"
+#include "store/LinkSortKeys.h"
 #include "store/LinkStore.h"
 #include "support/RandomEdits.h"
 #include "support/StoreHarness.h"
@@ -178,6 +179,30 @@ private slots:
         QCOMPARE(table.matching(folded, searched), expected);
     }
 
+    // A search through a whole table finds the links whose own text holds the query, whether its bytes are
+    // common or rare, matches come every few bytes or seldom, and whatever the link before held.
+    void tableFindsWhatEachLinkHolds_data()
+    {
+        QTest::addColumn<QString>("query");
+        for (const char* query : {"e", "s", "ht", "the", "notes", "straße", "ß", "é n", ".", "zq", "https://"})
+            QTest::newRow(query) << QString::fromUtf8(query);
+    }
+    void tableFindsWhatEachLinkHolds()
+    {
+        QFETCH(QString, query);
+        static const QList<SavedLink> links = RandomEdits::library(3'000, QDateTime::currentDateTimeUtc(), 11);
+        static const LinkSearchText table(links);
+        const QByteArray folded = LinkSearchText::foldQuery(query);
+        for (const auto fields : {LinkSearchText::Fields::TitleAndAddress, LinkSearchText::Fields::All}) {
+            std::vector<qsizetype> expected;
+            for (qsizetype at = 0; at < table.size(); ++at) {
+                if (LinkSearchText::holds(table.textOf(at), folded, fields))
+                    expected.push_back(at);
+            }
+            QCOMPARE(table.matching(folded, fields), expected);
+        }
+    }
+
     // A large table is searched in parts on several threads: the marks are those of the search in one pass,
     // whatever the query matches (most links, a few, none, every one).
     void partsMarkAsOnePass_data()
@@ -200,6 +225,92 @@ private slots:
                 expected[size_t(at)] = 1;
             QCOMPARE(marks, expected);
         }
+    }
+
+    // The order by title is the locale's collation of the titles, links with equal titles in library order,
+    // whether the pool's threads make the keys in parts or a sort that cannot wait makes them all itself; a
+    // long list is made in parts and merged.
+    void titleOrderIsTheCollation_data()
+    {
+        const QStringList awkward = {"éclair", "Eclair",     "eclair",  "Zebra",  "zebra", "item 10", "item 9",
+                                     "Item 2", "\"Quoted\"", "(paren)", "_under", "",      "",        "Ärger",
+                                     "apple",  "Apple",      "über",    "Uber",   "ß",     "ss",      "a10b",
+                                     "a9b",    "  spaced",   "中文",    "Ωmega",  "10",    "9"};
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("accents, case, digits, punctuation, empty") << "en_US" << awkward << 1;
+        QTest::newRow("Swedish: å ä ö after z") << "sv_SE" << QStringList{"ö", "z", "å", "a", "ä", "o", "Å"} << 1;
+        QTest::newRow("equal titles across parts") << "en_US" << awkward << 1'500;
+    }
+    void titleOrderIsTheCollation()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, titles);
+        QFETCH(int, copies);
+        const QLocale was;
+        QLocale::setDefault(QLocale(locale));
+        QList<SavedLink> links;
+        for (int copy = 0; copy < copies; ++copy) {
+            for (const QString& title : std::as_const(titles))
+                links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
+        }
+        const std::vector<qsizetype> expected = titleOrder(links);
+        for (const bool onThePool : {true, false}) {
+            LinkSortKeys keys(onThePool ? LinkSortKeys::Start() : [](const std::function<void()>&) {});
+            keys.prepare(links);
+            QCOMPARE(keys.byTitle(links), expected);
+        }
+        QLocale::setDefault(was);
+    }
+
+    // Changes heard while the keys are being made are taken in once they are: the order is that of the list
+    // after the last change, whatever the changes were (a list set anew starts the making again).
+    void changesWhileMakingAreTakenIn_data()
+    {
+        QTest::addColumn<QList<QStringList>>("lists");
+        const QStringList start = {"b", "d", "a", "c"};
+        QTest::newRow("added at the front") << QList<QStringList>{start, {"e", "Ä", "b", "d", "a", "c"}};
+        QTest::newRow("retitled") << QList<QStringList>{start, {"b", "z", "a", "c"}, {"b", "z", "a", "0"}};
+        QTest::newRow("added, retitled, added") << QList<QStringList>{
+            start, {"x", "b", "d", "a", "c"}, {"x", "b", "d", "A", "c"}, {"y", "x", "b", "d", "A", "c"}};
+        QTest::newRow("removed") << QList<QStringList>{start, {"b", "x", "c"}, {"w", "b", "x", "c"}};
+    }
+    void changesWhileMakingAreTakenIn()
+    {
+        QFETCH(QList<QStringList>, lists);
+        std::vector<std::function<void()>> held;
+        LinkSortKeys keys([&held](std::function<void()> task) { held.push_back(std::move(task)); });
+        QList<SavedLink> links;
+        for (const QString& title : lists.first())
+            links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
+        keys.prepare(links);
+        quint64 revision = 0;
+        for (qsizetype list = 1; list < lists.size(); ++list) {
+            // Titles kept where they were are the same links; the rest are new.
+            QList<SavedLink> next;
+            const QStringList& titles = lists.at(list);
+            const qsizetype front = titles.size() - lists.at(list - 1).size();
+            for (qsizetype at = 0; at < titles.size(); ++at) {
+                if (front >= 0 && at >= front) {
+                    next.append(links.at(at - front));
+                    next.last().title = titles.at(at);
+                } else {
+                    next.append(SavedLink::make(QStringLiteral("https://a.example/"), titles.at(at), "Inbox", {}));
+                }
+            }
+            LinkChanges changes;
+            changes.begin(revision);
+            changes.recordDifference(links, next);
+            changes.end(++revision);
+            links = next;
+            keys.follow(changes, links);
+        }
+        QCOMPARE(keys.byTitle(links), titleOrder(links));
+        // The tasks held back find nothing left to make.
+        for (const std::function<void()>& task : held)
+            task();
+        QCOMPARE(keys.byTitle(links), titleOrder(links));
     }
 };
 

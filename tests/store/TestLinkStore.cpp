@@ -149,9 +149,9 @@ private slots:
     void everyFieldCounts_data()
     {
         QTest::addColumn<QString>("field");
-        for (const char* field :
-             {"url", "title", "folder", "savedAt", "savedAt within the second", "openedAt", "note", "empty note",
-              "source", "no source", "sourceID", "archivedAt", "pin 0", "summary", "noFit true", "noFit absent"})
+        for (const char* field : {"url", "title", "title and url swapped", "folder", "savedAt",
+                                  "savedAt within the second", "openedAt", "note", "empty note", "source", "no source",
+                                  "sourceID", "archivedAt", "pin 0", "summary", "noFit true", "noFit absent"})
             QTest::newRow(field) << QString(field);
     }
     void everyFieldCounts()
@@ -171,6 +171,7 @@ private slots:
             const QHash<QString, std::function<void()>> edits = {
                 {"url", [&] { l.url += "x"; }},
                 {"title", [&] { l.title = "edited"; }},
+                {"title and url swapped", [&] { std::swap(l.title, l.url); }},
                 {"folder", [&] { l.folder = "Dev"; }},
                 {"savedAt", [&] { l.savedAt = l.savedAt.addSecs(-60); }},
                 {"savedAt within the second", [&] { l.savedAt = l.savedAt.addMSecs(1); }},

@@ -4,6 +4,7 @@
 #include "base/Defaults.h"
 #include "base/KeyGlyphs.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Dip.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Hover.h"
@@ -14,7 +15,7 @@
 SidebarExpandButton::SidebarExpandButton(Defaults& defaults, const Motion& motion, const Clock& clock, QWidget* parent)
     : QAbstractButton(parent), m_defaults(defaults), m_motion(motion), m_appear(clock, 1),
       m_ticker(new FrameTicker(this, this, [this] { return m_appear.moving(); })),
-      m_hover(new Hover(this, clock, {.tint = DS::hoverWash, .amount = 0.035, .radius = 7})),
+      m_hover(new Hover(this, clock, {.tint = DS::hoverWash, .amount = 0.035, .radius = DS::Radius::chip})),
       m_dip(new Dip(this, motion, clock))
 {
     setFixedSize(kSize);
@@ -78,7 +79,7 @@ void SidebarExpandButton::paintEvent(QPaintEvent*)
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(frame, 3, 3);
+    painter.drawRoundedRect(frame, DS::Radius::paper, DS::Radius::paper);
     const qreal rule = frame.left() + frame.width() * 0.36;
     painter.drawLine(QPointF(rule, frame.top()), QPointF(rule, frame.bottom()));
     painter.restore();

@@ -363,8 +363,8 @@ void DSSearch::paint(QPainter& painter, const QRectF& bounds, const Look& look, 
         painter.setOpacity(painter.opacity() * keyHint);
         const QRectF hint(bounds.right() - kPadding - hintWidth(), bounds.center().y() - kHintHeight / 2, hintWidth(),
                           kHintHeight);
-        const QPainterPath box = Shapes::rounded(hint, 4);
-        painter.fillPath(box - Shapes::rounded(hint.adjusted(1, 1, -1, -1), 3), look(DS::border));
+        const QPainterPath box = Shapes::rounded(hint, DS::Radius::small);
+        painter.fillPath(box - Shapes::rounded(hint.adjusted(1, 1, -1, -1), DS::Radius::small - 1), look(DS::border));
         painter.setFont(hintFont());
         painter.setPen(look(DS::faint));
         painter.drawText(hint, Qt::AlignCenter, QStringLiteral("F"));

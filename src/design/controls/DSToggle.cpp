@@ -48,7 +48,7 @@ void ToggleKnob::paint(QPainter& painter, const QRectF& track, const Look& look,
 DSToggle::DSToggle(bool on, const ControlKit& kit, QWidget* parent)
     : QAbstractButton(parent), m_kit(kit), m_position(kit.clock, on ? 1 : 0), m_knob(kit.clock, ToggleKnob::kKnob),
       m_ticker(new FrameTicker(this, this, [this] { return m_position.moving() || m_knob.moving(); })),
-      m_hover(new Hover(this, kit.clock, {DS::hoverWash, 0.04, 11})), m_focus(new KeyboardFocus(this))
+      m_hover(new Hover(this, kit.clock, {DS::hoverWash, 0.04, DS::Radius::row})), m_focus(new KeyboardFocus(this))
 {
     setCheckable(true);
     setChecked(on);

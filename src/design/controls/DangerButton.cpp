@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Shapes.h"
 
 #include <QFontMetricsF>
@@ -28,12 +29,12 @@ void DangerButton::paintEvent(QPaintEvent*)
     const Look look(this);
     painter.setOpacity(isEnabled() ? 1 : 0.4);
     const QRectF face(rect());
-    painter.fillPath(Shapes::rounded(face, 9), look(DS::danger));
+    painter.fillPath(Shapes::rounded(face, DS::Radius::control), look(DS::danger));
     if (isDown())
-        painter.fillPath(Shapes::rounded(face, 9), look(DS::hoverWash.withOpacity(0.12f)));
+        painter.fillPath(Shapes::rounded(face, DS::Radius::control), look(DS::hoverWash.withOpacity(0.12f)));
     if (hasFocus() && focusPolicy() != Qt::NoFocus) {
         painter.setPen(QPen(look.accent(), 2));
-        painter.drawPath(Shapes::rounded(face.adjusted(1, 1, -1, -1), 8));
+        painter.drawPath(Shapes::rounded(face.adjusted(1, 1, -1, -1), DS::Radius::control - 1));
     }
     painter.setFont(font());
     painter.setPen(look(DS::onDanger));

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Shapes.h"
 
 #include <QFontMetricsF>
@@ -42,13 +43,13 @@ QSizeF RowPaint::keycapSize(const QString& label)
 void RowPaint::keycap(QPainter& painter, const QPointF& topLeft, const QString& label, const Look& look)
 {
     const QRectF cap(topLeft, keycapSize(label));
-    const QPainterPath shape = Shapes::rounded(cap, 6);
+    const QPainterPath shape = Shapes::rounded(cap, DS::Radius::keycap);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // The hard shadow is the key's lower edge: the same shape, 2 points down, unblurred.
     painter.fillPath(shape.translated(0, 2), look(DS::border));
     painter.fillPath(shape, look(DS::card));
-    painter.fillPath(shape - Shapes::rounded(cap.adjusted(1, 1, -1, -1), 5), look(DS::border));
+    painter.fillPath(shape - Shapes::rounded(cap.adjusted(1, 1, -1, -1), DS::Radius::keycap - 1), look(DS::border));
     painter.setFont(keycapFont());
     painter.setPen(look(DS::body));
     painter.drawText(cap, Qt::AlignCenter | Qt::TextSingleLine, label);
@@ -99,7 +100,7 @@ void RowPaint::siteIcon(QPainter& painter, const QRectF& box, double side, const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (fill.alpha() > 0)
-        painter.fillPath(Shapes::rounded(box, 0.28 * box.width()), fill);
+        painter.fillPath(Shapes::rounded(box, DS::Radius::siteTileRatio * box.width()), fill);
     const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     if (image.isNull()) {
         icon(painter, square, QStringLiteral("globe-duotone"), look(DS::muted));

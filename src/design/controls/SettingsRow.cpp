@@ -217,7 +217,7 @@ void SettingsRow::paintEvent(QPaintEvent*)
         painter.drawImage(badge, m_image);
     } else {
         const TileColors tile = TilePaints::colors(m_paint);
-        painter.fillPath(Shapes::rounded(badge, 10), look(tile.back));
+        painter.fillPath(Shapes::rounded(badge, DS::Radius::menu), look(tile.back));
         RowPaint::icon(painter, badge.adjusted(7, 7, -7, -7), m_icon, look(tile.icon));
     }
 

@@ -104,11 +104,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(look(DS::border), 1));
         painter.setBrush(look(DS::card));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::control - 0.5,
+                                DS::Radius::control - 0.5);
         if (underMouse()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(look(isDown() ? DS::tilePressed : DS::tileHover));
-            painter.drawRoundedRect(QRectF(rect()), 9, 9);
+            painter.drawRoundedRect(QRectF(rect()), DS::Radius::control, DS::Radius::control);
         }
         if (!m_image.isNull()) {
             painter.drawImage(QRectF((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18), m_image);
@@ -147,7 +148,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(look(DS::border), 1));
         painter.setBrush(look(DS::card));
-        painter.drawRoundedRect(box, 8.5, 8.5);
+        painter.drawRoundedRect(box, DS::Radius::control - 0.5, DS::Radius::control - 0.5);
         DuoIcon::shared().paint(painter, QRectF(10, (height() - 18) / 2.0, 18, 18), m_icon, m_shade(look));
         const QFont f = uiFont(13, QFont::DemiBold);
         painter.setFont(f);
@@ -179,7 +180,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(look(DS::border), 1));
         painter.setBrush(look(DS::card));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::control - 0.5,
+                                DS::Radius::control - 0.5);
     }
 };
 
@@ -210,7 +212,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Look(this).soft());
-        painter.drawRoundedRect(QRectF(rect()), 9, 9);
+        painter.drawRoundedRect(QRectF(rect()), DS::Radius::control, DS::Radius::control);
     }
 };
 

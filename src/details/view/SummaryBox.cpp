@@ -69,8 +69,8 @@ protected:
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
-            p.drawRoundedRect(QRectF(0, 3, width(), 9), 4.5, 4.5);
-            p.drawRoundedRect(QRectF(0, 18, std::min(150, width()), 9), 4.5, 4.5);
+            for (const QRectF& line : {QRectF(0, 3, width(), 9), QRectF(0, 18, std::min(150, width()), 9)})
+                p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
         });
     }
 
@@ -242,5 +242,6 @@ void SummaryBox::paintEvent(QPaintEvent*)
     }
     painter.setBrush(fill);
     painter.setPen(QPen(edge, 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11.5, 11.5);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::sheet - 0.5,
+                            DS::Radius::sheet - 0.5);
 }

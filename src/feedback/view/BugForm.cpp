@@ -57,7 +57,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     column->addWidget(m_sentence);
     column->addSpacing(DS::Space::s16);
 
-    auto* kinds = new FilledBox(OB::color(OB::ink.withOpacity(0.06f)), 10, this);
+    auto* kinds = new FilledBox(OB::color(OB::ink.withOpacity(0.06f)), DS::Radius::menu, this);
     auto* kindRow = new QHBoxLayout(kinds);
     kindRow->setContentsMargins(DS::Space::s3, DS::Space::s3, DS::Space::s3, DS::Space::s3);
     kindRow->setSpacing(0);
@@ -105,7 +105,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
                             ui(11.5), OB::color(OB::mute), true, this));
     column->addSpacing(DS::Space::s12);
 
-    auto* reply = new FilledBox(OB::color(OB::lime.withOpacity(0.18f)), 11, this);
+    auto* reply = new FilledBox(OB::color(OB::lime.withOpacity(0.18f)), DS::Radius::setupButton, this);
     auto* replyRow = new QHBoxLayout(reply);
     replyRow->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
     replyRow->setSpacing(DS::Space::s10);

@@ -38,7 +38,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipPath(Shapes::rounded(rect(), 8));
+        painter.setClipPath(Shapes::rounded(rect(), DS::Radius::barButton));
         // Filled and cut to the frame, centred.
         const QSizeF size = QSizeF(m_image.size()).scaled(QSizeF(rect().size()), Qt::KeepAspectRatioByExpanding);
         const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
@@ -144,14 +144,14 @@ void DropZone::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dropping = m_view.dropping();
     const QRectF bounds = rect();
-    painter.fillPath(Shapes::rounded(bounds, 12),
+    painter.fillPath(Shapes::rounded(bounds, DS::Radius::sheet),
                      dropping ? OB::color(OB::lime.withOpacity(0.18f)) : OB::color(OB::white.withOpacity(0.6f)));
     QPen dash(dropping ? OB::color(OB::olive) : OB::color(OB::ink.withOpacity(0.2f)), 1.5);
     // Qt counts dashes in units of the pen's width: 5 points on, 4 off.
     dash.setDashPattern({5 / 1.5, 4 / 1.5});
     painter.setPen(dash);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(Shapes::rounded(bounds.adjusted(0.75, 0.75, -0.75, -0.75), 11.25));
+    painter.drawPath(Shapes::rounded(bounds.adjusted(0.75, 0.75, -0.75, -0.75), DS::Radius::sheet - 0.75));
 }
 
 void DropZone::dragEnterEvent(QDragEnterEvent* event)

@@ -116,7 +116,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(Shapes::rounded(rect(), 7), OB::color(OB::lime.withOpacity(0.16f)));
+        painter.fillPath(Shapes::rounded(rect(), DS::Radius::chip), OB::color(OB::lime.withOpacity(0.16f)));
         painter.setFont(ui(11, QFont::Bold));
         painter.setPen(OB::color(OB::lime));
         painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
@@ -205,10 +205,10 @@ void SmallButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(m_dip->transform(rect()), true);
     const QRectF bounds = rect();
-    const QPainterPath shape = Shapes::rounded(bounds, 9);
+    const QPainterPath shape = Shapes::rounded(bounds, DS::Radius::control);
     painter.fillPath(shape, m_dark ? OB::color(OB::ink) : OB::color(OB::white));
     if (!m_dark)
-        FeedbackStyle::border(painter, bounds, 9, OB::color(OB::line));
+        FeedbackStyle::border(painter, bounds, DS::Radius::control, OB::color(OB::line));
     const QColor ink = m_dark ? OB::color(OB::white) : OB::color(OB::ink);
     DuoIcon::shared().paint(painter, QRectF(10, (bounds.height() - 14) / 2, 14, 14), m_icon, ink);
     painter.setFont(ui(12.5, QFont::DemiBold));
@@ -279,8 +279,9 @@ void Segment::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     if (m_selected) {
         // The soft shadow: black at 0.1, one point down.
-        painter.fillPath(Shapes::rounded(bounds.adjusted(0.5, 1, -0.5, 0), 8), OB::color(OB::black.withOpacity(0.1f)));
-        painter.fillPath(Shapes::rounded(bounds.adjusted(0, 0, 0, -1), 8), OB::color(OB::white));
+        painter.fillPath(Shapes::rounded(bounds.adjusted(0.5, 1, -0.5, 0), DS::Radius::barButton),
+                         OB::color(OB::black.withOpacity(0.1f)));
+        painter.fillPath(Shapes::rounded(bounds.adjusted(0, 0, 0, -1), DS::Radius::barButton), OB::color(OB::white));
     }
     const QColor ink = m_selected ? OB::color(OB::ink) : OB::color(OB::body);
     const QFont font = ui(13, QFont::DemiBold);
@@ -313,9 +314,9 @@ void paintBox(QWidget* widget)
     QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = widget->rect();
-    const QPainterPath shape = Shapes::rounded(bounds, 10);
+    const QPainterPath shape = Shapes::rounded(bounds, DS::Radius::menu);
     painter.fillPath(shape, OB::color(OB::white));
-    FeedbackStyle::border(painter, bounds, 10, OB::color(OB::line));
+    FeedbackStyle::border(painter, bounds, DS::Radius::menu, OB::color(OB::line));
 }
 
 } // namespace

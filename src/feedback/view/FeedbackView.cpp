@@ -36,7 +36,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(Shapes::rounded(rect(), 16), OB::color(OB::lime));
+        painter.fillPath(Shapes::rounded(rect(), DS::Radius::panel), OB::color(OB::lime));
         DuoIcon::shared().paint(painter, QRectF(12, 12, 30, 30), QStringLiteral("check-circle-duotone"),
                                 OB::color(OB::ink));
     }

@@ -55,10 +55,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = rect();
-        const QPainterPath shape = Shapes::rounded(bounds, 8);
+        const QPainterPath shape = Shapes::rounded(bounds, DS::Radius::barButton);
         painter.fillPath(shape, m_chosen ? OB::color(OB::ink) : OB::color(OB::white));
         if (!m_chosen)
-            FeedbackStyle::border(painter, bounds, 8, OB::color(OB::line));
+            FeedbackStyle::border(painter, bounds, DS::Radius::barButton, OB::color(OB::line));
         painter.setFont(ui(12.5, QFont::DemiBold));
         painter.setPen(m_chosen ? OB::color(OB::white) : OB::color(OB::body));
         painter.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, text());
@@ -121,10 +121,10 @@ void StarButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(m_dip->transform(rect()), true);
     const QRectF bounds = rect();
-    const QPainterPath shape = Shapes::rounded(bounds, 11);
+    const QPainterPath shape = Shapes::rounded(bounds, DS::Radius::setupButton);
     painter.fillPath(shape, m_lit ? OB::color(OB::ink) : OB::color(OB::white));
     if (!m_lit)
-        FeedbackStyle::border(painter, bounds, 11, OB::color(OB::line));
+        FeedbackStyle::border(painter, bounds, DS::Radius::setupButton, OB::color(OB::line));
     DuoIcon::shared().paint(painter, QRectF(10, 10, 20, 20), QStringLiteral("star-fill"),
                             m_lit ? OB::color(OB::lime) : OB::color(OB::starOff));
 }
@@ -165,7 +165,7 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     m_lowNote = new QWidget(this);
     auto* noteColumn = new QVBoxLayout(m_lowNote);
     noteColumn->setContentsMargins(0, DS::Space::s10, 0, 0);
-    auto* wash = new FilledBox(OB::color(OB::pink.withOpacity(0.08f)), 10, m_lowNote);
+    auto* wash = new FilledBox(OB::color(OB::pink.withOpacity(0.08f)), DS::Radius::menu, m_lowNote);
     auto* washColumn = new QVBoxLayout(wash);
     washColumn->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
     auto* note = label(QString::fromLatin1(kLowNote), ui(12.5), OB::color(OB::lowNote), true, wash);

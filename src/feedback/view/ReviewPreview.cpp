@@ -150,7 +150,7 @@ void ReviewPreview::paintBlock(QPainter& painter, const QRectF& bounds) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillPath(Shapes::rounded(bounds, 14), OB::color(OB::paper));
+    painter.fillPath(Shapes::rounded(bounds, DS::Radius::group), OB::color(OB::paper));
     double x = bounds.left() + kBlockInset;
     double y = bounds.top() + kBlockInset;
     const double inner = bounds.width() - 2 * kBlockInset;
@@ -168,7 +168,7 @@ void ReviewPreview::paintBlock(QPainter& painter, const QRectF& bounds) const
 
     // The card.
     const QRectF card(x, y, inner, bounds.bottom() - kBlockInset - y);
-    painter.fillPath(Shapes::rounded(card, 16), OB::color(OB::white));
+    painter.fillPath(Shapes::rounded(card, DS::Radius::panel), OB::color(OB::white));
     const double cx = card.left() + kCardInset;
     double cy = card.top() + kCardInset;
     const double cardInner = card.width() - 2 * kCardInset;

@@ -31,7 +31,8 @@ QFont pillFont()
 
 FeedbackPill::FeedbackPill(const QString& icon, const QString& label, FeedbackKind kind, const ControlKit& kit,
                            QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_kind(kind), m_hover(new Hover(this, kit.clock, {OB::white, 0.07, 8})),
+    : QAbstractButton(parent), m_icon(icon), m_kind(kind),
+      m_hover(new Hover(this, kit.clock, {OB::white, 0.07, DS::Radius::barButton})),
       m_dip(new Dip(this, kit.motion, kit.clock))
 {
     setText(label);
@@ -59,7 +60,7 @@ void FeedbackPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(m_dip->transform(rect()), true);
     const QRectF bounds = rect();
-    painter.fillPath(Shapes::rounded(bounds, 8), OB::color(OB::white.withOpacity(0.08f)));
+    painter.fillPath(Shapes::rounded(bounds, DS::Radius::barButton), OB::color(OB::white.withOpacity(0.08f)));
     const QColor ink = OB::color(OB::sideInk);
     const QFont font = pillFont();
     const double label = QFontMetricsF(font).horizontalAdvance(text());
@@ -115,7 +116,7 @@ void SidebarFeedback::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    const QPainterPath outline = Shapes::rounded(bounds, 11);
+    const QPainterPath outline = Shapes::rounded(bounds, DS::Radius::setupButton);
     painter.fillPath(outline, OB::color(OB::white.withOpacity(0.05f)));
-    FeedbackStyle::border(painter, bounds, 11, OB::color(OB::white.withOpacity(0.07f)));
+    FeedbackStyle::border(painter, bounds, DS::Radius::setupButton, OB::color(OB::white.withOpacity(0.07f)));
 }

@@ -381,7 +381,7 @@ void FolderEditor::paintEvent(QPaintEvent*)
                      m_draft.isNew() ? QStringLiteral("Brambin will sort matching links into it too.")
                                      : QStringLiteral("Renaming keeps every link inside."));
 
-    const QPainterPath card = Shapes::rounded(m_card.adjusted(0.5, 0.5, -0.5, -0.5), 14);
+    const QPainterPath card = Shapes::rounded(m_card.adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::group);
     painter.fillPath(card, look(DS::window));
     painter.strokePath(card, QPen(look(DS::line), 1));
     const QFont previewFont = Fonts::rounded(15, QFont::Black);

@@ -147,14 +147,14 @@ void FolderGraphic::paintPeekCard(QPainter& painter, const SavedLink& link, cons
 {
     painter.save();
     const QRectF card(QPointF(0, 0), kPeekSize);
-    const QPainterPath shape = Shapes::rounded(card, 8);
+    const QPainterPath shape = Shapes::rounded(card, DS::Radius::barButton);
     Shadow::paint(painter, shape, DS::Shadows::peekCard.style(look));
     painter.fillPath(shape, look(DS::peekPaper));
 
     const double width = card.width() - 16;
     const QRectF iconBox(8, 8, 14, 14);
     painter.save();
-    painter.setClipPath(Shapes::rounded(iconBox, 3));
+    painter.setClipPath(Shapes::rounded(iconBox, DS::Radius::paper));
     const std::optional<SiteIconImages::Icon> icon = icons ? icons->icon(link.url) : std::nullopt;
     RowPaint::siteIcon(painter, iconBox, 14, Qt::transparent, icon ? icon->image : QImage(), false, look);
     painter.restore();

@@ -21,7 +21,7 @@ void MiniFolder::paint(QPainter& painter, const QPointF& topLeft, const FolderPa
         painter.save();
         painter.translate(7 + 15, 6 + 9);
         painter.rotate(-4);
-        const QPainterPath paper = Shapes::rounded(QRectF(-15, -9, 30, 18), 3);
+        const QPainterPath paper = Shapes::rounded(QRectF(-15, -9, 30, 18), DS::Radius::paper);
         Shadow::paint(painter, paper, DS::Shadows::miniPaper.style(look));
         painter.fillPath(paper, look(DS::peekPaper));
         painter.restore();

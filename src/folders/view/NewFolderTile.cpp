@@ -1,6 +1,7 @@
 #include "folders/view/NewFolderTile.h"
 
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Shapes.h"
 #include "folders/view/FolderCard.h"
@@ -38,7 +39,7 @@ void NewFolderTile::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     const QRectF outline(QPointF((width() - kOutline.width()) / 2, FolderCard::kPadding.top() + kOutlineTop), kOutline);
-    const QPainterPath shape = Shapes::rounded(outline, 13);
+    const QPainterPath shape = Shapes::rounded(outline, DS::Radius::card);
     QColor fill = look(DS::card);
     fill.setAlphaF(fill.alphaF() * 0.6);
     painter.fillPath(shape, fill);
@@ -46,7 +47,7 @@ void NewFolderTile::paintEvent(QPaintEvent*)
     dash.setDashPattern({3, 2.5}); // 6 on, 5 off, in units of the pen's width
     painter.setPen(dash);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(Shapes::rounded(outline.adjusted(1, 1, -1, -1), 12));
+    painter.drawPath(Shapes::rounded(outline.adjusted(1, 1, -1, -1), DS::Radius::card - 1));
     const QRectF icon(outline.center().x() - 14, outline.center().y() - 14, 28, 28);
     RowPaint::icon(painter, icon, QStringLiteral("folder-plus-duotone"), look(DS::faint));
 

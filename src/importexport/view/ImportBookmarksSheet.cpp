@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "importexport/view/ImportSheet.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kPadding = 24;
+constexpr int kPadding = DS::Space::s24;
 
 } // namespace
 
@@ -37,7 +38,7 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     // The list sits 8 points below the top of the scroll area, on the sheet's own background.
     auto* holder = new QWidget;
     auto* holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(0, 8, 0, 0);
+    holderLayout->setContentsMargins(0, DS::Space::s8, 0, 0);
     holderLayout->setSpacing(0);
     m_list = makeList(QStringLiteral("Your browsers"), holder);
     holderLayout->addWidget(m_list);
@@ -62,10 +63,10 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(0);
     column->addWidget(ImportSheet::text(title, Fonts::wordmark(21), DS::ink, this));
-    column->addSpacing(4);
+    column->addSpacing(DS::Space::s4);
     column->addWidget(intro);
     column->addWidget(m_scroll);
-    column->addSpacing(14);
+    column->addSpacing(DS::Space::s14);
     column->addLayout(buttons);
 
     connect(m_done, &QAbstractButton::clicked, this, &Sheet::accept);

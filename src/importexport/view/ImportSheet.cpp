@@ -4,6 +4,7 @@
 #include "base/Prefs.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kPadding = 22;
+constexpr int kPadding = DS::Space::s22;
 constexpr int kAppIcon = 40;
 const QString kKeep = QStringLiteral("keep");
 const QString kInbox = QStringLiteral("inbox");
@@ -54,7 +55,7 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(12);
+    header->setSpacing(DS::Space::s12);
     if (!appIcon.isNull() && s.id != BookmarkSource::kFileId) {
         auto* icon = new QLabel(this);
         // Drawn for sharp screens; a smaller one is scaled down.
@@ -65,7 +66,7 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
     }
     auto* titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
-    titles->setSpacing(2);
+    titles->setSpacing(DS::Space::s2);
     titles->addWidget(text(m_state.title(), Fonts::rounded(18, QFont::Black), DS::ink, this));
     m_count = text(QString(), sized(12.5), DS::muted, this);
     titles->addWidget(m_count);
@@ -78,7 +79,7 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
+    buttons->setSpacing(DS::Space::s8);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_import);
@@ -87,18 +88,18 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(0);
     column->addLayout(header);
-    column->addSpacing(20);
+    column->addSpacing(DS::Space::s20);
     column->addWidget(text(QStringLiteral("Put them"), sized(12, QFont::DemiBold), DS::label, this));
-    column->addSpacing(7);
+    column->addSpacing(DS::Space::s7);
     column->addWidget(m_mode, 0, Qt::AlignLeft);
-    column->addSpacing(6);
+    column->addSpacing(DS::Space::s6);
     column->addWidget(m_explanation);
     if (m_state.hasTabs()) {
         auto* tabs = new QHBoxLayout;
         tabs->setContentsMargins(0, 0, 0, 0);
         auto* lines = new QVBoxLayout;
         lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(2);
+        lines->setSpacing(DS::Space::s2);
         const QString tabsTitle = QStringLiteral("Also import open tabs");
         lines->addWidget(text(tabsTitle, sized(13, QFont::DemiBold), DS::ink, this));
         lines->addWidget(text(m_state.tabsLine(), sized(11.5), DS::muted, this));
@@ -106,14 +107,14 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
         m_tabs->setAccessibleName(tabsTitle);
         tabs->addLayout(lines, 1);
         tabs->addWidget(m_tabs, 0, Qt::AlignVCenter);
-        column->addSpacing(18);
+        column->addSpacing(DS::Space::s18);
         column->addLayout(tabs);
         connect(m_tabs, &QAbstractButton::toggled, this, [this](bool on) {
             m_state.setWithTabs(on);
             refresh();
         });
     }
-    column->addSpacing(24);
+    column->addSpacing(DS::Space::s24);
     column->addLayout(buttons);
 
     connect(m_mode, &DSSegmented::selectionChanged, this, [this](const QString& value) {

@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/RowPaint.h"
 
@@ -14,9 +15,9 @@
 
 namespace {
 
-constexpr int kPadding = 24;
+constexpr int kPadding = DS::Space::s24;
 constexpr int kFieldHeight = 36;
-constexpr double kFieldRadius = 9;
+constexpr double kFieldRadius = DS::Radius::control;
 
 QFont sized(double size)
 {
@@ -46,6 +47,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
       m_save(new DSButton(QStringLiteral("Save link"), QStringLiteral("hand-grabbing-duotone"), true, false, kit, this))
 {
     setWindowTitle(QStringLiteral("Add a link"));
+    m_save->setObjectName(QStringLiteral("saveButton"));
     setFixedWidth(kWidth);
 
     auto* title = new QLabel(QStringLiteral("Add a link"), this);
@@ -81,7 +83,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
+    buttons->setSpacing(DS::Space::s8);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
@@ -90,13 +92,13 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(0);
     column->addWidget(title);
-    column->addSpacing(4);
+    column->addSpacing(DS::Space::s4);
     column->addWidget(intro);
-    column->addSpacing(14);
+    column->addSpacing(DS::Space::s14);
     column->addWidget(m_field);
-    column->addSpacing(6);
+    column->addSpacing(DS::Space::s6);
     column->addWidget(m_help);
-    column->addSpacing(16);
+    column->addSpacing(DS::Space::s16);
     column->addLayout(buttons);
 
     connect(m_field, &QLineEdit::textChanged, this, [this] {

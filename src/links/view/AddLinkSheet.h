@@ -31,8 +31,6 @@ public:
     static QString addressFrom(const QString& clipboardText);
 
     QLineEdit* field() const { return m_field; }
-    DSButton* saveButton() const { return m_save; }
-    DSButton* cancelButton() const { return m_cancel; }
     bool saving() const { return m_saving; }
     // The store's message about the last attempt; none after typing.
     const std::optional<QString>& problem() const { return m_problem; }

@@ -24,7 +24,7 @@ namespace {
 // Room around the capsule for its shadows: the wide one reaches 27 points past the shape, 8 lower.
 constexpr int kShadowRoom = 36;
 // The least room between the bar and the pane's sides.
-constexpr int kSideRoom = 8;
+constexpr int kSideRoom = DS::Space::s8;
 
 QPainterPath capsuleShape(const QRectF& capsule)
 {
@@ -149,7 +149,7 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(look(DS::hoverWash).lighter(100));
             painter.setOpacity(0.05);
-            painter.drawRoundedRect(QRectF(rect()), 16, 16);
+            painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
             painter.setOpacity(1);
         }
         const QColor color = look(m_danger ? DS::danger : DS::text);
@@ -196,11 +196,12 @@ BulkBar::BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const 
     : QWidget(parent), m_store(store), m_actions(actions), m_confirm(std::move(confirm))
 {
     m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(8, 6, 8, 6);
-    m_row->setSpacing(2);
+    m_row->setContentsMargins(DS::Space::s8, DS::Space::s6, DS::Space::s8, DS::Space::s6);
+    m_row->setSpacing(DS::Space::s2);
     QList<QWidget*> sliding{this};
     if (parent) {
         m_shadow = new BarShadow(parent);
+        m_shadow->setObjectName(QStringLiteral("bulkBarShadow"));
         sliding << m_shadow;
         parent->installEventFilter(this);
     }
@@ -362,6 +363,7 @@ void BulkBar::rebuild()
         QAbstractButton* move =
             addButton(QStringLiteral("folder-simple-duotone"), QStringLiteral("Move to…"), false, {});
         m_moveMenu = new QMenu(move);
+        m_moveMenu->setObjectName(QStringLiteral("moveMenu"));
         for (const QString& name : BulkActions::moveTargets(m_store.folderNames(), links)) {
             connect(m_moveMenu->addAction(name), &QAction::triggered, this, [this, ids, name] {
                 m_store.edits().move(ids, name);

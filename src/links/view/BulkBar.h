@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 #include "links/BulkActions.h"
 #include "store/SavedLink.h"
@@ -28,7 +29,7 @@ class BulkBar : public QWidget
     Q_OBJECT
 public:
     using Confirm = std::function<bool(const QString& title, const QString& message, const QString& action)>;
-    static constexpr int kBottom = 18;
+    static constexpr int kBottom = DS::Space::s18;
 
     BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const ControlKit& kit, QWidget* parent = nullptr);
 
@@ -36,9 +37,7 @@ public:
     void setLinks(const QList<SavedLink>& links, bool archive);
     SlideFade& slide() const { return *m_slide; }
     // The widget that draws the shadows under the bar, in the same parent.
-    QWidget* shadow() const { return m_shadow; }
     QAbstractButton* button(const QString& title) const;
-    QMenu* moveMenu() const { return m_moveMenu; }
     // Whether the buttons show their icons alone, the pane being too narrow for their titles.
     bool compact() const;
 

@@ -31,6 +31,8 @@ FirstRunEmpty::FirstRunEmpty(const ControlKit& kit, QWidget* parent)
       m_import(new DSButton(QStringLiteral("Import bookmarks"), QStringLiteral("download-simple-duotone"), false, false,
                             kit, this))
 {
+    m_add->setObjectName(QStringLiteral("addButton"));
+    m_import->setObjectName(QStringLiteral("importButton"));
     m_clipboard = [] { return QGuiApplication::clipboard()->text(); };
     connect(m_add, &QAbstractButton::clicked, this, [this] { openSheet(); });
     connect(m_import, &QAbstractButton::clicked, this, [this] {

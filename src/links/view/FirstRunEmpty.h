@@ -31,8 +31,6 @@ public:
     void setShortcut(const QString& shortcut);
     QString text() const;
 
-    DSButton* addButton() const { return m_add; }
-    DSButton* importButton() const { return m_import; }
     // The add-link sheet while it is open.
     AddLinkSheet* sheet() const { return m_sheet; }
     // Opens the add-link sheet (what the add button does).

@@ -5,6 +5,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/TickBox.h"
 #include "design/motion/NewFlash.h"
 #include "design/motion/Shapes.h"
@@ -197,14 +198,14 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
                  look(DS::muted), Qt::AlignRight);
     if (actions) {
         const auto button = [&](const QRectF& frame, const QString& icon, bool primary) {
-            const QPainterPath shape = Shapes::rounded(frame, 8);
+            const QPainterPath shape = Shapes::rounded(frame, DS::Radius::barButton);
             if (primary) {
                 painter.fillPath(shape, look.accentFill());
             } else {
                 painter.fillPath(shape, look(DS::card));
                 painter.save();
                 painter.setPen(QPen(look(DS::border), 1));
-                painter.drawPath(Shapes::rounded(frame.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
+                painter.drawPath(Shapes::rounded(frame.adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::barButton - 0.5));
                 painter.restore();
             }
             DuoIcon::shared().paint(painter, QRectF(frame.center().x() - 7.5, frame.center().y() - 7.5, 15, 15), icon,

@@ -20,10 +20,10 @@ class QPainter;
 class LibraryRow
 {
 public:
-    static constexpr double kMargin = 10;
-    static constexpr double kPadding = 10;
-    static constexpr double kPaddingY = 9;
-    static constexpr double kPaddingYCompact = 5;
+    static constexpr double kMargin = DS::Space::s10;
+    static constexpr double kPadding = DS::Space::s10;
+    static constexpr double kPaddingY = DS::Space::s9;
+    static constexpr double kPaddingYCompact = DS::Space::s5;
     static constexpr double kRadius = DS::Radius::row;
     static constexpr double kTitleLine = 18;
     static constexpr double kHostLine = 17;

@@ -5,6 +5,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/TextLines.h"
 #include "design/controls/RowPaint.h"
 #include "design/controls/TickBox.h"
@@ -29,7 +30,7 @@ double titleHeight()
 }
 
 constexpr double kHostRow = 16;
-constexpr double kPillPadY = 2;
+constexpr double kPillPadY = DS::Space::s2;
 
 double folderRowHeight()
 {
@@ -78,8 +79,12 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
 
     // The shadow deepens as the hover comes in.
     const double h = state.hover;
+    const ShadowToken& rest = DS::Shadows::cardRest;
+    const ShadowToken& hover = DS::Shadows::cardHover;
+    QColor shade = look(rest.color);
+    shade.setAlphaF(float(rest.color.lightOpacity + (hover.color.lightOpacity - rest.color.lightOpacity) * h));
     Shadow::paint(painter, shape,
-                  {QColor::fromRgbF(0, 0, 0, float(0.05 + 0.07 * h)), 6 + 8 * h, QPointF(0, 3 + 5 * h)});
+                  {shade, rest.blur + (hover.blur - rest.blur) * h, rest.offset + (hover.offset - rest.offset) * h});
     painter.fillPath(shape, look(DS::card));
 
     painter.save();

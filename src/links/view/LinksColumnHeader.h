@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/controls/ControlKit.h"
 
 #include <QPointer>
@@ -15,8 +16,8 @@ class LinksColumnHeader : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kTop = 10;
-    static constexpr double kBottom = 6;
+    static constexpr double kTop = DS::Space::s10;
+    static constexpr double kBottom = DS::Space::s6;
 
     LinksColumnHeader(LinksView& view, const ControlKit& kit, QWidget* parent = nullptr);
 

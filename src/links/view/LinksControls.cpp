@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kSpacing = 10;
+constexpr double kSpacing = DS::Space::s10;
 constexpr double kRadius = DS::Radius::control;
 constexpr double kHeight = 32;
 const QString kList = QStringLiteral("list");
@@ -164,6 +164,11 @@ LinksControls::LinksControls(const ControlKit& kit, QWidget* parent)
           new DSButton(QStringLiteral("Empty Archive"), QStringLiteral("trash-duotone"), false, false, kit, this)),
       m_emptyCompact(new SquareIconButton(QStringLiteral("trash-duotone"), QStringLiteral("Empty Archive"), kit, this))
 {
+    m_sort->setObjectName(QStringLiteral("sortButton"));
+    m_switch->setObjectName(QStringLiteral("viewSwitch"));
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    m_emptyFull->setObjectName(QStringLiteral("emptyButton"));
+    m_emptyCompact->setObjectName(QStringLiteral("emptyIconButton"));
     m_switch->setIcons(
         {{kList, QStringLiteral("list-bullets-duotone")}, {kGrid, QStringLiteral("squares-four-duotone")}});
     m_switch->setHelps({{kList, QStringLiteral("View as list")}, {kGrid, QStringLiteral("View as grid")}});

@@ -80,12 +80,6 @@ public:
     void setState(const LibrarySection& section, const QString& storedSort, bool asGrid, qsizetype listed);
     bool compact() const { return m_compact; }
 
-    SortButton* sortButton() const { return m_sort; }
-    DSSegmented* viewSwitch() const { return m_switch; }
-    SquareIconButton* editButton() const { return m_edit; }
-    DSButton* emptyButton() const { return m_emptyFull; }
-    SquareIconButton* emptyIconButton() const { return m_emptyCompact; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

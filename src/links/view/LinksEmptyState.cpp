@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Bob.h"
 
@@ -12,8 +13,8 @@
 namespace {
 
 constexpr double kIcon = 30;
-constexpr double kSpacing = 8;
-constexpr double kSide = 24; // room kept at the sides for wrapped text
+constexpr double kSpacing = DS::Space::s8;
+constexpr double kSide = DS::Space::s24; // room kept at the sides for wrapped text
 
 QFont hintFont()
 {

@@ -359,12 +359,17 @@ LinksPane::Content LinksPane::content() const
 void LinksPane::refresh()
 {
     const QList<SavedLink>& list = m_view->links();
-    const QList<SavedLink> barLinks = BulkActions::barLinks(list, m_selection->picked());
+    // A key changes the list but seldom the picks: with none, no walk of the list.
+    const QList<SavedLink> barLinks =
+        m_selection->picked().isEmpty() ? QList<SavedLink>() : BulkActions::barLinks(list, m_selection->picked());
     m_bulkBar->setLinks(barLinks, m_section.kind() == LibrarySection::Kind::Archive);
     const qint64 archiveDays = Prefs::archiveDays(m_defaults);
 
-    m_bar->setTitle(m_section.title());
-    m_bar->setSubtitle(LinksHeader::countLine(m_section, list.size(), archiveDays));
+    // The bar lays itself out again at each setter: only what changed is set.
+    if (m_bar->title() != m_section.title())
+        m_bar->setTitle(m_section.title());
+    if (const QString count = LinksHeader::countLine(m_section, list.size(), archiveDays); m_bar->subtitle() != count)
+        m_bar->setSubtitle(count);
     if (m_section.kind() == LibrarySection::Kind::Folder)
         m_bar->setIcon(QStringLiteral("folder-simple-duotone"),
                        FolderPaints::icon(m_store.folderColors().color(m_section.name())));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "library/LibrarySection.h"
 #include "library/SectionLinks.h"
 #include "links/view/LibraryRow.h"
@@ -60,10 +61,10 @@ public:
 
     static constexpr double kGridMin = 200;
     static constexpr double kGridMax = 320;
-    static constexpr double kGridGap = 16;
-    static constexpr double kGridSide = 20;
-    static constexpr double kGridTop = 14;
-    static constexpr double kBottom = 12;
+    static constexpr double kGridGap = DS::Space::s16;
+    static constexpr double kGridSide = DS::Space::s20;
+    static constexpr double kGridTop = DS::Space::s14;
+    static constexpr double kBottom = DS::Space::s12;
     static constexpr double kLeaveOffset = 60;
 
     LinksView(const Services& services, LinkSelection& selection, QWidget* parent = nullptr);

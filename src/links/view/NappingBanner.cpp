@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/FrameTicker.h"
 #include "design/motion/Shapes.h"
@@ -16,12 +17,12 @@
 
 namespace {
 
-constexpr double kOuterX = 20;
-constexpr double kOuterTop = 14;
-constexpr double kOuterBottom = 6;
-constexpr double kPadX = 12;
-constexpr double kPadY = 10;
-constexpr double kSpacing = 10;
+constexpr double kOuterX = DS::Space::s20;
+constexpr double kOuterTop = DS::Space::s14;
+constexpr double kOuterBottom = DS::Space::s6;
+constexpr double kPadX = DS::Space::s12;
+constexpr double kPadY = DS::Space::s10;
+constexpr double kSpacing = DS::Space::s10;
 constexpr double kIcon = 20;
 constexpr double kHide = 22;
 
@@ -51,9 +52,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const Look look(this);
         const QRectF bounds = rect();
-        painter.fillPath(Shapes::rounded(bounds, 7), look(DS::card));
+        painter.fillPath(Shapes::rounded(bounds, DS::Radius::chip), look(DS::card));
         painter.setPen(QPen(look(DS::border), 1));
-        painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 6.5));
+        painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::chip - 0.5));
         painter.setFont(bannerFont(12.5, QFont::Bold));
         painter.setPen(look(DS::ink));
         painter.drawText(bounds, Qt::AlignCenter, text());
@@ -91,6 +92,8 @@ NappingBanner::NappingBanner(const ControlKit& kit, QWidget* parent)
       m_ticker(new FrameTicker(this, this, [this] { return stepFade(); })), m_review(new ReviewButton(this)),
       m_hide(new HideButton(this))
 {
+    m_review->setObjectName(QStringLiteral("reviewButton"));
+    m_hide->setObjectName(QStringLiteral("hideButton"));
     connect(m_review, &QAbstractButton::clicked, this, &NappingBanner::reviewClicked);
     // The fade starts before the count is stored, so the pane's refresh that follows leaves it running.
     connect(m_hide, &QAbstractButton::clicked, this, [this] {
@@ -230,7 +233,7 @@ void NappingBanner::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     const QRectF strip = stripRect();
-    painter.fillPath(Shapes::rounded(strip, 12), look(DS::field));
+    painter.fillPath(Shapes::rounded(strip, DS::Radius::sheet), look(DS::field));
     const double mid = strip.center().y();
     double x = strip.left() + kPadX;
     RowPaint::icon(painter, QRectF(x, mid - kIcon / 2, kIcon, kIcon), QStringLiteral("hourglass-medium-duotone"),

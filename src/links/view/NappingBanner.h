@@ -30,9 +30,6 @@ public:
     // Its opacity now: 1 unless it fades.
     double opacity() const { return m_fade.value(); }
 
-    QAbstractButton* reviewButton() const { return m_review; }
-    QAbstractButton* hideButton() const { return m_hide; }
-
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -20,4 +20,6 @@ struct X11Connection
     QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
     // Adds `mask` to the events this client receives for `window`, keeping those selected already.
     void selectEvents(xcb_window_t window, uint32_t mask) const;
+    // Sends the requests Qt has queued to the server now, instead of when its event loop next waits.
+    void flush() const { xcb_flush(connection); }
 };

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Bob.h"
 
 #include <QApplication>
@@ -14,9 +15,9 @@
 namespace {
 
 constexpr qreal kPadding = 36;
-constexpr qreal kSpacing = 6;
+constexpr qreal kSpacing = DS::Space::s6;
 constexpr qreal kIcon = 28;
-constexpr qreal kTextSide = 16;
+constexpr qreal kTextSide = DS::Space::s16;
 
 QFont titleFont()
 {

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/motion/Dip.h"
 #include "design/motion/FrameTicker.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr qreal kIcon = 14;
-constexpr qreal kGap = 5;
+constexpr qreal kGap = DS::Space::s5;
 
 } // namespace
 

@@ -25,7 +25,6 @@ public:
 
     QString name() const { return m_name; }
     int count() const { return m_count; }
-    bool coloured() const { return m_coloured; }
     bool active() const { return m_active; }
     void setCount(int count);
     void setActive(bool active);

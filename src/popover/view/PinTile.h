@@ -27,7 +27,6 @@ public:
             QWidget* parent = nullptr);
 
     const SavedLink& link() const { return m_link; }
-    int number() const { return m_number; }
     // The tile's menu, made afresh; the caller owns it.
     QMenu* makeMenu(QWidget* parent);
 

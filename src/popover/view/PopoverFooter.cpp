@@ -4,6 +4,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "widgets/KeyHint.h"
 
 #include <QAbstractButton>
@@ -49,10 +50,12 @@ PopoverFooter::PopoverFooter(QWidget* parent) : QWidget(parent), m_feedback(new 
 {
     setFont(Fonts::rounded(11.5, QFont::Normal));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_feedback->setObjectName(QStringLiteral("feedbackMenu"));
+    m_gear->setObjectName(QStringLiteral("gearMenu"));
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 10, 16, 10);
-    layout->setSpacing(14);
+    layout->setContentsMargins(DS::Space::s16, DS::Space::s10, DS::Space::s16, DS::Space::s10);
+    layout->setSpacing(DS::Space::s14);
     // Linux keyboards name Return "Enter" and Command is Ctrl here.
     layout->addWidget(new KeyHint(QStringLiteral("↑↓"), QStringLiteral("move"), DS::muted, this));
     layout->addWidget(new KeyHint(QStringLiteral("Enter"), QStringLiteral("open"), DS::muted, this));
@@ -83,6 +86,8 @@ PopoverFooter::PopoverFooter(QWidget* parent) : QWidget(parent), m_feedback(new 
     connect(m_libraryButton, &QAbstractButton::clicked, this, &PopoverFooter::libraryChosen);
     m_gearButton = new IconButton(QStringLiteral("gear-six-duotone"), m_gear, this);
     m_gearButton->setAccessibleName(QStringLiteral("Settings"));
+    m_feedbackButton->setObjectName(QStringLiteral("feedbackButton"));
+    m_libraryButton->setObjectName(QStringLiteral("libraryButton"));
     for (QAbstractButton* button : {m_feedbackButton, m_libraryButton, m_gearButton})
         layout->addWidget(button);
 }

@@ -15,12 +15,6 @@ class PopoverFooter : public QWidget
 public:
     explicit PopoverFooter(QWidget* parent = nullptr);
 
-    QMenu* feedbackMenu() const { return m_feedback; }
-    QMenu* gearMenu() const { return m_gear; }
-    QAbstractButton* feedbackButton() const { return m_feedbackButton; }
-    QAbstractButton* libraryButton() const { return m_libraryButton; }
-    QAbstractButton* gearButton() const { return m_gearButton; }
-
 signals:
     void feedbackChosen(PopoverHost::Feedback kind);
     void libraryChosen();

@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "widgets/Keycap.h"
 
 #include <QApplication>
@@ -13,12 +14,12 @@
 
 namespace {
 
-constexpr qreal kLeft = 16;
-constexpr qreal kRight = 16;
-constexpr qreal kTop = 14;
-constexpr qreal kBottom = 10;
-constexpr qreal kSpacing = 8;
-constexpr qreal kKeySpacing = 3;
+constexpr qreal kLeft = DS::Space::s16;
+constexpr qreal kRight = DS::Space::s16;
+constexpr qreal kTop = DS::Space::s14;
+constexpr qreal kBottom = DS::Space::s10;
+constexpr qreal kSpacing = DS::Space::s8;
+constexpr qreal kKeySpacing = DS::Space::s3;
 const QString kName = QStringLiteral("Brambin");
 
 qreal keysWidth(const QStringList& keys)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "motion/Tween.h"
 #include "popover/view/LinkRowDelegate.h"
 #include "store/SavedLink.h"
@@ -25,9 +26,9 @@ class PopoverList : public QListView
     Q_OBJECT
 public:
     static constexpr int kMaxHeight = 400;
-    static constexpr int kPaddingTop = 2;
-    static constexpr int kPaddingSide = 6;
-    static constexpr int kPaddingBottom = 6;
+    static constexpr int kPaddingTop = DS::Space::s2;
+    static constexpr int kPaddingSide = DS::Space::s6;
+    static constexpr int kPaddingBottom = DS::Space::s6;
 
     PopoverList(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent = nullptr);
     ~PopoverList() override;

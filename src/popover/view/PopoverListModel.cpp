@@ -18,6 +18,13 @@ int PopoverListModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_rows;
 }
 
+QModelIndex PopoverListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || row >= m_rows || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
 QVariant PopoverListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_content.count())

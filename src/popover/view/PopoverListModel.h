@@ -13,6 +13,9 @@ public:
     explicit PopoverListModel(const MenuContent& content, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // The list view asks for every row's index as it places the rows after a change: answered from the count
+    // kept here, without the base's calls back into rowCount() and columnCount().
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:

@@ -3,6 +3,7 @@
 #include "design/Duo.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Shapes.h"
 
 #include <QApplication>
@@ -14,8 +15,8 @@ PopoverSearch::PopoverSearch(QWidget* parent) : QWidget(parent), m_editor(new QL
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 0, 10, 0);
-    layout->setSpacing(8);
+    layout->setContentsMargins(DS::Space::s10, 0, DS::Space::s10, 0);
+    layout->setSpacing(DS::Space::s8);
     layout->addWidget(new Duo(QStringLiteral("magnifying-glass-duotone"), 16, DS::muted, this));
     m_editor->setFont(Fonts::rounded(13, QFont::Normal));
     m_editor->setFrame(false);
@@ -46,10 +47,10 @@ void PopoverSearch::paintEvent(QPaintEvent*)
     const QRectF bounds = QRectF(rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(look(DS::card));
-    painter.drawPath(Shapes::rounded(bounds, 10));
+    painter.drawPath(Shapes::rounded(bounds, DS::Radius::flyout));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(look(DS::line), 1));
-    painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 9.5));
+    painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::flyout - 0.5));
 }
 
 bool PopoverSearch::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include "capture/CaptureController.h"
 #include "design/DesignStyle.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "media/SiteIconImages.h"
 #include "popover/MenuContent.h"
 #include "popover/view/EmptyState.h"
@@ -77,16 +78,19 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_layout->setSpacing(0);
 
     m_header = new PopoverHeader(this);
+    m_header->setObjectName(QStringLiteral("header"));
     m_layout->addWidget(m_header);
 
     m_update = new UpdateStrip(this);
+    m_update->setObjectName(QStringLiteral("updateStrip"));
     m_layout->addWidget(m_update);
     connect(m_update, &QAbstractButton::clicked, &m_content, &MenuContent::update);
 
     auto* searchRow = new QWidget(this);
     auto* searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(12, 0, 12, 0);
+    searchLayout->setContentsMargins(DS::Space::s12, 0, DS::Space::s12, 0);
     m_search = new PopoverSearch(searchRow);
+    m_search->setObjectName(QStringLiteral("search"));
     searchLayout->addWidget(m_search);
     m_layout->addWidget(searchRow);
     m_search->setKeyHandler([this](QKeyEvent* event) {
@@ -97,17 +101,19 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     setFocusProxy(m_search);
 
     m_pinStrip = new QWidget(this);
+    m_pinStrip->setObjectName(QStringLiteral("pinStrip"));
     auto* pins = new QHBoxLayout(m_pinStrip);
-    pins->setContentsMargins(12, 10, 12, 0);
-    pins->setSpacing(8);
+    pins->setContentsMargins(DS::Space::s12, DS::Space::s10, DS::Space::s12, 0);
+    pins->setSpacing(DS::Space::s8);
     m_layout->addWidget(m_pinStrip);
 
     m_chipArea = new QScrollArea(this);
+    m_chipArea->setObjectName(QStringLiteral("chipRow"));
     m_chipArea->setFrameShape(QFrame::NoFrame);
     m_chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setWidgetResizable(true);
-    m_chipArea->setFixedHeight(10 + int(FolderChip::kHeight) + 8);
+    m_chipArea->setFixedHeight(DS::Space::s10 + int(FolderChip::kHeight) + DS::Space::s8);
     m_chipArea->setAutoFillBackground(false);
     m_chipArea->viewport()->setAutoFillBackground(false);
     // The keys belong to the search field, also after a chip was clicked; a plain wheel scrolls the chips
@@ -116,8 +122,8 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_chipArea->viewport()->installEventFilter(this);
     m_chipStrip = new QWidget;
     auto* chips = new QHBoxLayout(m_chipStrip);
-    chips->setContentsMargins(12, 10, 12, 8);
-    chips->setSpacing(6);
+    chips->setContentsMargins(DS::Space::s12, DS::Space::s10, DS::Space::s12, DS::Space::s8);
+    chips->setSpacing(DS::Space::s6);
     chips->addStretch(1);
     m_chipArea->setWidget(m_chipStrip);
     // The scroll area paints its widget's background; the chips sit on the popover's own.
@@ -126,19 +132,23 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
 
     m_layout->addWidget(new Divider(this));
     m_list = new PopoverList(content, motion, icons, this);
+    m_list->setObjectName(QStringLiteral("list"));
     m_layout->addWidget(m_list);
     connect(m_list, &PopoverList::linkClicked, &m_content, &MenuContent::open);
     connect(m_list, &PopoverList::menuRequested, this, &PopoverView::showRowMenu);
     m_empty = new EmptyState(motion, content.clock(), this);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
     m_layout->addWidget(m_empty);
 
     m_review = new ReviewCard(motion, content.clock(), this);
+    m_review->setObjectName(QStringLiteral("reviewCard"));
     m_layout->addWidget(m_review);
     connect(m_review, &ReviewCard::writeClicked, &m_content, &MenuContent::writeReview);
     connect(m_review, &ReviewCard::notNowClicked, &m_content, &MenuContent::notNow);
 
     m_layout->addWidget(new Divider(this));
     m_footer = new PopoverFooter(this);
+    m_footer->setObjectName(QStringLiteral("footer"));
     m_layout->addWidget(m_footer);
     connect(m_footer, &PopoverFooter::feedbackChosen, &m_content, &MenuContent::feedback);
     connect(m_footer, &PopoverFooter::libraryChosen, &m_content, &MenuContent::openLibrary);
@@ -226,11 +236,6 @@ QMenu* PopoverView::makeRowMenu(const SavedLink& link, QWidget* parent)
     DesignStyle::markDestructive(archive);
     connect(archive, &QAction::triggered, content, [content, link] { content->archive(link); });
     return menu;
-}
-
-QWidget* PopoverView::chipRow() const
-{
-    return m_chipArea;
 }
 
 QSize PopoverView::sizeHint() const

@@ -45,22 +45,9 @@ public:
     // The library notice's capsule, shown inside the popover while it is open. The view places it centred,
     // kNoticeLift above its bottom edge, over everything else; the host keeps its own size.
     void setNoticeHost(QWidget* host);
-    QWidget* noticeHost() const { return m_noticeHost; }
 
     // A row's menu, made afresh; the caller owns it.
     QMenu* makeRowMenu(const SavedLink& link, QWidget* parent);
-
-    PopoverHeader* header() const { return m_header; }
-    UpdateStrip* updateStrip() const { return m_update; }
-    PopoverSearch* search() const { return m_search; }
-    QWidget* pinStrip() const { return m_pinStrip; }
-    const QList<PinTile*>& pinTiles() const { return m_tiles; }
-    QWidget* chipRow() const;
-    const QList<FolderChip*>& chips() const { return m_chips; }
-    PopoverList* list() const { return m_list; }
-    EmptyState* emptyState() const { return m_empty; }
-    ReviewCard* reviewCard() const { return m_review; }
-    PopoverFooter* footer() const { return m_footer; }
 
     QSize sizeHint() const override;
     // The most the popover may take on its screen: the list gives up rows (it scrolls) to stay within it.

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Dip.h"
 #include "design/motion/Shapes.h"
 #include "widgets/TokenLabel.h"
@@ -17,9 +18,9 @@
 
 namespace {
 
-constexpr qreal kOuterSide = 10;
-constexpr qreal kOuterTopBottom = 8;
-constexpr qreal kInner = 12;
+constexpr qreal kOuterSide = DS::Space::s10;
+constexpr qreal kOuterTopBottom = DS::Space::s8;
+constexpr qreal kInner = DS::Space::s12;
 
 // One of the card's two buttons: fixed colours, 26 points high, 10 points of space on each side.
 class CardButton final : public QAbstractButton
@@ -49,7 +50,7 @@ protected:
         const Look look(this);
         const QRectF bounds = QRectF(rect());
         painter.setTransform(m_dip->transform(bounds), true);
-        Shapes::fillRounded(painter, bounds, 7, look(m_fill), 1);
+        Shapes::fillRounded(painter, bounds, DS::Radius::chip, look(m_fill), 1);
         painter.setPen(look(m_textColor));
         painter.drawText(bounds, Qt::AlignCenter, text());
     }
@@ -66,19 +67,20 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
     : QWidget(parent), m_star(new QWidget(this)),
       m_count(new TokenLabel({}, Fonts::wordmark(14), DS::reviewTitle, this)),
       m_write(new CardButton(QStringLiteral("Write a review"), DS::obInk, DS::obLime, motion, clock, this)),
-      m_later(new CardButton(QStringLiteral("Not now"), DS::reviewLater, ColorPair::fixed(0xFFFFFF, 0.08f), motion,
-                             clock, this))
+      m_later(new CardButton(QStringLiteral("Not now"), DS::reviewLater, DS::reviewLaterFill, motion, clock, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_count->setObjectName(QStringLiteral("count"));
+    m_later->setObjectName(QStringLiteral("laterButton"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(kOuterSide + kInner), int(kOuterTopBottom + kInner), int(kOuterSide + kInner),
                             int(kOuterTopBottom + kInner));
-    row->setSpacing(10);
+    row->setSpacing(DS::Space::s10);
     m_star->setFixedSize(30, 30);
     row->addWidget(m_star, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
-    column->setSpacing(3);
+    column->setSpacing(DS::Space::s3);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_count);
     auto* sentence = new TokenLabel(QStringLiteral("Enjoying Brambin? A line from you helps others find it."),
@@ -86,8 +88,8 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
     sentence->setWordWrap(true);
     column->addWidget(sentence);
     auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 5, 0, 0);
-    buttons->setSpacing(6);
+    buttons->setContentsMargins(0, DS::Space::s5, 0, 0);
+    buttons->setSpacing(DS::Space::s6);
     buttons->addWidget(m_write);
     buttons->addWidget(m_later);
     buttons->addStretch(1);
@@ -104,20 +106,15 @@ void ReviewCard::setPlucked(qint64 count)
     m_count->setText(QString::number(count) + QStringLiteral(" links plucked."));
 }
 
-QString ReviewCard::countText() const
-{
-    return m_count->text();
-}
-
 void ReviewCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     const QRectF card = QRectF(rect()).adjusted(kOuterSide, kOuterTopBottom, -kOuterSide, -kOuterTopBottom);
-    Shapes::fillRounded(painter, card, 11, look(DS::obInk), 1);
+    Shapes::fillRounded(painter, card, DS::Radius::row, look(DS::obInk), 1);
     const QRectF star = QRectF(m_star->geometry());
-    Shapes::fillRounded(painter, star, 9, look(DS::obLime), 1);
+    Shapes::fillRounded(painter, star, DS::Radius::control, look(DS::obLime), 1);
     DuoIcon::shared().paint(painter, QRectF(star.center() - QPointF(8.5, 8.5), QSizeF(17, 17)),
                             QStringLiteral("star-duotone"), look(DS::obInk));
 }

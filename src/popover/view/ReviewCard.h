@@ -16,9 +16,6 @@ public:
     ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent = nullptr);
 
     void setPlucked(qint64 count);
-    QString countText() const;
-    QAbstractButton* writeButton() const { return m_write; }
-    QAbstractButton* laterButton() const { return m_later; }
 
 signals:
     void writeClicked();

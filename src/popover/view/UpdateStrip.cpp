@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/motion/Shapes.h"
 
 #include <QApplication>
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr qreal kSide = 16;
-constexpr qreal kBelow = 10;
+constexpr qreal kSide = DS::Space::s16;
+constexpr qreal kBelow = DS::Space::s10;
 constexpr qreal kBox = 30;
 
 } // namespace
@@ -42,7 +43,7 @@ void UpdateStrip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const Look look(this);
     const QRectF box(kSide, 0, width() - 2 * kSide, kBox);
-    Shapes::fillRounded(painter, box, 9, look(DS::live), 0.1);
+    Shapes::fillRounded(painter, box, DS::Radius::control, look(DS::live), 0.1);
 
     qreal x = box.left() + 12;
     painter.setPen(Qt::NoPen);

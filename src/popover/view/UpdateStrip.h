@@ -11,7 +11,6 @@ class UpdateStrip : public QAbstractButton
 public:
     explicit UpdateStrip(QWidget* parent = nullptr);
 
-    QString version() const { return m_version; }
     void setVersion(const QString& version);
 
     QSize sizeHint() const override;

@@ -91,7 +91,7 @@ protected:
         const Look look(this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(look(DS::field));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        painter.drawRoundedRect(QRectF(rect()), DS::Radius::barButton, DS::Radius::barButton);
         painter.setFont(font());
         painter.setPen(look(DS::ink));
         const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
@@ -147,7 +147,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Look(this)(DS::field));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+        painter.drawRoundedRect(QRectF(rect()), DS::Radius::menu, DS::Radius::menu);
     }
 };
 

@@ -49,7 +49,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const Look look(this);
-        painter.fillPath(Shapes::rounded(QRectF(rect()), 14), look(DS::danger.withOpacity(0.12f)));
+        painter.fillPath(Shapes::rounded(QRectF(rect()), DS::Radius::group), look(DS::danger.withOpacity(0.12f)));
         DuoIcon::shared().paint(painter, QRectF(11, 11, 28, 28), QStringLiteral("warning-circle-duotone"),
                                 look(DS::danger));
     }
@@ -86,7 +86,7 @@ protected:
         const Look look(this);
         QColor wash = m_tint(look);
         wash.setAlphaF(0.1f);
-        painter.fillPath(Shapes::rounded(QRectF(rect()), 12), wash);
+        painter.fillPath(Shapes::rounded(QRectF(rect()), DS::Radius::sheet), wash);
         layout(width(), &painter);
     }
 
@@ -181,7 +181,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(Shapes::rounded(QRectF(rect()), 10), Look(this)(DS::field));
+        painter.fillPath(Shapes::rounded(QRectF(rect()), DS::Radius::menu), Look(this)(DS::field));
     }
 };
 

@@ -76,10 +76,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const Look look(this);
-        painter.fillPath(Shapes::rounded(QRectF(rect()), 9), look(DS::card));
+        painter.fillPath(Shapes::rounded(QRectF(rect()), DS::Radius::control), look(DS::card));
         painter.setPen(QPen(look(DS::danger.withOpacity(0.3f)), 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(Shapes::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5));
+        painter.drawPath(Shapes::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::control - 0.5));
         painter.setFont(font());
         painter.setPen(look(DS::danger));
         painter.drawText(rect(), Qt::AlignCenter, text());

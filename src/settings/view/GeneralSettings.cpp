@@ -5,6 +5,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/Metrics.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/SettingsGroup.h"
@@ -52,7 +53,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(look(DS::border), 1));
         painter.setBrush(look(DS::card));
-        painter.drawRoundedRect(box, 8, 8);
+        painter.drawRoundedRect(box, DS::Radius::barButton, DS::Radius::barButton);
         painter.setFont(menuFont());
         painter.setPen(look(DS::ink));
         painter.drawText(QRectF(10, 0, width() - 10, height()), Qt::AlignLeft | Qt::AlignVCenter, text());

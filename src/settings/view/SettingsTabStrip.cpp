@@ -30,7 +30,8 @@ QFont titleFont(bool selected)
 } // namespace
 
 SettingsTabButton::SettingsTabButton(SettingsTab tab, const ControlKit& kit, QWidget* parent)
-    : QAbstractButton(parent), m_tab(tab), m_hover(new Hover(this, kit.clock, {DS::hoverWash, 0.03, 8}))
+    : QAbstractButton(parent), m_tab(tab),
+      m_hover(new Hover(this, kit.clock, {DS::hoverWash, 0.03, DS::Radius::barButton}))
 {
     setAccessibleName(SettingsTabs::title(tab));
     setFocusPolicy(Qt::TabFocus);

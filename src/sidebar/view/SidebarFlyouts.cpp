@@ -55,7 +55,7 @@ QHBoxLayout* headerRow(QVBoxLayout* column, const QString& title, const QString&
 FeedbackFlyoutRow::FeedbackFlyoutRow(const QString& icon, std::optional<ColorPair> color, const QString& title,
                                      const QString& subtitle, const Motion& motion, const Clock& clock, QWidget* parent)
     : QAbstractButton(parent), m_icon(icon), m_color(color), m_title(title), m_subtitle(subtitle),
-      m_hover(new Hover(this, clock, {.tint = DS::ink, .amount = 0.06, .radius = 9})),
+      m_hover(new Hover(this, clock, {.tint = DS::ink, .amount = 0.06, .radius = DS::Radius::control})),
       m_dip(new Dip(this, motion, clock))
 {
     setFocusPolicy(Qt::TabFocus);
@@ -76,7 +76,7 @@ void FeedbackFlyoutRow::paintEvent(QPaintEvent*)
     m_hover->paint(painter, QRectF(rect()));
     painter.setTransform(m_dip->transform(QRectF(rect())), true);
     const QRectF tile(6, (height() - 30) / 2.0, 30, 30);
-    Shapes::fillRounded(painter, tile, 8, look(DS::ink), 0.06);
+    Shapes::fillRounded(painter, tile, DS::Radius::barButton, look(DS::ink), 0.06);
     const QColor iconColor = m_color ? look(*m_color) : look.accent();
     DuoIcon::shared().paint(painter, QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), m_icon, iconColor);
 

@@ -30,7 +30,8 @@ int wordmarkHeight()
 } // namespace
 
 SidebarCollapseButton::SidebarCollapseButton(const Motion& motion, const Clock& clock, QWidget* parent)
-    : QAbstractButton(parent), m_hover(new Hover(this, clock, {.tint = DS::sidebarWhite, .amount = 0.08, .radius = 7})),
+    : QAbstractButton(parent),
+      m_hover(new Hover(this, clock, {.tint = DS::sidebarWhite, .amount = 0.08, .radius = DS::Radius::chip})),
       m_dip(new Dip(this, motion, clock))
 {
     setFixedSize(kSize);
@@ -54,7 +55,7 @@ void SidebarCollapseButton::paintEvent(QPaintEvent*)
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(frame, 2.5, 2.5);
+    painter.drawRoundedRect(frame, DS::Radius::glyph, DS::Radius::glyph);
     const qreal column = frame.left() + frame.width() * 0.36;
     painter.drawLine(QPointF(column, frame.top()), QPointF(column, frame.bottom()));
 }

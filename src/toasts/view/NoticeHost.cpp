@@ -245,7 +245,7 @@ void NoticeHost::paintCapsule(QPainter& painter, const Shown& shown, const Capsu
     const QRectF tile(rect.left() + kLeading, rect.center().y() - kTile / 2, kTile, kTile);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look(DS::noticeTile));
-    painter.drawRoundedRect(tile, 8, 8);
+    painter.drawRoundedRect(tile, DS::Radius::barButton, DS::Radius::barButton);
     DuoIcon::shared().paint(painter, QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), shown.item.icon,
                             look(DS::noticeIcon));
 

@@ -72,7 +72,7 @@ protected:
             painter.setTransform(motion->transform(rect()), true);
         const Look look(this);
         QPainterPath shape;
-        shape.addRoundedRect(tile(), 11, 11);
+        shape.addRoundedRect(tile(), DS::Radius::row, DS::Radius::row);
         painter.fillPath(shape, look.soft());
         DuoIcon::shared().paint(painter, tile().adjusted(8, 8, -8, -8), m_symbol, look.accent());
         painter.restore();

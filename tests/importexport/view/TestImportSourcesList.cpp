@@ -234,12 +234,12 @@ private slots:
         ListFixture f;
         FirstRunEmpty welcome({f.motion, f.h.clock});
         welcome.show();
-        welcome.importButton()->click();
+        welcome.findChild<DSButton*>("importButton")->click();
         QVERIFY(!welcome.importSheet()); // no list to show: nothing opens
         welcome.setImportList([&f](const QString& title, QWidget* parent) {
             return new ImportSourcesList({*f.h.store, f.notice, {f.motion, f.h.clock}, {}}, title, parent);
         });
-        welcome.importButton()->click();
+        welcome.findChild<DSButton*>("importButton")->click();
         QPointer<ImportBookmarksSheet> sheet = welcome.importSheet();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->width(), ImportBookmarksSheet::kWidth);
