@@ -71,8 +71,9 @@ gallery: build
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/gallery/brambin_gallery $(BUILD_DIR)/gallery
 
 # Leaks are not checked: Qt keeps process-lifetime allocations (plugins, fonts, D-Bus) that LeakSanitizer
-# would report in every program. The desktop tests' application inherits these too.
-ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1 \
+# would report in every program. Nor are deletes of the wrong size: Qt WebEngine's own browser engine deletes
+# its objects through bases of another size whenever a page goes. The desktop tests' application inherits these.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1:new_delete_type_mismatch=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Unoptimised, with line tables only: GCC takes about three times as long to compile the sanitizer build at
