@@ -1,6 +1,7 @@
 # Everything starts here: `make test` and `make run` set the machine up, configure, build and go.
 # SANITIZE=ON builds everything (libraries, programs, tests, gallery) with AddressSanitizer and UBSan in a
-# folder of its own, unoptimised with line tables, and runs the tests there (CI does this: one build for all).
+# folder of its own, unoptimised with line tables, and runs the tests there (CI does this for the core, platform
+# and widget layers).
 SANITIZE ?=
 ifeq ($(SANITIZE),ON)
 BUILD_DIR ?= build-asan
@@ -80,7 +81,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1:new_delet
 # -O2 and half as long again at -O1; Qt's own checks (Q_ASSERT in its headers) stay on.
 ifeq ($(SANITIZE),ON)
 # Built with clang: it compiles this code unoptimised in about half of GCC's time, and its precompiled
-# headers load faster; the plain build for `make run` stays with GCC, so both compilers check our code.
+# headers load faster. The plain build stays with GCC, so both compilers check our code.
 CONFIGURE_ENV = CC=clang CXX=clang++
 SANITIZE_FLAGS = -DBRAMBIN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)" \
 	-DCMAKE_C_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)"
