@@ -1,4 +1,12 @@
 # Everything starts here: `make test` and `make run` set the machine up, configure, build and go.
+# SANITIZE=ON builds everything (libraries, programs, tests, gallery) with AddressSanitizer and UBSan in a
+# folder of its own, unoptimised with line tables, and runs the tests there (CI does this for the core, platform
+# and widget layers).
+SANITIZE ?=
+ifeq ($(SANITIZE),ON)
+BUILD_DIR ?= build-asan
+BUILD_TYPE ?= Debug
+endif
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS := $(shell nproc)
@@ -11,9 +19,7 @@ DEBUG_INFO ?=
 # BENCH=OFF leaves the benchmark programs out of the build (CI runs none); kept in the build folder's cache.
 BENCH ?=
 
-# The sanitizer build (AddressSanitizer + UBSan) and the fuzz build live in folders of their own.
-ASAN_DIR ?= build-asan
-# Test labels (layers) to build and run under the sanitizers: core platform media ui viewer; empty for all.
+# Test labels (layers) to build and run under the sanitizers: core platform media ui viewer e2e; empty for all.
 ASAN_LABELS ?=
 FUZZ_DIR ?= build-fuzz
 # Seconds each fuzzer runs in `make fuzz-smoke`.
@@ -30,17 +36,18 @@ setup:
 
 configure: setup
 	@if [ ! -f $(BUILD_DIR)/build.ninja ] || [ -n "$(WERROR)$(DEBUG_INFO)$(BENCH)" ]; then \
-		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+		$(CONFIGURE_ENV) cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
 			$(if $(WERROR),-DBRAMBIN_WERROR=$(WERROR)) $(if $(BENCH),-DBRAMBIN_BENCH=$(BENCH)) \
+			$(if $(SANITIZE_FLAGS),$(SANITIZE_FLAGS), \
 			$(if $(DEBUG_INFO),-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" \
-				-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG"); \
+				-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG")); \
 	fi
 
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake --build $(BUILD_DIR) -j $(JOBS) $(if $(TARGETS),--target $(TARGETS))
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@$(TEST_ENV) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) $(TEST_LABELS)
 
 run: build
 	@$(BUILD_DIR)/src/brambin
@@ -65,20 +72,29 @@ gallery: build
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/gallery/brambin_gallery $(BUILD_DIR)/gallery
 
 # Leaks are not checked: Qt keeps process-lifetime allocations (plugins, fonts, D-Bus) that LeakSanitizer
-# would report in every program.
-ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1 \
+# would report in every program. Nor are deletes of the wrong size: Qt WebEngine's own browser engine deletes
+# its objects through bases of another size whenever a page goes. The desktop tests' application inherits these.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1:new_delete_type_mismatch=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Unoptimised, with line tables only: GCC takes about three times as long to compile the sanitizer build at
-# -O2; Qt's own checks (Q_ASSERT in its headers) stay on.
-test-asan: setup
-	@if [ ! -f $(ASAN_DIR)/build.ninja ]; then \
-		cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
-			-DBRAMBIN_SANITIZE=ON; \
-	fi
-	@cmake --build $(ASAN_DIR) -j $(JOBS) $(if $(ASAN_LABELS),--target $(foreach l,$(ASAN_LABELS),brambin_tests_$(l)))
-	@$(ASAN_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) \
-		$(if $(ASAN_LABELS),-L '^($(subst $(space),|,$(strip $(ASAN_LABELS))))$$')
+# -O2 and half as long again at -O1; Qt's own checks (Q_ASSERT in its headers) stay on.
+ifeq ($(SANITIZE),ON)
+# Built with clang: it compiles this code unoptimised in about half of GCC's time, and its precompiled
+# headers load faster. The plain build stays with GCC, so both compilers check our code.
+CONFIGURE_ENV = CC=clang CXX=clang++
+SANITIZE_FLAGS = -DBRAMBIN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)" \
+	-DCMAKE_C_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)"
+TEST_ENV = $(ASAN_ENV)
+# Only these layers' test programs, and their tests, when ASAN_LABELS names some.
+ifneq ($(strip $(ASAN_LABELS)),)
+build: TARGETS = $(foreach l,$(ASAN_LABELS),brambin_tests_$(l))
+TEST_LABELS = -L '^($(subst $(space),|,$(strip $(ASAN_LABELS))))$$'
+endif
+endif
+
+test-asan:
+	@$(MAKE) --no-print-directory test SANITIZE=ON
 
 # Optimised a little, with line tables for the reports. Without precompiled headers: the core sources then
 # still build from their own includes in CI.
@@ -101,4 +117,4 @@ format-check:
 	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	@rm -rf $(BUILD_DIR) build-asan $(FUZZ_DIR)

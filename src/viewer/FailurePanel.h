@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class ControlKit;
+struct ControlKit;
 class DSButton;
 class QLabel;
 

@@ -41,12 +41,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# private_home <settings JSON>: a home, data and runtime folder of the test's own, with these settings.
+# private_home <settings JSON> [folder]: a home, data and runtime folder of the test's own (in $tmp, or in the
+# folder given, for a test that starts the application afresh several times), with these settings.
 private_home() {
-    mkdir -p "$tmp/home/.config/brambin" "$tmp/data" "$tmp/runtime"
-    chmod 700 "$tmp/runtime"
-    export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
-    export XDG_CACHE_HOME=$tmp/home/.cache XDG_RUNTIME_DIR=$tmp/runtime BRAMBIN_DATA_DIR=$tmp/data
+    local root=${2:-$tmp}
+    mkdir -p "$root/home/.config/brambin" "$root/data" "$root/runtime"
+    chmod 700 "$root/runtime"
+    export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
+    export XDG_CACHE_HOME=$root/home/.cache XDG_RUNTIME_DIR=$root/runtime BRAMBIN_DATA_DIR=$root/data
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     echo "$1" >"$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json"

@@ -23,6 +23,7 @@
 A window is found by its accessible name among the windows of the application named "Brambin".
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -48,7 +49,8 @@ CONTROLS = {
 }
 LISTS = {pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE}
 MAX_CHILDREN = 400
-WAIT = 20
+# Seconds to wait for what the application shows, stretched for a slower build as the shell tests' waits are.
+WAIT = 20 * int(os.environ.get("BRAMBIN_WAIT_SCALE", "1"))
 
 
 def application():

@@ -55,21 +55,46 @@ def pixel(screen, x, y):
     return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
 
 
+def planes(screen, x, y, w, h, step=1):
+    """The red, green and blue values of the part's pixels (every step-th row and column), row after row, as
+    three byte strings."""
+    pixels, _, _, stride, byte_order = screen
+    part = b"".join(pixels[row * stride + x * 4:row * stride + (x + w) * 4] for row in range(y, y + h, step))
+    width = len(range(x, x + w, step))
+    offsets = (2, 1, 0) if byte_order == 0 else (1, 2, 3)
+    if step == 1:
+        return [part[i::4] for i in offsets]
+    # Every step-th column of each row: rows are taken whole, so the row's own start is kept in step.
+    row_bytes = w * 4
+    return [b"".join(part[r + i:r + row_bytes:4 * step] for r in range(0, len(part), row_bytes)) for i in offsets]
+
+
+def mask(channels, *tests):
+    """One byte a pixel, 1 where its red, green and blue value each pass their test: each channel is mapped by a
+    table and the three are joined bitwise as whole integers, which is far faster than pixel by pixel."""
+    joined = None
+    for plane, test in zip(channels, tests):
+        table = bytes(1 if test(value) else 0 for value in range(256))
+        bits = int.from_bytes(plane.translate(table), "big")
+        joined = bits if joined is None else joined & bits
+    return joined.to_bytes(len(channels[0]), "big")
+
+
+def near_mask(channels, want, tolerance):
+    return mask(channels, *(lambda value, w=w: abs(value - w) <= tolerance for w in want))
+
+
 def count(screen, x, y, w, h, want, tolerance, step=1):
-    found = 0
-    for row in range(y, y + h, step):
-        for column in range(x, x + w, step):
-            near = all(abs(a - b) <= abs(tolerance) for a, b in zip(pixel(screen, column, row), want))
-            found += near if tolerance >= 0 else not near
-    return found
+    channels = planes(screen, x, y, w, h, step)
+    found = near_mask(channels, want, abs(tolerance)).count(1)
+    return found if tolerance >= 0 else len(channels[0]) - found
 
 
 def write_png(screen, path, x, y, w, h):
-    rows = bytearray()
-    for row in range(y, y + h):
-        rows.append(0)
-        for column in range(x, x + w):
-            rows.extend(pixel(screen, column, row))
+    red, green, blue = planes(screen, x, y, w, h)
+    rgb = bytearray(w * h * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = red, green, blue
+    rows = b"".join(b"\0" + rgb[row * w * 3:(row + 1) * w * 3] for row in range(h))
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
@@ -125,14 +150,16 @@ def main():
         x, y, w, h = (int(v) for v in sys.argv[3:7])
         want = tuple(int(sys.argv[7][i:i + 2], 16) for i in (1, 3, 5))
         tolerance = int(sys.argv[8])
+        found = near_mask(planes(screen, x, y, w, h), want, tolerance)
         left, top, right, bottom = None, None, None, None
-        for row in range(y, y + h):
-            for column in range(x, x + w):
-                if all(abs(a - b) <= tolerance for a, b in zip(pixel(screen, column, row), want)):
-                    left = column if left is None else min(left, column)
-                    right = column if right is None else max(right, column)
-                    top = row if top is None else top
-                    bottom = row
+        for row in range(h):
+            first = found.find(1, row * w, (row + 1) * w)
+            if first >= 0:
+                last = found.rfind(1, row * w, (row + 1) * w)
+                left = x + first - row * w if left is None else min(left, x + first - row * w)
+                right = x + last - row * w if right is None else max(right, x + last - row * w)
+                top = y + row if top is None else top
+                bottom = y + row
         if left is not None:
             print(left, top, right - left + 1, bottom - top + 1)
     elif command == "png":

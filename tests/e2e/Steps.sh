@@ -12,9 +12,10 @@ fail() {
     exit 1
 }
 
-# wait_for <seconds> <what> <command...>: polls the command until it succeeds.
+# wait_for <seconds> <what> <command...>: polls the command until it succeeds. BRAMBIN_WAIT_SCALE stretches
+# every limit for a slower build (the sanitizers run the application several times slower).
 wait_for() {
-    local limit=$1 what=$2
+    local limit=$(($1 * ${BRAMBIN_WAIT_SCALE:-1})) what=$2
     shift 2
     local end=$((SECONDS + limit))
     until "$@"; do

@@ -17,11 +17,12 @@ pictures for the given seconds, and passes (exit 0) only when
     an ellipsis would end.
 The picture with the most content goes to content.png, the first one with a dark block to dark-block.png.
 """
+import functools
 import os
 import sys
 import time
 
-from ScreenShot import pixel, read_screen, write_png
+from ScreenShot import mask, near_mask, pixel, planes, read_screen, write_png
 
 LEFT, TOP, WIDTH, HEIGHT = -320, 0, 640, 220  # the strip, x relative to the screen's middle
 TOAST_HALF = 190  # half the toast's width
@@ -38,16 +39,13 @@ def near(colour, want, tolerance=TOLERANCE):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, want))
 
 
-def dark(colour):
-    return max(colour) < 80
-
-
 def page_like(colour):
     return min(colour) > 230
 
 
 class Frame:
-    """The strip of one picture, kept alone: a whole screen a picture would not fit in memory for long."""
+    """The strip of one picture, kept alone: a whole screen a picture would not fit in memory for long. It is
+    judged through masks of its pixels (ScreenShot.mask), not pixel by pixel."""
 
     def __init__(self, screen, middle):
         pixels, _, _, stride, byte_order = screen
@@ -58,17 +56,40 @@ class Frame:
     def at(self, x, y):
         return pixel(self.strip, x - LEFT, y - TOP)
 
-    def page_zone(self):
+    @functools.cached_property
+    def channels(self):
+        # Taken when judging, not while the pictures are taken 50 ms apart.
+        return planes(self.strip, 0, 0, WIDTH, HEIGHT)
+
+    def mask(self, *tests):
+        return mask(self.channels, *tests)
+
+    def near_mask(self, want):
+        return near_mask(self.channels, want, TOLERANCE)
+
+    @staticmethod
+    def count(mask, y, x0, x1):
+        row = (y - TOP) * WIDTH
+        return mask.count(1, row + x0 - LEFT, row + x1 - LEFT)
+
+    def page_zone_count(self, mask):
+        """How many pixels of the page zone the mask holds."""
+        found = 0
         for y in range(TOP, TOP + HEIGHT):
-            xs = range(LEFT, LEFT + WIDTH) if y >= BELOW else [*range(LEFT, -BESIDE), *range(BESIDE, LEFT + WIDTH)]
-            for x in xs:
-                yield x, y
+            if y >= BELOW:
+                found += self.count(mask, y, LEFT, LEFT + WIDTH)
+            else:
+                found += self.count(mask, y, LEFT, -BESIDE) + self.count(mask, y, BESIDE, LEFT + WIDTH)
+        return found
+
 
     def dark_in_page_zone(self):
-        return sum(1 for x, y in self.page_zone() if dark(self.at(x, y)))
+        below = lambda value: value < 80
+        return self.page_zone_count(self.mask(below, below, below))
 
     def light_page(self):
-        return all(page_like(self.at(x, y)) for x, y in self.page_zone())
+        above = lambda value: value > 230
+        return self.page_zone_count(self.mask(above, above, above)) == self.page_zone_count(b"\1" * WIDTH * HEIGHT)
 
     def toast_row(self, y):
         """The row's pixels that lie inside the toast, between its first and last, as (x, colour)."""
@@ -77,10 +98,22 @@ class Frame:
         return row[toast[0] + 1:toast[-1]] if toast else []
 
     def content(self, accent, text):
+        above = lambda value: value > 230
+        page, accents_mask = self.mask(above, above, above), self.near_mask(accent)
+        # Text pixels are those near the text colour and not near the accent.
+        ones = int.from_bytes(b"\1" * WIDTH * HEIGHT, "big")
+        texts_mask = (int.from_bytes(self.near_mask(text), "big") & (int.from_bytes(accents_mask, "big") ^ ones)).to_bytes(
+            WIDTH * HEIGHT, "big")
         accents = texts = 0
         for y in range(TOP, BELOW):
-            accents += sum(near(self.at(x, y), accent) for x in range(-TOAST_HALF, TOAST_HALF))
-            texts += sum(near(colour, text) and not near(colour, accent) for _, colour in self.toast_row(y))
+            accents += self.count(accents_mask, y, -TOAST_HALF, TOAST_HALF)
+            # Inside the toast: between its first and last pixel that is not page.
+            row = (y - TOP) * WIDTH - LEFT
+            first = page.find(0, row - TOAST_HALF, row + TOAST_HALF)
+            if first < 0:
+                continue
+            last = page.rfind(0, row - TOAST_HALF, row + TOAST_HALF)
+            texts += texts_mask.count(1, first + 1, last)
         return accents, texts
 
     def subtitle(self, subtitle, text, lines):

@@ -18,13 +18,17 @@ public:
     RandomEdits(LinkStore& store, const QDateTime& now, unsigned seed) : m_store(store), m_now(now), m_random(seed)
     {
         // A follower that changes the library while others have not heard the change yet.
-        QObject::connect(&store, &LinkStore::linksChanged, &store, [this] {
+        m_follower = QObject::connect(&store, &LinkStore::linksChanged, &store, [this] {
             if (m_nested <= 0)
                 return;
             --m_nested;
             m_store.change([this](LibraryEdit& edit) { editOne(edit); });
         });
     }
+    // The store can outlive the edits and keeps sending its signal.
+    ~RandomEdits() { QObject::disconnect(m_follower); }
+    RandomEdits(const RandomEdits&) = delete;
+    RandomEdits& operator=(const RandomEdits&) = delete;
 
     // A library of `count` links, some archived, pinned, unread or in Inbox, a few saved at the same instant.
     static QList<SavedLink> library(int count, const QDateTime& now, unsigned seed)
@@ -163,6 +167,7 @@ private:
     }
 
     LinkStore& m_store;
+    QMetaObject::Connection m_follower;
     QDateTime m_now;
     std::mt19937 m_random;
     int m_made = 100'000;

@@ -54,9 +54,9 @@ PopoverList::PopoverList(MenuContent& content, const Motion& motion, SiteIconIma
             emit menuRequested(m_content.item(index.row()), viewport()->mapToGlobal(at));
     });
     connect(&m_content, &MenuContent::listChanged, this, &PopoverList::contentChanged);
-    connect(&m_content, &MenuContent::currentChanged, this, &PopoverList::currentChanged);
+    connect(&m_content, &MenuContent::currentChanged, this, &PopoverList::placeHighlight);
     contentChanged();
-    currentChanged(false);
+    placeHighlight(false);
 }
 
 PopoverList::~PopoverList() = default;
@@ -146,7 +146,7 @@ void PopoverList::paintLeaving(QPainter& painter)
     }
 }
 
-void PopoverList::currentChanged(bool followed)
+void PopoverList::placeHighlight(bool followed)
 {
     const int row = m_content.currentRow();
     if (row < 0) {

@@ -56,7 +56,7 @@ protected:
 private:
     int maxHeight() const;
     void contentChanged();
-    void currentChanged(bool followed);
+    void placeHighlight(bool followed);
     void follow(int row);
     // The rows on screen now, first to last, with their tops in the viewport.
     QList<std::pair<int, double>> visibleRows(int count, int scroll) const;
