@@ -15,11 +15,13 @@ class LinkChanges;
 // collation key is made once, when the link comes or its title changes, and the order follows the list's
 // changes. The collation is the one names are sorted by (see SectionLinks::standardCollator()).
 //
-// Making the keys of a large library takes longer than a frame, so it runs on the pool's threads: prepare()
-// starts it as the library opens, and a list set anew starts it again, taking the keys of titles it already
-// has. A sort asked for before the keys are made waits for them, making the parts no thread has taken yet
-// itself, so it never waits longer than the making alone. Changes heard meanwhile are taken in once the keys
-// are there.
+// Making the keys of a large library takes longer than a frame, so it runs in parts on the pool's threads,
+// started by prepare() or by the first sort by title; a list set anew starts it again, taking the keys of
+// titles it already has. The store waits for that first sort: the keys take more memory than the titles
+// (about a quarter of a 100,000-link library's), and a library never sorted by title goes without them. A
+// sort asked for before the keys are made waits for them, making the parts no thread has taken yet itself,
+// so it never waits longer than the making alone. Changes heard meanwhile are taken in once the keys are
+// there.
 class LinkSortKeys
 {
 public:
@@ -33,8 +35,8 @@ public:
 
     // Starts making the order of `links`, the list this follows, off this thread.
     void prepare(const QList<SavedLink>& links);
-    // Positions in `links` by title, links with equal titles in library order. Made here at once when
-    // prepare() was never asked.
+    // Positions in `links` by title, links with equal titles in library order; starts the making when
+    // prepare() was never asked, and waits for it.
     const std::vector<qsizetype>& byTitle(const QList<SavedLink>& links);
     // Whether the titles at two positions collate as equal; byTitle() must have been asked first.
     bool sameTitle(qsizetype a, qsizetype b) const { return compareTitles(a, b) == 0; }
