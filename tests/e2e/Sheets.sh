@@ -21,8 +21,17 @@ library_desktop '{"onboarded": true, "appPresence": "menubar", "theme": "light",
 echo '[]' >"$tmp/data/links.json"
 on_failure() { screen png "$shots/sheets-failed.png"; }
 
-# The application's windows on the screen (mapped), by id.
-windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort | tr '\n' ' '; }
+# The application's windows on the screen, by id: mapped, and not cut to nothing by their shape. The toasts'
+# warm-up maps a window for a moment a few seconds after start, cut to nothing where no compositor runs; a
+# person never sees it, so it is no window here.
+windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort); do
+        xwininfo -shape -id "$id" 2>/dev/null | awk '/Window shape extents:/ {
+            split($NF, e, /[x+]/); if (e[1] + e[3] <= 0 || e[2] + e[4] <= 0) cut = 1 } END { exit !cut }' ||
+            printf '%s ' "$id"
+    done
+}
 
 # Light colours: the window #f7f6f1, a sheet's panel #f2f1eb, the acid accent's fill #c8f031, the danger
 # colour #c4553f.
