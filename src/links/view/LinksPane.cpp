@@ -141,6 +141,13 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     m_stack->addWidget(m_listPage);
     m_stack->addWidget(m_empty);
     m_stack->addWidget(m_firstRun);
+    m_view->setObjectName(QStringLiteral("links"));
+    m_bar->setObjectName(QStringLiteral("paneBar"));
+    m_search->setObjectName(QStringLiteral("search"));
+    m_controls->setObjectName(QStringLiteral("controls"));
+    m_banner->setObjectName(QStringLiteral("nappingBanner"));
+    m_columns->setObjectName(QStringLiteral("columnHeader"));
+    m_empty->setObjectName(QStringLiteral("emptyState"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
