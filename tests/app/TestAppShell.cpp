@@ -7,6 +7,7 @@
 #include "library/LibraryNav.h"
 #include "motion/Motion.h"
 #include "support/FakeScheduler.h"
+#include "support/Part.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,7 +160,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
         QCOMPARE(f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Settings));
-        QCOMPARE(f.shell->quitAction()->text(), QStringLiteral("Quit Brambin"));
+        QCOMPARE(part<QAction>(window, "quitAction")->text(), QStringLiteral("Quit Brambin"));
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(f.quits, 1);
 
