@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 // The one descendant of `parent` of type T that carries the object name `name`: how a test reaches a widget's
 // parts without getters made for it. A missing or doubled name stops the test with both names in the message
@@ -23,4 +24,9 @@ template <typename T> T* part(const QObject* parent, const QString& name)
     if (!parent)
         qFatal("no parent to find \"%s\" under", qPrintable(name));
     return part<T>(*parent, name);
+}
+
+template <typename T, typename Parent> T* part(const std::unique_ptr<Parent>& parent, const QString& name)
+{
+    return part<T>(parent.get(), name);
 }
