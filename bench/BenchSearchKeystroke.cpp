@@ -74,10 +74,11 @@ struct Library
         paneField = part<DSSearch>(*pane, "search")->field();
         paneLinks = part<LinksView>(*pane, "links");
     }
+    // Made once and never destroyed: its widgets must not outlive the application, which main() ends first.
     static Library& shared()
     {
-        static Library library;
-        return library;
+        static Library* library = new Library;
+        return *library;
     }
 };
 
