@@ -651,7 +651,7 @@ private slots:
         QTest::mouseClick(part<NappingBanner>(pane, "nappingBanner")->findChild<QAbstractButton*>("reviewButton"),
                           Qt::LeftButton);
         QCOMPARE(f.nav.section(), LibrarySection::fixed(Kind::Napping));
-        QCOMPARE(StoreHarness::titles(pane.sectionList()), (QStringList{"A", "B"}));
+        QCOMPARE(StoreHarness::titles(part<LinksView>(pane, "links")->links()), (QStringList{"A", "B"}));
     }
 
     // The napping sentence wraps onto a second line in a narrow pane rather than being cut, and the banner

@@ -244,12 +244,6 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
 
 LinksPane::~LinksPane() = default;
 
-QList<SavedLink> LinksPane::sectionList() const
-{
-    return SectionLinks::links(m_store, m_nav.section(), m_state.query(), SectionLinks::sortValue(m_defaults),
-                               m_clock.now());
-}
-
 bool LinksPane::searching() const
 {
     return m_runner->running();

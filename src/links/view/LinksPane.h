@@ -44,8 +44,6 @@ public:
     // Asks before deleting every archived link, counted in the whole store, and empties the Archive on yes.
     void askToEmptyArchive();
 
-    // The section list as it should show now, worked out afresh.
-    QList<SavedLink> sectionList() const;
     // Whether a search is still running off this thread.
     bool searching() const;
     // Libraries of fewer section links than this are searched on this thread, at once.
