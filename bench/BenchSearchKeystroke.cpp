@@ -19,6 +19,7 @@
 #include "popover/view/PopoverView.h"
 #include "store/LinkSearchText.h"
 #include "store/SearchRunner.h"
+#include "support/Part.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 
@@ -49,6 +50,9 @@ struct Library
     std::unique_ptr<PopoverView> popover;
     std::unique_ptr<LibraryWindowState> state;
     std::unique_ptr<LinksPane> pane;
+    // The pane's search field and list, found once so that no key's time includes the finding.
+    QLineEdit* paneField = nullptr;
+    LinksView* paneLinks = nullptr;
 
     Library()
     {
@@ -67,11 +71,14 @@ struct Library
                 *h.store, nav, h.defaults, motion, h.clock, pasteboard, notice, nullptr, nullptr, nullptr, {}},
             *state);
         pane->resize(1000, 700);
+        paneField = part<DSSearch>(*pane, "search")->field();
+        paneLinks = part<LinksView>(*pane, "links");
     }
+    // Made once and never destroyed: its widgets must not outlive the application, which main() ends first.
     static Library& shared()
     {
-        static Library library;
-        return library;
+        static Library* library = new Library;
+        return *library;
     }
 };
 
@@ -139,7 +146,7 @@ void BM_PopoverKeystrokeToRepaint(benchmark::State& state)
 
 void typeInPane(Library& lib, const QString& text)
 {
-    lib.pane->searchField()->field()->setText(text);
+    lib.paneField->setText(text);
     QCoreApplication::processEvents();
 }
 
@@ -157,7 +164,7 @@ void BM_LibraryKeystrokeToRepaint(benchmark::State& state)
         waitFor([&] { return lib.pane->searching(); });
         draw(*lib.pane);
     }
-    state.counters["rows"] = double(lib.pane->view()->links().size());
+    state.counters["rows"] = double(lib.paneLinks->links().size());
     state.SetLabel(kQueries[state.range(0)]);
 }
 
@@ -166,7 +173,7 @@ void BM_LibraryBurstAfterLastKey(benchmark::State& state)
 {
     Library& lib = Library::shared();
     int answers = 0;
-    QObject::connect(lib.pane->view(), &LinksView::linksChanged, lib.pane.get(), [&answers] { ++answers; });
+    QObject::connect(lib.paneLinks, &LinksView::linksChanged, lib.pane.get(), [&answers] { ++answers; });
     for (auto _ : state) {
         state.PauseTiming();
         typeInPane(lib, QString());
@@ -182,7 +189,7 @@ void BM_LibraryBurstAfterLastKey(benchmark::State& state)
     }
     // Lists shown per burst once its keys were in: only the last key's answer.
     state.counters["answersShown"] = answers;
-    QObject::disconnect(lib.pane->view(), &LinksView::linksChanged, lib.pane.get(), nullptr);
+    QObject::disconnect(lib.paneLinks, &LinksView::linksChanged, lib.pane.get(), nullptr);
 }
 
 // The parts of a keystroke: the search of the folded block alone, and a repaint with no key before it.

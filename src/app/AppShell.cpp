@@ -97,6 +97,7 @@ void AppShell::openLibrary()
         });
         connect(window->settingsAction(), &QAction::triggered, this, &AppShell::openSettings);
         m_quitAction = new QAction(QStringLiteral("Quit Brambin"), window);
+        m_quitAction->setObjectName(QStringLiteral("quitAction"));
         m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
         m_quitAction->setShortcutContext(Qt::WindowShortcut);
         window->addAction(m_quitAction);

@@ -75,9 +75,6 @@ public:
     PopoverWindow& popover() { return *m_popover; }
     // The library window, once made.
     LibraryWindow* libraryWindow() const { return m_library.get(); }
-    // "Quit Brambin" (Ctrl+Q) in the library window: on a desktop without a tray host the window is the
-    // only way to the application's commands.
-    QAction* quitAction() const { return m_quitAction; }
 
 signals:
     // The library window was made; the library's screens fill its panes here.
@@ -93,5 +90,7 @@ private:
     std::unique_ptr<TrayItem> m_tray;
     std::unique_ptr<PopoverWindow> m_popover;
     std::unique_ptr<LibraryWindow> m_library;
+    // "Quit Brambin" (Ctrl+Q) in the library window: on a desktop without a tray host the window is the
+    // only way to the application's commands.
     QAction* m_quitAction = nullptr;
 };

@@ -45,8 +45,6 @@ public:
     explicit PopoverBridge(Services services);
     ~PopoverBridge() override;
 
-    PopoverView& view() const { return *m_view; }
-
     void dismiss() override;
     void openLibrary() override;
     void setNewFolderFor(const QUuid& linkId) override;

@@ -40,6 +40,10 @@ TrayItem::TrayItem(Defaults& defaults, QObject* parent)
     m_settingsAction = m_menu->addAction(QStringLiteral("Settings…\t") + KeyGlyphs::shownText(QStringLiteral("⌘,")));
     m_menu->addSeparator();
     m_quitAction = m_menu->addAction(QStringLiteral("Quit Brambin"));
+    m_popoverAction->setObjectName(QStringLiteral("popoverAction"));
+    m_libraryAction->setObjectName(QStringLiteral("libraryAction"));
+    m_settingsAction->setObjectName(QStringLiteral("settingsAction"));
+    m_quitAction->setObjectName(QStringLiteral("quitAction"));
     m_tray->setContextMenu(m_menu.get());
     m_tray->setToolTip(QStringLiteral("Brambin"));
 

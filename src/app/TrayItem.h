@@ -43,10 +43,6 @@ public:
 
     QSystemTrayIcon* systemTrayIcon() const { return m_tray.get(); }
     QMenu* menu() const { return m_menu.get(); }
-    QAction* popoverAction() const { return m_popoverAction; }
-    QAction* libraryAction() const { return m_libraryAction; }
-    QAction* settingsAction() const { return m_settingsAction; }
-    QAction* quitAction() const { return m_quitAction; }
 
     // Draws the tray image of a duotone icon in one colour at the sizes tray hosts ask for, at one and two
     // device pixels per point.

@@ -7,6 +7,7 @@
 #include "library/LibraryNav.h"
 #include "motion/Motion.h"
 #include "support/FakeScheduler.h"
+#include "support/Part.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +135,7 @@ private slots:
     {
         Fixture f({{"onboarded", true}});
         QSignalSpy sectionChanges(&f.nav, &LibraryNav::sectionChanged);
-        f.shell->tray().settingsAction()->trigger();
+        part<QAction>(f.shell->tray().menu(), "settingsAction")->trigger();
         QVERIFY(f.libraryShown());
         QCOMPARE(f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Settings));
         QCOMPARE(sectionChanges.count(), 1);
@@ -159,7 +160,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
         QCOMPARE(f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Settings));
-        QCOMPARE(f.shell->quitAction()->text(), QStringLiteral("Quit Brambin"));
+        QCOMPARE(part<QAction>(window, "quitAction")->text(), QStringLiteral("Quit Brambin"));
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(f.quits, 1);
 
@@ -183,16 +184,16 @@ private slots:
                 titles << action->text();
         }
         QCOMPARE(titles, (QStringList{"Open Brambin", "Open Library", "Settings…\tCtrl+,", "Quit Brambin"}));
-        QCOMPARE(tray.menu()->actions().first(), tray.popoverAction());
+        QCOMPARE(tray.menu()->actions().first(), part<QAction>(tray.menu(), "popoverAction"));
 
-        tray.popoverAction()->trigger();
+        part<QAction>(tray.menu(), "popoverAction")->trigger();
         QVERIFY(f.shell->popover().isVisible());
         emit tray.systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
         QVERIFY(!f.shell->popover().isVisible());
         emit tray.systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
         QVERIFY(f.shell->popover().isVisible());
 
-        tray.libraryAction()->trigger();
+        part<QAction>(tray.menu(), "libraryAction")->trigger();
         QVERIFY(f.libraryShown());
         // The popover and the library window: only the library is a titled window.
         QVERIFY(f.shell->titledWindowShown());
@@ -202,10 +203,10 @@ private slots:
         // Quitting is asked of an item of its own, so this test keeps running.
         TrayItem lone(f.defaults);
         QSignalSpy quitAsked(&lone, &TrayItem::quitRequested);
-        lone.quitAction()->trigger();
+        part<QAction>(lone.menu(), "quitAction")->trigger();
         QCOMPARE(quitAsked.count(), 1);
         // The shell's own item quits through the shell.
-        tray.quitAction()->trigger();
+        part<QAction>(tray.menu(), "quitAction")->trigger();
         QCOMPARE(f.quits, 1);
     }
 

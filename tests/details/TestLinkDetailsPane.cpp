@@ -11,6 +11,7 @@
 #include "links/view/BulkBar.h"
 #include "motion/Motion.h"
 #include "store/LinkArchive.h"
+#include "support/Part.h"
 #include "widgets/PreviewCard.h"
 #include "widgets/TokenLabel.h"
 
@@ -192,7 +193,7 @@ private slots:
         SummaryBox* box = inspector.findChild<SummaryBox*>("summaryBox");
         QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Unavailable));
         QCOMPARE(box->contentText(), "No model here.");
-        box->hideButton()->click();
+        part<QAbstractButton>(box, "hideButton")->click();
         QVERIFY(f.h.defaults.boolValue(QStringLiteral("hideSummaryHint")));
         QVERIFY(box->isHidden());
         f.modelAvailable = true;

@@ -15,6 +15,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
 #include "support/FixtureServer.h"
+#include "support/Part.h"
 #include "support/TestDirs.h"
 
 #include <QApplication>
@@ -95,14 +96,10 @@ class TestFeedbackWindow : public QObject
     HeldCapture m_capture;
     std::unique_ptr<FeedbackCenter> m_center;
 
-    FeedbackView& view() { return *m_center->view(); }
+    FeedbackView& view() { return *part<FeedbackView>(m_center->window(), "feedbackView"); }
+    SidePanel* side() { return part<SidePanel>(view(), "sidePanel"); }
     BugForm& bugForm() { return *qobject_cast<BugForm*>(view().content()); }
     ReviewForm& reviewForm() { return *qobject_cast<ReviewForm*>(view().content()); }
-    // A widget inside `parent` by its object name.
-    template <class T> static T* named(const QObject& parent, const char* name)
-    {
-        return parent.findChild<T*>(QLatin1String(name));
-    }
 
     FeedbackView& open(FeedbackKind kind)
     {
@@ -156,14 +153,14 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Send feedback"));
         window->move(40, 50);
         const QPoint place = window->pos();
-        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Half written"));
+        part<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Half written"));
 
         open(FeedbackKind::idea);
         QCOMPARE(m_center->window(), window);
         QCOMPARE(window->pos(), place);
         QCOMPARE(window->windowTitle(), QStringLiteral("Send feedback"));
-        QCOMPARE(named<FeedbackField>(bugForm(), "title")->text(), QString());
-        QCOMPARE(bugForm().heading()->text(), QStringLiteral("Request a feature"));
+        QCOMPARE(part<FeedbackField>(bugForm(), "title")->text(), QString());
+        QCOMPARE(part<QLabel>(bugForm(), "heading")->text(), QStringLiteral("Request a feature"));
         QVERIFY(!m_defaults->boolValue(QStringLiteral("reviewAskDone")));
 
         m_center->close();
@@ -223,32 +220,32 @@ private slots:
     void kindSwitchKeepsEntries()
     {
         open(FeedbackKind::bug);
-        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Tags"));
-        named<FeedbackEditor>(bugForm(), "details")->edit()->setPlainText(QStringLiteral("Let me tag links."));
+        part<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Tags"));
+        part<FeedbackEditor>(bugForm(), "details")->edit()->setPlainText(QStringLiteral("Let me tag links."));
         view().add(picture({40, 30}, Qt::red));
-        QTest::mouseClick(named<TextButton>(bugForm(), "replyToggle"), Qt::LeftButton);
-        named<FeedbackField>(bugForm(), "otherEmail")->setText(QStringLiteral("ada@example.com"));
+        QTest::mouseClick(part<TextButton>(bugForm(), "replyToggle"), Qt::LeftButton);
+        part<FeedbackField>(bugForm(), "otherEmail")->setText(QStringLiteral("ada@example.com"));
 
         QSignalSpy changes(m_center.get(), &FeedbackCenter::kindChanged);
-        QTest::mouseClick(named<Segment>(bugForm(), "bug"), Qt::LeftButton);
+        QTest::mouseClick(part<Segment>(bugForm(), "bug"), Qt::LeftButton);
         QCOMPARE(changes.size(), 0);
 
-        QTest::mouseClick(named<Segment>(bugForm(), "idea"), Qt::LeftButton);
+        QTest::mouseClick(part<Segment>(bugForm(), "idea"), Qt::LeftButton);
         QCOMPARE(m_center->kind(), FeedbackKind::idea);
-        QCOMPARE(bugForm().heading()->text(), QStringLiteral("Request a feature"));
-        QCOMPARE(named<FeedbackField>(bugForm(), "title")->text(), QStringLiteral("Tags"));
-        QCOMPARE(named<FeedbackField>(bugForm(), "title")->placeholderText(),
+        QCOMPARE(part<QLabel>(bugForm(), "heading")->text(), QStringLiteral("Request a feature"));
+        QCOMPARE(part<FeedbackField>(bugForm(), "title")->text(), QStringLiteral("Tags"));
+        QCOMPARE(part<FeedbackField>(bugForm(), "title")->placeholderText(),
                  QStringLiteral("Let me pluck every tab in a window"));
-        QCOMPARE(named<FeedbackEditor>(bugForm(), "details")->text(), QStringLiteral("Let me tag links."));
+        QCOMPARE(part<FeedbackEditor>(bugForm(), "details")->text(), QStringLiteral("Let me tag links."));
         QCOMPARE(view().form().fields.shots.size(), 1);
-        QVERIFY(named<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
-        QCOMPARE(named<PrimaryButton>(*bugForm().footer(), "send")->text(), QStringLiteral("Send idea"));
+        QVERIFY(part<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
+        QCOMPARE(part<PrimaryButton>(*bugForm().footer(), "send")->text(), QStringLiteral("Send idea"));
         QCOMPARE(view().form().message().value("replyTo").toString(), QStringLiteral("ada@example.com"));
 
         // Off again: the field hides, keeps what was typed, and the message carries no address.
-        QTest::mouseClick(named<TextButton>(bugForm(), "replyToggle"), Qt::LeftButton);
-        QVERIFY(!named<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
-        QCOMPARE(named<FeedbackField>(bugForm(), "otherEmail")->text(), QStringLiteral("ada@example.com"));
+        QTest::mouseClick(part<TextButton>(bugForm(), "replyToggle"), Qt::LeftButton);
+        QVERIFY(!part<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
+        QCOMPARE(part<FeedbackField>(bugForm(), "otherEmail")->text(), QStringLiteral("ada@example.com"));
         QVERIFY(!view().form().message().contains("replyTo"));
     }
 
@@ -267,9 +264,9 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, ready);
         open(FeedbackKind::bug);
-        named<FeedbackField>(bugForm(), "title")->setText(title);
+        part<FeedbackField>(bugForm(), "title")->setText(title);
         QCOMPARE(bugForm().footer()->clickable(), ready);
-        QCOMPARE(named<PrimaryButton>(*bugForm().footer(), "send")->faded(), !ready);
+        QCOMPARE(part<PrimaryButton>(*bugForm().footer(), "send")->faded(), !ready);
     }
 
     // The footer's rules: faded and unclickable until the form may be sent; while sending it reads
@@ -305,13 +302,13 @@ private slots:
         QSignalSpy sends(&footer, &FeedbackFooter::sendRequested);
         footer.setState({QStringLiteral("Send report"), enabled, sending, {}, review});
         footer.show();
-        QTest::mouseClick(named<PrimaryButton>(footer, "send"), Qt::LeftButton);
+        QTest::mouseClick(part<PrimaryButton>(footer, "send"), Qt::LeftButton);
         QCOMPARE(sends.size(), clickable ? 1 : 0);
         QCOMPARE(footer.clickable(), clickable);
-        QCOMPARE(named<PrimaryButton>(footer, "send")->faded(), faded);
-        QCOMPARE(named<PrimaryButton>(footer, "send")->text(), face);
-        QCOMPARE(footer.cancelButton()->text(), cancel);
-        QVERIFY(footer.cancelButton()->isEnabled());
+        QCOMPARE(part<PrimaryButton>(footer, "send")->faded(), faded);
+        QCOMPARE(part<PrimaryButton>(footer, "send")->text(), face);
+        QCOMPARE(part<TextButton>(footer, "cancel")->text(), cancel);
+        QVERIFY(part<TextButton>(footer, "cancel")->isEnabled());
     }
 
     // Stars drive the publish switch: a low rating clears and locks it and says so; a high one sets it again
@@ -342,16 +339,16 @@ private slots:
         open(FeedbackKind::review);
         for (const QString& step : steps) {
             if (step == QLatin1String("switch"))
-                QTest::mouseClick(named<QCheckBox>(reviewForm(), "publish"), Qt::LeftButton);
+                QTest::mouseClick(part<QCheckBox>(reviewForm(), "publish"), Qt::LeftButton);
             else
                 QTest::mouseClick(reviewForm().findChild<StarButton*>(QStringLiteral("star%1").arg(step.toInt())),
                                   Qt::LeftButton);
         }
-        QCOMPARE(named<QCheckBox>(reviewForm(), "publish")->isChecked(), ticked);
-        QCOMPARE(named<QCheckBox>(reviewForm(), "publish")->isEnabled(), clickable);
+        QCOMPARE(part<QCheckBox>(reviewForm(), "publish")->isChecked(), ticked);
+        QCOMPARE(part<QCheckBox>(reviewForm(), "publish")->isEnabled(), clickable);
         QCOMPARE(view().form().willPublish(), ticked);
-        QCOMPARE(named<QLabel>(reviewForm(), "lowNote")->isVisibleTo(&view()), note);
-        QCOMPARE(named<PrimaryButton>(*reviewForm().footer(), "send")->text(), send);
+        QCOMPARE(part<QLabel>(reviewForm(), "lowNote")->isVisibleTo(&view()), note);
+        QCOMPARE(part<PrimaryButton>(*reviewForm().footer(), "send")->text(), send);
         const int rating = steps.isEmpty() ? 0 : steps.last() == QLatin1String("switch") ? 5 : steps.last().toInt();
         for (int n = 1; n <= 5; ++n)
             QCOMPARE(reviewForm().findChild<StarButton*>(QStringLiteral("star%1").arg(n))->lit(), n <= rating);
@@ -361,11 +358,11 @@ private slots:
     void reviewNeedsStarsAndWords()
     {
         open(FeedbackKind::review);
-        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("Tidy."));
+        part<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("Tidy."));
         QVERIFY(!reviewForm().footer()->clickable());
-        QTest::mouseClick(named<StarButton>(reviewForm(), "star4"), Qt::LeftButton);
+        QTest::mouseClick(part<StarButton>(reviewForm(), "star4"), Qt::LeftButton);
         QVERIFY(reviewForm().footer()->clickable());
-        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("  \n\t "));
+        part<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("  \n\t "));
         QVERIFY(!reviewForm().footer()->clickable());
     }
 
@@ -449,12 +446,12 @@ private slots:
     {
         QFETCH(QString, unit);
         open(FeedbackKind::review);
-        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(unit.repeated(300));
+        part<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(unit.repeated(300));
         QCOMPARE(view().form().fields.quote, unit.repeated(240));
-        QCOMPARE(named<FeedbackEditor>(reviewForm(), "quote")->text(), unit.repeated(240));
-        QCOMPARE(named<QLabel>(reviewForm(), "counter")->text(), QStringLiteral("240/240"));
-        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setFocus();
-        QTest::keyClicks(named<FeedbackEditor>(reviewForm(), "quote")->edit(), QStringLiteral("zz"));
+        QCOMPARE(part<FeedbackEditor>(reviewForm(), "quote")->text(), unit.repeated(240));
+        QCOMPARE(part<QLabel>(reviewForm(), "counter")->text(), QStringLiteral("240/240"));
+        part<FeedbackEditor>(reviewForm(), "quote")->edit()->setFocus();
+        QTest::keyClicks(part<FeedbackEditor>(reviewForm(), "quote")->edit(), QStringLiteral("zz"));
         QCOMPARE(view().form().fields.quote, unit.repeated(240));
     }
 
@@ -471,10 +468,10 @@ private slots:
         QCOMPARE(shots.size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(QImage::fromData(shots[i].jpeg).width(), 64 + i);
-        QCOMPARE(named<QLabel>(*bugForm().footer(), "footerError")->text(), QStringLiteral("Up to 3 screenshots."));
-        QVERIFY(named<QLabel>(*bugForm().footer(), "footerError")->isVisibleTo(&view()));
-        QCOMPARE(named<DropZone>(bugForm(), "dropZone")->findChildren<QWidget*>(QStringLiteral("thumbnail")).size(), 3);
-        QCOMPARE(named<QLabel>(*view().side(), "shotCount")->text(), QStringLiteral("3 screenshots"));
+        QCOMPARE(part<QLabel>(*bugForm().footer(), "footerError")->text(), QStringLiteral("Up to 3 screenshots."));
+        QVERIFY(part<QLabel>(*bugForm().footer(), "footerError")->isVisibleTo(&view()));
+        QCOMPARE(part<DropZone>(bugForm(), "dropZone")->findChildren<QWidget*>(QStringLiteral("thumbnail")).size(), 3);
+        QCOMPARE(part<QLabel>(*side(), "shotCount")->text(), QStringLiteral("3 screenshots"));
     }
 
     // With the most the form holds (three screenshots, the limit's line and the other reply address asked for)
@@ -492,7 +489,7 @@ private slots:
         QTest::mouseClick(bugForm().findChild<QAbstractButton*>(QStringLiteral("replyToggle")), Qt::LeftButton);
         QWidget* email = bugForm().findChild<QWidget*>(QStringLiteral("otherEmail"));
         QTRY_COMPARE(email->visibleRegion().boundingRect(), email->rect());
-        QWidget* zone = named<DropZone>(bugForm(), "dropZone");
+        QWidget* zone = part<DropZone>(bugForm(), "dropZone");
         QCOMPARE(zone->height(), zone->sizeHint().height());
         for (QWidget* thumbnail : zone->findChildren<QWidget*>(QStringLiteral("thumbnail")))
             QCOMPARE(thumbnail->height(), 56);
@@ -564,14 +561,14 @@ private slots:
         QWidget* window = m_center->window();
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        named<DropZone>(bugForm(), "dropZone")->setFocus();
+        part<DropZone>(bugForm(), "dropZone")->setFocus();
         QApplication::clipboard()->setText(QStringLiteral("https://example.com/a.png"));
-        QTest::keyClick(named<DropZone>(bugForm(), "dropZone"), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(part<DropZone>(bugForm(), "dropZone"), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(view().form().fields.shots.size(), 0);
         auto* mime = new QMimeData;
         mime->setData(QStringLiteral("image/png"), png({30, 20}, Qt::green));
         QApplication::clipboard()->setMimeData(mime);
-        QTest::keyClick(named<DropZone>(bugForm(), "dropZone"), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(part<DropZone>(bugForm(), "dropZone"), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(view().form().fields.shots.size(), 1);
     }
 
@@ -582,11 +579,11 @@ private slots:
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(file(QStringLiteral("a.png"), png({30, 20}, Qt::red)))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(named<DropZone>(bugForm(), "dropZone"), &enter);
+        QApplication::sendEvent(part<DropZone>(bugForm(), "dropZone"), &enter);
         QVERIFY(enter.isAccepted());
         QVERIFY(view().dropping());
         QDragLeaveEvent leave;
-        QApplication::sendEvent(named<DropZone>(bugForm(), "dropZone"), &leave);
+        QApplication::sendEvent(part<DropZone>(bugForm(), "dropZone"), &leave);
         QVERIFY(!view().dropping());
     }
 
@@ -598,13 +595,13 @@ private slots:
             view().add(picture({20 + i, 20}, Qt::blue));
         const QUuid third = view().form().fields.shots[2].id;
         QList<QAbstractButton*> removes =
-            named<DropZone>(bugForm(), "dropZone")->findChildren<QAbstractButton*>("removeShot");
+            part<DropZone>(bugForm(), "dropZone")->findChildren<QAbstractButton*>("removeShot");
         QCOMPARE(removes.size(), 3);
         QTest::mouseClick(removes[0], Qt::LeftButton);
         QCOMPARE(view().form().fields.shots.size(), 2);
         QCOMPARE(view().form().fields.shots[1].id, third);
         QCOMPARE(view().form().error().value_or(QString()), QStringLiteral("Up to 3 screenshots."));
-        QCOMPARE(named<QLabel>(*view().side(), "shotCount")->text(), QStringLiteral("2 screenshots"));
+        QCOMPARE(part<QLabel>(*side(), "shotCount")->text(), QStringLiteral("2 screenshots"));
         view().add(picture({20, 20}, Qt::red));
         QCOMPARE(view().form().fields.shots.size(), 3);
     }
@@ -636,17 +633,17 @@ private slots:
     void detailsCanBeLeftOut()
     {
         open(FeedbackKind::bug);
-        QList<DetailRow*> rows = view().side()->detailRows();
+        QList<DetailRow*> rows = side()->detailRows();
         QCOMPARE(rows.size(), 3);
-        QVERIFY(rows[1]->isVisibleTo(view().side()));
-        QVERIFY(!named<QLabel>(*view().side(), "shotCount")->isVisibleTo(view().side()));
+        QVERIFY(rows[1]->isVisibleTo(side()));
+        QVERIFY(!part<QLabel>(*side(), "shotCount")->isVisibleTo(side()));
         QTest::mouseClick(rows[1], Qt::LeftButton);
         QVERIFY(!rows[1]->on());
         QCOMPARE(view().form().message().value("details").toArray().size(), 2);
         QTest::mouseClick(rows[1], Qt::LeftButton);
         QVERIFY(rows[1]->on());
         view().add(picture({20, 20}, Qt::red));
-        QCOMPARE(named<QLabel>(*view().side(), "shotCount")->text(), QStringLiteral("1 screenshot"));
+        QCOMPARE(part<QLabel>(*side(), "shotCount")->text(), QStringLiteral("1 screenshot"));
     }
 
     // The preview follows whether the review may be published: tilted in full colour, then flat, grey and
@@ -654,14 +651,14 @@ private slots:
     void previewFollowsPublishing()
     {
         open(FeedbackKind::review);
-        ReviewPreview* preview = view().side()->preview();
+        ReviewPreview* preview = part<ReviewPreview>(side(), "reviewPreview");
         QCOMPARE(preview->tilt(), ReviewPreview::kTilt);
         QCOMPARE(preview->saturation(), 1.0);
-        QCOMPARE(named<QLabel>(*view().side(), "sideSentence")->text(),
+        QCOMPARE(part<QLabel>(*side(), "sideSentence")->text(),
                  QStringLiteral("This is how it would appear on the landing page."));
-        QCOMPARE(view().side()->pill()->accessibleName(), QStringLiteral("Can appear on orvane.com"));
+        QCOMPARE(part<QWidget>(side(), "publishPill")->accessibleName(), QStringLiteral("Can appear on orvane.com"));
 
-        QTest::mouseClick(named<StarButton>(reviewForm(), "star2"), Qt::LeftButton);
+        QTest::mouseClick(part<StarButton>(reviewForm(), "star2"), Qt::LeftButton);
         m_clock.advance(std::chrono::milliseconds(100));
         QVERIFY(preview->tilt() > ReviewPreview::kTilt && preview->tilt() < 0);
         QVERIFY(preview->shown() < 1 && preview->shown() > ReviewPreview::kPrivateOpacity);
@@ -669,8 +666,9 @@ private slots:
         QCOMPARE(preview->tilt(), 0.0);
         QCOMPARE(preview->saturation(), ReviewPreview::kPrivateSaturation);
         QCOMPARE(preview->shown(), ReviewPreview::kPrivateOpacity);
-        QCOMPARE(view().side()->pill()->accessibleName(), QStringLiteral("Private · only the Brambin team sees it"));
-        QCOMPARE(named<QLabel>(*view().side(), "sideSentence")->text(),
+        QCOMPARE(part<QWidget>(side(), "publishPill")->accessibleName(),
+                 QStringLiteral("Private · only the Brambin team sees it"));
+        QCOMPARE(part<QLabel>(*side(), "sideSentence")->text(),
                  QStringLiteral("This one stays private and comes straight to us."));
         QCOMPARE(preview->card().rating, 2);
     }
@@ -703,10 +701,10 @@ private slots:
         response.body = body;
         m_server->serve("/api/feedback", response);
         open(FeedbackKind::bug);
-        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Crash"));
-        QTest::mouseClick(named<PrimaryButton>(*bugForm().footer(), "send"), Qt::LeftButton);
+        part<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Crash"));
+        QTest::mouseClick(part<PrimaryButton>(*bugForm().footer(), "send"), Qt::LeftButton);
         QVERIFY(view().form().sending());
-        QCOMPARE(named<PrimaryButton>(*bugForm().footer(), "send")->text(), QStringLiteral("Sending…"));
+        QCOMPARE(part<PrimaryButton>(*bugForm().footer(), "send")->text(), QStringLiteral("Sending…"));
         waitForAnswer();
 
         QCOMPARE(QDir(m_dir->file("outbox")).entryList({"*.json"}, QDir::Files).size(), queued);
@@ -718,8 +716,8 @@ private slots:
             return;
         }
         QCOMPARE(view().showing(), FeedbackView::Showing::Report);
-        QCOMPARE(named<FeedbackField>(bugForm(), "title")->text(), QStringLiteral("Crash"));
-        QLabel* line = named<QLabel>(*bugForm().footer(), "footerError");
+        QCOMPARE(part<FeedbackField>(bugForm(), "title")->text(), QStringLiteral("Crash"));
+        QLabel* line = part<QLabel>(*bugForm().footer(), "footerError");
         QCOMPARE(line->text(), error);
         QCOMPARE(line->textFormat(), Qt::PlainText);
         QVERIFY(bugForm().footer()->clickable());
@@ -736,15 +734,15 @@ private slots:
         QWidget* window = m_center->window();
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Crash"));
-        named<FeedbackEditor>(bugForm(), "details")->edit()->setFocus();
-        QTest::keyClick(named<FeedbackEditor>(bugForm(), "details")->edit(), Qt::Key_Return, Qt::ControlModifier);
-        QTest::keyClick(named<FeedbackEditor>(bugForm(), "details")->edit(), Qt::Key_Return, Qt::ControlModifier);
+        part<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Crash"));
+        part<FeedbackEditor>(bugForm(), "details")->edit()->setFocus();
+        QTest::keyClick(part<FeedbackEditor>(bugForm(), "details")->edit(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(part<FeedbackEditor>(bugForm(), "details")->edit(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(QTest::qWaitFor([this] { return m_server->requests().size() == 1; }, 10'000));
         QTest::qWait(50);
         QCOMPARE(m_server->requests().size(), 1);
-        QVERIFY(!named<FeedbackEditor>(bugForm(), "details")->text().contains(u'\n'));
-        QTest::keyClick(named<FeedbackField>(bugForm(), "title"), Qt::Key_Escape);
+        QVERIFY(!part<FeedbackEditor>(bugForm(), "details")->text().contains(u'\n'));
+        QTest::keyClick(part<FeedbackField>(bugForm(), "title"), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
         QVERIFY(view().form().sending());
     }
@@ -755,28 +753,28 @@ private slots:
     {
         m_server->serve("/api/feedback", QByteArray(), "application/json");
         open(FeedbackKind::idea);
-        named<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Tags"));
+        part<FeedbackField>(bugForm(), "title")->setText(QStringLiteral("Tags"));
         view().add(picture({20, 20}, Qt::red));
-        QTest::mouseClick(named<TextButton>(bugForm(), "replyToggle"), Qt::LeftButton);
-        named<FeedbackField>(bugForm(), "otherEmail")->setText(QStringLiteral("ada@example.com"));
-        QTest::mouseClick(view().side()->detailRows()[0], Qt::LeftButton);
+        QTest::mouseClick(part<TextButton>(bugForm(), "replyToggle"), Qt::LeftButton);
+        part<FeedbackField>(bugForm(), "otherEmail")->setText(QStringLiteral("ada@example.com"));
+        QTest::mouseClick(side()->detailRows()[0], Qt::LeftButton);
         view().send();
         waitForAnswer();
         QTest::mouseClick(view().content()->findChild<QAbstractButton*>("sendAnother"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(view().showing(), FeedbackView::Showing::Report);
         QCOMPARE(m_center->kind(), FeedbackKind::idea);
-        QCOMPARE(named<FeedbackField>(bugForm(), "title")->text(), QString());
+        QCOMPARE(part<FeedbackField>(bugForm(), "title")->text(), QString());
         QVERIFY(view().form().fields.shots.isEmpty());
-        QVERIFY(named<DropZone>(bugForm(), "dropZone")->findChildren<QWidget*>("thumbnail").isEmpty());
-        for (DetailRow* row : view().side()->detailRows())
+        QVERIFY(part<DropZone>(bugForm(), "dropZone")->findChildren<QWidget*>("thumbnail").isEmpty());
+        for (DetailRow* row : side()->detailRows())
             QVERIFY(row->on());
-        QCOMPARE(named<FeedbackField>(bugForm(), "otherEmail")->text(), QStringLiteral("ada@example.com"));
-        QVERIFY(named<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
+        QCOMPARE(part<FeedbackField>(bugForm(), "otherEmail")->text(), QStringLiteral("ada@example.com"));
+        QVERIFY(part<FeedbackField>(bugForm(), "otherEmail")->isVisibleTo(&view()));
 
         open(FeedbackKind::review);
-        QTest::mouseClick(named<StarButton>(reviewForm(), "star5"), Qt::LeftButton);
-        named<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("Tidy."));
+        QTest::mouseClick(part<StarButton>(reviewForm(), "star5"), Qt::LeftButton);
+        part<FeedbackEditor>(reviewForm(), "quote")->edit()->setPlainText(QStringLiteral("Tidy."));
         view().send();
         waitForAnswer();
         QCOMPARE(view().content()->findChild<QLabel*>("doneTitle")->text(), QStringLiteral("Thank you, truly."));

@@ -3,6 +3,7 @@
 #include "design/controls/DSButton.h"
 #include "folders/view/FolderEditor.h"
 #include "store/LinkStore.h"
+#include "support/Part.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -58,12 +59,12 @@ private slots:
         EditorFixture f(original.isEmpty() ? std::nullopt : std::optional<QString>(original));
         QCOMPARE(f.editor->width(), 380);
         QCOMPARE(f.editor->window(), &f.window); // a sheet inside the window, not a window of its own
-        QTRY_COMPARE(QApplication::focusWidget(), f.editor->nameField());
-        QCOMPARE(f.editor->nameField()->text(), original);
-        QCOMPARE(f.editor->primaryButton()->text(), primary);
-        QCOMPARE(f.editor->deleteButton() != nullptr, hasDelete);
+        QTRY_COMPARE(QApplication::focusWidget(), part<QLineEdit>(f.editor, "nameField"));
+        QCOMPARE(part<QLineEdit>(f.editor, "nameField")->text(), original);
+        QCOMPARE(part<DSButton>(f.editor, "primaryButton")->text(), primary);
+        QCOMPARE(f.editor->findChild<QAbstractButton*>("deleteButton") != nullptr, hasDelete);
         if (hasDelete)
-            QCOMPARE(f.editor->deleteButton()->toolTip(), QStringLiteral("Delete this folder"));
+            QCOMPARE(part<QAbstractButton>(f.editor, "deleteButton")->toolTip(), QStringLiteral("Delete this folder"));
         QStringList helps;
         for (QAbstractButton* swatch : f.editor->swatches())
             helps.append(swatch->toolTip());
@@ -90,8 +91,8 @@ private slots:
         QFETCH(bool, problem);
         QFETCH(QString, preview);
         EditorFixture f(std::nullopt);
-        QTest::keyClicks(f.editor->nameField(), typed);
-        QCOMPARE(f.editor->primaryButton()->isEnabled(), enabled);
+        QTest::keyClicks(part<QLineEdit>(f.editor, "nameField"), typed);
+        QCOMPARE(part<DSButton>(f.editor, "primaryButton")->isEnabled(), enabled);
         QCOMPARE(f.editor->problemShown(), problem);
         QCOMPARE(f.editor->previewName(), preview);
 
@@ -102,7 +103,7 @@ private slots:
         const Look look(f.editor);
         const QColor red = look(DS::danger);
         QCOMPARE(qAbs(border.red() - red.red()) < 40 && qAbs(border.green() - red.green()) < 40, problem);
-        QTest::keyClick(f.editor->nameField(), Qt::Key_Return);
+        QTest::keyClick(part<QLineEdit>(f.editor, "nameField"), Qt::Key_Return);
         QCOMPARE(f.editor->isVisible(), !enabled); // Return does nothing while a problem stands
         QCOMPARE(f.saved.size(), enabled ? 1 : 0);
     }
@@ -122,12 +123,12 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, saves);
         EditorFixture f(std::nullopt);
-        QTest::keyClicks(f.editor->nameField(), QStringLiteral("  Recipes "));
+        QTest::keyClicks(part<QLineEdit>(f.editor, "nameField"), QStringLiteral("  Recipes "));
         f.editor->findChild<QPlainTextEdit*>("noteField")->setPlainText(QStringLiteral("soups"));
         if (key)
-            QTest::keyClick(f.editor->nameField(), Qt::Key(key));
+            QTest::keyClick(part<QLineEdit>(f.editor, "nameField"), Qt::Key(key));
         else
-            QTest::mouseClick(f.editor->cancelButton(), Qt::LeftButton);
+            QTest::mouseClick(part<DSButton>(f.editor, "cancelButton"), Qt::LeftButton);
         QTRY_VERIFY(!f.editor);
         QCOMPARE(f.saved, saves ? QStringList{QStringLiteral("Recipes")} : QStringList{});
         QCOMPARE(f.h.store->folderNames().contains(QStringLiteral("Recipes")), saves);
@@ -184,7 +185,7 @@ private slots:
         bool askedBeforeClose = true;
         QPointer<FolderEditor> editor = f.editor;
         QObject::connect(editor, &Sheet::finished, editor, [&] { askedBeforeClose = !f.deleted.isEmpty(); });
-        QTest::mouseClick(f.editor->deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(part<QAbstractButton>(f.editor, "deleteButton"), Qt::LeftButton);
         QCOMPARE(f.deleted, QStringList{QStringLiteral("Dev")});
         QVERIFY(!askedBeforeClose);
         QTRY_VERIFY(!f.editor);

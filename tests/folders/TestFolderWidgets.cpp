@@ -157,7 +157,8 @@ private slots:
         QTEST(card.subtitle(), "subtitle");
         QTEST(card.tickShown(), "tickShown");
         QVERIFY(!noTick.tickShown());
-        QVERIFY(!noTick.tickBox());
+        QVERIFY(card.findChild<TickBox*>("tickBox"));
+        QVERIFY(!noTick.findChild<TickBox*>("tickBox"));
     }
 
     // Cards and rows are reached with Tab and do what a click does on Return or Space; their tick boxes are

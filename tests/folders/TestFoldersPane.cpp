@@ -9,6 +9,7 @@
 #include "folders/view/FolderRow.h"
 #include "folders/view/FoldersPane.h"
 #include "folders/view/NewFolderTile.h"
+#include "support/Part.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,7 +60,10 @@ struct Page
         list.sort();
         return list;
     }
-    void key(int key, Qt::KeyboardModifiers keys = {}) { QTest::keyClick(pane.scrollArea(), Qt::Key(key), keys); }
+    // The scrolled page of cards or rows, which takes the keys.
+    QScrollArea* scroll() const { return part<QScrollArea>(pane, "folders"); }
+    PaneBar* bar() const { return part<PaneBar>(pane, "paneBar"); }
+    void key(int key, Qt::KeyboardModifiers keys = {}) { QTest::keyClick(scroll(), Qt::Key(key), keys); }
 };
 
 } // namespace
@@ -73,11 +77,11 @@ private slots:
     void headerCountsAndControls()
     {
         Page p;
-        QCOMPARE(p.pane.bar()->title(), QStringLiteral("All folders"));
-        QCOMPARE(p.pane.bar()->subtitle(), QStringLiteral("4 folders · 7 links"));
+        QCOMPARE(p.bar()->title(), QStringLiteral("All folders"));
+        QCOMPARE(p.bar()->subtitle(), QStringLiteral("4 folders · 7 links"));
         p.pane.setQuery(QStringLiteral("zz"));
-        QCOMPARE(p.pane.bar()->subtitle(), QStringLiteral("4 folders · 7 links"));
-        QCOMPARE(p.pane.searchField()->prompt(), QStringLiteral("Search folders"));
+        QCOMPARE(p.bar()->subtitle(), QStringLiteral("4 folders · 7 links"));
+        QCOMPARE(part<DSSearch>(p.pane, "search")->prompt(), QStringLiteral("Search folders"));
         QCOMPARE(p.pane.findChild<DSSegmented*>("layoutSwitch")->item(QStringLiteral("grid"))->toolTip(),
                  QStringLiteral("Show folders as a grid"));
         QCOMPARE(p.pane.findChild<DSSegmented*>("layoutSwitch")->item(QStringLiteral("list"))->toolTip(),
@@ -99,7 +103,7 @@ private slots:
         QCOMPARE(FoldersPane::gridColumns(56 + 3 * 200 + 2 * 24), 3);
         QCOMPARE(FoldersPane::gridColumns(56 + 3 * 200 + 2 * 24 - 1), 2);
         Page p;
-        const int width = p.pane.scrollArea()->viewport()->width();
+        const int width = p.scroll()->viewport()->width();
         const int columns = FoldersPane::gridColumns(width);
         const int column = int((width - 56 - 24.0 * (columns - 1)) / columns);
         const QRect design = p.pane.card(QStringLiteral("Design"))->geometry();
@@ -138,13 +142,13 @@ private slots:
             p.click(QStringLiteral("Dev"));
             QCOMPARE(opened.count(), 1);
             QVERIFY(p.pane.pick().isEmpty());
-            QVERIFY(!p.pane.scrollArea()->hasFocus());
+            QVERIFY(!p.scroll()->hasFocus());
             p.key(Qt::Key_A, Qt::ControlModifier); // not focused: nothing
             QVERIFY(p.pane.pick().isEmpty());
 
             p.click(QStringLiteral("Design"), Qt::ControlModifier);
             QCOMPARE(p.picked(), QStringList{"Design"});
-            QVERIFY(p.pane.scrollArea()->hasFocus());
+            QVERIFY(p.scroll()->hasFocus());
             QVERIFY(p.pane.findChild<FolderBulkBar*>("bulkBar")->present());
             p.click(QStringLiteral("Video"), Qt::ShiftModifier);
             QCOMPARE(p.picked(), (QStringList{"Design", "Dev", "News", "Video"}));
@@ -179,10 +183,10 @@ private slots:
         QVERIFY(p.pane.pick().isEmpty());
         p.pane.setQuery(QStringLiteral("zz"));
         QCOMPARE(box->toolTip(), QStringLiteral("Select all 0"));
-        p.pane.scrollArea()->clearFocus();
+        p.scroll()->clearFocus();
         box->click();
         QVERIFY(p.pane.pick().isEmpty());
-        QVERIFY(p.pane.scrollArea()->hasFocus());
+        QVERIFY(p.scroll()->hasFocus());
     }
 
     // Delete asks with the texts for the pick and deletes once, in the shown order, then empties the pick;
@@ -213,7 +217,7 @@ private slots:
         QCOMPARE(p.f.h.notice.shown.size(), notices + 1); // one delete, one notice
         QVERIFY(p.pane.pick().isEmpty());
         QVERIFY(!p.pane.findChild<FolderBulkBar*>("bulkBar")->present());
-        QCOMPARE(p.pane.bar()->subtitle(), QStringLiteral("1 folders · 7 links"));
+        QCOMPARE(p.bar()->subtitle(), QStringLiteral("1 folders · 7 links"));
         p.f.h.notice.shown.last().undo();
         QCOMPARE(p.f.h.store->folderNames(), (QStringList{"Design", "Dev", "News", "Video"}));
         QVERIFY(p.pane.card(QStringLiteral("Video")));

@@ -92,7 +92,7 @@ QWidget* sheet(bool confirmed)
         auto* made = new ClearDataSheet(*page.fixture.h.store, {}, page.fixture.services().kit);
         made->setWindowFlags(Qt::Widget);
         if (confirmed)
-            made->field()->setText(QStringLiteral("reset"));
+            made->findChild<QLineEdit*>("resetField")->setText(QStringLiteral("reset"));
         column.addWidget(made);
     });
 }

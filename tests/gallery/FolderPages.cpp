@@ -145,7 +145,7 @@ public:
             auto* sheet = new FolderEditor(*m_h.store, original, {}, m_kit, nullptr, this);
             sheet->setWindowFlags(Qt::Widget);
             if (!typed.isNull())
-                sheet->nameField()->setText(typed);
+                sheet->findChild<QLineEdit*>("nameField")->setText(typed);
             return sheet;
         };
         column(QStringLiteral("New folder"), editor(std::nullopt, QStringLiteral("Recipes")));

@@ -155,8 +155,8 @@ void addImportPages(GalleryPages& pages)
                           // The switch stands where it ends, not where its spring starts.
                           page.harness().defaults.setValue("animations", false);
                           ImportSheet* sheet = page.sheet(arc());
-                          sheet->modeSwitch()->setSelection(QStringLiteral("inbox"));
-                          sheet->tabsToggle()->setOn(true);
+                          sheet->findChild<DSSegmented*>("modeSwitch")->setSelection(QStringLiteral("inbox"));
+                          sheet->findChild<DSToggle*>("tabsToggle")->setOn(true);
                           column.addWidget(sheet);
                           column.addStretch(1);
                       });

@@ -355,7 +355,9 @@ void addSheetPages(GalleryPages& pages)
                       return sheetPage(
                           [](LibraryView&, LibraryPageState&, QWidget& window) {
                               auto* welcome = window.findChild<FirstRunEmpty*>();
-                              welcome->openSheet()->field()->setText(QStringLiteral("https://typescale.com/"));
+                              welcome->openSheet()
+                                  ->findChild<QLineEdit*>("addressField")
+                                  ->setText(QStringLiteral("https://typescale.com/"));
                           },
                           {.screens = true, .empty = true});
                   }});

@@ -57,7 +57,7 @@ void addSettingsPages(GalleryPages& pages)
                           auto* paneWidget = new SettingsPane(f.services());
                           column.addWidget(paneWidget);
                           auto* general = qobject_cast<GeneralSettings*>(paneWidget->page());
-                          general->shortcut()->recorder().start([](bool) {});
+                          general->findChild<ShortcutControl*>("shortcut")->recorder().start([](bool) {});
                       });
                   }});
     pages.append({QStringLiteral("settings-appearance"), [] { return pane(SettingsTab::Appearance); }});

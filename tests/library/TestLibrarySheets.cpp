@@ -5,6 +5,7 @@
 #include "design/controls/DSButton.h"
 #include "folders/view/FolderEditor.h"
 #include "motion/Motion.h"
+#include "support/Part.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -65,17 +66,17 @@ private slots:
         QPointer<FolderEditor> first = f.editor();
         QVERIFY(first);
         QCOMPARE(first->window(), f.window.get());
-        QCOMPARE(first->primaryButton()->text(), QStringLiteral("Create folder"));
+        QCOMPARE(part<DSButton>(first, "primaryButton")->text(), QStringLiteral("Create folder"));
 
         f.state().editFolder(QStringLiteral("Dev"));
         QTRY_VERIFY(!first);
         QPointer<FolderEditor> second = f.editor();
         QVERIFY(second);
-        QCOMPARE(second->nameField()->text(), QStringLiteral("Dev"));
+        QCOMPARE(part<QLineEdit>(second, "nameField")->text(), QStringLiteral("Dev"));
         QVERIFY(f.state().editing()); // the old sheet's closing left the new request alone
 
         QVERIFY(QTest::qWaitForWindowExposed(second));
-        QTest::keyClick(second->nameField(), Qt::Key_Escape);
+        QTest::keyClick(part<QLineEdit>(second, "nameField"), Qt::Key_Escape);
         QTRY_VERIFY(!second);
         QVERIFY(!f.state().editing());
         QVERIFY(f.h.notice.shown.isEmpty());
@@ -126,7 +127,7 @@ private slots:
         else
             f.state().newFolder();
         QPointer<FolderEditor> editor = f.editor();
-        editor->nameField()->setText(name);
+        part<QLineEdit>(editor, "nameField")->setText(name);
         editor->save();
         QTRY_VERIFY(!editor);
         QVERIFY(!f.state().editing());
@@ -188,7 +189,7 @@ private slots:
         Kind kindAtDelete = Kind::Inbox;
         QObject::connect(&f.store(), &LinkStore::linksChanged, &f.store(),
                          [&] { kindAtDelete = f.nav.section().kind(); });
-        QTest::mouseClick(editor->deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(part<QAbstractButton>(editor, "deleteButton"), Qt::LeftButton);
         QTRY_VERIFY(!editor);
         QVERIFY(!f.state().editing());
         QTRY_COMPARE(f.asked.size(), 1);

@@ -5,6 +5,7 @@
 #include "folders/view/FolderEditor.h"
 #include "motion/Motion.h"
 #include "platform/X11TestMain.h"
+#include "support/Part.h"
 #include "support/WindowManagerSession.h"
 
 #include <QApplication>
@@ -49,11 +50,11 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->window(), &window);
         QCOMPARE(QApplication::activeWindow(), &window);
-        QTRY_VERIFY(editor->nameField()->hasFocus());
+        QTRY_VERIFY(part<QLineEdit>(editor, "nameField")->hasFocus());
 
         QVERIFY(xdotool(
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Recipes")}));
-        QTRY_COMPARE(editor->nameField()->text(), QStringLiteral("Recipes"));
+        QTRY_COMPARE(part<QLineEdit>(editor, "nameField")->text(), QStringLiteral("Recipes"));
         screenshot(window, QStringLiteral("new"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QTRY_VERIFY(!editor);
@@ -63,7 +64,7 @@ private slots:
         view->state().editFolder(QStringLiteral("Dev"));
         editor = view->sheets().editor();
         QVERIFY(editor);
-        QTRY_VERIFY(editor->nameField()->hasFocus());
+        QTRY_VERIFY(part<QLineEdit>(editor, "nameField")->hasFocus());
         QVERIFY(
             xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace"), QStringLiteral("i"),
                      QStringLiteral("n"), QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("x")}));

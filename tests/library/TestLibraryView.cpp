@@ -7,6 +7,7 @@
 #include "details/view/LinkDetailsPane.h"
 #include "links/view/LinksPane.h"
 #include "motion/Motion.h"
+#include "support/Part.h"
 #include "support/RecordingNotice.h"
 
 #include <QPointer>
@@ -226,7 +227,7 @@ private slots:
         QCoreApplication::processEvents();
         auto* pane = qobject_cast<LinksPane*>(f.window->contentSlot());
         QVERIFY(pane);
-        LinksView* list = pane->view();
+        LinksView* list = part<LinksView>(pane, "links");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(1).center().toPoint());
         QCOMPARE(f.state().selected(), std::optional<QUuid>(f.b.id));
         QCOMPARE(inspected(), QStringLiteral("Beta"));

@@ -4,6 +4,7 @@
 #include "design/controls/PaneBar.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
+#include "support/Part.h"
 
 #include <QAction>
 #include <QPointer>
@@ -83,31 +84,32 @@ private slots:
     {
         Fixture f;
         LibraryWindow& window = *f.window;
-        QAction* command = window.sidebarAction();
+        QAction* command = part<QAction>(window, "sidebarAction");
         QCOMPARE(command->shortcut(), QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
         QCOMPARE(command->text(), QStringLiteral("Hide Sidebar"));
         QCOMPARE(window.sidebarWidth(), 236);
         window.show();
-        QVERIFY(!window.expandButton()->isVisible());
+        QVERIFY(!part<SidebarExpandButton>(window, "expandButton")->isVisible());
 
         command->trigger();
         QCOMPARE(f.defaults.value(kCollapsed), QVariant(true));
         QCOMPARE(command->text(), QStringLiteral("Show Sidebar"));
         QCOMPARE(window.sidebarWidth(), 80);
         QCOMPARE(window.contentSlot()->x(), 81);
-        QVERIFY(window.expandButton()->isVisible());
-        QCOMPARE(window.expandButton()->size(), QSize(30, 28));
-        QCOMPARE(window.expandButton()->toolTip(), QStringLiteral("Show sidebar (Super+Ctrl+S)"));
+        QVERIFY(part<SidebarExpandButton>(window, "expandButton")->isVisible());
+        QCOMPARE(part<SidebarExpandButton>(window, "expandButton")->size(), QSize(30, 28));
+        QCOMPARE(part<SidebarExpandButton>(window, "expandButton")->toolTip(),
+                 QStringLiteral("Show sidebar (Super+Ctrl+S)"));
 
         command->trigger();
         QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
         QCOMPARE(window.sidebarWidth(), 236);
 
         command->trigger();
-        QTest::mouseClick(window.expandButton(), Qt::LeftButton);
+        QTest::mouseClick(part<SidebarExpandButton>(window, "expandButton"), Qt::LeftButton);
         QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
         QCOMPARE(window.sidebarWidth(), 236);
-        QVERIFY(!window.expandButton()->isVisible());
+        QVERIFY(!part<SidebarExpandButton>(window, "expandButton")->isVisible());
     }
 
     // The expand button of a collapsed sidebar never covers a pane's title: every bar under it begins its
@@ -124,8 +126,9 @@ private slots:
         window.show();
         QCOMPARE(bar->titleRect().left(), PaneBar::kPadding);
 
-        window.sidebarAction()->trigger();
-        const QRect button(bar->mapFrom(&window, window.expandButton()->pos()), window.expandButton()->size());
+        part<QAction>(window, "sidebarAction")->trigger();
+        const QRect button(bar->mapFrom(&window, part<SidebarExpandButton>(window, "expandButton")->pos()),
+                           part<SidebarExpandButton>(window, "expandButton")->size());
         QVERIFY(bar->titleRect().left() >= button.right() + 1);
         QVERIFY(!bar->titleRect().intersects(button));
 
@@ -134,7 +137,7 @@ private slots:
         later->show();
         QVERIFY(later->titleRect().left() >= button.right() + 1);
 
-        window.sidebarAction()->trigger();
+        part<QAction>(window, "sidebarAction")->trigger();
         QCOMPARE(bar->titleRect().left(), PaneBar::kPadding);
     }
 
@@ -146,7 +149,7 @@ private slots:
         f.defaults.setValue(QString::fromLatin1(kCollapsed), true);
         LibraryWindow window(f.defaults, f.motion, f.clock);
         QCOMPARE(window.sidebarWidth(), 80);
-        QCOMPARE(window.sidebarAction()->text(), QStringLiteral("Show Sidebar"));
+        QCOMPARE(part<QAction>(window, "sidebarAction")->text(), QStringLiteral("Show Sidebar"));
         f.defaults.setValue(QString::fromLatin1(kCollapsed), false);
         QCOMPARE(window.sidebarWidth(), 236);
     }
@@ -157,16 +160,16 @@ private slots:
     {
         Fixture f;
         f.defaults.remove(QStringLiteral("animations"));
-        f.window->sidebarAction()->trigger();
+        part<QAction>(*f.window, "sidebarAction")->trigger();
         QVERIFY(f.window->sidebarWidth() > 80);
-        SidebarExpandButton* button = f.window->expandButton();
+        SidebarExpandButton* button = part<SidebarExpandButton>(*f.window, "expandButton");
         QVERIFY(button->isVisibleTo(f.window.get()));
         QVERIFY(button->shown());
         QCOMPARE(button->appearance(), 0.0);
         f.clock.advance(std::chrono::seconds(2));
         QCOMPARE(button->appearance(), 1.0);
 
-        f.window->sidebarAction()->trigger();
+        part<QAction>(*f.window, "sidebarAction")->trigger();
         QVERIFY(!button->shown());
         QCOMPARE(button->appearance(), 1.0);
         QTest::mouseClick(button, Qt::LeftButton);

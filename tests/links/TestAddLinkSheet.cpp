@@ -2,6 +2,7 @@
 #include "links/view/AddLinkSheet.h"
 #include "links/view/FirstRunEmpty.h"
 #include "motion/Motion.h"
+#include "support/Part.h"
 #include "support/StoreHarness.h"
 
 #include <QLineEdit>
@@ -66,7 +67,7 @@ private slots:
         QFETCH(QString, field);
         SheetFixture f;
         std::unique_ptr<AddLinkSheet> sheet(f.open(clipboard));
-        QCOMPARE(sheet->field()->text(), field);
+        QCOMPARE(part<QLineEdit>(sheet, "addressField")->text(), field);
         QCOMPARE(sheet->findChild<DSButton*>("saveButton")->isEnabled(), !field.isEmpty());
     }
 
@@ -75,14 +76,14 @@ private slots:
     {
         SheetFixture f;
         std::unique_ptr<AddLinkSheet> sheet(f.open());
-        sheet->field()->setText(QStringLiteral("  \t "));
-        QTest::keyClick(sheet->field(), Qt::Key_Return);
+        part<QLineEdit>(sheet, "addressField")->setText(QStringLiteral("  \t "));
+        QTest::keyClick(part<QLineEdit>(sheet, "addressField"), Qt::Key_Return);
         QVERIFY(f.requests.isEmpty());
         QVERIFY(!sheet->findChild<DSButton*>("saveButton")->isEnabled());
 
-        sheet->field()->setText(QStringLiteral(" example.org "));
-        QTest::keyClick(sheet->field(), Qt::Key_Return);
-        QTest::keyClick(sheet->field(), Qt::Key_Return);
+        part<QLineEdit>(sheet, "addressField")->setText(QStringLiteral(" example.org "));
+        QTest::keyClick(part<QLineEdit>(sheet, "addressField"), Qt::Key_Return);
+        QTest::keyClick(part<QLineEdit>(sheet, "addressField"), Qt::Key_Return);
         QCOMPARE(f.requests, QStringList{QStringLiteral(" example.org ")}); // as typed; the store trims
         QVERIFY(sheet->saving());
         QCOMPARE(sheet->findChild<DSButton*>("saveButton")->text(), QStringLiteral("Saving…"));
@@ -92,7 +93,7 @@ private slots:
         QVERIFY(sheet->isVisible());
         QCOMPARE(sheet->helpText(), QStringLiteral("You've already saved this link."));
         QCOMPARE(sheet->findChild<DSButton*>("saveButton")->text(), QStringLiteral("Save link"));
-        sheet->field()->setText(QStringLiteral("https://new.example/"));
+        part<QLineEdit>(sheet, "addressField")->setText(QStringLiteral("https://new.example/"));
         QVERIFY(!sheet->problem());
         QCOMPARE(sheet->helpText(), QStringLiteral("Tip: next time, just press Ctrl+D in your browser."));
 
@@ -109,7 +110,7 @@ private slots:
         QPointer<AddLinkSheet> sheet(f.open(QStringLiteral("https://a.example/")));
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->findChild<DSButton*>("saveButton")->click();
-        QTest::keyClick(sheet->field(), Qt::Key_Escape);
+        QTest::keyClick(part<QLineEdit>(sheet, "addressField"), Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(sheet.isNull());
         f.answers.takeFirst()(std::nullopt);
@@ -131,7 +132,7 @@ private slots:
         QCOMPARE(imports.size(), 1);
         welcome.findChild<DSButton*>("addButton")->click();
         QVERIFY(welcome.sheet());
-        QCOMPARE(welcome.sheet()->field()->text(), QStringLiteral("https://b.example/"));
+        QCOMPARE(part<QLineEdit>(welcome.sheet(), "addressField")->text(), QStringLiteral("https://b.example/"));
         QCOMPARE(welcome.sheet()->helpText(),
                  QStringLiteral("Tip: next time, just press Super+Alt+K in your browser."));
     }

@@ -5,6 +5,7 @@
 #include "links/view/LinksView.h"
 #include "motion/Motion.h"
 #include "platform/X11TestMain.h"
+#include "support/Part.h"
 #include "support/WindowManagerSession.h"
 
 #include <QApplication>
@@ -111,7 +112,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&welcome));
         welcome.findChild<DSButton*>("addButton")->click();
         QVERIFY(welcome.sheet());
-        QCOMPARE(welcome.sheet()->field()->text(), QStringLiteral("https://copied.example/page"));
+        QCOMPARE(part<QLineEdit>(welcome.sheet(), "addressField")->text(),
+                 QStringLiteral("https://copied.example/page"));
         screenshot(*welcome.sheet(), QStringLiteral("add-link-from-clipboard"));
         welcome.sheet()->close();
     }

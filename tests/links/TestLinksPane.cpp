@@ -18,6 +18,7 @@
 #include "links/view/LinksPane.h"
 #include "links/view/NappingBanner.h"
 #include "motion/Motion.h"
+#include "support/Part.h"
 #include "support/RandomEdits.h"
 #include "widgets/LinksListModel.h"
 
@@ -79,7 +80,7 @@ struct PaneFixture : LinksFixture
     // A click on the row of the link titled `letter`, with the keys held.
     void clickRow(QChar letter, Qt::KeyboardModifiers keys = {})
     {
-        LinksView* view = pane->view();
+        LinksView* view = part<LinksView>(*pane, "links");
         const int at = LinkSelection::position(view->links(), id(letter));
         QVERIFY(at >= 0);
         const QPoint point = view->itemRect(at).center().toPoint() - QPoint(0, view->verticalScrollBar()->value());
@@ -195,15 +196,15 @@ private slots:
         LinksPane& pane = f.show();
         f.go(sectionNamed(section));
         f.state->setQuery(query);
-        QCOMPARE(pane.bar()->title(), title);
-        QCOMPARE(pane.bar()->subtitle(), subtitle);
-        QCOMPARE(pane.searchField()->prompt(), prompt);
-        QCOMPARE(pane.searchField()->text(), query);
+        QCOMPARE(part<PaneBar>(pane, "paneBar")->title(), title);
+        QCOMPARE(part<PaneBar>(pane, "paneBar")->subtitle(), subtitle);
+        QCOMPARE(part<DSSearch>(pane, "search")->prompt(), prompt);
+        QCOMPARE(part<DSSearch>(pane, "search")->text(), query);
         QCOMPARE(pane.content(), empty.isEmpty() ? LinksPane::Content::List : LinksPane::Content::Empty);
         if (!empty.isEmpty())
-            QCOMPARE(pane.emptyState()->state().title, empty);
+            QCOMPARE(part<LinksEmptyState>(pane, "emptyState")->state().title, empty);
         // Typing in the field is the window's search.
-        pane.searchField()->setText(QStringLiteral("c"));
+        part<DSSearch>(pane, "search")->setText(QStringLiteral("c"));
         QCOMPARE(f.state->query(), QStringLiteral("c"));
     }
 
@@ -226,7 +227,7 @@ private slots:
     {
         PaneFixture f;
         LinksPane& pane = f.show();
-        LinksControls* controls = pane.controls();
+        LinksControls* controls = part<LinksControls>(pane, "controls");
         QVERIFY(!controls->compact());
         QVERIFY(!controls->findChild<SquareIconButton*>("editButton")->isVisible());
         QVERIFY(!controls->findChild<DSButton*>("emptyButton")->isVisible());
@@ -246,9 +247,9 @@ private slots:
 
         controls->findChild<DSSegmented*>("viewSwitch")->item(QStringLiteral("grid"))->click();
         QCOMPARE(f.h.defaults.value(QStringLiteral("linksAsGrid")).toBool(), true);
-        QVERIFY(!pane.columnHeader()->isVisible());
+        QVERIFY(!part<LinksColumnHeader>(pane, "columnHeader")->isVisible());
         controls->findChild<DSSegmented*>("viewSwitch")->item(QStringLiteral("list"))->click();
-        QVERIFY(pane.columnHeader()->isVisible());
+        QVERIFY(part<LinksColumnHeader>(pane, "columnHeader")->isVisible());
 
         f.go(LibrarySection::folder(QStringLiteral("Dev")));
         QVERIFY(controls->findChild<SquareIconButton*>("editButton")->isVisible());
@@ -290,7 +291,7 @@ private slots:
             asked << title << message << action;
             return confirm;
         });
-        pane.controls()->findChild<DSButton*>("emptyButton")->click();
+        part<LinksControls>(pane, "controls")->findChild<DSButton*>("emptyButton")->click();
         QCOMPARE(asked, QStringList({"Empty the Archive?", "This can't be undone.", "Delete 2 Links Forever"}));
         QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), confirm ? "BCX" : "ABCDX");
     }
@@ -303,7 +304,7 @@ private slots:
         f.h.defaults.setValue(QStringLiteral("linkSort"), QStringLiteral("browser"));
         LinksPane& pane = f.show();
         f.go(LibrarySection::browser(QStringLiteral("Firefox")));
-        SortButton* sort = pane.controls()->findChild<SortButton*>("sortButton");
+        SortButton* sort = part<LinksControls>(pane, "controls")->findChild<SortButton*>("sortButton");
         QCOMPARE(sort->label(), QStringLiteral("Newest first"));
         std::unique_ptr<QMenu> menu(sort->makeMenu());
         QStringList ticked;
@@ -329,7 +330,7 @@ private slots:
     {
         PaneFixture f;
         LinksPane& pane = f.show();
-        TickBox* box = pane.columnHeader()->tickBox();
+        TickBox* box = part<LinksColumnHeader>(pane, "columnHeader")->tickBox();
         f.state->setQuery(QStringLiteral("b"));
         QCOMPARE(box->toolTip(), QStringLiteral("Select all 1"));
         box->click();
@@ -398,12 +399,12 @@ private slots:
         // Short enough that the list scrolls and shows its scroll bar.
         LinksPane& pane = f.show({}, {width, 180});
         QCoreApplication::processEvents();
-        LinksView* view = pane.view();
+        LinksView* view = part<LinksView>(pane, "links");
         const LibraryRow::Geometry row = view->rowGeometry();
-        const double left =
-            view->viewport()->mapTo(&pane, QPoint()).x() - pane.columnHeader()->mapTo(&pane, QPoint()).x();
+        const double left = view->viewport()->mapTo(&pane, QPoint()).x() -
+                            part<LinksColumnHeader>(pane, "columnHeader")->mapTo(&pane, QPoint()).x();
         QStringList shown;
-        for (const LinksColumnHeader::Title& title : pane.columnHeader()->titles()) {
+        for (const LinksColumnHeader::Title& title : part<LinksColumnHeader>(pane, "columnHeader")->titles()) {
             shown << title.text;
             const QRectF column = title.text == "Link"     ? row.text
                                   : title.text == "Folder" ? row.folder
@@ -413,7 +414,7 @@ private slots:
             QCOMPARE(title.rect.width(), column.width());
         }
         QCOMPARE(shown, titles);
-        const QRect tick = pane.columnHeader()->tickBox()->geometry();
+        const QRect tick = part<LinksColumnHeader>(pane, "columnHeader")->tickBox()->geometry();
         QCOMPARE(tick.x() + tick.width() / 2.0, row.tick.center().x() + left);
     }
 
@@ -422,7 +423,7 @@ private slots:
     {
         PaneFixture f;
         LinksPane& pane = f.show(QStringLiteral("ABX"));
-        NappingBanner* banner = pane.nappingBanner();
+        NappingBanner* banner = part<NappingBanner>(pane, "nappingBanner");
         QVERIFY(banner->isVisible());
         QCOMPARE(banner->text(), QStringLiteral("3 links are napping — saved 3+ months ago, never opened."));
         f.state->setQuery(QStringLiteral("b.ex"));
@@ -453,7 +454,7 @@ private slots:
     {
         PaneFixture f;
         LinksPane& pane = f.show(QStringLiteral("AB"));
-        NappingBanner* banner = pane.nappingBanner();
+        NappingBanner* banner = part<NappingBanner>(pane, "nappingBanner");
         const int height = banner->height();
         banner->findChild<QAbstractButton*>("hideButton")->click();
         QCOMPARE(f.h.defaults.value(QStringLiteral("nappingBannerDismissed")).toInt(), 2);
@@ -550,7 +551,7 @@ private slots:
         QCOMPARE(f.state->picked().size(), 4);
         QVERIFY(whole());
         f.clickRow('B', Qt::ControlModifier);
-        QTest::keyClick(pane.view(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(part<LinksView>(pane, "links"), Qt::Key_A, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QCOMPARE(f.state->picked().size(), 4);
         QVERIFY(whole());
@@ -612,9 +613,10 @@ private slots:
         LinksPane& pane = f.show({}, {width, 600});
         f.go(sectionNamed(section));
         QCoreApplication::processEvents();
-        QCOMPARE(pane.bar()->shownSubtitle(), shown);
+        QCOMPARE(part<PaneBar>(pane, "paneBar")->shownSubtitle(), shown);
         // The controls stay inside the bar, right of the texts.
-        QVERIFY(pane.bar()->titleRect().right() < pane.searchField()->mapTo(pane.bar(), QPoint()).x());
+        QVERIFY(part<PaneBar>(pane, "paneBar")->titleRect().right() <
+                part<DSSearch>(pane, "search")->mapTo(part<PaneBar>(pane, "paneBar"), QPoint()).x());
     }
 
     // Switching sections shows the new section from its top, where its first link is selected.
@@ -626,7 +628,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             links << f.link(QStringLiteral("L%1").arg(i), i % 2 ? QStringLiteral("Dev") : QStringLiteral("Home"), i);
         LinksPane& pane = f.showLinks(links, {800, 400});
-        LinksView* view = pane.view();
+        LinksView* view = part<LinksView>(pane, "links");
         QScrollBar* scroll = view->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
         scroll->setValue(scroll->maximum());
@@ -643,12 +645,13 @@ private slots:
         PaneFixture f;
         LinksPane& pane = f.show(QStringLiteral("ABD"));
         f.go(LibrarySection::fixed(Kind::Archive));
-        QVERIFY(!pane.nappingBanner()->isVisible());
+        QVERIFY(!part<NappingBanner>(pane, "nappingBanner")->isVisible());
         f.go(LibrarySection::fixed(Kind::All));
-        QCOMPARE(pane.nappingBanner()->count(), 2);
-        QTest::mouseClick(pane.nappingBanner()->findChild<QAbstractButton*>("reviewButton"), Qt::LeftButton);
+        QCOMPARE(part<NappingBanner>(pane, "nappingBanner")->count(), 2);
+        QTest::mouseClick(part<NappingBanner>(pane, "nappingBanner")->findChild<QAbstractButton*>("reviewButton"),
+                          Qt::LeftButton);
         QCOMPARE(f.nav.section(), LibrarySection::fixed(Kind::Napping));
-        QCOMPARE(StoreHarness::titles(pane.sectionList()), (QStringList{"A", "B"}));
+        QCOMPARE(StoreHarness::titles(part<LinksView>(pane, "links")->links()), (QStringList{"A", "B"}));
     }
 
     // The napping sentence wraps onto a second line in a narrow pane rather than being cut, and the banner
@@ -657,7 +660,7 @@ private slots:
     {
         PaneFixture f;
         LinksPane& pane = f.show(QStringLiteral("AB"), {1000, 600});
-        NappingBanner* banner = pane.nappingBanner();
+        NappingBanner* banner = part<NappingBanner>(pane, "nappingBanner");
         QCOMPARE(banner->lines(), 1);
         const int tall = banner->height();
         pane.resize(1000 - 237 - 290, 600);
@@ -675,14 +678,14 @@ private slots:
         f.go(LibrarySection::fixed(Kind::Archive));
         auto question = std::make_shared<QString>();
         QTimer::singleShot(0, &pane, [question] { *question = answerBox(Qt::Key_Return); });
-        std::unique_ptr<QMenu> menu(pane.view()->menuFor(0));
+        std::unique_ptr<QMenu> menu(part<LinksView>(pane, "links")->menuFor(0));
         for (QAction* action : menu->actions()) {
             if (action->text() == QStringLiteral("Delete Forever…"))
                 action->trigger();
         }
         QCOMPARE(*question, QStringLiteral("Delete this link forever?"));
         QVERIFY(f.store().find(f.id('D')));
-        QVERIFY(pane.view()->deletingForever().isEmpty());
+        QVERIFY(part<LinksView>(pane, "links")->deletingForever().isEmpty());
     }
 
     // The list follows the library's changes row by row and always shows what working the section list out
@@ -736,10 +739,10 @@ private slots:
             edits.step();
             const QList<SavedLink> fresh =
                 SectionLinks::links(f.store(), sectionNamed(section), f.state->query(), sort, f.h.clock.now());
-            QCOMPARE(StoreHarness::ids(pane.view()->links()), StoreHarness::ids(fresh));
+            QCOMPARE(StoreHarness::ids(part<LinksView>(pane, "links")->links()), StoreHarness::ids(fresh));
             QCOMPARE(told, StoreHarness::ids(fresh));
             // Each row shows the link as it is now.
-            QCOMPARE(pane.view()->links(), fresh);
+            QCOMPARE(part<LinksView>(pane, "links")->links(), fresh);
         }
         // Only those reset the list.
         QVERIFY2(resets <= rebuilds, qPrintable(QStringLiteral("%1 resets, %2 rebuilds").arg(resets).arg(rebuilds)));
@@ -755,7 +758,7 @@ private slots:
         for (int i = 0; i < 80; ++i)
             links << f.link(QStringLiteral("L%1").arg(i), QStringLiteral("Dev"), i + 1);
         LinksPane& pane = f.showLinks(links, {800, 400});
-        LinksView* view = pane.view();
+        LinksView* view = part<LinksView>(pane, "links");
         QScrollBar* scroll = view->verticalScrollBar();
         scroll->setValue(scroll->maximum() / 2);
         const QUuid selected = f.byTitle(QStringLiteral("L45")).id;
@@ -786,30 +789,31 @@ private slots:
         const QDateTime now = f.h.clock.now();
         LinksPane& pane = f.showLinks(RandomEdits::library(400, now, 5), {900, 500});
         pane.setSearchInBackgroundFrom(1);
-        const QList<QUuid> before = StoreHarness::ids(pane.view()->links());
-        QSignalSpy shown(pane.view(), &LinksView::linksChanged);
-        QLineEdit* field = pane.searchField()->field();
+        const QList<QUuid> before = StoreHarness::ids(part<LinksView>(pane, "links")->links());
+        QSignalSpy shown(part<LinksView>(pane, "links"), &LinksView::linksChanged);
+        QLineEdit* field = part<DSSearch>(pane, "search")->field();
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("straß"));
         QCOMPARE(f.state->query(), QStringLiteral("straß"));
         QVERIFY(pane.searching());
-        QCOMPARE(StoreHarness::ids(pane.view()->links()), before);
+        QCOMPARE(StoreHarness::ids(part<LinksView>(pane, "links")->links()), before);
         QTRY_VERIFY(!pane.searching());
         QCOMPARE(shown.size(), 1);
         const auto fresh = [&] {
             return StoreHarness::ids(SectionLinks::links(f.store(), f.nav.section(), f.state->query(),
                                                          SectionLinks::sortValue(f.h.defaults), f.h.clock.now()));
         };
-        QVERIFY(!pane.view()->links().isEmpty());
-        QCOMPARE(StoreHarness::ids(pane.view()->links()), fresh());
-        QCOMPARE(pane.bar()->subtitle(), LinksHeader::countLine(f.nav.section(), pane.view()->links().size(),
-                                                                Prefs::archiveDays(f.h.defaults)));
+        QVERIFY(!part<LinksView>(pane, "links")->links().isEmpty());
+        QCOMPARE(StoreHarness::ids(part<LinksView>(pane, "links")->links()), fresh());
+        QCOMPARE(part<PaneBar>(pane, "paneBar")->subtitle(),
+                 LinksHeader::countLine(f.nav.section(), part<LinksView>(pane, "links")->links().size(),
+                                        Prefs::archiveDays(f.h.defaults)));
         // A change of the links while the search runs.
         QTest::keyClick(field, Qt::Key_Backspace);
         QVERIFY(pane.searching());
         RandomEdits(f.store(), now, 3).run(5);
         QTRY_VERIFY(!pane.searching());
-        QCOMPARE(StoreHarness::ids(pane.view()->links()), fresh());
+        QCOMPARE(StoreHarness::ids(part<LinksView>(pane, "links")->links()), fresh());
     }
 
     // A title draws in the list as plainly as the text it stands for: a link with no title shows its address;
@@ -839,7 +843,7 @@ private slots:
             SavedLink link = f.link(QStringLiteral("A"));
             link.title = text;
             LinksPane& pane = f.showLinks({link}, {900, 200});
-            return pane.view()->viewport()->grab().toImage();
+            return part<LinksView>(pane, "links")->viewport()->grab().toImage();
         };
         QCOMPARE(drawn(title), drawn(drawnAs));
     }

@@ -8,6 +8,7 @@
 #include "mcp/MCPServer.h"
 #include "settings/AISettings.h"
 #include "settings/view/AISettingsPage.h"
+#include "support/Part.h"
 #include "support/ScriptedModel.h"
 
 #include <QClipboard>
@@ -153,7 +154,7 @@ private slots:
     {
         AIFixture a;
         auto page = a.page();
-        QCOMPARE(shownRows(page->assistants()),
+        QCOMPARE(shownRows(part<SettingsGroup>(*page, "assistants")),
                  QStringList{"Let AI assistants use Brambin | Claude, Codex, Gemini, Cursor and other MCP apps can "
                              "search, save and organise your links."});
         QVERIFY(!page->findChild<SettingsGroup*>("abilities")->isVisibleTo(page.get()));
@@ -232,7 +233,7 @@ private slots:
         auto page = a.page();
         const QString key = a.server->token();
         QCOMPARE(page->client(), QStringLiteral("code"));
-        QCOMPARE(page->picker()->text(), QStringLiteral("Claude Code"));
+        QCOMPARE(part<QAbstractButton>(*page, "pickerButton")->text(), QStringLiteral("Claude Code"));
         QVERIFY(!page->keyShown());
         QCOMPARE(page->findChild<SettingsRow*>("keyRow")->subtitle(), QString(24, QChar(0x2022)));
         QCOMPARE(page->shownSnippet(), AISettings::snippet("code", QString(24, QChar(0x2022))));
@@ -248,7 +249,7 @@ private slots:
         QCOMPARE(page->findChild<QMenu*>("pickerMenu")->actions().size(), 6);
         page->findChild<QMenu*>("pickerMenu")->actions().at(3)->trigger(); // Codex
         QCOMPARE(page->client(), QStringLiteral("codex"));
-        QCOMPARE(page->picker()->text(), QStringLiteral("Codex"));
+        QCOMPARE(part<QAbstractButton>(*page, "pickerButton")->text(), QStringLiteral("Codex"));
         QCOMPARE(page->shownSnippet(), AISettings::snippet("codex", key));
         QCOMPARE(page->hintText(), QStringLiteral("Add to ~/.codex/config.toml, then start a new Codex session."));
 

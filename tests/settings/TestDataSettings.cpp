@@ -10,6 +10,7 @@
 #include "settings/view/DataSettings.h"
 #include "settings/view/SettingsPane.h"
 #include "store/LinkArchive.h"
+#include "support/Part.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -149,29 +150,29 @@ private slots:
     {
         DataFixture d(1, {5});
         auto page = d.page();
-        click(page->clearButton());
+        click(part<QAbstractButton>(*page, "clearDataButton"));
         ClearDataSheet* sheet = page->sheet();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->removedItems().mid(0, 2), QStringList({"All 2 links, including the Archive, with their notes",
                                                                "All 0 folders, their colours and descriptions"}));
-        QCOMPARE(sheet->focusWidget(), sheet->field());
+        QCOMPARE(sheet->focusWidget(), part<QLineEdit>(sheet, "resetField"));
 
-        QTest::keyClicks(sheet->field(), "RESE");
-        QVERIFY(!sheet->clearButton()->isEnabled());
-        QTest::keyClick(sheet->field(), Qt::Key_Return);
+        QTest::keyClicks(part<QLineEdit>(sheet, "resetField"), "RESE");
+        QVERIFY(!part<QAbstractButton>(sheet, "clearButton")->isEnabled());
+        QTest::keyClick(part<QLineEdit>(sheet, "resetField"), Qt::Key_Return);
         QVERIFY(sheet->isVisible());
         QCOMPARE(d.f.h.store->links().size(), 2);
 
-        QTest::keyClick(sheet->field(), Qt::Key_Escape);
+        QTest::keyClick(part<QLineEdit>(sheet, "resetField"), Qt::Key_Escape);
         QTRY_VERIFY(!page->sheet());
         QCOMPARE(d.f.h.store->links().size(), 2);
 
-        click(page->clearButton());
+        click(part<QAbstractButton>(*page, "clearDataButton"));
         sheet = page->sheet();
-        QTest::keyClicks(sheet->field(), " \treset ");
-        QVERIFY(sheet->clearButton()->isEnabled());
+        QTest::keyClicks(part<QLineEdit>(sheet, "resetField"), " \treset ");
+        QVERIFY(part<QAbstractButton>(sheet, "clearButton")->isEnabled());
         d.f.nav.setSection(LibrarySection::fixed(LibrarySection::Kind::All));
-        QTest::keyClick(sheet->field(), Qt::Key_Return);
+        QTest::keyClick(part<QLineEdit>(sheet, "resetField"), Qt::Key_Return);
         QCOMPARE(d.f.h.store->links().size(), 0);
         QTRY_VERIFY(!page->sheet());
         QCOMPARE(d.f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Inbox));
@@ -186,7 +187,7 @@ private slots:
         d.f.h.writeLinks({StoreHarness::link("one", "Reading")});
         d.f.h.open();
         auto page = d.page();
-        click(page->clearButton());
+        click(part<QAbstractButton>(*page, "clearDataButton"));
         QCOMPARE(page->sheet()->removedItems().mid(0, 2),
                  QStringList({"All 1 link, including the Archive, with their notes",
                               "All 1 folder, their colours and descriptions"}));
@@ -198,7 +199,7 @@ private slots:
     {
         DataFixture d(2, {4});
         auto page = d.page();
-        click(page->clearButton());
+        click(part<QAbstractButton>(*page, "clearDataButton"));
         QMenu* menu = page->sheet()->findChild<QMenu*>("exportMenu");
         QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("JSON: everything, to restore later"));
@@ -213,7 +214,7 @@ private slots:
         QCOMPARE(d.f.h.notice.shown.last().text, QStringLiteral("Exported 3 links"));
         QCOMPARE(d.f.h.store->links().size(), 3);
 
-        click(page->clearButton());
+        click(part<QAbstractButton>(*page, "clearDataButton"));
         page->sheet()->findChild<QMenu*>("exportMenu")->actions().at(1)->trigger();
         QCOMPARE(page->findChild<DSSegmented*>("formatPicker")->selection(), QStringLiteral("csv"));
         QTRY_COMPARE(d.panel.asked.size(), 2);

@@ -16,6 +16,7 @@
 #include "settings/view/UpdateCard.h"
 #include "settings/view/UpdatePrompts.h"
 #include "settings/view/UpdatesGroup.h"
+#include "support/Part.h"
 #include "widgets/Keycap.h"
 
 #include <QDialog>
@@ -135,14 +136,14 @@ private slots:
                                    "Open links in | Where saved links go when you click them"};
         QCOMPARE(rowTexts({page->findChild<SettingsGroup*>("plucking"), page->findChild<SettingsGroup*>("everyday")}),
                  expected);
-        QCOMPARE(page->presence()->selection(), QStringLiteral("menubar"));
-        QCOMPARE(page->sound()->selection(), QStringLiteral("plip"));
-        QVERIFY(page->bubble()->isOn());
+        QCOMPARE(part<DSSegmented>(*page, "presencePicker")->selection(), QStringLiteral("menubar"));
+        QCOMPARE(part<DSSegmented>(*page, "soundPicker")->selection(), QStringLiteral("plip"));
+        QVERIFY(part<DSToggle>(*page, "bubbleToggle")->isOn());
         QCOMPARE(page->findChild<QAbstractButton*>("openLinks")->text(), QStringLiteral("The browser I saved from"));
-        QCOMPARE(page->shortcut()->keycaps().size(), 2);
-        QCOMPARE(page->shortcut()->keycaps()[0]->label(), QStringLiteral("Ctrl"));
+        QCOMPARE(part<ShortcutControl>(*page, "shortcut")->keycaps().size(), 2);
+        QCOMPARE(part<ShortcutControl>(*page, "shortcut")->keycaps()[0]->label(), QStringLiteral("Ctrl"));
 
-        click(page->presence()->item("dock"));
+        click(part<DSSegmented>(*page, "presencePicker")->item("dock"));
         QCOMPARE(f.h.defaults.value("appPresence"), QVariant("dock"));
         QCOMPARE(f.presenceUpdates, 1);
         QCOMPARE(page->findChild<SettingsRow*>("presenceRow")->subtitle(),
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(f.h.defaults.value("openInSource"), QVariant(false));
         QCOMPARE(page->findChild<QAbstractButton*>("openLinks")->text(), QStringLiteral("My default browser"));
         f.h.defaults.setValue("showBubble", false); // changed elsewhere
-        QVERIFY(!page->bubble()->isOn());
+        QVERIFY(!part<DSToggle>(*page, "bubbleToggle")->isOn());
     }
 
     // A new sound plays once; choosing the sound already chosen, "Off", or a change made elsewhere plays nothing.
@@ -160,13 +161,13 @@ private slots:
     {
         SettingsFixture f;
         auto page = shown<GeneralSettings>(f);
-        click(page->sound()->item("pop"));
-        click(page->sound()->item("pop"));
+        click(part<DSSegmented>(*page, "soundPicker")->item("pop"));
+        click(part<DSSegmented>(*page, "soundPicker")->item("pop"));
         QCOMPARE(f.h.sounds.played, QList<Sound>{Sound::Pop});
         QCOMPARE(f.h.defaults.value("pluckSound"), QVariant("pop"));
-        click(page->sound()->item("off"));
+        click(part<DSSegmented>(*page, "soundPicker")->item("off"));
         f.h.defaults.setValue("pluckSound", "reel");
-        QCOMPARE(page->sound()->selection(), QStringLiteral("reel"));
+        QCOMPARE(part<DSSegmented>(*page, "soundPicker")->selection(), QStringLiteral("reel"));
         QCOMPARE(f.h.sounds.played, QList<Sound>{Sound::Pop});
     }
 
@@ -196,12 +197,12 @@ private slots:
         SettingsFixture f;
         f.h.frontmost.activate(QStringLiteral("org.mozilla.firefox"));
         auto page = shown<GeneralSettings>(f);
-        ShortcutControl* control = page->shortcut();
-        click(control->button());
+        ShortcutControl* control = part<ShortcutControl>(*page, "shortcut");
+        click(part<PlainButton>(control, "changeButton"));
         QVERIFY(control->recorder().recording());
-        QVERIFY(control->prompt()->isVisible());
+        QVERIFY(part<QWidget>(control, "prompt")->isVisible());
         QVERIFY(control->keycaps().isEmpty());
-        QCOMPARE(control->button()->text(), QStringLiteral("Cancel"));
+        QCOMPARE(part<PlainButton>(control, "changeButton")->text(), QStringLiteral("Cancel"));
         QVERIFY(!f.h.hotKey.isRegistered());
 
         QTest::keyClick(page.get(), Qt::Key_Meta, Qt::MetaModifier); // a modifier alone waits
@@ -214,22 +215,22 @@ private slots:
         QCOMPARE(control->keycaps().size(), 3);
         for (int i = 0; i < 3; ++i)
             QVERIFY(control->capPressing(i));
-        QCOMPARE(control->button()->text(), QStringLiteral("Change"));
+        QCOMPARE(part<PlainButton>(control, "changeButton")->text(), QStringLiteral("Change"));
 
-        click(control->button());
+        click(part<PlainButton>(control, "changeButton"));
         QTest::keyClick(page.get(), Qt::Key_Escape);
         QVERIFY(!control->recorder().recording());
         QCOMPARE(f.h.notice.shown.size(), 1);
         QCOMPARE(f.h.hotKey.registered(), FakeHotKey::Combination(40, 0x1800));
 
-        click(control->button());
+        click(part<PlainButton>(control, "changeButton"));
         page->hide();
         QVERIFY(!control->recorder().recording());
         QCOMPARE(f.h.hotKey.registered(), FakeHotKey::Combination(40, 0x1800));
 
         // A page that goes away while recording resumes the shortcut too.
         page->show();
-        click(page->shortcut()->button());
+        click(part<PlainButton>(*page, "changeButton"));
         QVERIFY(!f.h.hotKey.isRegistered());
         page.reset();
         QCOMPARE(f.h.hotKey.registered(), FakeHotKey::Combination(40, 0x1800));
@@ -312,7 +313,7 @@ private slots:
         SettingsFixture f;
         f.h.defaults.setValue("menuIcon", "fish");
         auto page = shown<AppearanceSettings>(f);
-        click(page->preview());
+        click(part<DSButton>(*page, "previewButton"));
         QCOMPARE(f.h.toast.shown.size(), 1);
         const ToastContent& toast = f.h.toast.shown[0];
         QCOMPARE(toast.symbol, QStringLiteral("fish-simple-duotone"));
@@ -332,24 +333,24 @@ private slots:
         UpdatesGroup group(f.updates, QStringLiteral("1.1"), kit);
         group.show();
         QCOMPARE(group.rows()[2]->title(), QStringLiteral("Brambin 1.1"));
-        click(group.checks());
+        click(part<DSToggle>(group, "checksToggle"));
         QVERIFY(!f.updater.checks);
         f.updater.downloads = true;
         group.hide();
         group.show();
-        QVERIFY(!group.downloads()->isOn());
-        QVERIFY(!group.downloads()->isEnabled());
+        QVERIFY(!part<DSToggle>(group, "downloadsToggle")->isOn());
+        QVERIFY(!part<DSToggle>(group, "downloadsToggle")->isEnabled());
         QCOMPARE(group.rows()[1]->subtitle(),
                  QStringLiteral("Not available here: you download new versions from their page"));
         f.updater.downloads = false;
-        click(group.downloads());
+        click(part<DSToggle>(group, "downloadsToggle"));
         QVERIFY(!f.updater.downloads);
-        click(group.checkNow());
+        click(part<DSButton>(group, "checkNowButton"));
         QCOMPARE(f.updater.userChecks, 1);
         f.updater.checks = true; // changed in the updater: shown the next time the group is drawn
         group.hide();
         group.show();
-        QVERIFY(group.checks()->isOn());
+        QVERIFY(part<DSToggle>(group, "checksToggle")->isOn());
 
         UpdateCard card(
             QStringLiteral("1.4"), QStringLiteral("1.1"), [&] { f.updates.install(); }, kit);

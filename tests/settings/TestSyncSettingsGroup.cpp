@@ -5,6 +5,7 @@
 #include "motion/Motion.h"
 #include "settings/view/SyncSettingsGroup.h"
 #include "support/FakeScheduler.h"
+#include "support/Part.h"
 #include "support/Settle.h"
 #include "support/SimCloud.h"
 #include "support/TestDirs.h"
@@ -41,8 +42,10 @@ struct Card
         group->resize(620, 200);
         group->show();
     }
-    QString line() const { return group->row()->subtitle(); }
-    void clickToggle() { QTest::mouseClick(group->toggle(), Qt::LeftButton, {}, QPoint(19, 11)); }
+    SettingsRow* row() const { return part<SettingsRow>(*group, "syncRow"); }
+    DSToggle* toggle() const { return part<DSToggle>(*group, "syncToggle"); }
+    QString line() const { return row()->subtitle(); }
+    void clickToggle() { QTest::mouseClick(toggle(), Qt::LeftButton, {}, QPoint(19, 11)); }
 };
 
 } // namespace
@@ -57,10 +60,10 @@ private slots:
         Card card(false);
         QCOMPARE(card.group->title(), QStringLiteral("Sync"));
         QCOMPARE(card.group->footer(), QStringLiteral("Brambin has no servers and never sees your links."));
-        QCOMPARE(card.group->row()->title(), QStringLiteral("Sync across computers"));
+        QCOMPARE(card.row()->title(), QStringLiteral("Sync across computers"));
         QCOMPARE(card.line(), QStringLiteral("Keep your links, folders and pins the same on all your computers"));
         QVERIFY(!card.group->findChild<DSButton*>("syncNow")->isVisible());
-        QVERIFY(!card.group->toggle()->isOn());
+        QVERIFY(!card.toggle()->isOn());
         QVERIFY(!card.engine->running());
     }
 
@@ -68,7 +71,7 @@ private slots:
     void showingTheCardStartsNothing()
     {
         Card card(true);
-        QVERIFY(card.group->toggle()->isOn());
+        QVERIFY(card.toggle()->isOn());
         QVERIFY(!card.engine->running());
         QVERIFY(card.group->findChild<DSButton*>("syncNow")->isVisible());
     }
@@ -87,10 +90,10 @@ private slots:
         QVERIFY(!card.group->findChild<DSButton*>("syncNow")->isEnabled());
         // The button came in beside the switch: the row made room for both, 10 apart, 16 from its edge.
         QVERIFY(processUntil([&] {
-            const QWidget* row = card.group->row();
+            const QWidget* row = card.row();
             const QRect button(card.group->findChild<DSButton*>("syncNow")->mapTo(row, QPoint(0, 0)),
                                card.group->findChild<DSButton*>("syncNow")->size());
-            const QRect toggle(card.group->toggle()->mapTo(row, QPoint(0, 0)), card.group->toggle()->size());
+            const QRect toggle(card.toggle()->mapTo(row, QPoint(0, 0)), card.toggle()->size());
             return button.right() + 1 + 10 == toggle.left() && toggle.right() + 1 == row->width() - 16;
         }));
 
@@ -154,8 +157,8 @@ private slots:
         const auto oneState = [&card] {
             QCOMPARE(card.line(),
                      QStringLiteral("Not available in this build: it has no cloud service to sync through"));
-            QVERIFY(!card.group->toggle()->isOn());
-            QVERIFY(!card.group->toggle()->isEnabled());
+            QVERIFY(!card.toggle()->isOn());
+            QVERIFY(!card.toggle()->isEnabled());
             QVERIFY(!card.group->findChild<DSButton*>("syncNow")->isVisible());
             QVERIFY(!card.engine->running());
         };
@@ -172,7 +175,7 @@ private slots:
     {
         Card card(false);
         card.defaults.setValue(SyncEngine::kSettingKey, true);
-        QVERIFY(card.group->toggle()->isOn());
+        QVERIFY(card.toggle()->isOn());
         QVERIFY(card.engine->running());
     }
 };

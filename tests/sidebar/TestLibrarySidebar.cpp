@@ -8,6 +8,7 @@
 #include "sidebar/view/SidebarHeader.h"
 #include "sidebar/view/SidebarNavRow.h"
 #include "sidebar/view/SidebarSectionHeader.h"
+#include "support/Part.h"
 
 #include <QAction>
 #include <QGraphicsEffect>
@@ -77,7 +78,7 @@ private slots:
         sidebar.setCollapsed(true);
         f.settle();
         QVERIFY(!collapse->isVisible());
-        QLabel* icon = sidebar.header()->appIcon();
+        QLabel* icon = part<QLabel>(sidebar.header(), "appIcon");
         QVERIFY(icon->isVisible());
         QCOMPARE(icon->size(), QSize(28, 28));
         QCOMPARE(icon->toolTip(), QStringLiteral("Brambin"));

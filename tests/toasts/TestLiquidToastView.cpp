@@ -1,6 +1,7 @@
 #include "base/Defaults.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
+#include "support/Part.h"
 #include "toasts/LiquidStage.h"
 #include "toasts/view/LiquidToastView.h"
 
@@ -65,18 +66,18 @@ private slots:
         scene.frameAt(0);
         scene.frameAt(300);
         QVERIFY(scene.view.clickableRect().isEmpty());
-        QVERIFY(scene.view.undoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(part<QAbstractButton>(scene.view, "undo")->testAttribute(Qt::WA_TransparentForMouseEvents));
 
         const QImage shown = scene.frameAt(600);
         QCOMPARE(scene.view.clickableRect(), QRect(70, 46, 380, 64));
-        QVERIFY(scene.view.undoButton()->isVisibleTo(&scene.view));
-        QVERIFY(!scene.view.undoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QVERIFY(scene.view.clickableRect().contains(scene.view.undoButton()->geometry()));
+        QVERIFY(part<QAbstractButton>(scene.view, "undo")->isVisibleTo(&scene.view));
+        QVERIFY(!part<QAbstractButton>(scene.view, "undo")->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(scene.view.clickableRect().contains(part<QAbstractButton>(scene.view, "undo")->geometry()));
         // Black pill, clear beside it.
         QCOMPARE(qAlpha(shown.pixel(420, 100)), 255);
         QCOMPARE(qAlpha(shown.pixel(30, 78)), 0);
 
-        QTest::mouseClick(scene.view.undoButton(), Qt::LeftButton);
+        QTest::mouseClick(part<QAbstractButton>(scene.view, "undo"), Qt::LeftButton);
         QCOMPARE(scene.undone, 1);
 
         scene.clock.advance(0ms);
@@ -138,7 +139,7 @@ private slots:
         Scene scene(false);
         scene.frameAt(0);
         scene.frameAt(700);
-        QVERIFY(!scene.view.undoButton()->isVisibleTo(&scene.view));
+        QVERIFY(!part<QAbstractButton>(scene.view, "undo")->isVisibleTo(&scene.view));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "motion/Motion.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeScheduler.h"
+#include "support/Part.h"
 #include "toasts/NoticeModel.h"
 #include "toasts/view/NoticeHost.h"
 
@@ -73,8 +74,8 @@ private slots:
             QCOMPARE(rest.bottom(), size.height() - bottom);
             QCOMPARE(rest.center().x(), size.width() / 2.0);
             QCOMPARE(scene.only().rect, rest);
-            QCOMPARE(scene.host->hitArea()->geometry(), rest.toAlignedRect());
-            QCOMPARE(scene.window.childAt(rest.center().toPoint()), scene.host->hitArea());
+            QCOMPARE(part<QWidget>(scene.window, "noticeCapsule")->geometry(), rest.toAlignedRect());
+            QCOMPARE(scene.window.childAt(rest.center().toPoint()), part<QWidget>(scene.window, "noticeCapsule"));
             QCOMPARE(scene.window.childAt(rest.topLeft().toPoint() - QPoint(30, 0)), scene.content);
             QCOMPARE(scene.window.childAt(QPoint(size.width() / 2, size.height() - 5)), scene.content);
         }
@@ -89,7 +90,7 @@ private slots:
         NoticeHost::Capsule capsule = scene.only();
         QCOMPARE(capsule.rect.top(), 600.0);
         QCOMPARE(capsule.opacity, 0.0);
-        QVERIFY(scene.host->hitArea()->isVisibleTo(&scene.window));
+        QVERIFY(part<QWidget>(scene.window, "noticeCapsule")->isVisibleTo(&scene.window));
 
         scene.step(100ms);
         capsule = scene.only();
@@ -104,7 +105,7 @@ private slots:
         capsule = scene.only();
         QVERIFY(capsule.leaving);
         QVERIFY(capsule.opacity > 0 && capsule.opacity < 1);
-        QVERIFY(!scene.host->hitArea()->isVisibleTo(&scene.window));
+        QVERIFY(!part<QWidget>(scene.window, "noticeCapsule")->isVisibleTo(&scene.window));
         scene.step(110ms);
         QVERIFY(scene.host->capsules().isEmpty());
     }
@@ -151,7 +152,7 @@ private slots:
         QVERIFY(capsules.at(0).leaving);
         QCOMPARE(capsules.at(1).id, second);
         QVERIFY(!capsules.at(1).leaving);
-        QCOMPARE(scene.host->hitArea()->geometry(), scene.host->restingRect().toAlignedRect());
+        QCOMPARE(part<QWidget>(scene.window, "noticeCapsule")->geometry(), scene.host->restingRect().toAlignedRect());
         scene.step(1s);
         QCOMPARE(scene.only().id, second);
     }
@@ -162,12 +163,12 @@ private slots:
     {
         Scene scene;
         scene.notices.show(kIcon, QStringLiteral("Deleted"), {});
-        QVERIFY(!scene.host->undoButton()->isVisibleTo(&scene.window));
+        QVERIFY(!part<QAbstractButton>(scene.window, "undo")->isVisibleTo(&scene.window));
         QCOMPARE(scene.only().ring, 0.0);
 
         int undone = 0;
         scene.notices.show(kIcon, QStringLiteral("Archived 3 links"), [&undone] { ++undone; });
-        QAbstractButton* undo = scene.host->undoButton();
+        QAbstractButton* undo = part<QAbstractButton>(scene.window, "undo");
         QVERIFY(undo->isVisibleTo(&scene.window));
         QCOMPARE(scene.window.childAt(undo->mapTo(&scene.window, undo->rect().center())), undo);
         scene.step(1s);
@@ -178,7 +179,7 @@ private slots:
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(undone, 1);
         QVERIFY(!scene.notices.current());
-        QVERIFY(!scene.host->hitArea()->isVisibleTo(&scene.window));
+        QVERIFY(!part<QWidget>(scene.window, "noticeCapsule")->isVisibleTo(&scene.window));
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(undone, 1);
     }
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(host.capsules().size(), 1);
         QCOMPARE(host.capsules().first().opacity, 1.0);
         QCOMPARE(host.capsules().first().rect, host.restingRect());
-        QVERIFY(host.undoButton()->isVisibleTo(&window));
+        QVERIFY(part<QAbstractButton>(window, "undo")->isVisibleTo(&window));
     }
 
     // A long text stays on one line in a capsule that keeps clear of the window's sides.
@@ -210,7 +211,7 @@ private slots:
         const QRectF rest = scene.host->restingRect();
         QCOMPARE(rest.width(), 420.0 - 32);
         QCOMPARE(rest.height(), NoticeHost::kHeight);
-        QVERIFY(scene.host->undoButton()->geometry().right() <= rest.width());
+        QVERIFY(part<QAbstractButton>(scene.window, "undo")->geometry().right() <= rest.width());
     }
 
     // Children the window adds later do not cover the notice.
@@ -222,7 +223,8 @@ private slots:
         later->setGeometry(scene.window.rect());
         later->show();
         QCoreApplication::processEvents();
-        QCOMPARE(scene.window.childAt(scene.host->restingRect().center().toPoint()), scene.host->hitArea());
+        QCOMPARE(scene.window.childAt(scene.host->restingRect().center().toPoint()),
+                 part<QWidget>(scene.window, "noticeCapsule"));
     }
 
     // The icon tile's colour, light and dark.

@@ -4,6 +4,7 @@
 #include "design/motion/Ripple.h"
 #include "motion/Motion.h"
 #include "support/FakeScheduler.h"
+#include "support/Part.h"
 #include "toasts/view/ToastCard.h"
 #include "toasts/view/ToastSubtitle.h"
 
@@ -85,7 +86,7 @@ private slots:
         QCOMPARE(tile.left(), scene.card->cardRect().left() + 14);
         const double reach = tile.width() * (Ripple::kGrownScale - 1) / 2;
         const QRectF grown = tile.adjusted(-reach, -reach, reach, reach);
-        QVERIFY(QRectF(scene.card->icon()->geometry()).contains(grown));
+        QVERIFY(QRectF(part<QWidget>(*scene.card, "icon")->geometry()).contains(grown));
     }
 
     // A title too long for one line wraps and the card grows with it; a long subtitle stays on one line.

@@ -4,6 +4,7 @@
 #include "platform/X11TestMain.h"
 #include "platform/linux/CompositorX11.h"
 #include "support/FakeScheduler.h"
+#include "support/Part.h"
 #include "support/WindowManagerSession.h"
 #include "toasts/ToastPresenter.h"
 #include "toasts/view/ToastCard.h"
@@ -141,7 +142,7 @@ private slots:
         QTRY_COMPARE(other.presses, 1);
 
         // On the card's Undo: the toast takes that click.
-        QAbstractButton* undo = panel.card()->undoButton();
+        QAbstractButton* undo = part<QAbstractButton>(panel.card(), "undo");
         QTRY_VERIFY(undo->isVisible());
         QVERIFY(click(undo->mapToGlobal(undo->rect().center())));
         QTRY_COMPARE(undone, 1);

@@ -2,6 +2,7 @@
 #include "base/Defaults.h"
 #include "motion/Motion.h"
 #include "support/FakeScheduler.h"
+#include "support/Part.h"
 #include "toasts/Compositor.h"
 #include "toasts/ToastPresenter.h"
 #include "toasts/view/LiquidToastView.h"
@@ -87,9 +88,9 @@ private slots:
         QVERIFY(!desk.passesClicks());
         QCOMPARE(desk.panel.inputRect(), card->cardRect().toAlignedRect());
 
-        QVERIFY(card->undoButton());
-        card->undoButton()->click();
-        card->undoButton()->click();
+        QAbstractButton* undo = part<QAbstractButton>(card, "undo");
+        undo->click();
+        undo->click();
         QCOMPARE(undone, 1);
         QVERIFY(desk.passesClicks());
         QVERIFY(desk.panel.inputRect().isEmpty());

@@ -95,6 +95,8 @@ LibraryWindow::LibraryWindow(Defaults& defaults, const Motion& motion, const Clo
     m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     m_settingsAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_settingsAction);
+    m_expand->setObjectName(QStringLiteral("expandButton"));
+    m_sidebarAction->setObjectName(QStringLiteral("sidebarAction"));
     m_sidebarAction->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
     m_sidebarAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_sidebarAction);

@@ -51,9 +51,6 @@ public:
     bool sidebarCollapsed() const;
 
     QAction* settingsAction() const { return m_settingsAction; }
-    QAction* sidebarAction() const { return m_sidebarAction; }
-    // Shown at the content's top left while the sidebar is collapsed; the content's bar may take it over.
-    SidebarExpandButton* expandButton() const { return m_expand; }
 
     // Covers the window with a picture of how it looks now and fades that out with the quick curve, so that
     // panes rebuilt right after this seem to cross-fade. Nothing while hidden or under reduced motion.
@@ -81,6 +78,7 @@ private:
     QPointer<QWidget> m_sidebar;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_inspector;
+    // Shown at the content's top left while the sidebar is collapsed; the content's bar may take it over.
     SidebarExpandButton* m_expand;
     QAction* m_settingsAction;
     QAction* m_sidebarAction;

@@ -97,6 +97,7 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
     m_trailing = new TokenLabel(QString(), Fonts::rounded(11, QFont::Normal), DS::muted, this);
     header->addWidget(m_trailing);
     m_hide = new HideButton(this);
+    m_hide->setObjectName(QStringLiteral("hideButton"));
     header->addWidget(m_hide);
     column->addLayout(header);
 
@@ -221,11 +222,6 @@ QString SummaryBox::contentText() const
     if (m_state.content == SummaryBoxState::Content::Unavailable)
         return m_services.unavailableText;
     return {};
-}
-
-QAbstractButton* SummaryBox::hideButton() const
-{
-    return m_hide;
 }
 
 void SummaryBox::paintEvent(QPaintEvent*)

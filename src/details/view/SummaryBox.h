@@ -41,7 +41,6 @@ public:
     const SummaryBoxState& state() const { return m_state; }
     QString trailingText() const;
     QString contentText() const;
-    QAbstractButton* hideButton() const;
     // How far the summary text has faded in, 0 to 1.
     double textOpacity() const;
     // The summary taken away while it fades out, 0 once gone.

@@ -39,7 +39,6 @@ public:
     explicit BugForm(FeedbackView& view, QWidget* parent = nullptr);
 
     FeedbackFooter* footer() const { return m_footer; }
-    QLabel* heading() const { return m_heading; }
 
     // Whether the title, trimmed of spaces and tabs, holds anything.
     static bool titleReady(const QString& title);

@@ -52,9 +52,8 @@ public:
     // Closes the window, which is kept for the next show().
     void close();
 
-    // The window once made, and the form it shows.
+    // The window once made.
     QWidget* window() const { return m_window.get(); }
-    FeedbackView* view() const { return m_view; }
     const Services& services() const { return m_services; }
 
     static QString title(FeedbackKind kind);

@@ -377,6 +377,7 @@ FeedbackFooter::FeedbackFooter(const ControlKit& kit, QWidget* parent)
 {
     m_error->setObjectName(QStringLiteral("footerError"));
     m_send->setObjectName(QStringLiteral("send"));
+    m_cancel->setObjectName(QStringLiteral("cancel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DS::Space::s8);

@@ -191,7 +191,6 @@ public:
 
     // The send button takes clicks (and Ctrl+Return) only while the form may be sent and nothing is sending.
     bool clickable() const;
-    TextButton* cancelButton() const { return m_cancel; }
 
 signals:
     void sendRequested();

@@ -40,9 +40,8 @@ public:
     const FeedbackForm& form() const { return m_form; }
 
     Showing showing() const { return m_showing; }
-    // The left column's content now, and the side panel.
+    // The left column's content now.
     QWidget* content() const { return m_content; }
-    SidePanel* side() const { return m_side; }
     // The footer of the form showing; none in the done view.
     FeedbackFooter* footer() const;
 

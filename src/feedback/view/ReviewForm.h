@@ -45,7 +45,6 @@ public:
     explicit ReviewForm(FeedbackView& view, QWidget* parent = nullptr);
 
     FeedbackFooter* footer() const { return m_footer; }
-    FeedbackField* nameField() const { return m_name; }
 
     // Whether the review may be sent: a rating and a quote with more than white space.
     static bool ready(int rating, const QString& quote);

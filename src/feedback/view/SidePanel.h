@@ -44,8 +44,6 @@ public:
     // Makes the content for the kind shown now.
     void rebuild();
 
-    ReviewPreview* preview() const { return m_preview; }
-    QWidget* pill() const { return m_pill; }
     QList<DetailRow*> detailRows() const;
 
 protected:

@@ -41,6 +41,7 @@ FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImage
     setAccessibleName(name);
     if (hasTick) {
         m_tick = new TickBox(TickBox::State::Off, kit, this);
+        m_tick->setObjectName(QStringLiteral("tickBox"));
         m_tick->setFocusPolicy(Qt::TabFocus);
         m_tick->setAccessibleName(name);
         m_tick->move(int(10 - TickBox::kReach), int(10 - TickBox::kReach));

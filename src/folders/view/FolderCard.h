@@ -37,7 +37,6 @@ public:
     void setHovering(bool hovering);
     QString subtitle() const;
     bool tickShown() const;
-    TickBox* tickBox() const { return m_tick; }
     FolderGraphic::Pose pose() const { return m_lift.pose(); }
     // The tint behind the card now: its opacity of the accent colour (0.14 ticked, 0.08 hovered).
     double tint() const;

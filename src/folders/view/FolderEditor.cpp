@@ -153,6 +153,7 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
     m_graphic->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setFrame(false);
     m_name->setPlaceholderText(QStringLiteral("Folder name"));
     m_name->setAccessibleName(QStringLiteral("Name"));
@@ -191,6 +192,7 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
 
     if (!m_draft.isNew()) {
         m_delete = new DeleteButton(this);
+        m_delete->setObjectName(QStringLiteral("deleteButton"));
         connect(m_delete, &QAbstractButton::clicked, this, [this] {
             const QString name = *m_draft.original();
             const auto onDelete = m_callbacks.onDelete;
@@ -200,9 +202,11 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
         });
     }
     m_cancel = new DSButton(QStringLiteral("Cancel"), {}, false, false, kit, this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);
     m_primary = new DSButton(m_draft.isNew() ? QStringLiteral("Create folder") : QStringLiteral("Save"), {}, true,
                              false, kit, this);
+    m_primary->setObjectName(QStringLiteral("primaryButton"));
     connect(m_primary, &QAbstractButton::clicked, this, &FolderEditor::save);
 
     applyLook();

@@ -48,12 +48,8 @@ public:
     // Saves when no problem stands, then calls onSaved and closes; otherwise does nothing.
     void save();
 
-    // The parts, for tests and the gallery.
-    QLineEdit* nameField() const { return m_name; }
+    // The colour swatches, for tests and the gallery.
     const QList<QAbstractButton*>& swatches() const { return m_swatches; }
-    QAbstractButton* deleteButton() const { return m_delete; }
-    DSButton* cancelButton() const { return m_cancel; }
-    DSButton* primaryButton() const { return m_primary; }
     // The name field's frame, and the problem line's text when it shows.
     QRectF nameFrame() const { return m_nameFrame; }
     bool problemShown() const { return m_draft.shownProblem().has_value(); }

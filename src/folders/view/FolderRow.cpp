@@ -84,6 +84,7 @@ FolderRow::FolderRow(const QString& name, const ControlKit& kit, SiteIconImages*
     setAccessibleName(name);
     if (hasTick) {
         m_tick = new TickBox(TickBox::State::Off, kit, this);
+        m_tick->setObjectName(QStringLiteral("tickBox"));
         m_tick->setFocusPolicy(Qt::TabFocus);
         m_tick->setAccessibleName(name);
         connect(m_tick, &TickBox::clicked, this, &FolderRow::tickClicked);

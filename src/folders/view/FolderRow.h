@@ -59,7 +59,6 @@ public:
     bool ticked() const { return m_ticked; }
     bool hovering() const { return m_hovering; }
     void setHovering(bool hovering);
-    TickBox* tickBox() const { return m_tick; }
     // The row's menu, made afresh; the caller owns it.
     QMenu* makeMenu(QWidget* parent = nullptr);
 

@@ -205,6 +205,9 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
       m_new(new DSButton(QStringLiteral("New folder"), QStringLiteral("folder-plus-duotone"), true, false, kit)),
       m_scroll(new QScrollArea(this)), m_board(new Board(*this)), m_bulk(nullptr)
 {
+    m_bar->setObjectName(QStringLiteral("paneBar"));
+    m_search->setObjectName(QStringLiteral("search"));
+    m_scroll->setObjectName(QStringLiteral("folders"));
     m_new->setObjectName(QStringLiteral("newButton"));
     m_switch->setObjectName(QStringLiteral("layoutSwitch"));
     m_switch->setIcons(

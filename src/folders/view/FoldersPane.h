@@ -76,9 +76,6 @@ public:
     void deletePicked();
 
     // The parts, for the window and for tests.
-    PaneBar* bar() const { return m_bar; }
-    DSSearch* searchField() const { return m_search; }
-    QScrollArea* scrollArea() const { return m_scroll; }
     FolderCard* card(const QString& name) const;
     FolderRow* row(const QString& name) const;
     // A card's menu, made afresh; the caller owns it.

@@ -26,6 +26,7 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
 {
     const QString title = QStringLiteral("Import your bookmarks");
     setWindowTitle(title);
+    m_done->setObjectName(QStringLiteral("doneButton"));
     setFixedWidth(kWidth);
 
     QFont body;
@@ -41,10 +42,12 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     holderLayout->setContentsMargins(0, DS::Space::s8, 0, 0);
     holderLayout->setSpacing(0);
     m_list = makeList(QStringLiteral("Your browsers"), holder);
+    m_list->setObjectName(QStringLiteral("sourcesList"));
     holderLayout->addWidget(m_list);
     holderLayout->addStretch(1);
     m_scroll->setWidget(holder);
     m_scroll->setAccessibleName(QStringLiteral("Your browsers"));
+    m_scroll->setObjectName(QStringLiteral("scroll"));
     // setWidget() makes the content fill its background; the sheet's panel shows through instead.
     holder->setAutoFillBackground(false);
     m_scroll->setWidgetResizable(true);

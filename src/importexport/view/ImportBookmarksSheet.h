@@ -19,10 +19,6 @@ public:
 
     ImportBookmarksSheet(const ImportSourcesList::Maker& makeList, const ControlKit& kit, QWidget* parent = nullptr);
 
-    ImportSourcesList* list() const { return m_list; }
-    QScrollArea* scrollArea() const { return m_scroll; }
-    DSButton* doneButton() const { return m_done; }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

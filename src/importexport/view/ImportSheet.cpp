@@ -51,6 +51,8 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
 {
     const BookmarkSource& s = m_state.source();
     setWindowTitle(m_state.title());
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_import->setObjectName(QStringLiteral("importButton"));
     setFixedWidth(kWidth);
 
     auto* header = new QHBoxLayout;
@@ -73,6 +75,7 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
     header->addLayout(titles, 1);
 
     m_mode = new DSSegmented({{kKeep, m_state.keepLabel()}, {kInbox, QString()}}, kKeep, kit, this);
+    m_mode->setObjectName(QStringLiteral("modeSwitch"));
     m_mode->setItemHeight(24);
     m_explanation = text(QString(), sized(11.5), DS::muted, this);
     m_explanation->setWordWrap(true);
@@ -104,6 +107,7 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
         lines->addWidget(text(tabsTitle, sized(13, QFont::DemiBold), DS::ink, this));
         lines->addWidget(text(m_state.tabsLine(), sized(11.5), DS::muted, this));
         m_tabs = new DSToggle(false, kit, this);
+        m_tabs->setObjectName(QStringLiteral("tabsToggle"));
         m_tabs->setAccessibleName(tabsTitle);
         tabs->addLayout(lines, 1);
         tabs->addWidget(m_tabs, 0, Qt::AlignVCenter);

@@ -31,11 +31,6 @@ public:
     const ImportSheetState& state() const { return m_state; }
     QString countLine() const;
     QString explanation() const;
-    DSSegmented* modeSwitch() const { return m_mode; }
-    // Only while the source has open tabs.
-    DSToggle* tabsToggle() const { return m_tabs; }
-    DSButton* importButton() const { return m_import; }
-    DSButton* cancelButton() const { return m_cancel; }
 
     // Merges the items as they are now, reports it and closes.
     void runImport();

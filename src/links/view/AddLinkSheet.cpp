@@ -48,6 +48,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
 {
     setWindowTitle(QStringLiteral("Add a link"));
     m_save->setObjectName(QStringLiteral("saveButton"));
+    m_field->setObjectName(QStringLiteral("addressField"));
     setFixedWidth(kWidth);
 
     auto* title = new QLabel(QStringLiteral("Add a link"), this);

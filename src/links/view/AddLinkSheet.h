@@ -30,7 +30,6 @@ public:
     // holds no space; else nothing.
     static QString addressFrom(const QString& clipboardText);
 
-    QLineEdit* field() const { return m_field; }
     bool saving() const { return m_saving; }
     // The store's message about the last attempt; none after typing.
     const std::optional<QString>& problem() const { return m_problem; }

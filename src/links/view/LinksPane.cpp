@@ -141,6 +141,13 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     m_stack->addWidget(m_listPage);
     m_stack->addWidget(m_empty);
     m_stack->addWidget(m_firstRun);
+    m_view->setObjectName(QStringLiteral("links"));
+    m_bar->setObjectName(QStringLiteral("paneBar"));
+    m_search->setObjectName(QStringLiteral("search"));
+    m_controls->setObjectName(QStringLiteral("controls"));
+    m_banner->setObjectName(QStringLiteral("nappingBanner"));
+    m_columns->setObjectName(QStringLiteral("columnHeader"));
+    m_empty->setObjectName(QStringLiteral("emptyState"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -236,12 +243,6 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
 }
 
 LinksPane::~LinksPane() = default;
-
-QList<SavedLink> LinksPane::sectionList() const
-{
-    return SectionLinks::links(m_store, m_nav.section(), m_state.query(), SectionLinks::sortValue(m_defaults),
-                               m_clock.now());
-}
 
 bool LinksPane::searching() const
 {

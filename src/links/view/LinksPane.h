@@ -44,9 +44,6 @@ public:
     // Asks before deleting every archived link, counted in the whole store, and empties the Archive on yes.
     void askToEmptyArchive();
 
-    LinksView* view() const { return m_view; }
-    // The section list as it should show now, worked out afresh.
-    QList<SavedLink> sectionList() const;
     // Whether a search is still running off this thread.
     bool searching() const;
     // Libraries of fewer section links than this are searched on this thread, at once.
@@ -62,12 +59,6 @@ public:
     };
     Content content() const;
 
-    PaneBar* bar() const { return m_bar; }
-    DSSearch* searchField() const { return m_search; }
-    LinksControls* controls() const { return m_controls; }
-    LinksColumnHeader* columnHeader() const { return m_columns; }
-    LinksEmptyState* emptyState() const { return m_empty; }
-    NappingBanner* nappingBanner() const { return m_banner; }
     // The welcome standing in for an empty library; the window gives it the way links are added.
     FirstRunEmpty* firstRun() const { return m_firstRun; }
 

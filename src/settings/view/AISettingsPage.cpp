@@ -249,6 +249,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
 {
     const ControlKit& kit = m_services.kit;
     m_assistants = new SettingsGroup(QStringLiteral("AI assistants (MCP)"));
+    m_assistants->setObjectName(QStringLiteral("assistants"));
 
     auto* endpointRow = new SettingsRow(
         QStringLiteral("plug-duotone"), TilePaint::Mint, QStringLiteral("Let AI assistants use Brambin"),
@@ -316,6 +317,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
         new TokenLabel(QStringLiteral("Connect an assistant"), systemFont(13.5, QFont::DemiBold), DS::ink));
     heading->addStretch(1);
     m_picker = new PickerFace;
+    m_picker->setObjectName(QStringLiteral("pickerButton"));
     m_picker->setFont(systemFont(12.5, QFont::DemiBold));
     m_picker->setCursor(Qt::PointingHandCursor);
     m_pickerMenu = new QMenu(this);

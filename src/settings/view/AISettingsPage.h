@@ -33,11 +33,8 @@ public:
     explicit AISettingsPage(const SettingsServices& services, QWidget* parent = nullptr);
     ~AISettingsPage() override;
 
-    // None without an endpoint.
-    SettingsGroup* assistants() const { return m_assistants; }
     // The rows of the recent agents as shown now (one "No agent connected yet" row when none).
     QList<SettingsRow*> agentRows() const;
-    QAbstractButton* picker() const { return m_picker; }
     // The set-up text as shown (the key as bullets while hidden), and the Copy button that copies it in full.
     QString shownSnippet() const;
     QString hintText() const;
@@ -58,6 +55,7 @@ private:
 
     SettingsServices m_services;
     SettingsGroup* m_sorting = nullptr;
+    // None without an endpoint.
     SettingsGroup* m_assistants = nullptr;
     SettingsGroup* m_abilities = nullptr;
     DSToggle* m_autoSort = nullptr;

@@ -130,6 +130,7 @@ AppearanceSettings::AppearanceSettings(const SettingsServices& services, QWidget
     bubbleRow->addWidget(
         addPicker(QStringLiteral("toastStyle"), {{"liquid", "Liquid notch"}, {"classic", "Classic card"}}));
     m_preview = new DSButton(QStringLiteral("Preview"), {}, false, false, kit);
+    m_preview->setObjectName(QStringLiteral("previewButton"));
     bubbleRow->addWidget(m_preview);
     addRow(motion, "hand-grabbing-duotone", TilePaint::Sky, QStringLiteral("Pluck bubble"),
            QStringLiteral("How “Plucked!” appears"), bubble);

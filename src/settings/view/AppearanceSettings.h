@@ -29,7 +29,6 @@ public:
     // The switch of a Boolean setting ("animations", "linkPreviews", "showSiteIcons", "showUnreadDots").
     DSToggle* toggle(const QString& key) const { return m_toggles.value(key); }
     AccentPicker& accent() const { return *m_accent; }
-    DSButton* preview() const { return m_preview; }
 
 private:
     void refresh(const QString& key);

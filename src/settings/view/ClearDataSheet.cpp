@@ -215,6 +215,9 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
       m_clear(new DangerButton(QStringLiteral("Clear all data")))
 {
     setWindowTitle(QStringLiteral("Clear all data"));
+    m_field->setObjectName(QStringLiteral("resetField"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_clear->setObjectName(QStringLiteral("clearButton"));
     setFixedWidth(kWidth);
 
     auto* column = new QVBoxLayout(this);

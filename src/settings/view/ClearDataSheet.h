@@ -25,9 +25,6 @@ public:
 
     ClearDataSheet(LinkStore& store, OnExport onExport, const ControlKit& kit, QWidget* parent = nullptr);
 
-    QLineEdit* field() const { return m_field; }
-    QAbstractButton* clearButton() const { return m_clear; }
-    DSButton* cancelButton() const { return m_cancel; }
     QStringList removedItems() const;
     QStringList keptItems() const;
     bool confirmed() const;

@@ -172,6 +172,7 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
         QStringLiteral("arrow-counter-clockwise-duotone"), TilePaint::Peach, QStringLiteral("Clear all data"),
         QStringLiteral("Removes every link, folder and everything Brambin's AI has learned about how you sort."));
     m_clear = new ClearButton;
+    m_clear->setObjectName(QStringLiteral("clearDataButton"));
     clearRow->setTrailing(m_clear);
     m_fresh->addRow(clearRow);
     column->addWidget(m_fresh);

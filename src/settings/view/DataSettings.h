@@ -25,7 +25,6 @@ public:
     explicit DataSettings(const SettingsServices& services, QWidget* parent = nullptr);
     ~DataSettings() override;
 
-    QAbstractButton* clearButton() const { return m_clear; }
     // The clear-data sheet while it is open.
     ClearDataSheet* sheet() const;
 

@@ -86,6 +86,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
                                   QStringLiteral("Pluck this tab"), QStringLiteral("Saves the tab you're looking at"));
     if (m_services.capture) {
         m_shortcut = new ShortcutControl(*m_services.capture, m_services.notice, kit, m_services.scheduler);
+        m_shortcut->setObjectName(QStringLiteral("shortcut"));
         pluck->setTrailing(m_shortcut);
     }
     m_plucking->addRow(pluck);
@@ -93,6 +94,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
                                    QStringLiteral("Show a little bubble"), QStringLiteral("Uses your tray icon"));
     bubble->setChip(QStringLiteral("Plucked!"), [&defaults] { return Prefs::menuIconName(defaults); });
     m_bubble = new DSToggle(Prefs::showBubble(defaults), kit);
+    m_bubble->setObjectName(QStringLiteral("bubbleToggle"));
     m_bubble->setAccessibleName(bubble->title());
     bubble->setTrailing(m_bubble);
     m_plucking->addRow(bubble);
@@ -100,6 +102,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
                                   QStringLiteral("Pluck sound"), QStringLiteral("A tiny cheer when a link lands"));
     m_soundShown = Prefs::pluckSound(defaults);
     m_sound = picker({{"off", "Off"}, {"plip", "Plip"}, {"pop", "Pop"}, {"reel", "Reel"}}, m_soundShown, kit);
+    m_sound->setObjectName(QStringLiteral("soundPicker"));
     sound->setTrailing(m_sound);
     m_plucking->addRow(sound);
     column->addWidget(m_plucking);
@@ -111,6 +114,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
     m_presenceRow->setObjectName(QStringLiteral("presenceRow"));
     m_presenceShown = Prefs::presence(defaults);
     m_presence = picker({{"menubar", "Tray"}, {"both", "Taskbar & tray"}, {"dock", "Taskbar"}}, m_presenceShown, kit);
+    m_presence->setObjectName(QStringLiteral("presencePicker"));
     m_presenceRow->setTrailing(m_presence);
     m_everyday->addRow(m_presenceRow);
     auto* login = new SettingsRow(QStringLiteral("rocket-launch-duotone"), TilePaint::Butter,

@@ -21,12 +21,6 @@ class GeneralSettings : public QWidget
 public:
     explicit GeneralSettings(const SettingsServices& services, QWidget* parent = nullptr);
 
-    ShortcutControl* shortcut() const { return m_shortcut; }
-    DSToggle* bubble() const { return m_bubble; }
-    DSSegmented* sound() const { return m_sound; }
-    DSSegmented* presence() const { return m_presence; }
-    // The open-links menu as a click opens it.
-
 private:
     void refresh();
 

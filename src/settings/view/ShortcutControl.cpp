@@ -90,10 +90,12 @@ ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, con
     m_capsRow->setSpacing(DS::Space::s5);
     row->addLayout(m_capsRow);
     m_prompt = new RecordingPrompt(this);
+    m_prompt->setObjectName(QStringLiteral("prompt"));
     m_prompt->setAccessibleName(kPrompt);
     row->addWidget(m_prompt);
     row->addSpacing(DS::Space::s9 - DS::Space::s5);
     m_button = new PlainButton(QStringLiteral("Change"), {}, this);
+    m_button->setObjectName(QStringLiteral("changeButton"));
     row->addWidget(m_button);
     connect(m_button, &QAbstractButton::clicked, this, [this] {
         if (m_recorder->recording())

@@ -26,8 +26,6 @@ public:
     ~ShortcutControl() override;
 
     ShortcutRecorder& recorder() const { return *m_recorder; }
-    PlainButton* button() const { return m_button; }
-    QWidget* prompt() const { return m_prompt; }
     QList<Keycap*> keycaps() const { return m_caps; }
     // Raised each time a new shortcut has been set; the key caps then dip one after another.
     int pressTick() const { return m_pressTick; }

@@ -26,6 +26,7 @@ SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, Syn
       m_on(engine.entitled() && defaults.boolValue(QLatin1String(SyncEngine::kSettingKey)))
 {
     m_row = new SettingsRow(kIcon, TilePaint::Sky, QStringLiteral("Sync across computers"));
+    m_row->setObjectName(QStringLiteral("syncRow"));
     auto* controls = new QWidget;
     auto* layout = new QHBoxLayout(controls);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,6 +34,7 @@ SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, Syn
     m_syncNow = new DSButton(QStringLiteral("Sync now"), kIcon, false, false, kit);
     m_syncNow->setObjectName(QStringLiteral("syncNow"));
     m_toggle = new DSToggle(m_on, kit);
+    m_toggle->setObjectName(QStringLiteral("syncToggle"));
     m_toggle->setAccessibleName(m_row->title());
     // A build that reaches no cloud has one state: off, and why.
     m_toggle->setEnabled(m_engine.entitled());

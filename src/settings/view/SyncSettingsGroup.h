@@ -23,9 +23,6 @@ public:
     SyncSettingsGroup(Defaults& defaults, SyncStatus& status, SyncEngine& engine, const ControlKit& kit,
                       QWidget* parent = nullptr);
 
-    SettingsRow* row() const { return m_row; }
-    DSToggle* toggle() const { return m_toggle; }
-
 private:
     void settingChanged();
     void refresh();

@@ -15,6 +15,7 @@ UpdatesGroup::UpdatesGroup(UpdateState& updates, const QString& appVersion, cons
     auto* checks = new SettingsRow(QStringLiteral("arrows-clockwise-duotone"), TilePaint::Sky,
                                    QStringLiteral("Check for updates automatically"), QStringLiteral("Once a day"));
     m_checks = new DSToggle(updater.automaticallyChecks(), kit);
+    m_checks->setObjectName(QStringLiteral("checksToggle"));
     m_checks->setAccessibleName(checks->title());
     checks->setTrailing(m_checks);
     addRow(checks);
@@ -23,6 +24,7 @@ UpdatesGroup::UpdatesGroup(UpdateState& updates, const QString& appVersion, cons
                                       QStringLiteral("Not available here: you download new versions from their page"));
     // This build never installs anything itself: the switch stays off and cannot be turned on.
     m_downloads = new DSToggle(false, kit);
+    m_downloads->setObjectName(QStringLiteral("downloadsToggle"));
     m_downloads->setEnabled(false);
     m_downloads->setAccessibleName(downloads->title());
     downloads->setTrailing(m_downloads);
@@ -30,6 +32,7 @@ UpdatesGroup::UpdatesGroup(UpdateState& updates, const QString& appVersion, cons
     auto* version = new SettingsRow(QStringLiteral("arrow-circle-up-duotone"), TilePaint::Lavender,
                                     QStringLiteral("Brambin ") + appVersion);
     m_checkNow = new DSButton(QStringLiteral("Check now"), {}, false, false, kit);
+    m_checkNow->setObjectName(QStringLiteral("checkNowButton"));
     version->setTrailing(m_checkNow);
     addRow(version);
 

@@ -16,10 +16,6 @@ class UpdatesGroup : public SettingsGroup
 public:
     UpdatesGroup(UpdateState& updates, const QString& appVersion, const ControlKit& kit, QWidget* parent = nullptr);
 
-    DSToggle* checks() const { return m_checks; }
-    DSToggle* downloads() const { return m_downloads; }
-    DSButton* checkNow() const { return m_checkNow; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 

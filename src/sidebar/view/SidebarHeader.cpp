@@ -66,6 +66,7 @@ SidebarHeader::SidebarHeader(const Motion& motion, const Clock& clock, QWidget* 
     m_collapse->setObjectName(QStringLiteral("collapseButton"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_appIcon->setFixedSize(kAppIcon, kAppIcon);
+    m_appIcon->setObjectName(QStringLiteral("appIcon"));
     m_appIcon->setToolTip(kWordmark);
     m_appIcon->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     connect(m_collapse, &QAbstractButton::clicked, this, &SidebarHeader::collapseClicked);

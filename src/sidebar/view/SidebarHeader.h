@@ -42,7 +42,6 @@ public:
     SidebarHeader(const Motion& motion, const Clock& clock, QWidget* parent = nullptr);
 
     void setCollapsed(bool collapsed);
-    QLabel* appIcon() const { return m_appIcon; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

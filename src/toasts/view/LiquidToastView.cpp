@@ -33,6 +33,7 @@ LiquidToastView::LiquidToastView(const LiquidStage& stage, const Clock& clock, Q
     setAttribute(Qt::WA_TranslucentBackground);
     // Read out as an alert: the toast's title, then its subtitle.
     installAccessibleFactory<LiquidToastView, RoleAccessible<QAccessible::AlertMessage>>();
+    m_undo->setObjectName(QStringLiteral("undo"));
     m_undo->hide();
     connect(m_undo, &QAbstractButton::clicked, this, [this] { m_stage.pressUndo(); });
     m_frames.setInterval(16);

@@ -21,7 +21,6 @@ public:
 
     // The pill while its content takes clicks (content above one half); empty otherwise.
     QRect clickableRect() const { return m_clickable; }
-    QAbstractButton* undoButton() const { return m_undo; }
     // Frames are running: a drop is on the stage and the view is on screen.
     bool animating() const { return m_frames.isActive(); }
     // What the last frame drew, in the view's coordinates: the drop's outline, inside which lie the rim and

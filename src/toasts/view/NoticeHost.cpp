@@ -58,6 +58,8 @@ NoticeHost::NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    m_hit->setObjectName(QStringLiteral("noticeCapsule"));
+    m_undo->setObjectName(QStringLiteral("undo"));
     m_hit->setAttribute(Qt::WA_NoSystemBackground);
     m_hit->hide();
     connect(m_undo, &QAbstractButton::clicked, this, [this] {

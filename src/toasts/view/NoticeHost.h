@@ -50,8 +50,6 @@ public:
     // Where the current notice's capsule rests, in the window's coordinates; empty without a notice.
     QRectF restingRect() const;
     // The capsule's hit area and its Undo button (hidden while the notice offers no Undo).
-    QWidget* hitArea() const { return m_hit; }
-    QAbstractButton* undoButton() const { return m_undo; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

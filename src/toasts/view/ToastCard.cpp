@@ -115,6 +115,7 @@ ToastCard::ToastCard(ToastContent content, std::function<void()> onUndo, const M
     setAccessibleName(m_content.title);
     setAccessibleDescription(m_content.subtitle);
     auto* icon = new CardIcon(m_content.symbol, this);
+    icon->setObjectName(QStringLiteral("icon"));
     m_icon = icon;
     m_grab = new IconMotion(icon, motion, clock, scheduler);
     m_grab->setMove(Moves::grab());
@@ -125,6 +126,7 @@ ToastCard::ToastCard(ToastContent content, std::function<void()> onUndo, const M
     icon->ripple = m_ripple;
     if (m_content.undo) {
         m_undo = new UndoLink(this);
+        m_undo->setObjectName(QStringLiteral("undo"));
         m_undo->setText(QStringLiteral("Undo"));
         m_undo->setFocusPolicy(Qt::NoFocus);
         connect(m_undo, &QAbstractButton::clicked, this, [onUndo = std::move(onUndo)] {

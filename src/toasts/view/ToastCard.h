@@ -32,10 +32,8 @@ public:
     QSize sizeHint() const override;
     // The card itself inside the shadow room.
     QRectF cardRect() const;
-    QAbstractButton* undoButton() const { return m_undo; }
     // The icon's tile, and the widget that draws it with the room its ripple needs, in the card's coordinates.
     QRectF iconTile() const;
-    QWidget* icon() const { return m_icon; }
     const IconMotion& grab() const { return *m_grab; }
     const Ripple& ripple() const { return *m_ripple; }
     // 0: lifted, shrunk and clear; 1: in place.

@@ -9,6 +9,7 @@
 #include "importexport/view/ImportSourcesList.h"
 #include "links/view/FirstRunEmpty.h"
 #include "motion/Motion.h"
+#include "support/Part.h"
 #include "support/StoreHarness.h"
 #include "support/TestDirs.h"
 
@@ -153,17 +154,17 @@ private slots:
         QCOMPARE(sheet->width(), ImportSheet::kWidth);
         QVERIFY(sheet->findChild<QLabel*>(QStringLiteral("appIcon")));
         QCOMPARE(sheet->countLine(), "2 new links · 1 duplicates skipped");
-        QCOMPARE(sheet->importButton()->text(), "Import 2 links");
-        QCOMPARE(sheet->modeSwitch()->item("inbox")->text(), "Let Brambin sort");
-        QVERIFY(!sheet->tabsToggle());
-        sheet->modeSwitch()->item("inbox")->click();
+        QCOMPARE(part<DSButton>(sheet, "importButton")->text(), "Import 2 links");
+        QCOMPARE(part<DSSegmented>(sheet, "modeSwitch")->item("inbox")->text(), "Let Brambin sort");
+        QVERIFY(!sheet->findChild<DSToggle*>("tabsToggle"));
+        part<DSSegmented>(sheet, "modeSwitch")->item("inbox")->click();
         QCOMPARE(sheet->explanation(),
                  "Brambin reads and files each one in the background. Many links can take a while.");
         f.h.defaults.setValue("autoSort", false);
-        QCOMPARE(sheet->modeSwitch()->item("inbox")->text(), "In Inbox");
+        QCOMPARE(part<DSSegmented>(sheet, "modeSwitch")->item("inbox")->text(), "In Inbox");
         QCOMPARE(sheet->explanation(), "They wait in Inbox for you to file.");
 
-        sheet->importButton()->click();
+        part<DSButton>(sheet, "importButton")->click();
         QCOMPARE(f.notice.shown.last().text, "Imported 2 links from Chrome · 1 duplicates skipped");
         QVERIFY(!sheet->isVisible());
         QCOMPARE(f.h.store->links().size(), 3);
@@ -176,8 +177,8 @@ private slots:
         ListFixture f;
         ImportSheet* sheet = f.importFrom({"com.google.Chrome", "Chrome", {mark("https://held.example/")}});
         QCOMPARE(sheet->countLine(), "0 new links · 1 duplicates skipped");
-        QVERIFY(!sheet->importButton()->isEnabled());
-        sheet->cancelButton()->click();
+        QVERIFY(!part<DSButton>(sheet, "importButton")->isEnabled());
+        part<DSButton>(sheet, "cancelButton")->click();
         QVERIFY(!sheet->isVisible());
         QCOMPARE(f.h.store->links().size(), 1);
         QVERIFY(f.notice.shown.isEmpty());
@@ -190,12 +191,12 @@ private slots:
         BookmarkSource arc{"company.thebrowser.Browser", "Arc", {mark("https://a.example/", std::nullopt)}};
         arc.openTabs = {mark("https://t1.example/", std::nullopt), mark("https://t2.example/", std::nullopt)};
         ImportSheet* sheet = f.importFrom(arc);
-        QVERIFY(sheet->tabsToggle());
-        QCOMPARE(sheet->modeSwitch()->item("keep")->text(), "In a “Arc” folder");
-        QCOMPARE(sheet->importButton()->text(), "Import 1 links");
-        sheet->tabsToggle()->click();
+        QVERIFY(sheet->findChild<DSToggle*>("tabsToggle"));
+        QCOMPARE(part<DSSegmented>(sheet, "modeSwitch")->item("keep")->text(), "In a “Arc” folder");
+        QCOMPARE(part<DSButton>(sheet, "importButton")->text(), "Import 1 links");
+        part<DSToggle>(sheet, "tabsToggle")->click();
         QCOMPARE(sheet->countLine(), "3 links");
-        sheet->importButton()->click();
+        part<DSButton>(sheet, "importButton")->click();
         QCOMPARE(f.h.store->links().size(), 4);
         QCOMPARE(f.notice.shown.last().text, "Imported 3 links from Arc");
     }
@@ -213,7 +214,7 @@ private slots:
         QVERIFY(f.list->sheet());
         QCOMPARE(f.list->sheet()->state().title(), "Import bookmarks file");
         QVERIFY(!f.list->sheet()->findChild<QLabel*>(QStringLiteral("appIcon")));
-        f.list->sheet()->importButton()->click();
+        part<DSButton>(f.list->sheet(), "importButton")->click();
         QCOMPARE(f.notice.shown.last().text, "Imported 1 links from your file");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -243,8 +244,8 @@ private slots:
         QPointer<ImportBookmarksSheet> sheet = welcome.importSheet();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->width(), ImportBookmarksSheet::kWidth);
-        QCOMPARE(sheet->scrollArea()->height(), ImportBookmarksSheet::kListHeight);
-        QCOMPARE(sheet->list()->group()->title(), "Your browsers");
+        QCOMPARE(part<QScrollArea>(sheet, "scroll")->height(), ImportBookmarksSheet::kListHeight);
+        QCOMPARE(part<ImportSourcesList>(sheet, "sourcesList")->group()->title(), "Your browsers");
         QTest::keyClick(sheet, Qt::Key_Return);
         QVERIFY(!sheet->isVisible());
         QCOMPARE(sheet->result(), int(Sheet::Accepted));
