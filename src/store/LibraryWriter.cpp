@@ -344,8 +344,10 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
     for (qsizetype i = 0; i < count; ++i) {
         const QUuid& id = ids.at(i);
         if (!job.changed.contains(id)) {
-            if (const auto journaled = m_journaled.constFind(id); journaled != m_journaled.cend())
+            if (const auto journaled = m_journaled.constFind(id); journaled != m_journaled.cend()) {
                 bytes[i] = *journaled;
+                checks[i] = LibraryCodec::check(bytes.at(i));
+            }
         }
         if (bytes.at(i).isNull() && !file.isNull() && !job.changed.contains(id)) {
             if (const auto piece = m_pieces.constFind(id); piece != m_pieces.cend()) {

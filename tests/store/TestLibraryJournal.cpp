@@ -6,6 +6,7 @@
 #include "store/LibraryCodec.h"
 #include "store/LibraryFiles.h"
 #include "store/LibraryJournal.h"
+#include "store/LibraryWriter.h"
 #include "store/LinkStore.h"
 #include "support/BackgroundStoreHarness.h"
 
@@ -289,6 +290,29 @@ private slots:
         h.close();
         QVERIFY(!QFile::exists(h.dir.file("links.journal")));
         QCOMPARE(LibraryCodec::decodeLinks(h.dir.read("links.json")), std::optional(links));
+    }
+
+    // finish() leaves links.json holding everything, also when a link that an earlier fold took from the
+    // journal is carried over unchanged by a later one.
+    void finishFoldsIntoLinksJson()
+    {
+        TestDir dir;
+        QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
+        dir.write("links.json", LibraryCodec::encodeLinks(links));
+        LibraryFiles files(dir.path());
+        QList<LibraryFiles::Piece> pieces;
+        QVERIFY(files.readLinks(&pieces));
+        const QList<QUuid> ids{links.at(0).id, links.at(1).id};
+        LibraryWriter writer(std::move(files), {{ids.at(0), pieces.at(0)}, {ids.at(1), pieces.at(1)}}, {}, ids,
+                             [](const LibraryWriter::Result& result) { QVERIFY(result.linksWritten); });
+        writer.startThread();
+        for (int round = 1; round <= 3; ++round) {
+            SavedLink& link = links[round % 2];
+            link.note = QString::number(round);
+            writer.hand({quint64(round), {}, {link.id}, std::nullopt, true, ids, {{link.id, link}}});
+            writer.finish();
+            QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(links));
+        }
     }
 
     // Killed at any moment (while appending to the journal, while replacing links.json, while starting), a
