@@ -33,7 +33,9 @@ struct Harness : BackgroundStoreHarness
     std::unique_ptr<TestDir> crashCopy() const
     {
         auto copy = std::make_unique<TestDir>();
-        for (const QString name : {"links.json", "links.journal", "sync-state.json"}) {
+        // The journal before links.json: a fold between the two reads then gives a newer links.json, which the
+        // older journal does not build on, as after a crash between the replace and the fresh journal.
+        for (const QString name : {"links.journal", "links.json", "sync-state.json"}) {
             if (QFile::exists(dir.file(name)))
                 copy->write(name, dir.read(name));
         }
@@ -216,12 +218,11 @@ private slots:
     }
 
     // What the store answered as saved is there after a crash at that moment: a new link, an edit and a
-    // deletion, with the deletion's record in sync-state.json, though links.json was not written again.
+    // deletion, with the deletion's record in sync-state.json.
     void answeredChangesSurviveACrash()
     {
         Harness h;
         LinkStore& store = h.openInBackground();
-        const QByteArray before = h.dir.read("links.json");
         const SavedLink b = store.links().at(1);
         store.linkArchive().deleteForever(b);
         store.edits().setNote(store.links().first(), "kept");
@@ -231,7 +232,6 @@ private slots:
         QVERIFY(h.settle());
 
         const std::unique_ptr<TestDir> crashed = h.crashCopy();
-        QCOMPARE(crashed->read("links.json"), before);
         QCOMPARE(readBack(crashed->path()), store.links());
         QVERIFY(QJsonDocument::fromJson(crashed->read("sync-state.json")).object().contains(SavedLink::idText(b.id)));
 
