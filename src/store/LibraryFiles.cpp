@@ -64,9 +64,9 @@ std::optional<QList<SavedLink>> LibraryFiles::readLinks(QList<Piece>* pieces, QS
         if (!decoded)
             return decoded;
         m_linksSize = bytes.size();
-        // Only a journal tells whether it was begun on this very file.
-        if (journal)
-            base = {bytes.size(), LibraryCodec::check(bytes)};
+        // Taken while the bytes are at hand: a journal read now or begun later names the file by it.
+        base = {bytes.size(), LibraryCodec::check(bytes)};
+        m_linksBase = base;
         pieces->reserve(ranges.size());
         for (const QByteArrayView range : std::as_const(ranges)) {
             if (range.isEmpty())
@@ -104,6 +104,8 @@ std::optional<LibraryJournal::Base> LibraryFiles::base() const
 {
     if (m_linksUnreadable)
         return std::nullopt;
+    if (m_linksBase && m_linksBase->size == m_linksSize)
+        return m_linksBase;
     QFile file;
     const QByteArray bytes = mapLinksFile(file);
     if (!bytes.isNull())
@@ -148,6 +150,7 @@ bool LibraryFiles::writeLinks(const QList<QByteArray>& encodedLinks)
         },
         m_lastError);
     m_linksSize = written ? size : -1;
+    m_linksBase.reset();
     // The journal begun next builds on this file, so the rename must be as durable as the journal.
     if (written && !LibraryJournal::syncFolder(QFileInfo(m_linksPath).absolutePath())) {
         m_lastError = QStringLiteral("the folder of %1 could not be synced").arg(m_linksPath);

@@ -62,6 +62,7 @@ private:
     bool m_linksUnreadable = false;
     bool m_syncStateUnreadable = false;
     qint64 m_linksSize = -1; // of links.json as last read with its pieces or written; -1: not known
+    std::optional<LibraryJournal::Base> m_linksBase; // of links.json as last read
     QString m_lastError;
     LibraryJournal m_journal;
 };

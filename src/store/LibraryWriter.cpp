@@ -102,8 +102,21 @@ void LibraryWriter::merge(Job& later, Job earlier)
         later.tombstones = std::move(earlier.tombstones);
 }
 
+bool LibraryWriter::readyJournal()
+{
+    LibraryJournal& journal = m_files.journal();
+    if (journal.live())
+        return true;
+    // A journal that failed may hold records links.json lacks: only a replace may start another.
+    const std::optional<LibraryJournal::Base> base = journal.records() > 0 ? std::nullopt : m_files.base();
+    return base && journal.begin(*base);
+}
+
 void LibraryWriter::run()
 {
+    // Beginning a journal reads the whole of links.json once; done now, it does not hold up the first write.
+    if (m_allBytes)
+        readyJournal();
     std::unique_lock lock(m_mutex);
     for (;;) {
         const auto ready = [this] { return m_waiting || m_stopping || m_foldWanted; };
@@ -202,13 +215,9 @@ bool LibraryWriter::journal(Job& job, Result& result)
     // A list with a repeated id, or links whose bytes are not all at hand, go to links.json whole.
     if (!m_allBytes || m_known.size() != m_order.size())
         return false;
+    if (!readyJournal())
+        return false;
     LibraryJournal& journal = m_files.journal();
-    if (!journal.live()) {
-        // A journal that failed may hold records links.json lacks: only a replace may start another.
-        const std::optional<LibraryJournal::Base> base = m_files.base();
-        if (journal.records() > 0 || !base || !journal.begin(*base))
-            return false;
-    }
     const QList<QUuid> ids = job.byIds ? job.ids : idsOf(job.links);
     const std::optional<Shape> shape = shapeOf(ids);
     if (!shape)

@@ -96,6 +96,8 @@ private:
     // Appends the job's changes to the journal, when the journal can hold them: true when it took the job,
     // whatever the outcome (in `result`).
     bool journal(Job& job, Result& result);
+    // Begins a journal on links.json as it stands unless one is open; false when none can take records.
+    bool readyJournal();
     // Replaces links.json with the job's list, then begins a fresh journal (without a thread: removes it).
     Result replace(Job& job);
     // Replaces links.json with what it and the journal hold; false when that failed.
