@@ -424,6 +424,7 @@ BENCHMARK(guiTimePerDeletion)->Args({100'000, 1})->Iterations(12)->Unit(benchmar
 BENCHMARK(agentSavesPerSecond)
     ->Args({100'000, 0})
     ->Args({100'000, 1})
+    ->Args({1'000'000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
 
 namespace {
@@ -45,21 +47,26 @@ bool writeFile(const QString& path, bool& unreadable, const std::function<bool(Q
 
 LibraryFiles::LibraryFiles(const QString& dataDir)
     : m_linksPath(QDir(dataDir).filePath(QStringLiteral("links.json"))),
-      m_syncStatePath(QDir(dataDir).filePath(QStringLiteral("sync-state.json")))
+      m_syncStatePath(QDir(dataDir).filePath(QStringLiteral("sync-state.json"))), m_journal(dataDir)
 {}
 
-std::optional<QList<SavedLink>> LibraryFiles::readLinks(QList<Piece>* pieces)
+std::optional<QList<SavedLink>> LibraryFiles::readLinks(QList<Piece>* pieces, QSet<QUuid>* journaled)
 {
+    QList<Piece> own;
     if (!pieces)
-        return readFile(m_linksPath, m_linksUnreadable,
-                        [](QByteArrayView bytes) { return LibraryCodec::decodeLinks(bytes); });
+        pieces = &own;
     pieces->clear();
-    return readFile(m_linksPath, m_linksUnreadable, [this, pieces](QByteArrayView bytes) {
+    std::optional<LibraryJournal::Contents> journal = m_journal.read();
+    LibraryJournal::Base base;
+    std::optional<QList<SavedLink>> read = readFile(m_linksPath, m_linksUnreadable, [&](QByteArrayView bytes) {
         QList<QByteArrayView> ranges;
-        std::optional<QList<SavedLink>> read = LibraryCodec::decodeLinks(bytes, &ranges);
-        if (!read)
-            return read;
+        std::optional<QList<SavedLink>> decoded = LibraryCodec::decodeLinks(bytes, &ranges);
+        if (!decoded)
+            return decoded;
         m_linksSize = bytes.size();
+        // Taken while the bytes are at hand: a journal read now or begun later names the file by it.
+        base = {bytes.size(), LibraryCodec::check(bytes)};
+        m_linksBase = base;
         pieces->reserve(ranges.size());
         for (const QByteArrayView range : std::as_const(ranges)) {
             if (range.isEmpty())
@@ -68,8 +75,44 @@ std::optional<QList<SavedLink>> LibraryFiles::readLinks(QList<Piece>* pieces)
                 pieces->append(
                     LibraryFiles::Piece{range.data() - bytes.data(), range.size(), LibraryCodec::check(range)});
         }
-        return read;
+        return decoded;
     });
+    // A journal begun on another links.json is stale: that file was replaced by one holding all of it.
+    if (!journal || m_linksUnreadable || journal->base != base)
+        return read;
+    m_journal.resume(*journal);
+    if (journal->groups.isEmpty())
+        return read;
+    QList<SavedLink> links = read.value_or(QList<SavedLink>());
+    QSet<QUuid> touched;
+    for (const LibraryJournal::Changes& changes : std::as_const(journal->groups))
+        LibraryJournal::apply(changes, links, touched);
+    // The pieces follow the list by id; a link the journal touched has none.
+    QHash<QUuid, Piece> byId;
+    byId.reserve(pieces->size());
+    for (qsizetype i = std::min(pieces->size(), read ? read->size() : 0) - 1; i >= 0; --i)
+        byId.insert(read->at(i).id, pieces->at(i));
+    pieces->resize(links.size());
+    for (qsizetype i = 0; i < links.size(); ++i)
+        (*pieces)[i] = touched.contains(links.at(i).id) ? Piece() : byId.value(links.at(i).id);
+    if (journaled)
+        journaled->unite(touched);
+    return links;
+}
+
+std::optional<LibraryJournal::Base> LibraryFiles::base() const
+{
+    if (m_linksUnreadable)
+        return std::nullopt;
+    if (m_linksBase && m_linksBase->size == m_linksSize)
+        return m_linksBase;
+    QFile file;
+    const QByteArray bytes = mapLinksFile(file);
+    if (!bytes.isNull())
+        return LibraryJournal::Base{bytes.size(), LibraryCodec::check(bytes)};
+    if (!QFile::exists(m_linksPath))
+        return LibraryJournal::Base{};
+    return std::nullopt;
 }
 
 QByteArray LibraryFiles::mapLinksFile(QFile& file) const
@@ -107,6 +150,12 @@ bool LibraryFiles::writeLinks(const QList<QByteArray>& encodedLinks)
         },
         m_lastError);
     m_linksSize = written ? size : -1;
+    m_linksBase.reset();
+    // The journal begun next builds on this file, so the rename must be as durable as the journal.
+    if (written && !LibraryJournal::syncFolder(QFileInfo(m_linksPath).absolutePath())) {
+        m_lastError = QStringLiteral("the folder of %1 could not be synced").arg(m_linksPath);
+        return false;
+    }
     return written;
 }
 

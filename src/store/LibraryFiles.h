@@ -1,13 +1,16 @@
 #pragma once
 
 #include "store/LibraryCodec.h"
+#include "store/LibraryJournal.h"
 
+#include <QSet>
 #include <QString>
 
 class QFile;
 
-// The library's two files in one data folder: links.json (the links) and sync-state.json (the deletion
-// records). Writes are atomic with mode 0600.
+// The library's files in one data folder: links.json (the links), links.journal (the changes made since
+// links.json was written; see LibraryJournal) and sync-state.json (the deletion records). Writes are atomic
+// with mode 0600.
 //
 // A file that exists but cannot be read or decoded is remembered, and the first write to its place
 // renames it aside ("<name>.unreadable-<time>") instead of replacing it; when the rename fails, the write
@@ -30,9 +33,11 @@ public:
         quint64 check = 0; // LibraryCodec::check() of the bytes
     };
 
-    // Nothing when the file is missing or unreadable. With `pieces`, also where each link's bytes stand, known
-    // only for those that are exactly what the writer writes.
-    std::optional<QList<SavedLink>> readLinks(QList<Piece>* pieces = nullptr);
+    // The links as links.json and the journal on it hold them. Nothing when neither holds any or links.json is
+    // unreadable. With `pieces`, also where each link's bytes stand in links.json, known only for those that
+    // are exactly what the writer writes; `journaled` gains the ids of the links the journal put or edited,
+    // whose pieces are unknown. A journal that applies is carried on by later appends.
+    std::optional<QList<SavedLink>> readLinks(QList<Piece>* pieces = nullptr, QSet<QUuid>* journaled = nullptr);
     std::optional<Tombstones> readTombstones();
     // links.json as it stands now, mapped through `file`, for a write that takes links' bytes from it; the array
     // stays valid while `file` is open. A null array when it cannot be read or is not the size it had when last
@@ -46,6 +51,9 @@ public:
     // file then holds what it held before, and lastError() says why.
     bool writeLinks(const QList<QByteArray>& encodedLinks);
     bool writeTombstones(const Tombstones& tombstones);
+    // What a journal begun now builds on: links.json as last read or written. Nothing when that is not known.
+    std::optional<LibraryJournal::Base> base() const;
+    LibraryJournal& journal() { return m_journal; }
     QString lastError() const { return m_lastError; }
 
 private:
@@ -54,5 +62,7 @@ private:
     bool m_linksUnreadable = false;
     bool m_syncStateUnreadable = false;
     qint64 m_linksSize = -1; // of links.json as last read with its pieces or written; -1: not known
+    std::optional<LibraryJournal::Base> m_linksBase; // of links.json as last read
     QString m_lastError;
+    LibraryJournal m_journal;
 };

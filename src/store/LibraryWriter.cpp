@@ -1,33 +1,58 @@
 #include "store/LibraryWriter.h"
 
+#include <QDebug>
 #include <QFile>
+#include <algorithm>
 #include <utility>
 
-LibraryWriter::LibraryWriter(LibraryFiles files, QHash<QUuid, LibraryFiles::Piece> pieces, Done done)
-    : m_files(std::move(files)), m_pieces(std::move(pieces)), m_done(std::move(done))
-{}
+namespace {
+
+QList<QUuid> idsOf(const QList<SavedLink>& links)
+{
+    QList<QUuid> ids;
+    ids.reserve(links.size());
+    for (const SavedLink& link : links)
+        ids.append(link.id);
+    return ids;
+}
+
+} // namespace
+
+LibraryWriter::LibraryWriter(LibraryFiles files, QHash<QUuid, LibraryFiles::Piece> pieces,
+                             QHash<QUuid, QByteArray> journaled, const QList<QUuid>& order, Done done)
+    : m_files(std::move(files)), m_pieces(std::move(pieces)), m_journaled(std::move(journaled)), m_order(order),
+      m_known(order.cbegin(), order.cend()), m_done(std::move(done))
+{
+    m_allBytes = std::all_of(m_order.cbegin(), m_order.cend(),
+                             [this](const QUuid& id) { return m_journaled.contains(id) || m_pieces.contains(id); });
+}
 
 LibraryWriter::~LibraryWriter()
 {
-    if (!m_thread.joinable())
-        return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
     }
-    m_wake.notify_all();
-    m_thread.join();
+    // Once links.json holds everything, the journal has nothing to add.
+    if (fold())
+        m_files.journal().remove();
 }
 
 void LibraryWriter::startThread()
 {
-    if (!m_thread.joinable())
+    if (!m_thread.joinable()) {
+        m_threaded = true;
         m_thread = std::thread([this] { run(); });
+    }
 }
 
 void LibraryWriter::hand(Job job)
 {
-    if (!m_thread.joinable()) {
+    if (!m_threaded) {
         const Result result = write(job);
         m_done(result);
         return;
@@ -43,8 +68,14 @@ void LibraryWriter::hand(Job job)
 
 void LibraryWriter::finish()
 {
+    if (!m_threaded) {
+        fold();
+        return;
+    }
     std::unique_lock lock(m_mutex);
-    m_wake.wait(lock, [this] { return !m_waiting && !m_busy; });
+    m_foldWanted = true;
+    m_wake.notify_all();
+    m_wake.wait(lock, [this] { return !m_waiting && !m_busy && !m_foldWanted; });
 }
 
 void LibraryWriter::merge(Job& later, Job earlier)
@@ -71,20 +102,44 @@ void LibraryWriter::merge(Job& later, Job earlier)
         later.tombstones = std::move(earlier.tombstones);
 }
 
+bool LibraryWriter::readyJournal()
+{
+    LibraryJournal& journal = m_files.journal();
+    if (journal.live())
+        return true;
+    // A journal that failed may hold records links.json lacks: only a replace may start another.
+    const std::optional<LibraryJournal::Base> base = journal.records() > 0 ? std::nullopt : m_files.base();
+    return base && journal.begin(*base);
+}
+
 void LibraryWriter::run()
 {
+    // Beginning a journal reads the whole of links.json once; done now, it does not hold up the first write.
+    if (m_allBytes)
+        readyJournal();
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_waiting || m_stopping; });
-        if (!m_waiting)
-            return; // stopping with nothing left to write
-        Job job = std::move(*m_waiting);
-        m_waiting.reset();
+        const auto ready = [this] { return m_waiting || m_stopping || m_foldWanted; };
+        // The journal is read on this thread only, while it runs. A fold that failed is tried again less often.
+        bool quiet = false;
+        if (m_files.journal().records() > 0)
+            quiet = !m_wake.wait_for(lock, m_foldFailed ? 30 * kQuiet : kQuiet, ready);
+        else
+            m_wake.wait(lock, ready);
+        if (m_stopping && !m_waiting)
+            return; // the destructor folds
+        std::optional<Job> job = std::exchange(m_waiting, std::nullopt);
+        const bool foldWanted = std::exchange(m_foldWanted, false);
         m_busy = true;
         lock.unlock();
-        const Result result = write(job);
-        job = {};
-        m_done(result);
+        if (job) {
+            const Result result = write(*job);
+            job.reset();
+            m_done(result);
+        }
+        const LibraryJournal& journal = m_files.journal();
+        if (foldWanted || quiet || journal.size() >= kFoldBytes || journal.records() >= kFoldRecords)
+            fold();
         lock.lock();
         m_busy = false;
         m_wake.notify_all();
@@ -96,6 +151,196 @@ LibraryWriter::Result LibraryWriter::write(Job& job)
     Result result;
     result.sequence = job.sequence;
     job.changed.unite(m_unwritten);
+    if (m_threaded && journal(job, result))
+        return result;
+    return replace(job);
+}
+
+// The new list as links.json and the journal hold the old one changed: some links gone, new links before and after
+// the others, which keep their order. Nothing when the change is of another kind.
+std::optional<LibraryWriter::Shape> LibraryWriter::shapeOf(const QList<QUuid>& next) const
+{
+    const qsizetype old = m_order.size();
+    Shape shape;
+    bool found = false;
+    if (next.size() >= old) {
+        const qsizetype added = next.size() - old;
+        if (std::equal(m_order.cbegin(), m_order.cend(), next.cbegin() + added)) {
+            shape.front = added;
+            found = true;
+        } else if (std::equal(m_order.cbegin(), m_order.cend(), next.cbegin())) {
+            shape.back = added;
+            found = true;
+        }
+    }
+    if (found) {
+        QSet<QUuid> added;
+        for (qsizetype i = 0; i < shape.front; ++i) {
+            if (m_known.contains(next.at(i)) || added.contains(next.at(i)))
+                return std::nullopt;
+            added.insert(next.at(i));
+        }
+        for (qsizetype i = next.size() - shape.back; i < next.size(); ++i) {
+            if (m_known.contains(next.at(i)) || added.contains(next.at(i)))
+                return std::nullopt;
+            added.insert(next.at(i));
+        }
+        return shape;
+    }
+    const QSet<QUuid> nextIds(next.cbegin(), next.cend());
+    if (nextIds.size() != next.size())
+        return std::nullopt;
+    while (shape.front < next.size() && !m_known.contains(next.at(shape.front)))
+        ++shape.front;
+    while (shape.back < next.size() - shape.front && !m_known.contains(next.at(next.size() - 1 - shape.back)))
+        ++shape.back;
+    const qsizetype end = next.size() - shape.back;
+    qsizetype at = shape.front;
+    for (const QUuid& id : m_order) {
+        if (!nextIds.contains(id)) {
+            shape.removed.append(id);
+            continue;
+        }
+        if (at >= end || next.at(at) != id)
+            return std::nullopt;
+        ++at;
+    }
+    if (at != end)
+        return std::nullopt; // a new link among the others
+    return shape;
+}
+
+bool LibraryWriter::journal(Job& job, Result& result)
+{
+    // A list with a repeated id, or links whose bytes are not all at hand, go to links.json whole.
+    if (!m_allBytes || m_known.size() != m_order.size())
+        return false;
+    if (!readyJournal())
+        return false;
+    LibraryJournal& journal = m_files.journal();
+    const QList<QUuid> ids = job.byIds ? job.ids : idsOf(job.links);
+    const std::optional<Shape> shape = shapeOf(ids);
+    if (!shape)
+        return false;
+
+    QHash<QUuid, qsizetype> listed; // of the changed links, when the job holds the whole list
+    if (!job.byIds) {
+        for (qsizetype i = 0; i < job.links.size(); ++i) {
+            if (job.changed.contains(job.links.at(i).id))
+                listed.insert(job.links.at(i).id, i);
+        }
+    }
+    bool missing = false;
+    const auto encoded = [&](const QUuid& id, qsizetype at) {
+        if (!job.byIds)
+            return LibraryCodec::encodeLink(job.links.at(at < 0 ? listed.value(id) : at));
+        const auto value = job.values.constFind(id);
+        if (value == job.values.cend()) {
+            missing = true;
+            return QByteArray();
+        }
+        return LibraryCodec::encodeLink(*value);
+    };
+    const QSet<QUuid> removed(shape->removed.cbegin(), shape->removed.cend());
+    LibraryJournal::Group group;
+    group.removed = shape->removed;
+    QList<QUuid> edited;
+    for (const QUuid& id : std::as_const(job.changed)) {
+        // Changed ids that are not in the list (gone, or dropped from elsewhere) leave with `removed`.
+        if (m_known.contains(id) && !removed.contains(id) && (job.byIds || listed.contains(id))) {
+            edited.append(id);
+            group.edited.append(encoded(id, -1));
+        }
+    }
+    for (qsizetype i = 0; i < shape->front; ++i)
+        group.front.append(encoded(ids.at(i), i));
+    for (qsizetype i = ids.size() - shape->back; i < ids.size(); ++i)
+        group.back.append(encoded(ids.at(i), i));
+    // The store's list need no longer stay as it was handed.
+    job.links = {};
+    job.values = {};
+    if (missing) {
+        // Some link's bytes are not at hand: the whole list is wanted.
+        result.wantsList = true;
+        result.tombstonesWritten = !job.tombstones;
+        m_unwritten = std::move(job.changed);
+        return true;
+    }
+
+    result.linksWritten = journal.append(group);
+    if (!result.linksWritten) {
+        result.error = journal.lastError();
+        m_unwritten = std::move(job.changed);
+    } else {
+        m_unwritten.clear();
+        if (!removed.isEmpty()) {
+            m_order.removeIf([&removed](const QUuid& id) { return removed.contains(id); });
+            for (const QUuid& id : std::as_const(group.removed)) {
+                m_known.remove(id);
+                m_journaled.remove(id);
+                m_pieces.remove(id);
+            }
+        }
+        for (qsizetype i = shape->front - 1; i >= 0; --i)
+            m_order.prepend(ids.at(i));
+        for (qsizetype i = ids.size() - shape->back; i < ids.size(); ++i)
+            m_order.append(ids.at(i));
+        for (qsizetype i = 0; i < edited.size(); ++i)
+            m_journaled.insert(edited.at(i), group.edited.at(i));
+        for (qsizetype i = 0; i < shape->front; ++i) {
+            m_known.insert(ids.at(i));
+            m_journaled.insert(ids.at(i), group.front.at(i));
+        }
+        for (qsizetype i = 0; i < shape->back; ++i) {
+            const QUuid& id = ids.at(ids.size() - shape->back + i);
+            m_known.insert(id);
+            m_journaled.insert(id, group.back.at(i));
+        }
+    }
+    writeTombstones(job, result);
+    return true;
+}
+
+void LibraryWriter::writeTombstones(const Job& job, Result& result)
+{
+    if (!job.tombstones)
+        return;
+    result.tombstonesWritten = m_files.writeTombstones(*job.tombstones);
+    if (!result.tombstonesWritten && result.error.isEmpty())
+        result.error = m_files.lastError();
+}
+
+bool LibraryWriter::fold()
+{
+    if (m_files.journal().records() == 0)
+        return true; // links.json holds everything
+    Job job;
+    job.byIds = true;
+    job.ids = m_order;
+    // What a failed write left out is the store's to hand again, not the fold's.
+    const QSet<QUuid> unwritten = std::exchange(m_unwritten, {});
+    const Result result = replace(job);
+    m_unwritten = unwritten;
+    if (result.linksWritten) {
+        m_foldFailed = false;
+        return true;
+    }
+    if (result.wantsList) {
+        // links.json is not the file it was (changed from elsewhere): the next write takes the whole list.
+        m_pieces.clear();
+        m_allBytes = false;
+    }
+    if (!m_foldFailed)
+        qWarning().noquote() << QStringLiteral("Brambin: could not write the library: ") +
+                                    (result.wantsList ? QStringLiteral("links.json changed on disk") : result.error);
+    m_foldFailed = true;
+    return false;
+}
+
+LibraryWriter::Result LibraryWriter::replace(Job& job)
+{
+    Result result;
+    result.sequence = job.sequence;
 
     // An unchanged link's bytes come from the file as it stands, when they are still there; every other record is
     // encoded. Slices of the mapped file and fresh bytes alike stay put until the write is done.
@@ -104,15 +349,16 @@ LibraryWriter::Result LibraryWriter::write(Job& job)
     const qsizetype count = job.byIds ? job.ids.size() : job.links.size();
     QList<QByteArray> bytes(count);
     QList<quint64> checks(count, 0);
-    QList<QUuid> ids = job.ids;
-    if (!job.byIds) {
-        ids.resize(count);
-        for (qsizetype i = 0; i < count; ++i)
-            ids[i] = job.links.at(i).id;
-    }
+    const QList<QUuid> ids = job.byIds ? job.ids : idsOf(job.links);
     for (qsizetype i = 0; i < count; ++i) {
         const QUuid& id = ids.at(i);
-        if (!file.isNull() && !job.changed.contains(id)) {
+        if (!job.changed.contains(id)) {
+            if (const auto journaled = m_journaled.constFind(id); journaled != m_journaled.cend()) {
+                bytes[i] = *journaled;
+                checks[i] = LibraryCodec::check(bytes.at(i));
+            }
+        }
+        if (bytes.at(i).isNull() && !file.isNull() && !job.changed.contains(id)) {
             if (const auto piece = m_pieces.constFind(id); piece != m_pieces.cend()) {
                 bytes[i] = LibraryFiles::pieceOf(file, *piece);
                 checks[i] = piece->check;
@@ -161,13 +407,22 @@ LibraryWriter::Result LibraryWriter::write(Job& job)
         // Backwards, so that the first record of a repeated id is the one that stays.
         for (qsizetype i = count - 1; i >= 0; --i)
             m_pieces.insert(ids.at(i), LibraryFiles::Piece{offsets.at(i), bytes.at(i).size(), checks.at(i)});
+        m_journaled.clear();
+        m_order = ids;
+        m_order.detach(); // so that the store's next edit of its ids does not copy them on its thread
+        m_known = QSet<QUuid>(ids.cbegin(), ids.cend());
+        m_allBytes = true;
     }
     old.close();
-
-    if (job.tombstones) {
-        result.tombstonesWritten = m_files.writeTombstones(*job.tombstones);
-        if (!result.tombstonesWritten && result.error.isEmpty())
-            result.error = m_files.lastError();
+    if (result.linksWritten) {
+        // links.json holds everything now. A fresh journal builds on it; failing that, the old one must go, lest
+        // it be taken for a journal on this file.
+        LibraryJournal& journal = m_files.journal();
+        const std::optional<LibraryJournal::Base> base = m_threaded ? m_files.base() : std::nullopt;
+        if (!base || !journal.begin(*base))
+            journal.remove();
     }
+
+    writeTombstones(job, result);
     return result;
 }

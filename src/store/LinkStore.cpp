@@ -169,7 +169,8 @@ void LinkStore::load()
     if (std::optional<Tombstones> tombstones = files.readTombstones())
         m_tombstones = std::move(*tombstones);
     QList<LibraryFiles::Piece> pieces;
-    if (std::optional<QList<SavedLink>> links = files.readLinks(&pieces))
+    QSet<QUuid> journaled;
+    if (std::optional<QList<SavedLink>> links = files.readLinks(&pieces, &journaled))
         m_links = std::move(*links);
     ++m_revision;
     // A file written elsewhere may spell a folder in another normal form; the snapshot takes the names as
@@ -194,19 +195,26 @@ void LinkStore::load()
         if (pieces.at(i).offset >= 0)
             known.insert(m_links.at(i).id, pieces.at(i));
     }
+    // The links the journal put or edited are encoded now: the writer folds them into links.json.
+    QHash<QUuid, QByteArray> journaledBytes;
+    for (const SavedLink& link : std::as_const(m_links)) {
+        if (journaled.contains(link.id) && !journaledBytes.contains(link.id))
+            journaledBytes.insert(link.id, LibraryCodec::encodeLink(link));
+    }
     // The writer has the bytes of every link the file holds as it writes them.
-    m_sendList = known.size() != m_saved.size();
+    m_sendList = known.size() + journaledBytes.size() != m_saved.size();
     m_linksPath = files.linksPath();
     m_syncStatePath = files.syncStatePath();
     // Its answers come to this thread, where the store is; the store waits for the writer before it goes.
-    m_writer = std::make_unique<LibraryWriter>(
-        std::move(files), std::move(known), [this](const LibraryWriter::Result& result) {
-            if (!m_writeInBackground)
-                written(result);
-            else
-                QMetaObject::invokeMethod(
-                    this, [this, result] { written(result); }, Qt::QueuedConnection);
-        });
+    m_writer =
+        std::make_unique<LibraryWriter>(std::move(files), std::move(known), std::move(journaledBytes), m_ids,
+                                        [this](const LibraryWriter::Result& result) {
+                                            if (!m_writeInBackground)
+                                                written(result);
+                                            else
+                                                QMetaObject::invokeMethod(
+                                                    this, [this, result] { written(result); }, Qt::QueuedConnection);
+                                        });
     if (m_writeInBackground)
         m_writer->startThread();
 }

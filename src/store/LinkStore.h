@@ -231,8 +231,9 @@ protected:
     // snapshot and the old files as they are, marks the library unsaved, shows the store's error notice and
     // is retried (see unsaved()).
     bool persist();
-    // Reads the deletion records and links.json (an unreadable file is moved aside and the list starts
-    // empty) and takes the snapshot the next write compares with. Run once by creation.
+    // Reads the deletion records and links.json with the journal's changes on it (an unreadable file is moved
+    // aside and the list starts empty) and takes the snapshot the next write compares with. Run once by
+    // creation.
     void load();
 
     // Replaces the whole list; an equal list notifies nobody.

@@ -4,8 +4,7 @@
 #include "store/LibraryCodec.h"
 #include "store/LibraryWriter.h"
 #include "store/LinkStore.h"
-#include "support/NoFileOverride.h"
-#include "support/StoreHarness.h"
+#include "support/BackgroundStoreHarness.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,35 +18,20 @@ namespace {
 
 const QString kKey = QString(64, u'k');
 
-// A store that writes on its own thread, as the application's does, in a folder that can be made read-only.
-struct Harness : StoreHarness
+// The store over links a and b, in a folder that can be made read-only.
+struct Harness : BackgroundStoreHarness
 {
-    NoFileOverride asUser; // root writes into read-only folders
-
     Harness() { writeLinks({StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Reading")}); }
-    LinkStore& openInBackground()
+    // Neither the folder nor the journal in it (open or not) can be written.
+    void lock() const
     {
-        LinkStore::Services s = services();
-        s.writeInBackground = true;
-        store = std::make_unique<LinkStore>(s);
-        follow(*store);
-        store->start();
-        return *store;
+        QFile::setPermissions(dir.file("links.journal"), QFile::ReadOwner);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     }
-    void lock() const { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner); }
-    void unlock() const { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
-    QList<SavedLink> onDisk() const
+    void unlock() const
     {
-        return LibraryCodec::decodeLinks(dir.read("links.json")).value_or(QList<SavedLink>());
-    }
-    // Runs the event loop until everything handed to the writer is answered; what afterWrite() said.
-    bool settle() const
-    {
-        std::optional<bool> written;
-        store->afterWrite([&written](bool w) { written = w; });
-        if (!QTest::qWaitFor([&written] { return written.has_value(); }, 10'000))
-            qFatal("the writer never answered");
-        return *written;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(dir.file("links.journal"), QFile::ReadOwner | QFile::WriteOwner);
     }
 };
 
@@ -187,7 +171,7 @@ private slots:
             links.append(StoreHarness::link(QStringLiteral("link %1").arg(i), "Dev"));
         QList<LibraryWriter::Result> results;
         std::mutex mutex;
-        LibraryWriter writer(LibraryFiles(dir.path()), {}, [&](const LibraryWriter::Result& r) {
+        LibraryWriter writer(LibraryFiles(dir.path()), {}, {}, {}, [&](const LibraryWriter::Result& r) {
             std::lock_guard lock(mutex);
             results.append(r);
         });

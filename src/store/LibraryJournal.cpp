@@ -1,0 +1,299 @@
+#include "store/LibraryJournal.h"
+
+#include "base/SafeFile.h"
+#include "store/LibraryCodec.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QtEndian>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kBaseMark[4] = {'B', 'J', 'B', '1'};
+constexpr char kRecordMark[4] = {'B', 'J', 'R', '1'};
+constexpr qsizetype kBaseSize = 4 + 8 + 8 + 4;   // mark, size, check, CRC
+constexpr qsizetype kRecordHead = 4 + 4 + 8 + 4; // mark, payload length, sequence, CRC
+constexpr quint32 kLongestPayload = 1u << 30;
+
+// CRC-32 as zlib and PNG compute it.
+quint32 crc32(QByteArrayView bytes, quint32 crc = 0)
+{
+    static const std::array<quint32, 256> kTable = [] {
+        std::array<quint32, 256> table{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        return table;
+    }();
+    crc = ~crc;
+    for (const char byte : bytes)
+        crc = kTable[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+template <typename T> void put(QByteArray& out, T value)
+{
+    const T little = qToLittleEndian(value);
+    out.append(reinterpret_cast<const char*>(&little), sizeof little);
+}
+
+template <typename T> T take(const char* at)
+{
+    return qFromLittleEndian<T>(at);
+}
+
+// The record's payload: a line of counts, a line per removed id, then the links as the library file holds them.
+QByteArray payloadOf(const LibraryJournal::Group& group)
+{
+    QByteArray out = QByteArray::number(group.removed.size()) + ' ' + QByteArray::number(group.edited.size()) + ' ' +
+                     QByteArray::number(group.front.size()) + ' ' + QByteArray::number(group.back.size()) + '\n';
+    for (const QUuid& id : group.removed)
+        out += id.toByteArray(QUuid::WithoutBraces) + '\n';
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+    LibraryCodec::writeLinks(group.edited + group.front + group.back, buffer);
+    return out;
+}
+
+std::optional<LibraryJournal::Changes> changesOf(QByteArrayView payload)
+{
+    const auto line = [&payload]() -> std::optional<QByteArrayView> {
+        const qsizetype end = payload.indexOf('\n');
+        if (end < 0)
+            return std::nullopt;
+        const QByteArrayView read = payload.first(end);
+        payload = payload.sliced(end + 1);
+        return read;
+    };
+    const std::optional<QByteArrayView> counts = line();
+    if (!counts)
+        return std::nullopt;
+    const QList<QByteArray> numbers = counts->toByteArray().split(' ');
+    if (numbers.size() != 4)
+        return std::nullopt;
+    std::array<qsizetype, 4> count{};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        count[i] = numbers.at(i).toLongLong(&ok);
+        if (!ok || count[i] < 0)
+            return std::nullopt;
+    }
+    LibraryJournal::Changes changes;
+    for (qsizetype i = 0; i < count[0]; ++i) {
+        const std::optional<QByteArrayView> id = line();
+        const QUuid uuid = id ? QUuid::fromString(*id) : QUuid();
+        if (uuid.isNull())
+            return std::nullopt;
+        changes.removed.append(uuid);
+    }
+    std::optional<QList<SavedLink>> links = LibraryCodec::decodeLinks(payload);
+    if (!links || links->size() != count[1] + count[2] + count[3])
+        return std::nullopt;
+    changes.edited = links->first(count[1]);
+    changes.front = links->sliced(count[1], count[2]);
+    changes.back = links->sliced(count[1] + count[2]);
+    return changes;
+}
+
+// Writes all of `bytes` to `fd`.
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    const char* at = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+LibraryJournal::LibraryJournal(const QString& dataDir) : m_path(QDir(dataDir).filePath(QStringLiteral("links.journal")))
+{}
+
+QByteArray LibraryJournal::encodeBase(const Base& base)
+{
+    QByteArray out(kBaseMark, 4);
+    put<qint64>(out, base.size);
+    put<quint64>(out, base.check);
+    put<quint32>(out, crc32(QByteArrayView(out).sliced(4)));
+    return out;
+}
+
+QByteArray LibraryJournal::encode(const Group& group, quint64 sequence)
+{
+    const QByteArray payload = payloadOf(group);
+    QByteArray numbered;
+    put<quint64>(numbered, sequence);
+    QByteArray out(kRecordMark, 4);
+    put<quint32>(out, quint32(payload.size()));
+    out += numbered;
+    put<quint32>(out, crc32(payload, crc32(numbered)));
+    out += payload;
+    return out;
+}
+
+std::optional<LibraryJournal::Contents> LibraryJournal::read() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < kBaseSize || !bytes.startsWith(QByteArrayView(kBaseMark, 4)) ||
+        take<quint32>(bytes.constData() + 20) != crc32(QByteArrayView(bytes).sliced(4, 16)))
+        return std::nullopt;
+    Contents contents;
+    contents.base = {take<qint64>(bytes.constData() + 4), take<quint64>(bytes.constData() + 12)};
+    qint64 at = kBaseSize;
+    // Records follow one another with sequence numbers one apart; the first that breaks this ends the journal.
+    while (bytes.size() - at >= kRecordHead) {
+        const char* head = bytes.constData() + at;
+        if (std::memcmp(head, kRecordMark, 4) != 0)
+            break;
+        const quint32 length = take<quint32>(head + 4);
+        const quint64 sequence = take<quint64>(head + 8);
+        if (length > kLongestPayload || bytes.size() - at - kRecordHead < qint64(length) ||
+            sequence != contents.lastSequence + 1)
+            break;
+        const QByteArrayView payload(head + kRecordHead, length);
+        if (take<quint32>(head + 16) != crc32(payload, crc32(QByteArrayView(head + 8, 8))))
+            break;
+        std::optional<Changes> changes = changesOf(payload);
+        if (!changes)
+            break;
+        contents.groups.append(std::move(*changes));
+        contents.lastSequence = sequence;
+        at += kRecordHead + length;
+    }
+    contents.size = at;
+    return contents;
+}
+
+void LibraryJournal::apply(const Changes& changes, QList<SavedLink>& links, QSet<QUuid>& touched)
+{
+    if (!changes.removed.isEmpty()) {
+        const QSet<QUuid> removed(changes.removed.cbegin(), changes.removed.cend());
+        links.removeIf([&removed](const SavedLink& link) { return removed.contains(link.id); });
+        for (const QUuid& id : changes.removed)
+            touched.remove(id);
+    }
+    // A link the list holds already takes its place; the group was then applied before.
+    const auto replace = [&links](const SavedLink& link) {
+        const auto at =
+            std::find_if(links.begin(), links.end(), [&link](const SavedLink& held) { return held.id == link.id; });
+        if (at == links.end())
+            return false;
+        *at = link;
+        return true;
+    };
+    for (const SavedLink& link : changes.edited) {
+        if (!replace(link))
+            links.append(link); // edited and gone: kept rather than lost
+        touched.insert(link.id);
+    }
+    for (auto link = changes.front.crbegin(); link != changes.front.crend(); ++link) {
+        if (!replace(*link))
+            links.prepend(*link);
+        touched.insert(link->id);
+    }
+    for (const SavedLink& link : changes.back) {
+        if (!replace(link))
+            links.append(link);
+        touched.insert(link.id);
+    }
+}
+
+void LibraryJournal::resume(const Contents& contents)
+{
+    m_live = true;
+    m_sequence = contents.lastSequence;
+    m_records = contents.groups.size();
+    m_size = contents.size;
+}
+
+bool LibraryJournal::begin(const Base& base)
+{
+    m_live = false;
+    const QByteArray bytes = encodeBase(base);
+    if (!SafeFile::write(m_path, bytes, &m_lastError) || !syncFolder(QFileInfo(m_path).absolutePath()))
+        return false;
+    m_live = true;
+    m_sequence = 0;
+    m_records = 0;
+    m_size = bytes.size();
+    return true;
+}
+
+bool LibraryJournal::append(const Group& group)
+{
+    if (!m_live) {
+        m_lastError = QStringLiteral("the journal %1 is not open for writing").arg(m_path);
+        return false;
+    }
+    const QByteArray record = encode(group, m_sequence + 1);
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        m_lastError = QString::fromLocal8Bit(std::strerror(errno));
+        m_live = false;
+        return false;
+    }
+    // Anything after the last whole record (a write cut short before the last start) is written over.
+    bool written = ::lseek(fd, m_size, SEEK_SET) == m_size && ::ftruncate(fd, m_size) == 0 && writeAll(fd, record) &&
+                   ::fdatasync(fd) == 0;
+    if (!written) {
+        m_lastError = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+        m_live = false;
+        // What was written of the record goes, so that the journal reads as it did; should that fail too,
+        // reading stops at the record anyway.
+        if (::ftruncate(fd, m_size) == 0)
+            ::fdatasync(fd);
+    }
+    ::close(fd);
+    if (written) {
+        ++m_sequence;
+        ++m_records;
+        m_size += record.size();
+    }
+    return written;
+}
+
+bool LibraryJournal::remove()
+{
+    m_live = false;
+    m_records = 0;
+    if (!QFile::exists(m_path))
+        return true;
+    if (!QFile::remove(m_path)) {
+        m_lastError = QStringLiteral("the journal %1 could not be removed").arg(m_path);
+        return false;
+    }
+    return syncFolder(QFileInfo(m_path).absolutePath());
+}
+
+bool LibraryJournal::syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}

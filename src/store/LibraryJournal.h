@@ -1,0 +1,100 @@
+#pragma once
+
+#include "store/SavedLink.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+// links.journal beside links.json: the changes made since links.json was last replaced, so that a change is
+// durable once one record is appended, instead of once the whole library is written again.
+//
+// The file begins with what links.json was when the journal began (its size and LibraryCodec::check() of its
+// bytes). A journal whose links.json has been replaced since is stale and is ignored: the new file holds
+// everything the journal did, so a crash between the replace and the start of a fresh journal loses nothing.
+// Each record after that beginning is one group of changes, numbered in sequence and checked with CRC-32;
+// reading stops at the first record that is cut short or does not check, so a record whose write was cut off
+// (a killed process, a power cut) is never applied in part.
+//
+// Writes are made durable with fdatasync() before they return. The file is opened for each record, so that a
+// journal that cannot be written shows as a failed append, whatever was open before.
+class LibraryJournal
+{
+public:
+    // What links.json was when a journal began; `size` -1: there was no file.
+    struct Base
+    {
+        qint64 size = -1;
+        quint64 check = 0;
+        bool operator==(const Base&) const = default;
+    };
+    // One group of changes to the list, applied in this order: the ids in `removed` leave, each link of
+    // `edited` replaces the record with its id, `front` goes before the first link and `back` after the last
+    // (both in list order). Links are as LibraryCodec::encodeLink() writes them.
+    struct Group
+    {
+        QList<QUuid> removed;
+        QList<QByteArray> edited;
+        QList<QByteArray> front;
+        QList<QByteArray> back;
+    };
+    // A group as read back.
+    struct Changes
+    {
+        QList<QUuid> removed;
+        QList<SavedLink> edited;
+        QList<SavedLink> front;
+        QList<SavedLink> back;
+    };
+    // The journal as it stands: its beginning, its whole records in order, and the bytes they fill.
+    struct Contents
+    {
+        Base base;
+        QList<Changes> groups;
+        qint64 size = 0;
+        quint64 lastSequence = 0;
+    };
+
+    explicit LibraryJournal(const QString& dataDir);
+
+    QString path() const { return m_path; }
+
+    // Nothing when there is no journal or its beginning cannot be read.
+    std::optional<Contents> read() const;
+    // Applies `changes` to `links`; `touched` gains the id of every link the group puts or edits. Applying a
+    // group twice leaves what applying it once does.
+    static void apply(const Changes& changes, QList<SavedLink>& links, QSet<QUuid>& touched);
+
+    // Later records go after the last whole record of `contents`, read from this journal.
+    void resume(const Contents& contents);
+    // Replaces the journal, durably, with one that holds no record and builds on `base`.
+    bool begin(const Base& base);
+    // Appends `group` as one record and returns once it is on disk. On failure the journal is cut back to its
+    // last whole record where possible and takes no more records until the next begin().
+    bool append(const Group& group);
+    // Removes the journal file, durably.
+    bool remove();
+
+    // Records may be appended: the journal was begun or resumed and no append has failed since.
+    bool live() const { return m_live; }
+    qsizetype records() const { return m_records; }
+    qint64 size() const { return m_size; }
+    QString lastError() const { return m_lastError; }
+
+    // The record's bytes for `group` with sequence number `sequence`: what append() writes.
+    static QByteArray encode(const Group& group, quint64 sequence);
+    // The beginning of a journal on `base`.
+    static QByteArray encodeBase(const Base& base);
+    // Makes a rename or removal in `folder` durable.
+    static bool syncFolder(const QString& folder);
+
+private:
+    QString m_path;
+    bool m_live = false;
+    quint64 m_sequence = 0; // of the last record
+    qsizetype m_records = 0;
+    qint64 m_size = 0; // bytes of the beginning and the whole records
+    QString m_lastError;
+};

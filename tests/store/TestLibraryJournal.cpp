@@ -1,0 +1,384 @@
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
+#include "mcp/MCPDispatcher.h"
+#include "mcp/MCPTools.h"
+#include "store/LibraryCodec.h"
+#include "store/LibraryFiles.h"
+#include "store/LibraryJournal.h"
+#include "store/LibraryWriter.h"
+#include "store/LinkStore.h"
+#include "support/BackgroundStoreHarness.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+const QString kKey = QString(64, u'k');
+
+// A store over links a, b and c.
+struct Harness : BackgroundStoreHarness
+{
+    Harness() { writeLinks({link("a", "Dev"), link("b", "Reading"), link("c", "Dev")}); }
+    // The library files as they stand now, in a folder of their own: what a start after a crash at this moment
+    // would find.
+    std::unique_ptr<TestDir> crashCopy() const
+    {
+        auto copy = std::make_unique<TestDir>();
+        // The journal before links.json: a fold between the two reads then gives a newer links.json, which the
+        // older journal does not build on, as after a crash between the replace and the fresh journal.
+        for (const QString name : {"links.journal", "links.json", "sync-state.json"}) {
+            if (QFile::exists(dir.file(name)))
+                copy->write(name, dir.read(name));
+        }
+        return copy;
+    }
+};
+
+QList<SavedLink> readBack(const QString& dataDir)
+{
+    return LibraryFiles(dataDir).readLinks().value_or(QList<SavedLink>());
+}
+
+LibraryJournal::Base baseOf(const QByteArray& file)
+{
+    return {file.size(), LibraryCodec::check(file)};
+}
+
+LibraryJournal::Group edited(const SavedLink& link)
+{
+    LibraryJournal::Group group;
+    group.edited.append(LibraryCodec::encodeLink(link));
+    return group;
+}
+
+HTTPRequest saveCall(const QString& url)
+{
+    const QJsonObject message{{"jsonrpc", "2.0"},
+                              {"id", 3},
+                              {"method", "tools/call"},
+                              {"params", QJsonObject{{"name", "save_link"}, {"arguments", QJsonObject{{"url", url}}}}}};
+    return {
+        "POST", "/mcp", {{"authorization", "Bearer " + kKey}}, QJsonDocument(message).toJson(QJsonDocument::Compact)};
+}
+
+// The child side of killedAtAnyMoment(): saves new links with eight in flight, deletes and edits some of those
+// it saved, and prints each change once the store says it is on disk ("saved <id>", "deleted <id>",
+// "note <id> <n>"), and each deletion as it asks for it ("deleting <id>"), until it is killed.
+int runChild(const QString& dataDir)
+{
+    SystemClock clock;
+    TimerScheduler scheduler;
+    Defaults defaults;
+    LinkStore::Services services{defaults, clock, scheduler, dataDir};
+    services.writeInBackground = true;
+    LinkStore store(services);
+    store.start();
+    QList<QUuid> saved;
+    int made = 0;
+    int notes = 0;
+    const auto tell = [](const QByteArray& line) {
+        std::fputs(line.constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+    std::function<void()> next = [&] {
+        const int n = made++;
+        const auto answered = [&, n](const QByteArray& line) {
+            return [&, line](bool written) {
+                if (written)
+                    tell(line);
+                QTimer::singleShot(0, next);
+            };
+        };
+        if (n % 5 == 4 && saved.size() > 10) {
+            const QUuid id = saved.takeAt(QRandomGenerator::global()->bounded(saved.size()));
+            tell("deleting " + id.toByteArray(QUuid::WithoutBraces));
+            store.change([&](LibraryEdit& edit) {
+                edit.editAll([&](QList<SavedLink>& links) {
+                    return links.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0;
+                });
+            });
+            store.afterWrite(answered("deleted " + id.toByteArray(QUuid::WithoutBraces)));
+        } else if (n % 5 == 2 && !saved.isEmpty()) {
+            const QUuid id = saved.at(QRandomGenerator::global()->bounded(saved.size()));
+            const int note = ++notes;
+            store.change([&](LibraryEdit& edit) {
+                edit.edit(id, [note](SavedLink& link) { link.note = QString::number(note); });
+            });
+            store.afterWrite(answered("note " + id.toByteArray(QUuid::WithoutBraces) + ' ' + QByteArray::number(note)));
+        } else {
+            const SavedLink link =
+                StoreHarness::link(QStringLiteral("kill%1-%2").arg(QCoreApplication::applicationPid()).arg(n), "Dev");
+            store.change([&](LibraryEdit& edit) { edit.prepend(link); });
+            saved.append(link.id);
+            store.afterWrite(answered("saved " + link.id.toByteArray(QUuid::WithoutBraces)));
+        }
+    };
+    for (int i = 0; i < 8; ++i)
+        next();
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class TestLibraryJournal : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A record cut short or damaged at the end of the journal (a write killed part-way) is left out whole: the
+    // records before it apply, nothing of it does.
+    void tornTailIsIgnored_data()
+    {
+        QTest::addColumn<int>("cut");  // bytes taken off the end
+        QTest::addColumn<int>("flip"); // byte counted from the end to damage, 0 for none
+        QTest::addColumn<bool>("lastApplies");
+        QTest::newRow("whole") << 0 << 0 << true;
+        QTest::newRow("one byte short") << 1 << 0 << false;
+        QTest::newRow("half the record") << -2 << 0 << false;
+        QTest::newRow("only the record's start") << -3 << 0 << false;
+        QTest::newRow("a byte changed") << 0 << 5 << false;
+    }
+    void tornTailIsIgnored()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, flip);
+        QFETCH(bool, lastApplies);
+        TestDir dir;
+        const QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
+        const QByteArray file = LibraryCodec::encodeLinks(links);
+        dir.write("links.json", file);
+        SavedLink a = links.at(0);
+        a.note = "first";
+        SavedLink added = StoreHarness::link("new", "Dev");
+        added.note = "second";
+        LibraryJournal journal(dir.path());
+        QVERIFY(journal.begin(baseOf(file)));
+        QVERIFY(journal.append(edited(a)));
+        const qint64 firstEnds = journal.size();
+        SavedLink overwritten = a;
+        overwritten.note = "overwritten";
+        LibraryJournal::Group second = edited(overwritten);
+        second.front.append(LibraryCodec::encodeLink(added));
+        QVERIFY(journal.append(second));
+
+        QByteArray bytes = dir.read("links.journal");
+        const qint64 record = bytes.size() - firstEnds;
+        if (cut == -2)
+            cut = int(record / 2);
+        else if (cut == -3)
+            cut = int(record - 6);
+        bytes.chop(cut);
+        if (flip > 0)
+            bytes[bytes.size() - flip] = char(bytes.at(bytes.size() - flip) ^ 0x20);
+        dir.write("links.journal", bytes);
+
+        const QList<SavedLink> read = readBack(dir.path());
+        QCOMPARE(read.size(), lastApplies ? 3 : 2);
+        QCOMPARE(read.at(lastApplies ? 1 : 0).note.value_or(QString()),
+                 lastApplies ? QStringLiteral("overwritten") : QStringLiteral("first"));
+        if (lastApplies)
+            QCOMPARE(read.first(), added);
+
+        // The store opens the same list and writes on after the last whole record.
+        StoreHarness h;
+        h.dir.write("links.json", file);
+        h.dir.write("links.journal", bytes);
+        LinkStore& store = h.open();
+        QCOMPARE(store.links(), read);
+        store.edits().setNote(store.links().last(), "after");
+        QCOMPARE(readBack(h.dir.path()).last().note, std::optional(QStringLiteral("after")));
+    }
+
+    // links.json replaced while its old journal stayed (a crash between the two): the journal was begun on
+    // another file, which this one replaced with everything in it, so none of it is applied again.
+    void journalOfAReplacedFileIsIgnored()
+    {
+        TestDir dir;
+        const SavedLink a = StoreHarness::link("a", "Dev");
+        SavedLink b = StoreHarness::link("b", "Dev");
+        const QByteArray old = LibraryCodec::encodeLinks({a, b});
+        LibraryJournal journal(dir.path());
+        QVERIFY(journal.begin(baseOf(old)));
+        LibraryJournal::Group gone;
+        gone.removed.append(b.id);
+        QVERIFY(journal.append(gone));
+        // b came back later, and the replace holds that.
+        b.note = "back again";
+        dir.write("links.json", LibraryCodec::encodeLinks({a, b}));
+        QCOMPARE(readBack(dir.path()), (QList<SavedLink>{a, b}));
+    }
+
+    // What the store answered as saved is there after a crash at that moment: a new link, an edit and a
+    // deletion, with the deletion's record in sync-state.json.
+    void answeredChangesSurviveACrash()
+    {
+        Harness h;
+        LinkStore& store = h.openInBackground();
+        const SavedLink b = store.links().at(1);
+        store.linkArchive().deleteForever(b);
+        store.edits().setNote(store.links().first(), "kept");
+        QVERIFY(h.settle());
+        const SavedLink added = StoreHarness::link("added", "Dev");
+        store.change([&](LibraryEdit& edit) { edit.prepend(added); });
+        QVERIFY(h.settle());
+
+        const std::unique_ptr<TestDir> crashed = h.crashCopy();
+        QCOMPARE(readBack(crashed->path()), store.links());
+        QVERIFY(QJsonDocument::fromJson(crashed->read("sync-state.json")).object().contains(SavedLink::idText(b.id)));
+
+        // The next start reads the same, and its first write carries on from there.
+        StoreHarness again;
+        for (const QString name : {"links.json", "links.journal", "sync-state.json"})
+            again.dir.write(name, crashed->read(name));
+        LinkStore& reopened = again.open();
+        QCOMPARE(reopened.links(), store.links());
+        reopened.edits().setNote(reopened.links().last(), "later");
+        QCOMPARE(readBack(again.dir.path()).last().note, std::optional(QStringLiteral("later")));
+    }
+
+    // A save the journal could not take is answered as failed, stays in memory and is written by the retry.
+    void failedAppendIsAFailedSave()
+    {
+        Harness h;
+        LinkStore& store = h.openInBackground();
+        store.edits().setNote(store.links().first(), "begins the journal");
+        QVERIFY(h.settle());
+        QVERIFY(QFile::exists(h.dir.file("links.journal")));
+        QVERIFY(QFile::setPermissions(h.dir.file("links.journal"), QFile::ReadOwner));
+
+        h.defaults.setValue("mcpToken", kKey);
+        MCPTools tools(h.defaults);
+        tools.setStore(&store);
+        MCPDispatcher dispatcher(h.defaults, h.clock, tools);
+        std::optional<HTTPResponse> answer;
+        dispatcher.answer(saveCall("https://agent.example/refused"),
+                          [&](const HTTPResponse& response) { answer = response; });
+        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000));
+        const QJsonObject result =
+            QJsonDocument::fromJson(answer->body.value_or(QByteArray())).object().value("result").toObject();
+        QVERIFY(result.value("isError").toBool());
+        QVERIFY(store.unsaved());
+        QCOMPARE(store.links().first().url, QStringLiteral("https://agent.example/refused"));
+        QVERIFY(readBack(h.dir.path()).first().url != QStringLiteral("https://agent.example/refused"));
+
+        QVERIFY(QFile::setPermissions(h.dir.file("links.journal"), QFile::ReadOwner | QFile::WriteOwner));
+        h.scheduler.advance(LinkStore::kWriteRetry);
+        QVERIFY(h.settle());
+        QVERIFY(!store.unsaved());
+        QCOMPARE(readBack(h.dir.path()), store.links());
+    }
+
+    // Closing folds the journal into links.json: no journal is left, and links.json alone holds the library.
+    void closingFoldsTheJournal()
+    {
+        Harness h;
+        LinkStore& store = h.openInBackground();
+        store.change([](LibraryEdit& edit) { edit.prepend(StoreHarness::link("added", "Dev")); });
+        store.edits().setNote(store.links().last(), "edited");
+        store.linkArchive().deleteForever(store.links().at(1));
+        QVERIFY(h.settle());
+        const QList<SavedLink> links = store.links();
+        h.close();
+        QVERIFY(!QFile::exists(h.dir.file("links.journal")));
+        QCOMPARE(LibraryCodec::decodeLinks(h.dir.read("links.json")), std::optional(links));
+    }
+
+    // finish() leaves links.json holding everything, also when a link that an earlier fold took from the
+    // journal is carried over unchanged by a later one.
+    void finishFoldsIntoLinksJson()
+    {
+        TestDir dir;
+        QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
+        dir.write("links.json", LibraryCodec::encodeLinks(links));
+        LibraryFiles files(dir.path());
+        QList<LibraryFiles::Piece> pieces;
+        QVERIFY(files.readLinks(&pieces));
+        const QList<QUuid> ids{links.at(0).id, links.at(1).id};
+        LibraryWriter writer(std::move(files), {{ids.at(0), pieces.at(0)}, {ids.at(1), pieces.at(1)}}, {}, ids,
+                             [](const LibraryWriter::Result& result) { QVERIFY(result.linksWritten); });
+        writer.startThread();
+        for (int round = 1; round <= 3; ++round) {
+            SavedLink& link = links[round % 2];
+            link.note = QString::number(round);
+            writer.hand({quint64(round), {}, {link.id}, std::nullopt, true, ids, {{link.id, link}}});
+            writer.finish();
+            QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(links));
+        }
+    }
+
+    // Killed at any moment (while appending to the journal, while replacing links.json, while starting), a
+    // store loses nothing it answered as written: every answered save is there unless an answered deletion
+    // took it, no answered deletion is undone, and each note is at least as new as the last one answered.
+    void killedAtAnyMoment()
+    {
+        TestDir dir;
+        // Large enough that replacing links.json takes a while, so that kills land in it too.
+        QList<SavedLink> seed;
+        for (int i = 0; i < 20'000; ++i)
+            seed.append(StoreHarness::link(QStringLiteral("seed%1").arg(i), "Dev"));
+        dir.write("links.json", LibraryCodec::encodeLinks(seed));
+        QSet<QUuid> saved;
+        QSet<QUuid> deleting; // asked for, maybe not answered before the kill
+        QSet<QUuid> deleted;
+        QHash<QUuid, int> notes;
+        for (int round = 0; round < 10; ++round) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {"--child", dir.path()});
+            QVERIFY(child.waitForStarted());
+            QTest::qWait(200 + QRandomGenerator::global()->bounded(1200));
+            child.kill();
+            QVERIFY(child.waitForFinished());
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> words = line.split(' ');
+                if (words.size() < 2)
+                    continue;
+                const QUuid id = QUuid::fromString(QLatin1StringView(words.at(1)));
+                if (words.first() == "saved")
+                    saved.insert(id);
+                else if (words.first() == "deleting")
+                    deleting.insert(id);
+                else if (words.first() == "deleted")
+                    deleted.insert(id);
+                else if (words.first() == "note")
+                    notes[id] = std::max(notes.value(id), words.at(2).toInt());
+            }
+            const std::optional<QList<SavedLink>> read = LibraryFiles(dir.path()).readLinks();
+            QVERIFY(read);
+            QHash<QUuid, QString> held;
+            for (const SavedLink& link : *read)
+                held.insert(link.id, link.note.value_or(QString()));
+            for (const QUuid& id : std::as_const(saved))
+                QVERIFY2(held.contains(id) || deleting.contains(id), qPrintable(id.toString()));
+            for (const QUuid& id : std::as_const(deleted))
+                QVERIFY2(!held.contains(id), qPrintable(id.toString()));
+            for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
+                if (!deleting.contains(note.key()))
+                    QVERIFY(held.value(note.key()).toInt() >= note.value());
+            }
+        }
+        QVERIFY(saved.size() > 100);
+        QVERIFY(!deleted.isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child") {
+        QCoreApplication app(argc, argv);
+        return runChild(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    TestLibraryJournal test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestLibraryJournal.moc"
