@@ -9,9 +9,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -55,6 +52,7 @@ struct LinkSortKeys::Build
     bool merged = false;  // under the mutex
     std::vector<qsizetype> order;
     std::vector<quint64> rank;
+    std::vector<QCollatorSortKey> keys; // by position, from the merge until the order is handed over
 
     // Takes the next part no one has taken and makes it; false when none is left.
     bool runPart();
@@ -79,9 +77,15 @@ bool LinkSortKeys::Build::runPart()
     if (last) {
         if (!cancelled)
             merge();
-        const std::lock_guard lock(mutex);
-        merged = true;
-        finished.notify_all();
+        {
+            const std::lock_guard lock(mutex);
+            merged = true;
+            finished.notify_all();
+        }
+        // The keys are let go on a thread of the pool, also when a sort that waits made the last part.
+        QThreadPool::globalInstance()->start([dropped = std::make_shared<std::vector<QCollatorSortKey>>(
+                                                  std::exchange(keys, {}))]() mutable { dropped.reset(); },
+                                             -1);
     }
     return true;
 }
@@ -103,7 +107,6 @@ void LinkSortKeys::Build::make(Part& part, const QList<SavedLink>& links)
 // The parts' orders are merged in pairs, earlier part first, so equal titles stay in library order.
 void LinkSortKeys::Build::merge()
 {
-    std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(links.size()));
     order.reserve(size_t(links.size()));
     std::vector<qsizetype> bounds{0};
@@ -113,7 +116,7 @@ void LinkSortKeys::Build::merge()
         bounds.push_back(qsizetype(order.size()));
         part = Part{};
     }
-    const auto less = [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; };
+    const auto less = [this](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; };
     while (bounds.size() > 2) {
         std::vector<qsizetype> joined{0};
         for (size_t at = 0; at + 2 < bounds.size(); at += 2) {
@@ -132,11 +135,6 @@ void LinkSortKeys::Build::merge()
             current += kRankGap;
         rank[size_t(order[at])] = current;
     }
-    keys = {};
-#if defined(__GLIBC__)
-    // The keys were many small blocks on this and other threads' heaps: hand the freed pages back.
-    malloc_trim(0);
-#endif
 }
 
 void LinkSortKeys::Build::wait()

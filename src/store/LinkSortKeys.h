@@ -15,13 +15,13 @@ class LinkChanges;
 // one names are sorted by (see SectionLinks::standardCollator()).
 //
 // Making the order takes every title's collation key, longer than a frame in a large library, so it runs in
-// parts on the pool's threads, started by prepare() (the store asks for it as the library opens) or by the first
-// sort by title. The keys are dropped once the order is made: a 100,000-link library's keys take about a
-// quarter of its memory. What stays is the order and, per position, a rank along it that equal titles share, so
-// two titles compare by their ranks. A new or retitled link finds its place by comparing its key with a few
-// titles along the order; a change that brings many titles makes the order again off this thread. A sort asked
-// for before the order is made waits for it, making the parts no thread has taken yet itself. Changes heard
-// meanwhile are taken in once it is there.
+// parts on the pool's threads, started by prepare() or by the first sort by title. The keys are dropped once
+// the order is made (a 100,000-link library's keys take about a quarter of its memory, which is why the store
+// does not make them as the library opens): what stays is the order and, per position, a rank along it that
+// equal titles share, so two titles compare by their ranks. A new or retitled link finds its place by
+// comparing its key with a few titles along the order; a change that brings many titles makes the order again
+// off this thread. A sort asked for before the order is made waits for it, making the parts no thread has
+// taken yet itself. Changes heard meanwhile are taken in once it is there.
 class LinkSortKeys
 {
 public:

@@ -182,8 +182,6 @@ void LinkStore::load()
                 pieces[i] = {}; // the file's bytes spell the folder otherwise
         }
     }
-    // The order by title is made off this thread from now on, so the first sort by title finds it made.
-    m_sortKeys.prepare(m_links);
     m_saved.reset(m_links);
     m_repeatedIds = m_saved.size() != m_links.size();
     for (const SavedLink& link : std::as_const(m_links))
