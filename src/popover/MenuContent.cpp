@@ -424,17 +424,24 @@ void MenuContent::showRows(std::vector<qsizetype> rows)
     updateCurrent(false);
 }
 
+int MenuContent::rowOf(const QUuid& id, qsizetype near) const
+{
+    const qsizetype position = m_store.indexOf(id, near);
+    if (position < 0)
+        return -1;
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), position,
+                                     [this](qsizetype a, qsizetype b) { return shownBefore(a, b); });
+    return at != m_rows.end() && *at == position ? int(at - m_rows.begin()) : -1;
+}
+
 void MenuContent::updateCurrent(bool followed)
 {
     int row = m_rows.empty() ? -1 : 0;
     if (m_selection) {
-        const QList<SavedLink>& links = m_store.links();
-        for (size_t at = 0; at < m_rows.size(); ++at) {
-            if (links.at(m_rows[at]).id == *m_selection) {
-                row = int(at);
-                break;
-            }
-        }
+        const qsizetype near = m_currentRow >= 0 && m_currentRow < count() ? place(m_currentRow) : 0;
+        row = std::max(0, rowOf(*m_selection, near));
+        if (m_rows.empty())
+            row = -1;
     }
     const bool changed = row != m_currentRow;
     m_currentRow = row;

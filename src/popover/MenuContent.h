@@ -95,6 +95,11 @@ public:
     // saved at the same instant in library order.
     int count() const { return int(m_rows.size()); }
     const SavedLink& item(int row) const;
+    // The place in the store's list of the link at `row`.
+    qsizetype place(int row) const { return m_rows[size_t(row)]; }
+    // The row of the link with `id`, -1 when it is not listed; `near` is where it was in the store's list, so
+    // the lookup costs a few steps however long the list.
+    int rowOf(const QUuid& id, qsizetype near = 0) const;
     QList<SavedLink> items() const;
     // The highlighted row: the selected link's when it is listed, else the first; -1 with no rows.
     int currentRow() const { return m_currentRow; }

@@ -2,7 +2,6 @@
 
 #include "store/LinkChanges.h"
 
-#include <QHash>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -23,12 +22,14 @@ QCollator titleCollator()
 
 // Below this many links a part is not worth a thread of its own.
 constexpr qsizetype kPartAtLeast = 8'192;
+// The distance between the ranks of neighbouring titles as the order is made: room for titles that come later.
+constexpr quint64 kRankGap = quint64(1) << 20;
 
 } // namespace
 
-// The making of the keys and the order of one list, in parts of consecutive positions: each part makes its
-// keys and sorts its positions, and whoever finishes the last part merges the parts' orders. The threads of
-// the pool and a sort that waits take parts as they come.
+// The making of one list's order, in parts of consecutive positions: each part makes its keys and sorts its
+// positions, and whoever finishes the last part merges the parts' orders, ranks the titles along the merged
+// order and lets the keys go. The threads of the pool and a sort that waits take parts as they come.
 struct LinkSortKeys::Build
 {
     struct Part
@@ -41,12 +42,6 @@ struct LinkSortKeys::Build
     };
 
     QList<SavedLink> links;
-    // Keys made before of titles the list may still hold, and their titles, by the position they had.
-    std::vector<QCollatorSortKey> known;
-    QStringList knownTitles;
-    std::once_flag indexed;
-    QHash<QString, qsizetype> knownAt; // title to its place in `known`
-
     std::vector<Part> parts;
     std::atomic<size_t> next{0};
     std::atomic<bool> cancelled{false};
@@ -55,12 +50,13 @@ struct LinkSortKeys::Build
     std::condition_variable finished;
     size_t partsDone = 0; // under the mutex
     bool merged = false;  // under the mutex
-    std::vector<QCollatorSortKey> keys;
     std::vector<qsizetype> order;
+    std::vector<quint64> rank;
+    std::vector<QCollatorSortKey> keys; // by position, from the merge until the order is handed over
 
     // Takes the next part no one has taken and makes it; false when none is left.
     bool runPart();
-    void make(Part& part);
+    static void make(Part& part, const QList<SavedLink>& links);
     void merge();
     // Makes the parts no one has taken, then waits for those others are making.
     void wait();
@@ -72,7 +68,7 @@ bool LinkSortKeys::Build::runPart()
     if (index >= parts.size())
         return false;
     if (!cancelled)
-        make(parts[index]);
+        make(parts[index], links);
     bool last = false;
     {
         const std::lock_guard lock(mutex);
@@ -81,28 +77,24 @@ bool LinkSortKeys::Build::runPart()
     if (last) {
         if (!cancelled)
             merge();
-        const std::lock_guard lock(mutex);
-        merged = true;
-        finished.notify_all();
+        {
+            const std::lock_guard lock(mutex);
+            merged = true;
+            finished.notify_all();
+        }
+        // The keys are let go on a thread of the pool, also when a sort that waits made the last part.
+        QThreadPool::globalInstance()->start([dropped = std::make_shared<std::vector<QCollatorSortKey>>(
+                                                  std::exchange(keys, {}))]() mutable { dropped.reset(); },
+                                             -1);
     }
     return true;
 }
 
-void LinkSortKeys::Build::make(Part& part)
+void LinkSortKeys::Build::make(Part& part, const QList<SavedLink>& links)
 {
-    if (!known.empty()) {
-        std::call_once(indexed, [this] {
-            knownAt.reserve(knownTitles.size());
-            for (qsizetype at = 0; at < knownTitles.size(); ++at)
-                knownAt.insert(knownTitles.at(at), at);
-        });
-    }
     part.keys.reserve(size_t(part.last - part.first));
-    for (qsizetype at = part.first; at < part.last; ++at) {
-        const QString& title = links.at(at).title;
-        const auto found = knownAt.constFind(title);
-        part.keys.push_back(found != knownAt.cend() ? known[size_t(*found)] : part.collator.sortKey(title));
-    }
+    for (qsizetype at = part.first; at < part.last; ++at)
+        part.keys.push_back(part.collator.sortKey(links.at(at).title));
     part.order.resize(part.keys.size());
     std::iota(part.order.begin(), part.order.end(), qsizetype(0));
     std::stable_sort(part.order.begin(), part.order.end(), [&part](qsizetype a, qsizetype b) {
@@ -136,9 +128,13 @@ void LinkSortKeys::Build::merge()
             joined.push_back(bounds.back());
         bounds = std::move(joined);
     }
-    known.clear();
-    knownTitles.clear();
-    knownAt.clear();
+    rank.resize(order.size());
+    quint64 current = kRankGap;
+    for (size_t at = 0; at < order.size(); ++at) {
+        if (at > 0 && keys[size_t(order[at])].compare(keys[size_t(order[at - 1])]) != 0)
+            current += kRankGap;
+        rank[size_t(order[at])] = current;
+    }
 }
 
 void LinkSortKeys::Build::wait()
@@ -151,8 +147,9 @@ void LinkSortKeys::Build::wait()
 
 LinkSortKeys::LinkSortKeys(Start start) : m_start(std::move(start)), m_collator(titleCollator())
 {
+    // Behind any other work of the pool, such as a search.
     if (!m_start)
-        m_start = [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); };
+        m_start = [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task), -1); };
 }
 
 LinkSortKeys::~LinkSortKeys()
@@ -173,12 +170,10 @@ void LinkSortKeys::start(const QList<SavedLink>& links)
         m_build->cancelled = true;
     auto build = std::make_shared<Build>();
     build->links = links;
-    if (m_made) {
-        build->known = std::exchange(m_keys, {});
-        build->knownTitles = std::exchange(m_titles, {});
-    }
     m_made = false;
     m_order.clear();
+    m_rank.clear();
+    m_titles.clear();
     m_heard.clear();
     const qsizetype count = links.size();
     const int parts = int(std::clamp<qsizetype>(count / kPartAtLeast, 1, std::max(1, QThread::idealThreadCount())));
@@ -198,8 +193,8 @@ void LinkSortKeys::finish()
 {
     const std::shared_ptr<Build> build = std::exchange(m_build, {});
     build->wait();
-    m_keys = std::move(build->keys);
     m_order = std::move(build->order);
+    m_rank = std::move(build->rank);
     m_titles.clear();
     m_titles.reserve(build->links.size());
     for (const SavedLink& link : std::as_const(build->links))
@@ -218,17 +213,60 @@ const std::vector<qsizetype>& LinkSortKeys::byTitle(const QList<SavedLink>& link
     return m_order;
 }
 
-bool LinkSortKeys::before(qsizetype a, qsizetype b) const
+void LinkSortKeys::respread()
 {
-    const int order = m_keys[size_t(a)].compare(m_keys[size_t(b)]);
-    return order != 0 ? order < 0 : a < b;
+    quint64 current = 0;
+    quint64 previous = 0;
+    for (size_t at = 0; at < m_order.size(); ++at) {
+        quint64& rank = m_rank[size_t(m_order[at])];
+        if (at == 0 || rank != previous)
+            current += kRankGap;
+        previous = rank;
+        rank = current;
+    }
 }
 
-void LinkSortKeys::insert(qsizetype position)
+void LinkSortKeys::place(qsizetype position)
 {
-    m_order.insert(std::lower_bound(m_order.begin(), m_order.end(), position,
-                                    [this](qsizetype a, qsizetype b) { return before(a, b); }),
-                   position);
+    // The first place along the order whose title does not come before the new one: a few keys made.
+    const QCollatorSortKey key = m_collator.sortKey(m_titles.at(position));
+    const auto compareAt = [&](size_t at) { return m_collator.sortKey(m_titles.at(m_order[at])).compare(key); };
+    size_t low = 0;
+    size_t high = m_order.size();
+    int atHigh = 1; // how the title at `high` compares, once one was compared there
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        const int order = compareAt(middle);
+        if (order < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+            atHigh = order;
+        }
+    }
+    const auto at = m_order.begin() + qsizetype(low);
+    if (low < m_order.size() && atHigh == 0) {
+        // An equal title: the same rank, and library order among the equals.
+        const quint64 rank = m_rank[size_t(*at)];
+        m_rank[size_t(position)] = rank;
+        m_order.insert(
+            std::lower_bound(at, m_order.end(), position,
+                             [this, rank](qsizetype a, qsizetype b) { return m_rank[size_t(a)] == rank && a < b; }),
+            position);
+        return;
+    }
+    const auto bounds = [&] {
+        const quint64 below = low > 0 ? m_rank[size_t(m_order[low - 1])] : 0;
+        const quint64 above = low < m_order.size() ? m_rank[size_t(m_order[low])] : below + 2 * kRankGap;
+        return std::pair{below, above};
+    };
+    auto [below, above] = bounds();
+    if (above - below < 2) {
+        respread();
+        std::tie(below, above) = bounds();
+    }
+    m_rank[size_t(position)] = below + (above - below) / 2;
+    m_order.insert(m_order.begin() + qsizetype(low), position);
 }
 
 void LinkSortKeys::follow(const LinkChanges& changes, const QList<SavedLink>& links)
@@ -248,6 +286,11 @@ void LinkSortKeys::follow(const LinkChanges& changes, const QList<SavedLink>& li
     }
     for (qsizetype at = links.size() - changes.addedBack(); at < links.size(); ++at)
         step.back.append(links.at(at).title);
+    // Each title taken in one by one costs a few keys; many of them cost less made anew with the rest.
+    if (step.front.size() + step.edits.size() + step.back.size() >= kRemakeFrom) {
+        start(links);
+        return;
+    }
     if (m_build)
         m_heard.append(std::move(step));
     else
@@ -258,37 +301,34 @@ void LinkSortKeys::apply(const Step& step)
 {
     const qsizetype front = step.front.size();
     if (front > 0) {
-        std::vector<QCollatorSortKey> added;
-        added.reserve(size_t(front));
-        for (const QString& title : step.front)
-            added.push_back(m_collator.sortKey(title));
-        m_keys.insert(m_keys.begin(), added.begin(), added.end());
+        m_rank.insert(m_rank.begin(), size_t(front), 0);
         // A list keeps room at its front: prepending costs no copy of the rest.
         for (qsizetype at = front - 1; at >= 0; --at)
             m_titles.prepend(step.front.at(at));
         for (qsizetype& at : m_order)
             at += front;
     }
-    // Edited titles leave the order under their old keys, then come back under their new ones.
+    // Edited titles leave the order under their old ranks, then come back under their new titles.
     for (const auto& [position, title] : step.edits) {
-        const auto at = std::lower_bound(m_order.begin(), m_order.end(), position,
-                                         [this](qsizetype a, qsizetype b) { return before(a, b); });
+        const auto at = std::lower_bound(m_order.begin(), m_order.end(), position, [this](qsizetype a, qsizetype b) {
+            const quint64 ra = m_rank[size_t(a)];
+            const quint64 rb = m_rank[size_t(b)];
+            return ra != rb ? ra < rb : a < b;
+        });
         if (at != m_order.end() && *at == position)
             m_order.erase(at);
     }
-    for (const auto& [position, title] : step.edits) {
-        m_keys[size_t(position)] = m_collator.sortKey(title);
+    for (const auto& [position, title] : step.edits)
         m_titles[position] = title;
-    }
-    const qsizetype firstBack = qsizetype(m_keys.size());
+    const qsizetype firstBack = m_titles.size();
     for (const QString& title : step.back) {
-        m_keys.push_back(m_collator.sortKey(title));
+        m_rank.push_back(0);
         m_titles.append(title);
     }
     for (qsizetype at = 0; at < front; ++at)
-        insert(at);
+        place(at);
     for (const auto& [position, title] : step.edits)
-        insert(position);
-    for (qsizetype at = firstBack; at < qsizetype(m_keys.size()); ++at)
-        insert(at);
+        place(position);
+    for (qsizetype at = firstBack; at < m_titles.size(); ++at)
+        place(at);
 }

@@ -11,22 +11,24 @@
 
 class LinkChanges;
 
-// The order of the links by title, kept so that a sort by title is a walk over positions: each title's
-// collation key is made once, when the link comes or its title changes, and the order follows the list's
-// changes. The collation is the one names are sorted by (see SectionLinks::standardCollator()).
+// The order of the links by title, kept so that a sort by title is a walk over positions. The collation is the
+// one names are sorted by (see SectionLinks::standardCollator()).
 //
-// Making the keys of a large library takes longer than a frame, so it runs in parts on the pool's threads,
-// started by prepare() or by the first sort by title; a list set anew starts it again, taking the keys of
-// titles it already has. The store waits for that first sort: the keys take more memory than the titles
-// (about a quarter of a 100,000-link library's), and a library never sorted by title goes without them. A
-// sort asked for before the keys are made waits for them, making the parts no thread has taken yet itself,
-// so it never waits longer than the making alone. Changes heard meanwhile are taken in once the keys are
-// there.
+// Making the order takes every title's collation key, longer than a frame in a large library, so it runs in
+// parts on the pool's threads, started by prepare() or by the first sort by title. The keys are dropped once
+// the order is made (a 100,000-link library's keys take about a quarter of its memory, which is why the store
+// does not make them as the library opens): what stays is the order and, per position, a rank along it that
+// equal titles share, so two titles compare by their ranks. A new or retitled link finds its place by
+// comparing its key with a few titles along the order; a change that brings many titles makes the order again
+// off this thread. A sort asked for before the order is made waits for it, making the parts no thread has
+// taken yet itself. Changes heard meanwhile are taken in once it is there.
 class LinkSortKeys
 {
 public:
     // Runs a task on another thread; the pool's by default. Tests hold tasks back.
     using Start = std::function<void(std::function<void()>)>;
+    // From this many titles brought by one change on, the order is made anew.
+    static constexpr qsizetype kRemakeFrom = 256;
 
     explicit LinkSortKeys(Start start = {});
     ~LinkSortKeys();
@@ -39,15 +41,20 @@ public:
     // prepare() was never asked, and waits for it.
     const std::vector<qsizetype>& byTitle(const QList<SavedLink>& links);
     // Whether the titles at two positions collate as equal; byTitle() must have been asked first.
-    bool sameTitle(qsizetype a, qsizetype b) const { return compareTitles(a, b) == 0; }
+    bool sameTitle(qsizetype a, qsizetype b) const { return m_rank[size_t(a)] == m_rank[size_t(b)]; }
     // The titles at two positions compared: below 0, 0 or above 0 as the first comes before, with or after.
-    int compareTitles(qsizetype a, qsizetype b) const { return m_keys[size_t(a)].compare(m_keys[size_t(b)]); }
+    int compareTitles(qsizetype a, qsizetype b) const
+    {
+        const quint64 ra = m_rank[size_t(a)];
+        const quint64 rb = m_rank[size_t(b)];
+        return ra < rb ? -1 : ra > rb ? 1 : 0;
+    }
     // Takes a change of the list; nothing until prepare() or byTitle() is first asked for.
     void follow(const LinkChanges& changes, const QList<SavedLink>& links);
 
 private:
     struct Build;
-    // One change as the keys take it: the titles it brought, so it can be taken in after the list moved on.
+    // One change as the order takes it: the titles it brought, so it can be taken in after the list moved on.
     struct Step
     {
         QStringList front;                          // the titles of the links added at the front
@@ -58,15 +65,17 @@ private:
     void start(const QList<SavedLink>& links);
     void finish();
     void apply(const Step& step);
-    bool before(qsizetype a, qsizetype b) const;
-    void insert(qsizetype position);
+    // Puts the link at `position`, not in the order yet, where its title belongs, and gives it its rank.
+    void place(qsizetype position);
+    // Spreads the ranks out again along the order, equal titles keeping one rank.
+    void respread();
 
     Start m_start;
     QCollator m_collator;
-    std::vector<QCollatorSortKey> m_keys; // by position
-    QStringList m_titles;                 // by position: the titles the keys were made of
+    QStringList m_titles;        // by position: the titles the order was made of
+    std::vector<quint64> m_rank; // by position: ranks along the order, equal for equal titles
     std::vector<qsizetype> m_order;
     bool m_made = false;
-    std::shared_ptr<Build> m_build; // the keys being made
-    QList<Step> m_heard;            // the changes heard while they are
+    std::shared_ptr<Build> m_build; // the order being made
+    QList<Step> m_heard;            // the changes heard while it is
 };

@@ -84,8 +84,8 @@ public:
     // The folded search text of the links (see LinkSearchText): made on the first call, then made again from
     // the last one, folding only the links that changed, when asked for after a change.
     std::shared_ptr<const LinkSearchText> searchText() const { return m_searchText.table(m_links); }
-    // The links' order by title (see LinkSortKeys), made off this thread as the library opens (the first call
-    // waits for what is left of that) and kept in step after.
+    // The links' order by title (see LinkSortKeys), made on the pool's threads at the first call, which waits
+    // for it, and kept in step after.
     const LinkSortKeys& sortKeys() const
     {
         m_sortKeys.byTitle(m_links);

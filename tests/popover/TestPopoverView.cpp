@@ -382,6 +382,35 @@ private slots:
         QCOMPARE(listOf(view)->scrollTarget(), 9 * int(LinkRowDelegate::kHeight) - visible);
     }
 
+    // The rows are placed by the list itself: after scrolling, a click opens the link drawn under the pointer.
+    void clickAfterScrolling_data()
+    {
+        QTest::addColumn<int>("scrolledRows");
+        QTest::addColumn<int>("rowOnScreen");
+        QTest::newRow("top, first row") << 0 << 0;
+        QTest::newRow("scrolled, first row on screen") << 5 << 0;
+        QTest::newRow("scrolled, third row on screen") << 5 << 2;
+        QTest::newRow("at the end, last row") << -1 << -1;
+    }
+    void clickAfterScrolling()
+    {
+        QFETCH(int, scrolledRows);
+        QFETCH(int, rowOnScreen);
+        ViewFixture f;
+        PopoverView& view = f.show(f.folders(30));
+        PopoverList* list = listOf(view);
+        const int rowHeight = int(LinkRowDelegate::kHeight);
+        QScrollBar* bar = list->verticalScrollBar();
+        QCOMPARE(bar->maximum(), 30 * rowHeight - list->viewport()->height());
+        bar->setValue(scrolledRows < 0 ? bar->maximum() : scrolledRows * rowHeight);
+        const QList<SavedLink> items = f.content->items();
+        const int y = rowOnScreen < 0 ? list->viewport()->height() - 5 : rowOnScreen * rowHeight + rowHeight / 2;
+        const SavedLink expected = rowOnScreen < 0 ? items.last() : items.at(scrolledRows + rowOnScreen);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(40, y));
+        QCOMPARE(f.workspace.opened.size(), 1);
+        QCOMPARE(f.workspace.opened.first().url, QUrl(expected.url));
+    }
+
     // The row menu in its order, with the pin item named for the link's state, and its actions.
     void rowMenu()
     {

@@ -61,6 +61,33 @@ std::vector<qsizetype> titleOrder(const QList<SavedLink>& links)
     return order;
 }
 
+// Titles that share long beginnings and differ late, some equal to others by the collation (case), some by
+// accents or numbers only.
+QStringList longShared()
+{
+    const QString stem = QStringLiteral("How to build a small wooden garden shed from reclaimed pallets, part ");
+    return {stem + "10", stem + "9", stem + "9 ", stem + "IX", stem + "ix", stem + "ïx", stem + "10",
+            stem,        stem + "a", stem + "A",  stem + "b",  "How to",    "how to",    stem + "09"};
+}
+
+// Pairs among the first positions whose comparison by the kept order disagrees with the collation keys.
+QStringList comparisonFaults(const LinkSortKeys& keys, const QList<SavedLink>& links)
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto sign = [](int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; };
+    QStringList faults;
+    for (qsizetype a = 0; a < links.size(); ++a) {
+        for (qsizetype b = 0; b < links.size(); ++b) {
+            const int expected = sign(collator.sortKey(links.at(a).title).compare(collator.sortKey(links.at(b).title)));
+            if (sign(keys.compareTitles(a, b)) != expected || keys.sameTitle(a, b) != (expected == 0))
+                faults << QStringLiteral("%1 / %2").arg(links.at(a).title, links.at(b).title);
+        }
+    }
+    return faults;
+}
+
 // The folder names as a walk over every link finds them.
 QStringList folderNamesOf(const QList<SavedLink>& links)
 {
@@ -242,6 +269,7 @@ private slots:
         QTest::newRow("accents, case, digits, punctuation, empty") << "en_US" << awkward << 1;
         QTest::newRow("Swedish: å ä ö after z") << "sv_SE" << QStringList{"ö", "z", "å", "a", "ä", "o", "Å"} << 1;
         QTest::newRow("equal titles across parts") << "en_US" << awkward << 1'500;
+        QTest::newRow("long shared beginnings") << "en_US" << longShared() << 400;
     }
     void titleOrderIsTheCollation()
     {
@@ -260,6 +288,7 @@ private slots:
             LinkSortKeys keys(onThePool ? LinkSortKeys::Start() : [](const std::function<void()>&) {});
             keys.prepare(links);
             QCOMPARE(keys.byTitle(links), expected);
+            QCOMPARE(comparisonFaults(keys, links.mid(0, titles.size())), QStringList());
         }
         QLocale::setDefault(was);
     }
@@ -311,6 +340,59 @@ private slots:
         for (const std::function<void()>& task : held)
             task();
         QCOMPARE(keys.byTitle(links), titleOrder(links));
+    }
+
+    // Once made, the order takes in new and retitled links one by one: each lands where the collation puts
+    // it, equal titles share their place in library order, and a run of titles crowding one spot still
+    // compares right.
+    void titlesTakenInOneByOne_data()
+    {
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("retitled");
+        QTest::newRow("equal and near titles") << longShared() << longShared() << QStringList{"how to", "HOW TO"};
+        QStringList crowding; // each comes just after "a", so they crowd one spot
+        for (int length = 40; length > 0; --length)
+            crowding << "a" + QString(length, 'z');
+        QTest::newRow("crowding one spot") << QStringList{"b", "a", "c"} << crowding << QStringList{"a", "az"};
+        QTest::newRow("from empty") << QStringList{} << QStringList{"b", "A", "a", "10", "9"} << QStringList{"9"};
+    }
+    void titlesTakenInOneByOne()
+    {
+        QFETCH(QStringList, start);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, retitled);
+        QList<SavedLink> links;
+        for (const QString& title : std::as_const(start))
+            links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
+        LinkSortKeys keys;
+        keys.byTitle(links);
+        quint64 revision = 0;
+        const auto change = [&](const QList<SavedLink>& next) {
+            LinkChanges changes;
+            changes.begin(revision);
+            changes.recordDifference(links, next);
+            changes.end(++revision);
+            QVERIFY(!changes.whole());
+            links = next;
+            keys.follow(changes, links);
+        };
+        for (qsizetype at = 0; at < added.size(); ++at) {
+            QList<SavedLink> next = links;
+            const SavedLink link = SavedLink::make(QStringLiteral("https://a.example/"), added.at(at), "Inbox", {});
+            if (at % 2 == 0)
+                next.prepend(link);
+            else
+                next.append(link);
+            change(next);
+        }
+        for (qsizetype at = 0; at < retitled.size(); ++at) {
+            QList<SavedLink> next = links;
+            next[(at * 7) % next.size()].title = retitled.at(at);
+            change(next);
+        }
+        QCOMPARE(keys.byTitle(links), titleOrder(links));
+        QCOMPARE(comparisonFaults(keys, links), QStringList());
     }
 };
 

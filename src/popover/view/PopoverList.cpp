@@ -9,6 +9,7 @@
 #include "popover/view/LinkRowDelegate.h"
 #include "popover/view/PopoverListModel.h"
 
+#include <QHoverEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -89,25 +90,23 @@ int PopoverList::maxHeight() const
 void PopoverList::contentChanged()
 {
     setFixedHeight(std::min(maxHeight(), contentHeight()));
+    // The rows' places move with the model: the pointer's row is found again at its next move.
+    m_hoverRow = -1;
     // Rows that left the list slide out where they were; rows that came on screen move in from above. Only
-    // the rows on screen take part, so a keystroke over a large library looks at a few rows and one pass.
+    // the rows on screen take part, each found in the new list by a lookup, so a keystroke over a large
+    // library looks at a few rows.
     const int height = std::max(0, std::min(maxHeight(), contentHeight()) - kPaddingTop - kPaddingBottom);
     const int scroll = std::clamp(verticalScrollBar()->value(), 0,
                                   std::max(0, m_content.count() * int(LinkRowDelegate::kHeight) - height));
     const QList<std::pair<int, double>> visible = visibleRows(height, scroll);
     if (!m_motion.reduced() && !m_shown.isEmpty()) {
         QSet<QUuid> before;
-        for (const auto& [link, top] : std::as_const(m_shown))
-            before.insert(link.id);
-        QSet<QUuid> still;
-        for (int row = 0; row < m_content.count() && still.size() < before.size(); ++row) {
-            if (before.contains(m_content.item(row).id))
-                still.insert(m_content.item(row).id);
-        }
+        for (const Shown& shown : std::as_const(m_shown))
+            before.insert(shown.link.id);
         const QDateTime now = m_content.clock().now();
-        for (const auto& [link, top] : std::as_const(m_shown)) {
-            if (!still.contains(link.id))
-                m_leaving.append({link, m_delegate->row(link), top, now});
+        for (const Shown& shown : std::as_const(m_shown)) {
+            if (m_content.rowOf(shown.link.id, shown.place) < 0)
+                m_leaving.append({shown.link, m_delegate->row(shown.link), shown.top, now});
         }
         for (const auto& [row, top] : visible) {
             if (!before.contains(m_content.item(row).id))
@@ -117,7 +116,7 @@ void PopoverList::contentChanged()
     // What is on screen from now on, also when no paint comes before the next change.
     m_shown.clear();
     for (const auto& [row, top] : visible)
-        m_shown.append({m_content.item(row), top});
+        m_shown.append({m_content.item(row), m_content.place(row), top});
     m_ticker->kick();
 }
 
@@ -188,24 +187,197 @@ void PopoverList::follow(int row)
 
 void PopoverList::paintEvent(QPaintEvent* event)
 {
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
     if (m_highlightPlaced && m_content.currentRow() >= 0) {
-        QPainter painter(viewport());
-        painter.setRenderHint(QPainter::Antialiasing);
         const Look look(this);
         const QRectF rect(0, m_highlight.value() - verticalScrollBar()->value(), viewport()->width(),
                           LinkRowDelegate::kHeight);
         Shapes::fillRounded(painter, rect, LinkRowDelegate::kRadius, look.soft(), 1);
     }
     m_delegate->beginFrame();
-    QListView::paintEvent(event);
-    if (!m_leaving.isEmpty()) {
-        QPainter painter(viewport());
-        painter.setRenderHint(QPainter::Antialiasing);
+    paintRows(painter, event->rect());
+    if (!m_leaving.isEmpty())
         paintLeaving(painter);
-    }
     m_shown.clear();
     for (const auto& [row, top] : visibleRows(viewport()->height(), verticalScrollBar()->value()))
-        m_shown.append({m_content.item(row), top});
+        m_shown.append({m_content.item(row), m_content.place(row), top});
     if ((m_delegate->animating() || !m_leaving.isEmpty()) && !m_ticker->ticking())
         m_ticker->kick();
+}
+
+void PopoverList::paintRows(QPainter& painter, const QRect& area)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const int rowHeight = int(LinkRowDelegate::kHeight);
+    const int scroll = verticalScrollBar()->value();
+    const int first = std::max(0, (area.top() + scroll) / rowHeight);
+    const int last = std::min(m_content.count() - 1, (area.bottom() + scroll) / rowHeight);
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        option.rect = visualRect(index);
+        option.state = state;
+        if (row == m_hoverRow && viewport()->underMouse())
+            option.state |= QStyle::State_MouseOver;
+        painter.save();
+        m_delegate->paint(&painter, option, index);
+        painter.restore();
+    }
+}
+
+void PopoverList::setHoverRow(int row)
+{
+    if (row == m_hoverRow)
+        return;
+    const int rowHeight = int(LinkRowDelegate::kHeight);
+    for (const int changed : {m_hoverRow, row}) {
+        if (changed >= 0)
+            viewport()->update(0, changed * rowHeight - verticalScrollBar()->value(), viewport()->width(), rowHeight);
+    }
+    m_hoverRow = row;
+}
+
+bool PopoverList::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        setHoverRow(indexAt(static_cast<QHoverEvent*>(event)->position().toPoint()).row());
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        setHoverRow(-1);
+        break;
+    default:
+        break;
+    }
+    return QListView::viewportEvent(event);
+}
+
+QRect PopoverList::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != m_model)
+        return {};
+    const int rowHeight = int(LinkRowDelegate::kHeight);
+    return {0, index.row() * rowHeight - verticalScrollBar()->value(), viewport()->width(), rowHeight};
+}
+
+QModelIndex PopoverList::indexAt(const QPoint& point) const
+{
+    if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0)
+        return {};
+    return m_model->index((point.y() + verticalScrollBar()->value()) / int(LinkRowDelegate::kHeight), 0);
+}
+
+void PopoverList::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    const int rowHeight = int(LinkRowDelegate::kHeight);
+    const int top = index.row() * rowHeight;
+    const int height = viewport()->height();
+    int to = verticalScrollBar()->value();
+    switch (hint) {
+    case PositionAtTop:
+        to = top;
+        break;
+    case PositionAtBottom:
+        to = top + rowHeight - height;
+        break;
+    case PositionAtCenter:
+        to = top + (rowHeight - height) / 2;
+        break;
+    case EnsureVisible:
+        if (top < to)
+            to = top;
+        else if (top + rowHeight > to + height)
+            to = top + rowHeight - height;
+        break;
+    }
+    verticalScrollBar()->setValue(to);
+}
+
+// The base view would place every row one by one; here the scroll range is all the layout there is.
+void PopoverList::doItemsLayout()
+{
+    QAbstractItemView::doItemsLayout();
+}
+
+void PopoverList::updateGeometries()
+{
+    const int rowHeight = int(LinkRowDelegate::kHeight);
+    const int height = viewport()->height();
+    verticalScrollBar()->setSingleStep(rowHeight);
+    verticalScrollBar()->setPageStep(height);
+    verticalScrollBar()->setRange(0, std::max(0, m_content.count() * rowHeight - height));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void PopoverList::scrollContentsBy(int dx, int dy)
+{
+    QAbstractItemView::scrollContentsBy(dx, dy);
+}
+
+QSize PopoverList::viewportSizeHint() const
+{
+    return {viewport()->width(), m_content.count() * int(LinkRowDelegate::kHeight)};
+}
+
+QModelIndex PopoverList::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int count = m_content.count();
+    if (count == 0)
+        return {};
+    const int page = std::max(1, viewport()->height() / int(LinkRowDelegate::kHeight));
+    const int from = currentIndex().isValid() ? currentIndex().row() : 0;
+    int to = from;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        to = from - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        to = from + 1;
+        break;
+    case MovePageUp:
+        to = from - page;
+        break;
+    case MovePageDown:
+        to = from + page;
+        break;
+    case MoveHome:
+        to = 0;
+        break;
+    case MoveEnd:
+        to = count - 1;
+        break;
+    default:
+        break;
+    }
+    return m_model->index(std::clamp(to, 0, count - 1), 0);
+}
+
+QRegion PopoverList::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        const QRect top = visualRect(m_model->index(range.top(), 0));
+        const QRect bottom = visualRect(m_model->index(range.bottom(), 0));
+        region += (top | bottom) & viewport()->rect();
+    }
+    return region;
+}
+
+void PopoverList::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags)
+{
+    const QModelIndex top = indexAt({0, std::max(0, rect.normalized().top())});
+    const QModelIndex bottom = indexAt({0, rect.normalized().bottom()});
+    if (!top.isValid())
+        return;
+    const QModelIndex last = bottom.isValid() ? bottom : m_model->index(m_content.count() - 1, 0);
+    selectionModel()->select(QItemSelection(top, last), flags);
 }

@@ -16,11 +16,13 @@ class Motion;
 class PopoverListModel;
 class SiteIconImages;
 
-// The popover's list of links: rows drawn by a delegate over a list model, so only the rows on screen are
-// laid out and painted however many links there are. As tall as its rows plus 8 points of padding, at most
-// kMaxHeight (or less on a short screen), scrolling beyond. The current row's highlight slides from row to row (at once
-// under reduced motion), and when the user moves it the list scrolls just enough to show it, with an ease-out of 0.12
-// s. It never takes the keyboard focus: the keys belong to the search field.
+// The popover's list of links: rows drawn by a delegate over a list model. Every row has the same height, so
+// the list places rows by arithmetic instead of the base view's layout, which visits every row at each change
+// of the model: only the rows on screen are looked at and painted however many links there are. As tall as its rows
+// plus 8 points of padding, at most kMaxHeight (or less on a short screen), scrolling beyond. The current row's
+// highlight slides from row to row (at once under reduced motion), and when the user moves it the list scrolls just
+// enough to show it, with an ease-out of 0.12 s. It never takes the keyboard focus: the keys belong to the search
+// field.
 class PopoverList : public QListView
 {
     Q_OBJECT
@@ -46,12 +48,24 @@ public:
     // Rows that left the list and are still sliding out.
     int leavingRows() const { return int(m_leaving.size()); }
 
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
+
 signals:
     void linkClicked(const SavedLink& link);
     void menuRequested(const SavedLink& link, const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    QSize viewportSizeHint() const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override;
 
 private:
     int maxHeight() const;
@@ -61,6 +75,8 @@ private:
     // The rows on screen now, first to last, with their tops in the viewport.
     QList<std::pair<int, double>> visibleRows(int count, int scroll) const;
     void paintLeaving(QPainter& painter);
+    void paintRows(QPainter& painter, const QRect& area);
+    void setHoverRow(int row);
 
     // A row that left the list: drawn where it was, sliding 60 points to the left while it fades.
     struct Leaving
@@ -79,7 +95,15 @@ private:
     bool m_highlightPlaced = false;
     QVariantAnimation m_scroll;
     FrameTicker* m_ticker;
-    QList<std::pair<SavedLink, double>> m_shown; // the rows last painted, with their tops in the viewport
+    // The rows last painted, with their places in the store's list and their tops in the viewport.
+    struct Shown
+    {
+        SavedLink link;
+        qsizetype place = 0;
+        double top = 0;
+    };
+    QList<Shown> m_shown;
+    int m_hoverRow = -1; // the row under the pointer
     QList<Leaving> m_leaving;
     int m_heightLimit = kMaxHeight;
 };
