@@ -1,7 +1,7 @@
 # Everything starts here: `make test` and `make run` set the machine up, configure, build and go.
-# SANITIZE=ON builds everything (libraries, programs, tests, gallery) with AddressSanitizer and UBSan in a
-# folder of its own, unoptimised with line tables, and runs the tests there (CI does this for the core, platform
-# and widget layers).
+# SANITIZE=ON builds everything (libraries, programs, tests, gallery and the fuzz programs) with AddressSanitizer
+# and UBSan in a folder of its own, unoptimised with line tables, and runs the tests there; CI builds and tests
+# only this way, and runs its fuzz smoke from the same folder.
 SANITIZE ?=
 ifeq ($(SANITIZE),ON)
 BUILD_DIR ?= build-asan
@@ -21,6 +21,10 @@ BENCH ?=
 
 # Test labels (layers) to build and run under the sanitizers: core platform media ui viewer e2e; empty for all.
 ASAN_LABELS ?=
+# The fuzz programs are part of the sanitizer build; `make fuzz` alone builds them optimised in build-fuzz.
+ifeq ($(SANITIZE),ON)
+FUZZ_DIR ?= $(BUILD_DIR)
+endif
 FUZZ_DIR ?= build-fuzz
 # Seconds each fuzzer runs in `make fuzz-smoke`.
 FUZZ_SECONDS ?= 30
@@ -83,7 +87,7 @@ ifeq ($(SANITIZE),ON)
 # Built with clang: it compiles this code unoptimised in about half of GCC's time, and its precompiled
 # headers load faster. The plain build stays with GCC, so both compilers check our code.
 CONFIGURE_ENV = CC=clang CXX=clang++
-SANITIZE_FLAGS = -DBRAMBIN_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)" \
+SANITIZE_FLAGS = -DBRAMBIN_SANITIZE=ON -DBRAMBIN_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)" \
 	-DCMAKE_C_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)"
 TEST_ENV = $(ASAN_ENV)
 # Only these layers' test programs, and their tests, when ASAN_LABELS names some.
@@ -96,9 +100,13 @@ endif
 test-asan:
 	@$(MAKE) --no-print-directory test SANITIZE=ON
 
-# Optimised a little, with line tables for the reports. Without precompiled headers: the core sources then
-# still build from their own includes in CI.
+# Optimised a little, with line tables for the reports, and without precompiled headers, so the core sources
+# are seen to build from their own includes. With SANITIZE=ON the fuzz programs of the sanitizer build instead.
+ifeq ($(SANITIZE),ON)
+fuzz: configure
+else
 fuzz: setup
+endif
 	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
 		CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
 			-DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \

@@ -69,7 +69,9 @@ press() {
     local pictures=$shots/$1 title=$2 subtitle=$3 lines=$4
     wait_for 20 "the application to hold the shortcut" "$python" "$here/KeyHeld.py" d Control
     wait_for 30 "the page alone at the top of the screen" top_is_page
-    "$python" "$here/ToastFrames.py" "$tmp/fb" 5 '#c8f031' '#ffffff' "$pictures" '#a3abb4' "$lines" \
+    # Five seconds of pictures from the press, longer for a slower build: the toast must show within them.
+    "$python" "$here/ToastFrames.py" "$tmp/fb" $((5 * ${BRAMBIN_WAIT_SCALE:-1})) '#c8f031' '#ffffff' "$pictures" \
+        '#a3abb4' "$lines" \
         >"$tmp/frames.log" 2>&1 &
     local recorder=$!
     pids+=("$recorder")

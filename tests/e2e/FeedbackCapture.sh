@@ -47,7 +47,6 @@ start_app
 begin "opening the library from the tray menu"
 open_library
 read -r lx ly lw lh <<<"$(client)"
-sleep 0.5
 
 begin "pressing the sidebar's Bug pill"
 feedback=""
@@ -56,8 +55,7 @@ find_feedback() { feedback=$(xdotool search --onlyvisible --name '^Send feedback
 # here, so the footer is tried from the bottom up until the window opens.
 for ((dy = 20; dy < 240; dy += 8)); do
     xdotool mousemove "$((lx + 45))" "$((ly + lh - dy))" click 1
-    sleep 0.3
-    find_feedback && break
+    within 0.5 find_feedback && break
 done
 wait_for 5 "the feedback window" find_feedback
 # window_client <window>: its client area's place and size, "x y width height".
@@ -65,21 +63,19 @@ window_client() { (library=$1 && client); }
 read -r fx fy fw fh <<<"$(window_client "$feedback")"
 echo "feedback window at $fx,$fy ${fw}x$fh"
 [ "$fw $fh" = "880 640" ] || fail "the feedback window opened at ${fw}x$fh, not 880x640"
-sleep 0.5
-screen png "$shots/feedback-before.png" "$fx" "$fy" "$fw" "$fh"
-
-begin "capturing an area"
 # "Capture area" is the dark button at the end of the drop zone, at the same place in every empty bug form;
 # the point is on its fill, left of its icon.
 bx=$((fx + 195)) by=$((fy + 424))
-colour_is "$bx" "$by" "#111213" || fail "no dark Capture area button at $bx,$by"
+wait_for 5 "the dark Capture area button at $bx,$by" colour_is "$bx" "$by" "#111213"
+screen png "$shots/feedback-before.png" "$fx" "$fy" "$fw" "$fh"
+
+begin "capturing an area"
 xdotool mousemove "$bx" "$by" click 1
 wait_for 10 "the screenshot tool" test -s "$tmp/seen"
 [ "$(cat "$tmp/seen")" = "hidden" ] || fail "the feedback window stayed on screen while the area was picked"
 wait_for 10 "the feedback window back" find_feedback
-sleep 0.5
-read -r ax ay aw ah <<<"$(window_client "$feedback")"
-[ "$ax $ay" = "$fx $fy" ] || fail "the window came back at $ax,$ay, not $fx,$fy"
+back_in_place() { read -r ax ay aw ah <<<"$(window_client "$feedback")" && [ "$ax $ay" = "$fx $fy" ]; }
+within 1 back_in_place || fail "the window came back at $ax,$ay, not $fx,$fy"
 screen png "$shots/feedback-after.png" "$ax" "$ay" "$aw" "$ah"
 
 # The thumbnail: the first in the drop zone, filled with the picked magenta area.

@@ -33,8 +33,8 @@ screen png "$shots/library-expanded.png" "$wx" "$wy" "$ww" "$wh"
 begin "collapsing the sidebar with Super+Ctrl+S"
 xdotool windowactivate --sync "$library"
 # The widths seen while it moves: a spring passes through widths other than the two ends (and overshoots
-# past the narrow one a little before it settles); a jump shows only the ends.
-screen watch "$wx" "$((wy + 400))" "$((wx + ww))" 2 >"$tmp/widths" &
+# past the narrow one a little before it settles); a jump shows only the ends. A slower build gets longer.
+screen watch "$wx" "$((wy + 400))" "$((wx + ww))" $((2 * ${BRAMBIN_WAIT_SCALE:-1})) >"$tmp/widths" &
 watcher=$!
 sleep 0.3
 xdotool key --clearmodifiers super+ctrl+s
@@ -75,9 +75,10 @@ wait_for 10 "the window to follow the drag" moved
 echo "dragged from $fromx,$fromy to $wx,$wy"
 
 begin "making the window smaller than it may be"
+before="$ww $wh"
 xdotool windowsize "$library" 700 400
-sleep 1
-read -r wx wy ww wh <<<"$(client)"
+resized() { read -r wx wy ww wh <<<"$(client)" && [ "$ww $wh" != "$before" ]; }
+within 1 resized
 echo "after asking for 700x400: ${ww}x$wh"
 ((ww == 1000 && wh == 600)) || fail "the window became ${ww}x$wh; its smallest size is 1000x600"
 screen png "$shots/library-smallest.png" "$wx" "$wy" "$ww" "$wh"

@@ -9,7 +9,12 @@
         Reads the first items of the list named <list> ("*": the first list that has items) and fails unless
         their names are the titles given, in that order.
     ScreenReader.py press <window> <name>
-        Does the first action (a click) of the shown object named <name>.
+        Does the first action (a click) of the shown object named <name>; a tab is waited for until it is the
+        selected one.
+    ScreenReader.py step <window> <seconds> <key>...
+        Presses the keys (xdotool's names) in the window and waits, up to the seconds given (stretched like every
+        wait here), until what it shows reads differently or the window is gone; fails when it still reads the
+        same.
     ScreenReader.py follow <key> <name>
         Presses the key (xdotool's name) and waits for the object named <name> to take the keyboard focus, as a
         screen reader hears it.
@@ -144,18 +149,27 @@ def walk(root, name):
 
 
 def links(root, name, list_name, titles):
-    for obj, _ in objects(root):
-        if obj.getRole() not in LISTS or (list_name != "*" and obj.name != list_name):
-            continue
-        items = children(obj)
-        if not items:
-            continue
-        read = [item.name for item in items[: len(titles)]]
-        print("%s, list %r: %d items, first %s" % (name, obj.name, obj.childCount, read))
-        if read != titles:
-            sys.exit("FAIL: the list %r reads %r, not %r" % (obj.name, read, titles))
-        return
-    sys.exit("FAIL: no list %r with items in %r" % (list_name, name))
+    """Waits for the list to have items (a window may show before its list is filled), then reads it."""
+    end = time.time() + WAIT
+    while True:
+        for obj, _ in objects(root):
+            try:
+                if obj.getRole() not in LISTS or (list_name != "*" and obj.name != list_name):
+                    continue
+                items = children(obj)
+                if not items:
+                    continue
+                read = [item.name for item in items[: len(titles)]]
+                count = obj.childCount
+            except Exception:
+                continue  # gone while being read
+            print("%s, list %r: %d items, first %s" % (name, obj.name, count, read))
+            if read != titles:
+                sys.exit("FAIL: the list %r reads %r, not %r" % (obj.name, read, titles))
+            return
+        if time.time() > end:
+            sys.exit("FAIL: no list %r with items in %r" % (list_name, name))
+        time.sleep(0.2)
 
 
 def press(name, target):
@@ -170,8 +184,40 @@ def press(name, target):
         if action.nActions > 0:
             action.doAction(0)
             print("pressed %s in %r" % (label(obj), name))
+            if obj.getRole() == pyatspi.ROLE_PAGE_TAB:
+                until(lambda: obj.getState().contains(pyatspi.STATE_SELECTED), "%s to be selected" % label(obj))
             return
     sys.exit("FAIL: nothing named %r to press in %r" % (target, name))
+
+
+def until(condition, what, wait=WAIT):
+    end = time.time() + wait
+    while time.time() < end:
+        try:
+            if condition():
+                return
+        except Exception:
+            pass  # gone while being read
+        time.sleep(0.1)
+    sys.exit("FAIL: waited %d s for %s" % (wait, what))
+
+
+def reading(name):
+    """What the shown window named `name` reads now: every shown object's role and name, or None once it is gone."""
+    for win in application():
+        if win is not None and win.name == name and showing(win):
+            return [label(obj) for obj, _ in objects(win)]
+    return None
+
+
+def step(name, seconds, keys):
+    before = reading(name)
+    if before is None:
+        sys.exit("FAIL: no shown window named %r" % name)
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name, "windowactivate", "--sync",
+                    "key"] + keys, check=False)
+    until(lambda: reading(name) != before, "%r to read differently after %s" % (name, " ".join(keys)),
+          seconds * int(os.environ.get("BRAMBIN_WAIT_SCALE", "1")))
 
 
 def focused_after(command, name=None):
@@ -252,6 +298,8 @@ def main(argv):
         links(window(argv[2]), argv[2], argv[3], argv[4:])
     elif len(argv) == 4 and argv[1] == "press":
         press(argv[2], argv[3])
+    elif len(argv) >= 5 and argv[1] == "step":
+        step(argv[2], float(argv[3]), argv[4:])
     elif len(argv) == 4 and argv[1] == "follow":
         follow(argv[2], argv[3])
     elif len(argv) >= 5 and argv[1] == "popover":

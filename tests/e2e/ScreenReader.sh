@@ -57,14 +57,13 @@ setup=""
 find_setup() { setup=$(xdotool search --onlyvisible --name '^Welcome to Brambin$' 2>/dev/null | head -n1) && [ -n "$setup" ]; }
 wait_for 30 "the setup window" find_setup
 # Each Return goes one step on, once the shortcut step has heard the shortcut (Ctrl+D); the browser step may
-# first ask once more about accessibility.
+# first ask once more about accessibility. Each step is read once the window reads differently: a Return the
+# shortcut step took before it heard the shortcut is pressed again.
 for n in 1 2 3 4 5 6 7 8; do
     find_setup || break
     reader walk "Welcome to Brambin" || fail "the setup window at step $n is not read whole"
-    xdotool windowactivate --sync "$setup" key ctrl+d
-    sleep 0.5
-    xdotool windowactivate --sync "$setup" key Return
-    sleep 1
+    reader step "Welcome to Brambin" 5 ctrl+d Return >/dev/null ||
+        reader step "Welcome to Brambin" 20 Return || fail "the setup window does not go on from step $n"
 done
 find_setup && fail "the setup window is still shown after eight steps"
 
@@ -83,7 +82,6 @@ begin "reading the settings"
 xdotool windowactivate --sync "$library" key ctrl+comma
 for tab in General Appearance Data "AI & MCP" Updates; do
     reader press "Brambin Library" "$tab" || fail "no settings tab $tab to press"
-    sleep 0.5
     reader walk "Brambin Library" || fail "the $tab settings are not read whole"
 done
 

@@ -3,6 +3,7 @@
 
   ScreenShot.py <fbdir> png <out.png> [x y w h]   writes the screen, or a part of it, as a PNG file
   ScreenShot.py <fbdir> pixel <x> <y>             prints the colour at a point as #rrggbb
+  ScreenShot.py <fbdir> sum <x> <y> <w> <h>       prints a checksum of the part's pixels, to see it change
   ScreenShot.py <fbdir> edge <x> <y> <limit>      prints how far right of x the colour at x first changes
   ScreenShot.py <fbdir> watch <x> <y> <limit> <s> prints that distance each time it changes, for s seconds
   ScreenShot.py <fbdir> count <x> <y> <w> <h> <#rrggbb> <tolerance>
@@ -111,6 +112,9 @@ def main():
     screen = read_screen(fbdir)
     if command == "pixel":
         print("#%02x%02x%02x" % pixel(screen, int(sys.argv[3]), int(sys.argv[4])))
+    elif command == "sum":
+        x, y, w, h = (int(v) for v in sys.argv[3:7])
+        print("%08x" % zlib.crc32(b"".join(planes(screen, x, y, w, h))))
     elif command == "edge":
         print(edge(screen, *(int(v) for v in sys.argv[3:6])))
     elif command == "watch":

@@ -97,7 +97,9 @@ wait_for 10 "the folder editor to go" sheet_gone
 
 begin "asking to delete the new folder from its menu"
 xdotool mousemove $((wx + 68)) $((wy + 347)) click 3
-sleep 0.5
+# The menu is a window of its own, the only one the application adds here.
+menu_shown() { [ "$(windows)" != "$shown" ]; }
+wait_for 10 "the folder's menu" menu_shown
 # The menu as the design draws it, its corners cut by a mask where no compositor runs.
 screen png "$shots/sheet-folder-menu.png" "$wx" "$wy" "$ww" "$wh"
 xdotool key Down Down Return
@@ -108,15 +110,27 @@ xdotool key --clearmodifiers Escape
 wait_for 10 "the question to go" sheet_gone
 
 begin "opening the clear-data sheet from the Data settings"
+top=$(screen sum "$wx" "$wy" "$ww" 120)
 xdotool key --clearmodifiers ctrl+comma
-sleep 0.5
-xdotool mousemove $((wx + 548)) $((wy + 84)) click 1
-sleep 0.5
-# "Clear all data…" is the page's last button, its title in the danger colour: the page is scrolled to it.
-xdotool mousemove $((wx + 640)) $((wy + 400)) click --repeat 15 --delay 30 5
+settings_shown() { [ "$(screen sum "$wx" "$wy" "$ww" 120)" != "$top" ]; }
+wait_for 10 "the settings" settings_shown
+# "Clear all data…" is the Data page's last button, its title in the danger colour: the page is scrolled to
+# it. The tab and the scroll are given again until the button shows; both leave a page already there alone.
 clear=""
-find_clear() { clear=$(screen box $((wx + 240)) "$wy" $((ww - 240)) "$wh" "#c4553f" 0) && [ -n "$clear" ]; }
+find_clear() {
+    xdotool mousemove $((wx + 548)) $((wy + 84)) click 1
+    xdotool mousemove $((wx + 640)) $((wy + 400)) click --repeat 15 --delay 30 5
+    clear=$(screen box $((wx + 240)) "$wy" $((ww - 240)) "$wh" "#c4553f" 0) && [ -n "$clear" ]
+}
 wait_for 10 "the \"Clear all data…\" button" find_clear
+# The page may still be scrolling: the button is pressed where three looks in a row find it.
+same=0
+still() {
+    local now
+    now=$(screen box $((wx + 240)) "$wy" $((ww - 240)) "$wh" "#c4553f" 0)
+    if [ "$now" = "$clear" ]; then ((++same >= 2)); else clear=$now same=0 && false; fi
+}
+wait_for 10 "the page to stand still" still
 read -r cx cy cw ch <<<"$clear"
 xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
 check_sheet clear-data 540

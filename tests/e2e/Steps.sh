@@ -24,6 +24,18 @@ wait_for() {
     done
 }
 
+# within <seconds> <command...>: polls the command until it succeeds, for at most the seconds (fractions
+# allowed, stretched like wait_for's); fails when they pass first, without ending the test.
+within() {
+    local end
+    end=$(($(date +%s%3N) + $(awk -v s="$1" -v k="${BRAMBIN_WAIT_SCALE:-1}" 'BEGIN { printf "%d", s * k * 1000 }')))
+    shift
+    until "$@"; do
+        (($(date +%s%3N) < end)) || return 1
+        sleep 0.1
+    done
+}
+
 # session_bus: a private session bus (DBUS_SESSION_BUS_ADDRESS points at it, its process joins the array pids),
 # with the desktop's accessibility switch as a new desktop has it, off. Its address is kept in "$tmp/bus".
 session_bus() {

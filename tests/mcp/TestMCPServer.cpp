@@ -251,7 +251,9 @@ private slots:
 
         QVERIFY(pingAnswered(port));
         QVERIFY(!large.closed());
-        QTRY_VERIFY_WITH_TIMEOUT(large.closed(), 30000);
+        // The read itself takes half a minute and more under the sanitizers on a busy machine; only the answer
+        // counts here, so the wait goes as far as the test's own time limit allows.
+        QTRY_VERIFY_WITH_TIMEOUT(large.closed(), 240'000);
         QVERIFY2(large.received.startsWith("HTTP/1.1 200 OK\r\n"), large.received.left(100).constData());
     }
 

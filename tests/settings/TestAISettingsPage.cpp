@@ -71,7 +71,9 @@ int ping(quint16 port, const QString& key)
                  key.toLatin1() + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     QByteArray received;
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
-    if (!QTest::qWaitFor([&] { return received.contains("\r\n"); }, 5000))
+    // The limit only ends a wait for an answer that does not come: a busy machine under the sanitizers takes
+    // seconds where a plain build takes milliseconds.
+    if (!QTest::qWaitFor([&] { return received.contains("\r\n"); }, 60'000))
         return 0;
     return received.split(' ').value(1).toInt();
 }

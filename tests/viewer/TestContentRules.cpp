@@ -11,13 +11,25 @@ Q_DECLARE_METATYPE(ResourceType)
 
 namespace {
 
+// Every line of the real lists, or under the sanitizers (where testing each rule costs some twenty times more)
+// one line in RULE_LINES_ONE_IN: every kind of rule of both lists is still there, in the same proportions.
+#ifndef RULE_LINES_ONE_IN
+#define RULE_LINES_ONE_IN 1
+#endif
+constexpr int kOneLineIn = RULE_LINES_ONE_IN;
+
 QByteArray realLists()
 {
     QByteArray text;
     for (const char* name : {"easylist.txt", "easyprivacy.txt"}) {
         QFile file(QStringLiteral(BRAMBIN_EASYLIST_DIR "/") + QLatin1String(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += file.readAll() + '\n';
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        int n = 0;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (n++ % kOneLineIn == 0)
+                text += line + '\n';
+        }
     }
     return text;
 }
@@ -188,7 +200,7 @@ private slots:
             QSKIP("the EasyList files are not installed (scripts/setup installs them)");
         int skipped = 0;
         const ContentRuleList list = ContentRuleList::compile(text, &skipped);
-        QVERIFY2(list.size() > 80'000, qPrintable(QString::number(list.size())));
+        QVERIFY2(list.size() > 80'000 / kOneLineIn, qPrintable(QString::number(list.size())));
 
         QList<QByteArray> hosts;
         QList<QByteArray> paths;
