@@ -92,7 +92,7 @@ int runChild(const QString& dataDir)
     };
     std::function<void()> next = [&] {
         const int n = made++;
-        const auto answered = [&, n](const QByteArray& line) {
+        const auto answered = [&](const QByteArray& line) {
             return [&, line](bool written) {
                 if (written)
                     tell(line);
