@@ -66,16 +66,15 @@ void LibraryWriter::hand(Job job)
     m_wake.notify_all();
 }
 
-void LibraryWriter::finish()
+bool LibraryWriter::finish()
 {
-    if (!m_threaded) {
-        fold();
-        return;
-    }
+    if (!m_threaded)
+        return fold();
     std::unique_lock lock(m_mutex);
     m_foldWanted = true;
     m_wake.notify_all();
     m_wake.wait(lock, [this] { return !m_waiting && !m_busy && !m_foldWanted; });
+    return !m_foldFailed;
 }
 
 void LibraryWriter::merge(Job& later, Job earlier)
@@ -312,8 +311,10 @@ void LibraryWriter::writeTombstones(const Job& job, Result& result)
 
 bool LibraryWriter::fold()
 {
-    if (m_files.journal().records() == 0)
+    if (m_files.journal().records() == 0) {
+        m_foldFailed = false;
         return true; // links.json holds everything
+    }
     Job job;
     job.byIds = true;
     job.ids = m_order;

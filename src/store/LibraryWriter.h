@@ -71,8 +71,8 @@ public:
     void startThread();
     void hand(Job job);
     // Returns once everything handed so far is written (or has failed) and links.json holds what the journal
-    // did.
-    void finish();
+    // did; false when it could not be made to (links.json changed from elsewhere, or its write failed).
+    bool finish();
 
     // The journal is folded into links.json once it holds this many bytes or records.
     static constexpr qint64 kFoldBytes = 4 << 20;

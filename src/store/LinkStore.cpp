@@ -78,6 +78,15 @@ void LinkStore::start()
 LinkStore::~LinkStore()
 {
     flush();
+    if (m_writer->finish())
+        return;
+    // The journal could not be folded into links.json (changed from elsewhere, say): the whole list goes, or
+    // what only the journal holds would be lost with it, since the journal builds on the file as it was.
+    LibraryWriter::Job job;
+    job.sequence = ++m_handed;
+    job.links = m_links;
+    job.tombstones = m_tombstones;
+    m_writer->hand(std::move(job));
     m_writer->finish();
 }
 
