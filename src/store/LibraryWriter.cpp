@@ -5,19 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-QList<QUuid> idsOf(const QList<SavedLink>& links)
-{
-    QList<QUuid> ids;
-    ids.reserve(links.size());
-    for (const SavedLink& link : links)
-        ids.append(link.id);
-    return ids;
-}
-
-} // namespace
-
 LibraryWriter::LibraryWriter(LibraryFiles files, QHash<QUuid, LibraryFiles::Piece> pieces,
                              QHash<QUuid, QByteArray> journaled, const QList<QUuid>& order, Done done)
     : m_files(std::move(files)), m_pieces(std::move(pieces)), m_journaled(std::move(journaled)), m_order(order),
@@ -217,7 +204,7 @@ bool LibraryWriter::journal(Job& job, Result& result)
     if (!readyJournal())
         return false;
     LibraryJournal& journal = m_files.journal();
-    const QList<QUuid> ids = job.byIds ? job.ids : idsOf(job.links);
+    const QList<QUuid> ids = job.byIds ? job.ids : SavedLink::idsOf(job.links);
     const std::optional<Shape> shape = shapeOf(ids);
     if (!shape)
         return false;
@@ -350,7 +337,7 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
     const qsizetype count = job.byIds ? job.ids.size() : job.links.size();
     QList<QByteArray> bytes(count);
     QList<quint64> checks(count, 0);
-    const QList<QUuid> ids = job.byIds ? job.ids : idsOf(job.links);
+    const QList<QUuid> ids = job.byIds ? job.ids : SavedLink::idsOf(job.links);
     for (qsizetype i = 0; i < count; ++i) {
         const QUuid& id = ids.at(i);
         if (!job.changed.contains(id)) {

@@ -353,10 +353,7 @@ bool LinkStore::write(bool retry)
             job.values.insert(m_links.at(i).id, m_links.at(i));
     } else {
         job.links = m_links;
-        m_ids.clear();
-        m_ids.reserve(m_links.size());
-        for (const SavedLink& link : std::as_const(m_links))
-            m_ids.append(link.id);
+        m_ids = SavedLink::idsOf(m_links);
         m_sendList = false;
     }
     m_unwritten = {};

@@ -83,6 +83,15 @@ bool SavedLink::isNapping(const QDateTime& now) const
     return !openedAt && savedAt < now.addSecs(-kNapSeconds);
 }
 
+QList<QUuid> SavedLink::idsOf(const QList<SavedLink>& links)
+{
+    QList<QUuid> ids;
+    ids.reserve(links.size());
+    for (const SavedLink& link : links)
+        ids.append(link.id);
+    return ids;
+}
+
 QString SavedLink::idText(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();

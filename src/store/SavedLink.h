@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -37,6 +38,8 @@ struct SavedLink
 
     friend bool operator==(const SavedLink&, const SavedLink&) = default;
 
+    // The ids of `links`, in their order.
+    static QList<QUuid> idsOf(const QList<SavedLink>& links);
     // Canonical id text: 36 characters, upper-case hexadecimal, 8-4-4-4-12.
     static QString idText(const QUuid& id);
     // Exactly the 36-character 8-4-4-4-12 form, either case, no braces; nothing otherwise.

@@ -34,15 +34,6 @@
 
 namespace {
 
-QList<QUuid> idsOf(const QList<SavedLink>& links)
-{
-    QList<QUuid> ids;
-    ids.reserve(links.size());
-    for (const SavedLink& link : links)
-        ids.append(link.id);
-    return ids;
-}
-
 TickBox::State boxState(LinksHeader::Tick tick)
 {
     switch (tick) {
@@ -230,7 +221,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     });
     connect(m_controls, &LinksControls::emptyArchiveClicked, this, &LinksPane::askToEmptyArchive);
     connect(m_columns, &LinksColumnHeader::tickClicked, this, [this] {
-        const QList<QUuid> listed = idsOf(m_view->links());
+        const QList<QUuid> listed = SavedLink::idsOf(m_view->links());
         m_selection->setPicked(LinksHeader::afterTick(LinksHeader::tick(listed, m_selection->picked()), listed));
     });
     connect(m_banner, &NappingBanner::reviewClicked, &state, &LibraryWindowState::reviewNapping);
@@ -389,7 +380,7 @@ void LinksPane::refresh()
     // Nothing picked leaves the box off, whatever is listed.
     const LinksHeader::Tick tick = m_selection->picked().isEmpty()
                                        ? LinksHeader::Tick::Off
-                                       : LinksHeader::tick(idsOf(list), m_selection->picked());
+                                       : LinksHeader::tick(SavedLink::idsOf(list), m_selection->picked());
     m_columns->tickBox()->setState(boxState(tick));
     m_columns->tickBox()->setToolTip(LinksHeader::tickHelp(tick, list.size()));
     m_columns->setVisible(!asGrid());
