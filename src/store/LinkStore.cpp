@@ -6,6 +6,7 @@
 #include "base/Prefs.h"
 #include "base/Scheduler.h"
 #include "store/FolderName.h"
+#include "store/FrontRoom.h"
 #include "store/SettingsClock.h"
 
 #include <QDebug>
@@ -196,6 +197,10 @@ void LinkStore::load()
     m_repeatedIds = m_saved.size() != m_links.size();
     for (const SavedLink& link : std::as_const(m_links))
         m_ids.append(link.id);
+    // What the first save would otherwise do while it is waited for: room for a new link's id at the front,
+    // and the folder names an agent's save checks its folder against.
+    makeFrontRoom(m_ids);
+    m_folderTally.names(m_links, m_folderSettings.customFolders());
     // The writer takes each id's bytes from the file as read until the id changes.
     QHash<QUuid, LibraryFiles::Piece> known;
     known.reserve(pieces.size());
