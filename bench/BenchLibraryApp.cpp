@@ -452,7 +452,7 @@ BENCHMARK(guiTimePerNote)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmar
 BENCHMARK(firstSaveAgainstLater)
     ->Args({100'000, 0})
     ->Args({100'000, 1})
-    ->Iterations(5)
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 // Library links, Inbox backlog, background writes.
