@@ -156,13 +156,7 @@ void LinkStore::purgeOldArchive()
         return;
     const QDateTime cutoff = m_clock.now().addSecs(-days * 86'400);
     change([&](Edit& edit) {
-        bool removed = false;
-        edit.editAll([&](QList<SavedLink>& links) {
-            removed =
-                links.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
-            return removed;
-        });
-        return removed;
+        return edit.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
     });
 }
 
@@ -519,6 +513,19 @@ void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
         ++m_revision;
         notifyLinks();
     }
+}
+
+qsizetype LinkStore::removeLinks(const std::function<bool(const SavedLink&)>& which)
+{
+    // Unlike editLinks(), keeps no copy of the list to compare with: the list is not shared, so the links
+    // after those that go only move up, where a change to a copy would copy every link.
+    const qsizetype removed = m_links.removeIf(which);
+    if (removed > 0) {
+        describe([](LinkChanges& changes) { changes.recordWhole(); });
+        ++m_revision;
+        notifyLinks();
+    }
+    return removed;
 }
 
 void LinkStore::prependLink(const SavedLink& link)
