@@ -23,12 +23,14 @@
 #include "store/Notice.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
@@ -248,25 +250,43 @@ void guiTimePerNote(benchmark::State& state)
     }
 }
 
-// The first save after start against a later one, each timed until it is on disk.
+// The first save after start against later ones: each an agent's save of a new address into a folder, timed
+// until it is on disk. The application runs its event loop before any agent can reach it, so each start is
+// followed by a turn of it; and every save comes after the same moment of quiet, so that the first is timed
+// as the others are. Saves vary with the machine's load, so both are medians: `first_ms` of the first save of
+// each start, `later_ms` of the later saves of every start, and `ratio` the one against the other.
 void firstSaveAgainstLater(benchmark::State& state)
 {
-    double first = 0;
-    double later = 0;
+    constexpr int kLater = 9;
+    constexpr int kQuietMs = 50;
+    QList<double> first;
+    QList<double> later;
     for (auto _ : state) {
         App app(int(state.range(0)), 0, state.range(1) != 0);
+        app.store->start();
+        QCoreApplication::processEvents();
+        app.settle();
         const auto save = [&] {
+            QEventLoop quiet;
+            QTimer::singleShot(kQuietMs, &quiet, &QEventLoop::quit);
+            quiet.exec();
             return seconds([&] {
                 AgentSaves::saveFromAssistant(*app.store, newAddress(), QStringLiteral("t"), QStringLiteral("Dev"));
                 app.settle();
             });
         };
-        const double took = save();
-        later += save();
-        first += took;
-        state.SetIterationTime(took);
+        first.append(save());
+        for (int i = 0; i < kLater; ++i)
+            later.append(save());
+        state.SetIterationTime(first.constLast());
     }
-    reportAgainst(state, first, later, "later_ms");
+    const auto median = [](QList<double> times) {
+        std::sort(times.begin(), times.end());
+        return times.isEmpty() ? 0 : times.at(times.size() / 2);
+    };
+    state.counters["first_ms"] = median(first) * 1e3;
+    state.counters["later_ms"] = median(later) * 1e3;
+    state.counters["ratio"] = median(later) > 0 ? median(first) / median(later) : 0;
 }
 
 // Filing an Inbox backlog of range 1 links in a library of range 0 links with the keyword rule, from start-up
@@ -432,7 +452,7 @@ BENCHMARK(guiTimePerNote)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmar
 BENCHMARK(firstSaveAgainstLater)
     ->Args({100'000, 0})
     ->Args({100'000, 1})
-    ->Iterations(3)
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 // Library links, Inbox backlog, background writes.

@@ -1,5 +1,7 @@
 #include "store/LibraryWriter.h"
 
+#include "store/FrontRoom.h"
+
 #include <QDebug>
 #include <QFile>
 #include <algorithm>
@@ -100,9 +102,11 @@ bool LibraryWriter::readyJournal()
 
 void LibraryWriter::run()
 {
-    // Beginning a journal reads the whole of links.json once; done now, it does not hold up the first write.
+    // Done now, while the library is new and quiet, so that the first write does no more than a later one:
+    // beginning a journal, and room for new links' ids in a list of the writer's own.
     if (m_allBytes)
         readyJournal();
+    makeFrontRoom(m_order);
     std::unique_lock lock(m_mutex);
     for (;;) {
         const auto ready = [this] { return m_waiting || m_stopping || m_foldWanted; };

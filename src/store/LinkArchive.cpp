@@ -109,10 +109,7 @@ void LinkArchive::restore(const Ids& ids)
 void LinkArchive::deleteLink(SavedLink link)
 {
     const QUuid id = link.id;
-    m_store.change([&](LibraryEdit& edit) {
-        edit.editAll(
-            [&](QList<SavedLink>& list) { return list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0; });
-    });
+    m_store.change([&](LibraryEdit& edit) { edit.removeIf([&](const SavedLink& l) { return l.id == id; }); });
 }
 
 void LinkArchive::deleteForever(SavedLink link)
@@ -123,11 +120,7 @@ void LinkArchive::deleteForever(SavedLink link)
 
 void LinkArchive::deleteForever(const Ids& ids)
 {
-    m_store.change([&](LibraryEdit& edit) {
-        edit.editAll([&](QList<SavedLink>& list) {
-            return list.removeIf([&](const SavedLink& l) { return ids.contains(l.id); }) > 0;
-        });
-    });
+    m_store.change([&](LibraryEdit& edit) { edit.removeIf([&](const SavedLink& l) { return ids.contains(l.id); }); });
     m_store.notice().show(kTrashIcon, QStringLiteral("Deleted ") + links(ids.size()) + QStringLiteral(" forever"), {});
 }
 
@@ -135,10 +128,7 @@ void LinkArchive::emptyArchive()
 {
     qsizetype removed = 0;
     m_store.change([&](LibraryEdit& edit) {
-        edit.editAll([&](QList<SavedLink>& list) {
-            removed = list.removeIf([](const SavedLink& l) { return l.archivedAt.has_value(); });
-            return removed > 0;
-        });
+        removed = edit.removeIf([](const SavedLink& l) { return l.archivedAt.has_value(); });
     });
     m_store.notice().show(kTrashIcon,
                           QStringLiteral("Archive emptied · ") + links(removed) + QStringLiteral(" deleted"), {});

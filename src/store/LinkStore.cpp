@@ -6,6 +6,7 @@
 #include "base/Prefs.h"
 #include "base/Scheduler.h"
 #include "store/FolderName.h"
+#include "store/FrontRoom.h"
 #include "store/SettingsClock.h"
 
 #include <QDebug>
@@ -155,13 +156,7 @@ void LinkStore::purgeOldArchive()
         return;
     const QDateTime cutoff = m_clock.now().addSecs(-days * 86'400);
     change([&](Edit& edit) {
-        bool removed = false;
-        edit.editAll([&](QList<SavedLink>& links) {
-            removed =
-                links.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
-            return removed;
-        });
-        return removed;
+        return edit.removeIf([&](const SavedLink& link) { return link.archivedAt && *link.archivedAt < cutoff; }) > 0;
     });
 }
 
@@ -196,6 +191,10 @@ void LinkStore::load()
     m_repeatedIds = m_saved.size() != m_links.size();
     for (const SavedLink& link : std::as_const(m_links))
         m_ids.append(link.id);
+    // What the first save would otherwise do while it is waited for: room for a new link's id at the front,
+    // and the folder names an agent's save checks its folder against.
+    makeFrontRoom(m_ids);
+    m_folderTally.names(m_links, m_folderSettings.customFolders());
     // The writer takes each id's bytes from the file as read until the id changes.
     QHash<QUuid, LibraryFiles::Piece> known;
     known.reserve(pieces.size());
@@ -514,6 +513,19 @@ void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
         ++m_revision;
         notifyLinks();
     }
+}
+
+qsizetype LinkStore::removeLinks(const std::function<bool(const SavedLink&)>& which)
+{
+    // Unlike editLinks(), keeps no copy of the list to compare with: the list is not shared, so the links
+    // after those that go only move up, where a change to a copy would copy every link.
+    const qsizetype removed = m_links.removeIf(which);
+    if (removed > 0) {
+        describe([](LinkChanges& changes) { changes.recordWhole(); });
+        ++m_revision;
+        notifyLinks();
+    }
+    return removed;
 }
 
 void LinkStore::prependLink(const SavedLink& link)

@@ -242,6 +242,7 @@ protected:
     bool editLink(const QUuid& id, const std::function<void(SavedLink&)>& edit, qsizetype near = 0);
     // Edits the list in place (insert, remove, reorder); `edit` answers whether it changed anything.
     void editLinks(const std::function<bool(QList<SavedLink>&)>& edit);
+    qsizetype removeLinks(const std::function<bool(const SavedLink&)>& which);
     // Puts a new link at the front of the list.
     void prependLink(const SavedLink& link);
 
@@ -367,6 +368,8 @@ public:
     }
     // Edits the list in place (insert, remove, reorder); `edit` answers whether it changed anything.
     void editAll(const std::function<bool(QList<SavedLink>&)>& edit) { m_store.editLinks(edit); }
+    // Takes the links `which` picks out of the list, in place; answers how many went.
+    qsizetype removeIf(const std::function<bool(const SavedLink&)>& which) { return m_store.removeLinks(which); }
     // Puts a new link at the top of the library.
     void prepend(const SavedLink& link) { m_store.prependLink(link); }
     // For changes received from another machine: a link received this way is written as it came, neither

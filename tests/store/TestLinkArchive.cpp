@@ -144,6 +144,38 @@ private slots:
         QVERIFY(store.links().isEmpty());
     }
 
+    // Deleting follows through to the folder names, counted since the library opened, and to the disk: a
+    // folder whose last link goes leaves the names, one with a link left keeps its place.
+    void deletionLeavesFolderNamesRight_data()
+    {
+        QTest::addColumn<bool>("bySet");
+        QTest::newRow("one link") << false;
+        QTest::newRow("a set of ids") << true;
+    }
+    void deletionLeavesFolderNamesRight()
+    {
+        QFETCH(bool, bySet);
+        StoreHarness h;
+        const SavedLink lone = StoreHarness::link("lone", "Recipes");
+        const SavedLink a = StoreHarness::link("a", "Dev"), b = StoreHarness::link("b", "Dev");
+        h.writeLinks({a, lone, b});
+        LinkStore& store = h.open();
+        const auto remove = [&](const SavedLink& link) {
+            if (bySet)
+                store.linkArchive().deleteForever(Ids{link.id});
+            else
+                store.linkArchive().deleteForever(link);
+        };
+        remove(lone);
+        QVERIFY(!store.folderNames().contains(QStringLiteral("Recipes")));
+        QVERIFY(store.folderNames().contains(QStringLiteral("Dev")));
+        remove(a);
+        QVERIFY(store.folderNames().contains(QStringLiteral("Dev")));
+        QCOMPARE(StoreHarness::ids(store.links()), QList<QUuid>({b.id}));
+        h.close();
+        QCOMPARE(StoreHarness::ids(h.open().links()), QList<QUuid>({b.id}));
+    }
+
     // The purge keeps a link archived exactly archiveDays ago, removes one a second older, and writes only then.
     void purgeBoundary()
     {
