@@ -85,11 +85,12 @@ def window(name):
     while time.time() < end:
         seen = []
         for win in application():
-            if win is None:
-                continue
-            seen.append("%s%s" % (label(win), "" if showing(win) else " (not shown)"))
-            if win.name == name and showing(win):
-                return win
+            try:
+                seen.append("%s%s" % (label(win), "" if showing(win) else " (not shown)"))
+                if win.name == name and showing(win):
+                    return win
+            except Exception:
+                continue  # gone while being read
         time.sleep(0.2)
     sys.exit("FAIL: no shown window named %r; the application shows %r" % (name, seen))
 
@@ -129,16 +130,26 @@ def objects(root):
         stack.extend((child, here) for child in reversed(children(obj)))
 
 
-def walk(root, name):
+def walk(find_root, name):
+    """Reads the tree under find_root() whole; a tree that changes while it is read (a step or page still
+    building) is read again from its root, until it holds still for a whole read."""
+    end = time.time() + WAIT
+    while True:
+        try:
+            read = [(obj.getRole(), obj.getState().contains(pyatspi.STATE_FOCUSABLE), obj.name, path)
+                    for obj, path in objects(find_root())]
+            break
+        except Exception as error:
+            if time.time() > end:
+                sys.exit("FAIL: %r kept changing while it was read: %s" % (name, error))
+            time.sleep(0.2)
     problems = []
     counted = {"objects": 0, "focusable": 0, "list items": 0}
-    for obj, path in objects(root):
+    for role, focusable, obj_name, path in read:
         counted["objects"] += 1
-        role = obj.getRole()
-        focusable = obj.getState().contains(pyatspi.STATE_FOCUSABLE)
         counted["focusable"] += focusable
         counted["list items"] += role in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL)
-        if (focusable or role in CONTROLS) and not (obj.name or "").strip():
+        if (focusable or role in CONTROLS) and not (obj_name or "").strip():
             problems.append(" > ".join(path))
     print("%s: %s" % (name, ", ".join("%d %s" % (n, what) for what, n in counted.items())))
     if problems:
@@ -148,16 +159,18 @@ def walk(root, name):
         sys.exit(1)
 
 
-def links(root, name, list_name, titles):
+def links(find_root, name, list_name, titles):
     """Waits for the list to have items (a window may show before its list is filled), then reads it."""
     end = time.time() + WAIT
+    seen = set()
     while True:
-        for obj, _ in objects(root):
+        for obj, _ in objects(find_root()):
             try:
-                if obj.getRole() not in LISTS or (list_name != "*" and obj.name != list_name):
+                if obj.getRole() not in LISTS:
                     continue
                 items = children(obj)
-                if not items:
+                seen.add("%r with %d items" % (obj.name or "", len(items)))
+                if (list_name != "*" and obj.name != list_name) or not items:
                     continue
                 read = [item.name for item in items[: len(titles)]]
                 count = obj.childCount
@@ -168,19 +181,21 @@ def links(root, name, list_name, titles):
                 sys.exit("FAIL: the list %r reads %r, not %r" % (obj.name, read, titles))
             return
         if time.time() > end:
-            sys.exit("FAIL: no list %r with items in %r" % (list_name, name))
+            shown = [" > ".join(path[1:]) for _, path in objects(find_root()) if len(path) <= 8]
+            sys.exit("FAIL: no list %r with items in %r; lists seen: %s; it shows:\n  %s"
+                     % (list_name, name, sorted(seen), "\n  ".join(shown)))
         time.sleep(0.2)
 
 
 def press(name, target):
     root = window(name)
     for obj, _ in objects(root):
-        if obj.name != target or not showing(obj):
-            continue
         try:
+            if obj.name != target or not showing(obj):
+                continue
             action = obj.queryAction()
-        except NotImplementedError:
-            continue
+        except Exception:
+            continue  # no action, or gone while being read
         if action.nActions > 0:
             action.doAction(0)
             print("pressed %s in %r" % (label(obj), name))
@@ -204,18 +219,29 @@ def until(condition, what, wait=WAIT):
 
 def reading(name):
     """What the shown window named `name` reads now: every shown object's role and name, or None once it is gone."""
-    for win in application():
-        if win is not None and win.name == name and showing(win):
-            return [label(obj) for obj, _ in objects(win)]
-    return None
+    end = time.time() + WAIT
+    while True:
+        try:
+            for win in application():
+                if win is not None and win.name == name and showing(win):
+                    return [label(obj) for obj, _ in objects(win)]
+            return None
+        except Exception:
+            if time.time() > end:
+                raise
+            time.sleep(0.1)  # changed while being read: read it again
 
 
 def step(name, seconds, keys):
     before = reading(name)
     if before is None:
         sys.exit("FAIL: no shown window named %r" % name)
-    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name, "windowactivate", "--sync",
-                    "key"] + keys, check=False)
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name, "windowactivate", "--sync"],
+                   check=False)
+    # The keys go to the focused window, not to the window found: a key that closes it would leave xdotool
+    # sending the rest to a window that is gone, and xdotool exits on that error with the key still held down,
+    # so the server repeats it into whatever window comes next.
+    subprocess.run(["xdotool", "key"] + keys, check=False)
     until(lambda: reading(name) != before, "%r to read differently after %s" % (name, " ".join(keys)),
           seconds * int(os.environ.get("BRAMBIN_WAIT_SCALE", "1")))
 
@@ -259,8 +285,8 @@ def popover(x, y, titles):
     while root.parent is not None and root.parent.getRole() != pyatspi.ROLE_APPLICATION:
         root = root.parent
     print("the focus went to %s in %s" % (label(focus), label(root)))
-    walk(root, "the popover")
-    links(root, "the popover", "*", titles)
+    walk(lambda: root, "the popover")
+    links(lambda: root, "the popover", "*", titles)
 
 
 def follow(key, name):
@@ -293,9 +319,9 @@ def alert(title, subtitle):
 
 def main(argv):
     if len(argv) >= 3 and argv[1] == "walk":
-        walk(window(argv[2]), argv[2])
+        walk(lambda: window(argv[2]), argv[2])
     elif len(argv) >= 5 and argv[1] == "links":
-        links(window(argv[2]), argv[2], argv[3], argv[4:])
+        links(lambda: window(argv[2]), argv[2], argv[3], argv[4:])
     elif len(argv) == 4 and argv[1] == "press":
         press(argv[2], argv[3])
     elif len(argv) >= 5 and argv[1] == "step":
