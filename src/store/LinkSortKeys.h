@@ -2,23 +2,59 @@
 
 #include "store/SavedLink.h"
 
-#include <QCollator>
 #include <QList>
 #include <QStringList>
+#include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <vector>
 
 class LinkChanges;
+
+// Takes large blocks straight from the system, so that letting one go gives its pages back at once. glibc maps
+// large blocks itself, but letting one of those go raises the size it maps from to that block's, which keeps
+// later blocks of other code (a save's buffers) in the heap when they are let go: memory the process keeps.
+// The pages are filled in as the block is taken, in one call rather than one fault each.
+template <typename T> struct SystemAllocator
+{
+    using value_type = T;
+    // Smaller blocks are malloc's, which it never maps.
+    static constexpr size_t kMapFrom = 64 * 1024;
+
+    SystemAllocator() = default;
+    template <typename U> SystemAllocator(const SystemAllocator<U>&) noexcept {}
+    T* allocate(size_t count)
+    {
+        const size_t bytes = count * sizeof(T);
+        void* block = bytes < kMapFrom ? std::malloc(bytes)
+                                       : mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (!block || block == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t count) noexcept
+    {
+        if (count * sizeof(T) < kMapFrom)
+            std::free(block);
+        else
+            munmap(block, count * sizeof(T));
+    }
+    template <typename U> bool operator==(const SystemAllocator<U>&) const noexcept { return true; }
+};
 
 // The order of the links by title, kept so that a sort by title is a walk over positions. The collation is the
 // one names are sorted by (see SectionLinks::standardCollator()).
 //
 // Making the order takes every title's collation key, longer than a frame in a large library, so it runs in
-// parts on the pool's threads, started by prepare() or by the first sort by title. The keys are dropped once
-// the order is made (a 100,000-link library's keys take about a quarter of its memory, which is why the store
-// does not make them as the library opens): what stays is the order and, per position, a rank along it that
-// equal titles share, so two titles compare by their ranks. A new or retitled link finds its place by
+// parts on the pool's threads, started by prepare() as the library opens or by the first sort by title. Each
+// part writes its keys one after another into one buffer of its own, so that letting them go once the order is
+// made gives the memory back to the system whole (a key apiece on the heap left a 100,000-link library's
+// process a quarter larger): what stays is the order and, per position, a rank along it that equal titles
+// share, so two titles compare by their ranks. A new or retitled link finds its place by
 // comparing its key with a few titles along the order; a change that brings many titles makes the order again
 // off this thread. A sort asked for before the order is made waits for it, making the parts no thread has
 // taken yet itself. Changes heard meanwhile are taken in once it is there.
@@ -27,6 +63,7 @@ class LinkSortKeys
 public:
     // Runs a task on another thread; the pool's by default. Tests hold tasks back.
     using Start = std::function<void(std::function<void()>)>;
+    using Positions = std::vector<qsizetype, SystemAllocator<qsizetype>>;
     // From this many titles brought by one change on, the order is made anew.
     static constexpr qsizetype kRemakeFrom = 256;
 
@@ -39,7 +76,7 @@ public:
     void prepare(const QList<SavedLink>& links);
     // Positions in `links` by title, links with equal titles in library order; starts the making when
     // prepare() was never asked, and waits for it.
-    const std::vector<qsizetype>& byTitle(const QList<SavedLink>& links);
+    const Positions& byTitle(const QList<SavedLink>& links);
     // Whether the titles at two positions collate as equal; byTitle() must have been asked first.
     bool sameTitle(qsizetype a, qsizetype b) const { return m_rank[size_t(a)] == m_rank[size_t(b)]; }
     // The titles at two positions compared: below 0, 0 or above 0 as the first comes before, with or after.
@@ -53,6 +90,7 @@ public:
     void follow(const LinkChanges& changes, const QList<SavedLink>& links);
 
 private:
+    class Collation;
     struct Build;
     // One change as the order takes it: the titles it brought, so it can be taken in after the list moved on.
     struct Step
@@ -71,10 +109,10 @@ private:
     void respread();
 
     Start m_start;
-    QCollator m_collator;
-    QStringList m_titles;        // by position: the titles the order was made of
-    std::vector<quint64> m_rank; // by position: ranks along the order, equal for equal titles
-    std::vector<qsizetype> m_order;
+    std::unique_ptr<Collation> m_collation;
+    std::deque<QString> m_titles; // by position: the titles the order was made of, in small blocks
+    std::vector<quint64, SystemAllocator<quint64>> m_rank; // by position: ranks along the order, equal for equal titles
+    Positions m_order;
     bool m_made = false;
     std::shared_ptr<Build> m_build; // the order being made
     QList<Step> m_heard;            // the changes heard while it is

@@ -48,12 +48,12 @@ struct Follower
 };
 
 // Positions by title as a stable sort of the collation keys orders them.
-std::vector<qsizetype> titleOrder(const QList<SavedLink>& links)
+LinkSortKeys::Positions titleOrder(const QList<SavedLink>& links)
 {
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<qsizetype> order(size_t(links.size()));
+    LinkSortKeys::Positions order(size_t(links.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         return collator.sortKey(links.at(a).title).compare(collator.sortKey(links.at(b).title)) < 0;
@@ -283,7 +283,7 @@ private slots:
             for (const QString& title : std::as_const(titles))
                 links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
         }
-        const std::vector<qsizetype> expected = titleOrder(links);
+        const LinkSortKeys::Positions expected = titleOrder(links);
         for (const bool onThePool : {true, false}) {
             LinkSortKeys keys(onThePool ? LinkSortKeys::Start() : [](const std::function<void()>&) {});
             keys.prepare(links);
