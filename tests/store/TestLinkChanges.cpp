@@ -268,6 +268,8 @@ private slots:
         QTest::addColumn<int>("copies");
         QTest::newRow("accents, case, digits, punctuation, empty") << "en_US" << awkward << 1;
         QTest::newRow("Swedish: å ä ö after z") << "sv_SE" << QStringList{"ö", "z", "å", "a", "ä", "o", "Å"} << 1;
+        QTest::newRow("C: code points, case kept")
+            << "C" << QStringList{"b", "B", "a", "A", "é", "e", "10", "9", "", "Zebra", "apple"} << 1;
         QTest::newRow("equal titles across parts") << "en_US" << awkward << 1'500;
         QTest::newRow("long shared beginnings") << "en_US" << longShared() << 400;
     }
