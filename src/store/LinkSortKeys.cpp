@@ -33,9 +33,9 @@ constexpr quint64 kRankGap = quint64(1) << 20;
 // A title's place in a part's order: its key's first bytes as a number, so that most comparisons read no key.
 struct Entry
 {
-    quint64 prefix = 0;
-    const char* key = nullptr;
-    qsizetype position = 0;
+    quint64 prefix;
+    const char* key;
+    qsizetype position;
 };
 
 // Up to the first eight bytes of a key, the first in the highest byte, zeros after its end: numbers that order as
@@ -49,19 +49,21 @@ quint64 prefixOf(const char* key)
     return prefix << (8 * (8 - at));
 }
 
-int compareKeys(const Entry& a, const Entry& b)
+inline int compareKeys(const Entry& a, const Entry& b)
 {
     if (a.prefix != b.prefix)
         return a.prefix < b.prefix ? -1 : 1;
-    return std::strcmp(a.key, b.key);
+    // Equal prefixes that hold a key's end are equal keys; otherwise both keys go on past them.
+    if ((a.prefix & 0xff) == 0)
+        return 0;
+    return std::strcmp(a.key + 8, b.key + 8);
 }
 
 // Equal titles in library order.
-bool before(const Entry& a, const Entry& b)
-{
+constexpr auto before = [](const Entry& a, const Entry& b) {
     const int order = compareKeys(a, b);
     return order != 0 ? order < 0 : a.position < b.position;
-}
+};
 
 } // namespace
 
@@ -250,17 +252,16 @@ void LinkSortKeys::Build::makePart(Part& part) const
         characters += links.at(at).title.size();
     // About the size the keys of such titles take, so the buffer seldom grows.
     part.keys.reserve(size_t(characters) * 3 / 2 + 8 * count);
-    std::vector<size_t, SystemAllocator<size_t>> starts;
-    starts.reserve(count);
     part.titles.reserve(count);
-    for (qsizetype at = part.first; at < part.last; ++at) {
-        starts.push_back(part.keys.size());
-        part.titles.push_back(links.at(at).title);
-        collation.append(part.titles.back(), part.keys);
-    }
     part.entries.resize(count);
     for (size_t at = 0; at < count; ++at) {
-        const char* key = part.keys.data() + starts[at];
+        // Where the key starts, until the buffer holds them all and moves no more.
+        part.entries[at].prefix = part.keys.size();
+        part.titles.push_back(links.at(part.first + qsizetype(at)).title);
+        collation.append(part.titles.back(), part.keys);
+    }
+    for (size_t at = 0; at < count; ++at) {
+        const char* key = part.keys.data() + part.entries[at].prefix;
         part.entries[at] = Entry{prefixOf(key), key, part.first + qsizetype(at)};
     }
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <new>
 #include <sys/mman.h>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class LinkChanges;
@@ -43,6 +45,15 @@ template <typename T> struct SystemAllocator
         else
             munmap(block, count * sizeof(T));
     }
+    // Leaves plain values unset when a vector grows: every one is written before it is read.
+    template <typename U> void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
     template <typename U> bool operator==(const SystemAllocator<U>&) const noexcept { return true; }
 };
 
@@ -50,14 +61,13 @@ template <typename T> struct SystemAllocator
 // one names are sorted by (see SectionLinks::standardCollator()).
 //
 // Making the order takes every title's collation key, longer than a frame in a large library, so it runs in
-// parts on the pool's threads, started by prepare() as the library opens or by the first sort by title. Each
-// part writes its keys one after another into one buffer of its own, so that letting them go once the order is
-// made gives the memory back to the system whole (a key apiece on the heap left a 100,000-link library's
-// process a quarter larger): what stays is the order and, per position, a rank along it that equal titles
-// share, so two titles compare by their ranks. A new or retitled link finds its place by
-// comparing its key with a few titles along the order; a change that brings many titles makes the order again
-// off this thread. A sort asked for before the order is made waits for it, making the parts no thread has
-// taken yet itself. Changes heard meanwhile are taken in once it is there.
+// jobs on the pool's threads, started by prepare() as the library opens or by the first sort by title. The keys
+// are written one after another into a few large blocks taken straight from the system and given back whole
+// once the order is made: what stays is the order and, per position, a rank along it that equal titles share,
+// so two titles compare by their ranks. A new or retitled link finds its place by comparing its key with a few
+// titles along the order; a change that brings many titles makes the order again off this thread. A sort asked
+// for before the order is made waits for it, doing the jobs no thread has taken yet itself. Changes heard
+// meanwhile are taken in once it is there.
 class LinkSortKeys
 {
 public:
