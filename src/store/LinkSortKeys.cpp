@@ -46,7 +46,7 @@ quint64 prefixOf(const char* key)
     int at = 0;
     for (; at < 8 && key[at] != 0; ++at)
         prefix = prefix << 8 | quint8(key[at]);
-    return prefix << (8 * (8 - at));
+    return at == 0 ? 0 : prefix << (8 * (8 - at)); // a shift by all 64 bits is undefined
 }
 
 inline int compareKeys(const Entry& a, const Entry& b)
@@ -372,7 +372,8 @@ void LinkSortKeys::start(const QList<SavedLink>& links)
         part.last = count * qsizetype(index + 1) / qsizetype(jobs);
     }
     m_build = build;
-    const int threads = std::min(int(jobs) + 1, std::max(1, QThread::idealThreadCount()));
+    // One of the pool's threads is left to other work, such as a search typed as the library opens.
+    const int threads = std::min(int(jobs) + 1, std::max(1, QThread::idealThreadCount() - 1));
     for (int thread = 0; thread < threads; ++thread)
         m_start([build] {
             while (build->runJob()) {
