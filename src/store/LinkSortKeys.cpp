@@ -139,7 +139,7 @@ private:
 // each part of consecutive positions makes its titles' keys, while one job takes the memory the order needs.
 // Whoever finishes the last of these picks bounds between buckets of key beginnings, so that every key in a
 // bucket comes before every key in the buckets after it; then each bucket gathers its positions from the parts,
-// sorts and ranks them on its own, while one job gathers the titles. The keys go after the last job.
+// sorts and ranks them on its own. The keys go after the last job.
 struct LinkSortKeys::Build
 {
     struct Part
@@ -148,37 +148,34 @@ struct LinkSortKeys::Build
         qsizetype last = 0;
         std::vector<char, SystemAllocator<char>> keys;      // one after another, each ending in a zero
         std::vector<Entry, SystemAllocator<Entry>> entries; // by position
-        std::vector<QString, SystemAllocator<QString>> titles;
     };
 
     // Shared with the store's list until the parts are made: a change to that list then copies it whole.
     QList<SavedLink> links;
     std::vector<Part> parts;
     size_t jobs = 0;             // the parts' number, and the buckets'
-    std::atomic<size_t> next{0}; // the next job no one has taken: the memory's, the parts', the titles', the buckets'
+    std::atomic<size_t> next{0}; // the next job no one has taken: the memory's, the parts', then the buckets'
     std::atomic<bool> cancelled{false};
 
     std::mutex mutex;
     std::condition_variable changed;
-    size_t firstDone = 0; // under the mutex: the memory's job and the parts' done
-    bool spread = false;  // under the mutex
-    size_t laterDone = 0; // under the mutex: the titles' job and the buckets' done
-    bool done = false;    // under the mutex
+    size_t firstDone = 0;   // under the mutex: the memory's job and the parts' done
+    bool spread = false;    // under the mutex
+    size_t bucketsDone = 0; // under the mutex
+    bool done = false;      // under the mutex
 
     std::vector<quint64> splitters;                     // bucket b holds the prefixes from splitters[b - 1] on
     std::vector<qsizetype> bounds;                      // where each bucket starts in `entries`, then the end
     std::vector<Entry, SystemAllocator<Entry>> entries; // by bucket
     Positions order;
     std::vector<quint64, SystemAllocator<quint64>> rank;
-    std::deque<QString> titles;
 
-    size_t jobCount() const { return 2 * jobs + 2; }
+    size_t jobCount() const { return 2 * jobs + 1; }
     // Takes the next job no one has taken and does it; false when none is left.
     bool runJob();
     void makePart(Part& part) const;
     void takeMemory();
     void spreadEntries();
-    void gatherTitles();
     void sortBucket(size_t bucket);
     // Does the jobs no one has taken, then waits for those others are doing.
     void wait();
@@ -216,14 +213,10 @@ bool LinkSortKeys::Build::runJob()
     lock.lock();
     changed.wait(lock, [this] { return spread; });
     lock.unlock();
-    if (!cancelled) {
-        if (job == jobs + 1)
-            gatherTitles();
-        else
-            sortBucket(job - jobs - 2);
-    }
+    if (!cancelled)
+        sortBucket(job - jobs - 1);
     lock.lock();
-    if (++laterDone < jobs + 1)
+    if (++bucketsDone < jobs)
         return true;
     done = true;
     changed.notify_all();
@@ -252,13 +245,11 @@ void LinkSortKeys::Build::makePart(Part& part) const
         characters += links.at(at).title.size();
     // About the size the keys of such titles take, so the buffer seldom grows.
     part.keys.reserve(size_t(characters) * 3 / 2 + 8 * count);
-    part.titles.reserve(count);
     part.entries.resize(count);
     for (size_t at = 0; at < count; ++at) {
         // Where the key starts, until the buffer holds them all and moves no more.
         part.entries[at].prefix = part.keys.size();
-        part.titles.push_back(links.at(part.first + qsizetype(at)).title);
-        collation.append(part.titles.back(), part.keys);
+        collation.append(links.at(part.first + qsizetype(at)).title, part.keys);
     }
     for (size_t at = 0; at < count; ++at) {
         const char* key = part.keys.data() + part.entries[at].prefix;
@@ -288,14 +279,6 @@ void LinkSortKeys::Build::spreadEntries()
                      1];
     }
     std::partial_sum(bounds.begin(), bounds.end(), bounds.begin());
-}
-
-void LinkSortKeys::Build::gatherTitles()
-{
-    for (Part& part : parts) {
-        std::move(part.titles.begin(), part.titles.end(), std::back_inserter(titles));
-        part.titles = {};
-    }
 }
 
 // Ranks are spaced by the positions along the order, so each bucket ranks its own without counting the titles
@@ -360,7 +343,6 @@ void LinkSortKeys::start(const QList<SavedLink>& links)
     m_made = false;
     m_order.clear();
     m_rank.clear();
-    m_titles.clear();
     m_heard.clear();
     const qsizetype count = links.size();
     const size_t jobs = size_t(std::clamp<qsizetype>(count / kPartAtLeast, 1, kJobsAtMost));
@@ -381,16 +363,14 @@ void LinkSortKeys::start(const QList<SavedLink>& links)
         });
 }
 
-void LinkSortKeys::finish()
+void LinkSortKeys::finish(const QList<SavedLink>& links)
 {
     const std::shared_ptr<Build> build = std::exchange(m_build, {});
     build->wait();
     m_order = std::move(build->order);
     m_rank = std::move(build->rank);
-    m_titles = std::move(build->titles);
     m_made = true;
-    for (const Step& step : std::exchange(m_heard, {}))
-        apply(step);
+    takeIn(links);
 }
 
 const LinkSortKeys::Positions& LinkSortKeys::byTitle(const QList<SavedLink>& links)
@@ -398,7 +378,7 @@ const LinkSortKeys::Positions& LinkSortKeys::byTitle(const QList<SavedLink>& lin
     if (!m_made && !m_build)
         start(links);
     if (m_build)
-        finish();
+        finish(links);
     return m_order;
 }
 
@@ -415,15 +395,15 @@ void LinkSortKeys::respread()
     }
 }
 
-void LinkSortKeys::place(qsizetype position)
+void LinkSortKeys::place(qsizetype position, const QList<SavedLink>& links)
 {
     // The first place along the order whose title does not come before the new one: a few keys made.
     std::vector<char> key;
-    m_collation->append(m_titles[size_t(position)], key);
+    m_collation->append(links.at(position).title, key);
     std::vector<char> other;
     const auto compareAt = [&](size_t at) {
         other.clear();
-        m_collation->append(m_titles[size_t(m_order[at])], other);
+        m_collation->append(links.at(m_order[at]).title, other);
         return std::strcmp(other.data(), key.data());
     };
     size_t low = 0;
@@ -472,61 +452,59 @@ void LinkSortKeys::follow(const LinkChanges& changes, const QList<SavedLink>& li
         start(links);
         return;
     }
-    // A change that finds the order made takes it over, so the changes are not held until a sort.
-    if (m_build && m_build->isDone())
-        finish();
-    Step step;
-    for (qsizetype at = 0; at < changes.addedFront(); ++at)
-        step.front.append(links.at(at).title);
+    Step step{changes.addedFront(), {}, changes.addedBack(), links.size()};
     for (const LinkChanges::Edited& edited : changes.edited()) {
         if (edited.before.title != links.at(edited.position).title)
-            step.edits.append({edited.position, links.at(edited.position).title});
+            step.edits.append(edited.position);
     }
-    for (qsizetype at = links.size() - changes.addedBack(); at < links.size(); ++at)
-        step.back.append(links.at(at).title);
+    if (step.front == 0 && step.edits.isEmpty() && step.back == 0)
+        return;
     // Each title taken in one by one costs a few keys; many of them cost less made anew with the rest.
-    if (step.front.size() + step.edits.size() + step.back.size() >= kRemakeFrom) {
+    if (step.front + step.edits.size() + step.back >= kRemakeFrom) {
         start(links);
         return;
     }
-    if (m_build)
-        m_heard.append(std::move(step));
-    else
-        apply(step);
+    m_heard.append(std::move(step));
+    if (!m_build)
+        takeIn(links);
+    else if (m_build->isDone()) // the order made is taken over now, so changes are not held until a sort
+        finish(links);
 }
 
-void LinkSortKeys::apply(const Step& step)
+// The changes are taken in together: positions move as each one says, edited titles leave the order under their
+// old ranks, and then every new or retitled link comes back under its title in the list as it is now.
+void LinkSortKeys::takeIn(const QList<SavedLink>& links)
 {
-    const qsizetype front = step.front.size();
-    if (front > 0) {
-        m_rank.insert(m_rank.begin(), size_t(front), 0);
-        // Titles are kept in blocks: adding at the front costs no copy of the rest.
-        for (qsizetype at = front - 1; at >= 0; --at)
-            m_titles.push_front(step.front.at(at));
-        for (qsizetype& at : m_order)
-            at += front;
+    std::vector<qsizetype> placing;
+    for (const Step& step : std::exchange(m_heard, {})) {
+        if (step.front > 0) {
+            // Ranks are by position: the ones already there move along.
+            m_rank.insert(m_rank.begin(), size_t(step.front), 0);
+            for (qsizetype& at : m_order)
+                at += step.front;
+            for (qsizetype& at : placing)
+                at += step.front;
+            for (qsizetype at = 0; at < step.front; ++at)
+                placing.push_back(at);
+        }
+        for (const qsizetype position : step.edits) {
+            const auto at =
+                std::lower_bound(m_order.begin(), m_order.end(), position, [this](qsizetype a, qsizetype b) {
+                    const quint64 ra = m_rank[size_t(a)];
+                    const quint64 rb = m_rank[size_t(b)];
+                    return ra != rb ? ra < rb : a < b;
+                });
+            if (at != m_order.end() && *at == position) {
+                m_order.erase(at);
+                placing.push_back(position);
+            }
+        }
+        m_rank.resize(size_t(step.size), 0);
+        for (qsizetype at = step.size - step.back; at < step.size; ++at)
+            placing.push_back(at);
     }
-    // Edited titles leave the order under their old ranks, then come back under their new titles.
-    for (const auto& [position, title] : step.edits) {
-        const auto at = std::lower_bound(m_order.begin(), m_order.end(), position, [this](qsizetype a, qsizetype b) {
-            const quint64 ra = m_rank[size_t(a)];
-            const quint64 rb = m_rank[size_t(b)];
-            return ra != rb ? ra < rb : a < b;
-        });
-        if (at != m_order.end() && *at == position)
-            m_order.erase(at);
-    }
-    for (const auto& [position, title] : step.edits)
-        m_titles[size_t(position)] = title;
-    const qsizetype firstBack = qsizetype(m_titles.size());
-    for (const QString& title : step.back) {
-        m_rank.push_back(0);
-        m_titles.push_back(title);
-    }
-    for (qsizetype at = 0; at < front; ++at)
-        place(at);
-    for (const auto& [position, title] : step.edits)
-        place(position);
-    for (qsizetype at = firstBack; at < qsizetype(m_titles.size()); ++at)
-        place(at);
+    std::sort(placing.begin(), placing.end());
+    placing.erase(std::unique(placing.begin(), placing.end()), placing.end());
+    for (const qsizetype position : placing)
+        place(position, links);
 }

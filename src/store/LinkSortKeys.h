@@ -5,7 +5,6 @@
 #include <QList>
 #include <QStringList>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <new>
@@ -103,27 +102,30 @@ private:
     class Collation;
     struct Build;
     // One change as the order takes it: the titles it brought, so it can be taken in after the list moved on.
+    // One change as the order takes it, so it can be taken in after the list moved on.
     struct Step
     {
-        QStringList front;                          // the titles of the links added at the front
-        QList<std::pair<qsizetype, QString>> edits; // positions, after the change, whose title changed
-        QStringList back;                           // the titles of the links added at the end
+        qsizetype front = 0;    // links added at the front
+        QList<qsizetype> edits; // positions, after the change, whose title changed
+        qsizetype back = 0;     // links added at the end
+        qsizetype size = 0;     // the list's length after the change
     };
 
     void start(const QList<SavedLink>& links);
-    void finish();
-    void apply(const Step& step);
-    // Puts the link at `position`, not in the order yet, where its title belongs, and gives it its rank.
-    void place(qsizetype position);
+    // Takes over the order made, then the changes heard meanwhile; `links` is the list after the last of them.
+    void finish(const QList<SavedLink>& links);
+    // Takes in the changes heard, whose last left the list `links`.
+    void takeIn(const QList<SavedLink>& links);
+    // Puts the link at `position` in `links`, not in the order yet, where its title belongs, and gives it its rank.
+    void place(qsizetype position, const QList<SavedLink>& links);
     // Spreads the ranks out again along the order, equal titles keeping one rank.
     void respread();
 
     Start m_start;
     std::unique_ptr<Collation> m_collation;
-    std::deque<QString> m_titles; // by position: the titles the order was made of, in small blocks
     std::vector<quint64, SystemAllocator<quint64>> m_rank; // by position: ranks along the order, equal for equal titles
     Positions m_order;
     bool m_made = false;
     std::shared_ptr<Build> m_build; // the order being made
-    QList<Step> m_heard;            // the changes heard while it is
+    QList<Step> m_heard;            // the changes not taken in yet
 };
