@@ -137,7 +137,7 @@ QList<SavedLink> titleOrdered(const LinkStore& store, const LibrarySection& sect
                               const QDateTime& now, bool ascending)
 {
     const QList<SavedLink>& links = store.links();
-    const std::vector<qsizetype>& order = store.byTitle();
+    const LinkSortKeys::Positions& order = store.byTitle();
     const LinkSortKeys& keys = store.sortKeys();
     std::vector<qsizetype> picked;
     for (const qsizetype at : order) {

@@ -2,13 +2,17 @@
 
 #include "store/LinkChanges.h"
 
+#include <QCollator>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <numeric>
+#include <optional>
+#include <unicode/ucol.h>
 
 namespace {
 
@@ -20,132 +24,298 @@ QCollator titleCollator()
     return collator;
 }
 
-// Below this many links a part is not worth a thread of its own.
+// Below this many links a part is not worth a job of its own; more jobs than threads even out the threads' pace.
 constexpr qsizetype kPartAtLeast = 8'192;
+constexpr qsizetype kJobsAtMost = 64;
 // The distance between the ranks of neighbouring titles as the order is made: room for titles that come later.
 constexpr quint64 kRankGap = quint64(1) << 20;
 
+// A title's place in a part's order: its key's first bytes as a number, so that most comparisons read no key.
+struct Entry
+{
+    quint64 prefix;
+    const char* key;
+    qsizetype position;
+};
+
+// Up to the first eight bytes of a key, the first in the highest byte, zeros after its end: numbers that order as
+// the keys do, and that differ or end the key in a zero wherever the keys differ within them.
+quint64 prefixOf(const char* key)
+{
+    quint64 prefix = 0;
+    int at = 0;
+    for (; at < 8 && key[at] != 0; ++at)
+        prefix = prefix << 8 | quint8(key[at]);
+    return at == 0 ? 0 : prefix << (8 * (8 - at)); // a shift by all 64 bits is undefined
+}
+
+inline int compareKeys(const Entry& a, const Entry& b)
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix ? -1 : 1;
+    // Equal prefixes that hold a key's end are equal keys; otherwise both keys go on past them.
+    if ((a.prefix & 0xff) == 0)
+        return 0;
+    return std::strcmp(a.key + 8, b.key + 8);
+}
+
+// Equal titles in library order.
+constexpr auto before = [](const Entry& a, const Entry& b) {
+    const int order = compareKeys(a, b);
+    return order != 0 ? order < 0 : a.position < b.position;
+};
+
 } // namespace
 
-// The making of one list's order, in parts of consecutive positions: each part makes its keys and sorts its
-// positions, and whoever finishes the last part merges the parts' orders, ranks the titles along the merged
-// order and lets the keys go. The threads of the pool and a sort that waits take parts as they come.
+// Titles' collation keys as bytes ending in a zero, which compare byte by byte as the titles collate: the keys
+// QCollator makes with titleCollator()'s settings (ICU's under the collator's locale, case set aside, digits
+// read as numbers; under the C locale the UTF-8 bytes), written where the caller wants them. One per thread.
+class LinkSortKeys::Collation
+{
+public:
+    Collation()
+    {
+        const QLocale locale = titleCollator().locale();
+        if (locale.language() == QLocale::C) {
+            m_utf8 = true;
+            return;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray name = locale.bcp47Name().replace(u'-', u'_').toLatin1();
+        m_collator = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status)) {
+            // QCollator's keys are then all empty: every title equal.
+            m_collator = nullptr;
+            return;
+        }
+        ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    }
+    ~Collation()
+    {
+        if (m_collator)
+            ucol_close(m_collator);
+    }
+    Collation(const Collation&) = delete;
+    Collation& operator=(const Collation&) = delete;
+
+    // Appends the key of `title` and its closing zero to `out`, a vector of chars.
+    template <typename Bytes> void append(const QString& title, Bytes& out) const
+    {
+        const size_t at = out.size();
+        if (m_utf8) {
+            const QByteArray bytes = title.toUtf8();
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            out.push_back(0);
+            return;
+        }
+        if (!m_collator) {
+            out.push_back(0);
+            return;
+        }
+        const auto text = reinterpret_cast<const UChar*>(title.constData());
+        const auto length = int32_t(title.size());
+        int32_t room = int32_t(16 + 2 * title.size());
+        out.resize(at + size_t(room));
+        int32_t size = ucol_getSortKey(m_collator, text, length, reinterpret_cast<uint8_t*>(out.data() + at), room);
+        if (size > room) {
+            room = size;
+            out.resize(at + size_t(room));
+            size = ucol_getSortKey(m_collator, text, length, reinterpret_cast<uint8_t*>(out.data() + at), room);
+        }
+        // The size counts the closing zero; none on failure.
+        out.resize(at + size_t(std::max(size, 1)));
+        out.back() = 0;
+    }
+
+private:
+    UCollator* m_collator = nullptr;
+    bool m_utf8 = false;
+};
+
+// The making of one list's order, in jobs the threads of the pool and a sort that waits take as they come. First
+// each part of consecutive positions makes its titles' keys, while one job takes the memory the order needs.
+// Whoever finishes the last of these picks bounds between buckets of key beginnings, so that every key in a
+// bucket comes before every key in the buckets after it; then each bucket gathers its positions from the parts,
+// sorts and ranks them on its own. The keys go after the last job.
 struct LinkSortKeys::Build
 {
     struct Part
     {
         qsizetype first = 0;
         qsizetype last = 0;
-        QCollator collator; // each part's own: a collator is used by one thread at a time
-        std::vector<QCollatorSortKey> keys;
-        std::vector<qsizetype> order;
+        std::vector<char, SystemAllocator<char>> keys;      // one after another, each ending in a zero
+        std::vector<Entry, SystemAllocator<Entry>> entries; // by position
     };
 
+    // Shared with the store's list until the parts are made: a change to that list then copies it whole.
     QList<SavedLink> links;
     std::vector<Part> parts;
-    std::atomic<size_t> next{0};
+    size_t jobs = 0;             // the parts' number, and the buckets'
+    std::atomic<size_t> next{0}; // the next job no one has taken: the memory's, the parts', then the buckets'
     std::atomic<bool> cancelled{false};
 
     std::mutex mutex;
-    std::condition_variable finished;
-    size_t partsDone = 0; // under the mutex
-    bool merged = false;  // under the mutex
-    std::vector<qsizetype> order;
-    std::vector<quint64> rank;
-    std::vector<QCollatorSortKey> keys; // by position, from the merge until the order is handed over
+    std::condition_variable changed;
+    size_t firstDone = 0;   // under the mutex: the memory's job and the parts' done
+    bool spread = false;    // under the mutex
+    size_t bucketsDone = 0; // under the mutex
+    bool done = false;      // under the mutex
 
-    // Takes the next part no one has taken and makes it; false when none is left.
-    bool runPart();
-    static void make(Part& part, const QList<SavedLink>& links);
-    void merge();
-    // Makes the parts no one has taken, then waits for those others are making.
+    std::vector<quint64> splitters;                     // bucket b holds the prefixes from splitters[b - 1] on
+    std::vector<qsizetype> bounds;                      // where each bucket starts in `entries`, then the end
+    std::vector<Entry, SystemAllocator<Entry>> entries; // by bucket
+    Positions order;
+    std::vector<quint64, SystemAllocator<quint64>> rank;
+
+    size_t jobCount() const { return 2 * jobs + 1; }
+    // Takes the next job no one has taken and does it; false when none is left.
+    bool runJob();
+    void makePart(Part& part) const;
+    void takeMemory();
+    void spreadEntries();
+    void sortBucket(size_t bucket);
+    // Does the jobs no one has taken, then waits for those others are doing.
     void wait();
-};
-
-bool LinkSortKeys::Build::runPart()
-{
-    const size_t index = next++;
-    if (index >= parts.size())
-        return false;
-    if (!cancelled)
-        make(parts[index], links);
-    bool last = false;
+    bool isDone()
     {
         const std::lock_guard lock(mutex);
-        last = ++partsDone == parts.size();
+        return done;
     }
-    if (last) {
+};
+
+bool LinkSortKeys::Build::runJob()
+{
+    const size_t job = next++;
+    if (job >= jobCount())
+        return false;
+    std::unique_lock lock(mutex, std::defer_lock);
+    if (job <= jobs) {
+        if (!cancelled && job == 0)
+            takeMemory();
+        else if (!cancelled)
+            makePart(parts[job - 1]);
+        lock.lock();
+        if (++firstDone < jobs + 1)
+            return true;
+        lock.unlock();
+        links = {};
         if (!cancelled)
-            merge();
-        {
-            const std::lock_guard lock(mutex);
-            merged = true;
-            finished.notify_all();
-        }
-        // The keys are let go on a thread of the pool, also when a sort that waits made the last part.
-        QThreadPool::globalInstance()->start([dropped = std::make_shared<std::vector<QCollatorSortKey>>(
-                                                  std::exchange(keys, {}))]() mutable { dropped.reset(); },
-                                             -1);
+            spreadEntries();
+        lock.lock();
+        spread = true;
+        changed.notify_all();
+        return true;
     }
+    // Every job before was taken before this one: those doing them finish without waiting for anything.
+    lock.lock();
+    changed.wait(lock, [this] { return spread; });
+    lock.unlock();
+    if (!cancelled)
+        sortBucket(job - jobs - 1);
+    lock.lock();
+    if (++bucketsDone < jobs)
+        return true;
+    done = true;
+    changed.notify_all();
+    lock.unlock();
+    // The keys go back to the system as a few large blocks, on the pool: the sort waiting may have done this job.
+    QThreadPool::globalInstance()->start([dropped = std::make_shared<std::pair<std::vector<Part>, decltype(entries)>>(
+                                              std::move(parts), std::move(entries))] {},
+                                         -1);
     return true;
 }
 
-void LinkSortKeys::Build::make(Part& part, const QList<SavedLink>& links)
+void LinkSortKeys::Build::takeMemory()
 {
-    part.keys.reserve(size_t(part.last - part.first));
-    for (qsizetype at = part.first; at < part.last; ++at)
-        part.keys.push_back(part.collator.sortKey(links.at(at).title));
-    part.order.resize(part.keys.size());
-    std::iota(part.order.begin(), part.order.end(), qsizetype(0));
-    std::stable_sort(part.order.begin(), part.order.end(), [&part](qsizetype a, qsizetype b) {
-        return part.keys[size_t(a)].compare(part.keys[size_t(b)]) < 0;
-    });
-    for (qsizetype& at : part.order)
-        at += part.first;
+    const size_t count = size_t(links.size());
+    entries.resize(count);
+    order.resize(count);
+    rank.resize(count);
 }
 
-// The parts' orders are merged in pairs, earlier part first, so equal titles stay in library order.
-void LinkSortKeys::Build::merge()
+void LinkSortKeys::Build::makePart(Part& part) const
 {
-    keys.reserve(size_t(links.size()));
-    order.reserve(size_t(links.size()));
-    std::vector<qsizetype> bounds{0};
-    for (Part& part : parts) {
-        std::move(part.keys.begin(), part.keys.end(), std::back_inserter(keys));
-        order.insert(order.end(), part.order.begin(), part.order.end());
-        bounds.push_back(qsizetype(order.size()));
-        part = Part{};
+    const Collation collation;
+    const size_t count = size_t(part.last - part.first);
+    qsizetype characters = 0;
+    for (qsizetype at = part.first; at < part.last; ++at)
+        characters += links.at(at).title.size();
+    // About the size the keys of such titles take, so the buffer seldom grows.
+    part.keys.reserve(size_t(characters) * 3 / 2 + 8 * count);
+    part.entries.resize(count);
+    for (size_t at = 0; at < count; ++at) {
+        // Where the key starts, until the buffer holds them all and moves no more.
+        part.entries[at].prefix = part.keys.size();
+        collation.append(links.at(part.first + qsizetype(at)).title, part.keys);
     }
-    const auto less = [this](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; };
-    while (bounds.size() > 2) {
-        std::vector<qsizetype> joined{0};
-        for (size_t at = 0; at + 2 < bounds.size(); at += 2) {
-            std::inplace_merge(order.begin() + bounds[at], order.begin() + bounds[at + 1],
-                               order.begin() + bounds[at + 2], less);
-            joined.push_back(bounds[at + 2]);
+    for (size_t at = 0; at < count; ++at) {
+        const char* key = part.keys.data() + part.entries[at].prefix;
+        part.entries[at] = Entry{prefixOf(key), key, part.first + qsizetype(at)};
+    }
+}
+
+// The bounds are prefixes sampled along the list: equal keys, having equal prefixes, share a bucket.
+void LinkSortKeys::Build::spreadEntries()
+{
+    size_t count = 0;
+    for (const Part& part : parts)
+        count += part.entries.size();
+    const size_t step = std::max<size_t>(1, count / (jobs * 32));
+    std::vector<quint64> sample;
+    for (const Part& part : parts) {
+        for (size_t at = 0; at < part.entries.size(); at += step)
+            sample.push_back(part.entries[at].prefix);
+    }
+    std::sort(sample.begin(), sample.end());
+    for (size_t bucket = 1; bucket < jobs; ++bucket)
+        splitters.push_back(sample[bucket * sample.size() / jobs]);
+    bounds.assign(jobs + 1, 0);
+    for (const Part& part : parts) {
+        for (const Entry& entry : part.entries)
+            ++bounds[size_t(std::upper_bound(splitters.begin(), splitters.end(), entry.prefix) - splitters.begin()) +
+                     1];
+    }
+    std::partial_sum(bounds.begin(), bounds.end(), bounds.begin());
+}
+
+// Ranks are spaced by the positions along the order, so each bucket ranks its own without counting the titles
+// before it.
+void LinkSortKeys::Build::sortBucket(size_t bucket)
+{
+    const auto from = bucket > 0 ? std::optional(splitters[bucket - 1]) : std::nullopt;
+    const auto until = bucket < splitters.size() ? std::optional(splitters[bucket]) : std::nullopt;
+    const qsizetype first = bounds[bucket];
+    const qsizetype last = bounds[bucket + 1];
+    qsizetype filled = first;
+    for (const Part& part : parts) {
+        for (const Entry& entry : part.entries) {
+            if ((!from || entry.prefix >= *from) && (!until || entry.prefix < *until))
+                entries[size_t(filled++)] = entry;
         }
-        if (bounds.size() % 2 == 0)
-            joined.push_back(bounds.back());
-        bounds = std::move(joined);
     }
-    rank.resize(order.size());
-    quint64 current = kRankGap;
-    for (size_t at = 0; at < order.size(); ++at) {
-        if (at > 0 && keys[size_t(order[at])].compare(keys[size_t(order[at - 1])]) != 0)
-            current += kRankGap;
-        rank[size_t(order[at])] = current;
+    std::sort(entries.begin() + first, entries.begin() + last, before);
+    qsizetype group = first;
+    for (qsizetype at = first; at < last; ++at) {
+        const Entry& entry = entries[size_t(at)];
+        if (at > first && compareKeys(entry, entries[size_t(at - 1)]) != 0)
+            group = at;
+        order[size_t(at)] = entry.position;
+        rank[size_t(entry.position)] = quint64(group + 1) * kRankGap;
     }
 }
 
 void LinkSortKeys::Build::wait()
 {
-    while (runPart()) {
+    while (runJob()) {
     }
     std::unique_lock lock(mutex);
-    finished.wait(lock, [this] { return merged; });
+    changed.wait(lock, [this] { return done; });
 }
 
-LinkSortKeys::LinkSortKeys(Start start) : m_start(std::move(start)), m_collator(titleCollator())
+LinkSortKeys::LinkSortKeys(Start start) : m_start(std::move(start)), m_collation(std::make_unique<Collation>())
 {
     // Behind any other work of the pool, such as a search.
     if (!m_start)
@@ -173,43 +343,42 @@ void LinkSortKeys::start(const QList<SavedLink>& links)
     m_made = false;
     m_order.clear();
     m_rank.clear();
-    m_titles.clear();
     m_heard.clear();
     const qsizetype count = links.size();
-    const int parts = int(std::clamp<qsizetype>(count / kPartAtLeast, 1, std::max(1, QThread::idealThreadCount())));
-    build->parts.resize(size_t(parts));
-    for (int index = 0; index < parts; ++index) {
-        Build::Part& part = build->parts[size_t(index)];
-        part.first = count * index / parts;
-        part.last = count * (index + 1) / parts;
-        part.collator = titleCollator();
+    const size_t jobs = size_t(std::clamp<qsizetype>(count / kPartAtLeast, 1, kJobsAtMost));
+    build->jobs = jobs;
+    build->parts.resize(jobs);
+    for (size_t index = 0; index < jobs; ++index) {
+        Build::Part& part = build->parts[index];
+        part.first = count * qsizetype(index) / qsizetype(jobs);
+        part.last = count * qsizetype(index + 1) / qsizetype(jobs);
     }
     m_build = build;
-    for (int index = 0; index < parts; ++index)
-        m_start([build] { build->runPart(); });
+    // One of the pool's threads is left to other work, such as a search typed as the library opens.
+    const int threads = std::min(int(jobs) + 1, std::max(1, QThread::idealThreadCount() - 1));
+    for (int thread = 0; thread < threads; ++thread)
+        m_start([build] {
+            while (build->runJob()) {
+            }
+        });
 }
 
-void LinkSortKeys::finish()
+void LinkSortKeys::finish(const QList<SavedLink>& links)
 {
     const std::shared_ptr<Build> build = std::exchange(m_build, {});
     build->wait();
     m_order = std::move(build->order);
     m_rank = std::move(build->rank);
-    m_titles.clear();
-    m_titles.reserve(build->links.size());
-    for (const SavedLink& link : std::as_const(build->links))
-        m_titles.append(link.title);
     m_made = true;
-    for (const Step& step : std::exchange(m_heard, {}))
-        apply(step);
+    takeIn(links);
 }
 
-const std::vector<qsizetype>& LinkSortKeys::byTitle(const QList<SavedLink>& links)
+const LinkSortKeys::Positions& LinkSortKeys::byTitle(const QList<SavedLink>& links)
 {
     if (!m_made && !m_build)
         start(links);
     if (m_build)
-        finish();
+        finish(links);
     return m_order;
 }
 
@@ -226,11 +395,17 @@ void LinkSortKeys::respread()
     }
 }
 
-void LinkSortKeys::place(qsizetype position)
+void LinkSortKeys::place(qsizetype position, const QList<SavedLink>& links)
 {
     // The first place along the order whose title does not come before the new one: a few keys made.
-    const QCollatorSortKey key = m_collator.sortKey(m_titles.at(position));
-    const auto compareAt = [&](size_t at) { return m_collator.sortKey(m_titles.at(m_order[at])).compare(key); };
+    std::vector<char> key;
+    m_collation->append(links.at(position).title, key);
+    std::vector<char> other;
+    const auto compareAt = [&](size_t at) {
+        other.clear();
+        m_collation->append(links.at(m_order[at]).title, other);
+        return std::strcmp(other.data(), key.data());
+    };
     size_t low = 0;
     size_t high = m_order.size();
     int atHigh = 1; // how the title at `high` compares, once one was compared there
@@ -277,58 +452,59 @@ void LinkSortKeys::follow(const LinkChanges& changes, const QList<SavedLink>& li
         start(links);
         return;
     }
-    Step step;
-    for (qsizetype at = 0; at < changes.addedFront(); ++at)
-        step.front.append(links.at(at).title);
+    Step step{changes.addedFront(), {}, changes.addedBack(), links.size()};
     for (const LinkChanges::Edited& edited : changes.edited()) {
         if (edited.before.title != links.at(edited.position).title)
-            step.edits.append({edited.position, links.at(edited.position).title});
+            step.edits.append(edited.position);
     }
-    for (qsizetype at = links.size() - changes.addedBack(); at < links.size(); ++at)
-        step.back.append(links.at(at).title);
+    if (step.front == 0 && step.edits.isEmpty() && step.back == 0)
+        return;
     // Each title taken in one by one costs a few keys; many of them cost less made anew with the rest.
-    if (step.front.size() + step.edits.size() + step.back.size() >= kRemakeFrom) {
+    if (step.front + step.edits.size() + step.back >= kRemakeFrom) {
         start(links);
         return;
     }
-    if (m_build)
-        m_heard.append(std::move(step));
-    else
-        apply(step);
+    m_heard.append(std::move(step));
+    if (!m_build)
+        takeIn(links);
+    else if (m_build->isDone()) // the order made is taken over now, so changes are not held until a sort
+        finish(links);
 }
 
-void LinkSortKeys::apply(const Step& step)
+// The changes are taken in together: positions move as each one says, edited titles leave the order under their
+// old ranks, and then every new or retitled link comes back under its title in the list as it is now.
+void LinkSortKeys::takeIn(const QList<SavedLink>& links)
 {
-    const qsizetype front = step.front.size();
-    if (front > 0) {
-        m_rank.insert(m_rank.begin(), size_t(front), 0);
-        // A list keeps room at its front: prepending costs no copy of the rest.
-        for (qsizetype at = front - 1; at >= 0; --at)
-            m_titles.prepend(step.front.at(at));
-        for (qsizetype& at : m_order)
-            at += front;
+    std::vector<qsizetype> placing;
+    for (const Step& step : std::exchange(m_heard, {})) {
+        if (step.front > 0) {
+            // Ranks are by position: the ones already there move along.
+            m_rank.insert(m_rank.begin(), size_t(step.front), 0);
+            for (qsizetype& at : m_order)
+                at += step.front;
+            for (qsizetype& at : placing)
+                at += step.front;
+            for (qsizetype at = 0; at < step.front; ++at)
+                placing.push_back(at);
+        }
+        for (const qsizetype position : step.edits) {
+            const auto at =
+                std::lower_bound(m_order.begin(), m_order.end(), position, [this](qsizetype a, qsizetype b) {
+                    const quint64 ra = m_rank[size_t(a)];
+                    const quint64 rb = m_rank[size_t(b)];
+                    return ra != rb ? ra < rb : a < b;
+                });
+            if (at != m_order.end() && *at == position) {
+                m_order.erase(at);
+                placing.push_back(position);
+            }
+        }
+        m_rank.resize(size_t(step.size), 0);
+        for (qsizetype at = step.size - step.back; at < step.size; ++at)
+            placing.push_back(at);
     }
-    // Edited titles leave the order under their old ranks, then come back under their new titles.
-    for (const auto& [position, title] : step.edits) {
-        const auto at = std::lower_bound(m_order.begin(), m_order.end(), position, [this](qsizetype a, qsizetype b) {
-            const quint64 ra = m_rank[size_t(a)];
-            const quint64 rb = m_rank[size_t(b)];
-            return ra != rb ? ra < rb : a < b;
-        });
-        if (at != m_order.end() && *at == position)
-            m_order.erase(at);
-    }
-    for (const auto& [position, title] : step.edits)
-        m_titles[position] = title;
-    const qsizetype firstBack = m_titles.size();
-    for (const QString& title : step.back) {
-        m_rank.push_back(0);
-        m_titles.append(title);
-    }
-    for (qsizetype at = 0; at < front; ++at)
-        place(at);
-    for (const auto& [position, title] : step.edits)
-        place(position);
-    for (qsizetype at = firstBack; at < m_titles.size(); ++at)
-        place(at);
+    std::sort(placing.begin(), placing.end());
+    placing.erase(std::unique(placing.begin(), placing.end()), placing.end());
+    for (const qsizetype position : placing)
+        place(position, links);
 }

@@ -2,31 +2,77 @@
 
 #include "store/SavedLink.h"
 
-#include <QCollator>
 #include <QList>
 #include <QStringList>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class LinkChanges;
+
+// Takes large blocks straight from the system, so that letting one go gives its pages back at once. glibc maps
+// large blocks itself, but letting one of those go raises the size it maps from to that block's, which keeps
+// later blocks of other code (a save's buffers) in the heap when they are let go: memory the process keeps.
+// The pages are filled in as the block is taken, in one call rather than one fault each.
+template <typename T> struct SystemAllocator
+{
+    using value_type = T;
+    // Smaller blocks are malloc's, which it never maps.
+    static constexpr size_t kMapFrom = 64 * 1024;
+
+    SystemAllocator() = default;
+    template <typename U> SystemAllocator(const SystemAllocator<U>&) noexcept {}
+    T* allocate(size_t count)
+    {
+        const size_t bytes = count * sizeof(T);
+        void* block = bytes < kMapFrom ? std::malloc(bytes)
+                                       : mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (!block || block == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t count) noexcept
+    {
+        if (count * sizeof(T) < kMapFrom)
+            std::free(block);
+        else
+            munmap(block, count * sizeof(T));
+    }
+    // Leaves plain values unset when a vector grows: every one is written before it is read.
+    template <typename U> void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    template <typename U> bool operator==(const SystemAllocator<U>&) const noexcept { return true; }
+};
 
 // The order of the links by title, kept so that a sort by title is a walk over positions. The collation is the
 // one names are sorted by (see SectionLinks::standardCollator()).
 //
 // Making the order takes every title's collation key, longer than a frame in a large library, so it runs in
-// parts on the pool's threads, started by prepare() or by the first sort by title. The keys are dropped once
-// the order is made (a 100,000-link library's keys take about a quarter of its memory, which is why the store
-// does not make them as the library opens): what stays is the order and, per position, a rank along it that
-// equal titles share, so two titles compare by their ranks. A new or retitled link finds its place by
-// comparing its key with a few titles along the order; a change that brings many titles makes the order again
-// off this thread. A sort asked for before the order is made waits for it, making the parts no thread has
-// taken yet itself. Changes heard meanwhile are taken in once it is there.
+// jobs on the pool's threads, started by prepare() as the library opens or by the first sort by title. The keys
+// are written one after another into a few large blocks taken straight from the system and given back whole
+// once the order is made: what stays is the order and, per position, a rank along it that equal titles share,
+// so two titles compare by their ranks. A new or retitled link finds its place by comparing its key with a few
+// titles along the order; a change that brings many titles makes the order again off this thread. A sort asked
+// for before the order is made waits for it, doing the jobs no thread has taken yet itself. Changes heard
+// meanwhile are taken in once it is there.
 class LinkSortKeys
 {
 public:
     // Runs a task on another thread; the pool's by default. Tests hold tasks back.
     using Start = std::function<void(std::function<void()>)>;
+    using Positions = std::vector<qsizetype, SystemAllocator<qsizetype>>;
     // From this many titles brought by one change on, the order is made anew.
     static constexpr qsizetype kRemakeFrom = 256;
 
@@ -39,7 +85,7 @@ public:
     void prepare(const QList<SavedLink>& links);
     // Positions in `links` by title, links with equal titles in library order; starts the making when
     // prepare() was never asked, and waits for it.
-    const std::vector<qsizetype>& byTitle(const QList<SavedLink>& links);
+    const Positions& byTitle(const QList<SavedLink>& links);
     // Whether the titles at two positions collate as equal; byTitle() must have been asked first.
     bool sameTitle(qsizetype a, qsizetype b) const { return m_rank[size_t(a)] == m_rank[size_t(b)]; }
     // The titles at two positions compared: below 0, 0 or above 0 as the first comes before, with or after.
@@ -53,29 +99,33 @@ public:
     void follow(const LinkChanges& changes, const QList<SavedLink>& links);
 
 private:
+    class Collation;
     struct Build;
     // One change as the order takes it: the titles it brought, so it can be taken in after the list moved on.
+    // One change as the order takes it, so it can be taken in after the list moved on.
     struct Step
     {
-        QStringList front;                          // the titles of the links added at the front
-        QList<std::pair<qsizetype, QString>> edits; // positions, after the change, whose title changed
-        QStringList back;                           // the titles of the links added at the end
+        qsizetype front = 0;    // links added at the front
+        QList<qsizetype> edits; // positions, after the change, whose title changed
+        qsizetype back = 0;     // links added at the end
+        qsizetype size = 0;     // the list's length after the change
     };
 
     void start(const QList<SavedLink>& links);
-    void finish();
-    void apply(const Step& step);
-    // Puts the link at `position`, not in the order yet, where its title belongs, and gives it its rank.
-    void place(qsizetype position);
+    // Takes over the order made, then the changes heard meanwhile; `links` is the list after the last of them.
+    void finish(const QList<SavedLink>& links);
+    // Takes in the changes heard, whose last left the list `links`.
+    void takeIn(const QList<SavedLink>& links);
+    // Puts the link at `position` in `links`, not in the order yet, where its title belongs, and gives it its rank.
+    void place(qsizetype position, const QList<SavedLink>& links);
     // Spreads the ranks out again along the order, equal titles keeping one rank.
     void respread();
 
     Start m_start;
-    QCollator m_collator;
-    QStringList m_titles;        // by position: the titles the order was made of
-    std::vector<quint64> m_rank; // by position: ranks along the order, equal for equal titles
-    std::vector<qsizetype> m_order;
+    std::unique_ptr<Collation> m_collation;
+    std::vector<quint64, SystemAllocator<quint64>> m_rank; // by position: ranks along the order, equal for equal titles
+    Positions m_order;
     bool m_made = false;
     std::shared_ptr<Build> m_build; // the order being made
-    QList<Step> m_heard;            // the changes heard while it is
+    QList<Step> m_heard;            // the changes not taken in yet
 };

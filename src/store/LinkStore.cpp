@@ -57,6 +57,8 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
 void LinkStore::start()
 {
     const QPointer<LinkStore> self(this);
+    // Behind other work on the pool's threads, so the first sort by title finds the order made.
+    m_sortKeys.prepare(m_links);
 
     if (Prefs::autoSort(m_defaults)) {
         QList<SavedLink> backlog;

@@ -84,14 +84,14 @@ public:
     // The folded search text of the links (see LinkSearchText): made on the first call, then made again from
     // the last one, folding only the links that changed, when asked for after a change.
     std::shared_ptr<const LinkSearchText> searchText() const { return m_searchText.table(m_links); }
-    // The links' order by title (see LinkSortKeys), made on the pool's threads at the first call, which waits
-    // for it, and kept in step after.
+    // The links' order by title (see LinkSortKeys), made on the pool's threads from start() on; the first call
+    // waits for what is left of it. Kept in step after.
     const LinkSortKeys& sortKeys() const
     {
         m_sortKeys.byTitle(m_links);
         return m_sortKeys;
     }
-    const std::vector<qsizetype>& byTitle() const { return m_sortKeys.byTitle(m_links); }
+    const LinkSortKeys::Positions& byTitle() const { return m_sortKeys.byTitle(m_links); }
     // Deletion records: canonical upper-case id text to the time the deletion was written.
     const Tombstones& tombstones() const { return m_tombstones; }
 

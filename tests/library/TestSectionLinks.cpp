@@ -2,7 +2,9 @@
 #include "base/Defaults.h"
 #include "library/SectionLinks.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 using Kind = LibrarySection::Kind;
 Q_DECLARE_METATYPE(LibrarySection)
@@ -194,6 +196,55 @@ private slots:
         for (const auto& [section, title] : expected)
             QCOMPARE(section.title(), title);
         QVERIFY(LibrarySection::folder("Inbox") != LibrarySection::fixed(Kind::Inbox));
+    }
+
+    // The store starts its order by title as it opens. A Title A-Z asked before that order is made, or after,
+    // lists the titles as they are when asked: a link saved and links retitled meanwhile land where they
+    // collate, equal titles in library order.
+    void titleSortAsTheOrderIsMade_data()
+    {
+        QTest::addColumn<bool>("poolHeld");
+        QTest::newRow("asked while the order is being made") << true;
+        QTest::newRow("asked once it is made") << false;
+    }
+    void titleSortAsTheOrderIsMade()
+    {
+        QFETCH(bool, poolHeld);
+        LibraryFixture f;
+        // With the pool's threads held, the order the store starts is left to the sort, which makes it itself.
+        QThreadPool* const pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore started;
+        QSemaphore release;
+        if (poolHeld) {
+            for (int thread = 0; thread < threads; ++thread) {
+                pool->start([&started, &release] {
+                    started.release();
+                    release.acquire();
+                });
+            }
+            started.acquire(threads);
+        }
+        QList<SavedLink> links;
+        for (const char* title : {"delta", "Bravo 10", "alpha", "bravo 9", "Charlie", "alpha", "echo"})
+            links.append(f.link(QString::fromLatin1(title), QStringLiteral("Inbox"), 100 * (links.size() + 1)));
+        LinkStore& store = f.open(links);
+        if (!poolHeld)
+            pool->waitForDone();
+        store.change([&f](LinkStore::Edit& edit) { edit.prepend(f.link(QStringLiteral("Bravo 9"), "Inbox", 50)); });
+        const auto retitle = [&store](const QUuid& id, const QString& title) {
+            store.change([&](LinkStore::Edit& edit) { edit.edit(id, [&](SavedLink& link) { link.title = title; }); });
+        };
+        retitle(links.at(0).id, QStringLiteral("ALPHA"));
+        retitle(links.at(2).id, QStringLiteral("zulu"));
+        SectionRows rows(store);
+        rows.rebuild(LibrarySection::fixed(Kind::All), QStringLiteral("az"), {}, f.h.clock.now());
+        QStringList titles;
+        for (const qsizetype at : rows.rows())
+            titles << store.links().at(at).title;
+        release.release(threads);
+        pool->waitForDone();
+        QCOMPARE(titles, QStringList({"ALPHA", "alpha", "Bravo 9", "bravo 9", "Bravo 10", "Charlie", "echo", "zulu"}));
     }
 
     // The napping count follows the same strict 90-day rule over the list it is given.

@@ -48,12 +48,12 @@ struct Follower
 };
 
 // Positions by title as a stable sort of the collation keys orders them.
-std::vector<qsizetype> titleOrder(const QList<SavedLink>& links)
+LinkSortKeys::Positions titleOrder(const QList<SavedLink>& links)
 {
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<qsizetype> order(size_t(links.size()));
+    LinkSortKeys::Positions order(size_t(links.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         return collator.sortKey(links.at(a).title).compare(collator.sortKey(links.at(b).title)) < 0;
@@ -268,6 +268,8 @@ private slots:
         QTest::addColumn<int>("copies");
         QTest::newRow("accents, case, digits, punctuation, empty") << "en_US" << awkward << 1;
         QTest::newRow("Swedish: å ä ö after z") << "sv_SE" << QStringList{"ö", "z", "å", "a", "ä", "o", "Å"} << 1;
+        QTest::newRow("C: code points, case kept")
+            << "C" << QStringList{"b", "B", "a", "A", "é", "e", "10", "9", "", "Zebra", "apple"} << 1;
         QTest::newRow("equal titles across parts") << "en_US" << awkward << 1'500;
         QTest::newRow("long shared beginnings") << "en_US" << longShared() << 400;
     }
@@ -283,7 +285,7 @@ private slots:
             for (const QString& title : std::as_const(titles))
                 links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
         }
-        const std::vector<qsizetype> expected = titleOrder(links);
+        const LinkSortKeys::Positions expected = titleOrder(links);
         for (const bool onThePool : {true, false}) {
             LinkSortKeys keys(onThePool ? LinkSortKeys::Start() : [](const std::function<void()>&) {});
             keys.prepare(links);
