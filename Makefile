@@ -87,8 +87,9 @@ ifeq ($(SANITIZE),ON)
 # Built with clang: it compiles this code unoptimised in about half of GCC's time, and its precompiled
 # headers load faster. The plain build stays with GCC, so both compilers check our code.
 CONFIGURE_ENV = CC=clang CXX=clang++
+# CI builds this folder from nothing: the libraries compile in batches (unity builds).
 SANITIZE_FLAGS = -DBRAMBIN_SANITIZE=ON -DBRAMBIN_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)" \
-	-DCMAKE_C_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)"
+	-DCMAKE_C_FLAGS_DEBUG="-O0 $(or $(DEBUG_INFO),-g1)" -DBRAMBIN_UNITY=ON
 TEST_ENV = $(ASAN_ENV)
 # Only these layers' test programs, and their tests, when ASAN_LABELS names some.
 ifneq ($(strip $(ASAN_LABELS)),)

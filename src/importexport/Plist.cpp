@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kSecondsFrom1970To2001 = 978'307'200;
+constexpr double kSecondsBefore2001 = 978'307'200;
 
 } // namespace
 
@@ -69,7 +69,7 @@ std::optional<QDateTime> Plist::date(plist_t node)
     int32_t seconds = 0;
     int32_t micros = 0;
     plist_get_date_val(node, &seconds, &micros);
-    return ImportedBookmark::dateFromSeconds(kSecondsFrom1970To2001 + double(seconds) + double(micros) / 1e6);
+    return ImportedBookmark::dateFromSeconds(kSecondsBefore2001 + double(seconds) + double(micros) / 1e6);
 }
 
 std::optional<QList<plist_t>> Plist::dictionaries(plist_t node)

@@ -1,7 +1,7 @@
 #include "mcp/HTTPRequestReader.h"
 
 namespace {
-constexpr QByteArrayView kHeadEnd("\r\n\r\n");
+constexpr QByteArrayView kEndOfHead("\r\n\r\n");
 }
 
 HTTPRequestReader::State HTTPRequestReader::feed(QByteArrayView bytes)
@@ -17,11 +17,11 @@ HTTPRequestReader::State HTTPRequestReader::feed(QByteArrayView bytes)
 
     if (m_bodyStart < 0) {
         // The blank line may straddle the last piece and this one.
-        const qsizetype from = std::max<qsizetype>(0, m_scanned - (kHeadEnd.size() - 1));
-        const qsizetype headEnd = QByteArrayView(m_buffer).indexOf(kHeadEnd, from);
+        const qsizetype from = std::max<qsizetype>(0, m_scanned - (kEndOfHead.size() - 1));
+        const qsizetype headEnd = QByteArrayView(m_buffer).indexOf(kEndOfHead, from);
         if (headEnd < 0) {
             m_scanned = m_buffer.size();
-            if (m_buffer.size() - (kHeadEnd.size() - 1) > kMaxHeadBytes)
+            if (m_buffer.size() - (kEndOfHead.size() - 1) > kMaxHeadBytes)
                 return State::HeadTooLarge;
             return State::Reading;
         }
@@ -33,7 +33,7 @@ HTTPRequestReader::State HTTPRequestReader::feed(QByteArrayView bytes)
             m_buffer = QByteArray();
             return State::Reading;
         }
-        m_bodyStart = headEnd + kHeadEnd.size();
+        m_bodyStart = headEnd + kEndOfHead.size();
         m_bodyLength = head->second;
         m_head = std::move(head->first);
     }

@@ -133,7 +133,7 @@ std::optional<QString> titleElement(const QString& html)
     }
 }
 
-bool isHttp(const QUrl& url)
+bool isHttpAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
@@ -209,7 +209,7 @@ void PreviewFetch::fetch(const QString& address, QObject* context, std::function
             return;
         }
         const auto& [page, finalUrl] = *loaded;
-        if (!page.image || !isHttp(*page.image)) {
+        if (!page.image || !isHttpAddress(*page.image)) {
             done({std::nullopt, page.text});
             return;
         }

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr auto kService = "org.freedesktop.FileManager1";
-constexpr auto kPath = "/org/freedesktop/FileManager1";
-constexpr auto kInterface = "org.freedesktop.FileManager1";
+constexpr auto kFileManagerService = "org.freedesktop.FileManager1";
+constexpr auto kFileManagerPath = "/org/freedesktop/FileManager1";
+constexpr auto kFileManagerInterface = "org.freedesktop.FileManager1";
 // Long enough for a file manager that the bus starts on demand.
 constexpr int kTimeoutMs = 10'000;
 
@@ -33,8 +33,9 @@ void FileManagerDBus::showItem(const QString& path)
         m_openFolder(folder);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
-                                                       QLatin1String(kInterface), QStringLiteral("ShowItems"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(kFileManagerService), QLatin1String(kFileManagerPath),
+                                       QLatin1String(kFileManagerInterface), QStringLiteral("ShowItems"));
     // The file's address as one list item, and no start-up id.
     call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kTimeoutMs), this);
