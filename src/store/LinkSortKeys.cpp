@@ -150,8 +150,9 @@ struct LinkSortKeys::Build
         std::vector<Entry, SystemAllocator<Entry>> entries; // by position
     };
 
-    // Shared with the store's list until the parts are made: a change to that list then copies it whole.
-    QList<SavedLink> links;
+    // The titles as the list had them when the making began, sharing their characters with it: the store's list
+    // itself stays unshared, so a save while the keys are made does not copy it whole on the GUI thread.
+    QList<QString> titles;
     std::vector<Part> parts;
     size_t jobs = 0;             // the parts' number, and the buckets'
     std::atomic<size_t> next{0}; // the next job no one has taken: the memory's, the parts', then the buckets'
@@ -201,7 +202,7 @@ bool LinkSortKeys::Build::runJob()
         if (++firstDone < jobs + 1)
             return true;
         lock.unlock();
-        links = {};
+        titles = {};
         if (!cancelled)
             spreadEntries();
         lock.lock();
@@ -230,7 +231,7 @@ bool LinkSortKeys::Build::runJob()
 
 void LinkSortKeys::Build::takeMemory()
 {
-    const size_t count = size_t(links.size());
+    const size_t count = size_t(titles.size());
     entries.resize(count);
     order.resize(count);
     rank.resize(count);
@@ -242,14 +243,14 @@ void LinkSortKeys::Build::makePart(Part& part) const
     const size_t count = size_t(part.last - part.first);
     qsizetype characters = 0;
     for (qsizetype at = part.first; at < part.last; ++at)
-        characters += links.at(at).title.size();
+        characters += titles.at(at).size();
     // About the size the keys of such titles take, so the buffer seldom grows.
     part.keys.reserve(size_t(characters) * 3 / 2 + 8 * count);
     part.entries.resize(count);
     for (size_t at = 0; at < count; ++at) {
         // Where the key starts, until the buffer holds them all and moves no more.
         part.entries[at].prefix = part.keys.size();
-        collation.append(links.at(part.first + qsizetype(at)).title, part.keys);
+        collation.append(titles.at(part.first + qsizetype(at)), part.keys);
     }
     for (size_t at = 0; at < count; ++at) {
         const char* key = part.keys.data() + part.entries[at].prefix;
@@ -339,7 +340,9 @@ void LinkSortKeys::start(const QList<SavedLink>& links)
     if (m_build)
         m_build->cancelled = true;
     auto build = std::make_shared<Build>();
-    build->links = links;
+    build->titles.reserve(links.size());
+    for (const SavedLink& link : links)
+        build->titles.append(link.title);
     m_made = false;
     m_order.clear();
     m_rank.clear();
