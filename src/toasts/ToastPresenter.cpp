@@ -109,7 +109,9 @@ void ToastPresenter::warmUp()
     m_services.panel.prepareIcons(toastIcons(m_services.defaults));
 
     const std::optional<ToastScreen> screen = m_services.panel.mainScreen();
-    if (!usesLiquid(screen))
+    // Once a drop was made (a pluck pressed on a slow start), it has drawn everything already, and a warm-up
+    // drop would take its place on the stage: the bubble a person waits for would turn into the invisible sample.
+    if (!usesLiquid(screen) || m_generation != 0)
         return;
     ensurePanel();
     const qint64 g = ++m_generation;

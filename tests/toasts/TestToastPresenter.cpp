@@ -320,6 +320,28 @@ private slots:
         QCOMPARE(p.toast->liquid(), drop);
     }
 
+    // A warm-up that comes late (a slow start) while a pluck's bubble waits, or after a toast, leaves the
+    // drop alone: the toast fills the bubble, shown, and reads as itself.
+    void warmUpAfterAPluck()
+    {
+        Presenter p;
+        p.toast->begin();
+        const auto bubble = p.toast->liquid();
+        p.step(200ms);
+        p.toast->warmUp();
+        QCOMPARE(p.soundsPrepared, 1);
+        QCOMPARE(p.toast->liquid(), bubble);
+        QCOMPARE(p.toast->stage().model(), bubble);
+        QCOMPARE(p.panel.alpha, 1.0);
+        p.toast->show(plucked());
+        QCOMPARE(p.toast->liquid(), bubble);
+        QCOMPARE(bubble->content()->title, QStringLiteral("Plucked!"));
+        QVERIFY(bubble->content()->subtitle != QStringLiteral("warm up"));
+        p.step(900ms);
+        QVERIFY(p.panel.visible);
+        QCOMPARE(p.toast->stage().model(), bubble);
+    }
+
     // Without a screen: no bubble, no warm-up drop (sounds and icons still prepared), and a toast takes the
     // card path without placing or showing the window anywhere.
     void noScreen()
