@@ -191,8 +191,7 @@ void LinkStore::load()
     }
     m_saved.reset(m_links);
     m_repeatedIds = m_saved.size() != m_links.size();
-    for (const SavedLink& link : std::as_const(m_links))
-        m_ids.append(link.id);
+    m_ids = SavedLink::idsOf(m_links);
     // What the first save would otherwise do while it is waited for: room for a new link's id at the front,
     // and the folder names an agent's save checks its folder against.
     makeFrontRoom(m_ids);
