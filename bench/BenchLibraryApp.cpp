@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -391,6 +392,10 @@ int measureMemory(const QString& dataDir)
     App app(dataDir, true);
     app.store->start();
     app.settle();
+    // Once the start's work off this thread is done too: the order by title made, and the keys it took for
+    // that (a few megabytes for a tenth of a second) given back.
+    app.store->byTitle();
+    QThreadPool::globalInstance()->waitForDone();
     const double started = residentBytes();
     AgentSaves::saveFromAssistant(*app.store, newAddress());
     const QUuid id = app.store->links().constFirst().id;

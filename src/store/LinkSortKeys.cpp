@@ -233,6 +233,11 @@ void LinkSortKeys::Build::takeMemory()
 {
     const size_t count = size_t(titles.size());
     entries.resize(count);
+    // Room for the links the next saves bring: without it the first of them copies both whole into blocks of
+    // twice the size, filled in page by page, a few milliseconds on the thread that saves.
+    const size_t room = count + std::max<size_t>(4096, count / 32);
+    order.reserve(room);
+    rank.reserve(room);
     order.resize(count);
     rank.resize(count);
 }
