@@ -58,7 +58,9 @@ page_shows() {
 wait_for 30 "the page to fill the screen" page_shows
 
 compositor=""
-compositing() { xwininfo -root -tree 2>/dev/null | grep -q '"xcompmgr"'; }
+# The tree is read whole before it is searched: grep -q would stop reading at the match, and under pipefail
+# xwininfo's death on the closed pipe would fail the check.
+compositing() { [[ $(xwininfo -root -tree 2>/dev/null) == *'"xcompmgr"'* ]]; }
 # desktop <plain|composited>: starts or stops the compositing manager as the case needs.
 desktop() {
     if [ "$1" = composited ] && [ -z "$compositor" ]; then

@@ -45,8 +45,9 @@ launcher_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../resources
 window_class=$(xprop -id "$library" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
 [ -n "$launcher_class" ] && [ "$window_class" = "$launcher_class" ] ||
     fail "the window's class is \"$window_class\", the launcher names \"$launcher_class\""
-# The icon property can follow the window's mapping by a moment on a loaded machine.
-has_icon() { xprop -id "$library" _NET_WM_ICON | grep -q 'Icon ('; }
+# The icon property can follow the window's mapping by a moment on a loaded machine. xprop's answer, every icon
+# drawn in text, is read whole before it is searched, for the reason compositing() in ToastOverPage.sh gives.
+has_icon() { [[ $(xprop -id "$library" _NET_WM_ICON 2>/dev/null) == *'Icon ('* ]]; }
 wait_for 10 "the library window's icon" has_icon
 
 begin "starting it once more while another window is in front"
