@@ -3,7 +3,6 @@
 #include "store/SavedLink.h"
 
 #include <QList>
-#include <QStringList>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -101,7 +100,6 @@ public:
 private:
     class Collation;
     struct Build;
-    // One change as the order takes it: the titles it brought, so it can be taken in after the list moved on.
     // One change as the order takes it, so it can be taken in after the list moved on.
     struct Step
     {
