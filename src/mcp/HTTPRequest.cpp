@@ -47,29 +47,36 @@ std::optional<HTTPRequest> HTTPRequest::parse(QByteArrayView received)
     if (headEnd < 0)
         return std::nullopt;
     auto head = parseHead(received.first(headEnd));
-    if (!head)
+    if (!head || head->ambiguous)
         return std::nullopt;
-    auto& [request, length] = *head;
-    const qsizetype bodyStart = headEnd + kHeadEnd.size();
-    if (received.size() - bodyStart < length)
+    const QByteArrayView rest = received.sliced(headEnd + kHeadEnd.size());
+    if (head->chunked) {
+        ChunkedBody chunks;
+        if (chunks.read(rest) != ChunkedBody::State::Complete)
+            return std::nullopt;
+        head->request.body = chunks.body();
+        return std::move(head->request);
+    }
+    if (rest.size() < head->length)
         return std::nullopt;
-    request.body = received.sliced(bodyStart, length).toByteArray();
-    return std::move(request);
+    head->request.body = rest.first(head->length).toByteArray();
+    return std::move(head->request);
 }
 
-std::optional<std::pair<HTTPRequest, qsizetype>> HTTPRequest::parseHead(QByteArrayView bytes)
+std::optional<HTTPRequest::Head> HTTPRequest::parseHead(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString head = decoder.decode(bytes);
+    const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
 
-    const QList<QStringView> lines = QStringView(head).split(u"\r\n");
+    const QList<QStringView> lines = QStringView(text).split(u"\r\n");
     const QList<QStringView> requestLine = lines.front().split(u' ', Qt::SkipEmptyParts);
     if (requestLine.size() < 2)
         return std::nullopt;
 
-    HTTPRequest request;
+    Head head;
+    HTTPRequest& request = head.request;
     request.method = requestLine[0].toString();
     const QList<QStringView> target = requestLine[1].split(u'?', Qt::SkipEmptyParts);
     request.path = target.isEmpty() ? QString() : target.front().toString();
@@ -79,11 +86,73 @@ std::optional<std::pair<HTTPRequest, qsizetype>> HTTPRequest::parseHead(QByteArr
         if (colon < 0)
             continue;
         const QString name = trimSpacesAndTabs(lines[i].first(colon)).toString().toLower();
-        request.headers.insert(name, trimSpacesAndTabs(lines[i].sliced(colon + 1)).toString());
+        const QString value = trimSpacesAndTabs(lines[i].sliced(colon + 1)).toString();
+        const auto earlier = request.headers.constFind(name);
+        if (earlier != request.headers.constEnd()) {
+            const bool differentLength = name == u"content-length" && *earlier != value;
+            if (differentLength || name == u"host" || name == u"origin" || name == u"transfer-encoding")
+                head.ambiguous = true;
+        }
+        request.headers.insert(name, value);
     }
 
-    const auto length = contentLength(request.headers.value(QStringLiteral("content-length"), QStringLiteral("0")));
-    if (!length)
-        return std::nullopt;
-    return std::pair{std::move(request), *length};
+    const auto transferEncoding = request.headers.constFind(QStringLiteral("transfer-encoding"));
+    if (transferEncoding != request.headers.constEnd()) {
+        head.chunked = true;
+        if (transferEncoding->compare(u"chunked", Qt::CaseInsensitive) != 0 ||
+            request.headers.contains(QStringLiteral("content-length")))
+            head.ambiguous = true;
+    }
+    head.expectsContinue =
+        request.headers.value(QStringLiteral("expect")).compare(u"100-continue", Qt::CaseInsensitive) == 0;
+
+    if (!head.chunked) {
+        const auto length = contentLength(request.headers.value(QStringLiteral("content-length"), QStringLiteral("0")));
+        if (!length)
+            return std::nullopt;
+        head.length = *length;
+    }
+    return head;
+}
+
+ChunkedBody::State ChunkedBody::read(QByteArrayView bytes)
+{
+    constexpr QByteArrayView kLineEnd("\r\n");
+    for (;;) {
+        const qsizetype lineEnd = bytes.indexOf(kLineEnd, m_at);
+        if (lineEnd < 0)
+            return bytes.size() - m_at > 1024 ? State::Malformed : State::Reading;
+        // The size in hexadecimal, then optional extensions after ";", which mean nothing here.
+        QByteArrayView sizeText = bytes.sliced(m_at, lineEnd - m_at);
+        if (const qsizetype semicolon = sizeText.indexOf(';'); semicolon >= 0)
+            sizeText = sizeText.first(semicolon);
+        sizeText = sizeText.trimmed();
+        if (sizeText.isEmpty() || sizeText.size() > 8)
+            return State::Malformed;
+        qsizetype size = 0;
+        for (const char c : sizeText) {
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                return State::Malformed;
+            size = size * 16 + digit;
+        }
+        if (size > HTTPRequest::kMaxBytes - m_body.size())
+            return State::Malformed;
+        const qsizetype dataStart = lineEnd + kLineEnd.size();
+        if (size == 0) {
+            // The last chunk, then trailer lines (ignored) up to a blank line.
+            if (bytes.sliced(dataStart).startsWith(kLineEnd))
+                return State::Complete;
+            return bytes.indexOf("\r\n\r\n", dataStart) >= 0 ? State::Complete : State::Reading;
+        }
+        if (bytes.size() < dataStart + size + kLineEnd.size())
+            return State::Reading;
+        if (bytes.sliced(dataStart + size, kLineEnd.size()) != kLineEnd)
+            return State::Malformed;
+        m_body.append(bytes.sliced(dataStart, size));
+        m_at = dataStart + size + kLineEnd.size();
+    }
 }

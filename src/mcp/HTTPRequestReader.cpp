@@ -33,15 +33,29 @@ HTTPRequestReader::State HTTPRequestReader::feed(QByteArrayView bytes)
             m_buffer = QByteArray();
             return State::Reading;
         }
+        if (head->ambiguous)
+            return State::Refused;
         m_bodyStart = headEnd + kEndOfHead.size();
-        m_bodyLength = head->second;
-        m_head = std::move(head->first);
+        m_head = std::move(head);
     }
-    if (m_buffer.size() - m_bodyStart < m_bodyLength)
+    if (m_head->chunked) {
+        switch (m_chunks.read(QByteArrayView(m_buffer).sliced(m_bodyStart))) {
+        case ChunkedBody::State::Reading:
+            return State::Reading;
+        case ChunkedBody::State::Malformed:
+            return State::Refused;
+        case ChunkedBody::State::Complete:
+            m_request = std::move(m_head->request);
+            m_request->body = m_chunks.body();
+            m_buffer = QByteArray();
+            return State::Complete;
+        }
+    }
+    if (m_buffer.size() - m_bodyStart < m_head->length)
         return State::Reading;
     // Bytes after the body are ignored.
-    m_request = std::move(*m_head);
-    m_request->body = m_buffer.sliced(m_bodyStart, m_bodyLength);
+    m_request = std::move(m_head->request);
+    m_request->body = m_buffer.sliced(m_bodyStart, m_head->length);
     m_buffer = QByteArray();
     return State::Complete;
 }

@@ -20,9 +20,12 @@ public:
         Complete,     // request() holds the request
         TooLarge,     // more than HTTPRequest::kMaxBytes arrived: answered 413
         HeadTooLarge, // no blank line within kMaxHeadBytes: closed without an answer
+        Refused,      // a head read two ways (HTTPRequest::Head::ambiguous) or malformed chunks: answered 400
     };
 
     State feed(QByteArrayView bytes);
+    // The head is read and asks for "100 Continue" before its body, which has not all come yet.
+    bool awaitsContinue() const { return m_head && m_head->expectsContinue && !m_request; }
     const std::optional<HTTPRequest>& request() const { return m_request; }
     qsizetype received() const { return m_received; }
 
@@ -31,8 +34,8 @@ private:
     qsizetype m_received = 0;
     qsizetype m_scanned = 0; // no blank line starts before here
     qsizetype m_bodyStart = -1;
-    qsizetype m_bodyLength = 0;
-    bool m_unreadable = false;         // the head makes no request: bytes are only counted, not kept
-    std::optional<HTTPRequest> m_head; // read once, when whole; waits here for its body
+    bool m_unreadable = false;               // the head makes no request: bytes are only counted, not kept
+    std::optional<HTTPRequest::Head> m_head; // read once, when whole; waits here for its body
+    ChunkedBody m_chunks;
     std::optional<HTTPRequest> m_request;
 };

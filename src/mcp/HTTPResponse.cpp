@@ -33,6 +33,9 @@ QByteArray HTTPResponse::bytes() const
         head += QStringLiteral("Content-Type: application/json\r\n");
     if (status == 405)
         head += QStringLiteral("Allow: POST\r\n");
+    // Says how to authenticate, as every 401 must.
+    if (status == 401)
+        head += QStringLiteral("WWW-Authenticate: Bearer\r\n");
     if (sessionId)
         head += QStringLiteral("Mcp-Session-Id: ") + *sessionId + QStringLiteral("\r\n");
     head += QStringLiteral("\r\n");

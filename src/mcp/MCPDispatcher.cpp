@@ -8,9 +8,11 @@
 #include "mcp/MCPToolbox.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QUuid>
@@ -114,6 +116,31 @@ bool usableToken(const QString& token)
             return false;
     }
     return true;
+}
+
+// The key session ids are signed with: random, made once per run and never stored, so session ids stay
+// stateless and only this run's can mark an agent seen.
+const QByteArray& sessionKey()
+{
+    static const QByteArray key = [] {
+        std::array<quint32, 8> words;
+        QRandomGenerator::system()->fillRange(words.data(), words.size());
+        return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words));
+    }();
+    return key;
+}
+
+// The 16 bytes of a session id's UUID: eight random ones (the version nibble set to 4), then eight signing
+// them and the name's hexadecimal digits (the variant bits set to 10).
+QByteArray signedUuid(QByteArrayView hexName, QByteArrayView nonce)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, sessionKey());
+    mac.addData(hexName.data(), hexName.size());
+    mac.addData(".", 1);
+    mac.addData(nonce.data(), nonce.size());
+    QByteArray bytes = nonce.toByteArray() + mac.result().first(8);
+    bytes[8] = char((uchar(bytes[8]) & 0x3f) | 0x80);
+    return bytes;
 }
 
 } // namespace
@@ -227,7 +254,26 @@ QString MCPDispatcher::clientName(const QJsonValue& clientInfo)
 
 QString MCPDispatcher::sessionID(const QString& name)
 {
-    return QString::fromLatin1(name.toUtf8().toHex()) + u'.' + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QByteArray hex = name.toUtf8().toHex();
+    std::array<quint32, 2> random;
+    QRandomGenerator::system()->fillRange(random.data(), random.size());
+    QByteArray nonce(reinterpret_cast<const char*>(random.data()), sizeof(random));
+    nonce[6] = char((uchar(nonce[6]) & 0x0f) | 0x40);
+    const QUuid uuid = QUuid::fromRfc4122(signedUuid(hex, nonce));
+    return QString::fromLatin1(hex) + u'.' + uuid.toString(QUuid::WithoutBraces);
+}
+
+bool MCPDispatcher::isIssuedSession(QStringView sessionId)
+{
+    const qsizetype dot = sessionId.indexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QUuid uuid = QUuid::fromString(sessionId.sliced(dot + 1));
+    if (uuid.isNull())
+        return false;
+    const QByteArray hex = sessionId.first(dot).toLatin1();
+    const QByteArray given = uuid.toRfc4122();
+    return sameSecret(given, signedUuid(hex, QByteArrayView(given).first(8)));
 }
 
 std::optional<QString> MCPDispatcher::nameFromSession(QStringView sessionId)
@@ -279,7 +325,7 @@ void MCPDispatcher::seen(const QString& name)
 void MCPDispatcher::seenSession(const HTTPRequest& request)
 {
     const auto session = request.headers.constFind(QStringLiteral("mcp-session-id"));
-    if (session != request.headers.constEnd()) {
+    if (session != request.headers.constEnd() && isIssuedSession(*session)) {
         if (const auto name = nameFromSession(*session))
             seen(*name);
     }

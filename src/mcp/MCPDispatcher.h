@@ -67,8 +67,12 @@ public:
 
     // The agent name an "initialize" gives in its optional "clientInfo" object (any other value: none).
     static QString clientName(const QJsonValue& clientInfo);
-    // The name's UTF-8 bytes in lower-case hexadecimal, ".", and a new random UUID in lower case.
+    // The name's UTF-8 bytes in lower-case hexadecimal, ".", and a new UUID in lower case whose second half
+    // signs the first half and the name with a key this run of the program keeps to itself.
     static QString sessionID(const QString& name);
+    // True for a session id sessionID() handed out in this run: an agent cannot pass itself off as another
+    // by sending the other's name in a session id of its own making.
+    static bool isIssuedSession(QStringView sessionId);
     // The agent name a session id carries, or nothing when it does not decode to an acceptable name.
     static std::optional<QString> nameFromSession(QStringView sessionId);
     // True for an Origin of a page served from this machine over http: host 127.0.0.1, localhost or [::1].

@@ -157,6 +157,13 @@ void MCPServer::read(QTcpSocket* socket)
     while (!connection.answered && socket->bytesAvailable() > 0) {
         switch (connection.reader.feed(socket->read(kReadChunk))) {
         case HTTPRequestReader::State::Reading:
+            // A client that sends "Expect: 100-continue" (curl does for bodies over 1 KB) waits for this
+            // before its body, or for a second when it does not come.
+            if (connection.reader.awaitsContinue() && !connection.continued) {
+                connection.continued = true;
+                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+                socket->flush();
+            }
             break;
         case HTTPRequestReader::State::Complete: {
             // No more is read from a connection whose request is being answered.
@@ -171,6 +178,9 @@ void MCPServer::read(QTcpSocket* socket)
         }
         case HTTPRequestReader::State::TooLarge:
             send(socket, {413, {}, {}});
+            return;
+        case HTTPRequestReader::State::Refused:
+            send(socket, {400, {}, {}});
             return;
         case HTTPRequestReader::State::HeadTooLarge:
             drop(socket);

@@ -75,6 +75,7 @@ private:
         quint64 lastHeard = 0; // smaller: silent for longer
         Scheduler::Id idleTask = 0;
         bool answered = false;
+        bool continued = false; // "100 Continue" is written
     };
 
     void setRunning(bool running);

@@ -1,6 +1,7 @@
 // The JSON-RPC dispatch and the agent tools on the same small library, opened afresh for each input. The input is a
 // whole HTTP request when it reads as one, else the body of a POST to /mcp; either way it carries the right access key
-// unless it brings its own, so the fuzzer gets past the key check and into the methods and tools.
+// unless it brings its own, so the fuzzer gets past the key check and into the methods and tools. A session id it
+// brings must never pass for one the dispatcher handed out.
 #include "FuzzInput.h"
 #include "mcp/HTTPRequest.h"
 #include "mcp/MCPDispatcher.h"
@@ -49,5 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tools.setStore(&harness.open());
     MCPDispatcher dispatcher(harness.defaults, harness.clock, tools);
     dispatcher.respondWithSession(request);
+    // A session id the input brings was never handed out: it may name any agent, but cannot be taken for one.
+    const auto session = request.headers.constFind(QStringLiteral("mcp-session-id"));
+    FUZZ_CHECK(session == request.headers.constEnd() || !MCPDispatcher::isIssuedSession(*session));
     return 0;
 }

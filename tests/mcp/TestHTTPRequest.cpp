@@ -30,9 +30,51 @@ private slots:
         QTest::newRow("no content-length: empty body")
             << QByteArray("GET /mcp HTTP/1.1\r\nHost: x\r\n\r\n{}") << true << "GET"
             << "/mcp" << QByteArray();
-        QTest::newRow("second content-length counts")
-            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 9\r\ncontent-LENGTH: 1\r\n\r\nab") << true << "POST"
+        QTest::newRow("same content-length twice")
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 1\r\ncontent-LENGTH: 1\r\n\r\nab") << true << "POST"
             << "/mcp" << QByteArray("a");
+        // Read two ways by different readers of HTTP: refused, whichever line comes first.
+        QTest::newRow("two different content-lengths")
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 9\r\ncontent-LENGTH: 1\r\n\r\nab") << false << ""
+            << "" << QByteArray();
+        QTest::newRow("transfer-encoding and content-length")
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "0\r\n\r\n")
+            << false << ""
+            << "" << QByteArray();
+        QTest::newRow("two hosts") << QByteArray("POST /mcp HTTP/1.1\r\nHost: evil.example\r\nHost: 127.0.0.1\r\n\r\n")
+                                   << false << ""
+                                   << "" << QByteArray();
+        QTest::newRow("two origins")
+            << QByteArray("POST /mcp HTTP/1.1\r\nOrigin: http://evil.example\r\nOrigin: http://localhost\r\n\r\n")
+            << false << ""
+            << "" << QByteArray();
+        QTest::newRow("transfer coding other than chunked")
+            << QByteArray("POST /mcp HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n") << false << ""
+            << "" << QByteArray();
+        // Chunked bodies, as clients send bodies of a size not known up front.
+        const QByteArray chunked = "POST /mcp HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\n";
+        QTest::newRow("chunked") << chunked + "2\r\n{}\r\n0\r\n\r\n"
+                                 << true << "POST"
+                                 << "/mcp" << QByteArray("{}");
+        QTest::newRow("chunks with extensions and trailers")
+            << chunked + "4;name=x\r\n{\"a\"\r\nA\r\n:123456789\r\n1\r\n}\r\n0\r\nX-Sum: 1\r\n\r\nGET" << true << "POST"
+            << "/mcp" << QByteArray("{\"a\":123456789}");
+        QTest::newRow("chunks without their last") << chunked + "2\r\n{}\r\n"
+                                                   << false << ""
+                                                   << "" << QByteArray();
+        QTest::newRow("last chunk without its blank line") << chunked + "2\r\n{}\r\n0\r\n"
+                                                           << false << ""
+                                                           << "" << QByteArray();
+        QTest::newRow("chunk size not hexadecimal") << chunked + "2g\r\n{}\r\n0\r\n\r\n"
+                                                    << false << ""
+                                                    << "" << QByteArray();
+        QTest::newRow("chunk longer than its size") << chunked + "1\r\n{}\r\n0\r\n\r\n"
+                                                    << false << ""
+                                                    << "" << QByteArray();
+        QTest::newRow("chunk size over the cap") << chunked + "400001\r\n"
+                                                 << false << ""
+                                                 << "" << QByteArray();
         QTest::newRow("method keeps its case") << QByteArray("post /mcp\r\n\r\n") << true << "post"
                                                << "/mcp" << QByteArray();
         QTest::newRow("query dropped from path") << QByteArray("POST /mcp?x=1&y HTTP/1.1\r\n\r\n") << true << "POST"
@@ -183,6 +225,10 @@ private slots:
         QTest::newRow("405 allow") << 405 << QByteArray() << ""
                                    << QByteArray("HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n"
                                                  "Connection: close\r\nAllow: POST\r\n\r\n");
+        QTest::newRow("401 says how to authenticate")
+            << 401 << QByteArray("{}") << ""
+            << QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Length: 2\r\nConnection: close\r\n"
+                          "Content-Type: application/json\r\nWWW-Authenticate: Bearer\r\n\r\n{}");
         QTest::newRow("413") << 413 << QByteArray() << ""
                              << QByteArray("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\n"
                                            "Connection: close\r\n\r\n");

@@ -436,6 +436,23 @@ private slots:
         QCOMPARE(m_dispatcher->clients().size(), 1);
     }
 
+    // A session id of an agent's own making, carrying another agent's name, marks nobody seen; one handed
+    // out by "initialize" does.
+    void forgedSessionMarksNobody()
+    {
+        const QString hex = QStringLiteral("437572736f72"); // "Cursor"
+        for (const QString& forged : {hex + ".0b6c7a3e-8f1d-4c2a-9e5b-1d2f3a4b5c6d", hex, hex + ".x",
+                                      hex + "." + MCPDispatcher::sessionID("Zed").section(u'.', 1)}) {
+            QCOMPARE(m_dispatcher->respond(post(rpc("ping"), {{"mcp-session-id", forged}})).status, 200);
+            QVERIFY2(m_dispatcher->clients().isEmpty(), qPrintable(forged));
+        }
+        const HTTPResponse init = m_dispatcher->respondWithSession(
+            post(rpc("initialize", QJsonObject{{"clientInfo", QJsonObject{{"name", "cursor"}}}})));
+        m_dispatcher->forget("Cursor");
+        m_dispatcher->respond(post(rpc("ping"), {{"mcp-session-id", *init.sessionId}}));
+        QCOMPARE(m_dispatcher->clients().keys(), QStringList{"Cursor"});
+    }
+
     // An agent seen again within 60 seconds writes nothing; the list keeps the 20 agents seen last.
     void seenThrottleAndLimit()
     {

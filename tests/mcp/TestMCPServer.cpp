@@ -380,6 +380,62 @@ private slots:
         QVERIFY(m_server->isRunning());
     }
 
+    // A client that asks "Expect: 100-continue" hears "100 Continue" before it sends its body (curl waits a
+    // second for it otherwise), then the answer.
+    void expectContinue()
+    {
+        Client client(startServer());
+        const QByteArray head = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + kKey.toLatin1() +
+                                "\r\nExpect: 100-continue\r\nContent-Length: " + QByteArray::number(kPing.size()) +
+                                "\r\n\r\n";
+        client.socket.write(head);
+        QTRY_COMPARE_WITH_TIMEOUT(client.received, QByteArray("HTTP/1.1 100 Continue\r\n\r\n"), 900);
+        client.socket.write(kPing);
+        QTRY_VERIFY(client.closed());
+        QVERIFY2(client.received.startsWith("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"),
+                 client.received.constData());
+        QCOMPARE(client.received.count("100 Continue"), 1);
+    }
+
+    // How a request is framed and addressed over the wire: chunked bodies are read; a head that readers of
+    // HTTP could take two ways is refused with 400 whichever line comes first; a 401 says how to authenticate.
+    void framingOnTheWire_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("statusLine");
+        const QByteArray head = "POST /mcp HTTP/1.1\r\nAuthorization: Bearer " + kKey.toLatin1() + "\r\n";
+        const QByteArray length = "Content-Length: " + QByteArray::number(kPing.size()) + "\r\n";
+        QTest::newRow("chunked") << head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(kPing.size(), 16) +
+                                        "\r\n" + kPing + "\r\n0\r\n\r\n"
+                                 << QByteArray("HTTP/1.1 200 OK\r\n");
+        QTest::newRow("chunked and content-length") << head + length + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n"
+                                                    << QByteArray("HTTP/1.1 400 Bad Request\r\n");
+        QTest::newRow("two hosts, evil first")
+            << head + length + "Host: evil.example\r\nHost: 127.0.0.1\r\n\r\n" + kPing
+            << QByteArray("HTTP/1.1 400 Bad Request\r\n");
+        QTest::newRow("two origins, evil first")
+            << head + length + "Origin: http://evil.example\r\nOrigin: http://localhost\r\n\r\n" + kPing
+            << QByteArray("HTTP/1.1 400 Bad Request\r\n");
+        QTest::newRow("malformed chunks") << head + "Transfer-Encoding: chunked\r\n\r\nnope\r\n"
+                                          << QByteArray("HTTP/1.1 400 Bad Request\r\n");
+        QTest::newRow("wrong key") << QByteArray("POST /mcp HTTP/1.1\r\nAuthorization: Bearer x\r\n") + length +
+                                          "\r\n" + kPing
+                                   << QByteArray("HTTP/1.1 401 Unauthorized\r\n");
+    }
+    void framingOnTheWire()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, statusLine);
+        Client client(startServer());
+        client.socket.write(bytes);
+        QTRY_VERIFY(client.closed());
+        QVERIFY2(client.received.startsWith(statusLine), client.received.constData());
+        if (statusLine.contains("200"))
+            QVERIFY(client.received.endsWith(R"({"id":1,"jsonrpc":"2.0","result":{}})"));
+        if (statusLine.contains("401"))
+            QVERIFY(client.received.contains("\r\nWWW-Authenticate: Bearer\r\n"));
+    }
+
     // "initialize" over the wire carries the session id header, and the dispatcher's refusals reach the peer.
     void headersOnTheWire()
     {
