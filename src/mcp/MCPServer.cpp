@@ -2,14 +2,32 @@
 
 #include "base/Defaults.h"
 #include "base/Prefs.h"
+#include "mcp/LoopbackConnection.h"
 
 #include <QPointer>
 #include <QTcpServer>
-#include <QTcpSocket>
+#include <functional>
 
 namespace {
+
 const QString kEnabledKey = QStringLiteral("mcpEnabled");
-}
+
+// Hands each accepted socket over as it is, before QTcpSocket would wrap it.
+class Listener : public QTcpServer
+{
+public:
+    Listener(std::function<void(qintptr)> accepted, QObject* parent)
+        : QTcpServer(parent), m_accepted(std::move(accepted))
+    {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_accepted(descriptor); }
+
+private:
+    std::function<void(qintptr)> m_accepted;
+};
+
+} // namespace
 
 MCPServer::MCPServer(Defaults& defaults, const Clock& clock, Scheduler& scheduler, quint16 port, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_scheduler(scheduler), m_port(port), m_tools(defaults),
@@ -24,7 +42,6 @@ MCPServer::~MCPServer()
     for (auto& [socket, connection] : m_connections) {
         m_scheduler.cancel(connection.idleTask);
         socket->disconnect(this);
-        socket->abort();
         delete socket;
     }
 }
@@ -66,7 +83,7 @@ void MCPServer::start()
 {
     if (m_listener)
         return;
-    auto* listener = new QTcpServer(this);
+    auto* listener = new Listener([this](qintptr descriptor) { accept(descriptor); }, this);
     // A burst of connections waits in the kernel until the listener takes it, not in a client's connect retries.
     listener->setListenBacklogSize(kListenBacklog);
     // Loopback only: nothing outside this machine can reach the endpoint. Qt allows address reuse on Unix.
@@ -77,7 +94,6 @@ void MCPServer::start()
         return;
     }
     m_listener = listener;
-    connect(listener, &QTcpServer::newConnection, this, &MCPServer::acceptPending);
     setRunning(true);
     setProblem(std::nullopt);
 }
@@ -101,40 +117,30 @@ void MCPServer::setEnabled(bool enabled)
         stop();
 }
 
-void MCPServer::acceptPending()
+void MCPServer::accept(qintptr descriptor)
 {
-    while (m_listener && m_listener->hasPendingConnections()) {
-        QTcpSocket* socket = m_listener->nextPendingConnection();
-        // Owned by the server, not the listener, so that stopping lets open requests finish.
-        socket->setParent(this);
-        socket->setReadBufferSize(kReadChunk);
-        Connection& connection = m_connections[socket];
-        connection.lastHeard = m_nextOrder++;
-        QPointer<QTcpSocket> guard(socket);
-        connection.idleTask = m_scheduler.after(kIdleTimeout, [this, guard] {
-            if (guard)
-                drop(guard);
-        });
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
-            // A connection that has answered closes by itself once the response is out.
-            const auto found = m_connections.find(socket);
-            if (found != m_connections.end() && !found->second.answered)
-                drop(socket);
-        });
-        read(socket);
-        evictIdle(socket);
-    }
+    // Owned by the server, not the listener, so that stopping lets open requests finish.
+    auto* socket = new LoopbackConnection(descriptor, this);
+    Connection& connection = m_connections[socket];
+    connection.lastHeard = m_nextOrder++;
+    QPointer<LoopbackConnection> guard(socket);
+    connection.idleTask = m_scheduler.after(kIdleTimeout, [this, guard] {
+        if (guard)
+            drop(guard);
+    });
+    connect(socket, &LoopbackConnection::readyRead, this, [this, socket] { read(socket); });
+    connect(socket, &LoopbackConnection::closed, this, [this, socket] { drop(socket); });
+    evictIdle(socket);
 }
 
-void MCPServer::evictIdle(QTcpSocket* newcomer)
+void MCPServer::evictIdle(LoopbackConnection* newcomer)
 {
     while (openConnections() > kMaxConnections) {
-        QTcpSocket* quietest = nullptr;
+        LoopbackConnection* quietest = nullptr;
         quint64 quietestHeard = 0;
         for (const auto& [socket, connection] : m_connections) {
-            if (socket != newcomer && !connection.answered && (!quietest || connection.lastHeard < quietestHeard)) {
+            const bool evictable = !connection.answered || connection.sent;
+            if (socket != newcomer && evictable && (!quietest || connection.lastHeard < quietestHeard)) {
                 quietest = socket;
                 quietestHeard = connection.lastHeard;
             }
@@ -146,30 +152,33 @@ void MCPServer::evictIdle(QTcpSocket* newcomer)
     }
 }
 
-void MCPServer::read(QTcpSocket* socket)
+void MCPServer::read(LoopbackConnection* socket)
 {
     auto found = m_connections.find(socket);
     if (found == m_connections.end())
         return;
     Connection& connection = found->second;
-    if (socket->bytesAvailable() > 0)
+    const QByteArray bytes = socket->takeReceived();
+    if (connection.answered)
+        return;
+    if (!bytes.isEmpty())
         connection.lastHeard = m_nextOrder++;
-    while (!connection.answered && socket->bytesAvailable() > 0) {
-        switch (connection.reader.feed(socket->read(kReadChunk))) {
+    for (qsizetype at = 0; at < bytes.size(); at += kReadChunk) {
+        switch (connection.reader.feed(QByteArrayView(bytes).sliced(at, std::min(kReadChunk, bytes.size() - at)))) {
         case HTTPRequestReader::State::Reading:
             // A client that sends "Expect: 100-continue" (curl does for bodies over 1 KB) waits for this
             // before its body, or for a second when it does not come.
             if (connection.reader.awaitsContinue() && !connection.continued) {
                 connection.continued = true;
                 socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-                socket->flush();
             }
             break;
         case HTTPRequestReader::State::Complete: {
-            // No more is read from a connection whose request is being answered.
+            // No more is read from a connection whose request is being answered; a peer that has finished
+            // sending still waits for the answer.
             connection.answered = true;
             const QPointer<MCPServer> self(this);
-            const QPointer<QTcpSocket> to(socket);
+            const QPointer<LoopbackConnection> to(socket);
             m_dispatcher.answer(*connection.reader.request(), [self, to](const HTTPResponse& response) {
                 if (self && to && self->m_connections.count(to.data()))
                     self->send(to, response);
@@ -187,22 +196,23 @@ void MCPServer::read(QTcpSocket* socket)
             return;
         }
     }
+    // The peer is done sending and no whole request came.
+    if (socket->peerFinished())
+        drop(socket);
 }
 
-void MCPServer::send(QTcpSocket* socket, const HTTPResponse& response)
+void MCPServer::send(LoopbackConnection* socket, const HTTPResponse& response)
 {
     Connection& connection = m_connections[socket];
     connection.answered = true;
+    connection.sent = true;
     connection.reader = HTTPRequestReader();
     socket->write(response.bytes());
-    // Hands the answer to the system now, not on the next turn of the event loop: work a tool queued for
-    // after its answer (filing a saved link) must not hold the answer back.
-    socket->flush();
-    // Closes once everything written has gone out; `disconnected` then drops the connection.
-    socket->disconnectFromHost();
+    // Closes once everything written has gone out and the peer has closed; `closed` then drops the connection.
+    socket->finish();
 }
 
-void MCPServer::drop(QTcpSocket* socket)
+void MCPServer::drop(LoopbackConnection* socket)
 {
     const auto found = m_connections.find(socket);
     if (found == m_connections.end())

@@ -10,8 +10,8 @@
 #include <map>
 #include <optional>
 
+class LoopbackConnection;
 class QTcpServer;
-class QTcpSocket;
 
 // The loopback endpoint through which AI agents on this machine use the library: a TCP listener on
 // 127.0.0.1 that reads exactly one HTTP request per connection, lets the dispatcher answer it, writes the
@@ -29,7 +29,7 @@ public:
     // been silent longest without a whole request is closed, so idle peers never hold an agent back.
     static constexpr int kMaxConnections = 64;
     static constexpr int kListenBacklog = 512;
-    // Bytes asked of the socket at a time.
+    // Bytes handed to the request reader at a time.
     static constexpr qint64 kReadChunk = 1'048'576;
 
     // `port` is the agents' fixed port; tests pass 0 for a free one (see serverPort()).
@@ -75,18 +75,19 @@ private:
         quint64 lastHeard = 0; // smaller: silent for longer
         Scheduler::Id idleTask = 0;
         bool answered = false;
+        bool sent = false;      // the answer is written; only the peer's close is awaited
         bool continued = false; // "100 Continue" is written
     };
 
     void setRunning(bool running);
     void setProblem(std::optional<QString> problem);
-    void acceptPending();
-    void read(QTcpSocket* socket);
-    void send(QTcpSocket* socket, const HTTPResponse& response);
-    void drop(QTcpSocket* socket);
-    // While more than kMaxConnections are open, closes those silent longest that have no request yet; the
-    // newcomer is kept.
-    void evictIdle(QTcpSocket* newcomer);
+    void accept(qintptr descriptor);
+    void read(LoopbackConnection* socket);
+    void send(LoopbackConnection* socket, const HTTPResponse& response);
+    void drop(LoopbackConnection* socket);
+    // While more than kMaxConnections are open, closes those silent longest that have no request yet (or
+    // whose answer is already out); the newcomer is kept.
+    void evictIdle(LoopbackConnection* newcomer);
 
     Defaults& m_defaults;
     Scheduler& m_scheduler;
@@ -96,6 +97,6 @@ private:
     QTcpServer* m_listener = nullptr;
     bool m_running = false;
     std::optional<QString> m_problem;
-    std::map<QTcpSocket*, Connection> m_connections;
+    std::map<LoopbackConnection*, Connection> m_connections;
     quint64 m_nextOrder = 0;
 };

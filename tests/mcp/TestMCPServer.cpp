@@ -11,7 +11,14 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,6 +44,68 @@ struct Client
     bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
 
     QTcpSocket socket;
+    QByteArray received;
+};
+
+// A client on a plain socket, for what QTcpSocket cannot do: closing only its sending side, as `nc -N` and
+// Node's socket.end(data) do once the request is out.
+struct RawClient
+{
+    explicit RawClient(quint16 port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~RawClient() { ::close(fd); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool send(QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty()) {
+            const ssize_t sent = ::send(fd, bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL);
+            if (sent < 0 && errno != EAGAIN)
+                return false;
+            if (sent > 0)
+                bytes = bytes.sliced(sent);
+            else
+                QCoreApplication::processEvents();
+        }
+        return true;
+    }
+    void finishSending() { ::shutdown(fd, SHUT_WR); }
+    // Reads what has arrived, running the event loop meanwhile, until `enough` holds or the server closes.
+    bool readUntil(const std::function<bool()>& enough, int milliseconds = 5000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                char buffer[4096];
+                for (;;) {
+                    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                    if (n > 0) {
+                        received.append(buffer, n);
+                        continue;
+                    }
+                    if (n == 0 || errno != EAGAIN)
+                        ended = true;
+                    return ended || enough();
+                }
+            },
+            milliseconds);
+    }
+    bool readToEnd()
+    {
+        return readUntil([] { return false; }) && ended;
+    }
+
+    int fd = -1;
+    bool connected = false;
+    bool ended = false;
     QByteArray received;
 };
 
@@ -378,6 +447,51 @@ private slots:
         store->start();
         m_server->attach(store.get());
         QVERIFY(m_server->isRunning());
+    }
+
+    // A peer that closes its sending side right after a whole request still gets its answer: the end of its
+    // bytes is not the end of the connection. Tools answered here, on a worker and after a write alike.
+    void halfClosedPeerAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("ping") << kPing << QByteArray("\"result\":{}");
+        QTest::newRow("search_links") << QByteArray(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":)"
+                                                    R"({"name":"search_links","arguments":{"query":"Link"}}})")
+                                      << QByteArray("Link 1");
+        QTest::newRow("save_link") << QByteArray(
+                                          R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":)"
+                                          "{\"name\":\"save_link\",\"arguments\":{\"url\":\"https://new.example/\"}}}")
+                                   << QByteArray("new.example");
+    }
+    void halfClosedPeerAnswered()
+    {
+        QFETCH(QByteArray, body);
+        TestDir dir;
+        // Written in the background as the application does, and enough links that an answer takes a while:
+        // the peer's end of stream is there long before it.
+        LinkStore store({*m_defaults, m_clock, *m_scheduler, dir.path(), nullptr, true});
+        store.start();
+        store.change([](LibraryEdit& edit) {
+            for (int i = 0; i < 20'000; ++i) {
+                edit.prepend(SavedLink::make(QStringLiteral("https://%1.example/").arg(i),
+                                             QStringLiteral("Link %1").arg(i), "Reading",
+                                             QDateTime::fromSecsSinceEpoch(1'767'225'600 + i, Qt::UTC)));
+            }
+        });
+        m_server->attach(&store);
+        const quint16 port = startServer();
+        for (int round = 0; round < 5; ++round) {
+            RawClient agent(port);
+            QVERIFY(agent.connected);
+            QVERIFY(agent.send(request(body)));
+            agent.finishSending();
+            QVERIFY2(agent.readToEnd(), qPrintable(QString::number(round)));
+            QVERIFY2(agent.received.startsWith("HTTP/1.1 200 OK\r\n"), agent.received.constData());
+            QFETCH(QByteArray, answer);
+            QVERIFY2(agent.received.contains(answer), agent.received.constData());
+        }
+        QTRY_COMPARE(m_server->openConnections(), 0);
     }
 
     // A client that asks "Expect: 100-continue" hears "100 Continue" before it sends its body (curl waits a

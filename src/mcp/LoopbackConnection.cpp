@@ -1,0 +1,122 @@
+#include "mcp/LoopbackConnection.h"
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr qsizetype kReadPiece = 65'536;
+}
+
+LoopbackConnection::LoopbackConnection(qintptr descriptor, QObject* parent) : QObject(parent), m_fd(int(descriptor))
+{
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    m_readable = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    m_writable = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+    m_writable->setEnabled(false);
+    connect(m_readable, &QSocketNotifier::activated, this, &LoopbackConnection::readAvailable);
+    connect(m_writable, &QSocketNotifier::activated, this, &LoopbackConnection::writePending);
+}
+
+LoopbackConnection::~LoopbackConnection()
+{
+    close(false);
+}
+
+void LoopbackConnection::readAvailable()
+{
+    bool arrived = false;
+    for (;;) {
+        char buffer[kReadPiece];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            // Once the answer is on its way, the peer's further bytes are only drained.
+            if (!m_finishing)
+                m_received.append(buffer, n);
+            arrived = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (n < 0) {
+            close(true);
+            return;
+        }
+        // End of stream: the peer sends no more, but may still read.
+        m_peerFinished = true;
+        m_readable->setEnabled(false);
+        if (m_sendingEnded) {
+            close(true);
+            return;
+        }
+        arrived = true;
+        break;
+    }
+    if (arrived && !m_finishing)
+        emit readyRead();
+}
+
+void LoopbackConnection::write(const QByteArray& bytes)
+{
+    if (m_fd < 0 || m_sendingEnded)
+        return;
+    m_outgoing += bytes;
+    writePending();
+}
+
+void LoopbackConnection::finish()
+{
+    if (m_fd < 0)
+        return;
+    m_finishing = true;
+    writePending();
+}
+
+void LoopbackConnection::writePending()
+{
+    while (m_fd >= 0 && !m_outgoing.isEmpty()) {
+        const ssize_t sent = ::send(m_fd, m_outgoing.constData(), size_t(m_outgoing.size()), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            m_writable->setEnabled(true);
+            return;
+        }
+        if (sent < 0) {
+            close(true);
+            return;
+        }
+        m_outgoing.remove(0, sent);
+    }
+    if (m_fd < 0)
+        return;
+    m_writable->setEnabled(false);
+    if (m_finishing && !m_sendingEnded) {
+        m_sendingEnded = true;
+        ::shutdown(m_fd, SHUT_WR);
+        if (m_peerFinished)
+            close(true);
+    }
+}
+
+void LoopbackConnection::abort()
+{
+    close(false);
+}
+
+void LoopbackConnection::close(bool announce)
+{
+    if (m_fd < 0)
+        return;
+    delete m_readable;
+    delete m_writable;
+    m_readable = m_writable = nullptr;
+    ::close(m_fd);
+    m_fd = -1;
+    if (announce)
+        emit closed();
+}
