@@ -1,6 +1,6 @@
 #include "importexport/HtmlBookmarks.h"
 
-#include "capture/PageReader.h"
+#include "importexport/HtmlEntities.h"
 
 namespace {
 
@@ -93,8 +93,8 @@ const QStringList& rootNames()
     return names;
 }
 
-// PageReader::text leaves text alone that has no tag opener, no entity and no white space to collapse or
-// trim; most titles and addresses are such text, and skipping the cleaner for them keeps big files quick.
+// Text with no tag opener, no reference and no white space to collapse or trim; most titles and addresses are
+// such text, and are taken as they stand.
 bool isAlreadyClean(QStringView text)
 {
     if (text.isEmpty())
@@ -116,86 +116,134 @@ bool isAlreadyClean(QStringView text)
     return !previousSpace;
 }
 
-// Cleans many fragments with PageReader::text at the cost of one call. Calling the cleaner per title costs
-// more than the whole scan of a big file, so fragments are joined with a separator and cleaned together;
-// this gives exactly the per-fragment results as long as no fragment can reach into its neighbour: one
-// holding '<' (a tag could run past the separator) or the separator itself is cleaned alone. The separator
-// is no white space and no part of an entity, so runs, entities and trimming all stop at it; the one space
-// a collapsed run may leave at a fragment's edge is what trimming would have removed.
-class BatchCleaner
+// The plain text of a title, heading or address: tags (a '<', at least one character, the next '>') become a
+// space, then every character reference is decoded, then white space runs become one space, trimmed. The page
+// reader's cleaner does the same with nine references only; bookmark files hold any (Pocket writes "&#039;").
+QString cleanText(QStringView html)
 {
-public:
-    explicit BatchCleaner(const QList<QStringView>& fragments) : m_fragments(fragments)
-    {
-        m_results.reserve(fragments.size());
-        for (qsizetype index = 0; index < fragments.size(); ++index) {
-            const QStringView fragment = fragments.at(index);
-            if (isAlreadyClean(fragment)) {
-                m_results.append(fragment.toString());
-            } else if (fragment.contains(u'<') || fragment.contains(kSeparator)) {
-                m_results.append(PageReader::text(fragment.toString()));
-            } else {
-                m_results.append(QString());
-                if (!m_indices.isEmpty())
-                    m_batch += kSeparator;
-                m_batch += fragment;
-                m_indices.append(index);
-                // Batches stay small: replacing many entities in one long text is not linear in Qt.
-                if (m_batch.size() >= kBatchSize)
-                    flush();
+    if (isAlreadyClean(html))
+        return html.toString();
+    QString stripped;
+    stripped.reserve(html.size());
+    const qsizetype n = html.size();
+    qsizetype gt = kNone;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (html[i] == u'<') {
+            if (gt < i + 1)
+                gt = html.indexOf(u'>', i + 1);
+            if (gt < 0) {
+                stripped += html.sliced(i);
+                break;
             }
-        }
-        flush();
-    }
-
-    // The cleaned text of fragment `index`.
-    const QString& at(qsizetype index) const { return m_results.at(index); }
-
-private:
-    static constexpr QChar kSeparator = QChar(0x0001);
-    static constexpr qsizetype kBatchSize = 8192;
-
-    void flush()
-    {
-        if (m_indices.isEmpty())
-            return;
-        const QString cleaned = PageReader::text(m_batch);
-        const QList<QStringView> parts = QStringView(cleaned).split(kSeparator);
-        for (qsizetype k = 0; k < m_indices.size(); ++k) {
-            const qsizetype index = m_indices.at(k);
-            if (parts.size() != m_indices.size()) {
-                m_results[index] = PageReader::text(m_fragments.at(index).toString());
+            if (gt >= i + 2) {
+                stripped += u' ';
+                i = gt;
                 continue;
             }
-            QStringView part = parts.at(k);
-            if (part.startsWith(u' '))
-                part = part.sliced(1);
-            if (part.endsWith(u' '))
-                part.chop(1);
-            m_results[index] = part.toString();
         }
-        m_batch.clear();
-        m_indices.clear();
+        stripped += html[i];
     }
+    const QString decoded = HtmlEntities::decode(stripped);
+    QString out;
+    out.reserve(decoded.size());
+    bool inSpace = false;
+    for (QChar c : decoded) {
+        if (isPatternSpace(c)) {
+            inSpace = true;
+            continue;
+        }
+        if (inSpace && !out.isEmpty())
+            out += u' ';
+        inSpace = false;
+        out += c;
+    }
+    return out;
+}
 
-    const QList<QStringView>& m_fragments;
-    QString m_batch;
-    QList<qsizetype> m_indices;
-    QList<QString> m_results;
+// An opening <A ...> tag read attribute by attribute, as HTML reads it: a '>' inside a quoted value does not
+// end the tag (Raindrop writes COVER="..." values that hold one).
+struct LinkTag
+{
+    qsizetype end = kNone;       // the offset of the tag's closing '>'
+    qsizetype hrefStart = kNone; // HREF's value
+    qsizetype hrefEnd = kNone;
+    qsizetype afterHref = kNone; // just past HREF's value (and its closing quote)
 };
 
-// The first ADD_DATE="digits" of the attributes, as seconds since 1970.
+// Reads the tag whose attributes start at `from`; the quote finders keep the whole scan linear. Nothing
+// when a quoted value never closes.
+std::optional<LinkTag> readLinkTag(QStringView text, qsizetype from, NextFinder& doubleQuote, NextFinder& singleQuote)
+{
+    LinkTag tag;
+    const qsizetype n = text.size();
+    qsizetype at = from;
+    for (;;) {
+        while (at < n && (isPatternSpace(text[at]) || text[at] == u'/'))
+            ++at;
+        if (at >= n)
+            return std::nullopt;
+        if (text[at] == u'>') {
+            tag.end = at;
+            return tag;
+        }
+        const qsizetype nameStart = at;
+        while (at < n && text[at] != u'=' && text[at] != u'>' && !isPatternSpace(text[at]) && text[at] != u'/')
+            ++at;
+        const QStringView name = text.sliced(nameStart, at - nameStart);
+        qsizetype probe = at;
+        while (probe < n && isPatternSpace(text[probe]))
+            ++probe;
+        if (probe >= n || text[probe] != u'=')
+            continue;
+        at = probe + 1;
+        while (at < n && isPatternSpace(text[at]))
+            ++at;
+        if (at >= n)
+            return std::nullopt;
+        qsizetype valueStart = at;
+        qsizetype valueEnd = at;
+        if (text[at] == u'"' || text[at] == u'\'') {
+            NextFinder& closing = text[at] == u'"' ? doubleQuote : singleQuote;
+            valueStart = at + 1;
+            valueEnd = closing.find(valueStart);
+            if (valueEnd == kNone)
+                return std::nullopt;
+            at = valueEnd + 1;
+        } else {
+            while (at < n && text[at] != u'>' && !isPatternSpace(text[at]))
+                ++at;
+            valueEnd = at;
+        }
+        if (tag.hrefStart == kNone && name.compare(u"href", Qt::CaseInsensitive) == 0) {
+            tag.hrefStart = valueStart;
+            tag.hrefEnd = valueEnd;
+            tag.afterHref = at;
+        }
+    }
+}
+
+// The first ADD_DATE=digits of the attributes (the digits quoted either way or not at all), as seconds since
+// 1970.
 std::optional<QDateTime> addDate(QStringView attributes)
 {
-    static constexpr QLatin1StringView kAddDate("add_date=\"");
+    static constexpr QLatin1StringView kAddDate("add_date=");
     for (qsizetype at = 0; (at = attributes.indexOf(kAddDate, at, Qt::CaseInsensitive)) != kNone; ++at) {
-        qsizetype end = at + kAddDate.size();
+        qsizetype start = at + kAddDate.size();
+        const QChar quote = start < attributes.size() && (attributes[start] == u'"' || attributes[start] == u'\'')
+                                ? attributes[start]
+                                : QChar();
+        if (!quote.isNull())
+            ++start;
+        qsizetype end = start;
         while (end < attributes.size() && attributes[end] >= u'0' && attributes[end] <= u'9')
             ++end;
-        if (end == at + kAddDate.size() || end >= attributes.size() || attributes[end] != u'"')
+        const bool closed = quote.isNull()
+                                ? end == attributes.size() || isPatternSpace(attributes[end]) || attributes[end] == u'/'
+                                : end < attributes.size() && attributes[end] == quote;
+        if (end == start || !closed)
             continue;
         bool ok = false;
-        const qlonglong seconds = attributes.sliced(at + kAddDate.size(), end - at - kAddDate.size()).toLongLong(&ok);
+        const qlonglong seconds = attributes.sliced(start, end - start).toLongLong(&ok);
         return ok ? ImportedBookmark::dateFromSeconds(double(seconds)) : std::nullopt;
     }
     return std::nullopt;
@@ -206,7 +254,8 @@ std::optional<QDateTime> addDate(QStringView attributes)
 QList<HtmlBookmarks::Match> HtmlBookmarks::matches(QStringView text)
 {
     NextFinder greaterThan(text, QLatin1StringView(">"));
-    NextFinder quote(text, QLatin1StringView("\""));
+    NextFinder doubleQuote(text, QLatin1StringView("\""));
+    NextFinder singleQuote(text, QLatin1StringView("'"));
     NextFinder href(text, QLatin1StringView("href=\""));
     NextFinder headingEnd(text, QLatin1StringView("</h3>"));
     NextFinder linkEnd(text, QLatin1StringView("</a>"));
@@ -234,22 +283,40 @@ QList<HtmlBookmarks::Match> HtmlBookmarks::matches(QStringView text)
             i += 5;
             continue;
         } else if (i + 2 < n && lower(text[i + 1]) == u'a' && isPatternSpace(text[i + 2])) {
-            // HREF must come before the tag's first '>'; when the first HREF there leads to no complete
-            // link, no later one can, since every later piece would start further on.
-            const qsizetype tagEnd = greaterThan.find(i + 3);
-            const qsizetype h = tagEnd == kNone ? kNone : href.find(i + 3);
-            const qsizetype q = h == kNone || h > tagEnd ? kNone : quote.find(h + 6);
-            const qsizetype g = q == kNone ? kNone : greaterThan.find(q + 1);
-            const qsizetype c = g == kNone ? kNone : linkEnd.find(g + 1);
+            const std::optional<LinkTag> tag = readLinkTag(text, i + 3, doubleQuote, singleQuote);
+            // A value that never closes: the tag ends at its first '>', and it is a link only when HREF="..."
+            // comes before that.
+            qsizetype tagEnd = tag ? tag->end : greaterThan.find(i + 3);
+            qsizetype hrefStart = tag ? tag->hrefStart : kNone;
+            qsizetype hrefEnd = kNone;
+            qsizetype afterHref = kNone;
+            if (tag) {
+                hrefEnd = tag->hrefEnd;
+                afterHref = tag->afterHref;
+            } else if (tagEnd != kNone) {
+                const qsizetype h = href.find(i + 3);
+                const qsizetype q = h == kNone || h > tagEnd ? kNone : doubleQuote.find(h + 6);
+                if (q != kNone && q < tagEnd) {
+                    hrefStart = h + 6;
+                    hrefEnd = q;
+                    afterHref = q + 1;
+                }
+            }
+            if (tagEnd == kNone)
+                break; // no '>' anywhere after: no link can follow
+            const qsizetype c = hrefStart == kNone ? kNone : linkEnd.find(tagEnd + 1);
             if (c != kNone) {
                 Match m{Match::Kind::Link, i, c + 4};
-                m.address = text.sliced(h + 6, q - h - 6);
-                m.attributes = text.sliced(q + 1, g - q - 1);
-                m.text = text.sliced(g + 1, c - g - 1);
+                m.address = text.sliced(hrefStart, hrefEnd - hrefStart);
+                m.attributes = text.sliced(afterHref, tagEnd - afterHref);
+                m.text = text.sliced(tagEnd + 1, c - tagEnd - 1);
                 found.append(m);
                 i = m.end;
                 continue;
             }
+            // What lies inside the tag's values is no markup.
+            i = tagEnd + 1;
+            continue;
         }
         ++i;
     }
@@ -273,7 +340,10 @@ BookmarkSource HtmlBookmarks::read(const QString& text, const QString& name)
             ++links;
         }
     }
-    const BatchCleaner cleaner(fragments);
+    QList<QString> cleaned;
+    cleaned.reserve(fragments.size());
+    for (const QStringView fragment : fragments)
+        cleaned.append(cleanText(fragment));
 
     BookmarkSource source{BookmarkSource::kFileId, name};
     source.bookmarks.reserve(links);
@@ -284,7 +354,7 @@ BookmarkSource HtmlBookmarks::read(const QString& text, const QString& name)
         const Match& m = found.at(k);
         switch (m.kind) {
         case Match::Kind::Heading: {
-            const QString& heading = cleaner.at(cleanedIndex.at(k));
+            const QString& heading = cleaned.at(cleanedIndex.at(k));
             pending = rootNames().contains(heading.toLower()) ? std::nullopt : std::optional<QString>(heading);
             break;
         }
@@ -298,10 +368,10 @@ BookmarkSource HtmlBookmarks::read(const QString& text, const QString& name)
                 innermostNamed.removeLast();
             break;
         case Match::Kind::Link: {
-            QString title = cleaner.at(cleanedIndex.at(k));
+            QString title = cleaned.at(cleanedIndex.at(k));
             if (title.isEmpty())
                 title = m.address.toString();
-            source.bookmarks.append({cleaner.at(cleanedIndex.at(k) + 1), std::move(title),
+            source.bookmarks.append({cleaned.at(cleanedIndex.at(k) + 1), std::move(title),
                                      innermostNamed.isEmpty() ? std::nullopt : innermostNamed.last(),
                                      addDate(m.attributes)});
             break;

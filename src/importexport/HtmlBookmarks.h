@@ -5,10 +5,11 @@
 #include <QList>
 #include <QStringView>
 
-// Reads a bookmarks file in the Netscape HTML format, as browsers export it and as the exporter writes it.
-// It does not parse HTML: it finds, in document order, the matches of the one pattern
-//   <H3[^>]*>(.*?)</H3>|<DL>|</DL>|<A\s[^>]*?HREF="([^"]*)"([^>]*)>(.*?)</A>
-// (case-insensitive, dot matching line breaks) and tracks the enclosing folders on a small stack.
+// Reads a bookmarks file in the Netscape HTML format, as browsers and services export it and as the exporter
+// writes it. It does not parse all of HTML: it finds, in document order, headings <H3 ...>...</H3>, the lists
+// <DL> and </DL>, and links <A ...>...</A> (case-insensitive, across line breaks), and tracks the enclosing
+// folders on a small stack. A link's tag is read attribute by attribute, values in double, single or no
+// quotes, so a '>' inside a value does not end it; its HREF attribute gives the address.
 namespace HtmlBookmarks {
 
 // One match of the pattern; the views point into the scanned text.
@@ -26,13 +27,12 @@ struct Match
     qsizetype end = 0;           // offset just past it
     QStringView heading = {};    // Heading: the text between the tags
     QStringView address = {};    // Link: HREF's value as written
-    QStringView attributes = {}; // Link: everything after HREF's closing quote up to the tag's end
+    QStringView attributes = {}; // Link: everything after HREF's value up to the tag's end
     QStringView text = {};       // Link: the text between the tags
 };
 
-// Every match, in order. A hand-written scanner rather than a regular expression: it finds the same matches,
-// and each of its searches remembers its last answer, so a file full of unclosed openers still takes time
-// linear in its length.
+// Every match, in order. Each search of the scanner remembers its last answer, and what a link's tag covers is
+// never scanned again, so a file full of unclosed openers still takes time linear in its length.
 QList<Match> matches(QStringView text);
 
 // The source with id "file" and the given display name. Never fails: text without bookmarks gives none.

@@ -1,44 +1,17 @@
-// The Netscape HTML bookmark reader. Its scanner promises the matches of one regular expression, so every
-// input is also matched with that expression (Unicode white space for \s, as the scanner reads it) and the
-// two lists must agree match for match.
+// The Netscape HTML bookmark reader on whatever a file holds. Beyond not crashing: matches come in order without
+// overlapping, each link's pieces lie inside its match, its text stops at the first "</A>" after the tag, and
+// every bookmark read comes from one link match.
 #include "FuzzInput.h"
 #include "importexport/HtmlBookmarks.h"
-
-#include <QRegularExpression>
 
 namespace {
 
 using Match = HtmlBookmarks::Match;
 
-QList<Match> expressionMatches(const QString& text)
+bool inside(QStringView piece, QStringView text, const Match& m)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"re(<H3[^>]*>(.*?)</H3>|<DL>|</DL>|<A[\t\n\f\r\p{Z}][^>]*?HREF="([^"]*)"([^>]*)>(.*?)</A>)re"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    QList<Match> found;
-    for (auto it = pattern.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        Match match{Match::Kind::CloseList, m.capturedStart(), m.capturedEnd()};
-        if (m.hasCaptured(1)) {
-            match.kind = Match::Kind::Heading;
-            match.heading = m.capturedView(1);
-        } else if (m.hasCaptured(2)) {
-            match.kind = Match::Kind::Link;
-            match.address = m.capturedView(2);
-            match.attributes = m.capturedView(3);
-            match.text = m.capturedView(4);
-        } else if (m.capturedLength() == 4) {
-            match.kind = Match::Kind::OpenList;
-        }
-        found.append(match);
-    }
-    return found;
-}
-
-bool same(const Match& a, const Match& b)
-{
-    return a.kind == b.kind && a.start == b.start && a.end == b.end && a.heading == b.heading &&
-           a.address == b.address && a.attributes == b.attributes && a.text == b.text;
+    const qsizetype at = piece.data() - text.data();
+    return piece.isEmpty() || (at >= m.start && at + piece.size() <= m.end);
 }
 
 } // namespace
@@ -46,11 +19,20 @@ bool same(const Match& a, const Match& b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = fuzzText(data, size);
-    HtmlBookmarks::read(text, QStringLiteral("fuzz"));
-    const QList<Match> scanned = HtmlBookmarks::matches(text);
-    const QList<Match> expected = expressionMatches(text);
-    FUZZ_CHECK(scanned.size() == expected.size());
-    for (qsizetype i = 0; i < scanned.size(); ++i)
-        FUZZ_CHECK(same(scanned[i], expected[i]));
+    const BookmarkSource source = HtmlBookmarks::read(text, QStringLiteral("fuzz"));
+    const QList<Match> found = HtmlBookmarks::matches(text);
+    qsizetype links = 0;
+    qsizetype previousEnd = 0;
+    for (const Match& m : found) {
+        FUZZ_CHECK(m.start >= previousEnd && m.end > m.start && m.end <= text.size());
+        previousEnd = m.end;
+        if (m.kind != Match::Kind::Link)
+            continue;
+        ++links;
+        FUZZ_CHECK(inside(m.address, text, m) && inside(m.attributes, text, m) && inside(m.text, text, m));
+        FUZZ_CHECK(text.sliced(m.end - 4, 4).compare(QLatin1String("</a>"), Qt::CaseInsensitive) == 0);
+        FUZZ_CHECK(!m.text.contains(QLatin1String("</a>"), Qt::CaseInsensitive));
+    }
+    FUZZ_CHECK(source.bookmarks.size() == links);
     return 0;
 }

@@ -70,8 +70,9 @@ class TestHtmlBookmarks : public QObject
 {
     Q_OBJECT
 private slots:
-    // The scanner finds exactly the matches of the reader's pattern, including lazy groups over line breaks,
-    // HREF after other attributes, quotes and '>' in odd places, and openers that never close.
+    // Where a link's attributes hold no quoted '>' and no other quotes than HREF's, the scanner finds exactly
+    // the matches of the pattern <H3[^>]*>(.*?)</H3>|<DL>|</DL>|<A\s[^>]*?HREF="([^"]*)"([^>]*)>(.*?)</A>,
+    // including lazy groups over line breaks, HREF after other attributes, and openers that never close.
     void scannerMatchesPattern_data()
     {
         QTest::addColumn<QString>("text");
@@ -80,12 +81,10 @@ private slots:
         QTest::newRow("lower case") << "<dl><dt><h3>x</h3><dl><dt><a href=\"u\">t</a></dl></dl>";
         QTest::newRow("mixed case") << "<Dl><H3>x</h3><A Href=\"u\" add_date=\"2\">t</a></dL>";
         QTest::newRow("date first") << "<A ADD_DATE=\"9\" HREF=\"u\" ICON=\"data:x\">t</A>";
-        QTest::newRow("single quotes") << "<A HREF='u'>t</A><A HREF=\"v\">w</A>";
         QTest::newRow("line breaks") << "<A\nHREF=\"u\"\n>multi\nline</A><H3>\nname\n</H3>";
         QTest::newRow("no-break space") << QString("<a\u00a0href=\"u\">t</a><a\u2028href=\"v\">w</a>");
         QTest::newRow("no space after A") << "<AHREF=\"u\">t</A><A>t</A><ABBR HREF=\"u\">x</A>";
         QTest::newRow("gt inside address") << "<A HREF=\"a>b\" X>t</A>";
-        QTest::newRow("gt before HREF") << "<A X=\">\" HREF=\"u\">t</A> <A HREF=\"v\">w</A>";
         QTest::newRow("two HREFs") << "<A HREF=\"x HREF=\"y\">t</A>";
         QTest::newRow("link never closed") << "<A HREF=\"u\">t <DL> <A HREF=\"v\">w</A>";
         QTest::newRow("heading never closed") << "<H3>open <DL><A HREF=\"u\">t</A> </DL>";
@@ -140,7 +139,7 @@ private slots:
                                      "<A HREF=\"https://s/\">  Two  spaces\there </A>"
                                      "<A HREF=\"https://n/\">a\u00a0b</A>"
                                   << QStringList{"https://q/?a=1&b=2 |  https://q/?a=1&amp;b=2  | - | -",
-                                                 "https://t/ | Tom & Jerry < bold | - | -",
+                                                 "https://t/ | Tom & Jerry &lt; bold | - | -",
                                                  "https://s/ | Two spaces here | - | -", "https://n/ | a b | - | -"};
         QTest::newRow("unmatched close and early link")
             << "<A HREF=\"https://early/\">E</A></DL></DL><DL><H3>F</H3><DL><A HREF=\"https://f/\">F</A>"
@@ -155,8 +154,39 @@ private slots:
             << QString(
                    "\ufeff<DL><A HREF=\"https://1/\">1</A><A HREF='https://bad/'>Bad</A><A HREF=\"https://2/\">2</A>"
                    "<A>no address</A><A HREF=\"javascript:void(0)\">JS</A></DL>")
-            << QStringList{"https://1/ | 1 | - | -", "https://2/ | 2 | - | -", "javascript:void(0) | JS | - | -"};
+            << QStringList{"https://1/ | 1 | - | -", "https://bad/ | Bad | - | -", "https://2/ | 2 | - | -",
+                           "javascript:void(0) | JS | - | -"};
         QTest::newRow("nothing") << "<html><body>No links here</body></html>" << QStringList();
+        // A tag is read attribute by attribute: a '>' inside a quoted value does not end it (Raindrop's COVER),
+        // HREF may be quoted either way or not at all, and an "HREF=" inside another value is no address.
+        QTest::newRow("raindrop cover")
+            << "<DL><H3>Read</H3><DL><DT><A HREF=\"https://r/\" ADD_DATE=\"1700000000\" "
+               "COVER=\"<img src=https://c/x.jpg>\">Raindrop title</A><DT><A HREF=\"https://s/\">Next</A></DL></DL>"
+            << QStringList{"https://r/ | Raindrop title | Read | 1700000000", "https://s/ | Next | Read | -"};
+        QTest::newRow("quotes of every kind")
+            << "<A HREF='https://single/'>S</A><A HREF=https://bare/ ADD_DATE=12>B</A>"
+               "<A TITLE=\"x HREF=&quot;https://fake/&quot;\" HREF = \"https://real/\">R</A>"
+               "<A X=\">\" HREF=\"https://after/\">A</A>"
+            << QStringList{"https://single/ | S | - | -", "https://bare/ | B | - | 12", "https://real/ | R | - | -",
+                           "https://after/ | A | - | -"};
+        QTest::newRow("value that never closes")
+            << "<A HREF=\"https://a/\" NOTE='open>Title</A><A HREF=\"https://b/\">B</A>"
+            << QStringList{"https://a/ | Title | - | -", "https://b/ | B | - | -"};
+        // Every character reference is decoded once, in titles, headings and addresses alike (Pocket writes
+        // "&#039;"); what only looks like one stays as written.
+        QTest::newRow("pocket")
+            << "<DL><H3>Caf&eacute; &#x26; co</H3><DL><A HREF=\"https://p/it&#039;s\">It&#039;s Pocket&#8217;s "
+               "&hellip; &#150; &copy;</A></DL></DL>"
+            << QStringList{
+                   QString::fromUtf8("https://p/it's | It's Pocket\u2019s \u2026 \u2013 \u00a9 | Caf\u00e9 & co | -")};
+        QTest::newRow("references decoded once")
+            << "<A HREF=\"https://q/?a=1&amp;amp;b\">&amp;lt;b&amp;gt; &lt;i&gt; &#0; &#x110000; &#xD800; &#65 "
+               "&AElig;</A>"
+            << QStringList{
+                   QString::fromUtf8("https://q/?a=1&amp;b | &lt;b&gt; <i> \ufffd \ufffd \ufffd A \u00c6 | - | -")};
+        QTest::newRow("not references")
+            << "<A HREF=\"https://q/?x=1&copyright=2&y\">&nosuch; & &; &#; &#x; AT&amp T &Amp;</A>"
+            << QStringList{"https://q/?x=1&copyright=2&y | &nosuch; & &; &#; &#x; AT&amp T &Amp; | - | -"};
     }
     void read()
     {
@@ -169,13 +199,13 @@ private slots:
         QCOMPARE(lines(source), expected);
     }
 
-    // Titles, addresses and headings are cleaned exactly as the page reader cleans each one alone, whatever
-    // entities, white space and stray characters sit at their edges.
+    // Titles, addresses and headings with only the page reader's nine references are cleaned exactly as the
+    // page reader cleans each one alone, whatever white space and stray characters sit at their edges.
     void cleaningMatchesPageReader()
     {
-        static const char16_t* const kPieces[] = {u"&amp;",  u"&amp;lt;", u"lt;",     u"&",  u" ",      u"  ",
-                                                  u"\t",     u"\u00a0",   u"\u2028",  u"x",  u"\u00e9", u"&quot;",
-                                                  u"\u0001", u"<b>",      u"&mdash;", u"\n", u"Word",   u"&nbsp;"};
+        static const char16_t* const kPieces[] = {u"&amp;",   u"&",  u" ",      u"  ",     u"\t",     u"\u00a0",
+                                                  u"\u2028",  u"x",  u"\u00e9", u"&quot;", u"\u0001", u"<b>",
+                                                  u"&mdash;", u"\n", u"Word",   u"&nbsp;", u"&#39;",  u"&gt;"};
         QRandomGenerator random(7);
         auto fragment = [&random] {
             QString text;
@@ -216,6 +246,8 @@ private slots:
         QVERIFY(BookmarkImporter::html(text, "Imported").bookmarks.isEmpty());
         const QString noGreaterThan = QStringLiteral("<A <A HREF=\"x\" ").repeated(100000);
         QVERIFY(BookmarkImporter::html(noGreaterThan, "Imported").bookmarks.isEmpty());
+        const QString openValues = QStringLiteral("<A X=\"<A Y='<A HREF=").repeated(100000) + ">";
+        QVERIFY(BookmarkImporter::html(openValues, "Imported").bookmarks.isEmpty());
     }
 };
 
