@@ -34,7 +34,11 @@ BookmarkImporter::BookmarkImporter(Environment environment) : m_env(std::move(en
 
 BookmarkImporter BookmarkImporter::forThisComputer(std::shared_ptr<const BrowserPresence> browsers)
 {
-    return BookmarkImporter({QDir::homePath(), StoreLayout::Linux, std::move(browsers)});
+    // A relative value is no value, as the base directory specification has it.
+    QString configHome = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (!QDir::isAbsolutePath(configHome))
+        configHome.clear();
+    return BookmarkImporter({QDir::homePath(), StoreLayout::Linux, std::move(browsers), configHome});
 }
 
 QList<BookmarkSource> BookmarkImporter::installed() const
@@ -86,9 +90,14 @@ BookmarkSource BookmarkImporter::read(const BrowserTable::Row& browser) const
 
 QStringList BookmarkImporter::absolutePaths(const BrowserTable::Row& browser) const
 {
+    static const QString kConfig = QStringLiteral(".config/");
     QStringList paths;
-    for (const QString& relative : BookmarkStores::paths(*browser.bookmarks, m_env.layout))
-        paths.append(m_env.home + u'/' + relative);
+    for (const QString& relative : BookmarkStores::paths(*browser.bookmarks, m_env.layout)) {
+        if (m_env.layout == StoreLayout::Linux && !m_env.configHome.isEmpty() && relative.startsWith(kConfig))
+            paths.append(m_env.configHome + u'/' + relative.sliced(kConfig.size()));
+        else
+            paths.append(m_env.home + u'/' + relative);
+    }
     return paths;
 }
 

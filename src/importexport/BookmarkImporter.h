@@ -19,6 +19,9 @@ public:
         QString home;
         StoreLayout layout = StoreLayout::Linux;
         std::shared_ptr<const BrowserPresence> browsers;
+        // Where the Linux layout's ".config/" paths lie: $XDG_CONFIG_HOME when it is set to an absolute path,
+        // as the browsers themselves read it; empty: home's ".config".
+        QString configHome = {};
     };
 
     explicit BookmarkImporter(Environment environment);

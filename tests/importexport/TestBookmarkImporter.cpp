@@ -108,6 +108,35 @@ private slots:
             QVERIFY(!source.problem);
     }
 
+    // With $XDG_CONFIG_HOME moved, the browsers keep their profiles there, and that is where they are read;
+    // what lies outside the config folder (Firefox's ~/.mozilla, flatpak and snap) stays under home.
+    void movedConfigHome()
+    {
+        TestDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.file("elsewhere/cfg")));
+        home.write("elsewhere/cfg/chromium/Default/Bookmarks", chromiumFile("https://moved.example/"));
+        home.write(".config/chromium/Default/Bookmarks", chromiumFile("https://stale.example/"));
+        home.write("snap/chromium/common/chromium/Default/Bookmarks", chromiumFile("https://snap.example/"));
+        QDir().mkpath(home.file(".mozilla/firefox/a1.default"));
+        PlacesFixture(home.file(".mozilla/firefox/a1.default/places.sqlite"))
+            .bookmark(PlacesFixture::kMenu, "https://firefox.example/", "F");
+        const QList<BookmarkSource> sources =
+            BookmarkImporter::forThisComputer(
+                std::make_shared<FakeBrowserPresence>(QSet<QString>{"org.chromium.Chromium", "org.mozilla.firefox"}))
+                .installed();
+        qputenv("HOME", savedHome);
+        if (savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        QCOMPARE(idsOf(sources), QStringList({"org.mozilla.firefox", "org.chromium.Chromium"}));
+        QCOMPARE(urlsOf(sources.at(0)), QStringList({"https://firefox.example/"}));
+        QCOMPARE(urlsOf(sources.at(1)), QStringList({"https://moved.example/", "https://snap.example/"}));
+    }
+
     // A data folder that exists but may not be read gives the permission text; a missing one gives none.
     void refusedFolder_data()
     {
