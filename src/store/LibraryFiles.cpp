@@ -2,11 +2,13 @@
 
 #include "base/SafeFile.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +46,26 @@ bool writeFile(const QString& path, bool& unreadable, const std::function<bool(Q
 }
 
 } // namespace
+
+void LibraryFiles::removeLeftovers() const
+{
+    // The temporary file of an atomic write is the file's name, a dot and six letters or digits.
+    const QDir folder = QFileInfo(m_linksPath).dir();
+    const QStringList names = {QFileInfo(m_linksPath).fileName(), QFileInfo(m_syncStatePath).fileName(),
+                               QFileInfo(m_journal.path()).fileName()};
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden)) {
+        for (const QString& name : names) {
+            if (entry.size() != name.size() + 7 || !entry.startsWith(name + u'.'))
+                continue;
+            const QStringView suffix = QStringView(entry).sliced(name.size() + 1);
+            const bool temporary = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+            });
+            if (temporary && !QFile::remove(folder.filePath(entry)))
+                qWarning().noquote() << "Brambin: could not remove the leftover file" << folder.filePath(entry);
+        }
+    }
+}
 
 LibraryFiles::LibraryFiles(const QString& dataDir)
     : m_linksPath(QDir(dataDir).filePath(QStringLiteral("links.json"))),

@@ -21,6 +21,11 @@ public:
     explicit LibraryFiles(const QString& dataDir);
 
     QString linksPath() const { return m_linksPath; }
+
+    // Removes what an atomic write cut short left of the library's files ("links.json.XXXXXX" and the like, as
+    // large as the library): they are never read, and would stay for good. Only while no write can be under
+    // way, when the store starts.
+    void removeLeftovers() const;
     QString syncStatePath() const { return m_syncStatePath; }
 
     // Where a link's bytes stand in links.json, with a check of them: a later write copies an unchanged link's

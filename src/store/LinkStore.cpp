@@ -172,6 +172,7 @@ void LinkStore::sortInBackground(QList<SavedLink> batch, bool allowNew, bool for
 void LinkStore::load()
 {
     LibraryFiles files(m_dataDir);
+    files.removeLeftovers();
     if (std::optional<Tombstones> tombstones = files.readTombstones())
         m_tombstones = std::move(*tombstones);
     QList<LibraryFiles::Piece> pieces;

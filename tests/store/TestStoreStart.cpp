@@ -36,6 +36,28 @@ private slots:
         QCOMPARE(h.hotKey.registered(), FakeHotKey::Combination(2, 256));
     }
 
+    // What a write cut short by a kill left of the library's files (a temporary copy as large as the library)
+    // is removed at start; the library itself and a file moved aside as unreadable stay.
+    void leftoversRemoved()
+    {
+        StoreHarness h;
+        h.writeLinks({inInbox("kept")});
+        const QStringList leftovers = {"links.json.aB3dE9", "links.journal.Qx81Zz", "sync-state.json.000000"};
+        for (const QString& name : leftovers)
+            h.dir.write(name, QByteArray(4096, 'x'));
+        const QStringList others = {"links.json.unreadable-20260101T000000Z", "links.json.bak", "notes.json.aB3dE9",
+                                    "links.json.aB3dE"};
+        for (const QString& name : others)
+            h.dir.write(name, "other");
+        LinkStore& store = h.open();
+        QCOMPARE(store.links().size(), 1);
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFile::exists(h.dir.file(name)), qPrintable(name));
+        for (const QString& name : others)
+            QVERIFY2(QFile::exists(h.dir.file(name)), qPrintable(name));
+        QVERIFY(QFile::exists(h.dir.file("links.json")));
+    }
+
     // The stored shortcut is taken when its numbers are unsigned 32-bit integers; anything else reads as
     // absent, number by number.
     void shortcutReading_data()
