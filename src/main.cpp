@@ -15,6 +15,7 @@
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyX11.h"
 #include "platform/linux/LoginItemXdg.h"
+#include "platform/linux/QuitSignals.h"
 #include "platform/linux/ScreenCaptureLinux.h"
 #include "platform/linux/SentencesLinux.h"
 #include "platform/linux/SoundPlayerQtMultimedia.h"
@@ -131,6 +132,8 @@ int main(int argc, char* argv[])
         qWarning().noquote() << "Brambin:" << *problem;
 
     QObject::connect(&instance, &SingleInstance::reopenAsked, &app, [&state] { state.reopen(); });
+    // A logout or kill ends the application as Quit does, so that links.json holds the whole library after it.
+    QuitSignals quitSignals([] { QCoreApplication::quit(); });
     state.launch();
     return app.exec();
 }

@@ -322,9 +322,10 @@ bool LibraryWriter::fold()
         m_pieces.clear();
         m_allBytes = false;
     }
-    if (!m_foldFailed)
-        qWarning().noquote() << QStringLiteral("Brambin: could not write the library: ") +
-                                    (result.wantsList ? QStringLiteral("links.json changed on disk") : result.error);
+    // Wanting the whole list is no failure of the disk (an earlier failed write, already told, or another
+    // program's file); only a write that failed is said to have failed.
+    if (!m_foldFailed && !result.wantsList)
+        qWarning().noquote() << QStringLiteral("Brambin: could not write the library: ") + result.error;
     m_foldFailed = true;
     return false;
 }

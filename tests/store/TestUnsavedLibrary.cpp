@@ -9,7 +9,9 @@
 
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -169,6 +171,10 @@ private slots:
             store.edits().setNote(h.first(), QString(4000, QLatin1Char('n')));
             QVERIFY(store.unsaved());
             QCOMPARE(log.starting(kWriteFailed).size(), 1);
+            // The system's reason, not the file layer's "Unknown error".
+            QCOMPARE(log.starting(kWriteFailed).first(), kWriteFailed + QString::fromLocal8Bit(strerror(EFBIG)));
+            QVERIFY2(store.unsavedMessage().contains(QString::fromLocal8Bit(strerror(EFBIG))),
+                     qPrintable(store.unsavedMessage()));
         }
         QCOMPARE(h.dir.read("links.json"), before);
 
