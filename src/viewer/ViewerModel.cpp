@@ -25,6 +25,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <tuple>
 
 namespace {
 
@@ -85,30 +86,56 @@ constexpr QLatin1StringView kExtract{
     " content: a.content, length: a.length || 0});"
     "})()"};
 
-constexpr QLatin1StringView kScriptLinkGuard{
-    "(function () {"
-    " function scripted(address) {"
-    "  try { return new URL(address, document.baseURI).protocol === 'javascript:'; } catch (e) { return false; }"
+// What the two guards below share: whether an address runs a script, the address of a link (HTML's href or
+// SVG's xlink:href), and the listeners that cancel a click on such a link or a form sent to one.
+#define BRAMBIN_SCRIPT_LINK_CHECKS                                                                                     \
+    " function scripted(address) {"                                                                                    \
+    "  try { return new URL(address, document.baseURI).protocol === 'javascript:'; } catch (e) { return false; }"      \
+    " }"                                                                                                               \
+    " function address(node) {"                                                                                        \
+    "  if (node.nodeType !== 1 || (node.localName !== 'a' && node.localName !== 'area')) return null;"                 \
+    "  if (node.hasAttribute('href')) return node.getAttribute('href');"                                               \
+    "  var xlink = 'http://www.w3.org/1999/xlink';"                                                                    \
+    "  return node.hasAttributeNS(xlink, 'href') ? node.getAttributeNS(xlink, 'href') : null;"                         \
+    " }"                                                                                                               \
+    " function link(event) {"                                                                                          \
+    "  var path = event.composedPath();"                                                                               \
+    "  for (var i = 0; i < path.length; i++) {"                                                                        \
+    "   var target = address(path[i]);"                                                                                \
+    "   if (target !== null) {"                                                                                        \
+    "    if (scripted(target)) event.preventDefault();"                                                                \
+    "    return;"                                                                                                      \
+    "   }"                                                                                                             \
+    "  }"                                                                                                              \
+    " }"                                                                                                               \
+    " function form(event) {"                                                                                          \
+    "  var target = event.submitter && event.submitter.hasAttribute('formaction')"                                     \
+    "   ? event.submitter.getAttribute('formaction') : event.target.getAttribute('action');"                           \
+    "  if (target && scripted(target)) event.preventDefault();"                                                        \
+    " }"                                                                                                               \
+    " function guard(on) {"                                                                                            \
+    "  on.addEventListener('click', link, true);"                                                                      \
+    "  on.addEventListener('auxclick', link, true);"                                                                   \
+    "  on.addEventListener('submit', form, true);"                                                                     \
     " }"
-    " function link(event) {"
-    "  var path = event.composedPath();"
-    "  for (var i = 0; i < path.length; i++) {"
-    "   var node = path[i];"
-    "   if ((node.localName === 'a' || node.localName === 'area') && node.hasAttribute('href')) {"
-    "    if (scripted(node.getAttribute('href'))) event.preventDefault();"
-    "    return;"
-    "   }"
-    "  }"
-    " }"
-    " function form(event) {"
-    "  var target = event.submitter && event.submitter.hasAttribute('formaction')"
-    "   ? event.submitter.getAttribute('formaction') : event.target.getAttribute('action');"
-    "  if (target && scripted(target)) event.preventDefault();"
-    " }"
-    " window.addEventListener('click', link, true);"
-    " window.addEventListener('auxclick', link, true);"
-    " window.addEventListener('submit', form, true);"
-    "})();"};
+
+constexpr QLatin1StringView kScriptLinkGuard{"(function () {" BRAMBIN_SCRIPT_LINK_CHECKS " guard(window);"
+                                             "})();"};
+
+// A click inside a closed shadow root reaches the window's listener with the root's host as its target, and a
+// form's submission leaves no shadow root at all: every shadow root the page makes gets the same listeners.
+// Only the page's own world makes them, so this part runs there.
+constexpr QLatin1StringView kShadowRootGuard{"(function () {" BRAMBIN_SCRIPT_LINK_CHECKS
+                                             " var attach = Element.prototype.attachShadow;"
+                                             " if (!attach) return;"
+                                             " Element.prototype.attachShadow = function (init) {"
+                                             "  var root = attach.call(this, init);"
+                                             "  guard(root);"
+                                             "  return root;"
+                                             " };"
+                                             "})();"};
+
+#undef BRAMBIN_SCRIPT_LINK_CHECKS
 
 // The engine loads an HTML text as a percent-encoded data address, and it refuses addresses over 2 MiB.
 constexpr qsizetype kMaxDataURL = 2 * 1024 * 1024;
@@ -198,16 +225,21 @@ void ViewerModel::build(RuleListHandle rules)
     script.setRunsOnSubFrames(false);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     m_page->scripts().insert(script);
-    // The engine runs a javascript: link in the page without asking the navigation decision; a listener of
-    // the application's world, in place before any of the page's own, cancels the click (or the submission of
-    // a form aimed at one), so such a link never runs. In frames too.
-    QWebEngineScript guard;
-    guard.setName(QStringLiteral("brambin-script-links"));
-    guard.setSourceCode(kScriptLinkGuard);
-    guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    guard.setRunsOnSubFrames(true);
-    guard.setWorldId(QWebEngineScript::ApplicationWorld);
-    m_page->scripts().insert(guard);
+    // The engine runs a javascript: link in the page without asking the navigation decision (neither
+    // acceptNavigationRequest() nor the request interceptor sees it); a listener of the application's world, in
+    // place before any of the page's own, cancels the click on any element linking to one (HTML or SVG) or the
+    // submission of a form aimed at one, so such a link never runs. In frames and shadow roots too.
+    for (const auto& [name, source, world] :
+         {std::tuple{"brambin-script-links", kScriptLinkGuard, QWebEngineScript::ApplicationWorld},
+          std::tuple{"brambin-script-links-in-shadow-roots", kShadowRootGuard, QWebEngineScript::MainWorld}}) {
+        QWebEngineScript guard;
+        guard.setName(QLatin1String(name));
+        guard.setSourceCode(source);
+        guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        guard.setRunsOnSubFrames(true);
+        guard.setWorldId(world);
+        m_page->scripts().insert(guard);
+    }
     m_channel = new QWebChannel(this);
     m_receiver = new ProgressReceiver([this](const QVariant& body) { receiveProgress(body); }, this);
     m_channel->registerObject(QStringLiteral("brambin"), m_receiver);

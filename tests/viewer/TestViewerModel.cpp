@@ -241,6 +241,49 @@ private slots:
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
+    // A javascript: link never runs whatever element links to it: an SVG link (xlink:href) or a link inside a
+    // closed shadow root, whose click reaches the window with only the root's host in its path.
+    void scriptLinksFromAnyElement()
+    {
+        needEngine();
+        FixtureServer server;
+        server.serve("/script-links.html",
+                     page("<svg id=svg width=300 height=60><a xlink:href=\"javascript:document.documentElement"
+                          ".dataset.ran='svg'\"><rect width=300 height=60 fill=blue /></a></svg>"
+                          "<div id=host style='width:300px;height:60px'></div>"
+                          "<script>document.addEventListener('click', function () {"
+                          " var d = document.documentElement.dataset; d.clicks = (+d.clicks || 0) + 1; });"
+                          "var root = document.getElementById('host').attachShadow({mode: 'closed'});"
+                          "root.innerHTML = \"<a style='display:block;height:60px' href=\\\"javascript:"
+                          "document.documentElement.dataset.ran='shadow'\\\">shadow</a>\";</script>"));
+        ViewerEngine engine(services());
+        auto model = engine.model(QUuid::createUuid());
+        const QString address = server.url("/script-links.html");
+        model->start(QUrl(address));
+        QVERIFY(loaded(*model));
+        QWebEngineView* view = model->webView();
+        view->resize(800, 600);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        for (const char* id : {"svg", "host"}) {
+            QVariant centre;
+            model->page()->runJavaScript(
+                QStringLiteral("(function(){var r = document.getElementById('%1').getBoundingClientRect();"
+                               "return [r.left + 20, r.top + r.height / 2];})()")
+                    .arg(QLatin1String(id)),
+                [&centre](const QVariant& value) { centre = value; });
+            QVERIFY(QTest::qWaitFor([&] { return centre.isValid(); }, kEngineWait));
+            const QVariantList xy = centre.toList();
+            QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(xy[0].toInt(), xy[1].toInt()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(*model, QStringLiteral("document.documentElement.dataset.clicks || ''")).toString(),
+            QStringLiteral("2"), kEngineWait);
+        QVERIFY(runScript(*model, QStringLiteral("1")));
+        QCOMPARE(evaluate(*model, QStringLiteral("document.documentElement.dataset.ran || ''")).toString(), QString());
+        QCOMPARE(model->currentURL(), address);
+    }
+
     // A link with a blank target opens in the same view, and a response the engine cannot show goes to the
     // desktop without a failure text.
     void newWindowsAndDownloads()
