@@ -128,6 +128,12 @@ BrambinApp::BrambinApp(const Platform& platform)
     m_filing.follow(*m_store);
     m_sync->setStore(m_store.get());
     m_notices->follow(*m_store);
+    // A write that failed is said at the tray icon too, where it is seen with every window closed, until a
+    // write succeeds.
+    QObject::connect(m_store.get(), &LinkStore::unsavedChanged, m_shell.get(), [this] {
+        m_shell->tray().setProblem(m_store->unsaved() ? std::optional<QString>(LinkStore::kUnsavedNotice)
+                                                      : std::nullopt);
+    });
     m_store->start();
     // Agents are served and waiting feedback is resent once the library is read and its backlog handed out.
     m_agents.attach(m_store.get());

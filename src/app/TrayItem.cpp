@@ -33,6 +33,13 @@ TrayItem::TrayItem(Defaults& defaults, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_menu(std::make_unique<QMenu>()),
       m_tray(std::make_unique<QSystemTrayIcon>())
 {
+    // Read only: the line says what is wrong, choosing it does nothing.
+    m_problemAction = m_menu->addAction(QString());
+    m_problemAction->setObjectName(QStringLiteral("problemAction"));
+    m_problemAction->setEnabled(false);
+    m_problemAction->setVisible(false);
+    m_problemSeparator = m_menu->addSeparator();
+    m_problemSeparator->setVisible(false);
     m_popoverAction = m_menu->addAction(QStringLiteral("Open Brambin"));
     m_menu->addSeparator();
     m_libraryAction = m_menu->addAction(QStringLiteral("Open Library"));
@@ -154,9 +161,22 @@ std::optional<QColor> TrayItem::panelColor() const
     return QColor(red / 4, green / 4, blue / 4);
 }
 
+void TrayItem::setProblem(const std::optional<QString>& text)
+{
+    if (m_problem == text)
+        return;
+    m_problem = text;
+    m_problemAction->setText(text.value_or(QString()));
+    m_problemAction->setVisible(text.has_value());
+    m_problemSeparator->setVisible(text.has_value());
+    m_tray->setToolTip(text ? QStringLiteral("Brambin: ") + *text : QStringLiteral("Brambin"));
+    refresh();
+}
+
 void TrayItem::refresh()
 {
-    const QString name = iconName();
+    static const QString kProblemIcon = QStringLiteral("warning-circle-duotone");
+    const QString name = m_problem ? kProblemIcon : iconName();
     const QColor color = inkOn(panelColor(), m_desktopScheme ? m_desktopScheme() : ColorScheme::Light);
     if (name != m_drawnIcon || color != m_drawnColor) {
         m_tray->setIcon(makeIcon(name, color));

@@ -54,6 +54,11 @@ public:
     // The desktop's own appearance, which its panels follow; none: light.
     void setDesktopScheme(std::function<ColorScheme()> scheme);
 
+    // A problem the user must hear of wherever they are (the library could not be written): while it stands,
+    // the icon is the warning glyph, the tooltip and the first line of the menu say it. Nothing: cleared.
+    void setProblem(const std::optional<QString>& text);
+    std::optional<QString> problem() const { return m_problem; }
+
 public slots:
     // Follows the settings and the appearance: shows or hides the icon, redraws it.
     void refresh();
@@ -75,6 +80,9 @@ private:
     Defaults& m_defaults;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    QAction* m_problemAction;
+    QAction* m_problemSeparator;
+    std::optional<QString> m_problem;
     QAction* m_popoverAction;
     QAction* m_libraryAction;
     QAction* m_settingsAction;

@@ -1,17 +1,21 @@
 #include "app/AppShell.h"
 #include "app/BrambinApp.h"
+#include "app/TrayItem.h"
 #include "app/library/LibraryWindow.h"
 #include "base/Defaults.h"
 #include "onboarding/Onboarding.h"
 #include "previews/Previews.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
+#include "support/NoFileOverride.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 namespace {
@@ -119,6 +123,36 @@ private slots:
         QVERIFY(trayMade);
         QCOMPARE(app.store().links().size(), 1);
         QCOMPARE(app.store().links().first().id, later.id);
+    }
+
+    // A write that fails while no window is open is shown at the tray icon, in its tooltip and the first line
+    // of its menu, until a write succeeds.
+    void failedWriteShownAtTheTray()
+    {
+        BrambinApp app({});
+        TrayItem& tray = app.shell().tray();
+        auto* problem = tray.menu()->findChild<QAction*>(QStringLiteral("problemAction"));
+        QVERIFY(problem);
+        QVERIFY(!problem->isVisible());
+        const auto save = [&app](const char* url) {
+            app.store().change([url](LibraryEdit& edit) {
+                edit.prepend(SavedLink::make(url, "Title", "Reading", QDateTime::currentDateTimeUtc()));
+            });
+        };
+        const QString folder = QFileInfo(app.store().linksPath()).path();
+        QDir().mkpath(folder);
+        {
+            NoFileOverride asUser; // root writes into read-only folders
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            save("https://unsaved.example/");
+            QTRY_VERIFY(problem->isVisible());
+            QCOMPARE(problem->text(), LinkStore::kUnsavedNotice);
+            QCOMPARE(tray.systemTrayIcon()->toolTip(), "Brambin: " + LinkStore::kUnsavedNotice);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            save("https://saved.example/");
+            QTRY_VERIFY(!problem->isVisible());
+        }
+        QCOMPARE(tray.systemTrayIcon()->toolTip(), QStringLiteral("Brambin"));
     }
 };
 
