@@ -112,8 +112,11 @@ void LoopbackConnection::close(bool announce)
 {
     if (m_fd < 0)
         return;
-    delete m_readable;
-    delete m_writable;
+    // Closing may come from a notifier's own signal: the notifiers are stopped now and go later.
+    for (QSocketNotifier* notifier : {m_readable, m_writable}) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
     m_readable = m_writable = nullptr;
     ::close(m_fd);
     m_fd = -1;
