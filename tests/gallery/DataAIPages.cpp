@@ -65,7 +65,8 @@ public:
         local = std::make_unique<LocalModel>(*http);
         finder = std::make_unique<LocalModelFinder>(*http, *local, fixture.h.defaults, fixture.h.scheduler);
         fixture.h.defaults.setValue(LocalModelFinder::kServerKey, modelServer->url(""));
-        QTest::qWaitFor([this] { return local->isAvailable(); }, 20'000);
+        if (!QTest::qWaitFor([this] { return local->isAvailable(); }, 20'000))
+            qWarning("no local model found for the page");
     }
     QSize sizeHint() const override { return m_size; }
 

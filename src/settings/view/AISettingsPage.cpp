@@ -432,11 +432,15 @@ void AISettingsPage::refreshModel()
         return;
     const QStringList models = finder->models();
     const QString chosen = m_services.model && m_services.model->isAvailable() ? m_services.model->name() : QString();
-    m_modelMenu->clear();
-    for (const QString& model : models) {
-        QAction* action = m_modelMenu->addAction(model, this, [this, model] { m_services.localModels->choose(model); });
-        action->setCheckable(true);
-        action->setChecked(model == chosen);
+    // An open menu is left as it is: the finder looks again every minute.
+    if (!m_modelMenu->isVisible()) {
+        m_modelMenu->clear();
+        for (const QString& model : models) {
+            QAction* action =
+                m_modelMenu->addAction(model, this, [this, model] { m_services.localModels->choose(model); });
+            action->setCheckable(true);
+            action->setChecked(model == chosen);
+        }
     }
     m_modelPicker->setText(chosen);
     m_modelPicker->setVisible(!chosen.isEmpty());
