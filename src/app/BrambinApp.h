@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library/LibraryScreens.h"
+#include "app/librarywindow/LibraryScreens.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
@@ -10,9 +10,9 @@
 #include "filing/LocalModelFinder.h"
 #include "filing/LoopbackHttp.h"
 #include "importexport/ImportSourcesState.h"
-#include "library/LibraryNav.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
+#include "navigation/LibraryNav.h"
 #include "previews/GuardedFetcher.h"
 #include "previews/HostResolver.h"
 #include "previews/PreviewFetch.h"
