@@ -64,7 +64,8 @@ void BM_FilingBacklog(benchmark::State& state)
                   QStringLiteral("llama3.2"));
         FilingDispatch filing(Sorter::Services{&model, {}}, defaults);
         // As the application makes it: the library is written off the main thread.
-        LinkStore::Services services{.defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dir.path()};
+        LinkStore::Services services{
+            .defaults = defaults, .clock = clock, .scheduler = scheduler, .dataDir = dir.path()};
         services.writeInBackground = true;
         LinkStore store(services);
         filing.follow(store);
@@ -74,9 +75,7 @@ void BM_FilingBacklog(benchmark::State& state)
         qint64 longest = 0;
         QTimer ticker;
         ticker.setInterval(16);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, pulse.restart());
-        });
+        QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, pulse.restart()); });
         QEventLoop loop;
         QTimer check;
         check.setInterval(100);
@@ -113,6 +112,11 @@ void BM_FilingBacklog(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FilingBacklog)->Args({200, 0})->Args({200, 1000})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilingBacklog)
+    ->Args({200, 0})
+    ->Args({200, 1000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BRAMBIN_CORE_BENCHMARK_MAIN()

@@ -239,7 +239,7 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
         m_modelRow->setObjectName(QStringLiteral("modelRow"));
         m_modelPicker = new PickerFace;
         m_modelPicker->setObjectName(QStringLiteral("modelPicker"));
-        m_modelPicker->setFont(systemFont(12.5, QFont::DemiBold));
+        m_modelPicker->setFont(systemFont(DS::Type::callout, QFont::DemiBold));
         m_modelPicker->setCursor(Qt::PointingHandCursor);
         m_modelPicker->setAccessibleName(m_modelRow->title());
         m_modelMenu = new QMenu(this);
