@@ -53,6 +53,7 @@ void selectLongTitle(benchmark::State& state)
                                                         {},
                                                         {},
                                                         QString(),
+                                                        {},
                                                         {}},
                               h.store->links().at(1));
     inspector.resize(LinkDetailsPane::kWidth, 720);

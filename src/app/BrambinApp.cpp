@@ -48,12 +48,17 @@
 BrambinApp::BrambinApp(const Platform& platform)
     : m_defaults(Defaults::domainPath(QString::fromLatin1(Defaults::kDomain))),
       m_settingsClock(m_defaults, m_clock, m_scheduler), m_agents(m_defaults, m_clock, m_scheduler),
+      m_loopback(m_scheduler), m_model(m_loopback), m_modelFinder(m_loopback, m_model, m_defaults, m_scheduler),
       m_fetcher(m_network, m_resolver, m_scheduler), m_pageReader(m_fetcher),
-      m_filing({&m_model,
-                [this](const QString& url, std::function<void(std::optional<QString>)> done) {
-                    m_pageReader.fetch(url, &m_model, std::move(done));
-                }},
-               m_defaults),
+      m_filing(
+          // Links waiting at start are filed once the first look for a model server has ended, not by the keyword
+          // rule in the moment before a running server answers.
+          [this](const Tab& tab, const Sorter::Context& context, std::function<void(Sorter::Answer)> done) {
+              m_modelFinder.whenLooked(&m_filing, [this, tab, context, done = std::move(done)]() mutable {
+                  Sorter::folder(tab, context, filingServices(), Prefs::aiSorting(m_defaults), std::move(done));
+              });
+          },
+          filingServices()),
       m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_fileManager(platform.fileManager),
       m_sounds(platform.sounds), m_browsers(platform.browsers), m_accessibility(platform.accessibility),
       m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
@@ -125,6 +130,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     m_store = std::make_unique<LinkStore>(storeServices);
     // Filing, sync and the notices follow the store before it starts, so that none misses the backlog or the
     // first write.
+    m_modelFinder.look();
     m_filing.follow(*m_store);
     m_sync->setStore(m_store.get());
     m_notices->follow(*m_store);
@@ -231,7 +237,11 @@ BrambinApp::BrambinApp(const Platform& platform)
                 },
             .importList = [this](const QString& title, QWidget* parent) { return makeImportSources(title, parent); },
             .modelAvailable = [this] { return m_model.isAvailable(); },
-            .summaryUnavailable = LibraryScreens::kSummaryUnavailable};
+            .summaryUnavailable = LibraryScreens::kSummaryUnavailable,
+            .watchModel =
+                [this](QObject* context, std::function<void()> changed) {
+                    QObject::connect(&m_model, &LocalModel::availabilityChanged, context, std::move(changed));
+                }};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);
@@ -257,6 +267,13 @@ BrambinApp::BrambinApp(const Platform& platform)
         .updates = m_updates.get(),
         .showFeedback = [this](FeedbackKind kind) { m_feedbackCenter->show(kind); },
     });
+}
+
+Sorter::Services BrambinApp::filingServices()
+{
+    return {&m_model, [this](const QString& url, std::function<void(std::optional<QString>)> done) {
+                m_pageReader.fetch(url, &m_model, std::move(done));
+            }};
 }
 
 void BrambinApp::launch()
@@ -311,6 +328,7 @@ QWidget* BrambinApp::makeSettings()
         .headerLead = nullptr,
         .agents = &m_agents,
         .model = &m_model,
+        .localModels = &m_modelFinder,
         .syncStatus = &m_syncStatus,
         .syncEngine = m_sync.get(),
         .files = m_fileManager,

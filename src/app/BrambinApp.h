@@ -6,7 +6,9 @@
 #include "base/TimerScheduler.h"
 #include "capture/PageReader.h"
 #include "filing/FilingDispatch.h"
-#include "filing/UnavailableModel.h"
+#include "filing/LocalModel.h"
+#include "filing/LocalModelFinder.h"
+#include "filing/LoopbackHttp.h"
 #include "importexport/ImportSourcesState.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
@@ -134,6 +136,8 @@ public:
     ImportSourcesList* makeImportSources(const QString& title, QWidget* parent);
 
 private:
+    // The language model and the page reader, for filing and summaries.
+    Sorter::Services filingServices();
     // Reads the installed browsers' bookmark stores off the main thread; nothing without a browser presence.
     ImportSourcesState::Finder bookmarkFinder() const;
     // The library window's settings pane over this application's state; none when a part it needs is missing.
@@ -148,8 +152,11 @@ private:
     // The agent endpoint keeps the store weakly and listens only while "mcpEnabled" is on.
     MCPServer m_agents;
     LibraryNav m_nav;
-    // Filing: no on-device model on this platform, so the keyword rule files and no summaries are written.
-    UnavailableModel m_model;
+    // Filing and summaries by a model served on this computer, when one is found; the keyword rule files and
+    // no summaries are written while there is none.
+    LoopbackHttp m_loopback;
+    LocalModel m_model;
+    LocalModelFinder m_modelFinder;
     QNetworkAccessManager m_network;
     SystemHostResolver m_resolver;
     GuardedFetcher m_fetcher;

@@ -12,7 +12,8 @@
 struct FilingDispatch::Run
 {
     QPointer<LinkStore> store;
-    QList<SavedLink> batch; // the links as they were when the batch was made
+    QList<SavedLink> batch;     // the links as they were when the batch was made
+    QHash<QUuid, QString> from; // a re-sort's links: the folder each came from
     bool allowNew = false;
     qsizetype next = 0;
     qsizetype near = 0; // where the last link was found: the next is usually close by
@@ -47,6 +48,18 @@ void FilingDispatch::sort(LinkStore& store, const QList<SavedLink>& batch, bool 
     run->store = &store;
     run->batch = batch;
     run->allowNew = allowNew;
+    fileNext(run);
+}
+
+void FilingDispatch::sortAgain(LinkStore& store, const QList<SavedLink>& batch, const QHash<QUuid, QString>& from)
+{
+    if (batch.isEmpty())
+        return;
+    auto run = std::make_shared<Run>();
+    run->store = &store;
+    run->batch = batch;
+    run->from = from;
+    run->allowNew = true;
     fileNext(run);
 }
 
@@ -133,7 +146,8 @@ void FilingDispatch::carryOut(Run& run, const QUuid& id, const Sorter::Answer& a
     const qsizetype position = exact ? store.indexOf(id, run.near) : -1;
     const SavedLink before = position >= 0 ? store.links().at(position) : SavedLink();
     qsizetype filed = -1;
-    store.changeSoon([&](LibraryEdit& edit) { filed = applyFiling(store, edit, id, answer, run.near); });
+    store.changeSoon(
+        [&](LibraryEdit& edit) { filed = applyFiling(store, edit, id, answer, run.near, run.from.value(id)); });
     if (filed >= 0)
         run.near = filed;
     // Unless the change was heard of already, while it was made.
@@ -145,7 +159,7 @@ void FilingDispatch::carryOut(Run& run, const QUuid& id, const Sorter::Answer& a
 }
 
 qsizetype FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const QUuid& id,
-                                      const Sorter::Answer& answer, qsizetype near)
+                                      const Sorter::Answer& answer, qsizetype near, const QString& from)
 {
     if (answer.summary) {
         edit.edit(
@@ -170,8 +184,12 @@ qsizetype FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const
     }
 
     QString target;
-    if (result.kind == Sorter::Result::Kind::New && !choices.contains(result.name) &&
-        !store.folders().folderNameProblem(result.name)) {
+    // Only the keyword rule answers "Other" itself, and only when no keyword matched.
+    if (!from.isEmpty() && result == Sorter::Result::existing(FolderSettings::kOther) &&
+        (choices.contains(from) || store.folderNames().contains(from))) {
+        target = from;
+    } else if (result.kind == Sorter::Result::Kind::New && !choices.contains(result.name) &&
+               !store.folders().folderNameProblem(result.name)) {
         store.folders().addFolder(result.name);
         store.folderColors().set(FilingRules::newFolderColor(result.name, store.folderNames(), store.folderColors()),
                                  result.name);
@@ -183,7 +201,7 @@ qsizetype FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const
     } else {
         target = store.folderSettings().folderRenames().value(result.name, result.name);
     }
-    if (!store.sortChoices().contains(target))
+    if (target != from && !store.sortChoices().contains(target))
         target = FilingRules::lastResortFolder(choices, store.folderSettings());
     edit.edit(
         id, [&target](SavedLink& link) { link.folder = target; }, position);

@@ -84,6 +84,8 @@ public:
 
     // True when the default model can answer now; callers skip every request otherwise.
     virtual bool isAvailable() const = 0;
+    // The model's name as the user knows it ("llama3.2"); empty when it has none to show.
+    virtual QString name() const { return {}; }
     // Why isAvailable() is false; meaningless while it is true.
     virtual Unavailable unavailableReason() const { return Unavailable::Other; }
 

@@ -51,7 +51,7 @@ DeleteQuestion deleteQuestion(qsizetype picked, const QString& first, qsizetype 
     }
     if (links > 0) {
         question.message = QStringLiteral("Their %1 link%2 move to the Inbox, and Brambin sorts them into your other "
-                                          "folders.")
+                                          "folders: by a local model when one runs, else by their site.")
                                .arg(links)
                                .arg(links == 1 ? QString() : QStringLiteral("s"));
     } else {

@@ -463,7 +463,8 @@ QJsonObject MCPDispatcher::initializeResult(const QJsonObject& params, QString* 
         {"serverInfo", QJsonObject{{"name", "brambin"}, {"title", "Brambin"}, {"version", appVersion()}}},
         {"instructions",
          QStringLiteral("Brambin is the user's saved-links library on their computer. Search before saving to "
-                        "avoid duplicates. Links saved without a folder are filed automatically by their site. "
+                        "avoid duplicates. Links saved without a folder are filed automatically, by a local model when "
+                        "one runs, else by their site. "
                         "Archived links are deleted after %1 days.")
              .arg(Prefs::archiveDays(m_defaults))},
     };

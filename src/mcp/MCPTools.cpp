@@ -66,7 +66,8 @@ const std::vector<Tool>& tools()
          {},
          {}},
         {"save_link",
-         "Save a web page to Brambin. Without a folder, Brambin files it by its site. Saving an address "
+         "Save a web page to Brambin. Without a folder, Brambin files it, by a local model when one runs, else by its "
+         "site. Saving an address "
          "that's already saved returns the existing link.",
          {{"url", "string", "The page's http(s) address"},
           {"title", "string", "Page title (optional)"},

@@ -681,7 +681,8 @@ public:
         m_layout->addSpacing(DS::Space::s14);
         m_layout->addWidget(lede(QStringLiteral("Press ") + symbols +
                                      QStringLiteral(" in any browser to pluck a tab. Brambin sorts it into a folder "
-                                                    "for you, and lives in the tray."),
+                                                    "for you, by a local model when one runs, else by its site, and "
+                                                    "lives in the tray."),
                                  this));
         m_layout->addSpacing(DS::Space::s20);
         const QList<OnboardingModel::SummaryLine> lines = m_context.model.summary();

@@ -4,8 +4,8 @@
 
 class LanguageModel;
 
-// The line under "Sort by" on the AI settings page: empty while sorting by website or while the on-device model
-// can answer; otherwise why the website is used instead.
+// The line under "Sort by" on the AI settings page: empty while sorting by website; the model that sorts while
+// one can answer; otherwise why the website is used instead.
 namespace SortingStatus {
 
 // `model` none counts as a model that is unavailable for no known reason. `turnOnModel` is this desktop's

@@ -3,7 +3,9 @@
 #include "base/Tab.h"
 #include "store/SavedLink.h"
 
+#include <QHash>
 #include <QList>
+#include <QUuid>
 #include <functional>
 #include <optional>
 
@@ -23,6 +25,14 @@ public:
     virtual void followed(LinkStore&) {}
     // Starts filing `batch` and returns at once. `allowNew`: a new folder may be made for a link.
     virtual void sort(LinkStore& store, const QList<SavedLink>& batch, bool allowNew) = 0;
+    // Files `batch`, links the user sent back through filing (new folders allowed). `from`: the folder each link
+    // was in before; a filing that cannot tell where a link belongs may leave it there. Files them as any batch
+    // unless overridden.
+    virtual void sortAgain(LinkStore& store, const QList<SavedLink>& batch, const QHash<QUuid, QString>& from)
+    {
+        Q_UNUSED(from);
+        sort(store, batch, true);
+    }
     // True when one-sentence summaries can be written (the on-device model is available).
     virtual bool canSummarise() const = 0;
     // A summary of the page, or nothing; `done` runs once, later, on the main thread.

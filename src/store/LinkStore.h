@@ -214,6 +214,9 @@ signals:
     // Links in Inbox are to be filed; `allowNew`: a new folder may be made for them. Filing::follow() files them;
     // while nothing follows, links stay in Inbox.
     void filingRequested(const QList<SavedLink>& batch, bool allowNew);
+    // Links the user sent back through filing, now in Inbox; `from` names the folder each one was in (links
+    // that were in Inbox have none). New folders may be made for them.
+    void resortRequested(const QList<SavedLink>& batch, const QHash<QUuid, QString>& from);
     // A summary is wanted for `link`; see summaryStarted(). While nothing follows, no summaries are written.
     void summaryRequested(const SavedLink& link);
     // Sent by every write, before the files are written, also with two empty lists: the ids of links that are

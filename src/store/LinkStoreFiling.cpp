@@ -16,11 +16,14 @@ QStringList LinkStore::sortChoices() const
 
 void LinkStore::resort(const QSet<QUuid>& ids)
 {
-    change([&ids](Edit& edit) {
-        edit.editAll([&ids](QList<SavedLink>& links) {
+    QHash<QUuid, QString> from;
+    change([&ids, &from](Edit& edit) {
+        edit.editAll([&ids, &from](QList<SavedLink>& links) {
             bool changed = false;
             for (SavedLink& link : links) {
                 if (ids.contains(link.id) && (link.folder != SavedLink::kInbox || link.noFit)) {
+                    if (link.folder != SavedLink::kInbox)
+                        from.insert(link.id, link.folder);
                     link.folder = SavedLink::kInbox;
                     link.noFit.reset();
                     changed = true;
@@ -34,8 +37,9 @@ void LinkStore::resort(const QSet<QUuid>& ids)
         if (ids.contains(link.id))
             batch.append(link);
     }
+    // Filed even while auto-sort is off: the user asked.
     if (!batch.isEmpty())
-        sortInBackground(batch, true, true);
+        emit resortRequested(batch, from);
     m_notice.show(QStringLiteral("magic-wand-duotone"), resortNotice(ids.size()), {});
 }
 

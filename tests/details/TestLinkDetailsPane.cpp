@@ -8,10 +8,13 @@
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkDetailsPane.h"
 #include "details/view/SummaryBox.h"
+#include "filing/FilingDispatch.h"
+#include "filing/LocalModel.h"
 #include "links/view/BulkBar.h"
 #include "motion/Motion.h"
 #include "store/LinkArchive.h"
 #include "support/Part.h"
+#include "support/ScriptedModelServer.h"
 #include "widgets/PreviewCard.h"
 #include "widgets/TokenLabel.h"
 
@@ -33,7 +36,9 @@ namespace {
 struct InspectorFixture : LinksFixture
 {
     Motion motion{h.defaults};
-    bool modelAvailable = false;
+    std::function<bool()> modelAvailable = [this] { return modelThere; };
+    bool modelThere = false;
+    std::function<void(QObject*, std::function<void()>)> watchModel;
     bool answer = true;
     bool realQuestions = false; // the desktop's own question box instead of the recorded answer
     QStringList asked;
@@ -53,14 +58,15 @@ struct InspectorFixture : LinksFixture
                                       nullptr,
                                       nullptr,
                                       {},
-                                      [this] { return modelAvailable; },
+                                      modelAvailable,
                                       QStringLiteral("No model here."),
                                       realQuestions ? LinkDetailsPane::Confirm()
                                                     : [this](const QString& title, const QString& message,
                                                              const QString& action) {
                                                           asked << title << message << action;
                                                           return answer;
-                                                      }},
+                                                      },
+                                      watchModel},
             link);
         inspector->resize(LinkDetailsPane::kWidth, 600);
         inspector->show();
@@ -196,7 +202,7 @@ private slots:
         part<QAbstractButton>(box, "hideButton")->click();
         QVERIFY(f.h.defaults.boolValue(QStringLiteral("hideSummaryHint")));
         QVERIFY(box->isHidden());
-        f.modelAvailable = true;
+        f.modelThere = true;
         inspector.setLink(f.byTitle("A"));
         QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Summarise));
         QVERIFY(box->isVisibleTo(&inspector));
@@ -251,6 +257,46 @@ private slots:
             QVERIFY(box->leavingOpacity() > 0 && box->leavingOpacity() < 0.7);
         f.h.clock.advance(125ms);
         QCOMPARE(box->leavingOpacity(), 0.0);
+    }
+
+    // A summary written by a model server on this computer arrives in the inspector: "Summarise" starts it, the
+    // bars show while the server works, and the sentence shows once its answer comes.
+    void summaryFromLocalModel()
+    {
+        InspectorFixture f;
+        ScriptedModelServer server;
+        const QString sentence = QStringLiteral("A guide to the temples and gardens of Kyoto.");
+        server.answer = [&](const QJsonObject&) { return sentence; };
+        server.delayMs = 50;
+        LoopbackHttp http(f.h.scheduler);
+        LocalModel model(http);
+        FilingDispatch filing(Sorter::Services{&model, {}}, f.h.defaults);
+        f.h.writeLinks({f.link("A")});
+        f.h.store = std::make_unique<LinkStore>(f.h.services());
+        filing.follow(*f.h.store);
+        f.h.store->start();
+        f.modelAvailable = [&] { return model.isAvailable(); };
+        f.watchModel = [&](QObject* context, std::function<void()> changed) {
+            QObject::connect(&model, &LocalModel::availabilityChanged, context, std::move(changed));
+        };
+        model.use(std::nullopt, {});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        SummaryBox* box = inspector.findChild<SummaryBox*>("summaryBox");
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Unavailable));
+        // The server is found: the box offers a summary at once.
+        model.use(ModelServerApi::Server{ModelServerApi::Dialect::Ollama, QUrl(server.url(""))}, "llama3.2");
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Summarise));
+
+        auto* summarise = part<QAbstractButton>(box, "summariseButton");
+        QTest::mouseClick(summarise, Qt::LeftButton, {}, summarise->rect().center());
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Working));
+        QVERIFY(QTest::qWaitFor([&] { return box->state().content == SummaryBoxState::Content::Summary; }, 20'000));
+        QCOMPARE(box->contentText(), sentence);
+        QCOMPARE(f.byTitle("A").summary.value_or(QString()), sentence);
+        QCOMPARE(ScriptedModelServer::user(server.chatRequests().value(0)),
+                 QStringLiteral("Title: A\nSite: a.example"));
+        f.inspector.reset();
+        f.h.store.reset();
     }
 
     // The bar acts on the links it is given: Open asks from eleven, counting those links; Move to leaves out

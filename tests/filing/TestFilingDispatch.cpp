@@ -411,6 +411,55 @@ private slots:
         QCOMPARE(m_h->notice.shown.last().text, QStringLiteral("Sorting 1 link…"));
     }
 
+    // A re-sort by the keyword rule alone never takes a link out of the user's folder into "Other" for want of a
+    // keyword: it goes back where it was. A keyword that matches still files it, and a link from Inbox or from a
+    // folder deleted meanwhile takes the rule's folder.
+    void resortByKeywordKeepsFolder_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("deleteMeanwhile");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no keyword") << "https://www.lonelyplanet.com/japan"
+                                    << "Travel" << false << "Travel";
+        QTest::newRow("no keyword, built-in folder") << "https://example.com/essay"
+                                                     << "Reading" << false << "Reading";
+        QTest::newRow("keyword") << "https://github.com/trip/planner"
+                                 << "Travel" << false << "Dev";
+        QTest::newRow("from Inbox") << "https://www.lonelyplanet.com/japan"
+                                    << "Inbox" << false << "Other";
+        QTest::newRow("folder deleted meanwhile") << "https://www.lonelyplanet.com/japan"
+                                                  << "Travel" << true << "Other";
+    }
+    void resortByKeywordKeepsFolder()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, folder);
+        QFETCH(bool, deleteMeanwhile);
+        QFETCH(QString, expected);
+        SavedLink link = SavedLink::make(url, "Japan guide", folder, m_h->clock.now());
+        if (folder == "Inbox")
+            link.noFit = true;
+        m_h->writeLinks({link, SavedLink::make("https://a.example/", "Kept", "Travel", m_h->clock.now())});
+        UnavailableModel model;
+        FilingDispatch dispatch({&model, {}}, m_h->defaults);
+        EditableStore& store = open(dispatch);
+        store.folders().addFolder("Travel");
+        store.resort({link.id});
+        QCOMPARE(find(store, link.id)->folder, QStringLiteral("Inbox"));
+        if (deleteMeanwhile) {
+            store.editLinks([](QList<SavedLink>& links) {
+                for (SavedLink& l : links)
+                    if (l.folder == "Travel")
+                        l.folder = "Reading";
+                return true;
+            });
+            store.folders().deleteFolder("Travel");
+        }
+        QVERIFY(processUntil([&] { return find(store, link.id)->folder != "Inbox"; }));
+        QCOMPARE(find(store, link.id)->folder, expected);
+    }
+
     // A summary runs once per link at a time, is kept when it arrives, and is dropped for a deleted link;
     // the link leaves the summarising set whatever the outcome.
     void summaries()

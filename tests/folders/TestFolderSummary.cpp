@@ -67,11 +67,11 @@ private slots:
         QTest::newRow("three, one link") << 3 << 1 << "Delete 3 folders?"
                                          << "Delete 3 Folders"
                                          << "Their 1 link move to the Inbox, and Brambin sorts them into your other "
-                                            "folders.";
+                                            "folders: by a local model when one runs, else by their site.";
         QTest::newRow("one with links") << 1 << 12 << "Delete “R&D %1”?"
                                         << "Delete Folder"
                                         << "Their 12 links move to the Inbox, and Brambin sorts them into your other "
-                                           "folders.";
+                                           "folders: by a local model when one runs, else by their site.";
         QTest::newRow("two empty") << 2 << 0 << "Delete 2 folders?"
                                    << "Delete 2 Folders"
                                    << "They're all empty.";

@@ -204,7 +204,8 @@ private slots:
         QCOMPARE(p.asked.at(0).title, QStringLiteral("Delete 3 folders?"));
         QCOMPARE(p.asked.at(0).button, QStringLiteral("Delete 3 Folders"));
         QCOMPARE(p.asked.at(0).message,
-                 QStringLiteral("Their 4 links move to the Inbox, and Brambin sorts them into your other folders."));
+                 QStringLiteral("Their 4 links move to the Inbox, and Brambin sorts them into your other folders: by a "
+                                "local model when one runs, else by their site."));
         QCOMPARE(p.pane.pick().count(), 3);
 
         p.confirm = true;

@@ -1,17 +1,21 @@
 #include "Gallery.h"
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
+#include "filing/LocalModel.h"
+#include "filing/LocalModelFinder.h"
 #include "mcp/MCPServer.h"
 #include "settings/SettingsFixture.h"
 #include "settings/view/AISettingsPage.h"
 #include "settings/view/ClearDataSheet.h"
 #include "settings/view/SettingsPane.h"
 #include "support/ScriptedModel.h"
+#include "support/ScriptedModelServer.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +57,17 @@ public:
         // The widgets go before the endpoint, the engine and the fixture they work on.
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     }
+    // A scripted model server on this computer, found before the page is made.
+    void findLocalModel()
+    {
+        modelServer = std::make_unique<ScriptedModelServer>();
+        http = std::make_unique<LoopbackHttp>(fixture.h.scheduler);
+        local = std::make_unique<LocalModel>(*http);
+        finder = std::make_unique<LocalModelFinder>(*http, *local, fixture.h.defaults, fixture.h.scheduler);
+        fixture.h.defaults.setValue(LocalModelFinder::kServerKey, modelServer->url(""));
+        if (!QTest::qWaitFor([this] { return local->isAvailable(); }, 20'000))
+            qWarning("no local model found for the page");
+    }
     QSize sizeHint() const override { return m_size; }
 
     SettingsServices services()
@@ -60,6 +75,10 @@ public:
         SettingsServices s = fixture.services();
         s.agents = server.get();
         s.model = &model;
+        if (finder) {
+            s.model = local.get();
+            s.localModels = finder.get();
+        }
         s.syncStatus = &status;
         s.syncEngine = engine.get();
         return s;
@@ -70,6 +89,10 @@ public:
     SyncStatus status;
     std::unique_ptr<MCPServer> server;
     std::unique_ptr<SyncEngine> engine;
+    std::unique_ptr<ScriptedModelServer> modelServer;
+    std::unique_ptr<LoopbackHttp> http;
+    std::unique_ptr<LocalModel> local;
+    std::unique_ptr<LocalModelFinder> finder;
 
 private:
     QSize m_size;
@@ -128,6 +151,9 @@ void addDataAIPages(GalleryPages& pages)
                           page.fixture.h.defaults.setValue("mcpEnabled", true);
                           page.server->start();
                       });
+                  }});
+    pages.append({QStringLiteral("settings-ai-local-model"), [] {
+                      return pane(SettingsTab::Ai, {1040, 720}, false, [](DataPage& page) { page.findLocalModel(); });
                   }});
     pages.append({QStringLiteral("settings-ai-agents"), [] {
                       return new DataPage({1040, 1400}, false, [](DataPage& page, QVBoxLayout& column) {

@@ -138,8 +138,9 @@ public:
                                           nullptr,
                                           {},
                                           [available] { return available; },
-                                          QStringLiteral("Summaries need an on-device language model, which this "
-                                                         "system does not have."),
+                                          QStringLiteral("Summaries need a model server running on this computer, "
+                                                         "such as Ollama, llama-server or LM Studio."),
+                                          {},
                                           {}},
                 *m_h.store->find(column.link.id), this));
         }

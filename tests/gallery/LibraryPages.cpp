@@ -162,7 +162,8 @@ public:
                                                                                .addLink = {},
                                                                                .importList = {},
                                                                                .modelAvailable = {},
-                                                                               .summaryUnavailable = {}});
+                                                                               .summaryUnavailable = {},
+                                                                               .watchModel = {}});
             };
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         const QList<SavedLink> listed =

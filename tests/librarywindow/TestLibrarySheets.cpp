@@ -148,9 +148,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("two active, one archived")
             << "Dev"
-            << "Its 2 links move to the Inbox, and Brambin sorts them into your other folders.";
-        QTest::newRow("one") << "Work"
-                             << "Its 1 link move to the Inbox, and Brambin sorts them into your other folders.";
+            << "Its 2 links move to the Inbox, and Brambin sorts them into your other folders: by a local model "
+               "when one runs, else by their site.";
+        QTest::newRow("one")
+            << "Work"
+            << "Its 1 link move to the Inbox, and Brambin sorts them into your other folders: by a local model "
+               "when one runs, else by their site.";
         QTest::newRow("empty") << "Nothing"
                                << "The folder is empty.";
     }

@@ -192,25 +192,26 @@ private slots:
         f.nav.setSection(LibrarySection::fixed(Kind::All));
         RecordingNotice notices;
         f.window = std::make_unique<LibraryWindow>(f.h.defaults, f.motion, f.h.clock);
-        f.view = new LibraryView(*f.window, {f.store(), f.nav, f.h.defaults, f.motion, f.h.clock, f.h.scheduler},
-                                 [&notices](const LibraryViews::Services& services, LibraryWindowState& state) {
-                                     return std::make_unique<LibraryScreens>(
-                                         services, state,
-                                         LibraryScreens::Extras{.notice = notices,
-                                                                .previews = nullptr,
-                                                                .siteIcons = nullptr,
-                                                                .appIcons = nullptr,
-                                                                .makeSettings = {},
-                                                                .availableUpdate = {},
-                                                                .makeUpdateCard = {},
-                                                                .watchUpdate = {},
-                                                                .viewer = {},
-                                                                .showFeedback = {},
-                                                                .addLink = {},
-                                                                .importList = {},
-                                                                .modelAvailable = {},
-                                                                .summaryUnavailable = {}});
-                                 });
+        f.view =
+            new LibraryView(*f.window, {f.store(), f.nav, f.h.defaults, f.motion, f.h.clock, f.h.scheduler},
+                            [&notices](const LibraryViews::Services& services, LibraryWindowState& state) {
+                                return std::make_unique<LibraryScreens>(services, state,
+                                                                        LibraryScreens::Extras{.notice = notices,
+                                                                                               .previews = nullptr,
+                                                                                               .siteIcons = nullptr,
+                                                                                               .appIcons = nullptr,
+                                                                                               .makeSettings = {},
+                                                                                               .availableUpdate = {},
+                                                                                               .makeUpdateCard = {},
+                                                                                               .watchUpdate = {},
+                                                                                               .viewer = {},
+                                                                                               .showFeedback = {},
+                                                                                               .addLink = {},
+                                                                                               .importList = {},
+                                                                                               .modelAvailable = {},
+                                                                                               .summaryUnavailable = {},
+                                                                                               .watchModel = {}});
+                            });
         const auto inspected = [&f]() -> QString {
             auto* inspector = qobject_cast<LinkDetailsPane*>(f.window->inspectorSlot());
             return inspector ? inspector->link().title : QStringLiteral("none");

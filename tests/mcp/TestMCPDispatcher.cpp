@@ -326,8 +326,8 @@ private slots:
         QVERIFY(result.value("serverInfo").toObject().value("version").isString());
         QCOMPARE(result.value("instructions").toString(),
                  QStringLiteral("Brambin is the user's saved-links library on their computer. Search before saving "
-                                "to avoid duplicates. Links saved without a folder are filed automatically by their "
-                                "site. Archived links are deleted after 30 days."));
+                                "to avoid duplicates. Links saved without a folder are filed automatically, by a local "
+                                "model when one runs, else by their site. Archived links are deleted after 30 days."));
         QVERIFY(response.sessionId);
         QCOMPARE(MCPDispatcher::nameFromSession(*response.sessionId), QStringLiteral("Cursor"));
         QVERIFY(m_dispatcher->clients().contains("Cursor"));

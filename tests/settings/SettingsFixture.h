@@ -43,6 +43,7 @@ struct SettingsFixture
                 .headerLead = nullptr,
                 .agents = nullptr,
                 .model = nullptr,
+                .localModels = nullptr,
                 .syncStatus = nullptr,
                 .syncEngine = nullptr,
                 .files = nullptr,

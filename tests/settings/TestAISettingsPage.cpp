@@ -5,11 +5,14 @@
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
+#include "filing/LocalModel.h"
+#include "filing/LocalModelFinder.h"
 #include "mcp/MCPServer.h"
 #include "settings/AISettings.h"
 #include "settings/view/AISettingsPage.h"
 #include "support/Part.h"
 #include "support/ScriptedModel.h"
+#include "support/ScriptedModelServer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -95,12 +98,13 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<bool>("footer");
         QTest::newRow("all on") << true << true << true
-                                << QStringList{"Auto-sort new links | ", "Sort by | Unavailable · using website",
+                                << QStringList{"Auto-sort new links | ",
+                                               "Sort by | No local model found — links are sorted by their site",
                                                "Create new folders | When none of your folders fits"}
                                 << true;
         QTest::newRow("no new folders")
             << true << true << false
-            << QStringList{"Auto-sort new links | ", "Sort by | Unavailable · using website",
+            << QStringList{"Auto-sort new links | ", "Sort by | No local model found — links are sorted by their site",
                            "Create new folders | Off: Brambin only uses your folders. Links that fit none wait in "
                            "Inbox"}
             << true;
@@ -136,7 +140,7 @@ private slots:
         a.model.reason = LanguageModel::Unavailable::NotReady;
         auto page = a.page();
         QCOMPARE(shownRows(page->findChild<SettingsGroup*>("sorting")).value(1),
-                 QStringLiteral("Sort by | Getting ready · using website for now"));
+                 QStringLiteral("Sort by | Looking for a model on this computer · using website for now"));
         click(page->findChild<DSSegmented*>("sortBy")->item("site"));
         QCOMPARE(a.f.h.defaults.value("aiSorting"), QVariant(false));
         QVERIFY(!page->findChild<SettingsGroup*>("sorting")->footerShown());
@@ -148,6 +152,56 @@ private slots:
         a.f.h.defaults.setValue("aiSorting", true);
         click(page->findChild<DSToggle*>("newFoldersToggle"));
         QCOMPARE(a.f.h.defaults.value("aiNewFolders"), QVariant(false));
+    }
+
+    // Opening the page looks for a model server on this computer: the "Model" row says what was found and picks
+    // among its models, and "Sort by" names the model that sorts; with none found it says links go by their site.
+    void localModelCard()
+    {
+        AIFixture a;
+        ScriptedModelServer server;
+        LoopbackHttp http(a.f.h.scheduler);
+        LocalModel model(http);
+        LocalModelFinder finder(http, model, a.f.h.defaults, a.f.h.scheduler);
+        a.f.h.defaults.setValue(LocalModelFinder::kServerKey, server.url(""));
+        SettingsServices services = a.f.services();
+        services.model = &model;
+        services.localModels = &finder;
+        AISettingsPage page(services);
+        page.resize(772, 1400);
+        page.show();
+        auto* row = page.findChild<SettingsRow*>("modelRow");
+        QVERIFY(row);
+        QCOMPARE(row->subtitle(), QStringLiteral("Looking on this computer…"));
+        QVERIFY(QTest::qWaitFor([&] { return model.isAvailable(); }, 20'000));
+        QCOMPARE(row->subtitle(), QStringLiteral("Ollama on 127.0.0.1:%1").arg(server.port()));
+        auto* picker = page.findChild<QAbstractButton*>("modelPicker");
+        QCOMPARE(picker->text(), QStringLiteral("llama3.2"));
+        QCOMPARE(shownRows(page.findChild<SettingsGroup*>("sorting")).value(1),
+                 QStringLiteral("Sort by | Sorting with llama3.2 on this computer"));
+
+        click(picker);
+        auto* menu = page.findChild<QMenu*>("modelMenu");
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().size(), 2);
+        menu->actions().at(1)->trigger();
+        QCOMPARE(a.f.h.defaults.value(LocalModelFinder::kModelKey), QVariant("qwen2.5:3b"));
+        QCOMPARE(picker->text(), QStringLiteral("qwen2.5:3b"));
+        QCOMPARE(shownRows(page.findChild<SettingsGroup*>("sorting")).value(1),
+                 QStringLiteral("Sort by | Sorting with qwen2.5:3b on this computer"));
+
+        // The server goes away: the next look finds nothing.
+        server.stop();
+        finder.look();
+        QVERIFY(QTest::qWaitFor([&] { return !finder.looking(); }, 20'000));
+        QVERIFY(!picker->isVisibleTo(&page));
+        QVERIFY(row->subtitle().startsWith("None running. Brambin uses Ollama, llama-server or LM Studio"));
+        QCOMPARE(shownRows(page.findChild<SettingsGroup*>("sorting")).value(1),
+                 QStringLiteral("Sort by | No local model found — links are sorted by their site"));
+
+        // An address off this computer is refused, and the row says why.
+        a.f.h.defaults.setValue(LocalModelFinder::kServerKey, "http://192.168.1.9:11434");
+        QVERIFY(row->subtitle().startsWith("192.168.1.9 is not on this computer."));
     }
 
     // Off, the group shows only its switch and the abilities are absent; the switch starts the endpoint with its

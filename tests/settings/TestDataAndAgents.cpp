@@ -173,7 +173,7 @@ private slots:
         QVERIFY(notice.shown.last().text.size() > QStringLiteral("Couldn't save: ").size());
     }
 
-    // "Sort by" explains why the website is used; nothing while sorting by website or while the model answers.
+    // "Sort by" names the model that sorts, or explains why the website is used; nothing while sorting by website.
     void sortingStatus_data()
     {
         QTest::addColumn<bool>("aiSorting");
@@ -182,12 +182,14 @@ private slots:
         QTest::addColumn<QString>("text");
         using U = LanguageModel::Unavailable;
         QTest::newRow("website") << false << false << U::Other << "";
-        QTest::newRow("available") << true << true << U::Other << "";
+        QTest::newRow("available") << true << true << U::Other << "Sorting with llama3.2 on this computer";
         QTest::newRow("not eligible") << true << false << U::NotEligible
                                       << "Not supported on this computer · using website";
         QTest::newRow("not enabled") << true << false << U::NotEnabled << "turn it on";
-        QTest::newRow("not ready") << true << false << U::NotReady << "Getting ready · using website for now";
-        QTest::newRow("other") << true << false << U::Other << "Unavailable · using website";
+        QTest::newRow("looking") << true << false << U::NotReady
+                                 << "Looking for a model on this computer · using website for now";
+        QTest::newRow("none found") << true << false << U::Other
+                                    << "No local model found — links are sorted by their site";
     }
     void sortingStatus()
     {
@@ -198,9 +200,15 @@ private slots:
         ScriptedModel model;
         model.available = available;
         model.reason = reason;
+        model.modelName = QStringLiteral("llama3.2");
         QCOMPARE(SortingStatus::text(aiSorting, &model, "turn it on"), text);
-        if (aiSorting && available)
-            QCOMPARE(SortingStatus::text(true, nullptr, "turn it on"), QStringLiteral("Unavailable · using website"));
+        if (aiSorting && available) {
+            QCOMPARE(SortingStatus::text(true, nullptr, "turn it on"),
+                     QStringLiteral("No local model found — links are sorted by their site"));
+            // A model without a name to show says nothing.
+            model.modelName.clear();
+            QCOMPARE(SortingStatus::text(true, &model, "turn it on"), QString());
+        }
     }
 
     // An agent is connected while seen less than 1,800 s ago; under a minute reads "just now", later ones the

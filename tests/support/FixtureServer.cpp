@@ -4,6 +4,17 @@ FixtureServer::FixtureServer(QObject* parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FixtureServer::onConnection);
     m_server.listen(QHostAddress::LocalHost, 0);
+    m_port = m_server.serverPort();
+}
+
+void FixtureServer::stop()
+{
+    m_server.close();
+}
+
+bool FixtureServer::restart()
+{
+    return m_server.listen(QHostAddress::LocalHost, m_port);
 }
 
 FixtureServer::~FixtureServer()
@@ -90,7 +101,9 @@ void FixtureServer::answer(QTcpSocket* socket, const Request& request)
 {
     const auto route = m_routes.constFind(request.path);
     Response response;
-    if (route == m_routes.cend()) {
+    if (const auto script = m_scripts.constFind(request.path); script != m_scripts.cend()) {
+        response = (*script)(request);
+    } else if (route == m_routes.cend()) {
         response.status = 404;
         response.body = "<html><body>Not here</body></html>";
     } else {

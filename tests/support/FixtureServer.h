@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -44,11 +45,19 @@ public:
     explicit FixtureServer(QObject* parent = nullptr);
     ~FixtureServer() override;
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_port; }
     // "http://<host>:<port><path>", host 127.0.0.1 unless given.
     QString url(const QByteArray& path, const QString& host = QStringLiteral("127.0.0.1")) const;
 
     void serve(const QByteArray& path, Response response) { m_routes.insert(path, std::move(response)); }
+    // Answers every request for `path` with what `script` makes of it (a scripted peer, such as a model server).
+    void script(const QByteArray& path, std::function<Response(const Request&)> script)
+    {
+        m_scripts.insert(path, std::move(script));
+    }
+    // Stops listening (a server that went away) and listens again on the same port.
+    void stop();
+    bool restart();
     void serve(const QByteArray& path, const QByteArray& body, const QByteArray& contentType = "text/html");
     void redirect(const QByteArray& path, const QByteArray& location, int status = 302);
 
@@ -73,6 +82,8 @@ private:
 
     QTcpServer m_server;
     QHash<QByteArray, Response> m_routes;
+    QHash<QByteArray, std::function<Response(const Request&)>> m_scripts;
+    quint16 m_port = 0;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Held> m_held;
     QList<Request> m_requests;

@@ -29,6 +29,7 @@ public:
 
     bool available = true;
     Unavailable reason = Unavailable::Other; // while not available
+    QString modelName;                       // what name() answers
     QList<Request> requests;
 
     // Queue a plain-text answer, a guided answer, or a failure of the next request.
@@ -41,6 +42,7 @@ public:
 
     bool isAvailable() const override { return available; }
     Unavailable unavailableReason() const override { return reason; }
+    QString name() const override { return modelName; }
     void respond(const ModelSession& session, const QString& prompt, const GenerationOptions& options,
                  TextHandler done) override;
     void respond(const ModelSession& session, const QString& prompt, const GenerationSchema& schema,

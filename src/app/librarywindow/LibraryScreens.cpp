@@ -128,6 +128,7 @@ QWidget* LibraryScreens::inspector(const SavedLink& link)
                                                          appIconImage(),
                                                          m_extras.modelAvailable,
                                                          m_extras.summaryUnavailable,
-                                                         {}},
+                                                         {},
+                                                         m_extras.watchModel},
                                link);
 }

@@ -62,11 +62,13 @@ public:
         std::function<bool()> modelAvailable;
         // The sentence the summary box shows when there is no model.
         QString summaryUnavailable;
+        // Calls `changed` while `context` lives, whenever the model comes or goes; missing: not followed.
+        std::function<void(QObject* context, std::function<void()> changed)> watchModel;
     };
 
     // This desktop's sentence for the summary box when no language model is there.
     static constexpr auto kSummaryUnavailable =
-        "Summaries need an on-device language model, which this system does not have.";
+        "Summaries need a model server running on this computer, such as Ollama, llama-server or LM Studio.";
 
     LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras);
     ~LibraryScreens() override;

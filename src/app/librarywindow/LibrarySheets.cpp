@@ -25,7 +25,7 @@ LibrarySheets::DeleteQuestion LibrarySheets::deleteQuestion(const LinkStore& sto
     for (const SavedLink& link : store.active())
         count += link.folder == name ? 1 : 0;
     QString message = count > 0 ? QStringLiteral("Its %1 link%2 move to the Inbox, and Brambin sorts them into your "
-                                                 "other folders.")
+                                                 "other folders: by a local model when one runs, else by their site.")
                                       .arg(count)
                                       .arg(count == 1 ? QString() : QStringLiteral("s"))
                                 : QStringLiteral("The folder is empty.");

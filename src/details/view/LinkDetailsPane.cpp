@@ -309,9 +309,10 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_plainLayout->setSpacing(0);
     column->addWidget(m_plain);
     column->addSpacing(DS::Space::s12);
-    m_summary = new SummaryBox(SummaryBox::Services{services.store, services.defaults, services.kit,
-                                                    services.modelAvailable, services.unavailableText},
-                               link, body);
+    m_summary =
+        new SummaryBox(SummaryBox::Services{services.store, services.defaults, services.kit, services.modelAvailable,
+                                            services.unavailableText, services.watchModel},
+                       link, body);
     m_summary->setObjectName(QStringLiteral("summaryBox"));
     column->addWidget(m_summary);
 

@@ -55,6 +55,9 @@ public:
         std::function<bool()> modelAvailable;
         QString unavailableText; // the desktop's sentence about the missing model
         Confirm confirm;         // missing: a question sheet over the window
+        // Calls `changed` while `context` lives, whenever the model comes or goes; missing: availability is asked
+        // only when the pane redraws for another reason.
+        std::function<void(QObject* context, std::function<void()> changed)> watchModel;
     };
 
     LinkDetailsPane(const Services& services, const SavedLink& link, QWidget* parent = nullptr);

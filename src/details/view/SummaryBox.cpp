@@ -125,6 +125,7 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
     column->addWidget(m_bars);
     m_summarise = new DSButton(QString::fromLatin1(SummaryBoxState::kSummarise), QStringLiteral("magic-wand-duotone"),
                                false, false, services.kit, this);
+    m_summarise->setObjectName(QStringLiteral("summariseButton"));
     column->addWidget(m_summarise, 0, Qt::AlignLeft);
 
     connect(m_hide, &QAbstractButton::clicked, this,
@@ -132,6 +133,8 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
     connect(m_summarise, &QAbstractButton::clicked, this, [this] { m_services.store.summarise(m_link); });
     connect(&services.store, &LinkStore::summarisingChanged, this, &SummaryBox::refresh);
     connect(&services.defaults, &Defaults::changed, this, &SummaryBox::refresh);
+    if (services.watchModel)
+        services.watchModel(this, [this] { refresh(); });
     refresh();
 }
 

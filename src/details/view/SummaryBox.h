@@ -31,6 +31,8 @@ public:
         ControlKit kit;
         std::function<bool()> modelAvailable; // missing: never available
         QString unavailableText;              // the desktop's sentence about the missing model
+        // Calls `changed` while `context` lives, whenever the model comes or goes; missing: not followed.
+        std::function<void(QObject* context, std::function<void()> changed)> watchModel;
     };
 
     static constexpr double kFadeSeconds = 0.25;

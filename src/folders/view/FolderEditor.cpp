@@ -413,5 +413,5 @@ void FolderEditor::paintEvent(QPaintEvent*)
     }
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(x, m_hintY, kContent, lineHeight(smallFont)), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Brambin's AI reads this when it sorts."));
+                     QStringLiteral("Read by a local model when it sorts, if one runs."));
 }

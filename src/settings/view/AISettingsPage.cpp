@@ -12,6 +12,7 @@
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
+#include "filing/LocalModelFinder.h"
 #include "mcp/MCPServer.h"
 #include "settings/AISettings.h"
 #include "settings/RecentAgents.h"
@@ -187,6 +188,10 @@ AISettingsPage::AISettingsPage(const SettingsServices& services, QWidget* parent
             m_archiveAbility->setSubtitle(archiveAbility(m_services.defaults));
     });
     refreshSorting();
+    refreshModel();
+    // What runs on this computer now: a server may have started since the last look.
+    if (m_services.localModels)
+        m_services.localModels->look();
     if (m_services.agents) {
         MCPServer* server = m_services.agents;
         connect(server, &MCPServer::runningChanged, this, &AISettingsPage::refreshEndpoint);
@@ -228,6 +233,26 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
     m_sortBy->setItemHeight(24);
     m_sortByRow->setTrailing(m_sortBy);
     m_sorting->addRow(m_sortByRow);
+
+    if (LocalModelFinder* finder = m_services.localModels) {
+        m_modelRow = new SettingsRow(QStringLiteral("brain-duotone"), TilePaint::Peach, QStringLiteral("Model"));
+        m_modelRow->setObjectName(QStringLiteral("modelRow"));
+        m_modelPicker = new PickerFace;
+        m_modelPicker->setObjectName(QStringLiteral("modelPicker"));
+        m_modelPicker->setFont(systemFont(DS::Type::callout, QFont::DemiBold));
+        m_modelPicker->setCursor(Qt::PointingHandCursor);
+        m_modelPicker->setAccessibleName(m_modelRow->title());
+        m_modelMenu = new QMenu(this);
+        m_modelMenu->setObjectName(QStringLiteral("modelMenu"));
+        connect(m_modelPicker, &QAbstractButton::clicked, this,
+                [this] { m_modelMenu->popup(m_modelPicker->mapToGlobal(QPoint(0, m_modelPicker->height()))); });
+        m_modelRow->setTrailing(m_modelPicker);
+        m_sorting->addRow(m_modelRow);
+        connect(finder, &LocalModelFinder::changed, this, [this] {
+            refreshModel();
+            refreshSorting();
+        });
+    }
 
     m_newFoldersRow =
         new SettingsRow(QStringLiteral("folder-plus-duotone"), TilePaint::Mint, QStringLiteral("Create new folders"));
@@ -362,7 +387,7 @@ void AISettingsPage::buildAbilities(QVBoxLayout* column)
     m_abilities->addRow(abilityRow("push-pin-duotone", TilePaint::Peach, "List pinned links",
                                    QStringLiteral("Your favorites, in their order")));
     m_abilities->addRow(abilityRow("hand-grabbing-duotone", TilePaint::Mint, "Save a link",
-                                   QStringLiteral("Brambin sorts it by its site, unless a folder is given")));
+                                   QStringLiteral("Brambin sorts it into a folder, unless one is given")));
     m_abilities->addRow(abilityRow("arrow-bend-up-right-duotone", TilePaint::Peach, "Move a link",
                                    QStringLiteral("Into any of your folders")));
     m_archiveAbility =
@@ -398,6 +423,45 @@ void AISettingsPage::refreshSorting()
         newFolders ? QStringLiteral("When none of your folders fits")
                    : QStringLiteral("Off: Brambin only uses your folders. Links that fit none wait in Inbox"));
     m_sorting->setFooterShown(autoSort && aiSorting);
+}
+
+void AISettingsPage::refreshModel()
+{
+    const LocalModelFinder* finder = m_services.localModels;
+    if (!finder)
+        return;
+    const QStringList models = finder->models();
+    const QString chosen = m_services.model && m_services.model->isAvailable() ? m_services.model->name() : QString();
+    // An open menu is left as it is: the finder looks again every minute.
+    if (!m_modelMenu->isVisible()) {
+        m_modelMenu->clear();
+        for (const QString& model : models) {
+            QAction* action =
+                m_modelMenu->addAction(model, this, [this, model] { m_services.localModels->choose(model); });
+            action->setCheckable(true);
+            action->setChecked(model == chosen);
+        }
+    }
+    m_modelPicker->setText(chosen);
+    m_modelPicker->setVisible(!chosen.isEmpty());
+    m_modelPicker->updateGeometry();
+
+    QString found;
+    if (const auto refused = finder->refused()) {
+        found = *refused;
+    } else if (!finder->found().isEmpty()) {
+        QStringList servers;
+        for (const LocalModelFinder::Found& server : finder->found())
+            servers << LocalModelFinder::describe(server.server) +
+                           (server.models.isEmpty() ? QStringLiteral(", with no model yet") : QString());
+        found = servers.join(QStringLiteral(" · "));
+    } else if (finder->looking() || !finder->looked()) {
+        found = QStringLiteral("Looking on this computer…");
+    } else {
+        found = QStringLiteral("None running. Brambin uses Ollama, llama-server or LM Studio on this computer; "
+                               "nothing is downloaded and nothing leaves the computer.");
+    }
+    m_modelRow->setSubtitle(found);
 }
 
 void AISettingsPage::refreshEndpoint()

@@ -17,10 +17,11 @@ class SettingsGroup;
 class SettingsRow;
 class TokenLabel;
 
-// The "AI & MCP" settings page: how new links are sorted, the switch of the local endpoint for AI agents with
-// its status, the agents seen lately, the access key and a ready-made set-up text for one agent application,
-// and what an agent can do. Everything shown follows the stored settings and the endpoint as they change; the
-// page's own state (the agent chosen for the set-up text, whether the key shows) starts afresh with each page.
+// The "AI & MCP" settings page: how new links are sorted and by which model on this computer, the switch of the local
+// endpoint for AI agents with its status, the agents seen lately, the access key and a ready-made set-up text for one
+// agent application, and what an agent can do. Everything shown follows the stored settings and the endpoint as they
+// change; the page's own state (the agent chosen for the set-up text, whether the key shows) starts afresh with each
+// page.
 class AISettingsPage : public QWidget
 {
     Q_OBJECT
@@ -48,6 +49,7 @@ private:
     void buildAssistants(QVBoxLayout* column);
     void buildAbilities(QVBoxLayout* column);
     void refreshSorting();
+    void refreshModel();
     void refreshEndpoint();
     void refreshKey();
     void redrawAgents();
@@ -62,6 +64,10 @@ private:
     SettingsRow* m_autoSortRow = nullptr;
     SettingsRow* m_sortByRow = nullptr;
     DSSegmented* m_sortBy = nullptr;
+    // None without a finder of local models.
+    SettingsRow* m_modelRow = nullptr;
+    QAbstractButton* m_modelPicker = nullptr;
+    QMenu* m_modelMenu = nullptr;
     SettingsRow* m_newFoldersRow = nullptr;
     DSToggle* m_newFolders = nullptr;
     DSToggle* m_endpoint = nullptr;

@@ -10,6 +10,7 @@ class CaptureController;
 class Defaults;
 class FileManager;
 class LanguageModel;
+class LocalModelFinder;
 class LibraryNav;
 class LinkStore;
 class LoginItem;
@@ -46,9 +47,10 @@ struct SettingsServices
     std::function<void()> updateTaskbarPresence;
     // The sidebar's expand button, put first in the header; none leaves it out.
     QWidget* headerLead = nullptr;
-    MCPServer* agents = nullptr;          // no "AI assistants" groups
-    const LanguageModel* model = nullptr; // the on-device model counts as unavailable
-    SyncStatus* syncStatus = nullptr;     // with syncEngine: the "Sync" group; either none leaves it out
+    MCPServer* agents = nullptr;             // no "AI assistants" groups
+    const LanguageModel* model = nullptr;    // the on-device model counts as unavailable
+    LocalModelFinder* localModels = nullptr; // no "Model" row, and no look for servers when the page opens
+    SyncStatus* syncStatus = nullptr;        // with syncEngine: the "Sync" group; either none leaves it out
     SyncEngine* syncEngine = nullptr;
     FileManager* files = nullptr;   // "Show in File Manager" does nothing
     SavePanel* savePanel = nullptr; // exports ask with the desktop's save dialog

@@ -1,0 +1,97 @@
+#include "filing/LocalModel.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+const QString kUnavailable = QStringLiteral("No local model is chosen.");
+}
+
+LocalModel::LocalModel(LoopbackHttp& http, QObject* parent) : QObject(parent), m_http(http) {}
+
+void LocalModel::use(const std::optional<ModelServerApi::Server>& server, const QString& model)
+{
+    const bool was = isAvailable();
+    const bool same = m_server == server && m_model == model;
+    m_server = server;
+    m_model = model;
+    if (!same || was != isAvailable())
+        emit availabilityChanged();
+}
+
+void LocalModel::setLooking(bool looking)
+{
+    if (m_looking == looking)
+        return;
+    m_looking = looking;
+    if (!isAvailable())
+        emit availabilityChanged();
+}
+
+void LocalModel::respond(const ModelSession& session, const QString& prompt, const GenerationOptions& options,
+                         TextHandler done)
+{
+    enqueue({session, prompt, options, std::nullopt, false, std::move(done)});
+}
+
+void LocalModel::respond(const ModelSession& session, const QString& prompt, const GenerationSchema& schema,
+                         bool includeSchemaInPrompt, const GenerationOptions& options, ContentHandler done)
+{
+    enqueue({session, prompt, options, schema, includeSchemaInPrompt,
+             [schema, done = std::move(done)](ModelReply<QString> text) {
+                 if (!text.ok())
+                     done(ModelReply<GeneratedContent>::failure(text.error));
+                 else
+                     done(ModelServerApi::content(*text.value, schema));
+             }});
+}
+
+void LocalModel::enqueue(Pending pending)
+{
+    m_queue.push_back(std::move(pending));
+    // Later, so a handler never runs inside the call that asked.
+    if (!m_sending) {
+        m_sending = true;
+        QTimer::singleShot(0, this, &LocalModel::sendNext);
+    }
+}
+
+void LocalModel::sendNext()
+{
+    if (m_queue.empty()) {
+        m_sending = false;
+        return;
+    }
+    m_sending = true;
+    const Pending& next = m_queue.front();
+    if (!isAvailable()) {
+        std::function<void(ModelReply<QString>)> done = std::move(m_queue.front().done);
+        m_queue.pop_front();
+        done(ModelReply<QString>::failure(kUnavailable));
+        QTimer::singleShot(0, this, &LocalModel::sendNext);
+        return;
+    }
+    const ModelServerApi::Dialect dialect = m_server->dialect;
+    const QByteArray body = ModelServerApi::chatBody(dialect, m_model, next.session, next.prompt, next.options,
+                                                     next.schema ? &*next.schema : nullptr, next.includeSchema);
+    const QPointer<LocalModel> self(this);
+    m_http.send(
+        m_server->base, ModelServerApi::chatPath(dialect), body, m_timeout, [self, dialect](LoopbackHttp::Reply reply) {
+            if (!self || self->m_queue.empty())
+                return;
+            std::function<void(ModelReply<QString>)> done = std::move(self->m_queue.front().done);
+            self->m_queue.pop_front();
+            ModelReply<QString> answer = ModelReply<QString>::failure(reply.error);
+            if (reply.error.isEmpty()) {
+                answer = ModelServerApi::chatText(dialect, reply.body);
+                if (answer.ok() && (reply.status < 200 || reply.status > 299))
+                    answer =
+                        ModelReply<QString>::failure(QStringLiteral("The model server answered %1.").arg(reply.status));
+            }
+            if (reply.unreachable)
+                emit self->serverLost();
+            done(std::move(answer));
+            if (self)
+                self->sendNext();
+        });
+}
