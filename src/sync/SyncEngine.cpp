@@ -60,6 +60,8 @@ QString SyncEngine::notEntitledProblem()
 
 QString SyncEngine::describe(const SyncError& error)
 {
+    if (!error.reason.isEmpty())
+        return error.reason;
     if (error.isCloud()) {
         switch (error.code) {
         case SyncError::NetworkUnavailable:
