@@ -84,7 +84,8 @@ SyncStorage::Result<QString> FolderStorage::create(const QString& name, const QB
     if (!QFileInfo(m_place).isDir())
         return missingPlace();
     if (!QFileInfo(m_folder).isDir())
-        return StorageError::make(StorageError::Kind::Missing, QStringLiteral("The sync folder has no Brambin folder."));
+        return StorageError::make(StorageError::Kind::Missing,
+                                  QStringLiteral("The sync folder has no Brambin folder."));
     if (QFileInfo::exists(path(name)))
         return StorageError::make(StorageError::Kind::Exists, name);
     // Written whole under a hidden name that sync tools skip, then renamed into place, never over a file.
@@ -94,9 +95,10 @@ SyncStorage::Result<QString> FolderStorage::create(const QString& name, const QB
                                   QStringLiteral("Couldn't write to the sync folder: %1").arg(temp.errorString()));
     if (temp.write(bytes) != bytes.size() || !temp.flush()) {
         const bool full = temp.error() == QFileDevice::ResourceError;
-        return StorageError::make(full ? StorageError::Kind::Full : StorageError::Kind::Other,
-                                  full ? QStringLiteral("The disk that holds the sync folder is full.")
-                                       : QStringLiteral("Couldn't write to the sync folder: %1").arg(temp.errorString()));
+        return StorageError::make(
+            full ? StorageError::Kind::Full : StorageError::Kind::Other,
+            full ? QStringLiteral("The disk that holds the sync folder is full.")
+                 : QStringLiteral("Couldn't write to the sync folder: %1").arg(temp.errorString()));
     }
     temp.close();
     temp.setAutoRemove(false);

@@ -49,8 +49,9 @@ void PendingChanges::add(const QList<PendingDatabaseChange>& changes)
     for (const auto& change : changes) {
         if (m_database.contains(change))
             continue;
-        const auto other = change.kind == PendingDatabaseChange::Kind::SaveZone ? PendingDatabaseChange::Kind::DeleteZone
-                                                                               : PendingDatabaseChange::Kind::SaveZone;
+        const auto other = change.kind == PendingDatabaseChange::Kind::SaveZone
+                               ? PendingDatabaseChange::Kind::DeleteZone
+                               : PendingDatabaseChange::Kind::SaveZone;
         m_database.removeAll(PendingDatabaseChange{other, change.zone});
         m_database.append(change);
     }
@@ -85,8 +86,8 @@ void PendingChanges::write(QJsonObject& state) const
 {
     QJsonArray database;
     for (const auto& c : m_database)
-        database.append(
-            QJsonObject{{"kind", c.kind == PendingDatabaseChange::Kind::DeleteZone ? "delete" : "save"}, {"zone", c.zone}});
+        database.append(QJsonObject{{"kind", c.kind == PendingDatabaseChange::Kind::DeleteZone ? "delete" : "save"},
+                                    {"zone", c.zone}});
     QJsonArray records;
     for (const auto& c : m_records)
         records.append(QJsonObject{{"kind", c.kind == PendingRecordZoneChange::Kind::Delete ? "delete" : "save"},
@@ -102,7 +103,7 @@ PendingChanges PendingChanges::read(const QJsonObject& state)
     for (const QJsonValue& v : state.value(QLatin1String("pendingDb")).toArray()) {
         const QJsonObject o = v.toObject();
         out.m_database.append({o.value("kind") == QLatin1String("delete") ? PendingDatabaseChange::Kind::DeleteZone
-                                                                           : PendingDatabaseChange::Kind::SaveZone,
+                                                                          : PendingDatabaseChange::Kind::SaveZone,
                                o.value("zone").toString()});
     }
     QList<PendingRecordZoneChange> records;

@@ -137,8 +137,8 @@ QJsonObject StorageBackend::state() const
     QJsonObject records;
     for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
         records.insert(it.key(), QJsonArray{it->clock, it->tag, it->deleted ? 1 : 0});
-    QJsonObject out{{"v", kStateVersion},  {"location", m_location}, {"writer", m_writer}, {"nextFile", m_nextFile},
-                    {"clock", m_clock},    {"folder", m_folderSeen}, {"seen", seen},     {"records", records}};
+    QJsonObject out{{"v", kStateVersion}, {"location", m_location}, {"writer", m_writer}, {"nextFile", m_nextFile},
+                    {"clock", m_clock},   {"folder", m_folderSeen}, {"seen", seen},       {"records", records}};
     m_pending.write(out);
     return out;
 }
@@ -208,10 +208,9 @@ QString StorageBackend::newTag() const
 void StorageBackend::fetchChanges(const SyncScope& scope, Done done)
 {
     auto self = shared_from_this();
-    m_worker->run<FetchResult>([seen = m_seen](SyncStorage& storage) { return readNew(storage, seen); },
-                               [self, scope, done](FetchResult result) {
-                                   self->finishFetch(scope, std::move(result), done);
-                               });
+    m_worker->run<FetchResult>(
+        [seen = m_seen](SyncStorage& storage) { return readNew(storage, seen); },
+        [self, scope, done](FetchResult result) { self->finishFetch(scope, std::move(result), done); });
 }
 
 void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, const Done& done)
@@ -447,8 +446,8 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
             }
             return writeNew(storage, writer, number, file);
         },
-        [self, scope, done, batches = std::move(batches), entries = std::move(entries), taken = std::move(taken),
-         zones, full](WriteResult result) {
+        [self, scope, done, batches = std::move(batches), entries = std::move(entries), taken = std::move(taken), zones,
+         full](WriteResult result) {
             if (result.error) {
                 // Back to the pending list, unless a newer change of the same record is waiting already.
                 QSet<QString> waiting;

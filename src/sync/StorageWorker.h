@@ -22,8 +22,7 @@ public:
 
     // Runs `job` on the worker thread, then `then` with its result on the home thread. When the worker goes
     // first, jobs not yet run are dropped.
-    template <typename Result>
-    void run(std::function<Result(SyncStorage&)> job, std::function<void(Result)> then)
+    template <typename Result> void run(std::function<Result(SyncStorage&)> job, std::function<void(Result)> then)
     {
         post([this, job = std::move(job), then = std::move(then)](SyncStorage& storage) mutable {
             auto result = std::make_shared<Result>(job(storage));
@@ -38,6 +37,6 @@ private:
     Factory m_factory;
     std::unique_ptr<SyncStorage> m_storage; // touched on the worker thread only
     QThread m_thread;
-    QObject* m_inside;              // lives on the worker thread
+    QObject* m_inside;               // lives on the worker thread
     std::unique_ptr<QObject> m_home; // lives on the home thread; results arrive through it
 };

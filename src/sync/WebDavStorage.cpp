@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kTimeoutMs = 30'000;
 
-const QByteArray kPropfind = QByteArrayLiteral(
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-    "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/></d:prop></d:propfind>");
+const QByteArray kPropfind =
+    QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                      "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/></d:prop></d:propfind>");
 
 QUrl asCollection(QUrl url)
 {
@@ -196,8 +196,9 @@ StorageError WebDavStorage::unexpected(const Answer& answer) const
                                   QStringLiteral("%1 has a problem (error %2). Brambin will try again shortly.")
                                       .arg(m_host)
                                       .arg(answer.status));
-    return StorageError::make(StorageError::Kind::Other,
-                              QStringLiteral("%1 gave an answer Brambin didn't expect (%2).").arg(m_host).arg(answer.status));
+    return StorageError::make(
+        StorageError::Kind::Other,
+        QStringLiteral("%1 gave an answer Brambin didn't expect (%2).").arg(m_host).arg(answer.status));
 }
 
 SyncStorage::Result<SyncStorage::Listing> WebDavStorage::list()
@@ -243,8 +244,8 @@ SyncStorage::Result<QByteArray> WebDavStorage::read(const QString& name)
 
 SyncStorage::Result<QString> WebDavStorage::create(const QString& name, const QByteArray& bytes)
 {
-    Answer answer = send("PUT", fileUrl(name), {{"If-None-Match", "*"}, {"Content-Type", "application/x-ndjson"}},
-                         bytes);
+    Answer answer =
+        send("PUT", fileUrl(name), {{"If-None-Match", "*"}, {"Content-Type", "application/x-ndjson"}}, bytes);
     if (answer.status == 201 || answer.status == 204 || answer.status == 200)
         return answer.etag;
     if (answer.status == 412)

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
-
 #include <csignal>
 #include <unistd.h>
 
@@ -47,8 +46,8 @@ void DavServer::writeConfig()
     conf += QStringLiteral("ServerRoot \"%1\"\nServerName 127.0.0.1\nListen 127.0.0.1:%2\n").arg(d).arg(m_port);
     conf += QStringLiteral("PidFile %1/run/httpd.pid\nMutex file:%1/run default\n").arg(d);
     conf += QStringLiteral("ErrorLog %1/error.log\nLogLevel error\n").arg(d);
-    for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic",
-                               "dav", "dav_fs"}) {
+    for (const char* module :
+         {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic", "dav", "dav_fs"}) {
         conf += QStringLiteral("LoadModule %1_module %2mod_%1.so\n").arg(QLatin1String(module), kModules);
     }
     conf += QStringLiteral("LogFormat \"%r %>s\" brief\nCustomLog %1/access.log brief\n").arg(d);
@@ -81,8 +80,8 @@ bool DavServer::start()
         return false;
     // In a process group of its own, so that stop() takes the workers too.
     m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    m_process.start(kApache, {QStringLiteral("-f"), m_dir.filePath(QStringLiteral("httpd.conf")),
-                              QStringLiteral("-DFOREGROUND")});
+    m_process.start(
+        kApache, {QStringLiteral("-f"), m_dir.filePath(QStringLiteral("httpd.conf")), QStringLiteral("-DFOREGROUND")});
     if (!m_process.waitForStarted(5000))
         return false;
     // Up once it takes a connection; it binds within a few milliseconds.

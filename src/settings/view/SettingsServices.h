@@ -18,6 +18,7 @@ class Notice;
 class SavePanel;
 class Scheduler;
 class SoundPlayer;
+class SyncConnection;
 class SyncEngine;
 class SyncStatus;
 class Theme;
@@ -50,8 +51,9 @@ struct SettingsServices
     const LanguageModel* model = nullptr; // the on-device model counts as unavailable
     SyncStatus* syncStatus = nullptr;     // with syncEngine: the "Sync" group; either none leaves it out
     SyncEngine* syncEngine = nullptr;
-    FileManager* files = nullptr;   // "Show in File Manager" does nothing
-    SavePanel* savePanel = nullptr; // exports ask with the desktop's save dialog
+    SyncConnection* syncConnection = nullptr; // none: the group has no place to choose
+    FileManager* files = nullptr;             // "Show in File Manager" does nothing
+    SavePanel* savePanel = nullptr;           // exports ask with the desktop's save dialog
     // The bookmark import list of the Data page, made for its parent; none leaves it out.
     std::function<QWidget*(QWidget* parent)> makeImportList;
 };
