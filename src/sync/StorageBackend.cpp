@@ -12,8 +12,9 @@
 namespace {
 
 constexpr int kStateVersion = 1;
-// Received changes reach the delegate in events of at most this many records.
-constexpr int kFetchBatch = 200;
+// Received changes reach the delegate in events of at most this many records. Each event is one merge and one
+// write of the library, so a first sync from a full folder takes its records in very few.
+constexpr int kFetchBatch = 50'000;
 
 using Kind = SyncSegment::NameKind;
 

@@ -18,7 +18,7 @@ SyncConnection::~SyncConnection()
 
 QString SyncConnection::keyringProblem()
 {
-    return QStringLiteral("Your desktop's keyring didn't take the password; sync will ask for it after a restart.");
+    return QStringLiteral("Your desktop's keyring didn't take the password: enter it again after Brambin restarts.");
 }
 
 void SyncConnection::restore(std::function<void()> then)

@@ -28,8 +28,7 @@ public:
     void restore(std::function<void()> then);
     // Uses the place from now on and keeps it, and switches sync on; answers why it cannot, or nothing. The
     // password is kept in the keyring; `kept` hears whether the keyring took it.
-    std::optional<QString> apply(const SyncPlace& place, const QString& password,
-                                 std::function<void(bool)> kept = {});
+    std::optional<QString> apply(const SyncPlace& place, const QString& password, std::function<void(bool)> kept = {});
 
     static QString keyringProblem();
 

@@ -88,10 +88,10 @@ std::unique_ptr<StorageContainer> SyncPlace::container(const QString& password) 
 {
     switch (kind) {
     case Kind::WebDav:
-        return std::make_unique<StorageContainer>(
-            location(), [account = WebDavStorage::Account{address, user, password}] {
-                return std::make_unique<WebDavStorage>(account);
-            });
+        return std::make_unique<StorageContainer>(location(),
+                                                  [account = WebDavStorage::Account{address, user, password}] {
+                                                      return std::make_unique<WebDavStorage>(account);
+                                                  });
     case Kind::Folder:
         return std::make_unique<StorageContainer>(location(),
                                                   [place = folder] { return std::make_unique<FolderStorage>(place); });

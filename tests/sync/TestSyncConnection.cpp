@@ -23,13 +23,15 @@ public:
     {
         const auto found = secrets.constFind(location);
         std::optional<QString> password = found == secrets.cend() ? std::nullopt : std::optional<QString>(*found);
-        QMetaObject::invokeMethod(qApp, [answer, password] { answer(password); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [answer, password] { answer(password); }, Qt::QueuedConnection);
     }
     void store(const QString& location, const QString& password, std::function<void(bool)> answer) override
     {
         if (!refuses)
             secrets.insert(location, password);
-        QMetaObject::invokeMethod(qApp, [answer, ok = !refuses] { answer(ok); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [answer, ok = !refuses] { answer(ok); }, Qt::QueuedConnection);
     }
 };
 
@@ -135,16 +137,35 @@ private slots:
         const int dav = int(SyncPlace::Kind::WebDav);
         const int folder = int(SyncPlace::Kind::Folder);
         QTest::newRow("plain http elsewhere")
-            << dav << "http://cloud.example.com/dav/" << "bob" << "pw" << ""
+            << dav << "http://cloud.example.com/dav/"
+            << "bob"
+            << "pw"
+            << ""
             << "Brambin syncs only over https://, so your password and links stay private.";
-        QTest::newRow("no address") << dav << "" << "bob" << "pw" << ""
+        QTest::newRow("no address") << dav << ""
+                                    << "bob"
+                                    << "pw"
+                                    << ""
                                     << "Enter the full address of your WebDAV folder, starting with https://";
-        QTest::newRow("no user") << dav << "https://cloud.example.com/dav/" << "" << "pw" << ""
+        QTest::newRow("no user") << dav << "https://cloud.example.com/dav/"
+                                 << ""
+                                 << "pw"
+                                 << ""
                                  << "Enter your user name.";
-        QTest::newRow("no password") << dav << "https://cloud.example.com/dav/" << "bob" << "" << ""
+        QTest::newRow("no password") << dav << "https://cloud.example.com/dav/"
+                                     << "bob"
+                                     << ""
+                                     << ""
                                      << "Enter the app password.";
-        QTest::newRow("relative folder") << folder << "" << "" << "" << "Sync" << "Choose the folder your sync tool copies.";
-        QTest::newRow("missing folder") << folder << "" << "" << "" << "/no/such/folder"
+        QTest::newRow("relative folder") << folder << ""
+                                         << ""
+                                         << ""
+                                         << "Sync"
+                                         << "Choose the folder your sync tool copies.";
+        QTest::newRow("missing folder") << folder << ""
+                                        << ""
+                                        << ""
+                                        << "/no/such/folder"
                                         << "The sync folder is missing: /no/such/folder";
     }
     // An entry that cannot work is refused with its reason, and nothing of it is kept.

@@ -44,8 +44,8 @@ void SecretStoreLibsecret::lookup(const QString& location, std::function<void(st
     offMainThread<std::optional<QString>>(
         [key]() -> std::optional<QString> {
             GError* error = nullptr;
-            gchar* secret = secret_password_lookup_sync(syncSchema(), nullptr, &error, "location", key.constData(),
-                                                        nullptr);
+            gchar* secret =
+                secret_password_lookup_sync(syncSchema(), nullptr, &error, "location", key.constData(), nullptr);
             if (error)
                 g_error_free(error);
             if (!secret)
@@ -65,9 +65,9 @@ void SecretStoreLibsecret::store(const QString& location, const QString& passwor
         [key, secret]() {
             GError* error = nullptr;
             const QByteArray label = "Brambin sync: " + key;
-            const gboolean ok = secret_password_store_sync(syncSchema(), SECRET_COLLECTION_DEFAULT, label.constData(),
-                                                           secret.constData(), nullptr, &error, "location",
-                                                           key.constData(), nullptr);
+            const gboolean ok =
+                secret_password_store_sync(syncSchema(), SECRET_COLLECTION_DEFAULT, label.constData(),
+                                           secret.constData(), nullptr, &error, "location", key.constData(), nullptr);
             if (error)
                 g_error_free(error);
             return ok == TRUE;

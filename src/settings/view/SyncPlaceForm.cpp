@@ -27,8 +27,7 @@ QLineEdit* placeField(const char* name, const QString& placeholder, const QStrin
 } // namespace
 
 SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, QWidget* parent)
-    : QWidget(parent), m_connection(connection), m_kind(new QComboBox), m_webdav(new QWidget),
-      m_folderRow(new QWidget),
+    : QWidget(parent), m_connection(connection), m_kind(new QComboBox), m_webdav(new QWidget), m_folderRow(new QWidget),
       m_address(placeField("syncAddress", QStringLiteral("https://cloud.example.com/remote.php/dav/files/you/"),
                            QStringLiteral("Address"))),
       m_user(placeField("syncUser", QString(), QStringLiteral("User"))),
@@ -92,8 +91,8 @@ void SyncPlaceForm::showKind()
 
 void SyncPlaceForm::chooseFolder()
 {
-    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Choose the folder your sync tool copies"),
-                                                             m_folder->text());
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Choose the folder your sync tool copies"), m_folder->text());
     if (!chosen.isEmpty())
         m_folder->setText(chosen);
 }
