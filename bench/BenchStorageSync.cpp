@@ -23,16 +23,18 @@ namespace {
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("bench-password");
 
+// Made at the first use and stopped when the program ends, so no server outlives it.
+std::unique_ptr<DavServer> g_server;
+
 DavServer& server()
 {
-    static DavServer* made = [] {
-        auto* s = new DavServer;
-        s->addUser(kUser, kPassword);
-        if (!s->start())
+    if (!g_server) {
+        g_server = std::make_unique<DavServer>();
+        g_server->addUser(kUser, kPassword);
+        if (!g_server->start())
             qFatal("Apache with mod_dav did not start; run scripts/setup");
-        return s;
-    }();
-    return *made;
+    }
+    return *g_server;
 }
 
 // Apache logs a request once it has answered it, so the last line may land just after the client has read the
@@ -228,5 +230,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_server.reset();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -79,7 +80,11 @@ bool DavServer::start()
     if (!available() || m_port == 0)
         return false;
     // In a process group of its own, so that stop() takes the workers too.
-    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Apache also goes when the test program dies without stopping it.
+    m_process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
     m_process.start(
         kApache, {QStringLiteral("-f"), m_dir.filePath(QStringLiteral("httpd.conf")), QStringLiteral("-DFOREGROUND")});
     if (!m_process.waitForStarted(5000))

@@ -107,6 +107,14 @@ class TestStorageSync : public QObject
     }
     int m_rows = 0;
 
+    // The files of a computer's sync folder, on the server's disk or in the synced folder.
+    QStringList filesOf(Computer& computer) const
+    {
+        const QUrl location(computer.container->location());
+        const QString path = location.isLocalFile() ? location.toLocalFile() : m_server->diskPath(location.path());
+        return QDir(path).entryList(QDir::Files, QDir::Name);
+    }
+
     static void verifyEqual(Computer& a, Computer& b)
     {
         QCOMPARE(byId(a->store->links()), byId(b->store->links()));
@@ -172,13 +180,13 @@ private slots:
         QCOMPARE(SyncMerge::settings(*a->store).avoidFolders, QStringList{"Misc"});
         QCOMPARE(a->syncClock.settingsChangedAt(), b->syncClock.settingsChangedAt());
 
-        // Equal computers send nothing more.
-        const QByteArray metaA = a->metaFile();
+        // Equal computers write nothing more.
+        const QStringList files = filesOf(a);
         QVERIFY(a.check());
         QVERIFY(b.check());
         QVERIFY(a.check());
         verifyEqual(a, b);
-        QCOMPARE(a->engine->meta(), SyncMeta::fromJson(metaA).value());
+        QCOMPARE(filesOf(a), files);
     }
 
     // The same link saved on both computers before either checks: both end with the merge rules' result
