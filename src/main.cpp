@@ -17,6 +17,7 @@
 #include "platform/linux/LoginItemXdg.h"
 #include "platform/linux/QuitSignals.h"
 #include "platform/linux/ScreenCaptureLinux.h"
+#include "platform/linux/SecretStoreLibsecret.h"
 #include "platform/linux/SentencesLinux.h"
 #include "platform/linux/SoundPlayerQtMultimedia.h"
 #include "platform/linux/SystemFactsLinux.h"
@@ -104,6 +105,8 @@ int main(int argc, char* argv[])
     // A bug report names this machine and may carry an area of the screen.
     SystemFactsLinux systemFacts;
     ScreenCaptureLinux screenCapture;
+    // Sync's passwords live in the desktop's keyring.
+    SecretStoreLibsecret secrets;
     BrambinApp state({&hotKey,
                       &frontmost,
                       &workspace,
@@ -126,7 +129,8 @@ int main(int argc, char* argv[])
                       [] {
                           if (const auto x11 = X11Connection::ofApplication())
                               x11->flush();
-                      }});
+                      },
+                      &secrets});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

@@ -32,6 +32,7 @@
 #include "sidebar/view/AppIcon.h"
 #include "store/LinkStore.h"
 #include "store/Workspace.h"
+#include "sync/SyncConnection.h"
 #include "sync/SyncEngine.h"
 #include "sync/WakeSource.h"
 #include "toasts/Compositor.h"
@@ -92,11 +93,13 @@ BrambinApp::BrambinApp(const Platform& platform)
     // store at start and whenever the network comes back.
     m_feedback = std::make_unique<FeedbackSender>(m_network, m_scheduler);
     m_feedback->followNetwork();
-    // Made before the store, whose every write it follows. This build reaches no cloud container: with
-    // "iCloudSync" on, sync only shows why it cannot run.
+    // Made before the store, whose every write it follows. Its container is the place the user chose (a
+    // WebDAV folder or a synced folder), connected when sync starts at launch; without one, sync only shows
+    // why it cannot run.
     m_sync = std::make_unique<SyncEngine>(
         SyncEngine::Services{m_defaults, m_clock, m_scheduler, m_syncStatus,
                              LinkStore::dataDir() + QStringLiteral("/sync-engine.json"), nullptr, &m_activity});
+    m_syncConnection = std::make_unique<SyncConnection>(m_defaults, *m_sync, platform.secrets);
     m_settingsClock.setQueue([this] { m_sync->noteSettingsChanged(); });
 
     // The appearance is set before the library is read, as it was stored.
@@ -111,7 +114,7 @@ BrambinApp::BrambinApp(const Platform& platform)
         .scheduler = m_scheduler,
         .motion = *m_motion,
         .nav = m_nav,
-        .startSync = [this] { m_sync->start(); },
+        .startSync = [this] { m_syncConnection->restore([this] { m_sync->start(); }); },
         .syncEntitled = [this] { return m_sync->entitled(); },
         .syncCheck = [this] { m_sync->fetchNow(); },
         .compileBlocker = platform.compileBlocker,
@@ -331,6 +334,7 @@ QWidget* BrambinApp::makeSettings()
         .localModels = &m_modelFinder,
         .syncStatus = &m_syncStatus,
         .syncEngine = m_sync.get(),
+        .syncConnection = m_syncConnection.get(),
         .files = m_fileManager,
         .savePanel = nullptr,
         .makeImportList =
@@ -383,6 +387,7 @@ BrambinApp::~BrambinApp()
     m_store.reset();
     if (m_design)
         m_design->setFolderColors(nullptr);
+    m_syncConnection.reset();
     m_sync.reset();
     m_previews.reset();
     m_feedback.reset();

@@ -60,6 +60,8 @@ class LoginItem;
 class LinkStore;
 class Previews;
 class SoundPlayer;
+class SecretStore;
+class SyncConnection;
 class SyncEngine;
 class TabReader;
 class Workspace;
@@ -110,6 +112,8 @@ public:
         // Sends what the display server is to be told at once, such as the tray icon's request to be shown, rather
         // than when the event loop first runs; none: it goes then.
         std::function<void()> flushDisplay;
+        // The desktop's keyring, for sync's passwords; none: a WebDAV password lasts until quit.
+        SecretStore* secrets = nullptr;
     };
 
     explicit BrambinApp(const Platform& platform);
@@ -181,6 +185,8 @@ private:
     // Activation of one of the application's windows, and waking from sleep: sync checks on both.
     AppActivity m_activity;
     std::unique_ptr<SyncEngine> m_sync;
+    // The place sync keeps the links, and its container.
+    std::unique_ptr<SyncConnection> m_syncConnection;
     std::unique_ptr<LinkStore> m_store;
     // The first-run setup: made before capture, which asks it whether a press is setup's test press.
     std::unique_ptr<Onboarding> m_onboarding;

@@ -42,6 +42,9 @@ struct SyncError
     QString domain = kCloudDomain;
     int code = 0;
     QString description; // the localised one-line description
+    // The storage's own words for what went wrong ("Can't reach cloud.example.com."), shown instead of the text
+    // for the code when present.
+    QString reason;
     // With ServerRecordChanged: the server's current copy of the record.
     std::optional<SyncRecord> serverRecord;
 

@@ -55,11 +55,13 @@ SyncRecordId SyncEngine::recordId(const QString& name) const
 
 QString SyncEngine::notEntitledProblem()
 {
-    return QStringLiteral("Not available in this build: it has no cloud service to sync through");
+    return QStringLiteral("Choose where to keep your links: a WebDAV folder or a folder your sync tool copies.");
 }
 
 QString SyncEngine::describe(const SyncError& error)
 {
+    if (!error.reason.isEmpty())
+        return error.reason;
     if (error.isCloud()) {
         switch (error.code) {
         case SyncError::NetworkUnavailable:
@@ -124,6 +126,17 @@ void SyncEngine::stop()
     }
     m_engine.reset();
     m_services.status.setWorking(false);
+}
+
+void SyncEngine::setContainer(SyncContainer* container)
+{
+    if (container == m_services.container)
+        return;
+    const bool wasRunning = running();
+    stop();
+    m_services.container = container;
+    if (wasRunning || container)
+        start();
 }
 
 void SyncEngine::setProblem(const std::optional<QString>& problem)

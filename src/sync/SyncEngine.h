@@ -63,6 +63,9 @@ public:
 
     void start();
     void stop();
+    // Syncs through `container` from now on (none: there is nowhere to sync to); a running engine starts again
+    // on it. The container must outlive its use here.
+    void setContainer(SyncContainer* container);
     // One sync check, unless one that started less than 45 seconds ago is still running.
     void fetchNow();
 

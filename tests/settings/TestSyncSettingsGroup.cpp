@@ -9,9 +9,13 @@
 #include "support/Settle.h"
 #include "support/SimCloud.h"
 #include "support/TestDirs.h"
+#include "sync/SyncConnection.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
@@ -155,8 +159,9 @@ private slots:
         QFETCH(bool, stored);
         Card card(stored, false);
         const auto oneState = [&card] {
-            QCOMPARE(card.line(),
-                     QStringLiteral("Not available in this build: it has no cloud service to sync through"));
+            QCOMPARE(
+                card.line(),
+                QStringLiteral("Choose where to keep your links: a WebDAV folder or a folder your sync tool copies."));
             QVERIFY(!card.toggle()->isOn());
             QVERIFY(!card.toggle()->isEnabled());
             QVERIFY(!card.group->findChild<DSButton*>("syncNow")->isVisible());
@@ -168,6 +173,41 @@ private slots:
         oneState();
         card.defaults.setValue(SyncEngine::kSettingKey, !stored);
         oneState();
+    }
+
+    // With nowhere to sync to, the form below the row sets a place: a folder typed in and "Use this place"
+    // clicked switches sync on there, and the switch takes clicks from then on. An address that would send
+    // the password in the clear is refused with its reason and changes nothing.
+    void choosingAPlaceSwitchesSyncOn()
+    {
+        TestDir synced;
+        Card card(false, false);
+        SyncConnection connection(card.defaults, *card.engine, nullptr);
+        SyncSettingsGroup group(card.defaults, card.status, *card.engine, ControlKit{card.motion, card.clock},
+                                &connection);
+        group.resize(620, 420);
+        group.show();
+        auto* kind = part<QComboBox>(group, "syncPlaceKind");
+        QVERIFY(part<QLineEdit>(group, "syncAddress")->isVisible());
+        QTest::keyClick(kind, Qt::Key_Down);
+        QVERIFY(!part<QLineEdit>(group, "syncAddress")->isVisible());
+        QTest::keyClicks(part<QLineEdit>(group, "syncFolder"), synced.path());
+        QTest::mouseClick(part<DSButton>(group, "syncUsePlace"), Qt::LeftButton);
+        QVERIFY(card.engine->running());
+        QVERIFY(part<DSToggle>(group, "syncToggle")->isEnabled());
+        QVERIFY(part<DSToggle>(group, "syncToggle")->isOn());
+        QCOMPARE(part<QLabel>(group, "syncPlaceMessage")->text(),
+                 "Brambin keeps your links in " + QUrl::fromLocalFile(synced.path() + "/Brambin/").toString());
+
+        QTest::keyClick(kind, Qt::Key_Up);
+        QTest::keyClicks(part<QLineEdit>(group, "syncAddress"), "http://cloud.example.com/dav/");
+        QTest::keyClicks(part<QLineEdit>(group, "syncUser"), "bob");
+        QTest::keyClicks(part<QLineEdit>(group, "syncPassword"), "pw");
+        QTest::mouseClick(part<DSButton>(group, "syncUsePlace"), Qt::LeftButton);
+        QCOMPARE(part<QLabel>(group, "syncPlaceMessage")->text(),
+                 QStringLiteral("Brambin syncs only over https://, so your password and links stay private."));
+        QCOMPARE(connection.place().kind, SyncPlace::Kind::Folder);
+        QVERIFY(part<QLineEdit>(group, "syncPassword")->text().isEmpty());
     }
 
     // The setting changed elsewhere (another window, sync of settings) moves the switch and starts sync.

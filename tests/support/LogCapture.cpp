@@ -5,7 +5,8 @@ LogCapture* g_capture = nullptr;
 QtMessageHandler g_previous = nullptr;
 } // namespace
 
-LogCapture::LogCapture(const char* category) : m_category(category)
+LogCapture::LogCapture(const char* category, std::function<void(const QString&)> onLine)
+    : m_category(category), m_onLine(std::move(onLine))
 {
     Q_ASSERT(!g_capture);
     g_capture = this;
@@ -23,6 +24,8 @@ void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, cons
 {
     if (g_capture && context.category && g_capture->m_category == context.category) {
         g_capture->m_lines.append({type, message});
+        if (g_capture->m_onLine)
+            g_capture->m_onLine(message);
         return;
     }
     if (g_previous)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 // Collects the messages of one logging category while it lives, instead of printing them. One at a time.
 class LogCapture
@@ -15,7 +16,8 @@ public:
         QString text;
     };
 
-    explicit LogCapture(const char* category);
+    // `onLine`, when given, sees every line of the category as it is logged, on the thread that logs it.
+    explicit LogCapture(const char* category, std::function<void(const QString&)> onLine = {});
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -30,6 +32,7 @@ private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
     QByteArray m_category;
+    std::function<void(const QString&)> m_onLine;
     QList<Line> m_lines;
     QtMessageHandler m_previous = nullptr;
 };

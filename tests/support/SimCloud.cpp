@@ -18,37 +18,6 @@ bool isTransient(int code)
            code == SyncError::ZoneBusy;
 }
 
-template <typename T> void addChange(QList<T>& list, const T& change, const T& opposite)
-{
-    if (list.contains(change))
-        return;
-    list.removeAll(opposite);
-    list.append(change);
-}
-
-QString changeKey(const PendingRecordZoneChange& change)
-{
-    return QString(change.kind == PendingRecordZoneChange::Kind::Save ? u'+' : u'-') + change.id.zone + u'\n' +
-           change.id.name;
-}
-
-QSet<QString> batchKeys(const SyncBatch& batch)
-{
-    QSet<QString> keys;
-    for (const SyncRecord& record : batch.recordsToSave)
-        keys.insert(changeKey(PendingRecordZoneChange::save(record.id())));
-    for (const SyncRecordId& id : batch.recordIdsToDelete)
-        keys.insert(changeKey(PendingRecordZoneChange::remove(id)));
-    return keys;
-}
-
-// Removes every change in `gone` in one pass over the list, keeping the order of the rest.
-void removeChanges(QList<PendingRecordZoneChange>& list, const QSet<QString>& gone)
-{
-    if (!gone.isEmpty())
-        list.removeIf([&](const PendingRecordZoneChange& change) { return gone.contains(changeKey(change)); });
-}
-
 } // namespace
 
 // --- SimCloud ---------------------------------------------------------------------------------------------
@@ -234,18 +203,7 @@ SimEngine::SimEngine(SimCloud::Device& device, const std::optional<QJsonObject>&
         const QJsonArray pair = it.value().toArray();
         m_zoneTokens.insert(it.key(), {pair.at(0).toInteger(), pair.at(1).toInteger()});
     }
-    for (const QJsonValue& v : state->value("pendingDb").toArray()) {
-        const QJsonObject o = v.toObject();
-        m_pendingDb.append({o.value("kind") == "delete" ? PendingDatabaseChange::Kind::DeleteZone
-                                                        : PendingDatabaseChange::Kind::SaveZone,
-                            o.value("zone").toString()});
-    }
-    for (const QJsonValue& v : state->value("pending").toArray()) {
-        const QJsonObject o = v.toObject();
-        const SyncRecordId id{o.value("zone").toString(), o.value("name").toString()};
-        m_pending.append(o.value("kind") == "delete" ? PendingRecordZoneChange::remove(id)
-                                                     : PendingRecordZoneChange::save(id));
-    }
+    m_changes = PendingChanges::read(*state);
 }
 
 QJsonObject SimEngine::state() const
@@ -253,20 +211,9 @@ QJsonObject SimEngine::state() const
     QJsonObject zones;
     for (auto it = m_zoneTokens.begin(); it != m_zoneTokens.end(); ++it)
         zones.insert(it.key(), QJsonArray{it->generation, it->seq});
-    QJsonArray pendingDb;
-    for (const auto& c : m_pendingDb)
-        pendingDb.append(QJsonObject{{"kind", c.kind == PendingDatabaseChange::Kind::DeleteZone ? "delete" : "save"},
-                                     {"zone", c.zone}});
-    QJsonArray pending;
-    for (const auto& c : m_pending)
-        pending.append(QJsonObject{{"kind", c.kind == PendingRecordZoneChange::Kind::Delete ? "delete" : "save"},
-                                   {"zone", c.id.zone},
-                                   {"name", c.id.name}});
-    return QJsonObject{{"account", m_device.account()},
-                       {"dbToken", m_dbToken},
-                       {"zones", zones},
-                       {"pendingDb", pendingDb},
-                       {"pending", pending}};
+    QJsonObject out{{"account", m_device.account()}, {"dbToken", m_dbToken}, {"zones", zones}};
+    m_changes.write(out);
+    return out;
 }
 
 void SimEngine::emitEvent(const SyncEvent& event)
@@ -280,56 +227,26 @@ void SimEngine::accountChanged(AccountKind kind)
     if (kind != AccountKind::SignIn) {
         m_dbToken = 0;
         m_zoneTokens.clear();
-        m_pendingDb.clear();
-        m_pending.clear();
+        m_changes.clear();
     }
     emitEvent(SyncEvents::AccountChange{kind});
 }
 
 void SimEngine::addPendingDatabaseChanges(const QList<PendingDatabaseChange>& changes)
 {
-    for (const auto& c : changes) {
-        const auto opposite = c.kind == PendingDatabaseChange::Kind::SaveZone ? PendingDatabaseChange::Kind::DeleteZone
-                                                                              : PendingDatabaseChange::Kind::SaveZone;
-        addChange(m_pendingDb, c, PendingDatabaseChange{opposite, c.zone});
-    }
+    m_changes.add(changes);
     emitState();
 }
 
 void SimEngine::addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
 {
-    // Each change is added once and replaces its opposite; which entry of the list is live is tracked by
-    // position, so a whole library's worth of changes is added in one pass.
-    QHash<QString, qsizetype> live;
-    live.reserve(m_pending.size() + changes.size());
-    for (qsizetype i = 0; i < m_pending.size(); ++i)
-        live.insert(changeKey(m_pending[i]), i);
-    for (const auto& c : changes) {
-        const QString key = changeKey(c);
-        if (live.contains(key))
-            continue;
-        const auto opposite = c.kind == PendingRecordZoneChange::Kind::Save ? PendingRecordZoneChange::remove(c.id)
-                                                                            : PendingRecordZoneChange::save(c.id);
-        live.remove(changeKey(opposite));
-        live.insert(key, m_pending.size());
-        m_pending.append(c);
-    }
-    QList<PendingRecordZoneChange> kept;
-    kept.reserve(live.size());
-    for (qsizetype i = 0; i < m_pending.size(); ++i) {
-        if (live.value(changeKey(m_pending[i]), -1) == i)
-            kept.append(m_pending[i]);
-    }
-    m_pending = std::move(kept);
+    m_changes.add(changes);
     emitState();
 }
 
 void SimEngine::removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
 {
-    QSet<QString> gone;
-    for (const auto& c : changes)
-        gone.insert(changeKey(c));
-    removeChanges(m_pending, gone);
+    m_changes.remove(changes);
     emitState();
 }
 
@@ -440,10 +357,12 @@ void SimEngine::runFetch(const SyncScope& scope, const Done& done)
 
 void SimEngine::sendDatabaseChanges(SimCloud::Database& db)
 {
-    if (m_pendingDb.isEmpty())
+    if (m_changes.database().isEmpty())
         return;
     SyncEvents::SentDatabaseChanges event;
-    for (const auto& change : std::exchange(m_pendingDb, {})) {
+    const QList<PendingDatabaseChange> changes = m_changes.database();
+    m_changes.clearDatabase();
+    for (const auto& change : changes) {
         if (change.kind == PendingDatabaseChange::Kind::SaveZone) {
             m_device.m_cloud.saveZone(db, change.zone);
             event.savedZones.append(change.zone);
@@ -466,7 +385,7 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
         m_device.m_sendErrors.pop_front();
         return done(error);
     }
-    if (m_pendingDb.isEmpty() && m_pending.isEmpty()) {
+    if (m_changes.isEmpty()) {
         ++m_sends;
         return done(std::nullopt);
     }
@@ -489,7 +408,7 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
             batchBytes > cloud.m_batchBytes) {
             // The whole request is refused; the engine drops what it does not retry.
             const SyncError tooLarge = SyncError::cloud(SyncError::LimitExceeded, "Request too large");
-            removeChanges(m_pending, batchKeys(*batch));
+            m_changes.remove(*batch);
             for (const SyncRecord& record : batch->recordsToSave)
                 event.failedRecordSaves.append({record, tooLarge});
             for (const SyncRecordId& id : batch->recordIdsToDelete)
@@ -498,7 +417,7 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
             continue;
         }
         // What the batch carries leaves the pending list before it is tried; a transient failure puts it back.
-        removeChanges(m_pending, batchKeys(*batch));
+        m_changes.remove(*batch);
         for (const SyncRecord& record : batch->recordsToSave) {
             ++m_savesAttempted;
             auto zone = db->zones.find(record.id().zone);
@@ -515,7 +434,7 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
                 if (error.code == SyncError::ServerRecordChanged)
                     error.serverRecord = serverCopy();
                 if (isTransient(error.code)) {
-                    m_pending.append(PendingRecordZoneChange::save(record.id()));
+                    m_changes.add({PendingRecordZoneChange::save(record.id())});
                     transient = true;
                 }
                 event.failedRecordSaves.append({record, error});
@@ -549,7 +468,7 @@ void SimEngine::runSend(const SyncScope& scope, const Done& done)
                 SyncError error = injected->front();
                 injected->pop_front();
                 if (isTransient(error.code)) {
-                    m_pending.append(PendingRecordZoneChange::remove(id));
+                    m_changes.add({PendingRecordZoneChange::remove(id)});
                     transient = true;
                 }
                 event.failedRecordDeletes.append({id, error});

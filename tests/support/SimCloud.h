@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/PendingChanges.h"
 #include "sync/SyncContainer.h"
 
 #include <QHash>
@@ -164,8 +165,8 @@ public:
     void addPendingDatabaseChanges(const QList<PendingDatabaseChange>& changes) override;
     void addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes) override;
     void removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes) override;
-    QList<PendingRecordZoneChange> pendingRecordZoneChanges() const override { return m_pending; }
-    QList<PendingDatabaseChange> pendingDatabaseChanges() const override { return m_pendingDb; }
+    QList<PendingRecordZoneChange> pendingRecordZoneChanges() const override { return m_changes.records(); }
+    QList<PendingDatabaseChange> pendingDatabaseChanges() const override { return m_changes.database(); }
     void fetchChanges(const SyncScope& scope, Done done) override;
     void sendChanges(const SyncScope& scope, Done done) override;
 
@@ -196,8 +197,7 @@ private:
     QPointer<SyncBackendDelegate> m_delegate;
     qint64 m_dbToken = 0;
     QMap<QString, ZoneToken> m_zoneTokens;
-    QList<PendingDatabaseChange> m_pendingDb;
-    QList<PendingRecordZoneChange> m_pending;
+    PendingChanges m_changes;
     int m_fetches = 0;
     int m_sends = 0;
     int m_savesAttempted = 0;

@@ -23,13 +23,13 @@ public:
     using LinkStore::persist;
 };
 
-// One machine: its own data folder, defaults, clock and scheduler, a store and a sync engine on a device of
-// the simulated cloud. quit() and launch() again is a relaunch over the same folder and defaults.
-struct SyncDevice
+// One machine: its own data folder, defaults, clock and scheduler, a store and a sync engine on a sync
+// container. quit() and launch() again is a relaunch over the same folder and defaults.
+struct SyncMachine
 {
     static inline const QDateTime kStart = QDateTime::fromString("2026-02-01T10:00:00Z", Qt::ISODate);
 
-    SimCloud::Device& cloud;
+    SyncContainer& container;
     TestDir dir;
     FakeClock clock{kStart};
     FakeScheduler scheduler{clock};
@@ -40,11 +40,11 @@ struct SyncDevice
     std::unique_ptr<SyncEngine> engine;
     std::unique_ptr<OpenStore> store;
 
-    explicit SyncDevice(SimCloud::Device& device, bool syncOn = true) : cloud(device)
+    explicit SyncMachine(SyncContainer& syncContainer, bool syncOn = true) : container(syncContainer)
     {
         defaults.setValue(SyncEngine::kSettingKey, syncOn);
     }
-    ~SyncDevice() { quit(); }
+    ~SyncMachine() { quit(); }
 
     QString metaPath() const { return dir.file("sync-engine.json"); }
     QByteArray metaFile() const { return dir.read("sync-engine.json"); }
@@ -54,7 +54,7 @@ struct SyncDevice
     void launch(bool entitled = true)
     {
         engine = std::make_unique<SyncEngine>(SyncEngine::Services{defaults, clock, scheduler, status, metaPath(),
-                                                                   entitled ? &cloud : nullptr, &activity});
+                                                                   entitled ? &container : nullptr, &activity});
         store = std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &syncClock});
         engine->setStore(store.get());
         store->start();
@@ -110,6 +110,15 @@ struct SyncDevice
         }
         return std::nullopt;
     }
+};
+
+// A machine on a device of the simulated cloud.
+struct SyncDevice : SyncMachine
+{
+    SimCloud::Device& cloud;
+
+    explicit SyncDevice(SimCloud::Device& device, bool syncOn = true) : SyncMachine(device, syncOn), cloud(device) {}
+
     QList<PendingRecordZoneChange> pending() const
     {
         auto backend = cloud.engine();

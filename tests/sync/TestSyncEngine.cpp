@@ -71,7 +71,7 @@ private slots:
         linux.launch(false);
         QVERIFY(!linux.engine->running());
         QCOMPARE(linux.status.problem(),
-                 QStringLiteral("Not available in this build: it has no cloud service to sync through"));
+                 QStringLiteral("Choose where to keep your links: a WebDAV folder or a folder your sync tool copies."));
         linux.engine->fetchNow();
         emit linux.activity.becameActive();
         linux.wait(120s);

@@ -96,8 +96,8 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     column->setSpacing(0);
 
     if (m_services.syncStatus && m_services.syncEngine)
-        column->addWidget(
-            new SyncSettingsGroup(m_services.defaults, *m_services.syncStatus, *m_services.syncEngine, kit));
+        column->addWidget(new SyncSettingsGroup(m_services.defaults, *m_services.syncStatus, *m_services.syncEngine,
+                                                kit, m_services.syncConnection));
 
     m_archive = new SettingsGroup(QStringLiteral("Archive"));
     auto* period = new SettingsRow(QStringLiteral("clock-countdown-duotone"), TilePaint::Lavender,

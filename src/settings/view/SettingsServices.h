@@ -19,6 +19,7 @@ class Notice;
 class SavePanel;
 class Scheduler;
 class SoundPlayer;
+class SyncConnection;
 class SyncEngine;
 class SyncStatus;
 class Theme;
@@ -52,8 +53,9 @@ struct SettingsServices
     LocalModelFinder* localModels = nullptr; // no "Model" row, and no look for servers when the page opens
     SyncStatus* syncStatus = nullptr;        // with syncEngine: the "Sync" group; either none leaves it out
     SyncEngine* syncEngine = nullptr;
-    FileManager* files = nullptr;   // "Show in File Manager" does nothing
-    SavePanel* savePanel = nullptr; // exports ask with the desktop's save dialog
+    SyncConnection* syncConnection = nullptr; // none: the group has no place to choose
+    FileManager* files = nullptr;             // "Show in File Manager" does nothing
+    SavePanel* savePanel = nullptr;           // exports ask with the desktop's save dialog
     // The bookmark import list of the Data page, made for its parent; none leaves it out.
     std::function<QWidget*(QWidget* parent)> makeImportList;
 };

@@ -6,6 +6,8 @@
 #include "design/controls/DSButton.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/SettingsRow.h"
+#include "settings/view/SyncPlaceForm.h"
+#include "sync/SyncConnection.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
@@ -19,7 +21,7 @@ const QString kOffLine = QStringLiteral("Keep your links, folders and pins the s
 } // namespace
 
 SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, SyncEngine& engine, const ControlKit& kit,
-                                     QWidget* parent)
+                                     SyncConnection* connection, QWidget* parent)
     : SettingsGroup(QStringLiteral("Sync"), QStringLiteral("Brambin has no servers and never sees your links."),
                     parent),
       m_defaults(defaults), m_status(status), m_engine(engine), m_kit(kit),
@@ -42,6 +44,15 @@ SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, Syn
     layout->addWidget(m_toggle);
     m_row->setTrailing(controls);
     addRow(m_row);
+    if (connection) {
+        addBlock(new SyncPlaceForm(*connection, kit));
+        // A new place makes sync possible, or starts it again elsewhere.
+        connect(connection, &SyncConnection::placeChanged, this, [this] {
+            m_toggle->setEnabled(m_engine.entitled());
+            settingChanged();
+            refresh();
+        });
+    }
 
     connect(m_syncNow, &QAbstractButton::clicked, this, [this] { m_engine.fetchNow(); });
     // The switch only writes the setting; the setting's change does the rest, wherever it came from.

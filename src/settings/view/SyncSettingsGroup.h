@@ -9,19 +9,21 @@ class Defaults;
 class DSButton;
 class DSToggle;
 class SettingsRow;
+class SyncConnection;
 class SyncEngine;
 class SyncStatus;
 
 // The "Sync" card of the settings: one row whose switch is the stored "iCloudSync" setting. Switching it (here
 // or anywhere else the setting changes, but not by showing the card) starts or stops sync. While sync is on the
 // row reads the status line and offers "Sync now", which is disabled while a check runs. A build that reaches
-// no cloud shows only why it cannot sync, with the switch off and disabled, whatever the setting says.
+// no place to sync to shows only why it cannot sync, with the switch off and disabled, whatever the setting says;
+// with a connection, the place is chosen in a form below the row.
 class SyncSettingsGroup : public SettingsGroup
 {
     Q_OBJECT
 public:
     SyncSettingsGroup(Defaults& defaults, SyncStatus& status, SyncEngine& engine, const ControlKit& kit,
-                      QWidget* parent = nullptr);
+                      SyncConnection* connection = nullptr, QWidget* parent = nullptr);
 
 private:
     void settingChanged();

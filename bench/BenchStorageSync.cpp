@@ -1,0 +1,235 @@
+// Sync through a real WebDAV server (Apache's mod_dav on loopback, started here): the first sync of a
+// 10,000-link library to an empty folder, the first sync of a computer with no links from that full folder, and
+// one change after, each with the requests it sent; against uploading the first sync's bytes as one file.
+// The goals: a first sync within 3 times the one-file upload, one change within 2 requests plus the listing.
+
+#include "../tests/sync/SyncDevice.h"
+#include "store/LibraryCodec.h"
+#include "support/DavServer.h"
+#include "sync/StorageContainer.h"
+#include "sync/WebDavStorage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kUser = QStringLiteral("bench");
+const QString kPassword = QStringLiteral("bench-password");
+
+// Made at the first use and stopped when the program ends, so no server outlives it.
+std::unique_ptr<DavServer> g_server;
+
+DavServer& server()
+{
+    if (!g_server) {
+        g_server = std::make_unique<DavServer>();
+        g_server->addUser(kUser, kPassword);
+        if (!g_server->start())
+            qFatal("Apache with mod_dav did not start; run scripts/setup");
+    }
+    return *g_server;
+}
+
+// Apache logs a request once it has answered it, so the last line may land just after the client has read the
+// answer: the count is taken once it stops moving.
+int requestsLogged()
+{
+    int count = server().requestCount();
+    for (;;) {
+        QThread::msleep(30);
+        const int again = server().requestCount();
+        if (again == count)
+            return count;
+        count = again;
+    }
+}
+
+QUrl freshCollection()
+{
+    static int n = 0;
+    const QString path = QStringLiteral("/%1/run-%2/").arg(kUser).arg(++n);
+    QDir().mkpath(server().diskPath(path));
+    return server().url(path);
+}
+
+QList<SavedLink> libraryOf(int count)
+{
+    QList<SavedLink> links;
+    const QDateTime saved = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
+    for (int i = 0; i < count; ++i) {
+        SavedLink link = SavedLink::make(QStringLiteral("https://www.site%1.example/page-%2").arg(i % 997).arg(i),
+                                         QStringLiteral("A page worth keeping, number %1").arg(i),
+                                         QStringLiteral("Reading"), saved.addSecs(i));
+        if (i % 3 == 0)
+            link.note = QStringLiteral("Read this again before the next planning meeting.");
+        links.append(link);
+    }
+    return links;
+}
+
+// A computer whose library is `links`, syncing with the collection at `address`.
+struct Computer
+{
+    StorageContainer container;
+    SyncMachine machine;
+
+    Computer(const QUrl& address, const QList<SavedLink>& links)
+        : container(WebDavStorage::locationOf(address, kUser),
+                    [address] {
+                        return std::make_unique<WebDavStorage>(WebDavStorage::Account{address, kUser, kPassword});
+                    }),
+          machine(container)
+    {
+        QFile file(machine.dir.file(QStringLiteral("links.json")));
+        file.open(QIODevice::WriteOnly);
+        file.write(LibraryCodec().encodeLinks(links));
+    }
+    void settle()
+    {
+        while (machine.status.working() || !machine.status.startedAt())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (machine.status.problem())
+            qFatal("sync failed: %s", qPrintable(*machine.status.problem()));
+    }
+    void launch()
+    {
+        machine.launch();
+        settle();
+    }
+    void check()
+    {
+        machine.engine->fetchNow();
+        machine.scheduler.runDue();
+        settle();
+    }
+};
+
+QByteArray firstSyncBytes(const QUrl& collection)
+{
+    QByteArray all;
+    const QString dir = server().diskPath(collection.path() + QStringLiteral("Brambin"));
+    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files)) {
+        QFile file(info.filePath());
+        file.open(QIODevice::ReadOnly);
+        all += file.readAll();
+    }
+    return all;
+}
+
+void BM_FirstSyncToEmpty(benchmark::State& state)
+{
+    const QList<SavedLink> links = libraryOf(int(state.range(0)));
+    int requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Computer computer(freshCollection(), links);
+        const int before = requestsLogged();
+        state.ResumeTiming();
+        computer.launch();
+        state.PauseTiming();
+        requests = requestsLogged() - before;
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = requests;
+}
+
+void BM_FirstSyncFromFull(benchmark::State& state)
+{
+    const QUrl full = freshCollection();
+    Computer(full, libraryOf(int(state.range(0)))).launch();
+    int requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Computer computer(full, {});
+        const int before = requestsLogged();
+        state.ResumeTiming();
+        computer.launch();
+        state.PauseTiming();
+        requests = requestsLogged() - before;
+        if (computer.machine.store->links().size() != state.range(0))
+            qFatal("the library did not arrive whole");
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = requests;
+}
+
+// One edit on a computer in sync, its check (listing and write), and the other computer's check that takes it in.
+void BM_OneChangeAfter(benchmark::State& state)
+{
+    const QUrl full = freshCollection();
+    Computer a(full, libraryOf(int(state.range(0))));
+    a.launch();
+    Computer b(full, {});
+    b.launch();
+    const QUuid id = a.machine.store->links().first().id;
+    int sent = 0;
+    int received = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.machine.wait(std::chrono::seconds(2));
+        a.machine.edit(id, [&](SavedLink& l) { l.title = QStringLiteral("Edited %1").arg(++round); });
+        const int before = requestsLogged();
+        state.ResumeTiming();
+        a.check();
+        state.PauseTiming();
+        sent = requestsLogged() - before;
+        const int between = requestsLogged();
+        state.ResumeTiming();
+        b.check();
+        state.PauseTiming();
+        received = requestsLogged() - between;
+        state.ResumeTiming();
+    }
+    state.counters["requests_sending"] = sent;
+    state.counters["requests_receiving"] = received;
+}
+
+// The first sync's bytes uploaded as one file with one PUT, for comparison.
+void BM_UploadOneFile(benchmark::State& state)
+{
+    const QUrl full = freshCollection();
+    Computer(full, libraryOf(int(state.range(0)))).launch();
+    const QByteArray bytes = firstSyncBytes(full);
+    QNetworkAccessManager network;
+    int n = 0;
+    for (auto _ : state) {
+        QNetworkRequest request(full.resolved(QUrl(QStringLiteral("one-file-%1").arg(++n))));
+        request.setRawHeader("Authorization", "Basic " + (kUser + u':' + kPassword).toUtf8().toBase64());
+        QNetworkReply* reply = network.put(request, bytes);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 201)
+            qFatal("upload failed");
+        reply->deleteLater();
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstSyncToEmpty)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstSyncFromFull)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OneChangeAfter)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UploadOneFile)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.brambin.*.info=false"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_server.reset();
+    return 0;
+}

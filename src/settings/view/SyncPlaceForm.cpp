@@ -1,0 +1,118 @@
+#include "settings/view/SyncPlaceForm.h"
+
+#include "design/Metrics.h"
+#include "design/controls/DSButton.h"
+#include "sync/SyncConnection.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* placeField(const char* name, const QString& placeholder, const QString& accessible)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(QLatin1String(name));
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(accessible);
+    return field;
+}
+
+} // namespace
+
+SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, QWidget* parent)
+    : QWidget(parent), m_connection(connection), m_kind(new QComboBox), m_webdav(new QWidget), m_folderRow(new QWidget),
+      m_address(placeField("syncAddress", QStringLiteral("https://cloud.example.com/remote.php/dav/files/you/"),
+                           QStringLiteral("Address"))),
+      m_user(placeField("syncUser", QString(), QStringLiteral("User"))),
+      m_password(placeField("syncPassword", QString(), QStringLiteral("App password"))),
+      m_folder(placeField("syncFolder", QStringLiteral("~/Sync"), QStringLiteral("Folder"))),
+      m_use(new DSButton(QStringLiteral("Use this place"), QString(), false, false, kit)), m_message(new QLabel)
+{
+    setObjectName(QStringLiteral("syncPlace"));
+    m_kind->setObjectName(QStringLiteral("syncPlaceKind"));
+    m_kind->setAccessibleName(QStringLiteral("Where your links are kept"));
+    m_kind->addItem(QStringLiteral("A WebDAV folder (Nextcloud, ownCloud…)"));
+    m_kind->addItem(QStringLiteral("A folder your sync tool copies (Syncthing, Dropbox…)"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_use->setObjectName(QStringLiteral("syncUsePlace"));
+    m_message->setObjectName(QStringLiteral("syncPlaceMessage"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+
+    auto* webdav = new QFormLayout(m_webdav);
+    webdav->setContentsMargins(0, 0, 0, 0);
+    webdav->addRow(QStringLiteral("Address"), m_address);
+    webdav->addRow(QStringLiteral("User"), m_user);
+    webdav->addRow(QStringLiteral("App password"), m_password);
+    auto* folder = new QHBoxLayout(m_folderRow);
+    folder->setContentsMargins(0, 0, 0, 0);
+    auto* choose = new DSButton(QStringLiteral("Choose…"), QString(), false, false, kit);
+    choose->setObjectName(QStringLiteral("syncChooseFolder"));
+    folder->addWidget(m_folder, 1);
+    folder->addWidget(choose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(DS::Space::s16, DS::Space::s10, DS::Space::s16, DS::Space::s10);
+    layout->setSpacing(DS::Space::s8);
+    layout->addWidget(m_kind);
+    layout->addWidget(m_webdav);
+    layout->addWidget(m_folderRow);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(m_message, 1);
+    actions->addWidget(m_use);
+    layout->addLayout(actions);
+
+    const SyncPlace place = m_connection.place();
+    m_kind->setCurrentIndex(place.kind == SyncPlace::Kind::Folder ? 1 : 0);
+    m_address->setText(place.address.toString());
+    m_user->setText(place.user);
+    m_folder->setText(place.folder);
+    showKind();
+
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &SyncPlaceForm::showKind);
+    connect(m_use, &QAbstractButton::clicked, this, &SyncPlaceForm::use);
+    connect(choose, &QAbstractButton::clicked, this, &SyncPlaceForm::chooseFolder);
+}
+
+void SyncPlaceForm::showKind()
+{
+    const bool folder = m_kind->currentIndex() == 1;
+    m_webdav->setVisible(!folder);
+    m_folderRow->setVisible(folder);
+    m_message->clear();
+}
+
+void SyncPlaceForm::chooseFolder()
+{
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Choose the folder your sync tool copies"), m_folder->text());
+    if (!chosen.isEmpty())
+        m_folder->setText(chosen);
+}
+
+void SyncPlaceForm::use()
+{
+    SyncPlace place;
+    if (m_kind->currentIndex() == 1) {
+        place.kind = SyncPlace::Kind::Folder;
+        place.folder = m_folder->text().trimmed();
+    } else {
+        place.kind = SyncPlace::Kind::WebDav;
+        place.address = QUrl(m_address->text().trimmed());
+        place.user = m_user->text().trimmed();
+    }
+    QPointer<SyncPlaceForm> self(this);
+    const auto problem = m_connection.apply(place, m_password->text(), [self](bool kept) {
+        if (self && !kept)
+            self->m_message->setText(SyncConnection::keyringProblem());
+    });
+    m_password->clear();
+    m_message->setText(problem.value_or(QStringLiteral("Brambin keeps your links in %1").arg(place.location())));
+}

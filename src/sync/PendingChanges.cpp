@@ -1,0 +1,120 @@
+#include "sync/PendingChanges.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+
+namespace {
+
+QString pendingKey(const PendingRecordZoneChange& change)
+{
+    return QString(change.kind == PendingRecordZoneChange::Kind::Save ? u'+' : u'-') + change.id.zone + u'\n' +
+           change.id.name;
+}
+
+PendingRecordZoneChange opposite(const PendingRecordZoneChange& change)
+{
+    return change.kind == PendingRecordZoneChange::Kind::Save ? PendingRecordZoneChange::remove(change.id)
+                                                              : PendingRecordZoneChange::save(change.id);
+}
+
+} // namespace
+
+void PendingChanges::add(const QList<PendingRecordZoneChange>& changes)
+{
+    // Which entry of the list is live is tracked by position, so the list is rebuilt once.
+    QHash<QString, qsizetype> live;
+    live.reserve(m_records.size() + changes.size());
+    for (qsizetype i = 0; i < m_records.size(); ++i)
+        live.insert(pendingKey(m_records[i]), i);
+    for (const auto& change : changes) {
+        const QString key = pendingKey(change);
+        if (live.contains(key))
+            continue;
+        live.remove(pendingKey(opposite(change)));
+        live.insert(key, m_records.size());
+        m_records.append(change);
+    }
+    QList<PendingRecordZoneChange> kept;
+    kept.reserve(live.size());
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        if (live.value(pendingKey(m_records[i]), -1) == i)
+            kept.append(m_records[i]);
+    }
+    m_records = std::move(kept);
+}
+
+void PendingChanges::add(const QList<PendingDatabaseChange>& changes)
+{
+    for (const auto& change : changes) {
+        if (m_database.contains(change))
+            continue;
+        const auto other = change.kind == PendingDatabaseChange::Kind::SaveZone
+                               ? PendingDatabaseChange::Kind::DeleteZone
+                               : PendingDatabaseChange::Kind::SaveZone;
+        m_database.removeAll(PendingDatabaseChange{other, change.zone});
+        m_database.append(change);
+    }
+}
+
+void PendingChanges::remove(const QList<PendingRecordZoneChange>& changes)
+{
+    QSet<QString> gone;
+    for (const auto& change : changes)
+        gone.insert(pendingKey(change));
+    if (!gone.isEmpty())
+        m_records.removeIf([&](const PendingRecordZoneChange& change) { return gone.contains(pendingKey(change)); });
+}
+
+void PendingChanges::remove(const SyncBatch& batch)
+{
+    QList<PendingRecordZoneChange> changes;
+    for (const SyncRecord& record : batch.recordsToSave)
+        changes.append(PendingRecordZoneChange::save(record.id()));
+    for (const SyncRecordId& id : batch.recordIdsToDelete)
+        changes.append(PendingRecordZoneChange::remove(id));
+    remove(changes);
+}
+
+void PendingChanges::clear()
+{
+    m_database.clear();
+    m_records.clear();
+}
+
+void PendingChanges::write(QJsonObject& state) const
+{
+    QJsonArray database;
+    for (const auto& c : m_database)
+        database.append(QJsonObject{{"kind", c.kind == PendingDatabaseChange::Kind::DeleteZone ? "delete" : "save"},
+                                    {"zone", c.zone}});
+    QJsonArray records;
+    for (const auto& c : m_records)
+        records.append(QJsonObject{{"kind", c.kind == PendingRecordZoneChange::Kind::Delete ? "delete" : "save"},
+                                   {"zone", c.id.zone},
+                                   {"name", c.id.name}});
+    state.insert(QStringLiteral("pendingDb"), database);
+    state.insert(QStringLiteral("pending"), records);
+}
+
+PendingChanges PendingChanges::read(const QJsonObject& state)
+{
+    PendingChanges out;
+    for (const QJsonValue& v : state.value(QLatin1String("pendingDb")).toArray()) {
+        const QJsonObject o = v.toObject();
+        out.m_database.append({o.value("kind") == QLatin1String("delete") ? PendingDatabaseChange::Kind::DeleteZone
+                                                                          : PendingDatabaseChange::Kind::SaveZone,
+                               o.value("zone").toString()});
+    }
+    QList<PendingRecordZoneChange> records;
+    for (const QJsonValue& v : state.value(QLatin1String("pending")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const SyncRecordId id{o.value("zone").toString(), o.value("name").toString()};
+        if (id.name.isEmpty())
+            continue;
+        records.append(o.value("kind") == QLatin1String("delete") ? PendingRecordZoneChange::remove(id)
+                                                                  : PendingRecordZoneChange::save(id));
+    }
+    out.add(records);
+    return out;
+}

@@ -1,0 +1,494 @@
+#include "sync/StorageBackend.h"
+
+#include "sync/StorageWorker.h"
+#include "sync/SyncCodec.h"
+#include "sync/SyncLog.h"
+
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+constexpr int kStateVersion = 1;
+// Received changes reach the delegate in events of at most this many records. Each event is one merge and one
+// write of the library, so a first sync from a full folder takes its records in very few.
+constexpr int kFetchBatch = 50'000;
+
+using Kind = SyncSegment::NameKind;
+
+QString randomHex()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, QString>& seen)
+{
+    StorageBackend::FetchResult result;
+    auto listing = storage.list();
+    if (auto* failure = std::get_if<StorageError>(&listing)) {
+        result.failure = *failure;
+        return result;
+    }
+    const auto& folder = std::get<SyncStorage::Listing>(listing);
+    result.folderExists = folder.folderExists;
+    result.listed = folder.files;
+    for (const StorageFile& file : folder.files) {
+        const Kind kind = SyncSegment::classify(file.name);
+        if (kind == Kind::Other)
+            continue;
+        // A file written from here whose tag the server did not give is known all the same.
+        const auto known = seen.constFind(file.name);
+        if (kind == Kind::Segment && known != seen.cend() && (known->isEmpty() || *known == file.tag))
+            continue;
+        auto bytes = storage.read(file.name);
+        if (auto* failure = std::get_if<StorageError>(&bytes)) {
+            // Removed since the listing: its versions are in the file that replaced it.
+            if (failure->kind == StorageError::Kind::Missing)
+                continue;
+            result.failure = *failure;
+            return result;
+        }
+        // A file still on its way (a sync tool copying it) is read at a later fetch.
+        if (auto entries = SyncSegment::decode(std::get<QByteArray>(bytes)))
+            result.read.append({file, std::move(*entries), kind == Kind::ConflictedCopy});
+    }
+    return result;
+}
+
+struct WriteResult
+{
+    std::optional<StorageError> error;
+    QString name;
+    QString tag;
+    qint64 number = 0;
+};
+
+// Writes a new file under the first free name from `number` on, making the sync folder when it is missing.
+WriteResult writeNew(SyncStorage& storage, const QString& writer, qint64 number, const QByteArray& bytes)
+{
+    WriteResult result;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        result.number = number;
+        result.name = SyncSegment::fileName(writer, number);
+        auto created = storage.create(result.name, bytes);
+        if (auto* tag = std::get_if<QString>(&created)) {
+            result.tag = *tag;
+            result.error.reset();
+            return result;
+        }
+        const StorageError failure = std::get<StorageError>(created);
+        result.error = failure;
+        if (failure.kind == StorageError::Kind::Exists) {
+            ++number; // a computer that took over this one's files wrote it
+        } else if (failure.kind == StorageError::Kind::Missing) {
+            if (auto made = storage.makeFolder()) {
+                result.error = made;
+                return result;
+            }
+        } else {
+            return result;
+        }
+    }
+    return result;
+}
+
+struct TidyResult
+{
+    QList<std::pair<QString, QString>> written; // name, tag
+    QStringList removed;
+    qint64 nextNumber = 0;
+};
+
+} // namespace
+
+StorageBackend::StorageBackend(std::shared_ptr<StorageWorker> worker, QString location,
+                               const std::optional<QJsonObject>& state, SyncBackendDelegate* delegate)
+    : m_worker(std::move(worker)), m_location(std::move(location)), m_delegate(delegate)
+{
+    if (!state || state->value("v").toInt() != kStateVersion || state->value("location").toString() != m_location ||
+        state->value("writer").toString().size() != 16) {
+        m_writer = randomHex();
+        // A state from another place: the records there are not the ones here, so everything goes again.
+        m_announceSignIn = state.has_value();
+        return;
+    }
+    m_writer = state->value("writer").toString();
+    m_nextFile = std::max<qint64>(1, state->value("nextFile").toInteger());
+    m_clock = state->value("clock").toInteger();
+    m_folderSeen = state->value("folder").toBool();
+    const QJsonObject seen = state->value("seen").toObject();
+    for (auto it = seen.begin(); it != seen.end(); ++it)
+        m_seen.insert(it.key(), it.value().toString());
+    const QJsonObject records = state->value("records").toObject();
+    m_records.reserve(records.size());
+    for (auto it = records.begin(); it != records.end(); ++it) {
+        const QJsonArray stamp = it.value().toArray();
+        m_records.insert(it.key(), {stamp.at(0).toInteger(), stamp.at(1).toString(), stamp.at(2).toInt() != 0});
+    }
+    m_pending = PendingChanges::read(*state);
+}
+
+QJsonObject StorageBackend::state() const
+{
+    QJsonObject seen;
+    for (auto it = m_seen.cbegin(); it != m_seen.cend(); ++it)
+        seen.insert(it.key(), it.value());
+    QJsonObject records;
+    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
+        records.insert(it.key(), QJsonArray{it->clock, it->tag, it->deleted ? 1 : 0});
+    QJsonObject out{{"v", kStateVersion}, {"location", m_location}, {"writer", m_writer}, {"nextFile", m_nextFile},
+                    {"clock", m_clock},   {"folder", m_folderSeen}, {"seen", seen},       {"records", records}};
+    m_pending.write(out);
+    return out;
+}
+
+SyncError StorageBackend::error(const StorageError& failure)
+{
+    using K = StorageError::Kind;
+    SyncError out;
+    switch (failure.kind) {
+    case K::Unreachable:
+        out = SyncError::cloud(SyncError::NetworkFailure, failure.reason);
+        break;
+    case K::Unauthorized:
+        out = SyncError::cloud(SyncError::NotAuthenticated, failure.reason);
+        break;
+    case K::Full:
+        out = SyncError::cloud(SyncError::QuotaExceeded, failure.reason);
+        break;
+    case K::Missing:
+        out = SyncError::cloud(SyncError::ZoneNotFound, failure.reason);
+        break;
+    default:
+        out.domain = QStringLiteral("SyncStorage");
+        out.description = failure.reason;
+        break;
+    }
+    out.reason = failure.reason;
+    return out;
+}
+
+void StorageBackend::emitEvent(const SyncEvent& event)
+{
+    if (m_delegate)
+        m_delegate->handleEvent(event, *this);
+}
+
+void StorageBackend::addPendingDatabaseChanges(const QList<PendingDatabaseChange>& changes)
+{
+    m_pending.add(changes);
+    emitState();
+}
+
+void StorageBackend::addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
+{
+    m_pending.add(changes);
+    emitState();
+}
+
+void StorageBackend::removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes)
+{
+    m_pending.remove(changes);
+    emitState();
+}
+
+QString StorageBackend::nextFileName()
+{
+    return SyncSegment::fileName(m_writer, m_nextFile);
+}
+
+QString StorageBackend::newTag() const
+{
+    return randomHex();
+}
+
+// --- Fetching ---------------------------------------------------------------------------------------------
+
+void StorageBackend::fetchChanges(const SyncScope& scope, Done done)
+{
+    auto self = shared_from_this();
+    m_worker->run<FetchResult>(
+        [seen = m_seen](SyncStorage& storage) { return readNew(storage, seen); },
+        [self, scope, done](FetchResult result) { self->finishFetch(scope, std::move(result), done); });
+}
+
+void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, const Done& done)
+{
+    if (result.failure)
+        return done(error(*result.failure));
+    emitEvent(SyncEvents::WillFetchChanges{});
+    if (m_announceSignIn) {
+        m_announceSignIn = false;
+        emitEvent(SyncEvents::AccountChange{SyncEvents::AccountChange::Kind::SignIn});
+    }
+    if (!result.folderExists) {
+        // The folder went away after this computer had seen it: whatever it held is gone.
+        if (m_folderSeen) {
+            m_folderSeen = false;
+            m_seen.clear();
+            m_records.clear();
+            emitEvent(SyncEvents::FetchedDatabaseChanges{{}, {{SyncCodec::kZoneName, {}}}});
+        }
+        return endFetch(done);
+    }
+    if (!m_folderSeen) {
+        m_folderSeen = true;
+        emitEvent(SyncEvents::FetchedDatabaseChanges{{SyncCodec::kZoneName}, {}});
+    }
+
+    // The newest version of every record in the files read, then those newer than what is known here.
+    QHash<QString, const SegmentEntry*> newest;
+    for (const ReadFile& file : result.read) {
+        for (const SegmentEntry& entry : file.entries) {
+            m_clock = std::max(m_clock, entry.clock);
+            if (!scope.contains(entry.record.id().zone))
+                continue;
+            const SegmentEntry*& slot = newest[entry.record.name()];
+            if (!slot || entry.newerThan(slot->clock, slot->tag))
+                slot = &entry;
+        }
+    }
+    std::vector<const SegmentEntry*> changed;
+    for (auto it = newest.cbegin(); it != newest.cend(); ++it) {
+        const SegmentEntry& entry = **it;
+        auto known = m_records.find(it.key());
+        if (known != m_records.end() && !entry.newerThan(known->clock, known->tag))
+            continue;
+        const bool wasLive = known != m_records.end() && !known->deleted;
+        m_records.insert(it.key(), {entry.clock, entry.tag, entry.deleted});
+        // The deletion of a record never seen here deletes nothing.
+        if (!entry.deleted || wasLive)
+            changed.push_back(&entry);
+    }
+    std::sort(changed.begin(), changed.end(),
+              [](const SegmentEntry* a, const SegmentEntry* b) { return b->newerThan(a->clock, a->tag); });
+    SyncEvents::FetchedRecordZoneChanges event;
+    for (const SegmentEntry* entry : changed) {
+        if (entry->deleted)
+            event.deletions.append({entry->record.id(), entry->record.type()});
+        else
+            event.modifications.append(entry->record);
+        if (event.modifications.size() + event.deletions.size() >= kFetchBatch) {
+            emitEvent(event);
+            event = {};
+        }
+    }
+    if (!event.modifications.isEmpty() || !event.deletions.isEmpty())
+        emitEvent(event);
+
+    // Files read are not read again; a copy a sync tool made is, until it has been folded in.
+    QHash<QString, QString> seen;
+    int segments = 0;
+    for (const StorageFile& file : result.listed) {
+        if (SyncSegment::classify(file.name) != Kind::Segment)
+            continue;
+        ++segments;
+        if (auto it = m_seen.constFind(file.name); it != m_seen.cend())
+            seen.insert(file.name, it->isEmpty() ? file.tag : *it);
+    }
+    QList<ReadFile> copies;
+    for (ReadFile& file : result.read) {
+        if (file.conflicted)
+            copies.append(std::move(file));
+        else
+            seen.insert(file.file.name, file.file.tag);
+    }
+    m_seen = std::move(seen);
+    qCInfo(syncLog).noquote() << QStringLiteral("storage: %1 files listed, %2 read, %3 records changed")
+                                     .arg(result.listed.size())
+                                     .arg(result.read.size())
+                                     .arg(changed.size());
+    tidy(std::move(copies), segments, done);
+}
+
+void StorageBackend::tidy(QList<ReadFile> copies, int segments, const Done& done)
+{
+    const bool compact = segments >= kCompactAt;
+    if (copies.isEmpty() && !compact)
+        return endFetch(done);
+    auto self = shared_from_this();
+    // Only files whose versions are known here are folded, so none of theirs is hidden from this computer.
+    m_worker->run<TidyResult>(
+        [copies = std::move(copies), compact, seen = m_seen, writer = m_writer,
+         number = m_nextFile](SyncStorage& storage) {
+            TidyResult result;
+            result.nextNumber = number;
+            auto write = [&](const QList<SegmentEntry>& entries) {
+                const WriteResult written =
+                    writeNew(storage, writer, result.nextNumber, SyncSegment::encode(writer, entries));
+                if (written.error)
+                    return false;
+                result.nextNumber = written.number + 1;
+                result.written.append({written.name, written.tag});
+                return true;
+            };
+            if (!copies.isEmpty()) {
+                QList<SegmentEntry> entries;
+                for (const ReadFile& copy : copies)
+                    entries += copy.entries;
+                if (write(entries)) {
+                    for (const ReadFile& copy : copies) {
+                        if (!storage.remove(copy.file.name, copy.file.tag))
+                            result.removed.append(copy.file.name);
+                    }
+                }
+            }
+            if (compact) {
+                QHash<QString, SegmentEntry> newest;
+                QList<std::pair<QString, QString>> folded;
+                for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+                    auto bytes = storage.read(it.key());
+                    auto* data = std::get_if<QByteArray>(&bytes);
+                    auto entries = data ? SyncSegment::decode(*data) : std::nullopt;
+                    if (!entries)
+                        continue;
+                    folded.append({it.key(), it.value()});
+                    for (SegmentEntry& entry : *entries) {
+                        auto slot = newest.find(entry.record.name());
+                        if (slot == newest.end() || entry.newerThan(slot->clock, slot->tag))
+                            newest.insert(entry.record.name(), std::move(entry));
+                    }
+                }
+                QList<SegmentEntry> entries = newest.values();
+                std::sort(entries.begin(), entries.end(),
+                          [](const SegmentEntry& a, const SegmentEntry& b) { return b.newerThan(a.clock, a.tag); });
+                if (folded.size() > 1 && write(entries)) {
+                    for (const auto& [name, tag] : folded) {
+                        if (!storage.remove(name, tag))
+                            result.removed.append(name);
+                    }
+                }
+            }
+            return result;
+        },
+        [self, done](TidyResult result) {
+            self->m_nextFile = std::max(self->m_nextFile, result.nextNumber);
+            for (const QString& name : result.removed)
+                self->m_seen.remove(name);
+            for (const auto& [name, tag] : result.written)
+                self->m_seen.insert(name, tag);
+            qCInfo(syncLog).noquote() << QStringLiteral("storage: folded %1 files into %2")
+                                             .arg(result.removed.size())
+                                             .arg(result.written.size());
+            self->endFetch(done);
+        });
+}
+
+void StorageBackend::endFetch(const Done& done)
+{
+    emitState();
+    emitEvent(SyncEvents::DidFetchChanges{});
+    done(std::nullopt);
+}
+
+// --- Sending ----------------------------------------------------------------------------------------------
+
+void StorageBackend::sendChanges(const SyncScope& scope, Done done)
+{
+    if (m_pending.isEmpty())
+        return done(std::nullopt);
+    emitEvent(SyncEvents::WillSendChanges{});
+    sendRound(scope, done);
+}
+
+void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
+{
+    // As many batches as fit one file; what they carry leaves the pending list now and comes back on failure.
+    QList<SyncBatch> batches;
+    QList<SegmentEntry> entries;
+    QList<PendingRecordZoneChange> taken;
+    qsizetype bytes = 0;
+    while (m_delegate && bytes < kSegmentBytes) {
+        auto batch = m_delegate->nextRecordZoneChangeBatch(scope, *this);
+        if (!batch)
+            break;
+        m_pending.remove(*batch);
+        for (SyncRecord record : batch->recordsToSave) {
+            const QString tag = newTag();
+            record.setChangeTag(tag);
+            bytes += record.size();
+            taken.append(PendingRecordZoneChange::save(record.id()));
+            entries.append({++m_clock, tag, std::move(record), false});
+        }
+        for (const SyncRecordId& id : batch->recordIdsToDelete) {
+            const QString tag = newTag();
+            SyncRecord record(SyncCodec::kRecordType, id);
+            record.setChangeTag(tag);
+            taken.append(PendingRecordZoneChange::remove(id));
+            entries.append({++m_clock, tag, std::move(record), true});
+        }
+        batches.append(std::move(*batch));
+    }
+    const bool full = bytes >= kSegmentBytes;
+    QStringList zones;
+    for (const PendingDatabaseChange& change : m_pending.database()) {
+        if (change.kind == PendingDatabaseChange::Kind::SaveZone)
+            zones.append(change.zone);
+    }
+    if (entries.isEmpty() && zones.isEmpty()) {
+        // Only deletions of zones: the one folder is never removed from here.
+        m_pending.clearDatabase();
+        emitState();
+        emitEvent(SyncEvents::DidSendChanges{});
+        return done(std::nullopt);
+    }
+
+    auto self = shared_from_this();
+    const QByteArray file = entries.isEmpty() ? QByteArray() : SyncSegment::encode(m_writer, entries);
+    m_worker->run<WriteResult>(
+        [writer = m_writer, number = m_nextFile, file](SyncStorage& storage) {
+            if (file.isEmpty()) {
+                WriteResult result;
+                result.number = number - 1;
+                result.error = storage.makeFolder();
+                return result;
+            }
+            return writeNew(storage, writer, number, file);
+        },
+        [self, scope, done, batches = std::move(batches), entries = std::move(entries), taken = std::move(taken), zones,
+         full](WriteResult result) {
+            if (result.error) {
+                // Back to the pending list, unless a newer change of the same record is waiting already.
+                QSet<QString> waiting;
+                for (const PendingRecordZoneChange& change : self->m_pending.records())
+                    waiting.insert(change.id.name);
+                QList<PendingRecordZoneChange> back;
+                for (const PendingRecordZoneChange& change : taken) {
+                    if (!waiting.contains(change.id.name))
+                        back.append(change);
+                }
+                self->m_pending.add(back);
+                self->emitState();
+                return done(error(*result.error));
+            }
+            self->m_folderSeen = true;
+            if (!result.name.isEmpty()) {
+                self->m_nextFile = result.number + 1;
+                self->m_seen.insert(result.name, result.tag);
+            }
+            for (const SegmentEntry& entry : entries)
+                self->m_records.insert(entry.record.name(), {entry.clock, entry.tag, entry.deleted});
+            if (!zones.isEmpty()) {
+                self->m_pending.clearDatabase();
+                self->emitEvent(SyncEvents::SentDatabaseChanges{zones, {}});
+            }
+            qsizetype at = 0;
+            for (const SyncBatch& batch : batches) {
+                SyncEvents::SentRecordZoneChanges event;
+                for (qsizetype i = 0; i < batch.recordsToSave.size(); ++i)
+                    event.savedRecords.append(entries.at(at++).record);
+                for (const SyncRecordId& id : batch.recordIdsToDelete) {
+                    event.deletedRecordIds.append(id);
+                    ++at;
+                }
+                self->emitEvent(event);
+            }
+            if (full)
+                return self->sendRound(scope, done);
+            self->emitState();
+            self->emitEvent(SyncEvents::DidSendChanges{});
+            done(std::nullopt);
+        });
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "sync/PendingChanges.h"
+#include "sync/SyncBackend.h"
+#include "sync/SyncSegment.h"
+#include "sync/SyncStorage.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QPointer>
+#include <memory>
+
+class StorageWorker;
+
+// The sync engine on a folder of the user's own storage (a WebDAV collection or a folder a sync tool copies).
+// Every send writes one new file of record versions under a name no other computer uses, and never changes a
+// file, so two computers can never overwrite each other. A fetch lists the folder and reads only files it has
+// not read yet; of all versions of a record the one with the greatest stamp is the record, the same on every
+// computer. A received version that beats one sent from here reaches the delegate like any received change, so
+// the merge rules decide, and what is newer here goes out again. Copies a sync tool made of a file it could not
+// place are read like any file, written again under this computer's name and removed. Once the folder holds
+// many files, their newest versions are written into one and the files read are removed.
+// Main thread; the storage is reached only through the worker.
+class StorageBackend final : public SyncBackend, public std::enable_shared_from_this<StorageBackend>
+{
+public:
+    // Files at which a fetch folds the folder into one.
+    static constexpr int kCompactAt = 64;
+    // A send writes files of about this size at most; a first run of a big library writes several.
+    static constexpr qsizetype kSegmentBytes = 8 * 1024 * 1024;
+
+    StorageBackend(std::shared_ptr<StorageWorker> worker, QString location, const std::optional<QJsonObject>& state,
+                   SyncBackendDelegate* delegate);
+
+    void addPendingDatabaseChanges(const QList<PendingDatabaseChange>& changes) override;
+    void addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes) override;
+    void removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes) override;
+    QList<PendingRecordZoneChange> pendingRecordZoneChanges() const override { return m_pending.records(); }
+    QList<PendingDatabaseChange> pendingDatabaseChanges() const override { return m_pending.database(); }
+    void fetchChanges(const SyncScope& scope, Done done) override;
+    void sendChanges(const SyncScope& scope, Done done) override;
+
+    QJsonObject state() const;
+    // The error the engine sees for a storage failure; its reason is the line the user reads.
+    static SyncError error(const StorageError& failure);
+
+    struct Stamp
+    {
+        qint64 clock = 0;
+        QString tag;
+        bool deleted = false;
+    };
+    struct ReadFile
+    {
+        StorageFile file;
+        QList<SegmentEntry> entries;
+        bool conflicted = false;
+    };
+    struct FetchResult
+    {
+        std::optional<StorageError> failure;
+        bool folderExists = false;
+        QList<StorageFile> listed;
+        QList<ReadFile> read;
+    };
+
+private:
+    void emitEvent(const SyncEvent& event);
+    void emitState() { emitEvent(SyncEvents::StateUpdate{state()}); }
+    void finishFetch(const SyncScope& scope, FetchResult result, const Done& done);
+    // Writes the versions found in sync tools' copies under this computer's name, removes the copies, and
+    // folds a crowded folder; then ends the fetch.
+    void tidy(QList<ReadFile> copies, int segments, const Done& done);
+    void endFetch(const Done& done);
+    void sendRound(const SyncScope& scope, const Done& done);
+    QString nextFileName();
+    QString newTag() const;
+
+    std::shared_ptr<StorageWorker> m_worker;
+    QString m_location;
+    QPointer<SyncBackendDelegate> m_delegate;
+    QString m_writer;
+    qint64 m_nextFile = 1;
+    qint64 m_clock = 0;
+    bool m_folderSeen = false;
+    bool m_announceSignIn = false;
+    // File name to the tag of the version read; record name to the stamp of its newest version known here.
+    QHash<QString, QString> m_seen;
+    QHash<QString, Stamp> m_records;
+    PendingChanges m_pending;
+};

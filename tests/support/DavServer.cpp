@@ -1,0 +1,132 @@
+#include "support/DavServer.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kApache = QStringLiteral("/usr/sbin/apache2");
+const QString kModules = QStringLiteral("/usr/lib/apache2/modules/");
+
+} // namespace
+
+DavServer::DavServer()
+{
+    QTcpServer probe;
+    if (probe.listen(QHostAddress::LocalHost, 0))
+        m_port = probe.serverPort();
+    QDir(m_dir.path()).mkpath(QStringLiteral("root"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    QFile(m_dir.filePath(QStringLiteral("users"))).open(QIODevice::WriteOnly);
+    writeConfig();
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+DavServer::~DavServer()
+{
+    stop();
+}
+
+bool DavServer::available()
+{
+    return QFileInfo(kApache).isExecutable() && QFileInfo::exists(kModules + QStringLiteral("mod_dav_fs.so"));
+}
+
+void DavServer::writeConfig()
+{
+    const QString d = m_dir.path();
+    QString conf;
+    conf += QStringLiteral("ServerRoot \"%1\"\nServerName 127.0.0.1\nListen 127.0.0.1:%2\n").arg(d).arg(m_port);
+    conf += QStringLiteral("PidFile %1/run/httpd.pid\nMutex file:%1/run default\n").arg(d);
+    conf += QStringLiteral("ErrorLog %1/error.log\nLogLevel error\n").arg(d);
+    for (const char* module :
+         {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic", "dav", "dav_fs"}) {
+        conf += QStringLiteral("LoadModule %1_module %2mod_%1.so\n").arg(QLatin1String(module), kModules);
+    }
+    conf += QStringLiteral("LogFormat \"%r %>s\" brief\nCustomLog %1/access.log brief\n").arg(d);
+    conf += QStringLiteral("StartServers 1\nServerLimit 1\nThreadsPerChild 16\nMaxRequestWorkers 16\n");
+    conf += QStringLiteral("KeepAliveTimeout 30\nMaxKeepAliveRequests 0\n");
+    conf += QStringLiteral("DavLockDB %1/run/davlock\nDocumentRoot %1/root\n").arg(d);
+    conf += QStringLiteral("<Directory %1/root>\n  Dav On\n  AuthType Basic\n  AuthName \"dav\"\n"
+                           "  AuthUserFile %1/users\n  Require valid-user\n</Directory>\n")
+                .arg(d);
+    QFile file(m_dir.filePath(QStringLiteral("httpd.conf")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(conf.toUtf8());
+}
+
+void DavServer::addUser(const QString& user, const QString& password)
+{
+    QFile file(m_dir.filePath(QStringLiteral("users")));
+    if (!file.open(QIODevice::Append))
+        return;
+    const QByteArray hash = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toBase64();
+    file.write(user.toUtf8() + ":{SHA}" + hash + "\n");
+    QDir(m_dir.path()).mkpath(QStringLiteral("root/") + user);
+}
+
+bool DavServer::start()
+{
+    if (running())
+        return true;
+    if (!available() || m_port == 0)
+        return false;
+    // In a process group of its own, so that stop() takes the workers too.
+    // Apache also goes when the test program dies without stopping it.
+    m_process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+    m_process.start(
+        kApache, {QStringLiteral("-f"), m_dir.filePath(QStringLiteral("httpd.conf")), QStringLiteral("-DFOREGROUND")});
+    if (!m_process.waitForStarted(5000))
+        return false;
+    // Up once it takes a connection; it binds within a few milliseconds.
+    QDeadlineTimer deadline(10'000);
+    while (!deadline.hasExpired()) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        if (socket.waitForConnected(200))
+            return true;
+        if (m_process.waitForFinished(20))
+            return false;
+    }
+    return false;
+}
+
+void DavServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    // The whole process group at once, workers included: the requests under way are cut, as a crash or a
+    // pulled cable would cut them, and nothing waits for Apache's own shutdown.
+    ::kill(-pid_t(m_process.processId()), SIGKILL);
+    m_process.waitForFinished(5000);
+    QFile::remove(m_dir.filePath(QStringLiteral("run/httpd.pid")));
+}
+
+QUrl DavServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+}
+
+QString DavServer::diskPath(const QString& path) const
+{
+    return m_dir.path() + QStringLiteral("/root") + path;
+}
+
+int DavServer::requestCount() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("access.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return int(file.readAll().count('\n'));
+}

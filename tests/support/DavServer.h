@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// A real WebDAV server for one test: Debian's Apache with mod_dav and mod_dav_fs, run unprivileged in the
+// foreground with its own configuration, files and password list in a private temporary folder, on a free port
+// of the loopback address. Basic authentication guards everything it serves.
+class DavServer
+{
+public:
+    DavServer();
+    ~DavServer();
+
+    // Whether Apache is installed here (scripts/setup installs it).
+    static bool available();
+
+    // Starts the server and waits until it answers; false when it did not come up.
+    bool start();
+    // Stops it at once, cutting the requests under way; the files stay for the next start.
+    void stop();
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    void addUser(const QString& user, const QString& password);
+    // The address of a path on the server, "/" first; and the same path's folder on disk.
+    QUrl url(const QString& path) const;
+    QString diskPath(const QString& path) const;
+    // The requests answered so far, from the access log.
+    int requestCount() const;
+
+private:
+    void writeConfig();
+
+    QTemporaryDir m_dir;
+    quint16 m_port = 0;
+    QProcess m_process;
+};

@@ -1,0 +1,390 @@
+#include "SyncDevice.h"
+#include "support/DavServer.h"
+#include "support/LogCapture.h"
+#include "sync/FolderStorage.h"
+#include "sync/StorageBackend.h"
+#include "sync/StorageContainer.h"
+#include "sync/SyncLog.h"
+#include "sync/SyncMerge.h"
+#include "sync/WebDavStorage.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kUser = QStringLiteral("alice");
+const QString kPassword = QStringLiteral("app-password-1");
+
+std::unique_ptr<StorageContainer> davContainer(const QUrl& address, const QString& user, const QString& password)
+{
+    return std::make_unique<StorageContainer>(WebDavStorage::locationOf(address, user), [=] {
+        return std::make_unique<WebDavStorage>(WebDavStorage::Account{address, user, password});
+    });
+}
+
+std::unique_ptr<StorageContainer> folderContainer(const QString& place)
+{
+    return std::make_unique<StorageContainer>(FolderStorage::locationOf(place),
+                                              [place] { return std::make_unique<FolderStorage>(place); });
+}
+
+QList<SavedLink> byId(QList<SavedLink> links)
+{
+    std::sort(links.begin(), links.end(),
+              [](const SavedLink& l, const SavedLink& r) { return SavedLink::idText(l.id) < SavedLink::idText(r.id); });
+    return links;
+}
+
+// One computer: a machine of its own (home, defaults, clock) whose container is on the user's storage.
+struct Computer
+{
+    std::unique_ptr<StorageContainer> container;
+    std::unique_ptr<SyncMachine> machine;
+
+    explicit Computer(std::unique_ptr<StorageContainer> storage)
+        : container(std::move(storage)), machine(std::make_unique<SyncMachine>(*container))
+    {}
+    SyncMachine* operator->() { return machine.get(); }
+    SyncMachine& operator*() { return *machine; }
+
+    // Starts the application and waits for the first check to end.
+    bool launch()
+    {
+        machine->launch();
+        return settle();
+    }
+    // One whole check, as a trigger starts it; waits for its end. The storage answers on its own thread.
+    bool check()
+    {
+        machine->engine->fetchNow();
+        machine->scheduler.runDue();
+        return settle();
+    }
+    bool settle()
+    {
+        for (int i = 0; i < 3000 && (machine->status.working() || !machine->status.startedAt()); ++i)
+            QTest::qWait(5);
+        return !machine->status.working();
+    }
+    QString problem() const { return machine->status.problem().value_or(QString()); }
+};
+
+void copyNewFiles(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files)) {
+        const QString target = to + u'/' + info.fileName();
+        if (!QFileInfo::exists(target))
+            QFile::copy(info.filePath(), target);
+    }
+}
+
+} // namespace
+
+class TestStorageSync : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DavServer> m_server;
+    TestDir m_folders;
+
+    // The two computers of a row: both on the test's WebDAV server, or both on one synced folder.
+    std::pair<std::unique_ptr<StorageContainer>, std::unique_ptr<StorageContainer>> pair(const QString& mode)
+    {
+        if (mode == QLatin1String("webdav")) {
+            // A collection of its own for every pair, as another account would have.
+            const QString path = QStringLiteral("/%1/pair-%2/").arg(kUser).arg(++m_rows);
+            QDir().mkpath(m_server->diskPath(path));
+            const QUrl address = m_server->url(path);
+            return {davContainer(address, kUser, kPassword), davContainer(address, kUser, kPassword)};
+        }
+        const QString place = m_folders.path() + QStringLiteral("/shared-") + QString::number(++m_rows);
+        QDir().mkpath(place);
+        return {folderContainer(place), folderContainer(place)};
+    }
+    int m_rows = 0;
+
+    // The files of a computer's sync folder, on the server's disk or in the synced folder.
+    QStringList filesOf(Computer& computer) const
+    {
+        const QUrl location(computer.container->location());
+        const QString path = location.isLocalFile() ? location.toLocalFile() : m_server->diskPath(location.path());
+        return QDir(path).entryList(QDir::Files, QDir::Name);
+    }
+
+    static void verifyEqual(Computer& a, Computer& b)
+    {
+        QCOMPARE(byId(a->store->links()), byId(b->store->links()));
+        QCOMPARE(SyncMerge::settings(*a->store), SyncMerge::settings(*b->store));
+        QCOMPARE(a.problem(), QString());
+        QCOMPARE(b.problem(), QString());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!DavServer::available())
+            QSKIP("Apache with mod_dav is not installed; run scripts/setup");
+        m_server = std::make_unique<DavServer>();
+        m_server->addUser(kUser, kPassword);
+        QVERIFY(m_server->start());
+    }
+
+    void storages_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("webdav") << QStringLiteral("webdav");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+
+    // Two computers with homes of their own: saves, edits, archives, deletions, folder settings and the
+    // settings clock travel both ways, and once equal nothing more is written.
+    void travelsBothWays_data() { storages_data(); }
+    void travelsBothWays()
+    {
+        QFETCH(QString, mode);
+        auto [first, second] = pair(mode);
+        Computer a(std::move(first));
+        Computer b(std::move(second));
+        QVERIFY(a.launch());
+        const SavedLink kept = a->add("kept");
+        const SavedLink archived = a->add("archived");
+        const SavedLink doomed = a->add("doomed");
+        a->store->folderSettings().setCustomFolders({"Recipes"});
+        a->scheduler.runDue();
+        QVERIFY(a.check());
+        QCOMPARE(a.problem(), QString());
+
+        b->wait(3s);
+        QVERIFY(b.launch());
+        QCOMPARE(b->store->links().size(), 3);
+        QCOMPARE(b->store->folderSettings().customFolders(), QStringList{"Recipes"});
+        verifyEqual(a, b);
+
+        b->edit(kept.id, [](SavedLink& l) { l.title = "renamed on b"; });
+        b->edit(archived.id, [&](SavedLink& l) { l.archivedAt = b->clock.now(); });
+        b->remove(doomed.id);
+        b->store->folderSettings().setAvoidFolders({"Misc"});
+        b->scheduler.runDue();
+        const SavedLink fromB = b->add("from b");
+        QVERIFY(b.check());
+        QVERIFY(a.check());
+        verifyEqual(a, b);
+        QCOMPARE(a->find(kept.id)->title, QStringLiteral("renamed on b"));
+        QVERIFY(a->find(archived.id)->archivedAt);
+        QVERIFY(!a->find(doomed.id));
+        QVERIFY(a->find(fromB.id));
+        QCOMPARE(SyncMerge::settings(*a->store).avoidFolders, QStringList{"Misc"});
+        QCOMPARE(a->syncClock.settingsChangedAt(), b->syncClock.settingsChangedAt());
+
+        // Equal computers write nothing more.
+        const QStringList files = filesOf(a);
+        QVERIFY(a.check());
+        QVERIFY(b.check());
+        QVERIFY(a.check());
+        verifyEqual(a, b);
+        QCOMPARE(filesOf(a), files);
+    }
+
+    // The same link saved on both computers before either checks: both end with the merge rules' result
+    // (the newer copy, whole), whichever checks first.
+    void concurrentSaveMerges_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("newerChecksFirst");
+        QTest::newRow("webdav, newer first") << QStringLiteral("webdav") << true;
+        QTest::newRow("webdav, older first") << QStringLiteral("webdav") << false;
+        QTest::newRow("folder, newer first") << QStringLiteral("folder") << true;
+        QTest::newRow("folder, older first") << QStringLiteral("folder") << false;
+    }
+    void concurrentSaveMerges()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, newerChecksFirst);
+        auto [first, second] = pair(mode);
+        Computer a(std::move(first));
+        Computer b(std::move(second));
+        QVERIFY(a.launch());
+        const SavedLink link = a->add("shared");
+        QVERIFY(a.check());
+        QVERIFY(b.launch());
+
+        a->wait(5s);
+        b->wait(10s); // b's clock is later: its edit is the newer one
+        a->edit(link.id, [](SavedLink& l) { l.title = "title from a"; });
+        b->edit(link.id, [](SavedLink& l) { l.note = "note from b"; });
+        Computer& early = newerChecksFirst ? b : a;
+        Computer& late = newerChecksFirst ? a : b;
+        QVERIFY(early.check());
+        QVERIFY(late.check());
+        QVERIFY(early.check());
+        QVERIFY(late.check());
+        verifyEqual(a, b);
+        const SavedLink merged = *a->find(link.id);
+        QCOMPARE(merged.title, QStringLiteral("shared"));
+        QCOMPARE(merged.note, QStringLiteral("note from b"));
+    }
+
+    // The server stops in the middle of a first sync and comes back: the check reports it, nothing is lost,
+    // and the next check (also after a relaunch) sends what is still missing.
+    void serverStopsMidSync()
+    {
+        auto [first, second] = pair(QStringLiteral("webdav"));
+        Computer a(std::move(first));
+        Computer b(std::move(second));
+        QVERIFY(a.launch());
+        QList<QUuid> ids;
+        for (int i = 0; i < 40; ++i)
+            ids.append(a->add(QStringLiteral("link%1").arg(i)).id);
+
+        // Stopped between the check's listing and its write: the listing's report on the main thread is the
+        // last step before the write is asked for.
+        {
+            LogCapture log(syncLog().categoryName(), [this](const QString& line) {
+                if (line.contains(QLatin1String("storage:")) && m_server->running())
+                    m_server->stop();
+            });
+            QVERIFY(a.check());
+        }
+        QVERIFY(!m_server->running());
+        QCOMPARE(a.problem(), QStringLiteral("Can't reach 127.0.0.1. Brambin will try again shortly."));
+
+        // A check while the server is away fails the same way and loses nothing, not even across a relaunch.
+        QVERIFY(a.check());
+        QCOMPARE(a.problem(), QStringLiteral("Can't reach 127.0.0.1. Brambin will try again shortly."));
+        a->quit();
+        QVERIFY(a.launch());
+
+        QVERIFY(m_server->start());
+        QVERIFY(a.check());
+        QCOMPARE(a.problem(), QString());
+        QVERIFY(b.launch());
+        QCOMPARE(b->store->links().size(), ids.size());
+        verifyEqual(a, b);
+    }
+
+    // A wrong password, a server without the given folder and an address that would send the password in
+    // the clear each read as what they are.
+    void problemsReadAsTheyAre()
+    {
+        const QUrl address = m_server->url("/" + kUser + "/");
+        Computer wrong(davContainer(address, kUser, QStringLiteral("not the password")));
+        QVERIFY(wrong.launch());
+        QCOMPARE(wrong.problem(), QStringLiteral("127.0.0.1 refused the user name or app password."));
+
+        Computer missing(davContainer(m_server->url("/nobody/here/"), kUser, kPassword));
+        QVERIFY(missing.launch());
+        QCOMPARE(missing.problem(), QStringLiteral("127.0.0.1 has no folder at this address."));
+
+        QCOMPARE(WebDavStorage::refusal(QUrl("http://cloud.example.com/dav/")),
+                 QStringLiteral("Brambin syncs only over https://, so your password and links stay private."));
+        QCOMPARE(WebDavStorage::refusal(QUrl("https://cloud.example.com/dav/")), std::nullopt);
+        QCOMPARE(WebDavStorage::refusal(QUrl("http://[::1]:8080/dav/")), std::nullopt);
+
+        const QString gone = m_folders.path() + QStringLiteral("/unplugged");
+        Computer unplugged(folderContainer(gone));
+        QVERIFY(unplugged.launch());
+        QCOMPARE(unplugged.problem(), QStringLiteral("The sync folder is missing: %1").arg(gone));
+    }
+
+    // A folder crowded by many small checks is folded into few files, and a computer that comes later still
+    // gets every change, deletions included.
+    void crowdedFolderIsFolded()
+    {
+        auto [first, second] = pair(QStringLiteral("folder"));
+        Computer a(std::move(first));
+        QVERIFY(a.launch());
+        QList<QUuid> ids;
+        for (int i = 0; i < StorageBackend::kCompactAt + 6; ++i) {
+            ids.append(a->add(QStringLiteral("link%1").arg(i)).id);
+            QVERIFY(a.check());
+        }
+        a->remove(ids.takeFirst());
+        QVERIFY(a.check());
+        QVERIFY(a.check());
+        const QString files = QUrl(a.container->location()).toLocalFile();
+        QVERIFY(QDir(files).entryList(QDir::Files).size() < StorageBackend::kCompactAt / 4);
+
+        Computer b(std::move(second));
+        QVERIFY(b.launch());
+        QCOMPARE(b->store->links().size(), ids.size());
+        verifyEqual(a, b);
+    }
+
+    // Two folders that a sync tool copies into each other, late and once with a conflicted copy: a half-copied
+    // file waits, the copies' changes are merged, the copies are removed, and both computers end equal.
+    void folderCopiedBySyncTool()
+    {
+        const QString placeA = m_folders.path() + QStringLiteral("/tool-a");
+        const QString placeB = m_folders.path() + QStringLiteral("/tool-b");
+        QDir().mkpath(placeA);
+        QDir().mkpath(placeB);
+        const QString filesA = placeA + QStringLiteral("/Brambin");
+        const QString filesB = placeB + QStringLiteral("/Brambin");
+        Computer a(folderContainer(placeA));
+        Computer b(folderContainer(placeB));
+        QVERIFY(a.launch());
+        QVERIFY(b.launch());
+        const SavedLink link = a->add("from a");
+        a->add("second");
+        QVERIFY(a.check());
+
+        // Half of the newest file has arrived: it is not read yet, and it is no problem.
+        const QFileInfoList written = QDir(filesA).entryInfoList(QDir::Files, QDir::Name);
+        QVERIFY(!written.isEmpty());
+        copyNewFiles(filesA, filesB);
+        QFile whole(written.last().filePath());
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QFile half(filesB + u'/' + written.last().fileName());
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write(bytes.left(bytes.size() / 2));
+        half.close();
+        QVERIFY(b.check());
+        QCOMPARE(b->store->links().size(), 0);
+        QCOMPARE(b.problem(), QString());
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write(bytes);
+        half.close();
+        QVERIFY(b.check());
+        QCOMPARE(b->store->links().size(), 2);
+
+        // b edits; the tool delivers b's file to a only as a conflicted copy (Syncthing's naming).
+        b->wait(10s);
+        b->edit(link.id, [](SavedLink& l) { l.title = "edited on b"; });
+        QVERIFY(b.check());
+        QStringList fromB;
+        for (const QFileInfo& info : QDir(filesB).entryInfoList(QDir::Files)) {
+            if (!QFileInfo::exists(filesA + u'/' + info.fileName()))
+                fromB.append(info.fileName());
+        }
+        QVERIFY(!fromB.isEmpty());
+        fromB.sort(); // b's files, oldest first: the last holds the edit
+        QString conflicted = fromB.last();
+        conflicted.replace(".jsonl", ".sync-conflict-20260201-101500-ABCDEFG.jsonl");
+        QVERIFY(QFile::copy(filesB + u'/' + fromB.last(), filesA + u'/' + conflicted));
+        QVERIFY(a.check());
+        QCOMPARE(a->find(link.id)->title, QStringLiteral("edited on b"));
+        QVERIFY(!QFileInfo::exists(filesA + u'/' + conflicted));
+
+        a->wait(20s);
+        // The tool catches up both ways.
+        copyNewFiles(filesA, filesB);
+        copyNewFiles(filesB, filesA);
+        QVERIFY(a.check());
+        QVERIFY(b.check());
+        copyNewFiles(filesA, filesB);
+        copyNewFiles(filesB, filesA);
+        QVERIFY(a.check());
+        QVERIFY(b.check());
+        verifyEqual(a, b);
+        for (const QString& name : QDir(filesA).entryList(QDir::Files))
+            QVERIFY2(!name.contains("conflict"), qPrintable(name));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStorageSync)
+#include "TestStorageSync.moc"
