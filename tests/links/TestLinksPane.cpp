@@ -20,6 +20,8 @@
 #include "motion/Motion.h"
 #include "support/Part.h"
 #include "support/RandomEdits.h"
+#include "toasts/NoticeModel.h"
+#include "toasts/view/NoticeHost.h"
 #include "widgets/LinksListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -527,6 +529,33 @@ private slots:
         QCOMPARE(asked, QStringList{"Delete this link forever?"});
         QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), QStringLiteral("ABCX"));
         QVERIFY(f.state->picked().isEmpty());
+    }
+
+    // A notice never covers the bulk bar: while the bar is up the capsule rests above it, so the bar's
+    // buttons take their clicks; with the bar gone the capsule rests at its place again.
+    void noticeRestsAboveTheBulkBar()
+    {
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        LinksPane& pane = f.show();
+        NoticeModel notices(f.motion, f.h.scheduler);
+        auto* host = new NoticeHost(&pane, notices, f.h.clock);
+        notices.show(QStringLiteral("check-circle-duotone"), QStringLiteral("Marked as read"), [] {});
+        QCOMPARE(host->restingRect().bottom(), pane.height() - NoticeHost::kLibraryBottom);
+
+        f.state->setPicked({f.id('A'), f.id('B')});
+        QCoreApplication::processEvents();
+        const QRect bar = f.bar()->geometry();
+        QVERIFY(host->restingRect().bottom() <= bar.top());
+        for (const QString& title : {QStringLiteral("Open"), QStringLiteral("Archive"), QStringLiteral("Move to…")}) {
+            QAbstractButton* button = f.bar()->button(title);
+            QCOMPARE(pane.childAt(button->mapTo(&pane, button->rect().center())), button);
+        }
+        QCOMPARE(pane.childAt(host->restingRect().center().toPoint()), part<QWidget>(pane, "noticeCapsule"));
+
+        f.state->setPicked({});
+        QCoreApplication::processEvents();
+        QCOMPARE(host->restingRect().bottom(), pane.height() - NoticeHost::kLibraryBottom);
     }
 
     // The bar keeps its whole shape while the pick changes under it: a third Command-click, a Shift-click,
