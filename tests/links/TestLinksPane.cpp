@@ -7,6 +7,7 @@
 #include "design/controls/PaneBar.h"
 #include "design/controls/SheetHost.h"
 #include "design/controls/TickBox.h"
+#include "design/motion/SlideFade.h"
 #include "library/LibraryWindowState.h"
 #include "library/SectionLinks.h"
 #include "links/LinkSelection.h"
@@ -448,6 +449,50 @@ private slots:
         banner->findChild<QAbstractButton*>("reviewButton")->click();
         QCOMPARE(f.nav.section(), LibrarySection::fixed(Kind::Napping));
         QVERIFY(!banner->isVisible());
+    }
+
+    // "Wake or toss" reviews the links the banner counts: all the napping links go to the Napping section;
+    // the few of a folder, a browser, Pinned or a search are picked where they are, for the bulk bar.
+    void nappingReviewKeepsToTheCountedLinks_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("all links") << "all"
+                                   << ""
+                                   << "napping"
+                                   << "";
+        QTest::newRow("a folder") << "folder:Dev"
+                                  << ""
+                                  << "folder:Dev"
+                                  << "AB";
+        QTest::newRow("another folder") << "folder:Home"
+                                        << ""
+                                        << "folder:Home"
+                                        << "X";
+        QTest::newRow("a search in all links") << "all"
+                                               << "b.ex"
+                                               << "all"
+                                               << "B";
+    }
+    void nappingReviewKeepsToTheCountedLinks()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, query);
+        QFETCH(QString, shownAfter);
+        QFETCH(QString, picked);
+        PaneFixture f;
+        LinksPane& pane = f.show(QStringLiteral("ABX"));
+        f.go(sectionNamed(section));
+        f.state->setQuery(query);
+        NappingBanner* banner = part<NappingBanner>(pane, "nappingBanner");
+        QCOMPARE(banner->count(), qsizetype(picked.isEmpty() ? 3 : picked.size()));
+        QTest::mouseClick(banner->findChild<QAbstractButton*>("reviewButton"), Qt::LeftButton);
+        QCOMPARE(f.nav.section(),
+                 shownAfter == "napping" ? LibrarySection::fixed(Kind::Napping) : sectionNamed(shownAfter));
+        QCOMPARE(f.titlesWhere([&](const SavedLink& l) { return f.state->picked().contains(l.id); }), picked);
+        QCOMPARE(f.bar()->slide().present(), !picked.isEmpty());
     }
 
     // Hidden by its ×, the banner fades out with the quick curve, taking no clicks meanwhile, and ends hidden;
