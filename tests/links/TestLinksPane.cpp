@@ -551,7 +551,7 @@ private slots:
         QStringList items;
         for (QAction* action : menu->actions())
             items << action->text();
-        QCOMPARE(items, (QStringList{"Home", "", "New Folder…", "Let Brambin Sort Them"}));
+        QCOMPARE(items, (QStringList{QStringLiteral("\u2068Home\u2069"), "", "New Folder…", "Let Brambin Sort Them"}));
         menu->actions().first()->trigger();
         QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.folder == "Home"; }), QStringLiteral("ABX"));
         QVERIFY(f.state->picked().isEmpty());
@@ -574,6 +574,45 @@ private slots:
         QCOMPARE(asked, QStringList{"Delete this link forever?"});
         QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), QStringLiteral("ABCX"));
         QVERIFY(f.state->picked().isEmpty());
+    }
+
+    // A folder's name in the bar's "Move to…" menu is drawn as rows draw it: its direction controls dropped,
+    // isolated, on one line, and shortened with an ellipsis, so the menu never grows past the screen.
+    void moveMenuShowsNamesSafely_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("Tax documents \u202E2024") << QStringLiteral("\u2068Tax documents 2024\u2069");
+        QTest::newRow("ampersand and line break")
+            << QStringLiteral("Rock &\nRoll") << QStringLiteral("\u2068Rock && Roll\u2069");
+        QTest::newRow("5,000 letters") << QString(5000, u'w') << QString();
+    }
+    void moveMenuShowsNamesSafely()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        f.show();
+        f.store().folders().addFolder(name);
+        f.state->setPicked({f.id('A')});
+        QCoreApplication::processEvents();
+        f.clickBar(QStringLiteral("Move to…"));
+        QMenu* menu = f.bar()->findChild<QMenu*>("moveMenu");
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() != QStringLiteral("\u2068Home\u2069") && !action->isSeparator() && !item)
+                item = action;
+        }
+        QVERIFY(item);
+        if (!shown.isEmpty())
+            QCOMPARE(item->text(), shown);
+        QVERIFY(menu->sizeHint().width() < 500);
+        QVERIFY(item->text().startsWith(QChar(0x2068)) && item->text().endsWith(QChar(0x2069)));
+        item->trigger();
+        QCOMPARE(f.byTitle("A").folder, name);
+        menu->hide();
     }
 
     // A notice never covers the bulk bar: while the bar is up the capsule rests above it, so the bar's

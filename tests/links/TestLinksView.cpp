@@ -591,7 +591,7 @@ private slots:
             MenuActions::find(*menu, "Move to Archive")->trigger();
             QVERIFY(f.byTitle("A").archivedAt);
         }
-        MenuActions::find(*menu, "Reading")->trigger();
+        MenuActions::find(*menu, QStringLiteral("\u2068Reading\u2069"))->trigger();
         QCOMPARE(f.byTitle("A").folder, QStringLiteral("Reading"));
         QCOMPARE(f.selection.picked(), QSet<QUuid>{f.id('B')});
         QCOMPARE(f.selectedTitle(), QStringLiteral("A")); // as appearing left it

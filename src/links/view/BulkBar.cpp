@@ -393,10 +393,11 @@ void BulkBar::rebuild()
         m_moveMenu = new QMenu(move);
         m_moveMenu->setObjectName(QStringLiteral("moveMenu"));
         for (const QString& name : BulkActions::moveTargets(m_store.folderNames(), links)) {
-            connect(m_moveMenu->addAction(name), &QAction::triggered, this, [this, ids, name] {
-                m_store.edits().move(ids, name);
-                emit clearPick();
-            });
+            connect(m_moveMenu->addAction(MoveToMenu::itemText(name, *m_moveMenu)), &QAction::triggered, this,
+                    [this, ids, name] {
+                        m_store.edits().move(ids, name);
+                        emit clearPick();
+                    });
         }
         m_moveMenu->addSeparator();
         connect(m_moveMenu->addAction(QStringLiteral("New Folder…")), &QAction::triggered, this, [this, ids] {
