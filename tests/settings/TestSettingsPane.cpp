@@ -201,7 +201,8 @@ private slots:
         QCOMPARE(f.h.sounds.played, QList<Sound>{Sound::Pop});
     }
 
-    // The login switch shows the desktop's answer: waiting for approval leaves it off with the approval notice.
+    // The login switch shows the desktop's answer: waiting for approval leaves it off with the approval notice,
+    // its knob back at off.
     void loginSwitch()
     {
         SettingsFixture f;
@@ -218,6 +219,9 @@ private slots:
         QVERIFY(!page->findChild<DSToggle*>("login")->isOn());
         QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Allow it over there"));
         QCOMPARE(f.login.calls, (QList<bool>{false, true}));
+        // The refused switch is drawn as it is: its knob goes back to off and stays there.
+        f.h.clock.advance(2s);
+        QCOMPARE(page->findChild<DSToggle*>("login")->position(), 0.0);
     }
 
     // Recording: the prompt replaces the caps, Super+Alt+K becomes the shortcut with its notice; Escape and
