@@ -16,6 +16,12 @@ public:
     // Opens `url` with the installed application whose bundle identifier is `bundleId`; false, and nothing
     // opened, when no such application is installed.
     virtual bool openInApplication(const QUrl& url, const QString& bundleId) = 0;
+    // Whether openInApplication() would find the application with this bundle identifier.
+    virtual bool opensIn(const QString& bundleId) const
+    {
+        Q_UNUSED(bundleId);
+        return true;
+    }
     // Opens `url` with its default handler.
     virtual void open(const QUrl& url) = 0;
 };
