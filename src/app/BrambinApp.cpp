@@ -3,9 +3,9 @@
 #include "app/AppShell.h"
 #include "app/PopoverBridge.h"
 #include "app/TrayItem.h"
-#include "app/library/LibraryScreens.h"
-#include "app/library/LibraryView.h"
-#include "app/library/LibraryWindow.h"
+#include "app/librarywindow/LibraryScreens.h"
+#include "app/librarywindow/LibraryView.h"
+#include "app/librarywindow/LibraryWindow.h"
 #include "base/Prefs.h"
 #include "base/RenameMigration.h"
 #include "capture/CaptureController.h"
@@ -136,9 +136,8 @@ BrambinApp::BrambinApp(const Platform& platform)
     if (platform.workspace) {
         platform.workspace->follow(*m_store);
         // Every "Open in …" names what the desktop will really open.
-        OpenTarget::install(m_defaults, [workspace = platform.workspace](const QString& bundleId) {
-            return workspace->opensIn(bundleId);
-        });
+        OpenTarget::install(
+            m_defaults, [workspace = platform.workspace](const QString& appId) { return workspace->opensIn(appId); });
     }
     m_feedback->flush();
     QObject::connect(m_store.get(), &LinkStore::clearedAll, m_previews.get(), &Previews::clear);
@@ -153,7 +152,7 @@ BrambinApp::BrambinApp(const Platform& platform)
             },
         .makeWindow = [this] { return makeSetupWindow(); },
         .setRegular = [this] { m_shell->presence().setRegular(); },
-        .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
+        .updateTaskbarPresence = [this] { m_shell->presence().updateTaskbarPresence(); },
         .showLibrary = [this] { return m_shell->showLibrary(); },
         .openLibrary = [this] { m_shell->openLibrary(); },
     });
@@ -284,7 +283,7 @@ ImportSourcesList* BrambinApp::makeImportSources(const QString& title, QWidget* 
 {
     ImportSourcesList::Services services{*m_store, *m_notices, ControlKit{*m_motion, m_clock}, bookmarkFinder()};
     if (m_appIcons)
-        services.appIcon = [icons = m_appIcons.get()](const QString& bundleId) { return icons->image(bundleId); };
+        services.appIcon = [icons = m_appIcons.get()](const QString& appId) { return icons->image(appId); };
     return new ImportSourcesList(services, title, parent);
 }
 
@@ -307,7 +306,7 @@ QWidget* BrambinApp::makeSettings()
         .capture = m_capture.get(),
         .loginItem = m_loginItem,
         .updates = m_updates.get(),
-        .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
+        .updateTaskbarPresence = [this] { m_shell->presence().updateTaskbarPresence(); },
         .headerLead = nullptr,
         .agents = &m_agents,
         .model = &m_model,

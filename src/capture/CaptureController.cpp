@@ -89,7 +89,7 @@ CaptureController::~CaptureController() = default;
 
 void CaptureController::syncShortcut()
 {
-    const bool browserInFront = m_frontmost && BrowserReader::supports(m_frontmost->bundleId());
+    const bool browserInFront = m_frontmost && BrowserReader::supports(m_frontmost->appId());
     const bool listening = m_onboarding && m_onboarding->listeningForShortcut();
     if (!m_shortcutPaused && (browserInFront || listening)) {
         if (m_hotKey && !m_hotKey->isRegistered())
@@ -165,9 +165,9 @@ QString CaptureController::shortcutSymbols() const
     return KeyGlyphs::shortcut(m_shortcut.modifiers, m_shortcut.key);
 }
 
-QString CaptureController::runningBrowserName(const QString& bundleId) const
+QString CaptureController::runningBrowserName(const QString& appId) const
 {
-    return m_browsers ? m_browsers->runningName(bundleId) : QString();
+    return m_browsers ? m_browsers->runningName(appId) : QString();
 }
 
 void CaptureController::captureFrontTab()
@@ -177,9 +177,9 @@ void CaptureController::captureFrontTab()
         m_onboarding->shortcutPressed();
         return;
     }
-    const QString bundleId = m_frontmost ? m_frontmost->bundleId() : QString();
+    const QString appId = m_frontmost ? m_frontmost->appId() : QString();
     // The shortcut is held only while a supported browser is in front, but the front may have changed since.
-    if (bundleId.isEmpty() || !BrowserReader::supports(bundleId) || !m_tabReader) {
+    if (appId.isEmpty() || !BrowserReader::supports(appId) || !m_tabReader) {
         nothingToPluck();
         return;
     }
@@ -187,21 +187,20 @@ void CaptureController::captureFrontTab()
         m_toast.begin();
 
     const QPointer<CaptureController> self(this);
-    m_tabReader->read(bundleId, [self, bundleId](TabReader::Result result) {
+    m_tabReader->read(appId, [self, appId](TabReader::Result result) {
         if (!self)
             return;
         if (result.tab) {
-            self->finishCapture(*result.tab, bundleId);
-        } else if (self->m_tabReader->readsThroughAccessibility(bundleId) &&
-                   !self->m_tabReader->accessibilityAllowed()) {
-            const QString name = self->runningBrowserName(bundleId);
+            self->finishCapture(*result.tab, appId);
+        } else if (self->m_tabReader->readsThroughAccessibility(appId) && !self->m_tabReader->accessibilityAllowed()) {
+            const QString name = self->runningBrowserName(appId);
             self->refuse(QStringLiteral("Allow Accessibility for ") +
                              (name.isEmpty() ? QStringLiteral("Firefox") : name),
                          self->m_tabReader->accessibilityAdvice());
         } else if (result.needsRestart) {
-            QString name = self->runningBrowserName(bundleId);
+            QString name = self->runningBrowserName(appId);
             if (name.isEmpty())
-                name = BrowserTable::find(bundleId)->name;
+                name = BrowserTable::find(appId)->name;
             self->refuse(QStringLiteral("Restart ") + name,
                          QStringLiteral("It started before accessibility was on, so it can't be read"));
         } else {
@@ -229,17 +228,17 @@ void CaptureController::nothingToPluck()
     refuse(QStringLiteral("Nothing to pluck"), QStringLiteral("Try ") + BrowserTable::suggested().join(", "));
 }
 
-void CaptureController::finishCapture(const Tab& tab, const QString& bundleId)
+void CaptureController::finishCapture(const Tab& tab, const QString& appId)
 {
     const QString pluckSound = Prefs::pluckSound(m_defaults);
     const bool showBubble = Prefs::showBubble(m_defaults);
 
-    const QString name = runningBrowserName(bundleId);
+    const QString name = runningBrowserName(appId);
     const NewLinks::Outcome outcome =
         m_store.newLinks().save({.url = tab.url,
                                  .title = tab.title,
                                  .source = name.isEmpty() ? std::nullopt : std::optional(name),
-                                 .sourceID = bundleId},
+                                 .sourceID = appId},
                                 {.lookup = NewLinks::Lookup::ArchivedFirst, .preview = previewer(), .summary = true});
     using Kind = NewLinks::Outcome::Kind;
     if (!outcome.written) {

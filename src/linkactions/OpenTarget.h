@@ -14,7 +14,7 @@ struct SavedLink;
 namespace OpenTarget {
 
 // Whether the desktop can open addresses in the application with this bundle identifier.
-using Opens = std::function<bool(const QString& bundleId)>;
+using Opens = std::function<bool(const QString& appId)>;
 // Installs what the answer depends on, for the application's lifetime; until then every link names its
 // source as where it opens.
 void install(const Defaults& defaults, Opens opens);

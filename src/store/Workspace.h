@@ -13,13 +13,13 @@ public:
     // Opens the links the store is asked to open, from now on, for as long as the store lives: in the named
     // application when one is named and installed, else with the default handler. Must outlive the store.
     void follow(const LinkStore& store);
-    // Opens `url` with the installed application whose bundle identifier is `bundleId`; false, and nothing
+    // Opens `url` with the installed application whose application id is `appId`; false, and nothing
     // opened, when no such application is installed.
-    virtual bool openInApplication(const QUrl& url, const QString& bundleId) = 0;
-    // Whether openInApplication() would find the application with this bundle identifier.
-    virtual bool opensIn(const QString& bundleId) const
+    virtual bool openInApplication(const QUrl& url, const QString& appId) = 0;
+    // Whether openInApplication() would find the application with this id.
+    virtual bool opensIn(const QString& appId) const
     {
-        Q_UNUSED(bundleId);
+        Q_UNUSED(appId);
         return true;
     }
     // Opens `url` with its default handler.

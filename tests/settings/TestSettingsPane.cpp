@@ -1,5 +1,5 @@
 #include "SettingsFixture.h"
-#include "app/library/LibraryWindow.h"
+#include "app/librarywindow/LibraryWindow.h"
 #include "capture/ShortcutRecorder.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"

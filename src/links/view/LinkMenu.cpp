@@ -1,9 +1,9 @@
 #include "links/view/LinkMenu.h"
 
 #include "design/DesignStyle.h"
-#include "library/LibraryNav.h"
 #include "linkactions/CopyLink.h"
 #include "linkactions/OpenTarget.h"
+#include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "widgets/MoveToMenu.h"
 

@@ -13,18 +13,18 @@ bool WorkspaceXdg::isWebAddress(const QUrl& url)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool WorkspaceXdg::openInApplication(const QUrl& url, const QString& bundleId)
+bool WorkspaceXdg::openInApplication(const QUrl& url, const QString& appId)
 {
     if (!isWebAddress(url))
         return false;
-    const QString program = programOf(bundleId);
+    const QString program = programOf(appId);
     return !program.isEmpty() && QProcess::startDetached(program, {url.toString(QUrl::FullyEncoded)});
 }
 
-QString WorkspaceXdg::programOf(const QString& bundleId)
+QString WorkspaceXdg::programOf(const QString& appId)
 {
     // The browser table knows the program names each browser installs under here.
-    const BrowserTable::Row* browser = BrowserTable::find(bundleId);
+    const BrowserTable::Row* browser = BrowserTable::find(appId);
     if (!browser)
         return {};
     for (const QString& name : browser->executables) {

@@ -4,7 +4,7 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/PaneBar.h"
-#include "library/LibraryNav.h"
+#include "navigation/LibraryNav.h"
 #include "settings/view/AISettingsPage.h"
 #include "settings/view/AppearanceSettings.h"
 #include "settings/view/DataSettings.h"
@@ -75,13 +75,14 @@ SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : 
     QHBoxLayout* row = header->row();
     if (m_services.headerLead)
         row->addWidget(m_services.headerLead);
-    auto* title = new TokenLabel(QStringLiteral("Settings"), Fonts::rounded(21, QFont::ExtraBold), DS::ink);
+    auto* title =
+        new TokenLabel(QStringLiteral("Settings"), Fonts::rounded(DS::Type::largeTitle, QFont::ExtraBold), DS::ink);
     title->setObjectName(QStringLiteral("title"));
     title->setAccessibleName(title->text());
     title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(title);
     QFont subtitleFont = font();
-    Fonts::setSize(subtitleFont, 12.5);
+    Fonts::setSize(subtitleFont, DS::Type::callout);
     auto* subtitle = new TokenLabel(QStringLiteral("How Brambin works for you · everything stays on this computer"),
                                     subtitleFont, DS::muted);
     subtitle->setObjectName(QStringLiteral("subtitle"));
