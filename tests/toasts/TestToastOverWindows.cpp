@@ -106,6 +106,18 @@ struct CardOverWindow
         toast->show(plucked([this] { ++undone; }));
         return QTest::qWaitForWindowExposed(&panel) && panel.card();
     }
+
+    // A click beside the card reaches the window below; a click on the card's Undo is the toast's.
+    void clickBesideThenUndo(const QPoint& beside)
+    {
+        QVERIFY(click(beside));
+        QTRY_COMPARE(other.presses, 1);
+        QAbstractButton* undo = part<QAbstractButton>(panel.card(), "undo");
+        QTRY_VERIFY(undo->isVisible());
+        QVERIFY(click(undo->mapToGlobal(undo->rect().center())));
+        QTRY_COMPARE(undone, 1);
+        QCOMPARE(other.presses, 1);
+    }
 };
 
 } // namespace
@@ -139,7 +151,6 @@ private slots:
         QVERIFY(scene.show(compositor));
         Window& other = scene.other;
         TopPanel& panel = scene.panel;
-        int& undone = scene.undone;
 
         // The toast took neither activation nor focus from the window below.
         QTRY_COMPARE(QApplication::activeWindow(), &other);
@@ -156,15 +167,10 @@ private slots:
         const QPoint corner = panel.mapToGlobal(card.topLeft().toPoint() + QPoint(2, 2));
         QTRY_COMPARE(screenPixel(corner), Window::kColour);
         QVERIFY(screenPixel(panel.mapToGlobal(card.center().toPoint())) != Window::kColour);
-        QVERIFY(click(beside));
-        QTRY_COMPARE(other.presses, 1);
-
         // On the card's Undo: the toast takes that click.
-        QAbstractButton* undo = part<QAbstractButton>(panel.card(), "undo");
-        QTRY_VERIFY(undo->isVisible());
-        QVERIFY(click(undo->mapToGlobal(undo->rect().center())));
-        QTRY_COMPARE(undone, 1);
-        QCOMPARE(other.presses, 1);
+        scene.clickBesideThenUndo(beside);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(QApplication::activeWindow(), &other);
     }
 
@@ -182,9 +188,7 @@ private slots:
 
         CardOverWindow scene;
         QVERIFY(scene.show(compositor));
-        Window& other = scene.other;
         TopPanel& panel = scene.panel;
-        int& undone = scene.undone;
         QTRY_COMPARE(panel.card()->entrance(), 1.0);
 
         const QRectF card = panel.card()->cardRect();
@@ -209,13 +213,7 @@ private slots:
         QTRY_VERIFY(nearWindow(screenPixel(beside)));
         QVERIFY(screenPixel(panel.mapToGlobal(card.center().toPoint())) != Window::kColour);
 
-        QVERIFY(click(beside));
-        QTRY_COMPARE(other.presses, 1);
-        QAbstractButton* undo = part<QAbstractButton>(panel.card(), "undo");
-        QTRY_VERIFY(undo->isVisible());
-        QVERIFY(click(undo->mapToGlobal(undo->rect().center())));
-        QTRY_COMPARE(undone, 1);
-        QCOMPARE(other.presses, 1);
+        scene.clickBesideThenUndo(beside);
 
         xcompmgr.terminate();
         xcompmgr.waitForFinished();
