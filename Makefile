@@ -59,13 +59,11 @@ run: build
 # The program, its launcher and its icons, for you alone by default; PREFIX=/usr/local for everyone.
 PREFIX ?= $(HOME)/.local
 install: build
-	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
-	@-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
-	@-gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor 2>/dev/null
+	@scripts/install $(BUILD_DIR) $(PREFIX)
 
-# Takes away exactly what the last `make install` put in place.
+# Takes away exactly what `make install` put in place, the folders it made and the caches' entries included.
 uninstall:
-	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then xargs -d '\n' rm -f -- <$(BUILD_DIR)/install_manifest.txt; fi
+	@scripts/uninstall $(BUILD_DIR) $(PREFIX)
 
 bench: BENCH = ON
 bench: build

@@ -5,6 +5,7 @@
 #include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
 #include "navigation/LibraryNav.h"
+#include "widgets/BringForward.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,9 +80,7 @@ bool AppShell::showLibrary()
     if (!m_library)
         return false;
     m_presence.setRegular();
-    m_library->show();
-    m_library->raise();
-    m_library->activateWindow();
+    bringForward(m_library.get());
     return true;
 }
 
@@ -104,9 +103,7 @@ void AppShell::openLibrary()
         connect(m_quitAction, &QAction::triggered, this, &AppShell::quit);
         emit libraryWindowMade(window);
     }
-    m_library->show();
-    m_library->raise();
-    m_library->activateWindow();
+    bringForward(m_library.get());
 }
 
 void AppShell::openSettings()
@@ -145,6 +142,8 @@ void AppShell::raiseVisibleWindows()
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || !isTitledWindow(window))
             continue;
+        if (window->windowState().testFlag(Qt::WindowMinimized))
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->raise();
         if (!front || window == m_library.get())
             front = window;

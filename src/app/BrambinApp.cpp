@@ -18,6 +18,7 @@
 #include "feedback/view/ShotImages.h"
 #include "importexport/BookmarkImporter.h"
 #include "importexport/view/ImportSourcesList.h"
+#include "linkactions/OpenTarget.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
 #include "onboarding/Onboarding.h"
@@ -147,8 +148,12 @@ BrambinApp::BrambinApp(const Platform& platform)
     // Agents are served and waiting feedback is resent once the library is read and its backlog handed out.
     m_agents.attach(m_store.get());
     m_nav.follow(*m_store);
-    if (platform.workspace)
+    if (platform.workspace) {
         platform.workspace->follow(*m_store);
+        // Every "Open in …" names what the desktop will really open.
+        OpenTarget::install(
+            m_defaults, [workspace = platform.workspace](const QString& appId) { return workspace->opensIn(appId); });
+    }
     m_feedback->flush();
     QObject::connect(m_store.get(), &LinkStore::clearedAll, m_previews.get(), &Previews::clear);
     m_onboarding = std::make_unique<Onboarding>(Onboarding::Services{
@@ -371,6 +376,7 @@ QWidget* BrambinApp::makeSetupWindow()
 // The windows go first, then the store: it reports to sync and asks for previews until it is gone.
 BrambinApp::~BrambinApp()
 {
+    OpenTarget::uninstall();
     m_popover.reset();
     // The setup window records shortcuts through capture and draws the application's icons: it goes first.
     delete m_onboarding->window();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -69,13 +70,34 @@ QRect PopoverWindow::availableArea() const
     return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
 }
 
+namespace {
+
+QRect anchorOf(const QRect& icon, const QPoint& pointer)
+{
+    return icon.isEmpty() ? QRect(pointer, QSize(1, 1)) : icon;
+}
+
+// Below an anchor in the upper half of the screen, above one in the lower half.
+bool opensBelow(const QRect& anchor, const QRect& available)
+{
+    return anchor.center().y() < available.center().y();
+}
+
+} // namespace
+
+int PopoverWindow::heightLimit(const QRect& icon, const QPoint& pointer, const QRect& available)
+{
+    const QRect anchor = anchorOf(icon, pointer);
+    const int room = opensBelow(anchor, available) ? available.bottom() - anchor.bottom() - 2 * kGap
+                                                   : anchor.top() - available.top() - 2 * kGap;
+    return std::min(room, available.height() - 2 * kGap);
+}
+
 QPoint PopoverWindow::placement(const QRect& icon, const QPoint& pointer, const QSize& size, const QRect& available)
 {
-    const QRect anchor = icon.isEmpty() ? QRect(pointer, QSize(1, 1)) : icon;
+    const QRect anchor = anchorOf(icon, pointer);
     int x = anchor.center().x() - size.width() / 2;
-    // Below an anchor in the upper half of the screen, above one in the lower half.
-    int y =
-        anchor.center().y() < available.center().y() ? anchor.bottom() + 1 + kGap : anchor.top() - kGap - size.height();
+    int y = opensBelow(anchor, available) ? anchor.bottom() + 1 + kGap : anchor.top() - kGap - size.height();
     x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - size.width()));
     y = qBound(available.top(), y, qMax(available.top(), available.bottom() + 1 - size.height()));
     return {x, y};
@@ -86,7 +108,7 @@ void PopoverWindow::showAt(const QRect& icon, const QPoint& pointer)
     m_icon = icon;
     m_pointer = pointer;
     const QRect available = availableArea();
-    emit heightLimitChanged(available.height() - 2 * kGap);
+    emit heightLimitChanged(heightLimit(icon, pointer, available));
     fitContent();
     move(placement(icon, pointer, size(), available));
     show();

@@ -35,11 +35,15 @@ public:
     // Where a window of `size` goes for an icon (or the pointer when the icon is empty) on a screen whose
     // free area is `available`.
     static QPoint placement(const QRect& icon, const QPoint& pointer, const QSize& size, const QRect& available);
+    // The tallest the window may be beside that anchor: the room between it and the far edge of the available
+    // area, on the side the window opens to, a gap kept at both ends. A panel that reserves no space leaves
+    // its icon inside the area, and a taller window would be pushed over the icon.
+    static int heightLimit(const QRect& icon, const QPoint& pointer, const QRect& available);
 
 signals:
     // The window came on screen.
     void appeared();
-    // The window is about to show on a screen whose free area is this high: its content must not be taller.
+    // The window is about to show where it has this much room (heightLimit()): its content must not be taller.
     void heightLimitChanged(int height);
 
 protected:

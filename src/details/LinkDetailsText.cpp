@@ -1,6 +1,7 @@
 #include "details/LinkDetailsText.h"
 
 #include "base/KeyGlyphs.h"
+#include "linkactions/OpenTarget.h"
 
 #include <QRegularExpression>
 
@@ -15,7 +16,7 @@ QString shortAddress(const QString& url)
 
 QString sourceName(const SavedLink& link)
 {
-    return link.source.value_or(QStringLiteral("browser"));
+    return OpenTarget::browser(link).value_or(QStringLiteral("browser"));
 }
 
 QString statusLine(const SavedLink& link)

@@ -16,7 +16,7 @@ namespace LinkDetailsText {
 QString shortAddress(const QString& url);
 // "Unread" or "Opened", then " · plucked from <source>" when the link has a source.
 QString statusLine(const SavedLink& link);
-// The source's name, or "browser" for a link that has none.
+// The name of the browser the link opens in (OpenTarget), or "browser" for the default browser.
 QString sourceName(const SavedLink& link);
 // "In the Archive", or "In the Archive · was in <folder>" for a link filed outside Inbox.
 QString archiveText(const SavedLink& link);

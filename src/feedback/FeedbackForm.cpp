@@ -116,6 +116,12 @@ std::optional<QUuid> FeedbackForm::addShot(const std::optional<QByteArray>& jpeg
     return shot.id;
 }
 
+void FeedbackForm::captureUnavailable()
+{
+    m_error = kNoCaptureText;
+    emit stateChanged();
+}
+
 void FeedbackForm::removeShot(const QUuid& id)
 {
     fields.shots.removeIf([&id](const Shot& shot) { return shot.id == id; });

@@ -61,6 +61,8 @@ public:
     static constexpr int kMostShots = 3;
     static constexpr qsizetype kQuoteLimit = 240; // user-perceived characters
     static inline const QString kShotLimitText = QStringLiteral("Up to 3 screenshots.");
+    static inline const QString kNoCaptureText =
+        QStringLiteral("No screenshot tool here: install gnome-screenshot, spectacle or scrot.");
 
     static inline const QString kQueuedText =
         QStringLiteral("You're offline, so it's saved in Brambin and will send by itself when you're back online.");
@@ -92,6 +94,8 @@ public:
     // three says nothing. Returns the new shot's id when one was added.
     std::optional<QUuid> addShot(const std::optional<QByteArray>& jpeg);
     void removeShot(const QUuid& id);
+    // A capture found nothing that could capture the screen: kNoCaptureText becomes the error.
+    void captureUnavailable();
 
     // "Send another" after a message went: an empty title, text and screenshot list, no error or done text,
     // and `details` afresh (every line on); the kind, the reply choice and the review keep their values.

@@ -1,10 +1,12 @@
 #include "linkactions/ActionHelp.h"
 
+#include "linkactions/OpenTarget.h"
 #include "store/SavedLink.h"
 
 QString openHelp(const SavedLink& link)
 {
-    return link.source ? QStringLiteral("Open in ") + *link.source : QStringLiteral("Open");
+    const std::optional<QString> browser = OpenTarget::browser(link);
+    return browser ? QStringLiteral("Open in ") + *browser : QStringLiteral("Open");
 }
 
 QString copyHelp()

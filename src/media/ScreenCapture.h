@@ -13,4 +13,7 @@ public:
     // user cancelled or nothing can capture the screen here. Every file made on the way is gone by then.
     // Nothing is called once `context` is gone.
     virtual void captureArea(QObject* context, std::function<void(QImage)> done) = 0;
+    // Whether the last capture ended without a picture because nothing here could capture the screen (rather
+    // than the user cancelling it).
+    virtual bool unavailable() const { return false; }
 };

@@ -4,6 +4,7 @@
 #include "base/Prefs.h"
 #include "capture/Toast.h"
 #include "motion/SoundPlayer.h"
+#include "widgets/BringForward.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -71,9 +72,7 @@ void Onboarding::show()
     }
     if (m_services.setRegular)
         m_services.setRegular();
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    bringForward(m_window);
 }
 
 void Onboarding::finish()

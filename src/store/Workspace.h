@@ -16,6 +16,12 @@ public:
     // Opens `url` with the installed application whose application id is `appId`; false, and nothing
     // opened, when no such application is installed.
     virtual bool openInApplication(const QUrl& url, const QString& appId) = 0;
+    // Whether openInApplication() would find the application with this id.
+    virtual bool opensIn(const QString& appId) const
+    {
+        Q_UNUSED(appId);
+        return true;
+    }
     // Opens `url` with its default handler.
     virtual void open(const QUrl& url) = 0;
 };

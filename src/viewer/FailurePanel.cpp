@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -28,16 +29,26 @@ protected:
     }
 };
 
+// A wrapped label of a fixed width under a centring layout: the layout asks its height for the whole
+// column's width, which would leave a long sentence fewer lines than it takes at its own width.
+class SentenceLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int width) const override { return QLabel::heightForWidth(std::min(width, maximumWidth())); }
+};
+
 } // namespace
 
 FailurePanel::FailurePanel(const QString& source, const ControlKit& kit, QWidget* parent)
     : QWidget(parent), m_icon(new GlobeIcon(this)),
-      m_heading(new QLabel(QStringLiteral("This page didn't load"), this)), m_message(new QLabel(this)),
+      m_heading(new QLabel(QStringLiteral("This page didn't load"), this)), m_message(new SentenceLabel(this)),
       m_retry(new DSButton(QStringLiteral("Try Again"), QString(), false, false, kit, this)),
       m_open(new DSButton(source.isEmpty() ? QStringLiteral("Open in Browser") : QStringLiteral("Open in ") + source,
                           QStringLiteral("arrow-square-out-duotone"), true, false, kit, this))
 {
     m_retry->setObjectName(QStringLiteral("retry"));
+    m_message->setObjectName(QStringLiteral("message"));
     m_heading->setFont(Fonts::rounded(DS::Type::title2, QFont::Bold));
     QFont small;
     Fonts::setSize(small, DS::Type::callout);

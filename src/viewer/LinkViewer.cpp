@@ -4,6 +4,7 @@
 #include "base/HostText.h"
 #include "design/controls/ControlKit.h"
 #include "design/controls/DSButton.h"
+#include "linkactions/OpenTarget.h"
 #include "navigation/LibraryWindowState.h"
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
@@ -32,8 +33,8 @@ LinkViewer::LinkViewer(const Services& services, const SavedLink& link, const QS
     : QWidget(parent), m_services(services), m_link(link), m_onClose(std::move(onClose)),
       m_model(services.engine.model(link.id)),
       m_bar(new ViewerBar({services.motion, services.clock, services.siteIcons}, link.url, link.title, backTitle,
-                          link.source.value_or(QString()), this)),
-      m_content(new QWidget(this)), m_failure(new FailurePanel(link.source.value_or(QString()),
+                          OpenTarget::browser(link).value_or(QString()), this)),
+      m_content(new QWidget(this)), m_failure(new FailurePanel(OpenTarget::browser(link).value_or(QString()),
                                                                ControlKit{services.motion, services.clock}, m_content)),
       m_indicator(new SwipeIndicator(services.motion, services.clock, this))
 {

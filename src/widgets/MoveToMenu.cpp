@@ -1,17 +1,28 @@
 #include "widgets/MoveToMenu.h"
 
+#include "base/ShownText.h"
 #include "linkactions/MoveTargets.h"
 #include "store/LinkStore.h"
 
 #include <QPointer>
+
+QString MoveToMenu::itemText(const QString& name, const QMenu& menu)
+{
+    // The marks that isolate the name stay at its two ends when it is shortened.
+    const QString line = ShownText::oneLine(name);
+    const QString inner =
+        QFontMetrics(menu.font()).elidedText(line.mid(1, line.size() - 2), Qt::ElideRight, kNameWidth);
+    // Folder names are the user's text: an ampersand must not become a mnemonic.
+    QString text = line.front() + inner + line.back();
+    return text.replace(u'&', QStringLiteral("&&"));
+}
 
 MoveToMenu::MoveToMenu(LinkStore& store, const SavedLink& link, std::function<void()> onNewFolder, QWidget* parent)
     : QMenu(QStringLiteral("Move to"), parent)
 {
     QPointer<LinkStore> guarded(&store);
     for (const QString& name : moveTargets(store.folderNames(), link)) {
-        // Folder names are the user's text: an ampersand must not become a mnemonic.
-        QAction* action = addAction(QString(name).replace(u'&', QStringLiteral("&&")));
+        QAction* action = addAction(itemText(name, *this));
         connect(action, &QAction::triggered, this, [guarded, link, name] {
             if (guarded)
                 guarded->edits().move(link, name);

@@ -14,6 +14,13 @@ class MoveToMenu : public QMenu
 {
     Q_OBJECT
 public:
+    // The widest a folder's name is drawn in a menu; a longer one ends in an ellipsis.
+    static constexpr int kNameWidth = 320;
+
     MoveToMenu(LinkStore& store, const SavedLink& link, std::function<void()> onNewFolder = {},
                QWidget* parent = nullptr);
+
+    // A folder's name as a menu item of `menu` shows it: as rows draw names (one isolated line without
+    // direction controls), shortened with an ellipsis past kNameWidth, its ampersands shown as they are.
+    static QString itemText(const QString& name, const QMenu& menu);
 };

@@ -58,7 +58,8 @@ private slots:
     }
 
     // Above an icon at the bottom of the screen, the window stays against the icon while its content grows
-    // and shrinks; before it shows it tells its content how tall the screen lets it be.
+    // and shrinks; before it shows it tells its content how tall the room above the icon lets it be (a
+    // panel that reserves no space leaves the icon inside the available area).
     void staysAgainstTheIcon()
     {
         FakeClock clock;
@@ -71,7 +72,7 @@ private slots:
         const QRect icon(available.center().x(), available.bottom() - 22, 22, 22);
         popover.showAt(icon, {});
         QCOMPARE(limits.count(), 1);
-        QCOMPARE(limits.first().first().toInt(), available.height() - 2 * PopoverWindow::kGap);
+        QCOMPARE(limits.first().first().toInt(), icon.top() - available.top() - 2 * PopoverWindow::kGap);
         QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - PopoverWindow::kGap);
 
         content->setFixedSize(384, 200);

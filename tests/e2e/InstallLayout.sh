@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# What `cmake --install` puts in place, into a folder of its own: the program, its launcher (which starts
-# that program and names the windows' class) and the icon at every size of the icon theme.
+# What `make install` puts in place, into a folder of its own whose path holds a space: the program, its
+# launcher (which starts that program by its full path and names the windows' class) and the icon at every
+# size of the icon theme. Then `make uninstall` takes away exactly that: the files, the folders the install
+# made (a folder that was there before stays, with what else it holds) and Brambin from the icon cache.
 # Usage: InstallLayout.sh <build folder>
 set -uo pipefail
 
 build=$1
 here=$(dirname "$0")
+scripts=$here/../../scripts
 # shellcheck source=Steps.sh
 source "$here/Steps.sh"
-prefix=$(mktemp -d)
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/brambin install.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
+# A prefix already in use: an icon theme with its cache and another application's launcher.
+mkdir -p "$prefix/share/icons/hicolor/48x48/apps" "$prefix/share/applications"
+: >"$prefix/share/applications/other.desktop"
+cp "$here/../../resources/com.orvane.brambin.svg" "$prefix/share/icons/hicolor/48x48/apps/other.svg"
+gtk-update-icon-cache -q -t "$prefix/share/icons/hicolor" 2>/dev/null
+before=$(cd "$prefix" && find . | sort)
 
 begin "installing"
-cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+"$scripts/install" "$build" "$prefix" >/dev/null || fail "scripts/install failed"
 [ -x "$prefix/bin/brambin" ] || fail "no program at bin/brambin"
 launcher=$prefix/share/applications/com.orvane.brambin.desktop
 [ -f "$launcher" ] || fail "no launcher in share/applications"
 entry() { sed -n "s/^$1=//p" "$launcher"; }
-[ "$(entry Exec)" = brambin ] || fail "the launcher starts \"$(entry Exec)\", not brambin"
+[ "$(entry Exec)" = "\"$prefix/bin/brambin\"" ] || fail "the launcher starts $(entry Exec), not $prefix/bin/brambin"
 [ "$(entry Icon)" = com.orvane.brambin ] || fail "the launcher's icon is \"$(entry Icon)\""
 # Qt names the windows' class after the application's name.
 [ "$(entry StartupWMClass)" = Brambin ] || fail "the launcher names the class \"$(entry StartupWMClass)\""
@@ -29,6 +38,18 @@ for size in 16 22 24 32 48 64 128 256 512; do
     [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "the ${size}px icon is ${width} × ${height}"
 done
 [ -s "$prefix/share/icons/hicolor/scalable/apps/com.orvane.brambin.svg" ] || fail "no scalable icon"
+cache=$prefix/share/icons/hicolor/icon-theme.cache
+if command -v gtk-update-icon-cache >/dev/null; then
+    grep -q com.orvane.brambin "$cache" || fail "the icon cache does not list the new icon"
+fi
+
+begin "uninstalling"
+"$scripts/uninstall" "$build" "$prefix" || fail "scripts/uninstall failed"
+after=$(cd "$prefix" && find . | sort)
+[ "$after" = "$before" ] || fail "uninstalling left behind or took away: $(diff <(echo "$before") <(echo "$after"))"
+if command -v gtk-update-icon-cache >/dev/null; then
+    ! grep -q com.orvane.brambin "$cache" || fail "the icon cache still lists Brambin"
+fi
 
 begin "done"
-echo "PASS: the program, its launcher and its icons are installed"
+echo "PASS: the program, its launcher and its icons are installed, and uninstalled again"

@@ -78,6 +78,12 @@ actions() { xprop -id "$setup" _NET_WM_ALLOWED_ACTIONS 2>/dev/null; }
 wait_for 10 "the window manager's actions" eval 'actions | grep -q _NET_WM_ACTION_CLOSE'
 actions | grep -Eq '_NET_WM_ACTION_(MAXIMIZE_HORZ|MAXIMIZE_VERT|RESIZE)' &&
     fail "the setup window can be maximised or resized: $(actions)"
+# Minimised, it comes back when Brambin is started again (the second start asks the first to reopen).
+viewable() { xwininfo -id "$setup" | grep -q 'Map State: IsViewable'; }
+xdotool windowminimize --sync "$setup"
+wait_for 10 "the setup window to be minimised" eval '! viewable'
+"$app" >"$tmp/second.log" 2>&1 || fail "the second start failed: $(cat "$tmp/second.log")"
+wait_for 10 "the minimised setup window to come back when Brambin starts again" viewable
 # Lime pixels on the stage, the dark picture on the window's left.
 lime_on_stage() { screen count "$sx" "$sy" 340 540 '#c8f031' 6; }
 stage_lime_above() { (($(lime_on_stage) > $1)); }

@@ -51,7 +51,9 @@ class HeldCapture final : public ScreenCapture
 {
 public:
     void captureArea(QObject*, std::function<void(QImage)> done) override { pending = std::move(done); }
+    bool unavailable() const override { return nothing; }
     std::function<void(QImage)> pending;
+    bool nothing = false;
 };
 
 QByteArray png(QSize size, QColor colour)
@@ -126,6 +128,7 @@ private slots:
             m_network, m_scheduler, FeedbackSender::Options{m_server->url("/api/feedback"), m_dir->file("outbox")});
         m_picker = ScriptedPicker();
         m_capture.pending = nullptr;
+        m_capture.nothing = false;
         m_center = std::make_unique<FeedbackCenter>(FeedbackCenter::Services{.defaults = *m_defaults,
                                                                              .kit = ControlKit{*m_motion, m_clock},
                                                                              .sender = m_sender.get(),
@@ -607,7 +610,8 @@ private slots:
     }
 
     // "Capture area" hides the window while the user picks, then brings it back where it was with the
-    // picture attached; a cancelled capture brings it back with nothing.
+    // picture attached; a cancelled capture brings it back with nothing, one with nothing to capture with
+    // says so.
     void captureHidesAndReturns()
     {
         open(FeedbackKind::bug);
@@ -626,6 +630,15 @@ private slots:
         m_capture.pending(QImage());
         QVERIFY(window->isVisible());
         QCOMPARE(view().form().fields.shots.size(), 1);
+        QVERIFY(!part<QLabel>(*bugForm().footer(), "footerError")->isVisibleTo(&view()));
+
+        // Nothing here could capture the screen: the footer says so.
+        m_capture.nothing = true;
+        QTest::mouseClick(bugForm().findChild<QAbstractButton*>(QStringLiteral("captureArea")), Qt::LeftButton);
+        m_capture.pending(QImage());
+        QVERIFY(window->isVisible());
+        QCOMPARE(part<QLabel>(*bugForm().footer(), "footerError")->text(), FeedbackForm::kNoCaptureText);
+        QVERIFY(part<QLabel>(*bugForm().footer(), "footerError")->isVisibleTo(&view()));
     }
 
     // The side panel lists the details that go along; a click leaves one out (struck through), another

@@ -81,7 +81,7 @@ class TestScreenCaptureLinux : public QObject
         return QString::fromUtf8(m_dir->read(name + ".args")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    std::optional<QImage> capture(bool usePortal = false)
+    std::optional<QImage> capture(bool usePortal = false, bool* unavailable = nullptr)
     {
         ScreenCaptureLinux capture;
         capture.setUsePortal(usePortal);
@@ -89,6 +89,8 @@ class TestScreenCaptureLinux : public QObject
         capture.captureArea(this, [&result](QImage image) { result = image; });
         if (!QTest::qWaitFor([&] { return result.has_value(); }, 10'000))
             qFatal("the capture never ended");
+        if (unavailable)
+            *unavailable = capture.unavailable();
         return result;
     }
 
@@ -180,8 +182,8 @@ private slots:
     }
 
     // The portal is asked first, for an interactive capture; its picture comes back and its file, the
-    // desktop's own screenshot, is left where the desktop keeps it. A cancel gives nothing, and a session
-    // without the portal falls back to the tools.
+    // desktop's own screenshot, is left where the desktop keeps it. A cancel gives nothing, and a portal
+    // that fails, or a session without one, falls back to the tools (and says when there is none).
     void portal()
     {
         if (!m_portalBus)
@@ -198,16 +200,35 @@ private slots:
         QVERIFY(QFileInfo::exists(shot));
 
         m_portal.code = 1;
-        QVERIFY(capture(true)->isNull());
+        bool unavailable = true;
+        QVERIFY(capture(true, &unavailable)->isNull());
+        QVERIFY(!unavailable);
         QVERIFY(!QFileInfo::exists(m_dir->file("scrot.args")));
+
+        // A portal that answers with a failure (no screenshot service behind it) leaves the tools.
+        m_portal.code = 2;
+        QCOMPARE(capture(true)->size(), QSize(8, 6));
+        QVERIFY(QFileInfo::exists(m_dir->file("scrot.args")));
+        QFile::remove(m_dir->file("scrot.args"));
+        // With no tool behind the failing portal, the capture says nothing could take it.
+        QFile::remove(m_dir->file("bin/scrot"));
+        unavailable = false;
+        QVERIFY(capture(true, &unavailable)->isNull());
+        QVERIFY(unavailable);
+        installTool("scrot", false);
 
         QVERIFY(m_portalBus->unregisterService("org.freedesktop.portal.Desktop"));
         QCOMPARE(capture(true)->size(), QSize(8, 6));
         QVERIFY(QFileInfo::exists(m_dir->file("scrot.args")));
     }
 
-    // Without the portal or a tool there is nothing to capture with; the answer still comes.
-    void nothingToCaptureWith() { QVERIFY(capture()->isNull()); }
+    // Without the portal or a tool there is nothing to capture with; the answer still comes, and says so.
+    void nothingToCaptureWith()
+    {
+        bool unavailable = false;
+        QVERIFY(capture(false, &unavailable)->isNull());
+        QVERIFY(unavailable);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScreenCaptureLinux)

@@ -7,6 +7,7 @@
 #include "design/controls/PaneBar.h"
 #include "design/controls/SheetHost.h"
 #include "design/controls/TickBox.h"
+#include "design/effects/SlideFade.h"
 #include "links/LinkSelection.h"
 #include "links/LinksHeader.h"
 #include "links/view/BulkBar.h"
@@ -20,6 +21,8 @@
 #include "navigation/SectionLinks.h"
 #include "support/Part.h"
 #include "support/RandomEdits.h"
+#include "toasts/NoticeModel.h"
+#include "toasts/view/NoticeHost.h"
 #include "widgets/LinksListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -463,6 +466,50 @@ private slots:
         QVERIFY(!banner->isVisible());
     }
 
+    // "Wake or toss" reviews the links the banner counts: all the napping links go to the Napping section;
+    // the few of a folder, a browser, Pinned or a search are picked where they are, for the bulk bar.
+    void nappingReviewKeepsToTheCountedLinks_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("all links") << "all"
+                                   << ""
+                                   << "napping"
+                                   << "";
+        QTest::newRow("a folder") << "folder:Dev"
+                                  << ""
+                                  << "folder:Dev"
+                                  << "AB";
+        QTest::newRow("another folder") << "folder:Home"
+                                        << ""
+                                        << "folder:Home"
+                                        << "X";
+        QTest::newRow("a search in all links") << "all"
+                                               << "b.ex"
+                                               << "all"
+                                               << "B";
+    }
+    void nappingReviewKeepsToTheCountedLinks()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, query);
+        QFETCH(QString, shownAfter);
+        QFETCH(QString, picked);
+        PaneFixture f;
+        LinksPane& pane = f.show(QStringLiteral("ABX"));
+        f.go(sectionNamed(section));
+        f.state->setQuery(query);
+        NappingBanner* banner = part<NappingBanner>(pane, "nappingBanner");
+        QCOMPARE(banner->count(), qsizetype(picked.isEmpty() ? 3 : picked.size()));
+        QTest::mouseClick(banner->findChild<QAbstractButton*>("reviewButton"), Qt::LeftButton);
+        QCOMPARE(f.nav.section(),
+                 shownAfter == "napping" ? LibrarySection::fixed(Kind::Napping) : sectionNamed(shownAfter));
+        QCOMPARE(f.titlesWhere([&](const SavedLink& l) { return f.state->picked().contains(l.id); }), picked);
+        QCOMPARE(f.bar()->slide().present(), !picked.isEmpty());
+    }
+
     // Hidden by its ×, the banner fades out with the quick curve, taking no clicks meanwhile, and ends hidden;
     // the count is stored at once.
     void nappingBannerFades()
@@ -519,7 +566,7 @@ private slots:
         QStringList items;
         for (QAction* action : menu->actions())
             items << action->text();
-        QCOMPARE(items, (QStringList{"Home", "", "New Folder…", "Let Brambin Sort Them"}));
+        QCOMPARE(items, (QStringList{QStringLiteral("\u2068Home\u2069"), "", "New Folder…", "Let Brambin Sort Them"}));
         menu->actions().first()->trigger();
         QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.folder == "Home"; }), QStringLiteral("ABX"));
         QVERIFY(f.state->picked().isEmpty());
@@ -542,6 +589,72 @@ private slots:
         QCOMPARE(asked, QStringList{"Delete this link forever?"});
         QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), QStringLiteral("ABCX"));
         QVERIFY(f.state->picked().isEmpty());
+    }
+
+    // A folder's name in the bar's "Move to…" menu is drawn as rows draw it: its direction controls dropped,
+    // isolated, on one line, and shortened with an ellipsis, so the menu never grows past the screen.
+    void moveMenuShowsNamesSafely_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("Tax documents \u202E2024") << QStringLiteral("\u2068Tax documents 2024\u2069");
+        QTest::newRow("ampersand and line break")
+            << QStringLiteral("Rock &\nRoll") << QStringLiteral("\u2068Rock && Roll\u2069");
+        QTest::newRow("5,000 letters") << QString(5000, u'w') << QString();
+    }
+    void moveMenuShowsNamesSafely()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        f.show();
+        f.store().folders().addFolder(name);
+        f.state->setPicked({f.id('A')});
+        QCoreApplication::processEvents();
+        f.clickBar(QStringLiteral("Move to…"));
+        QMenu* menu = f.bar()->findChild<QMenu*>("moveMenu");
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() != QStringLiteral("\u2068Home\u2069") && !action->isSeparator() && !item)
+                item = action;
+        }
+        QVERIFY(item);
+        if (!shown.isEmpty())
+            QCOMPARE(item->text(), shown);
+        QVERIFY(menu->sizeHint().width() < 500);
+        QVERIFY(item->text().startsWith(QChar(0x2068)) && item->text().endsWith(QChar(0x2069)));
+        item->trigger();
+        QCOMPARE(f.byTitle("A").folder, name);
+        menu->hide();
+    }
+
+    // A notice never covers the bulk bar: while the bar is up the capsule rests above it, so the bar's
+    // buttons take their clicks; with the bar gone the capsule rests at its place again.
+    void noticeRestsAboveTheBulkBar()
+    {
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        LinksPane& pane = f.show();
+        NoticeModel notices(f.motion, f.h.scheduler);
+        auto* host = new NoticeHost(&pane, notices, f.h.clock);
+        notices.show(QStringLiteral("check-circle-duotone"), QStringLiteral("Marked as read"), [] {});
+        QCOMPARE(host->restingRect().bottom(), pane.height() - NoticeHost::kLibraryBottom);
+
+        f.state->setPicked({f.id('A'), f.id('B')});
+        QCoreApplication::processEvents();
+        const QRect bar = f.bar()->geometry();
+        QVERIFY(host->restingRect().bottom() <= bar.top());
+        for (const QString& title : {QStringLiteral("Open"), QStringLiteral("Archive"), QStringLiteral("Move to…")}) {
+            QAbstractButton* button = f.bar()->button(title);
+            QCOMPARE(pane.childAt(button->mapTo(&pane, button->rect().center())), button);
+        }
+        QCOMPARE(pane.childAt(host->restingRect().center().toPoint()), part<QWidget>(pane, "noticeCapsule"));
+
+        f.state->setPicked({});
+        QCoreApplication::processEvents();
+        QCOMPARE(host->restingRect().bottom(), pane.height() - NoticeHost::kLibraryBottom);
     }
 
     // The bar keeps its whole shape while the pick changes under it: a third Command-click, a Shift-click,

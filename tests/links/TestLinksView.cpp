@@ -2,6 +2,7 @@
 #include "design/Look.h"
 #include "design/controls/TickBox.h"
 #include "linkactions/ActionHelp.h"
+#include "linkactions/OpenTarget.h"
 #include "links/LinkSelection.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LinkCard.h"
@@ -591,10 +592,59 @@ private slots:
             MenuActions::find(*menu, "Move to Archive")->trigger();
             QVERIFY(f.byTitle("A").archivedAt);
         }
-        MenuActions::find(*menu, "Reading")->trigger();
+        MenuActions::find(*menu, QStringLiteral("\u2068Reading\u2069"))->trigger();
         QCOMPARE(f.byTitle("A").folder, QStringLiteral("Reading"));
         QCOMPARE(f.selection.picked(), QSet<QUuid>{f.id('B')});
         QCOMPARE(f.selectedTitle(), QStringLiteral("A")); // as appearing left it
+    }
+
+    // "Open in …" names what really opens: the browser the link came from while links open there and it is
+    // here, else the default browser ("Open in Browser", and "Open" on the hover button), as for a link an AI
+    // assistant saved.
+    void openNamesWhatOpens_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("sourceID");
+        QTest::addColumn<bool>("inSource");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("installed") << "Firefox"
+                                   << "org.mozilla.firefox" << true << "Open in Firefox"
+                                   << "Open in Firefox";
+        QTest::newRow("not installed") << "Chrome"
+                                       << "com.google.Chrome" << true << "Open in Browser"
+                                       << "Open";
+        QTest::newRow("AI assistant") << "AI assistant"
+                                      << "" << true << "Open in Browser"
+                                      << "Open";
+        QTest::newRow("default browser chosen") << "Firefox"
+                                                << "org.mozilla.firefox" << false << "Open in Browser"
+                                                << "Open";
+    }
+    void openNamesWhatOpens()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, sourceID);
+        QFETCH(bool, inSource);
+        QFETCH(QString, item);
+        QFETCH(QString, help);
+        ViewFixture f;
+        f.h.defaults.setValue(QStringLiteral("openInSource"), inSource);
+        OpenTarget::install(f.h.defaults, [](const QString& id) { return id == QLatin1String("org.mozilla.firefox"); });
+        SavedLink a = f.link("A");
+        a.source = source;
+        if (!sourceID.isEmpty())
+            a.sourceID = sourceID;
+        f.open({a});
+        f.show({});
+        std::unique_ptr<QMenu> menu(f.view->menuFor(0));
+        const QStringList texts = MenuActions::texts(*menu);
+        OpenTarget::uninstall();
+        QCOMPARE(texts.value(1), item);
+        OpenTarget::install(f.h.defaults, [](const QString& id) { return id == QLatin1String("org.mozilla.firefox"); });
+        const QString hover = openHelp(f.byTitle("A"));
+        OpenTarget::uninstall();
+        QCOMPARE(hover, help);
     }
 
     // In Pinned, dropping one row on another moves its pin there.

@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "app/librarywindow/LibraryWindow.h"
 #include "capture/ShortcutRecorder.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
@@ -19,6 +20,7 @@
 #include "support/Part.h"
 #include "widgets/Keycap.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -87,6 +89,34 @@ private slots:
         pane = std::make_unique<SettingsPane>(f.services());
         QVERIFY(qobject_cast<AppearanceSettings*>(pane->page()));
         QVERIFY(pane->findChild<SettingsTabStrip*>("strip")->button(SettingsTab::Appearance)->selected());
+    }
+
+    // The collapsed sidebar's expand button never lies over the title, on any tab, also when the sidebar
+    // collapses while the settings show; the title takes its place back when the sidebar opens.
+    void titleClearsTheExpandButton()
+    {
+        SettingsFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        f.h.defaults.setValue(QStringLiteral("sidebarCollapsed"), true);
+        LibraryWindow window(f.h.defaults, f.motion, f.h.clock);
+        window.setContent(new SettingsPane(f.services()));
+        window.show();
+        QWidget* button = part<QWidget>(window, "expandButton");
+        const auto titleRect = [&] {
+            QCoreApplication::sendPostedEvents();
+            QWidget* title = part<QWidget>(window, "title");
+            return QRect(title->mapTo(&window, QPoint()), title->size());
+        };
+        for (SettingsTab tab : {SettingsTab::General, SettingsTab::Data, SettingsTab::Ai}) {
+            f.nav.setSettingsTab(tab);
+            QVERIFY(!titleRect().intersects(button->geometry()));
+        }
+        part<QAction>(window, "sidebarAction")->trigger();
+        const int open = titleRect().left();
+        QCOMPARE(open, window.contentSlot()->x() + 24);
+        part<QAction>(window, "sidebarAction")->trigger();
+        QVERIFY(button->isVisible());
+        QVERIFY(titleRect().left() > button->geometry().right());
     }
 
     // The underline slides on the place spring, jumps with motion reduced, and re-selecting the tab animates
@@ -171,7 +201,8 @@ private slots:
         QCOMPARE(f.h.sounds.played, QList<Sound>{Sound::Pop});
     }
 
-    // The login switch shows the desktop's answer: waiting for approval leaves it off with the approval notice.
+    // The login switch shows the desktop's answer: waiting for approval leaves it off with the approval notice,
+    // its knob back at off.
     void loginSwitch()
     {
         SettingsFixture f;
@@ -188,6 +219,9 @@ private slots:
         QVERIFY(!page->findChild<DSToggle*>("login")->isOn());
         QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Allow it over there"));
         QCOMPARE(f.login.calls, (QList<bool>{false, true}));
+        // The refused switch is drawn as it is: its knob goes back to off and stays there.
+        f.h.clock.advance(2s);
+        QCOMPARE(page->findChild<DSToggle*>("login")->position(), 0.0);
     }
 
     // Recording: the prompt replaces the caps, Super+Alt+K becomes the shortcut with its notice; Escape and

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstdlib>
 
 using namespace std::chrono_literals;
 
@@ -75,6 +76,50 @@ private:
     xcb_window_t m_window;
 };
 
+// A classic card over a window that fills the screen and is active, on a clock the test steps; `undone`
+// counts presses of the card's Undo.
+struct CardOverWindow
+{
+    Window other;
+    Defaults defaults;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    Motion motion{defaults};
+    TopPanel panel{motion, clock, scheduler};
+    std::unique_ptr<ToastPresenter> toast;
+    int undone = 0;
+
+    // Whether the window came to the front and the card showed.
+    bool show(const Compositor& compositor)
+    {
+        other.setWindowTitle(QStringLiteral("Other"));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        other.setGeometry(0, 0, screen.width(), screen.height());
+        other.show();
+        other.activateWindow();
+        if (!QTest::qWaitForWindowActive(&other))
+            return false;
+        defaults.setValue(QStringLiteral("toastStyle"), QStringLiteral("classic"));
+        panel.setCompositor(&compositor);
+        toast =
+            std::make_unique<ToastPresenter>(ToastPresenter::Services{defaults, clock, scheduler, motion, panel, {}});
+        toast->show(plucked([this] { ++undone; }));
+        return QTest::qWaitForWindowExposed(&panel) && panel.card();
+    }
+
+    // A click beside the card reaches the window below; a click on the card's Undo is the toast's.
+    void clickBesideThenUndo(const QPoint& beside)
+    {
+        QVERIFY(click(beside));
+        QTRY_COMPARE(other.presses, 1);
+        QAbstractButton* undo = part<QAbstractButton>(panel.card(), "undo");
+        QTRY_VERIFY(undo->isVisible());
+        QVERIFY(click(undo->mapToGlobal(undo->rect().center())));
+        QTRY_COMPARE(undone, 1);
+        QCOMPARE(other.presses, 1);
+    }
+};
+
 } // namespace
 
 class TestToastOverWindows : public QObject
@@ -101,27 +146,11 @@ private slots:
     // its own Undo.
     void cardOverAnotherWindow()
     {
-        Window other;
-        other.setWindowTitle(QStringLiteral("Other"));
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        other.setGeometry(0, 0, screen.width(), screen.height());
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-
-        Defaults defaults;
-        defaults.setValue(QStringLiteral("toastStyle"), QStringLiteral("classic"));
-        FakeClock clock;
-        FakeScheduler scheduler(clock);
-        Motion motion(defaults);
-        TopPanel panel(motion, clock, scheduler);
         const CompositorX11 compositor;
-        panel.setCompositor(&compositor);
-        ToastPresenter toast({defaults, clock, scheduler, motion, panel, {}});
-        int undone = 0;
-        toast.show(plucked([&undone] { ++undone; }));
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QVERIFY(panel.card());
+        CardOverWindow scene;
+        QVERIFY(scene.show(compositor));
+        Window& other = scene.other;
+        TopPanel& panel = scene.panel;
 
         // The toast took neither activation nor focus from the window below.
         QTRY_COMPARE(QApplication::activeWindow(), &other);
@@ -138,16 +167,56 @@ private slots:
         const QPoint corner = panel.mapToGlobal(card.topLeft().toPoint() + QPoint(2, 2));
         QTRY_COMPARE(screenPixel(corner), Window::kColour);
         QVERIFY(screenPixel(panel.mapToGlobal(card.center().toPoint())) != Window::kColour);
-        QVERIFY(click(beside));
-        QTRY_COMPARE(other.presses, 1);
-
         // On the card's Undo: the toast takes that click.
-        QAbstractButton* undo = part<QAbstractButton>(panel.card(), "undo");
-        QTRY_VERIFY(undo->isVisible());
-        QVERIFY(click(undo->mapToGlobal(undo->rect().center())));
-        QTRY_COMPARE(undone, 1);
-        QCOMPARE(other.presses, 1);
+        scene.clickBesideThenUndo(beside);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(QApplication::activeWindow(), &other);
+    }
+
+    // Under a real compositing manager the classic card is drawn whole: its round corners show the window
+    // below (not a square of the panel), its soft shadow darkens that window under the card, and still only
+    // the card takes clicks.
+    void cardUnderACompositor()
+    {
+        QProcess xcompmgr;
+        xcompmgr.start(QStringLiteral("xcompmgr"), {});
+        if (!xcompmgr.waitForStarted())
+            QSKIP("xcompmgr is not installed");
+        const CompositorX11 compositor;
+        QTRY_VERIFY(compositor.running());
+
+        CardOverWindow scene;
+        QVERIFY(scene.show(compositor));
+        TopPanel& panel = scene.panel;
+        QTRY_COMPARE(panel.card()->entrance(), 1.0);
+
+        const QRectF card = panel.card()->cardRect();
+        // Just inside the bounding square at each corner, outside the rounding: the window below shows.
+        const QList<QPoint> corners{card.topLeft().toPoint() + QPoint(1, 1), card.topRight().toPoint() + QPoint(-2, 1),
+                                    card.bottomLeft().toPoint() + QPoint(1, -2),
+                                    card.bottomRight().toPoint() + QPoint(-2, -2)};
+        // (The card's soft shadow darkens it there a little: its blue stays, where a square of the panel shows
+        // grey or the card's white.)
+        const auto nearWindow = [](QRgb pixel) { return qBlue(pixel) - qRed(pixel) >= 40 && qRed(pixel) < 0x50; };
+        for (const QPoint& corner : corners)
+            QTRY_VERIFY2(nearWindow(screenPixel(panel.mapToGlobal(corner))),
+                         qPrintable(QStringLiteral("#%1 at a corner")
+                                        .arg(screenPixel(panel.mapToGlobal(corner)), 6, 16, QLatin1Char('0'))));
+        // A few points under the card's bottom edge its shadow darkens the window; far below it none does.
+        const QPoint shadow = panel.mapToGlobal(QPoint(int(card.center().x()), int(card.bottom()) + 4));
+        const QRgb under = screenPixel(shadow);
+        QVERIFY2(qGray(under) < qGray(Window::kColour) && under != 0,
+                 qPrintable(QStringLiteral("#%1 under the card").arg(under, 6, 16, QLatin1Char('0'))));
+        const QPoint beside = panel.mapToGlobal(QPoint(int(card.center().x()), int(card.bottom()) + 30));
+        QVERIFY(panel.geometry().contains(beside));
+        QTRY_VERIFY(nearWindow(screenPixel(beside)));
+        QVERIFY(screenPixel(panel.mapToGlobal(card.center().toPoint())) != Window::kColour);
+
+        scene.clickBesideThenUndo(beside);
+
+        xcompmgr.terminate();
+        xcompmgr.waitForFinished();
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "viewing/Blocker.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <unistd.h>
 
@@ -16,8 +17,9 @@ class TestViewerAsRoot : public QObject
 {
     Q_OBJECT
 private slots:
-    // The engine is never started (it would end the whole process), the failure panel says why, and the
-    // application goes on: a second viewer says the same.
+    // The engine is never started (it would end the whole process), the failure panel says why, its whole
+    // sentence laid out at the label's own width so the remedy is read, and the application goes on: a
+    // second viewer says the same.
     void saysWhyAndGoesOn()
     {
         if (::geteuid() != 0)
@@ -37,6 +39,12 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&viewer));
             QCOMPARE(viewer.findChild<FailurePanel*>()->message(), ViewerEngine::kRootProblem);
             QVERIFY(viewer.findChild<FailurePanel*>()->isVisible());
+            const QLabel* sentence = viewer.findChild<QLabel*>("message");
+            const QRect needed =
+                sentence->fontMetrics().boundingRect(QRect(0, 0, sentence->contentsRect().width(), 10000),
+                                                     Qt::TextWordWrap | Qt::AlignHCenter, sentence->text());
+            QVERIFY2(sentence->contentsRect().height() >= needed.height(),
+                     qPrintable(QStringLiteral("%1 high for %2").arg(sentence->height()).arg(needed.height())));
             QVERIFY(!viewer.model().webView());
         }
     }

@@ -205,9 +205,11 @@ void LibraryWindow::layoutPanes()
     const QRect floating = sidebarCollapsed() ? QRect(m_expand->pos(), m_expand->sizeHint()) : QRect();
     if (property(PaneBar::kFloatingControlProperty).toRect() != floating) {
         setProperty(PaneBar::kFloatingControlProperty, floating);
-        for (PaneBar* bar : findChildren<PaneBar*>()) {
+        for (QWidget* header : findChildren<QWidget*>()) {
+            if (!qobject_cast<PaneBar*>(header) && !header->property(PaneBar::kMakesRoomProperty).toBool())
+                continue;
             QEvent relayout(QEvent::LayoutRequest);
-            QCoreApplication::sendEvent(bar, &relayout);
+            QCoreApplication::sendEvent(header, &relayout);
         }
     }
     update();

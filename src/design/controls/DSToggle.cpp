@@ -55,15 +55,32 @@ DSToggle::DSToggle(bool on, const ControlKit& kit, QWidget* parent)
     // Reached with Tab; a click leaves the focus where it was (a field being typed in keeps it).
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
-    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
-        if (m_kit.motion.reduced())
-            m_position.set(checked ? 1 : 0);
-        else
-            m_position.animate(checked ? 1 : 0, knobSpring());
-        m_ticker->kick();
-    });
+    connect(this, &QAbstractButton::toggled, this, &DSToggle::follow);
+    // A handler of the click may set the state back (a change the system refused), also with the signals
+    // blocked and inside the click, where Qt tells no one: once the click is done, the knob goes where the
+    // state is.
+    connect(this, &QAbstractButton::clicked, this, [this] { follow(isChecked()); });
     connect(this, &QAbstractButton::pressed, this, [this] { pressChanged(true); });
     connect(this, &QAbstractButton::released, this, [this] { pressChanged(false); });
+}
+
+void DSToggle::follow(bool checked)
+{
+    const double target = checked ? 1 : 0;
+    if (m_position.target() == target)
+        return;
+    if (m_kit.motion.reduced())
+        m_position.set(target);
+    else
+        m_position.animate(target, knobSpring());
+    m_ticker->kick();
+}
+
+void DSToggle::checkStateSet()
+{
+    // Set from outside, also with its signals blocked: the knob goes where the state is.
+    QAbstractButton::checkStateSet();
+    follow(isChecked());
 }
 
 void DSToggle::pressChanged(bool down)

@@ -45,8 +45,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void checkStateSet() override;
 
 private:
+    // Sends the knob towards the state.
+    void follow(bool checked);
     void pressChanged(bool down);
 
     const ControlKit m_kit;

@@ -128,15 +128,20 @@ QString PaneBar::firstFact(const QString& subtitle)
     return join < 0 ? subtitle : subtitle.left(join);
 }
 
-void PaneBar::place()
+double PaneBar::clearLeft(const QWidget* widget, double padding)
 {
-    double x = kPadding;
     // A control the window floats over its panes (the collapsed sidebar's expand button) never covers the
     // title.
-    const QRect floating = window()->property(kFloatingControlProperty).toRect();
-    const QRect mine(mapTo(window(), QPoint(0, 0)), size());
+    const QRect floating = widget->window()->property(kFloatingControlProperty).toRect();
+    const QRect mine(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
     if (!floating.isEmpty() && floating.intersects(mine))
-        x = std::max(x, double(floating.right() + 1 - mine.left()) + kSpacing);
+        return std::max(padding, double(floating.right() + 1 - mine.left()) + kSpacing);
+    return padding;
+}
+
+void PaneBar::place()
+{
+    double x = clearLeft(this, kPadding);
     if (m_leading && !m_leading->isHidden()) {
         const QSize size = m_leading->sizeHint().isValid() ? m_leading->sizeHint() : m_leading->size();
         m_leading->setGeometry(int(x), int((kHeight - size.height()) / 2), size.width(), size.height());

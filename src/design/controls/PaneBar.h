@@ -37,6 +37,12 @@ public:
     // The window property holding where (a QRect in the window's coordinates) the window floats a control
     // over its panes, absent or empty when it floats none: a bar under it begins its title after it.
     static constexpr auto kFloatingControlProperty = "paneBarFloatingControl";
+    // A header of another kind that also keeps clear of that control sets this property to true: the window
+    // sends it a LayoutRequest event, as it does every bar, whenever the control comes, goes or moves.
+    static constexpr auto kMakesRoomProperty = "paneBarMakesRoom";
+    // The left edge, in `widget`'s coordinates, at which its text may begin: `padding`, or after the window's
+    // floating control and a spacing when that lies over the widget.
+    static double clearLeft(const QWidget* widget, double padding);
     // The pane's controls, usually a row holding the search field, a segmented control and buttons.
     void setTrailing(QWidget* controls);
 

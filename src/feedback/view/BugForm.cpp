@@ -175,8 +175,14 @@ void BugForm::showOtherEmail()
     // is scrolled into view, once the column has its new height, and takes the keys.
     m_otherEmail->setFocus();
     QTimer::singleShot(0, this, [this] {
-        if (auto* scroll = findChild<QScrollArea*>())
-            scroll->ensureWidgetVisible(m_otherEmail, 0, 0);
+        auto* scroll = findChild<QScrollArea*>();
+        if (!scroll || !scroll->widget())
+            return;
+        // The whole field: ensureWidgetVisible() would bring only its text cursor into view, leaving the rest
+        // of the field under the footer.
+        const QPoint centre = m_otherEmail->mapTo(scroll->widget(), m_otherEmail->rect().center());
+        scroll->ensureVisible(centre.x(), centre.y(), m_otherEmail->width() / 2 + 1,
+                              m_otherEmail->height() / 2 + DS::Space::s6);
     });
 }
 

@@ -215,16 +215,22 @@ void FeedbackView::capture()
     // Out of the way while the user picks an area, without closing it.
     if (window)
         window->hide();
-    const auto back = [this, window, place](const QImage& image) {
+    ScreenCapture* tool = m_center.services().capture;
+    const auto back = [this, window, place, tool](const QImage& image) {
         if (window) {
             window->move(place);
             window->show();
             window->raise();
             window->activateWindow();
         }
+        // Nothing to capture with is said; a cancel is not.
+        if (image.isNull() && (!tool || tool->unavailable())) {
+            m_form.captureUnavailable();
+            return;
+        }
         add(image);
     };
-    if (ScreenCapture* tool = m_center.services().capture)
+    if (tool)
         tool->captureArea(this, back);
     else
         QMetaObject::invokeMethod(

@@ -6,6 +6,7 @@
 #include "importexport/view/ImportSheet.h"
 #include "store/Notice.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -107,10 +108,11 @@ void ImportSourcesList::openSheet(const BookmarkSource& source)
 
 void ImportSourcesList::chooseFile()
 {
-    const QString path = m_services.chooseFile
-                             ? m_services.chooseFile(this)
-                             : QFileDialog::getOpenFileName(this, QString::fromUtf8(ImportSourcesState::kFileMessage),
-                                                            QString(), QStringLiteral("HTML files (*.html *.htm)"));
+    const QString path =
+        m_services.chooseFile
+            ? m_services.chooseFile(this)
+            : QFileDialog::getOpenFileName(this, QString::fromUtf8(ImportSourcesState::kFileMessage), QDir::homePath(),
+                                           QStringLiteral("HTML files (*.html *.htm)"));
     if (path.isEmpty())
         return;
     QFile file(path);

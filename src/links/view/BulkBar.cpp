@@ -12,6 +12,8 @@
 #include "store/LinkArchive.h"
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
+#include "toasts/view/NoticeHost.h"
+#include "widgets/MoveToMenu.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -241,9 +243,32 @@ void BulkBar::place()
     const QRect rest((host->width() - size.width()) / 2, host->height() - kBottom - size.height(), size.width(),
                      size.height());
     setGeometry(rest.translated(0, qRound(m_slide->offset())));
+    holdNoticesAbove(rest);
     m_shadow->setGeometry(geometry().adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom));
     m_shadow->stackUnder(this);
     raise();
+}
+
+BulkBar::~BulkBar()
+{
+    if (m_floorOf)
+        m_floorOf->setProperty(NoticeHost::kFloorProperty, QVariant());
+}
+
+void BulkBar::holdNoticesAbove(const QRect& rest)
+{
+    m_rest = rest;
+    QWidget* host = parentWidget();
+    const bool up = host && m_slide->present() && host->isVisible();
+    QWidget* window = up ? host->window() : nullptr;
+    if (m_floorOf && m_floorOf != window)
+        m_floorOf->setProperty(NoticeHost::kFloorProperty, QVariant());
+    m_floorOf = window;
+    if (!window)
+        return;
+    const QVariant floor(host->mapTo(window, rest.topLeft()).y());
+    if (window->property(NoticeHost::kFloorProperty) != floor)
+        window->setProperty(NoticeHost::kFloorProperty, floor);
 }
 
 int BulkBar::widthOf(bool compact) const
@@ -272,6 +297,9 @@ bool BulkBar::event(QEvent* event)
         place();
         m_placing = false;
     }
+    // A pane hidden or shown again (another section's in its place) takes its hold on the notices with it.
+    if (event->type() == QEvent::Hide || event->type() == QEvent::Show)
+        holdNoticesAbove(m_rest);
     return QWidget::event(event);
 }
 
@@ -366,10 +394,11 @@ void BulkBar::rebuild()
         m_moveMenu = new QMenu(move);
         m_moveMenu->setObjectName(QStringLiteral("moveMenu"));
         for (const QString& name : BulkActions::moveTargets(m_store.folderNames(), links)) {
-            connect(m_moveMenu->addAction(name), &QAction::triggered, this, [this, ids, name] {
-                m_store.edits().move(ids, name);
-                emit clearPick();
-            });
+            connect(m_moveMenu->addAction(MoveToMenu::itemText(name, *m_moveMenu)), &QAction::triggered, this,
+                    [this, ids, name] {
+                        m_store.edits().move(ids, name);
+                        emit clearPick();
+                    });
         }
         m_moveMenu->addSeparator();
         connect(m_moveMenu->addAction(QStringLiteral("New Folder…")), &QAction::triggered, this, [this, ids] {

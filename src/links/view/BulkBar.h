@@ -6,6 +6,7 @@
 #include "store/SavedLink.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -32,6 +33,7 @@ public:
     static constexpr int kBottom = DS::Space::s18;
 
     BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const ControlKit& kit, QWidget* parent = nullptr);
+    ~BulkBar() override;
 
     // The bar's links in the pane's order, and whether the pane shows the Archive; no links: the bar goes.
     void setLinks(const QList<SavedLink>& links, bool archive);
@@ -56,6 +58,8 @@ protected:
 
 private:
     void place();
+    // Tells the window where notices must rest above, while the bar is up and on screen.
+    void holdNoticesAbove(const QRect& rest);
     void rebuild();
     QAbstractButton* addButton(const QString& icon, const QString& title, bool danger, std::function<void()> action);
     void addDivider();
@@ -74,4 +78,7 @@ private:
     QWidget* m_shadow = nullptr;
     SlideFade* m_slide;
     bool m_placing = false;
+    QRect m_rest;
+    // The window told where notices rest above, while it is.
+    QPointer<QWidget> m_floorOf;
 };

@@ -2,6 +2,7 @@
 
 #include "design/DesignStyle.h"
 #include "linkactions/CopyLink.h"
+#include "linkactions/OpenTarget.h"
 #include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "widgets/MoveToMenu.h"
@@ -20,7 +21,8 @@ QString menuText(QString text)
 
 QString LinkMenu::openInLabel(const SavedLink& link)
 {
-    return link.source ? QStringLiteral("Open in ") + *link.source : QStringLiteral("Open in Browser");
+    const std::optional<QString> browser = OpenTarget::browser(link);
+    return browser ? QStringLiteral("Open in ") + *browser : QStringLiteral("Open in Browser");
 }
 
 LinkMenu::LinkMenu(const Services& services, const SavedLink& link, QWidget* parent) : QMenu(parent)

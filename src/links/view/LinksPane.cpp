@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -224,7 +225,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
         const QList<QUuid> listed = SavedLink::idsOf(m_view->links());
         m_selection->setPicked(LinksHeader::afterTick(LinksHeader::tick(listed, m_selection->picked()), listed));
     });
-    connect(m_banner, &NappingBanner::reviewClicked, &state, &LibraryWindowState::reviewNapping);
+    connect(m_banner, &NappingBanner::reviewClicked, this, &LinksPane::reviewNapping);
     connect(m_banner, &NappingBanner::hideClicked, this, [this](qsizetype count) {
         m_defaults.setValue(QString::fromLatin1(LinksHeader::kNappingDismissedKey), qint64(count));
     });
@@ -264,6 +265,28 @@ void LinksPane::countNapping(bool linksChanged)
     if (linksChanged)
         m_sectionNapping = count(m_rows.members());
     m_napping = m_sectionNapping == 0 ? 0 : count(m_rows.rows());
+}
+
+void LinksPane::reviewNapping()
+{
+    const QList<SavedLink>& links = m_store.links();
+    const QDateTime now = m_clock.now();
+    const auto napping = [&](const SavedLink& link) {
+        return !link.archivedAt && !link.openedAt && link.isNapping(now);
+    };
+    QSet<QUuid> counted;
+    for (qsizetype at : m_rows.rows()) {
+        if (napping(links.at(at)))
+            counted.insert(links.at(at).id);
+    }
+    const auto all = std::count_if(links.cbegin(), links.cend(), napping);
+    // The Napping section lists every napping link: it reviews the banner's links when those are all of them.
+    // A list that holds only some (a folder, a browser, Pinned, a search) picks them where they are, and the
+    // bulk bar opens or archives exactly those.
+    if (counted.size() == all)
+        m_state.reviewNapping();
+    else
+        m_selection->setPicked(counted);
 }
 
 void LinksPane::followLinks()

@@ -67,6 +67,8 @@ private:
     // Works out the section list afresh, the search included.
     void rebuildRows();
     void countNapping(bool linksChanged);
+    // "Wake or toss": reviews the napping links the banner counts.
+    void reviewNapping();
     void followLinks();
     void search();
     // Shows the search's answer in place of the rows at `before`.

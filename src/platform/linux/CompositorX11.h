@@ -13,6 +13,7 @@ public:
     CompositorX11();
 
     bool running() const override;
+    bool setInputArea(quintptr window, const QRect& area) const override;
 
 private:
     std::optional<X11Connection> m_x;

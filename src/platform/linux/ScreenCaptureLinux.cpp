@@ -50,8 +50,9 @@ class PortalRequest : public QObject
 {
     Q_OBJECT
 public:
-    PortalRequest(QString path, std::function<void(QImage)> done, QObject* parent)
-        : QObject(parent), m_done(std::move(done))
+    // `failed` runs instead of `done` when the portal could not take the screenshot.
+    PortalRequest(QString path, std::function<void(QImage)> done, std::function<void()> failed, QObject* parent)
+        : QObject(parent), m_done(std::move(done)), m_failed(std::move(failed))
     {
         listen(path);
     }
@@ -87,12 +88,16 @@ public slots:
         if (code == 0 && uri.isLocalFile())
             image.load(uri.toLocalFile());
         end();
-        m_done(image);
+        if (code == 2)
+            m_failed();
+        else
+            m_done(image);
     }
 
 private:
     QStringList m_paths;
     std::function<void(QImage)> m_done;
+    std::function<void()> m_failed;
 };
 
 ScreenCaptureLinux::ScreenCaptureLinux(QObject* parent) : QObject(parent) {}
@@ -120,6 +125,7 @@ const QList<ScreenCaptureLinux::Tool>& ScreenCaptureLinux::tools()
 void ScreenCaptureLinux::captureArea(QObject* context, std::function<void(QImage)> done)
 {
     auto answer = once(context, std::move(done));
+    m_unavailable = false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!m_usePortal || !bus.isConnected()) {
         captureWithTool(answer);
@@ -127,8 +133,15 @@ void ScreenCaptureLinux::captureArea(QObject* context, std::function<void(QImage
     }
     const QString token = QStringLiteral("brambin_") + QUuid::createUuid().toString(QUuid::Id128);
     const QString sender = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
-    auto* request =
-        new PortalRequest(kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token, answer, this);
+    // A portal that failed (a desktop without a screenshot service behind it) leaves the desktop's tools.
+    const QPointer<ScreenCaptureLinux> self(this);
+    auto* request = new PortalRequest(
+        kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token, answer,
+        [self, answer] {
+            if (self)
+                self->captureWithTool(answer);
+        },
+        this);
 
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"));
@@ -167,6 +180,7 @@ void ScreenCaptureLinux::captureWithTool(std::function<void(QImage)> done)
     // Private to this user, and removed with everything the tool left in it.
     auto folder = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brambin-XXXXXX"));
     if (!tool || !folder->isValid()) {
+        m_unavailable = true;
         answerLater(this, done);
         return;
     }
@@ -180,7 +194,7 @@ void ScreenCaptureLinux::captureWithTool(std::function<void(QImage)> done)
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     auto ended = std::make_shared<bool>(false);
-    const auto finish = [process, folder, path, done, ended] {
+    const auto finish = [this, process, folder, path, done, ended](bool started) {
         if (*ended)
             return;
         *ended = true;
@@ -190,12 +204,13 @@ void ScreenCaptureLinux::captureWithTool(std::function<void(QImage)> done)
         QFile::remove(path);
         folder->remove();
         process->deleteLater();
+        m_unavailable = !started;
         done(image);
     };
-    connect(process, &QProcess::finished, this, finish);
+    connect(process, &QProcess::finished, this, [finish] { finish(true); });
     connect(process, &QProcess::errorOccurred, this, [finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            finish();
+            finish(false);
     });
     process->start();
 }

@@ -8,8 +8,9 @@
 
 // An area of the screen picked by the user: through the desktop portal's interactive screenshot when the
 // session has one, else with the first installed of gnome-screenshot, spectacle and scrot, started with an
-// argument list (never a shell) to write into a private temporary folder that is removed afterwards. Without
-// either, nothing can be captured and the answer is a null image at once.
+// argument list (never a shell) to write into a private temporary folder that is removed afterwards. A portal
+// that answers with a failure (not a cancel) is treated as no portal. Without either, nothing can be captured
+// and the answer is a null image at once, with unavailable() true.
 class ScreenCaptureLinux final : public QObject, public ScreenCapture
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     explicit ScreenCaptureLinux(QObject* parent = nullptr);
 
     void captureArea(QObject* context, std::function<void(QImage)> done) override;
+    bool unavailable() const override { return m_unavailable; }
 
     // In the order they are preferred.
     static const QList<Tool>& tools();
@@ -34,4 +36,5 @@ private:
     void captureWithTool(std::function<void(QImage)> done);
 
     bool m_usePortal = true;
+    bool m_unavailable = false;
 };

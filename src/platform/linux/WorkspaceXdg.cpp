@@ -17,16 +17,22 @@ bool WorkspaceXdg::openInApplication(const QUrl& url, const QString& appId)
 {
     if (!isWebAddress(url))
         return false;
+    const QString program = programOf(appId);
+    return !program.isEmpty() && QProcess::startDetached(program, {url.toString(QUrl::FullyEncoded)});
+}
+
+QString WorkspaceXdg::programOf(const QString& appId)
+{
     // The browser table knows the program names each browser installs under here.
     const BrowserTable::Row* browser = BrowserTable::find(appId);
     if (!browser)
-        return false;
+        return {};
     for (const QString& name : browser->executables) {
         const QString program = QStandardPaths::findExecutable(name);
         if (!program.isEmpty())
-            return QProcess::startDetached(program, {url.toString(QUrl::FullyEncoded)});
+            return program;
     }
-    return false;
+    return {};
 }
 
 void WorkspaceXdg::open(const QUrl& url)

@@ -10,6 +10,9 @@ class WorkspaceXdg final : public Workspace
 public:
     bool openInApplication(const QUrl& url, const QString& appId) override;
     void open(const QUrl& url) override;
+    bool opensIn(const QString& appId) const override { return !programOf(appId).isEmpty(); }
 
     static bool isWebAddress(const QUrl& url);
+    // The program of the browser with this bundle identifier, found on the PATH; empty when it is not there.
+    static QString programOf(const QString& appId);
 };

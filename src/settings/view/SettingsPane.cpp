@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/controls/PaneBar.h"
 #include "navigation/LibraryNav.h"
 #include "settings/view/AISettingsPage.h"
 #include "settings/view/AppearanceSettings.h"
@@ -16,10 +17,49 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
 constexpr int kPadding = DS::Space::s24;
+
+// The header row: its title begins after the control the window floats over the panes (the collapsed
+// sidebar's expand button), as every pane bar's does.
+class Header final : public QWidget
+{
+public:
+    Header()
+    {
+        setProperty(PaneBar::kMakesRoomProperty, true);
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(kPadding, 0, kPadding, 0);
+        m_row->setSpacing(DS::Space::s10);
+    }
+
+    QHBoxLayout* row() const { return m_row; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
+        case QEvent::Resize:
+        case QEvent::ParentChange: {
+            const int left = int(std::ceil(PaneBar::clearLeft(this, kPadding)));
+            if (m_row->contentsMargins().left() != left)
+                m_row->setContentsMargins(left, 0, kPadding, 0);
+            break;
+        }
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    QHBoxLayout* m_row;
+};
 
 } // namespace
 
@@ -29,12 +69,10 @@ SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget;
+    auto* header = new Header;
     header->setObjectName(QStringLiteral("header"));
     header->setFixedHeight(kHeader);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(kPadding, 0, kPadding, 0);
-    row->setSpacing(DS::Space::s10);
+    QHBoxLayout* row = header->row();
     if (m_services.headerLead)
         row->addWidget(m_services.headerLead);
     auto* title =

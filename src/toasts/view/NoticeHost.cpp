@@ -124,6 +124,9 @@ bool NoticeHost::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
             place();
+        else if (event->type() == QEvent::DynamicPropertyChange &&
+                 static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kFloorProperty)
+            place();
         // A child added later would lie over the notice.
         else if (event->type() == QEvent::ChildAdded)
             QMetaObject::invokeMethod(this, &NoticeHost::raiseOver, Qt::QueuedConnection);
@@ -146,20 +149,30 @@ double NoticeHost::widthFor(const NoticeModel::Item& item) const
     return std::max(std::min(natural, room), kLeading + kTile + kTrailing + (item.undo ? undoWidth() : 0));
 }
 
+double NoticeHost::bottom() const
+{
+    if (!m_window)
+        return m_bottom;
+    const QVariant floor = m_window->property(kFloorProperty);
+    if (!floor.isValid())
+        return m_bottom;
+    return std::max(m_bottom, m_window->height() - floor.toDouble() + kFloorGap);
+}
+
 QRectF NoticeHost::restingRect() const
 {
     const auto& current = m_notices.current();
     if (!current || !m_window)
         return {};
     const double width = widthFor(*current);
-    return {(m_window->width() - width) / 2, m_window->height() - m_bottom - kHeight, width, kHeight};
+    return {(m_window->width() - width) / 2, m_window->height() - bottom() - kHeight, width, kHeight};
 }
 
 void NoticeHost::place()
 {
     if (!m_window)
         return;
-    const int top = int(std::floor(m_window->height() - m_bottom - kHeight - kRoomAbove));
+    const int top = int(std::floor(m_window->height() - bottom() - kHeight - kRoomAbove));
     setGeometry(0, top, m_window->width(), m_window->height() - top);
     for (Shown& shown : m_shown)
         shown.width = widthFor(shown.item);
@@ -185,7 +198,7 @@ NoticeHost::Capsule NoticeHost::capsuleOf(const Shown& shown) const
 {
     const double windowHeight = m_window ? m_window->height() : height();
     const double windowWidth = m_window ? m_window->width() : width();
-    const double restTop = windowHeight - m_bottom - kHeight;
+    const double restTop = windowHeight - bottom() - kHeight;
     const double presence = shown.presence->value();
     // Out at the bottom edge: the capsule's top on the window's bottom.
     const double top = restTop + (1 - presence) * (windowHeight - restTop);

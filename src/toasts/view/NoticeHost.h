@@ -32,6 +32,11 @@ public:
     // The capsule's height: the 28-point icon tile and 7 points above and below it.
     static constexpr double kHeight = 42;
     static constexpr double kRingSeconds = 4.5;
+    // A window property, an int: the line (in the window's coordinates) the resting capsule keeps above, with
+    // a gap, set by a bar at the window's bottom that the capsule would otherwise cover and take the clicks
+    // of; absent while there is none.
+    static constexpr auto kFloorProperty = "noticeFloor";
+    static constexpr double kFloorGap = 8;
 
     NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock, double bottom = kLibraryBottom);
     ~NoticeHost() override;
@@ -67,6 +72,8 @@ private:
 
     void currentChanged();
     void place();
+    // How far above the window's bottom edge the capsule rests now.
+    double bottom() const;
     void raiseOver();
     double widthFor(const NoticeModel::Item& item) const;
     Capsule capsuleOf(const Shown& shown) const;

@@ -183,6 +183,18 @@ void TopPanel::updateInput()
     // toast, so the clear space around it passes clicks through as well.
     if (QWindow* window = windowHandle())
         window->setFlag(Qt::WindowTransparentForInput, area.isEmpty());
+    // Under a compositor the clear pixels show what lies behind, and a cut would take the card's shadow, its
+    // round corners and the part of its entrance above its final edge with it: the input shape alone keeps
+    // the clicks to the toast, where the window system has one.
+    if (m_composited && !area.isEmpty() && m_compositor) {
+        const qreal ratio = devicePixelRatioF();
+        const QRect device(QPoint(qRound(area.x() * ratio), qRound(area.y() * ratio)),
+                           QSize(qRound(area.width() * ratio), qRound(area.height() * ratio)));
+        if (m_compositor->setInputArea(winId(), device)) {
+            clearMask();
+            return;
+        }
+    }
     if (!m_composited && m_content && m_content == m_stageView && windowOpacity() > 0)
         m_stageView->prepareOutline();
     const QRegion cut = maskFor(m_composited, windowOpacity(), area, m_composited ? QRegion() : drawnRegion());

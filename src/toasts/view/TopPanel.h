@@ -16,8 +16,9 @@ class ToastCard;
 
 // The window the toasts live in: frameless, above every other window, never taking focus or activating the
 // application, with a clear background. Clicks pass through it everywhere except over the toast while the
-// toast takes them (the window is then shaped to the toast). Without a compositing manager the clear
-// background would show black, so the window is then cut to what it draws, frame by frame. Main thread only.
+// toast takes them (through the window system's input shape, else by cutting the window to the toast). Without
+// a compositing manager the clear background would show black, so the window is then cut to what it draws,
+// frame by frame. Main thread only.
 class TopPanel final : public QWidget, public ToastPanel
 {
     Q_OBJECT
@@ -49,9 +50,10 @@ public:
 
     // The part of the window that takes clicks now; empty when every click passes through.
     QRect inputRect() const;
-    // What the window is cut to: with a compositor, the part that takes clicks (nothing to cut while no part
-    // does); without one, what is drawn, and nothing at all while the window is fully transparent, since its
-    // opacity then has no effect. An empty answer means no cut; nothing at all is a point outside the window.
+    // What the window is cut to where no input shape keeps the clicks to the toast: with a compositor, the
+    // part that takes clicks (nothing to cut while no part does); without one, what is drawn, and nothing at all while
+    // the window is fully transparent, since its opacity then has no effect. An empty answer means no cut; nothing at
+    // all is a point outside the window.
     static QRegion maskFor(bool composited, double alpha, const QRect& clickable, const QRegion& drawn);
     ToastCard* card() const { return m_card; }
 

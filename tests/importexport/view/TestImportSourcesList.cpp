@@ -13,10 +13,14 @@
 #include "support/StoreHarness.h"
 #include "support/TestDirs.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -227,6 +231,31 @@ private slots:
         f.list->chooseFile();
         QVERIFY(!f.list->sheet());
         QCOMPARE(f.notice.shown.size(), notices);
+    }
+
+    // "Choose file…" opens the file dialog in the home folder, not in the folder Brambin was started from.
+    void fileDialogStartsAtHome()
+    {
+        StoreHarness h;
+        Motion motion{h.defaults};
+        RecordingNotice notice;
+        h.open();
+        ImportSourcesList list({*h.store, notice, {motion, h.clock}, [](QObject*, auto) {}},
+                               QStringLiteral("Your browsers"));
+        TestDir elsewhere;
+        const QString started = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        list.fileButton()->click();
+        QDir::setCurrent(started);
+        QCOMPARE(shown, QDir(QDir::homePath()).absolutePath());
+        QVERIFY(!list.sheet());
     }
 
     // The welcome's "Import bookmarks" opens the sheet around the list titled "Your browsers"; Return closes it.
