@@ -5,9 +5,9 @@
 
 #include "QtBenchMain.h"
 #include "details/view/LinkDetailsPane.h"
-#include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
 #include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 #include "widgets/PreviewCard.h"

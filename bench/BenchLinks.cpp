@@ -3,11 +3,11 @@
 
 #include "QtBenchMain.h"
 #include "base/Defaults.h"
-#include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
 #include "links/LinkSelection.h"
 #include "links/view/LinksView.h"
 #include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 

@@ -96,7 +96,7 @@ void BM_PortalPressToFrontTab(benchmark::State& state)
     bool answered = false;
     // What the capture controller does at a press, up to the tab read.
     hotKey.setAction([&] {
-        reader.read(front.bundleId(), [&](TabReader::Result result) {
+        reader.read(front.appId(), [&](TabReader::Result result) {
             read = result.tab;
             answered = true;
         });
@@ -110,7 +110,8 @@ void BM_PortalPressToFrontTab(benchmark::State& state)
     for (auto _ : state) {
         answered = false;
         desktop.portal->activate(session, QStringLiteral("pluck"));
-        if (!spinUntil([&] { return answered; }) || !read || read->url != QLatin1String("https://front.example/a?b=1")) {
+        if (!spinUntil([&] { return answered; }) || !read ||
+            read->url != QLatin1String("https://front.example/a?b=1")) {
             state.SkipWithError("the press read no tab");
             break;
         }

@@ -6,7 +6,7 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
-#include "library/SectionLinks.h"
+#include "navigation/SectionLinks.h"
 #include "store/LinkChanges.h"
 #include "store/LinkStore.h"
 

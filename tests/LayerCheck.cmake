@@ -2,7 +2,8 @@
 # anything outside what its part may use, and on any include cycle. SOURCE_DIR is the folder the paths start
 # from.
 # MANIFEST (optional) lists "<rank> <path>" for each source file of the build (src/CMakeLists.txt writes it at
-# configure time, ranks lowest first). A header that no target lists takes the lowest rank of its folder.
+# configure time, ranks lowest first). A header that no target lists takes the lowest rank of its folder, and
+# every folder's files belong to one layer, so a folder's name tells its layer.
 # PARTS (optional) lists "<path prefix> <kind>" (src/parts.txt says who may include whom); every .h and .cpp
 # under SOURCE_DIR must fall in a listed part.
 #   cmake -DMANIFEST=build/layers.txt -DPARTS=src/parts.txt -DSOURCE_DIR=src -P tests/LayerCheck.cmake
@@ -27,6 +28,10 @@ foreach(entry IN LISTS entries)
     if(NOT DEFINED D_${dir} OR rank LESS D_${dir})
         set(D_${dir} ${rank})
     endif()
+    if(NOT DEFINED T_${dir} OR rank GREATER T_${dir})
+        set(T_${dir} ${rank})
+    endif()
+    list(APPEND dirs ${dir})
     list(APPEND files ${path})
 endforeach()
 if(NOT files)
@@ -34,6 +39,15 @@ if(NOT files)
 endif()
 
 set(faults 0)
+list(REMOVE_DUPLICATES dirs)
+foreach(dir IN LISTS dirs)
+    if(NOT D_${dir} EQUAL T_${dir})
+        list(GET kNames ${D_${dir}} lowName)
+        list(GET kNames ${T_${dir}} highName)
+        message(SEND_ERROR "${dir} holds sources of two layers (${lowName} and ${highName}); give each its own folder")
+        math(EXPR faults "${faults} + 1")
+    endif()
+endforeach()
 foreach(path IN LISTS files)
     file(STRINGS ${SOURCE_DIR}/${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
@@ -57,5 +71,5 @@ foreach(path IN LISTS files)
     endforeach()
 endforeach()
 if(faults GREATER 0)
-    message(FATAL_ERROR "${faults} include(s) reach a higher layer; move the code or the interface down")
+    message(FATAL_ERROR "${faults} fault(s) in the layers: move the code or the interface down")
 endif()

@@ -2,9 +2,9 @@
 
 #include "app/PopoverWindow.h"
 #include "app/TrayItem.h"
-#include "app/library/LibraryWindow.h"
+#include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
-#include "library/LibraryNav.h"
+#include "navigation/LibraryNav.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +14,7 @@ AppShell::AppShell(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)),
       m_presence(m_services.defaults, m_services.scheduler, [this] { return titledWindowShown(); }),
       m_delegate({
-          .updateDockPresence = [this] { m_presence.updateDockPresence(); },
+          .updateTaskbarPresence = [this] { m_presence.updateTaskbarPresence(); },
           .touchUpdates =
               [this] {
                   if (m_services.touchUpdates)
@@ -56,7 +56,7 @@ bool AppShell::setupDone() const
 
 void AppShell::launch()
 {
-    m_delegate.didFinishLaunching();
+    m_delegate.startUp();
     const bool asked = Presence::libraryAtLaunch(m_presence.presence(), setupDone());
     if (asked || (!m_tray->onScreen() && !titledWindowShown()))
         openLibrary();
@@ -64,7 +64,7 @@ void AppShell::launch()
 
 void AppShell::reopen()
 {
-    if (!m_delegate.shouldHandleReopen(titledWindowShown()))
+    if (!m_delegate.reopen(titledWindowShown()))
         return;
     // What the desktop does for an application opened again: its windows come forward, or, with none on
     // screen, its main window opens.
@@ -91,7 +91,7 @@ void AppShell::openLibrary()
         m_library = std::make_unique<LibraryWindow>(m_services.defaults, m_services.motion, m_services.clock);
         LibraryWindow* window = m_library.get();
         connect(window, &LibraryWindow::visibilityChanged, this, [this](bool visible) {
-            m_presence.updateDockPresence();
+            m_presence.updateTaskbarPresence();
             if (visible && m_services.syncCheck)
                 m_services.syncCheck();
         });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppDelegate.h"
+#include "app/AppLifecycle.h"
 #include "app/Presence.h"
 
 #include <QObject>
@@ -86,7 +86,7 @@ private:
 
     Services m_services;
     Presence m_presence;
-    AppDelegate m_delegate;
+    AppLifecycle m_delegate;
     std::unique_ptr<TrayItem> m_tray;
     std::unique_ptr<PopoverWindow> m_popover;
     std::unique_ptr<LibraryWindow> m_library;

@@ -3,9 +3,9 @@
 #include "app/AppShell.h"
 #include "app/PopoverBridge.h"
 #include "app/TrayItem.h"
-#include "app/library/LibraryScreens.h"
-#include "app/library/LibraryView.h"
-#include "app/library/LibraryWindow.h"
+#include "app/librarywindow/LibraryScreens.h"
+#include "app/librarywindow/LibraryView.h"
+#include "app/librarywindow/LibraryWindow.h"
 #include "base/Prefs.h"
 #include "base/RenameMigration.h"
 #include "capture/CaptureController.h"
@@ -147,7 +147,7 @@ BrambinApp::BrambinApp(const Platform& platform)
             },
         .makeWindow = [this] { return makeSetupWindow(); },
         .setRegular = [this] { m_shell->presence().setRegular(); },
-        .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
+        .updateTaskbarPresence = [this] { m_shell->presence().updateTaskbarPresence(); },
         .showLibrary = [this] { return m_shell->showLibrary(); },
         .openLibrary = [this] { m_shell->openLibrary(); },
     });
@@ -278,7 +278,7 @@ ImportSourcesList* BrambinApp::makeImportSources(const QString& title, QWidget* 
 {
     ImportSourcesList::Services services{*m_store, *m_notices, ControlKit{*m_motion, m_clock}, bookmarkFinder()};
     if (m_appIcons)
-        services.appIcon = [icons = m_appIcons.get()](const QString& bundleId) { return icons->image(bundleId); };
+        services.appIcon = [icons = m_appIcons.get()](const QString& appId) { return icons->image(appId); };
     return new ImportSourcesList(services, title, parent);
 }
 
@@ -301,7 +301,7 @@ QWidget* BrambinApp::makeSettings()
         .capture = m_capture.get(),
         .loginItem = m_loginItem,
         .updates = m_updates.get(),
-        .updateDockPresence = [this] { m_shell->presence().updateDockPresence(); },
+        .updateTaskbarPresence = [this] { m_shell->presence().updateTaskbarPresence(); },
         .headerLead = nullptr,
         .agents = &m_agents,
         .model = &m_model,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library/LibraryScreens.h"
+#include "app/librarywindow/LibraryScreens.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
@@ -8,9 +8,9 @@
 #include "filing/FilingDispatch.h"
 #include "filing/UnavailableModel.h"
 #include "importexport/ImportSourcesState.h"
-#include "library/LibraryNav.h"
 #include "mcp/MCPServer.h"
 #include "media/JpegThumbnailer.h"
+#include "navigation/LibraryNav.h"
 #include "previews/GuardedFetcher.h"
 #include "previews/HostResolver.h"
 #include "previews/PreviewFetch.h"

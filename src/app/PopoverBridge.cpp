@@ -2,7 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/PopoverWindow.h"
-#include "library/LibraryNav.h"
+#include "navigation/LibraryNav.h"
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverView.h"
 #include "toasts/view/NoticeHost.h"

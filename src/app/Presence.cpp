@@ -31,7 +31,7 @@ std::optional<QString> Presence::presence() const
     return m_defaults.stringValue(QLatin1String(kKey));
 }
 
-void Presence::updateDockPresence()
+void Presence::updateTaskbarPresence()
 {
     QPointer<Presence> self(this);
     m_scheduler.after(std::chrono::milliseconds(0), [self] {

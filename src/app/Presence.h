@@ -44,7 +44,7 @@ public:
 
     // Chooses the policy on a later turn of the main loop, so that it sees the windows after the event that
     // asked has finished; each call decides afresh from the state when it runs, so the last one wins.
-    void updateDockPresence();
+    void updateTaskbarPresence();
     // The library window was brought forward: a taskbar entry, at once.
     void setRegular();
 

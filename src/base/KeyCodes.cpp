@@ -7,11 +7,11 @@ namespace {
 
 struct KeyRow
 {
-    quint32 mac;
+    quint32 stored;
     quint32 keysym;
 };
 
-// macOS virtual key codes of the ANSI layout (by position) and the keysym the same key gives on a US
+// Stored key codes of the ANSI layout (by position) and the keysym the same key gives on a US
 // layout. Modifier keys, Escape (which cancels recording) and the keys of other layouts are left out.
 constexpr std::array kKeys{
     // Letters.
@@ -61,7 +61,7 @@ constexpr std::array kKeys{
 
 struct ModifierRow
 {
-    quint32 carbon;
+    quint32 stored;
     quint16 x;
 };
 
@@ -74,33 +74,33 @@ constexpr std::array kModifiers{
 
 } // namespace
 
-std::optional<quint32> keysym(quint32 macKeyCode)
+std::optional<quint32> keysym(quint32 storedCode)
 {
     for (const KeyRow& row : kKeys) {
-        if (row.mac == macKeyCode)
+        if (row.stored == storedCode)
             return row.keysym;
     }
     return std::nullopt;
 }
 
-std::optional<quint16> xModifiers(quint32 carbonMask)
+std::optional<quint16> xModifiers(quint32 storedMask)
 {
     quint16 x = 0;
     for (const ModifierRow& row : kModifiers) {
-        if (carbonMask & row.carbon) {
+        if (storedMask & row.stored) {
             x |= row.x;
-            carbonMask &= ~row.carbon;
+            storedMask &= ~row.stored;
         }
     }
-    if (carbonMask != 0)
+    if (storedMask != 0)
         return std::nullopt;
     return x;
 }
 
-std::optional<XKey> toX(quint32 macKeyCode, quint32 carbonMask)
+std::optional<XKey> toX(quint32 storedCode, quint32 storedMask)
 {
-    const auto sym = keysym(macKeyCode);
-    const auto mods = xModifiers(carbonMask);
+    const auto sym = keysym(storedCode);
+    const auto mods = xModifiers(storedMask);
     if (!sym || !mods)
         return std::nullopt;
     return XKey{*sym, *mods};

@@ -3,12 +3,13 @@
 #include <QtGlobal>
 #include <optional>
 
-// The stored shortcut keeps the macOS virtual key code and the Carbon modifier mask (so a settings file
-// moves between machines unchanged); an X11 desktop grabs a keysym with X modifiers instead. This is the
-// one table between the two.
+// The shortcut is stored as `hotKeyCode`, a key code numbering the keys of the ANSI layout by position, and
+// `hotKeyMods`, a modifier mask (Command 0x100, Shift 0x200, Option 0x800, Control 0x1000): the forms settings
+// files already hold and that move between machines unchanged. An X11 desktop grabs a keysym with X modifiers
+// instead. This is the one table between the two; nothing else spells the stored numbers.
 namespace KeyCodes {
 
-// Carbon modifier bits as stored in `hotKeyMods`.
+// Modifier bits as stored in `hotKeyMods`.
 inline constexpr quint32 kCommand = 0x100;
 inline constexpr quint32 kShift = 0x200;
 inline constexpr quint32 kOption = 0x800;
@@ -28,12 +29,12 @@ struct XKey
     friend bool operator==(const XKey&, const XKey&) = default;
 };
 
-// The keysym of a macOS virtual key code; nothing for a key without an X equivalent here.
-std::optional<quint32> keysym(quint32 macKeyCode);
+// The keysym of a stored key code; nothing for a key without an X equivalent here.
+std::optional<quint32> keysym(quint32 storedCode);
 // Command becomes Control, Control becomes Super, Option becomes Alt, Shift stays Shift. Nothing when the
 // mask holds any other bit, which no X modifier stands for.
-std::optional<quint16> xModifiers(quint32 carbonMask);
+std::optional<quint16> xModifiers(quint32 storedMask);
 // Both together; nothing when either has no X equivalent.
-std::optional<XKey> toX(quint32 macKeyCode, quint32 carbonMask);
+std::optional<XKey> toX(quint32 storedCode, quint32 storedMask);
 
 } // namespace KeyCodes

@@ -9,7 +9,7 @@ namespace {
 
 struct Row
 {
-    quint32 carbon;
+    quint32 stored;
     const char* word;
     char16_t glyph;
     const char* shown;
@@ -79,19 +79,19 @@ QString shownText(const QString& text)
     return result;
 }
 
-QStringList modifierNames(quint32 carbonMask)
+QStringList modifierNames(quint32 storedMask)
 {
     QStringList names;
     for (const Row& row : kRows) {
-        if (carbonMask & row.carbon)
+        if (storedMask & row.stored)
             names << QLatin1String(row.shown);
     }
     return names;
 }
 
-QString shortcut(quint32 carbonMask, const QString& keyLabel)
+QString shortcut(quint32 storedMask, const QString& keyLabel)
 {
-    return (modifierNames(carbonMask) << keyLabel).join(QLatin1Char('+'));
+    return (modifierNames(storedMask) << keyLabel).join(QLatin1Char('+'));
 }
 
 } // namespace KeyGlyphs

@@ -3,9 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// How modifier keys are named on screen. The shortcut is stored with macOS modifiers, and texts name them
-// with the macOS glyphs; this desktop's keyboards say Ctrl, Super and Alt instead, and Command is taken by
-// Ctrl (the key that plays its part here). Every place that shows a modifier goes through this one helper.
+// How modifier keys are named on screen. The stored shortcut and the texts name the modifiers Command,
+// Control, Option and Shift, or by their glyphs; this desktop's keyboards say Ctrl, Super and Alt instead,
+// and Command is taken by Ctrl (the key that plays its part here). Every place that shows a modifier goes through this
+// one helper.
 namespace KeyGlyphs {
 
 // The name shown for a stored modifier's word ("control", "option", "shift", "command") or glyph
@@ -18,11 +19,11 @@ QString shown(const QString& wordOrGlyph);
 // space or by sentence punctuation stands alone ("Use ⌃, ⌥ or ⌘ with a key" reads "Use Super, Alt or Ctrl
 // with a key").
 QString shownText(const QString& text);
-// The shown names of the modifiers in `carbonMask`, in the fixed order Control, Option, Shift, Command
+// The shown names of the modifiers in `storedMask`, in the fixed order Control, Option, Shift, Command
 // (0x1100 gives "Super", "Ctrl").
-QStringList modifierNames(quint32 carbonMask);
-// A whole shortcut for display: the shown names of the modifiers in `carbonMask`, in the fixed order
+QStringList modifierNames(quint32 storedMask);
+// A whole shortcut for display: the shown names of the modifiers in `storedMask`, in the fixed order
 // Control, Option, Shift, Command, then the key label, joined with "+" ("Ctrl+D").
-QString shortcut(quint32 carbonMask, const QString& keyLabel);
+QString shortcut(quint32 storedMask, const QString& keyLabel);
 
 } // namespace KeyGlyphs

@@ -43,10 +43,6 @@ bool Prefs::mcpEnabled(const Defaults& defaults)
 {
     return defaults.boolValue(QStringLiteral("mcpEnabled"));
 }
-bool Prefs::iCloudSync(const Defaults& defaults)
-{
-    return defaults.boolValue(QStringLiteral("iCloudSync"));
-}
 
 QString Prefs::pluckSound(const Defaults& defaults)
 {

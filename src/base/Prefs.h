@@ -22,7 +22,6 @@ public:
 
     // Off unless switched on, by the defaults' own Boolean reading ("YES", "true", non-zero numbers).
     static bool mcpEnabled(const Defaults& defaults);
-    static bool iCloudSync(const Defaults& defaults);
 
     // The stored text passed through unchecked, else the usual value.
     static QString pluckSound(const Defaults& defaults);

@@ -34,9 +34,9 @@ QList<Browser> installed(const BrowserPresence& presence)
     return rows;
 }
 
-State state(const BrowserPresence& presence, const QString& bundleId)
+State state(const BrowserPresence& presence, const QString& appId)
 {
-    return stateFor(!presence.runningName(bundleId).isEmpty());
+    return stateFor(!presence.runningName(appId).isEmpty());
 }
 
 } // namespace BrowserAccess

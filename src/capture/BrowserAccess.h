@@ -35,6 +35,6 @@ constexpr State stateFor(bool running)
     return running ? State::Allowed : State::NotRunning;
 }
 // The state of one browser here. Nothing is ever asked of the user, so there is no `ask` argument.
-State state(const BrowserPresence& presence, const QString& bundleId);
+State state(const BrowserPresence& presence, const QString& appId);
 
 } // namespace BrowserAccess

@@ -4,26 +4,21 @@
 
 namespace BrowserReader {
 
-std::optional<BrowserFamily> familyOf(const QString& bundleId)
+std::optional<BrowserFamily> familyOf(const QString& appId)
 {
-    if (const BrowserTable::Row* row = BrowserTable::find(bundleId))
+    if (const BrowserTable::Row* row = BrowserTable::find(appId))
         return row->family;
     return std::nullopt;
 }
 
-bool supports(const QString& bundleId)
+bool supports(const QString& appId)
 {
-    return BrowserTable::find(bundleId) != nullptr;
+    return BrowserTable::find(appId) != nullptr;
 }
 
-bool isGecko(const QString& bundleId)
+bool isGecko(const QString& appId)
 {
-    return familyOf(bundleId) == BrowserFamily::Gecko;
-}
-
-bool isChromium(const QString& bundleId)
-{
-    return familyOf(bundleId) == BrowserFamily::Chromium;
+    return familyOf(appId) == BrowserFamily::Gecko;
 }
 
 QStringList supported()

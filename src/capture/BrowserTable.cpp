@@ -211,10 +211,10 @@ QStringList suggested()
     return names;
 }
 
-const Row* find(const QString& bundleId)
+const Row* find(const QString& appId)
 {
     for (const Row& row : all()) {
-        if (row.id == bundleId)
+        if (row.id == appId)
             return &row;
     }
     return nullptr;

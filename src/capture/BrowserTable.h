@@ -45,7 +45,7 @@ namespace BrowserTable {
 
 struct Row
 {
-    QString id;           // bundle identifier: a link's source on every platform, also on Linux
+    QString id;           // application id: a link's source on every platform, also on Linux
     QString name;         // the short name the setup and import lists show ("Chrome")
     QString appName = {}; // the application's own name, as a Mac shows it too ("Google Chrome"); empty: no Linux build
     BrowserFamily family;
@@ -72,10 +72,10 @@ struct Row
 const QList<Row>& all();
 // The names of the suggested browsers, in table order.
 QStringList suggested();
-// The row of a bundle identifier (exact, case-sensitive); nothing for every other application.
-const Row* find(const QString& bundleId);
+// The row of a application id (exact, case-sensitive); nothing for every other application.
+const Row* find(const QString& appId);
 
-// The bundle identifier of an application known by its window class (the WM_CLASS class, then instance)
+// The application id of an application known by its window class (the WM_CLASS class, then instance)
 // or else by its executable's path; an unknown application keeps its window class, or else the file name
 // of its executable, so that it never passes for a browser. Empty only when all three are empty.
 QString identify(const QString& windowInstance, const QString& windowClass, const QString& executable);

@@ -95,7 +95,7 @@ void CaptureController::syncShortcut()
 {
     // A combination the desktop assigns is held by the desktop for the whole session whatever is in front.
     const bool heldByDesktop = m_hotKey && m_hotKey->desktopAssigns();
-    const bool browserInFront = m_frontmost && BrowserReader::supports(m_frontmost->bundleId());
+    const bool browserInFront = m_frontmost && BrowserReader::supports(m_frontmost->appId());
     const bool listening = m_onboarding && m_onboarding->listeningForShortcut();
     if (!m_shortcutPaused && (heldByDesktop || browserInFront || listening)) {
         if (m_hotKey && !m_hotKey->isRegistered())
@@ -204,9 +204,9 @@ void CaptureController::changeShortcutOnDesktop()
         m_hotKey->configure();
 }
 
-QString CaptureController::runningBrowserName(const QString& bundleId) const
+QString CaptureController::runningBrowserName(const QString& appId) const
 {
-    return m_browsers ? m_browsers->runningName(bundleId) : QString();
+    return m_browsers ? m_browsers->runningName(appId) : QString();
 }
 
 void CaptureController::captureFrontTab()
@@ -216,9 +216,9 @@ void CaptureController::captureFrontTab()
         m_onboarding->shortcutPressed();
         return;
     }
-    const QString bundleId = m_frontmost ? m_frontmost->bundleId() : QString();
+    const QString appId = m_frontmost ? m_frontmost->appId() : QString();
     // The shortcut is held only while a supported browser is in front, but the front may have changed since.
-    if (bundleId.isEmpty() || !BrowserReader::supports(bundleId) || !m_tabReader) {
+    if (appId.isEmpty() || !BrowserReader::supports(appId) || !m_tabReader) {
         nothingToPluck();
         return;
     }
@@ -226,14 +226,13 @@ void CaptureController::captureFrontTab()
         m_toast.begin();
 
     const QPointer<CaptureController> self(this);
-    m_tabReader->read(bundleId, [self, bundleId](TabReader::Result result) {
+    m_tabReader->read(appId, [self, appId](TabReader::Result result) {
         if (!self)
             return;
         if (result.tab) {
-            self->finishCapture(*result.tab, bundleId);
-        } else if (self->m_tabReader->readsThroughAccessibility(bundleId) &&
-                   !self->m_tabReader->accessibilityAllowed()) {
-            const QString name = self->runningBrowserName(bundleId);
+            self->finishCapture(*result.tab, appId);
+        } else if (self->m_tabReader->readsThroughAccessibility(appId) && !self->m_tabReader->accessibilityAllowed()) {
+            const QString name = self->runningBrowserName(appId);
             self->refuse(QStringLiteral("Allow Accessibility for ") +
                              (name.isEmpty() ? QStringLiteral("Firefox") : name),
                          self->m_tabReader->accessibilityAdvice());
@@ -241,9 +240,9 @@ void CaptureController::captureFrontTab()
             self->refuse(QStringLiteral("Can't tell which window is in front"),
                          QStringLiteral("Click the window to pluck, then press again"));
         } else if (result.needsRestart) {
-            QString name = self->runningBrowserName(bundleId);
+            QString name = self->runningBrowserName(appId);
             if (name.isEmpty())
-                name = BrowserTable::find(bundleId)->name;
+                name = BrowserTable::find(appId)->name;
             self->refuse(QStringLiteral("Restart ") + name,
                          QStringLiteral("It started before accessibility was on, so it can't be read"));
         } else {
@@ -271,17 +270,17 @@ void CaptureController::nothingToPluck()
     refuse(QStringLiteral("Nothing to pluck"), QStringLiteral("Try ") + BrowserTable::suggested().join(", "));
 }
 
-void CaptureController::finishCapture(const Tab& tab, const QString& bundleId)
+void CaptureController::finishCapture(const Tab& tab, const QString& appId)
 {
     const QString pluckSound = Prefs::pluckSound(m_defaults);
     const bool showBubble = Prefs::showBubble(m_defaults);
 
-    const QString name = runningBrowserName(bundleId);
+    const QString name = runningBrowserName(appId);
     const NewLinks::Outcome outcome =
         m_store.newLinks().save({.url = tab.url,
                                  .title = tab.title,
                                  .source = name.isEmpty() ? std::nullopt : std::optional(name),
-                                 .sourceID = bundleId},
+                                 .sourceID = appId},
                                 {.lookup = NewLinks::Lookup::ArchivedFirst, .preview = previewer(), .summary = true});
     using Kind = NewLinks::Outcome::Kind;
     if (!outcome.written) {

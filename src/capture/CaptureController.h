@@ -59,7 +59,7 @@ public:
     // Releases the shortcut until resumeShortcut(), so it cannot fire while a new one is being recorded.
     void pauseShortcut();
     void resumeShortcut();
-    // Tries a new combination (stored forms: macOS key code, Carbon mask, key cap label). When it can be
+    // Tries a new combination (stored forms: key code, modifier mask, key cap label). When it can be
     // registered it becomes the shortcut, is stored, and the pause ends; otherwise the current combination
     // is registered again, nothing is stored, and the answer is false.
     bool setShortcut(quint32 code, quint32 modifiers, const QString& key);
@@ -100,7 +100,7 @@ signals:
 private:
     // Saves what the reader found: brings an archived copy back, refuses a second copy, or saves a new link
     // and starts its preview, summary, sound, review count, confirmation and filing.
-    void finishCapture(const Tab& tab, const QString& bundleId);
+    void finishCapture(const Tab& tab, const QString& appId);
     void nothingToPluck();
     // The refusal sound (unless sounds are off) and a warning toast with this text.
     void refuse(const QString& title, const QString& subtitle);
@@ -109,7 +109,7 @@ private:
     // shortcut problem, and a combination another program holds is tried again shortly.
     bool registerShortcut(quint32 code, quint32 modifiers);
     // The name of the running browser; empty when it does not run.
-    QString runningBrowserName(const QString& bundleId) const;
+    QString runningBrowserName(const QString& appId) const;
     // What queues a new link's preview; nothing without previews.
     std::function<void(const QString&)> previewer() const;
     void addTitledLink(const QString& address, const std::optional<QString>& title,

@@ -11,9 +11,9 @@ class FrontmostApplication : public QObject
 public:
     using QObject::QObject;
 
-    // The bundle identifier of the application in front (browsers are named by their stored identifiers,
+    // The application id of the application in front (browsers are named by their stored identifiers,
     // e.g. "org.mozilla.firefox"); empty when none can be told.
-    virtual QString bundleId() const = 0;
+    virtual QString appId() const = 0;
 
 signals:
     // Emitted on the main thread whenever another application comes to the front.

@@ -7,7 +7,7 @@
 
 // The system-wide capture shortcut. There is at most one registered combination at a time; while one is,
 // the rest of the desktop does not receive it, and pressing it runs the action on the main thread. Key
-// codes and modifier masks are the stored forms of the shortcut (the macOS virtual key code and the Carbon
+// codes and modifier masks are the stored forms of the shortcut (the stored key code and the stored
 // modifier mask); each platform maps them to its own keys.
 class HotKey
 {

@@ -5,7 +5,7 @@
 
 class Defaults;
 
-// The capture shortcut as stored: the macOS virtual key code, the Carbon modifier mask and the label of the
+// The capture shortcut as stored: the stored key code, the stored modifier mask and the label of the
 // key cap. Command-D unless the user recorded another.
 struct Shortcut
 {

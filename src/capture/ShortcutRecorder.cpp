@@ -60,7 +60,7 @@ std::optional<quint32> keysymOf(int qtKey)
     }
 }
 
-std::optional<quint32> macCodeOf(int qtKey)
+std::optional<quint32> storedCodeOf(int qtKey)
 {
     if (qtKey == Qt::Key_Escape)
         return ShortcutRecorder::kEscape;
@@ -134,7 +134,7 @@ bool ShortcutRecorder::keyPressed(const Press& press)
 ShortcutRecorder::Press ShortcutRecorder::fromKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
 {
     Press press;
-    press.code = macCodeOf(qtKey);
+    press.code = storedCodeOf(qtKey);
     if (modifiers & Qt::MetaModifier)
         press.modifiers |= KeyCodes::kControl;
     if (modifiers & Qt::AltModifier)

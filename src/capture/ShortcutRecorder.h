@@ -16,7 +16,7 @@ class ShortcutRecorder : public QObject
 {
     Q_OBJECT
 public:
-    // A key press in the stored terms: the macOS virtual key code (none for a key without one), the Carbon
+    // A key press in the stored terms: the stored key code (none for a key without one), the stored
     // modifier mask and the key cap's label.
     struct Press
     {
@@ -41,7 +41,7 @@ public:
     // A key that only modifies others (Shift, Ctrl, Super, Alt and the locks): recording waits for the key it
     // comes with.
     static bool isModifierKey(int qtKey);
-    // The macOS code of Escape, which cancels.
+    // The stored code of Escape, which cancels.
     static constexpr quint32 kEscape = 53;
 
 signals:

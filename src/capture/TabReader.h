@@ -27,15 +27,15 @@ public:
 
     virtual ~TabReader() = default;
 
-    // Starts reading the front tab of the browser with this bundle identifier and calls `done` exactly once,
+    // Starts reading the front tab of the browser with this application id and calls `done` exactly once,
     // on the main thread and after `read` has returned, with what it found.
-    virtual void read(const QString& bundleId, Done done) = 0;
+    virtual void read(const QString& appId, Done done) = 0;
     // True when this process may read other applications' accessibility trees, which the Firefox family
     // needs; when false, a failed read of such a browser is explained by the missing permission.
     virtual bool accessibilityAllowed() const = 0;
     // True when this browser is read through the accessibility tree, so that a failed read without that
     // permission is explained by it: the Firefox family, and here every browser the platform reads so.
-    virtual bool readsThroughAccessibility(const QString& bundleId) const { return BrowserReader::isGecko(bundleId); }
+    virtual bool readsThroughAccessibility(const QString& appId) const { return BrowserReader::isGecko(appId); }
     // Where the user grants that permission, as one line for a toast.
     virtual QString accessibilityAdvice() const
     {

@@ -7,7 +7,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 
 #include <QAbstractScrollArea>
@@ -32,7 +32,7 @@ constexpr double kCheckColumn = 18;
 constexpr double kIconColumn = 24;
 constexpr double kHintGap = DS::Space::s24;
 constexpr double kArrowColumn = 16;
-constexpr double kItemFontSize = 13;
+constexpr double kItemFontSize = DS::Type::body;
 
 // Shows a scroll bar while its content scrolls or the pointer rests on it, and fades it out a moment after.
 class ScrollBarFade final : public QObject

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/Tokens.h"
-#include "design/motion/Shadow.h"
+#include "design/effects/Shadow.h"
 
 #include <QPointF>
 

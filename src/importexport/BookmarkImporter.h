@@ -37,7 +37,7 @@ public:
     BookmarkSource read(const BrowserTable::Row& browser) const;
 
     // The icon name of a browser's application; nothing when it is not installed.
-    std::optional<QString> appIcon(const QString& bundleId) const { return m_env.browsers->iconName(bundleId); }
+    std::optional<QString> appIcon(const QString& appId) const { return m_env.browsers->iconName(appId); }
 
     // A bookmarks file in the Netscape HTML format, as browsers export it.
     static BookmarkSource html(const QString& text, const QString& name);

@@ -9,7 +9,7 @@
 // One import source: a browser's bookmark store or a bookmarks file, already read.
 struct BookmarkSource
 {
-    QString id;   // the browser's bundle identifier, or "file"
+    QString id;   // the browser's application id, or "file"
     QString name; // display name
     QList<ImportedBookmark> bookmarks = {};
     QList<ImportedBookmark> openTabs = {}; // only Arc has any: the unpinned tabs of its spaces

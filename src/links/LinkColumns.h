@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/LibrarySection.h"
+#include "navigation/LibrarySection.h"
 
 // Which optional columns the links list shows at a pane width: rows and the column header follow the same
 // rule and the same widths. The pane counts as 1000 points wide until it has been measured.

@@ -1,7 +1,7 @@
 #include "links/LinkKeys.h"
 
-#include "library/LibraryNav.h"
 #include "links/LinkSelection.h"
+#include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
 
 namespace LinkKeys {

@@ -1,6 +1,6 @@
 #include "links/LinksHeader.h"
 
-#include "library/SectionLinks.h"
+#include "navigation/SectionLinks.h"
 #include "store/LinkStore.h"
 
 namespace LinksHeader {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/LibrarySection.h"
+#include "navigation/LibrarySection.h"
 
 #include <QList>
 #include <QSet>

@@ -312,7 +312,7 @@ HTTPResponse MCPDispatcher::respondWithSession(const HTTPRequest& request)
 {
     if (auto refused = refusal(request))
         return *refused;
-    return respondTo(request, readMessage(request.body));
+    return respondTo(request, readMessage(request.body)).response;
 }
 
 std::optional<HTTPResponse> MCPDispatcher::refusal(const HTTPRequest& request) const
@@ -354,24 +354,26 @@ std::optional<MCPDispatcher::Message> MCPDispatcher::readMessage(const QByteArra
     return read;
 }
 
-HTTPResponse MCPDispatcher::respondTo(const HTTPRequest& request, const std::optional<Message>& message)
+MCPDispatcher::Dispatched MCPDispatcher::respondTo(const HTTPRequest& request, const std::optional<Message>& message)
 {
     if (!message) {
-        return {400,
-                rpcError(QJsonValue::Null, kParseError, QStringLiteral("Parse error: expected one JSON-RPC message")),
-                {}};
+        return {{400,
+                 rpcError(QJsonValue::Null, kParseError, QStringLiteral("Parse error: expected one JSON-RPC message")),
+                 {}}};
     }
 
     seenSession(request);
     if (!message->id)
-        return {202, {}, {}};
+        return {{202, {}, {}}};
     return dispatch(*message->id, message->method, message->params);
 }
 
-HTTPResponse MCPDispatcher::dispatch(const QJsonValue& id, const QString& method, const QJsonObject& params)
+MCPDispatcher::Dispatched MCPDispatcher::dispatch(const QJsonValue& id, const QString& method,
+                                                  const QJsonObject& params)
 {
     QJsonObject result;
     std::optional<QString> sessionId;
+    bool changedLibrary = false;
     if (method == u"initialize") {
         QString session;
         result = initializeResult(params, &session);
@@ -382,19 +384,18 @@ HTTPResponse MCPDispatcher::dispatch(const QJsonValue& id, const QString& method
         result = {{"tools", m_tools.catalogue()}};
     } else if (method == u"tools/call") {
         if (!m_tools.hasLibrary())
-            return {200, rpcError(id, kInternalError, QStringLiteral("Brambin isn't ready yet")), {}};
-        result = toolCallResult(params);
-        m_toolCall = id;
+            return {{200, rpcError(id, kInternalError, QStringLiteral("Brambin isn't ready yet")), {}}};
+        result = toolCallResult(params, changedLibrary);
     } else {
-        return {200, rpcError(id, kMethodNotFound, QStringLiteral("Method not found: ") + method), {}};
+        return {{200, rpcError(id, kMethodNotFound, QStringLiteral("Method not found: ") + method), {}}};
     }
 
     const QByteArray body = compact({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
     // The writer cannot produce an empty object; an empty text means the result could not be written, and
     // the agent gets an error it can read rather than a 200 without a body.
     if (body.isEmpty())
-        return {200, rpcError(id, kInternalError, QStringLiteral("Internal error")), sessionId};
-    return {200, body, sessionId};
+        return {{200, rpcError(id, kInternalError, QStringLiteral("Internal error")), sessionId}, changedLibrary};
+    return {{200, body, sessionId}, changedLibrary};
 }
 
 QJsonObject MCPDispatcher::initializeResult(const QJsonObject& params, QString* sessionId)
@@ -422,11 +423,15 @@ QJsonObject MCPDispatcher::initializeResult(const QJsonObject& params, QString* 
     };
 }
 
-QJsonObject MCPDispatcher::toolCallResult(const QJsonObject& params)
+QJsonObject MCPDispatcher::toolCallResult(const QJsonObject& params, bool& changedLibrary)
 {
     const QJsonValue name = params.value(QStringLiteral("name"));
     const QJsonObject arguments = params.value(QStringLiteral("arguments")).toObject();
-    return runTool([&] { return m_tools.call(name.isString() ? name.toString() : QString(), arguments); });
+    return runTool([&] {
+        MCPToolbox::Answer answer = m_tools.call(name.isString() ? name.toString() : QString(), arguments);
+        changedLibrary = answer.changed;
+        return std::move(answer.text);
+    });
 }
 
 QJsonObject MCPDispatcher::runTool(const std::function<QString()>& tool)
@@ -497,18 +502,17 @@ void MCPDispatcher::answerMessage(const HTTPRequest& request, const std::optiona
         }
     }
 
-    m_toolCall.reset();
-    const HTTPResponse response = respondTo(request, message);
-    const std::optional<QJsonValue> id = std::exchange(m_toolCall, std::nullopt);
-    if (!id) {
-        send(response);
+    const Dispatched dispatched = respondTo(request, message);
+    if (!dispatched.changedLibrary) {
+        send(dispatched.response);
         return;
     }
-    m_tools.afterWrite([send, response, id](const std::optional<QString>& failure) {
-        if (!failure)
-            send(response);
-        else
-            send({200, compact({{"jsonrpc", "2.0"}, {"id", *id}, {"result", toolResult(*failure, true)}}),
-                  response.sessionId});
-    });
+    m_tools.afterWrite(
+        [send, response = dispatched.response, id = *message->id](const std::optional<QString>& failure) {
+            if (!failure)
+                send(response);
+            else
+                send({200, compact({{"jsonrpc", "2.0"}, {"id", id}, {"result", toolResult(*failure, true)}}),
+                      response.sessionId});
+        });
 }

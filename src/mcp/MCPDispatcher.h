@@ -85,15 +85,22 @@ signals:
 private:
     // The answer decided before the body is read: wrong path, origin, host, access key or method.
     std::optional<HTTPResponse> refusal(const HTTPRequest& request) const;
+    // An answer, and whether the tool it ran changed the library: such an answer waits for the change to be
+    // on disk.
+    struct Dispatched
+    {
+        HTTPResponse response;
+        bool changedLibrary = false;
+    };
     // The answer to a request that passed refusal(), for its message as read.
-    HTTPResponse respondTo(const HTTPRequest& request, const std::optional<Message>& message);
+    Dispatched respondTo(const HTTPRequest& request, const std::optional<Message>& message);
     void answerMessage(const HTTPRequest& request, const std::optional<Message>& message,
                        const std::function<void(const HTTPResponse&)>& send);
     // Runs `work` on a worker and hands its result to `then` on this object's thread, unless this has gone.
     template <typename Work, typename Then> void elsewhere(Work work, Then then);
-    HTTPResponse dispatch(const QJsonValue& id, const QString& method, const QJsonObject& params);
+    Dispatched dispatch(const QJsonValue& id, const QString& method, const QJsonObject& params);
     QJsonObject initializeResult(const QJsonObject& params, QString* sessionId);
-    QJsonObject toolCallResult(const QJsonObject& params);
+    QJsonObject toolCallResult(const QJsonObject& params, bool& changedLibrary);
     static QJsonObject toolResult(const QString& text, bool failed);
     // The tool's answer text, or its error as the text of a failed result.
     static QJsonObject runTool(const std::function<QString()>& tool);
@@ -107,6 +114,5 @@ private:
     MCPToolbox& m_tools;
     QString m_token;
     QMap<QString, QDateTime> m_clients;
-    std::optional<QJsonValue> m_toolCall; // the id of the request just dispatched, when it called a tool
     QThreadPool m_workers;
 };

@@ -16,8 +16,15 @@ public:
     virtual QJsonArray catalogue() = 0;
     // False while no library is attached or after it has gone; tool calls are then refused.
     virtual bool hasLibrary() const = 0;
-    // Runs the named tool and returns its answer text; throws AppError when the tool cannot do its work.
-    virtual QString call(const QString& name, const QJsonObject& arguments) = 0;
+    // What a tool answered, and whether it changed the library (its change must then be on disk before the
+    // answer goes out, see afterWrite()).
+    struct Answer
+    {
+        QString text;
+        bool changed = false;
+    };
+    // Runs the named tool; throws AppError when the tool cannot do its work.
+    virtual Answer call(const QString& name, const QJsonObject& arguments) = 0;
     // The work of a tool that only reads the library, to be run on any thread: it reads the library as it
     // stands at this call, and returns the answer text or throws AppError like call(). Nothing for a tool
     // that must run on this thread through call().
@@ -27,7 +34,7 @@ public:
         (void)arguments;
         return {};
     }
-    // Calls `then` once the change the last call() made is on disk (nothing), or with why it could not be
-    // written; at once when that call changed nothing or its change is written already.
+    // Calls `then` once every change made so far is on disk (nothing), or with why it could not be written;
+    // at once when they are written already.
     virtual void afterWrite(const std::function<void(const std::optional<QString>& failure)>& then) { then({}); }
 };

@@ -175,26 +175,25 @@ std::optional<qint64> MCPTools::wholeNumber(const QJsonValue& value)
     return qint64(d);
 }
 
-QString MCPTools::call(const QString& name, const QJsonObject& arguments)
+MCPToolbox::Answer MCPTools::call(const QString& name, const QJsonObject& arguments)
 {
-    m_changed = false;
     if (!m_store)
         throw AppError(QStringLiteral("Brambin isn't ready yet"));
     if (const auto work = readingWork(name, arguments))
-        return work();
+        return {work()};
     if (name == u"list_folders")
-        return listFolders();
+        return {listFolders()};
     if (name == u"list_pinned")
-        return listPinned();
-    // A change the library file lacks is no success, whatever the tool would have answered.
-    const auto written = [this](QString answer) {
-        m_changed = true;
-        if (m_store && m_store->unsaved())
-            throw AppError(m_store->unsavedMessage());
-        return answer;
-    };
+        return {listPinned()};
+    // A save the library file lacks is refused by the save itself.
     if (name == u"save_link")
-        return written(saveLink(arguments));
+        return {saveLink(arguments), true};
+    // A change the library file lacks is no success, whatever the tool would have answered.
+    const auto written = [this](QString answer) -> Answer {
+        if (m_store->unsaved())
+            throw AppError(m_store->unsavedMessage());
+        return {std::move(answer), true};
+    };
     if (name == u"move_link")
         return written(moveLink(arguments));
     if (name == u"archive_link")
@@ -206,7 +205,7 @@ QString MCPTools::call(const QString& name, const QJsonObject& arguments)
 
 void MCPTools::afterWrite(const std::function<void(const std::optional<QString>& failure)>& then)
 {
-    if (!m_changed || !m_store) {
+    if (!m_store) {
         then({});
         return;
     }
@@ -292,8 +291,9 @@ QString MCPTools::saveLink(const QJsonObject& arguments)
     const std::optional<QString> url = text(arguments, "url");
     if (!url)
         throw AppError(QStringLiteral("url is required"));
+    // The folder as the agent spelled it: the save holds it to the rules of a folder name.
     return encode(
-        describe(AgentSaves::saveFromAssistant(*m_store, *url, text(arguments, "title"), folderName(arguments))));
+        describe(AgentSaves::saveFromAssistant(*m_store, *url, text(arguments, "title"), text(arguments, "folder"))));
 }
 
 QString MCPTools::moveLink(const QJsonObject& arguments)

@@ -24,7 +24,7 @@ public:
     // Built on first use and kept, so the archive days in "archive_link"'s description stay those of that time.
     QJsonArray catalogue() override;
     bool hasLibrary() const override { return !m_store.isNull(); }
-    QString call(const QString& name, const QJsonObject& arguments) override;
+    Answer call(const QString& name, const QJsonObject& arguments) override;
     // "search_links" reads a copy of the list (shared, not copied) and the folded texts kept between searches.
     std::function<QString()> readingWork(const QString& name, const QJsonObject& arguments) override;
     void afterWrite(const std::function<void(const std::optional<QString>& failure)>& then) override;
@@ -47,6 +47,5 @@ private:
 
     Defaults& m_defaults;
     QPointer<LinkStore> m_store;
-    bool m_changed = false; // the last call was of a tool that changes the library
     QJsonArray m_catalogue;
 };

@@ -86,8 +86,8 @@ void Onboarding::finish()
         // The press that finished setup may still be running inside the window.
         window->deleteLater();
     }
-    if (m_services.updateDockPresence)
-        m_services.updateDockPresence();
+    if (m_services.updateTaskbarPresence)
+        m_services.updateTaskbarPresence();
     openLibrary();
 }
 

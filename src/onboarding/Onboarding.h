@@ -32,7 +32,7 @@ public:
         std::function<QWidget*()> makeWindow = {};
         // Gives the application a taskbar entry, at once; and chooses its presence again, later.
         std::function<void()> setRegular = {};
-        std::function<void()> updateDockPresence = {};
+        std::function<void()> updateTaskbarPresence = {};
         // Brings an existing library window forward (false when there is none); opens one.
         std::function<bool()> showLibrary = {};
         std::function<void()> openLibrary = {};

@@ -2,10 +2,10 @@
 
 #include "base/Defaults.h"
 #include "base/Prefs.h"
+#include "capture/AccessibilityStatus.h"
 #include "capture/BrowserPresence.h"
 #include "capture/BrowserTable.h"
 #include "importexport/ImportMerge.h"
-#include "onboarding/AccessibilityStatus.h"
 #include "onboarding/Onboarding.h"
 #include "store/LinkStore.h"
 

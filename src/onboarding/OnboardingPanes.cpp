@@ -8,7 +8,7 @@
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
 #include "design/controls/PlainButton.h"
-#include "design/motion/Dip.h"
+#include "design/effects/Dip.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/SetupButton.h"
@@ -208,7 +208,7 @@ public:
         m_recorderButton->setText(byDesktop   ? QStringLiteral("Change in your desktop")
                                   : recording ? QStringLiteral("Press your new keys…")
                                               : QStringLiteral("Change shortcut"));
-        m_recorderButton->setStyle({.fontSize = 13,
+        m_recorderButton->setStyle({.fontSize = DS::Type::body,
                                     .height = 34,
                                     .padding = 14,
                                     .radius = DS::Radius::control,
@@ -312,12 +312,12 @@ protected:
                 x += 24 + 12;
             }
             const Chip chip = chipOf(m_context.model.readingOf(browsers[i].id));
-            const QFont chipFont = Fonts::rounded(12, QFont::DemiBold);
+            const QFont chipFont = Fonts::rounded(DS::Type::label, QFont::DemiBold);
             const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(chip.text) + 18;
             const double chipHeight = QFontMetricsF(chipFont).height() + 8;
             const QRectF chipBox(row.right() - 14 - chipWidth, row.center().y() - chipHeight / 2, chipWidth,
                                  chipHeight);
-            painter.setFont(Fonts::rounded(14, QFont::DemiBold));
+            painter.setFont(Fonts::rounded(DS::Type::headline, QFont::DemiBold));
             painter.setPen(OB::color(OB::ink));
             const QRectF nameBox(x, row.top(), chipBox.left() - 12 - x, h);
             painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
@@ -458,8 +458,8 @@ protected:
             x += 26 + 12;
         }
         const double textWidth = width() - x - 14;
-        const QFont nameFont = Fonts::rounded(14, QFont::DemiBold);
-        const QFont lineFont = Fonts::rounded(12, QFont::Normal);
+        const QFont nameFont = Fonts::rounded(DS::Type::headline, QFont::DemiBold);
+        const QFont lineFont = Fonts::rounded(DS::Type::label, QFont::Normal);
         const double nameHeight = QFontMetricsF(nameFont).height();
         const double lineHeight = QFontMetricsF(lineFont).height();
         const double top = (height() - nameHeight - 1 - lineHeight) / 2;
@@ -566,7 +566,8 @@ public:
     bool chosen() const { return m_context.model.agent() == m_agent.id; }
     QSize sizeHint() const override
     {
-        return {120, int(18 + 32 + 10 + QFontMetricsF(Fonts::rounded(13.5, QFont::DemiBold)).height() + 18)};
+        return {120,
+                int(18 + 32 + 10 + QFontMetricsF(Fonts::rounded(DS::Type::emphasis, QFont::DemiBold)).height() + 18)};
     }
 
 protected:
@@ -587,7 +588,7 @@ protected:
         // The stand-in logo is drawn at 30 in the logo's 32-point place.
         DuoIcon::shared().paint(painter, QRectF(box.center().x() - 15, 18 + 1, 30, 30), m_agent.icon,
                                 OB::color(OB::ink));
-        painter.setFont(Fonts::rounded(13.5, QFont::DemiBold));
+        painter.setFont(Fonts::rounded(DS::Type::emphasis, QFont::DemiBold));
         painter.setPen(OB::color(OB::ink));
         painter.drawText(QRectF(0, 18 + 32 + 10, width(), height() - 18 - 32 - 10 - 18),
                          Qt::AlignHCenter | Qt::AlignTop, m_agent.name);
@@ -615,7 +616,7 @@ public:
         row->setSpacing(DS::Space::s10);
         row->addStretch();
         m_copy = new SetupButton(QString(),
-                                 {.fontSize = 13,
+                                 {.fontSize = DS::Type::body,
                                   .height = 36,
                                   .padding = 14,
                                   .radius = DS::Radius::control,
@@ -628,7 +629,6 @@ public:
         row->addWidget(m_copy);
         QObject::connect(m_copy, &QAbstractButton::clicked, this, [this] { m_context.model.copySetup(); });
     }
-    SetupButton* copyButton() const { return m_copy; }
     void refresh()
     {
         const bool chosen = m_context.model.agent().has_value();
@@ -649,7 +649,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(OB::color(OB::ink));
         painter.drawRoundedRect(QRectF(rect()), DS::Radius::sheet, DS::Radius::sheet);
-        painter.setFont(Fonts::mono(11.5));
+        painter.setFont(Fonts::mono(DS::Type::footnote));
         painter.setPen(kBarText);
         const QRectF textBox(14, 0, m_copy->geometry().left() - 4 - 14, height());
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
@@ -687,7 +687,7 @@ public:
         auto* note = new QLabel(this);
         note->setTextFormat(Qt::RichText);
         note->setWordWrap(true);
-        note->setFont(Fonts::rounded(12.5, QFont::Normal));
+        note->setFont(Fonts::rounded(DS::Type::callout, QFont::Normal));
         QPalette palette = note->palette();
         palette.setColor(QPalette::WindowText, OB::color(OB::mute));
         note->setPalette(palette);

@@ -26,8 +26,8 @@ struct Context
     Notice& notice;
     const Motion& motion;
     const Clock& clock;
-    // An installed application's icon by bundle identifier; a null icon when none is found.
-    std::function<QIcon(const QString& bundleId)> appIcon;
+    // An installed application's icon by application id; a null icon when none is found.
+    std::function<QIcon(const QString& appId)> appIcon;
 };
 
 // The pane of a step (5 and above: done).

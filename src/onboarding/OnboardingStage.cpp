@@ -6,7 +6,7 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/Shadow.h"
+#include "design/effects/Shadow.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingModel.h"
 
@@ -45,7 +45,7 @@ QPainterPath rounded(const QRectF& box, double radius)
 void caption(QPainter& painter, const QString& text, double top, double width)
 {
     constexpr double kMargin = DS::Space::s20;
-    painter.setFont(systemFont(12.5));
+    painter.setFont(systemFont(DS::Type::callout));
     painter.setPen(kCaption);
     painter.drawText(QRectF(kMargin, top, width - 2 * kMargin, 100), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                      text);
@@ -150,7 +150,7 @@ void OnboardingStage::paintKeys(QPainter& painter)
     }
     total += 8 * (keys.size() - 1);
     constexpr double kCapHeight = 58;
-    const double captionHeight = QFontMetricsF(systemFont(12.5)).height();
+    const double captionHeight = QFontMetricsF(systemFont(DS::Type::callout)).height();
     const double top = (height() - kCapHeight - 14 - captionHeight) / 2;
     // This desktop names its modifiers with words, so a shortcut of several can outgrow the stage: the row
     // then shrinks about its centre to fit.
@@ -189,10 +189,10 @@ void OnboardingStage::paintBrowsers(QPainter& painter)
         if (!icon.isNull())
             icons << icon;
     }
-    const QFont arrowFont = systemFont(18);
+    const QFont arrowFont = systemFont(DS::Type::title);
     const double arrowWidth = QFontMetricsF(arrowFont).horizontalAdvance(QStringLiteral("→"));
     const double rowWidth = 52 + 10 + arrowWidth + icons.size() * (10 + 44);
-    const double captionHeight = QFontMetricsF(systemFont(12.5)).height();
+    const double captionHeight = QFontMetricsF(systemFont(DS::Type::callout)).height();
     const double top = (height() - 52 - 10 - captionHeight) / 2;
     double x = (width() - rowWidth) / 2;
     paintMark(painter, QRectF(x, top, 52, 52));
@@ -213,11 +213,11 @@ void OnboardingStage::paintFolders(QPainter& painter)
 {
     const QList<QPair<QString, int>> folders = m_model.topFolders();
     const QFont header = monospaced(10.5, QFont::DemiBold);
-    const QFont nameFont = systemFont(13.5);
-    const QFont countFont = systemFont(12);
+    const QFont nameFont = systemFont(DS::Type::emphasis);
+    const QFont countFont = systemFont(DS::Type::label);
     const double headerHeight = QFontMetricsF(header).height();
     const double rowHeight = std::max(17.0, QFontMetricsF(nameFont).height()) + 16;
-    const double emptyHeight = QFontMetricsF(systemFont(13)).height() + 16;
+    const double emptyHeight = QFontMetricsF(systemFont(DS::Type::body)).height() + 16;
     const double inner =
         headerHeight + 6 + (folders.isEmpty() ? emptyHeight : folders.size() * rowHeight + (folders.size() - 1) * 6);
     const QRectF card((width() - 270) / 2.0, (height() - inner - 24) / 2, 270, inner + 24);
@@ -235,7 +235,7 @@ void OnboardingStage::paintFolders(QPainter& painter)
                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 links").arg(m_model.imported().value_or(0)));
     double y = content.top() + headerHeight + 6;
     if (folders.isEmpty()) {
-        painter.setFont(systemFont(13));
+        painter.setFont(systemFont(DS::Type::body));
         painter.setPen(kCaption);
         painter.drawText(QRectF(content.left() + 8, y, content.width() - 16, emptyHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Your folders appear here"));
@@ -265,9 +265,9 @@ void OnboardingStage::paintFolders(QPainter& painter)
 void OnboardingStage::paintAgent(QPainter& painter)
 {
     const bool on = m_model.agent().has_value();
-    const QFont titleFont = systemFont(12.5, QFont::DemiBold);
-    const QFont quoteFont = systemFont(12.5);
-    const QFont captionFont = systemFont(11.5);
+    const QFont titleFont = systemFont(DS::Type::callout, QFont::DemiBold);
+    const QFont quoteFont = systemFont(DS::Type::callout);
+    const QFont captionFont = systemFont(DS::Type::footnote);
     constexpr double kCard = 270;
     constexpr double kInner = kCard - 2 * 16;
     const QString quote = QStringLiteral("“Find that Santorini page I saved”");

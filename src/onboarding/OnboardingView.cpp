@@ -27,7 +27,7 @@ const QColor kBarToCome = OB::color(OB::barToCome);
 
 QFont headerFont()
 {
-    return Fonts::mono(11.5, QFont::DemiBold);
+    return Fonts::mono(DS::Type::footnote, QFont::DemiBold);
 }
 
 // The step's label in capitals, and six bars: ink for steps done, olive for this one, grey for those to come.

@@ -38,8 +38,8 @@ public:
         Notice& notice;
         const Motion& motion;
         const Clock& clock;
-        // An installed application's icon by bundle identifier; a null icon when none is found.
-        std::function<QIcon(const QString& bundleId)> appIcon = {};
+        // An installed application's icon by application id; a null icon when none is found.
+        std::function<QIcon(const QString& appId)> appIcon = {};
     };
 
     explicit OnboardingView(Services services, int step = OnboardingModel::Welcome, QWidget* parent = nullptr);

@@ -3,7 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/Dip.h"
+#include "design/effects/Dip.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

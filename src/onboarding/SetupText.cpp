@@ -42,7 +42,7 @@ protected:
         painter.setBrush(OB::color(OB::ink));
         painter.drawRoundedRect(QRectF(rect()), DS::Radius::chip, DS::Radius::chip);
         if (m_number > 0) {
-            painter.setFont(Fonts::mono(11.5, QFont::DemiBold));
+            painter.setFont(Fonts::mono(DS::Type::footnote, QFont::DemiBold));
             painter.setPen(OB::color(OB::lime));
             painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
         } else {
@@ -64,7 +64,7 @@ QWidget* badgeRow(int number, const QString& rich, QWidget* parent)
     auto* text = new QLabel(rich, row);
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
-    text->setFont(Fonts::rounded(14, QFont::Normal));
+    text->setFont(Fonts::rounded(DS::Type::headline, QFont::Normal));
     paint(text, OB::body);
     layout->addWidget(text, 1, Qt::AlignTop);
     return row;
@@ -138,7 +138,7 @@ StatusBox::StatusBox(QWidget* parent) : QWidget(parent)
 
 QFont StatusBox::textFont() const
 {
-    return Fonts::rounded(13.5, m_done ? QFont::DemiBold : QFont::Normal);
+    return Fonts::rounded(DS::Type::emphasis, m_done ? QFont::DemiBold : QFont::Normal);
 }
 
 QRectF StatusBox::textBox(double width, double height) const

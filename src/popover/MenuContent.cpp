@@ -1,8 +1,8 @@
 #include "popover/MenuContent.h"
 
 #include "base/ReviewAsk.h"
-#include "library/LibraryNav.h"
 #include "linkactions/CopyLink.h"
+#include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "store/SearchRunner.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/LibrarySection.h"
+#include "navigation/LibrarySection.h"
 #include "store/SavedLink.h"
 
 #include <QDateTime>
@@ -32,7 +32,7 @@ struct SidebarRow
     qsizetype count = 0;
     bool pill = false;   // a non-zero count shows as a pill, and collapsed as a dot
     bool tinted = false; // folder rows: the icon takes the folder's colour and the count shows even at 0
-    // Browser rows: the bundle identifier whose installed application's icon stands in for the glyph.
+    // Browser rows: the application id whose installed application's icon stands in for the glyph.
     std::optional<QString> appId;
 
     Trailing trailing() const;

@@ -204,9 +204,9 @@ signals:
     void clearedAll();
     // view() asks for the link to be shown in the built-in viewer.
     void viewRequested(const QUuid& id);
-    // A link is to be opened: in the application `bundleId` names when it is installed, else with the
+    // A link is to be opened: in the application `appId` names when it is installed, else with the
     // desktop's default handler. Nothing opens links while nobody follows this.
-    void openRequested(const QUrl& url, const std::optional<QString>& bundleId);
+    void openRequested(const QUrl& url, const std::optional<QString>& appId);
     // A notice for the library window: an operation's confirmation, or the store's error notice when a change
     // could not be written (a confirmation is swapped for it while the library is unsaved). Notice::follow()
     // shows them.

@@ -19,7 +19,7 @@ struct SavedLink
     std::optional<QDateTime> openedAt; // absent: unread
     std::optional<QString> note;
     std::optional<QString> source;   // browser name, "AI assistant" or an import source
-    std::optional<QString> sourceID; // bundle identifier of that browser
+    std::optional<QString> sourceID; // application id of that browser
     std::optional<QDateTime> archivedAt;
     std::optional<qint64> pin; // position among the pinned links, smaller first
     std::optional<QString> summary;

@@ -5,8 +5,8 @@
 void Workspace::follow(const LinkStore& store)
 {
     QObject::connect(&store, &LinkStore::openRequested, &store,
-                     [this](const QUrl& url, const std::optional<QString>& bundleId) {
-                         if (!bundleId || !openInApplication(url, *bundleId))
+                     [this](const QUrl& url, const std::optional<QString>& appId) {
+                         if (!appId || !openInApplication(url, *appId))
                              open(url);
                      });
 }

@@ -38,9 +38,9 @@ FailurePanel::FailurePanel(const QString& source, const ControlKit& kit, QWidget
                           QStringLiteral("arrow-square-out-duotone"), true, false, kit, this))
 {
     m_retry->setObjectName(QStringLiteral("retry"));
-    m_heading->setFont(Fonts::rounded(17, QFont::Bold));
+    m_heading->setFont(Fonts::rounded(DS::Type::title2, QFont::Bold));
     QFont small;
-    Fonts::setSize(small, 12.5);
+    Fonts::setSize(small, DS::Type::callout);
     m_message->setFont(small);
     // Failure texts may carry a site's words.
     m_message->setTextFormat(Qt::PlainText);

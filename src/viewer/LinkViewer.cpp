@@ -4,7 +4,7 @@
 #include "base/HostText.h"
 #include "design/controls/ControlKit.h"
 #include "design/controls/DSButton.h"
-#include "library/LibraryWindowState.h"
+#include "navigation/LibraryWindowState.h"
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
 #include "viewer/FailurePanel.h"

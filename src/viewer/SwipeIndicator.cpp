@@ -3,7 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/FrameTicker.h"
+#include "design/effects/FrameTicker.h"
 #include "motion/Motion.h"
 #include "viewing/SwipeTracker.h"
 

@@ -6,9 +6,9 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/DSSegmented.h"
-#include "design/motion/Dip.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Hover.h"
+#include "design/effects/Dip.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Hover.h"
 #include "motion/Motion.h"
 #include "widgets/Favicon.h"
 
@@ -52,7 +52,7 @@ public:
     ReadBadge(const Clock& clock, QWidget* parent)
         : QWidget(parent), m_shown(clock), m_ticker(new FrameTicker(this, this, [this] { return m_shown.moving(); }))
     {
-        setFont(Fonts::rounded(11.5, QFont::DemiBold));
+        setFont(Fonts::rounded(DS::Type::footnote, QFont::DemiBold));
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     bool shown() const { return m_shown.target() > 0; }
@@ -151,7 +151,7 @@ public:
         : QAbstractButton(parent), m_hover(new Hover(this, clock, kBarHover)), m_dip(new Dip(this, motion, clock))
     {
         setText(title);
-        setFont(Fonts::rounded(13, QFont::DemiBold));
+        setFont(Fonts::rounded(DS::Type::body, QFont::DemiBold));
         setFocusPolicy(Qt::TabFocus);
         setToolTip(QStringLiteral("Back to ") + title + QStringLiteral(" (Esc)"));
         setAccessibleName(QStringLiteral("Back to ") + title);
@@ -211,8 +211,8 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
         label->setMinimumWidth(1);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    m_title->setFont(Fonts::rounded(13.5, QFont::DemiBold));
-    m_host->setFont(Fonts::rounded(11.5, QFont::Normal));
+    m_title->setFont(Fonts::rounded(DS::Type::emphasis, QFont::DemiBold));
+    m_host->setFont(Fonts::rounded(DS::Type::footnote, QFont::Normal));
     m_title->setText(title);
 
     auto* titleBlock = new QWidget(this);

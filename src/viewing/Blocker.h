@@ -25,9 +25,8 @@ public:
 
     // Null when no list can be had this run.
     void ruleList(std::function<void(RuleListHandle)> done);
-    // Whether the list is known yet, and what it is.
+    // Whether the list is known yet.
     bool settled() const { return m_state == State::Settled; }
-    RuleListHandle settledList() const { return m_list; }
 
 private:
     enum class State

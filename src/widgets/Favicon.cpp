@@ -3,7 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 
 #include <QPainter>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,7 +13,7 @@ namespace {
 
 QFont capFont()
 {
-    return Fonts::rounded(11, QFont::Bold);
+    return Fonts::rounded(DS::Type::caption, QFont::Bold);
 }
 
 } // namespace

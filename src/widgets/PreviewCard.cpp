@@ -8,10 +8,10 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/ExpandableTitle.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
-#include "design/motion/Shimmer.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
+#include "design/effects/Shimmer.h"
 #include "linkactions/ActionHelp.h"
 #include "media/PreviewImages.h"
 #include "media/SiteIconImages.h"
@@ -79,7 +79,7 @@ PreviewCard::PreviewCard(const Services& services, const SavedLink& link, QWidge
     m_description->setTextFormat(Qt::PlainText);
     m_description->setWordWrap(true);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont font = Fonts::rounded(12, QFont::Normal);
+    QFont font = Fonts::rounded(DS::Type::label, QFont::Normal);
     m_description->setFont(font);
     connect(m_open, &QAbstractButton::clicked, this, [this] { m_services.store.edits().open(m_link); });
     if (m_services.previews) {
@@ -242,7 +242,7 @@ void PreviewCard::paintEvent(QPaintEvent*)
     const double rowTop = m_open->geometry().center().y() - kHostRow / 2;
     const QRectF iconBox(card.left() + kPadX, rowTop, 18, 18);
     Favicon::paint(painter, iconBox, 12, look(DS::field), icon, false, look);
-    const QFont hostFont = Fonts::rounded(12, QFont::Normal);
+    const QFont hostFont = Fonts::rounded(DS::Type::label, QFont::Normal);
     const double hostLeft = iconBox.right() + 7;
     const double hostWidth = std::max(0.0, m_open->x() - 4 - 7 - hostLeft);
     painter.setFont(hostFont);

@@ -5,9 +5,9 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
-#include "design/motion/Shimmer.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
+#include "design/effects/Shimmer.h"
 #include "widgets/Favicon.h"
 
 #include <QFontMetricsF>
@@ -53,7 +53,7 @@ void PreviewCover::paint(QPainter& painter, const QRectF& frame, const SavedLink
         gradient.setColorAt(1, to);
         painter.fillRect(frame, gradient);
 
-        const QFont font = Fonts::rounded(11.5, QFont::Medium);
+        const QFont font = Fonts::rounded(DS::Type::footnote, QFont::Medium);
         const QFontMetricsF metrics(font);
         const double tile = 46;
         const double stack = tile + 7 + metrics.height();

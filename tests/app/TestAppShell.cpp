@@ -1,11 +1,11 @@
 #include "app/AppShell.h"
 #include "app/PopoverWindow.h"
 #include "app/TrayItem.h"
-#include "app/library/LibraryWindow.h"
+#include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
 #include "design/DuoIcon.h"
-#include "library/LibraryNav.h"
 #include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
 #include "support/FakeScheduler.h"
 #include "support/Part.h"
 

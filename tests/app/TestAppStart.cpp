@@ -1,6 +1,6 @@
 #include "app/AppShell.h"
 #include "app/BrambinApp.h"
-#include "app/library/LibraryWindow.h"
+#include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
 #include "onboarding/Onboarding.h"
 #include "previews/Previews.h"

@@ -122,7 +122,7 @@ class TestLinuxTexts : public QObject
 private slots:
     // Every string the program holds says nothing of another desktop's places or products: notices, toasts,
     // menus, tool tips, agents' tool texts and errors included. What stays are identifiers that files and
-    // other machines rely on (a setting's key, a browser's bundle identifier and name as stored with a link,
+    // other machines rely on (a setting's key, a browser's application id and name as stored with a link,
     // the paths of bookmark files in their own formats) and log lines.
     void sourceTexts()
     {

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(Presence::libraryAtLaunch(presence, setupDone), opens);
     }
 
-    // updateDockPresence decides on a later turn, from the windows and the setting as they are then; every
+    // updateTaskbarPresence decides on a later turn, from the windows and the setting as they are then; every
     // call sets a policy, also one already in force, and the last one wins.
     void decidesLater()
     {
@@ -92,7 +92,7 @@ private slots:
         Presence presence(defaults, scheduler, [&window] { return window; });
         QSignalSpy applied(&presence, &Presence::policyApplied);
 
-        presence.updateDockPresence();
+        presence.updateTaskbarPresence();
         QCOMPARE(applied.count(), 0);
         // The window closes before the decision runs: the decision sees it closed.
         window = false;
@@ -100,8 +100,8 @@ private slots:
         QCOMPARE(applied.count(), 1);
         QCOMPARE(presence.policy(), Policy::Accessory);
 
-        presence.updateDockPresence();
-        presence.updateDockPresence();
+        presence.updateTaskbarPresence();
+        presence.updateTaskbarPresence();
         defaults.setValue(QStringLiteral("appPresence"), QStringLiteral("both"));
         scheduler.runDue();
         QCOMPARE(applied.count(), 3);
@@ -110,7 +110,7 @@ private slots:
         defaults.setValue(QStringLiteral("appPresence"), QStringLiteral("menubar"));
         presence.setRegular();
         QCOMPARE(presence.policy(), Policy::Regular);
-        presence.updateDockPresence();
+        presence.updateTaskbarPresence();
         scheduler.runDue();
         QCOMPARE(presence.policy(), Policy::Accessory);
     }

@@ -14,7 +14,7 @@ private slots:
     // Only the listed browsers are captured, by exact identifier, each in the family that decides how it is read.
     void supports_data()
     {
-        QTest::addColumn<QString>("bundleId");
+        QTest::addColumn<QString>("appId");
         QTest::addColumn<int>("family"); // -1: not supported
         using F = BrowserFamily;
         QTest::newRow("safari") << "com.apple.Safari" << int(F::Safari);
@@ -31,10 +31,10 @@ private slots:
     }
     void supports()
     {
-        QFETCH(QString, bundleId);
+        QFETCH(QString, appId);
         QFETCH(int, family);
-        QCOMPARE(BrowserReader::supports(bundleId), family != -1);
-        const auto found = BrowserReader::familyOf(bundleId);
+        QCOMPARE(BrowserReader::supports(appId), family != -1);
+        const auto found = BrowserReader::familyOf(appId);
         QCOMPARE(found ? int(*found) : -1, family);
     }
 
@@ -141,7 +141,7 @@ private slots:
         QTest::addColumn<QString>("instance");
         QTest::addColumn<QString>("windowClass");
         QTest::addColumn<QString>("executable");
-        QTest::addColumn<QString>("bundleId");
+        QTest::addColumn<QString>("appId");
         QTest::newRow("firefox") << "Navigator"
                                  << "firefox"
                                  << ""
@@ -188,8 +188,8 @@ private slots:
         QFETCH(QString, instance);
         QFETCH(QString, windowClass);
         QFETCH(QString, executable);
-        QFETCH(QString, bundleId);
-        QCOMPARE(BrowserTable::identify(instance, windowClass, executable), bundleId);
+        QFETCH(QString, appId);
+        QCOMPARE(BrowserTable::identify(instance, windowClass, executable), appId);
     }
 };
 

@@ -22,7 +22,7 @@ namespace {
 
 double titleWidth(const QString& title)
 {
-    return QFontMetricsF(Fonts::rounded(13, QFont::DemiBold)).horizontalAdvance(title);
+    return QFontMetricsF(Fonts::rounded(DS::Type::body, QFont::DemiBold)).horizontalAdvance(title);
 }
 
 } // namespace

@@ -41,10 +41,10 @@ private slots:
     // Sizes are points of the design, one to a device-independent pixel, fractions kept.
     void sizes()
     {
-        const QFont font = Fonts::rounded(11.5, QFont::DemiBold);
+        const QFont font = Fonts::rounded(DS::Type::footnote, QFont::DemiBold);
         QCOMPARE(font.weight(), QFont::DemiBold);
         QCOMPARE(font.pointSizeF() * 96 / 72, 11.5);
-        QCOMPARE(QFontInfo(Fonts::rounded(13)).pixelSize(), 13);
+        QCOMPARE(QFontInfo(Fonts::rounded(DS::Type::body)).pixelSize(), 13);
     }
 
     // The licences of the icons and the font travel with them.

@@ -1,8 +1,8 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -35,7 +35,7 @@ private slots:
     void keycapSize()
     {
         QFETCH(QString, label);
-        const double text = QFontMetricsF(Fonts::rounded(11, QFont::Bold)).horizontalAdvance(label);
+        const double text = QFontMetricsF(Fonts::rounded(DS::Type::caption, QFont::Bold)).horizontalAdvance(label);
         const QSizeF size = RowPaint::keycapSize(label);
         QCOMPARE(size.height(), 22.0);
         QCOMPARE(size.width(), text > 10 ? text + 12 : 22.0);
@@ -92,7 +92,7 @@ private slots:
         RowPaint::Pill pill;
         pill.icon = QStringLiteral("folder-simple-duotone");
         pill.text = QStringLiteral("Design systems and their tokens");
-        pill.font = Fonts::rounded(11.5, QFont::Medium);
+        pill.font = Fonts::rounded(DS::Type::footnote, QFont::Medium);
         pill.fill = Qt::red;
         pill.textColor = Qt::black;
         const QFontMetricsF metrics(pill.font);

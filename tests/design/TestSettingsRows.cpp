@@ -137,7 +137,7 @@ private slots:
     void expandableTitleOffersMoreOnlyWhenCut()
     {
         ControlStage stage;
-        const double line = QFontMetricsF(Fonts::rounded(18, QFont::ExtraBold)).height() + 1;
+        const double line = QFontMetricsF(Fonts::rounded(DS::Type::title, QFont::ExtraBold)).height() + 1;
         QVERIFY(!ExpandableTitle::isCut(3 * line + 1, 3 * line));
         QVERIFY(ExpandableTitle::isCut(3 * line + 1.5, 3 * line));
 
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(!title.button()->isVisible());
 
         // Four lines: each word fills most of a line.
-        QFontMetricsF metrics(Fonts::rounded(18, QFont::ExtraBold));
+        QFontMetricsF metrics(Fonts::rounded(DS::Type::title, QFont::ExtraBold));
         const QString four = QStringLiteral("Alpha Bravo Charlie Delta");
         const int width = int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Charlie")) + 4));
         title.setText(four);

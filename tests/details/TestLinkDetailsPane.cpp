@@ -3,7 +3,7 @@
 #include "design/controls/ConfirmSheet.h"
 #include "design/controls/ExpandableTitle.h"
 #include "design/controls/SheetHost.h"
-#include "design/motion/SlideFade.h"
+#include "design/effects/SlideFade.h"
 #include "details/SummaryBoxState.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkDetailsPane.h"

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 #include "GallerySheet.h"
 #include "base/Defaults.h"
+#include "design/Fonts.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
 #include "design/controls/DSSegmented.h"
@@ -13,9 +14,9 @@
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
 #include "design/controls/TickBox.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 #include "settings/view/SyncSettingsGroup.h"
 #include "support/FakeClock.h"
@@ -184,7 +185,7 @@ QWidget* buttonsPage()
         folder.icon = QStringLiteral("folder-simple-duotone");
         folder.iconColor = look.folder(QStringLiteral("Design"));
         folder.text = QStringLiteral("Design");
-        folder.font = Fonts::rounded(11.5, QFont::Medium);
+        folder.font = Fonts::rounded(DS::Type::footnote, QFont::Medium);
         folder.textColor = look(DS::quiet);
         folder.fill = look(DS::field);
         RowPaint::pill(p, QPointF(kLeft, pillY + 2), folder);
@@ -196,7 +197,7 @@ QWidget* buttonsPage()
         RowPaint::pill(p, QPointF(kLeft + kCol, pillY + 2), sorting);
         RowPaint::Pill count;
         count.text = QStringLiteral("12");
-        count.font = Fonts::rounded(11.5, QFont::Bold);
+        count.font = Fonts::rounded(DS::Type::footnote, QFont::Bold);
         count.textColor = look.onAccent();
         count.fill = look.accentFill();
         count.padding = QMarginsF(8, 1, 8, 1);

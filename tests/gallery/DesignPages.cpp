@@ -74,7 +74,7 @@ QWidget* accentsPage()
             qreal x = kMargin + 130;
             // color: text and an icon on the ordinary surface
             swatch(p, page, QRectF(x, y, 100, 48), page(DS::card));
-            p.setFont(Fonts::rounded(15));
+            p.setFont(Fonts::rounded(DS::Type::title3));
             p.setPen(look.accent());
             p.drawText(QRectF(x + 34, y, 60, 48), Qt::AlignVCenter, QStringLiteral("Aa"));
             DuoIcon::shared().paint(p, QRectF(x + 10, y + 15, 18, 18), QStringLiteral("star-duotone"), look.accent());
@@ -83,7 +83,7 @@ QWidget* accentsPage()
             QPainterPath button;
             button.addRoundedRect(QRectF(x, y + 6, 100, 36), 9, 9);
             p.fillPath(button, look.accentFill());
-            p.setFont(Fonts::rounded(13, QFont::DemiBold));
+            p.setFont(Fonts::rounded(DS::Type::body, QFont::DemiBold));
             p.setPen(look.onAccent());
             p.drawText(QRectF(x, y + 6, 100, 36), Qt::AlignCenter, QStringLiteral("Save"));
             x += 120;
@@ -93,7 +93,7 @@ QWidget* accentsPage()
             p.fillPath(drop, page(DS::obInk));
             DuoIcon::shared().paint(p, QRectF(x + 12, y + 13, 22, 22), QStringLiteral("hand-grabbing-duotone"),
                                     look.accentOnDark());
-            p.setFont(Fonts::rounded(13));
+            p.setFont(Fonts::rounded(DS::Type::body));
             p.setPen(look.accentOnDark());
             p.drawText(QRectF(x + 40, y, 60, 48), Qt::AlignVCenter, QStringLiteral("Pluck"));
             x += 120;

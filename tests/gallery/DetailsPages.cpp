@@ -3,11 +3,11 @@
 #include "design/Look.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkDetailsPane.h"
-#include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
 #include "links/BulkActions.h"
 #include "links/view/BulkBar.h"
 #include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 

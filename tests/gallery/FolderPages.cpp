@@ -1,5 +1,5 @@
 #include "Gallery.h"
-#include "app/library/LibrarySheets.h"
+#include "app/librarywindow/LibrarySheets.h"
 #include "design/controls/ConfirmSheet.h"
 #include "folders/view/FolderCard.h"
 #include "folders/view/FolderEditor.h"

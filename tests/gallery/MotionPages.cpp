@@ -1,16 +1,17 @@
 #include "Gallery.h"
 #include "GallerySheet.h"
 #include "design/DuoIcon.h"
-#include "design/motion/Bob.h"
-#include "design/motion/CountdownRing.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Hover.h"
-#include "design/motion/HoverFlyout.h"
-#include "design/motion/Lift.h"
-#include "design/motion/NewFlash.h"
-#include "design/motion/Ripple.h"
-#include "design/motion/Shapes.h"
-#include "design/motion/Shimmer.h"
+#include "design/Fonts.h"
+#include "design/effects/Bob.h"
+#include "design/effects/CountdownRing.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Hover.h"
+#include "design/effects/HoverFlyout.h"
+#include "design/effects/Lift.h"
+#include "design/effects/NewFlash.h"
+#include "design/effects/Ripple.h"
+#include "design/effects/Shapes.h"
+#include "design/effects/Shimmer.h"
 #include "motion/Beat.h"
 #include "motion/Motion.h"
 #include "motion/SoundSynth.h"
@@ -166,7 +167,7 @@ QWidget* effectsPage()
             p.save();
             p.setTransform(Dip::transform(cell(i), i ? Dip::kPressed : 1), true);
             p.fillPath(card(cell(i), 9), look.accentFill());
-            p.setFont(Fonts::rounded(13, QFont::DemiBold));
+            p.setFont(Fonts::rounded(DS::Type::body, QFont::DemiBold));
             p.setPen(look.onAccent());
             p.drawText(cell(i), Qt::AlignCenter, QStringLiteral("Save"));
             p.restore();
@@ -198,7 +199,7 @@ QWidget* effectsPage()
                 q.fillPath(capsule, look.soft());
                 DuoIcon::shared().paint(q, QRectF(badge.left() + 8, badge.top() + 5.5, 13, 13),
                                         QStringLiteral("sparkle-duotone"), look.accent());
-                q.setFont(Fonts::rounded(11.5, QFont::DemiBold));
+                q.setFont(Fonts::rounded(DS::Type::footnote, QFont::DemiBold));
                 q.setPen(look(DS::quiet));
                 q.drawText(badge.adjusted(26, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("Sorting…"));
             });
@@ -255,7 +256,7 @@ QWidget* effectsPage()
         const double left[] = {1, 2 / 3.0, 1 / 3.0, 0};
         for (int i = 0; i < 4; ++i) {
             const QRectF frame(cell(i).left() + 1, cell(i).top() + 16, CountdownRing::kFrame, CountdownRing::kFrame);
-            p.setFont(Fonts::rounded(12.5, QFont::Bold));
+            p.setFont(Fonts::rounded(DS::Type::callout, QFont::Bold));
             p.setPen(look.accent());
             CountdownRing::paint(p, frame, look.accent(), left[i]);
             p.save();

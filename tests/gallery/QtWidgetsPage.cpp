@@ -59,7 +59,7 @@ protected:
         capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         Frosted::paint(painter, capsule, look, DS::floating.withOpacity(0.92f));
         painter.setPen(look(DS::ink));
-        painter.setFont(Fonts::rounded(13, QFont::DemiBold));
+        painter.setFont(Fonts::rounded(DS::Type::body, QFont::DemiBold));
         painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Moved to Archive"));
     }
 };

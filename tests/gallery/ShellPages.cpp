@@ -1,6 +1,6 @@
 #include "Gallery.h"
 #include "app/TrayItem.h"
-#include "app/library/LibraryWindow.h"
+#include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
 #include "base/Prefs.h"
 #include "design/Look.h"

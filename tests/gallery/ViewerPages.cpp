@@ -48,7 +48,7 @@ public:
         auto caption = [&](const QString& text) {
             auto* label = new QLabel(text, this);
             label->setContentsMargins(16, 10, 0, 0);
-            QFont font = Fonts::rounded(11, QFont::DemiBold);
+            QFont font = Fonts::rounded(DS::Type::caption, QFont::DemiBold);
             label->setFont(font);
             column->addWidget(label);
         };

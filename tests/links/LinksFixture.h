@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
+#include "navigation/LibraryNav.h"
 #include "support/FakeWorkspace.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"

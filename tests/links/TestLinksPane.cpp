@@ -7,8 +7,6 @@
 #include "design/controls/PaneBar.h"
 #include "design/controls/SheetHost.h"
 #include "design/controls/TickBox.h"
-#include "library/LibraryWindowState.h"
-#include "library/SectionLinks.h"
 #include "links/LinkSelection.h"
 #include "links/LinksHeader.h"
 #include "links/view/BulkBar.h"
@@ -18,6 +16,8 @@
 #include "links/view/LinksPane.h"
 #include "links/view/NappingBanner.h"
 #include "motion/Motion.h"
+#include "navigation/LibraryWindowState.h"
+#include "navigation/SectionLinks.h"
 #include "support/Part.h"
 #include "support/RandomEdits.h"
 #include "widgets/LinksListModel.h"
@@ -258,6 +258,21 @@ private slots:
 
         f.go(LibrarySection::fixed(Kind::Archive));
         QVERIFY(controls->findChild<DSButton*>("emptyButton")->isVisible());
+        // Where the titled button does not fit, the square one stands in, and every control stays inside.
+        const auto emptyForms = [&] {
+            return std::pair{controls->findChild<DSButton*>("emptyButton")->isVisible(),
+                             controls->findChild<SquareIconButton*>("emptyIconButton")->isVisible()};
+        };
+        pane.resize(473, 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(emptyForms(), std::pair(false, true));
+        for (const QWidget* child : controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                QVERIFY2(controls->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        }
+        pane.resize(1000, 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(emptyForms(), std::pair(true, false));
         int asked = 0;
         pane.setConfirm([&asked](const QString&, const QString&, const QString&) {
             ++asked;

@@ -20,13 +20,13 @@ class FakeToolbox final : public MCPToolbox
 public:
     QJsonArray catalogue() override { return {QJsonObject{{"name", "echo"}}}; }
     bool hasLibrary() const override { return library; }
-    QString call(const QString& name, const QJsonObject& arguments) override
+    Answer call(const QString& name, const QJsonObject& arguments) override
     {
         calledName = name;
         calledArguments = arguments;
         if (name == u"fail")
             throw AppError(QStringLiteral("No link with that id. Use search_links to find ids."));
-        return QStringLiteral("answer to ") + name;
+        return {QStringLiteral("answer to ") + name};
     }
 
     bool library = true;

@@ -71,7 +71,7 @@ private:
         m_tools->setStore(m_harness->store.get());
     }
 
-    QString call(const QString& name, const QJsonObject& args = {}) { return m_tools->call(name, args); }
+    QString call(const QString& name, const QJsonObject& args = {}) { return m_tools->call(name, args).text; }
 
     QString failure(const QString& name, const QJsonObject& args = {})
     {

@@ -1,5 +1,5 @@
 #include "base/Defaults.h"
-#include "design/motion/IconMotion.h"
+#include "design/effects/IconMotion.h"
 #include "motion/Motion.h"
 #include "motion/Moves.h"
 #include "support/FakeScheduler.h"

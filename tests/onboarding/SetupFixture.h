@@ -32,7 +32,7 @@ struct SetupFixture
                     return new QWidget;
                 },
             .setRegular = [this] { calls << QStringLiteral("regular"); },
-            .updateDockPresence = [this] { calls << QStringLiteral("dock"); },
+            .updateTaskbarPresence = [this] { calls << QStringLiteral("dock"); },
             .showLibrary =
                 [this] {
                     calls << QStringLiteral("show library");

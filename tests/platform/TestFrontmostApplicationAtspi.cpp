@@ -13,32 +13,37 @@ private slots:
     {
         QTest::addColumn<qint64>("accessiblePid");
         QTest::addColumn<qint64>("x11Pid");
-        QTest::addColumn<QString>("bundleId");
+        QTest::addColumn<QString>("appId");
         QTest::addColumn<QString>("title");
-        QTest::newRow("native window marked active") << qint64(10) << qint64(20) << "org.mozilla.firefox" << "a11y";
-        QTest::newRow("only XWayland knows") << qint64(0) << qint64(20) << "org.chromium.Chromium" << "x11";
-        QTest::newRow("nobody knows") << qint64(0) << qint64(0) << "" << "";
+        QTest::newRow("native window marked active") << qint64(10) << qint64(20) << "org.mozilla.firefox"
+                                                     << "a11y";
+        QTest::newRow("only XWayland knows") << qint64(0) << qint64(20) << "org.chromium.Chromium"
+                                             << "x11";
+        QTest::newRow("nobody knows") << qint64(0) << qint64(0) << ""
+                                      << "";
     }
     void frontFromActiveFrameThenXWayland()
     {
         QFETCH(qint64, accessiblePid);
         QFETCH(qint64, x11Pid);
-        QFETCH(QString, bundleId);
+        QFETCH(QString, appId);
         QFETCH(QString, title);
         int asked = 0;
         FrontmostApplicationAtspi front({[&] {
                                              ++asked;
                                              return FrontWindow{accessiblePid, accessiblePid ? "a11y" : "", {}};
                                          },
-                                         [&] { return FrontWindow{x11Pid, x11Pid ? "x11" : "", {}}; },
+                                         [&] {
+                                             return FrontWindow{x11Pid, x11Pid ? "x11" : "", {}};
+                                         },
                                          [](qint64 pid) {
                                              return pid == 10   ? QStringLiteral("org.mozilla.firefox")
                                                     : pid == 20 ? QStringLiteral("org.chromium.Chromium")
                                                                 : QString();
                                          }});
-        QCOMPARE(front.bundleId(), bundleId);
+        QCOMPARE(front.appId(), appId);
         QCOMPARE(front.window().title, title);
-        QCOMPARE(front.bundleId(), bundleId);
+        QCOMPARE(front.appId(), appId);
         QCOMPARE(asked, 2);
     }
 };

@@ -88,11 +88,11 @@ private slots:
         const xcb_window_t terminal = desktop.window("xterm", "XTerm");
 
         FrontmostApplicationX11 front;
-        QCOMPARE(front.bundleId(), QString());
+        QCOMPARE(front.appId(), QString());
         QList<QString> seen;
         connect(&front, &FrontmostApplication::changed, this, [&] {
             QCOMPARE(QThread::currentThread(), qApp->thread());
-            seen << front.bundleId();
+            seen << front.appId();
         });
 
         desktop.activate(firefox);
@@ -100,10 +100,10 @@ private slots:
         desktop.activate(secondFirefox);
         desktop.activate(terminal);
         QTRY_COMPARE(seen, (QList<QString>{"org.mozilla.firefox", "XTerm"}));
-        QVERIFY(!BrowserReader::supports(front.bundleId()));
+        QVERIFY(!BrowserReader::supports(front.appId()));
         desktop.activate(XCB_NONE);
         QTRY_COMPARE(seen.size(), 3);
-        QCOMPARE(front.bundleId(), QString());
+        QCOMPARE(front.appId(), QString());
     }
 
     // The front window's place is told in screen coordinates, also when the window manager has put the window
@@ -115,7 +115,7 @@ private slots:
         const xcb_window_t browser = desktop.window("chromium", "Chromium", 4242, QRect(0, 19, 400, 300), frame);
         desktop.activate(browser);
         FrontmostApplicationX11 front;
-        QTRY_COMPARE(front.bundleId(), QStringLiteral("org.chromium.Chromium"));
+        QTRY_COMPARE(front.appId(), QStringLiteral("org.chromium.Chromium"));
         const FrontWindow window = front.window();
         QCOMPARE(window.pid, qint64(4242));
         QCOMPARE(window.geometry, QRect(30, 59, 400, 300));
@@ -133,7 +133,7 @@ private slots:
         QSignalSpy changed(&front, &FrontmostApplication::changed);
         desktop.activate(window);
         QTRY_COMPARE(changed.size(), 1);
-        QCOMPARE(front.bundleId(), QStringLiteral("org.mozilla.firefox"));
+        QCOMPARE(front.appId(), QStringLiteral("org.mozilla.firefox"));
     }
 };
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr quint32 kD = 2;         // macOS key code of D
-constexpr quint32 kCommand = 256; // Carbon mask of Command
+constexpr quint32 kD = 2;         // stored key code of D
+constexpr quint32 kCommand = 256; // stored modifier mask of Command
 
 // Runs xdotool; a run that does not succeed is recorded as a failure of the test function.
 void runXdotool(const QStringList& args)

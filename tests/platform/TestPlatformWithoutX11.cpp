@@ -18,7 +18,7 @@ private slots:
         QVERIFY(!key.isRegistered());
         key.unregisterKey();
         FrontmostApplicationX11 front;
-        QCOMPARE(front.bundleId(), QString());
+        QCOMPARE(front.appId(), QString());
     }
 };
 

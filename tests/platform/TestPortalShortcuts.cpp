@@ -37,8 +37,10 @@ private slots:
     {
         QTest::addColumn<QString>("unique");
         QTest::addColumn<QString>("path");
-        QTest::newRow("plain") << ":1.42" << "/org/freedesktop/portal/desktop/request/1_42/t1";
-        QTest::newRow("several dots") << ":1.2.3" << "/org/freedesktop/portal/desktop/request/1_2_3/t1";
+        QTest::newRow("plain") << ":1.42"
+                               << "/org/freedesktop/portal/desktop/request/1_42/t1";
+        QTest::newRow("several dots") << ":1.2.3"
+                                      << "/org/freedesktop/portal/desktop/request/1_2_3/t1";
     }
     void requestPath()
     {
@@ -54,15 +56,24 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("KDE") << "pluck" << "Ctrl+Shift+D" << QStringList{"Ctrl", "Shift", "D"};
-        QTest::newRow("several, KDE") << "pluck" << "Meta+P, Ctrl+D" << QStringList{"Meta", "P"};
-        QTest::newRow("several") << "pluck" << "Meta+P; Ctrl+D" << QStringList{"Meta", "P"};
-        QTest::newRow("comma key") << "pluck" << "Ctrl+," << QStringList{"Ctrl", ","};
-        QTest::newRow("plus key") << "pluck" << "Ctrl++" << QStringList{"Ctrl", "+"};
-        QTest::newRow("plus alone") << "pluck" << "+" << QStringList{"+"};
-        QTest::newRow("single key") << "pluck" << "F9" << QStringList{"F9"};
-        QTest::newRow("none assigned") << "pluck" << "" << QStringList{};
-        QTest::newRow("another id") << "other" << "Ctrl+D" << QStringList{};
+        QTest::newRow("KDE") << "pluck"
+                             << "Ctrl+Shift+D" << QStringList{"Ctrl", "Shift", "D"};
+        QTest::newRow("several, KDE") << "pluck"
+                                      << "Meta+P, Ctrl+D" << QStringList{"Meta", "P"};
+        QTest::newRow("several") << "pluck"
+                                 << "Meta+P; Ctrl+D" << QStringList{"Meta", "P"};
+        QTest::newRow("comma key") << "pluck"
+                                   << "Ctrl+," << QStringList{"Ctrl", ","};
+        QTest::newRow("plus key") << "pluck"
+                                  << "Ctrl++" << QStringList{"Ctrl", "+"};
+        QTest::newRow("plus alone") << "pluck"
+                                    << "+" << QStringList{"+"};
+        QTest::newRow("single key") << "pluck"
+                                    << "F9" << QStringList{"F9"};
+        QTest::newRow("none assigned") << "pluck"
+                                       << "" << QStringList{};
+        QTest::newRow("another id") << "other"
+                                    << "Ctrl+D" << QStringList{};
     }
     void assignedKeys()
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/LibraryNav.h"
 #include "linkactions/Pasteboard.h"
+#include "navigation/LibraryNav.h"
 #include "popover/MenuContent.h"
 #include "popover/PopoverHost.h"
 #include "support/FakeWorkspace.h"

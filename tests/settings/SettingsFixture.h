@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/LibraryNav.h"
 #include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
 #include "platform/linux/SentencesLinux.h"
 #include "settings/view/SettingsServices.h"
 #include "support/FakeLoginItem.h"
@@ -39,7 +39,7 @@ struct SettingsFixture
                 .capture = h.capture.get(),
                 .loginItem = &login,
                 .updates = &updates,
-                .updateDockPresence = [this] { ++presenceUpdates; },
+                .updateTaskbarPresence = [this] { ++presenceUpdates; },
                 .headerLead = nullptr,
                 .agents = nullptr,
                 .model = nullptr,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "design/Design.h"
-#include "library/LibraryNav.h"
 #include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/LibrarySidebar.h"
 #include "support/FakeAppearance.h"

@@ -1,4 +1,4 @@
-#include "library/LibraryNav.h"
+#include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "support/StoreHarness.h"
 

@@ -61,7 +61,7 @@ private slots:
         store.edits().open(a);
         QCOMPARE(h.workspace.opened.size(), 1);
         QCOMPARE(h.workspace.opened.first().url, QUrl(a.url));
-        QCOMPARE(h.workspace.opened.first().bundleId, expectedApp);
+        QCOMPARE(h.workspace.opened.first().appId, expectedApp);
         QCOMPARE(store.find(a.id)->openedAt, h.clock.now());
     }
 

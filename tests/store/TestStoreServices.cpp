@@ -1,7 +1,7 @@
 #include "base/Defaults.h"
 #include "base/ReviewAsk.h"
-#include "library/LibraryNav.h"
 #include "motion/SoundPlayer.h"
+#include "navigation/LibraryNav.h"
 #include "support/FakeClock.h"
 
 #include <QSignalSpy>

@@ -11,14 +11,14 @@ class FakeBrowserPresence final : public BrowserPresence
 public:
     explicit FakeBrowserPresence(QSet<QString> installedBrowsers = {}) : installed(std::move(installedBrowsers)) {}
 
-    bool isInstalled(const QString& bundleId) const override { return installed.contains(bundleId); }
-    std::optional<QString> iconName(const QString& bundleId) const override
+    bool isInstalled(const QString& appId) const override { return installed.contains(appId); }
+    std::optional<QString> iconName(const QString& appId) const override
     {
-        return isInstalled(bundleId) ? std::optional<QString>(bundleId) : std::nullopt;
+        return isInstalled(appId) ? std::optional<QString>(appId) : std::nullopt;
     }
-    QString runningName(const QString& bundleId) const override { return running.value(bundleId); }
+    QString runningName(const QString& appId) const override { return running.value(appId); }
 
     QSet<QString> installed;
-    // Bundle identifier to the running application's name.
+    // Application id to the running application's name.
     QMap<QString, QString> running;
 };

@@ -8,19 +8,19 @@ class FakeFrontmostApplication final : public FrontmostApplication
 public:
     using FrontmostApplication::FrontmostApplication;
 
-    QString bundleId() const override { return m_bundleId; }
+    QString appId() const override { return m_appId; }
     // Brings another application to the front; emits changed() when it differs from the current one.
-    void activate(const QString& bundleId)
+    void activate(const QString& appId)
     {
-        if (bundleId == m_bundleId)
+        if (appId == m_appId)
             return;
         emit windowChanged();
-        m_bundleId = bundleId;
+        m_appId = appId;
         emit changed();
     }
     // Brings another window of the application in front to the front.
     void switchWindow() { emit windowChanged(); }
 
 private:
-    QString m_bundleId;
+    QString m_appId;
 };

@@ -63,9 +63,9 @@ public:
     }
 
     QString assigned = QStringLiteral("Ctrl+D");
-    QStringList sessions;        // every session opened, in order
-    QStringList closed;          // every session closed
-    QStringList preferred;       // every preferred trigger asked for
+    QStringList sessions;  // every session opened, in order
+    QStringList closed;    // every session closed
+    QStringList preferred; // every preferred trigger asked for
     QStringList boundIds;
 
     QString introspect(const QString&) const override { return {}; }

@@ -10,19 +10,19 @@
 class FakeTabReader final : public TabReader
 {
 public:
-    void read(const QString& bundleId, Done done) override
+    void read(const QString& appId, Done done) override
     {
-        m_asked << bundleId;
+        m_asked << appId;
         m_pending.push_back(std::move(done));
     }
     bool accessibilityAllowed() const override { return m_accessibilityAllowed; }
-    bool readsThroughAccessibility(const QString& bundleId) const override
+    bool readsThroughAccessibility(const QString& appId) const override
     {
-        return readsEverythingThroughAccessibility || TabReader::readsThroughAccessibility(bundleId);
+        return readsEverythingThroughAccessibility || TabReader::readsThroughAccessibility(appId);
     }
 
     void setAccessibilityAllowed(bool allowed) { m_accessibilityAllowed = allowed; }
-    // The bundle identifiers asked for, in order.
+    // The application ids asked for, in order.
     const QStringList& asked() const { return m_asked; }
     int pending() const { return int(m_pending.size()); }
     // Completes the oldest waiting read with this answer. Returns false when no read is waiting.

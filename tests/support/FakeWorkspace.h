@@ -12,14 +12,14 @@ public:
     struct Opened
     {
         QUrl url;
-        QString bundleId; // empty: the default handler
+        QString appId; // empty: the default handler
     };
 
-    bool openInApplication(const QUrl& url, const QString& bundleId) override
+    bool openInApplication(const QUrl& url, const QString& appId) override
     {
-        if (!installed.contains(bundleId))
+        if (!installed.contains(appId))
             return false;
-        opened.append({url, bundleId});
+        opened.append({url, appId});
         return true;
     }
     void open(const QUrl& url) override { opened.append({url, {}}); }

@@ -14,12 +14,12 @@ namespace {
 
 QFont titleFont()
 {
-    return Fonts::rounded(17, QFont::Black);
+    return Fonts::rounded(DS::Type::title2, QFont::Black);
 }
 
 QFont messageFont()
 {
-    return Fonts::rounded(13, QFont::Normal);
+    return Fonts::rounded(DS::Type::body, QFont::Normal);
 }
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;

@@ -6,10 +6,10 @@
 #include "design/controls/Halo.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Hover.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Hover.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -25,7 +25,7 @@ constexpr double kSecondaryHover = 0.035;
 
 QFont titleFont()
 {
-    return Fonts::rounded(13, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::body, QFont::DemiBold);
 }
 
 } // namespace

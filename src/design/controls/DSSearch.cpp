@@ -5,10 +5,10 @@
 #include "design/Metrics.h"
 #include "design/controls/Halo.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Dip.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 
 #include <QAbstractButton>
@@ -34,7 +34,7 @@ constexpr double kHintHeight = 16;
 
 QFont hintFont()
 {
-    return Fonts::rounded(11, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::caption, QFont::DemiBold);
 }
 
 double hintWidth()
@@ -101,7 +101,7 @@ DSSearch::DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent
 
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(prompt);
-    m_edit->setFont(Fonts::rounded(13, QFont::Normal));
+    m_edit->setFont(Fonts::rounded(DS::Type::body, QFont::Normal));
     m_edit->setAccessibleName(prompt);
     // Only the background is ours; the text and placeholder colours follow the application's palette, which
     // the design keeps in step with the appearance.

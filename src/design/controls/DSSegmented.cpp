@@ -4,10 +4,10 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/PopIcon.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Hover.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Hover.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 
 #include <QAbstractButton>
@@ -24,7 +24,7 @@ constexpr double kSpacing = DS::Space::s6;
 
 QFont labelFont(bool active)
 {
-    return Fonts::rounded(12.5, active ? QFont::DemiBold : QFont::Normal);
+    return Fonts::rounded(DS::Type::callout, active ? QFont::DemiBold : QFont::Normal);
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "design/Metrics.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Hover.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Hover.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,7 +12,7 @@
 DangerButton::DangerButton(const QString& title, QWidget* parent) : QAbstractButton(parent)
 {
     setText(title);
-    setFont(Fonts::rounded(13, QFont::DemiBold));
+    setFont(Fonts::rounded(DS::Type::body, QFont::DemiBold));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
 }

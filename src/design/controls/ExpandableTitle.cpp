@@ -5,7 +5,7 @@
 #include "design/Look.h"
 #include "design/TextLines.h"
 #include "design/controls/PlainButton.h"
-#include "design/motion/FrameTicker.h"
+#include "design/effects/FrameTicker.h"
 #include "motion/Motion.h"
 
 #include <QFontMetricsF>
@@ -16,7 +16,7 @@ namespace {
 
 QFont titleFont()
 {
-    return Fonts::rounded(18, QFont::ExtraBold);
+    return Fonts::rounded(DS::Type::title, QFont::ExtraBold);
 }
 
 // One pixel of extra room between lines.

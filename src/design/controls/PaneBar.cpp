@@ -31,12 +31,12 @@ PaneBar::PaneBar(const QString& title, const QString& subtitle, QWidget* parent)
 
 QFont PaneBar::titleFont()
 {
-    return Fonts::rounded(21, QFont::ExtraBold);
+    return Fonts::rounded(DS::Type::largeTitle, QFont::ExtraBold);
 }
 
 QFont PaneBar::subtitleFont()
 {
-    return Fonts::rounded(12.5, QFont::Normal);
+    return Fonts::rounded(DS::Type::callout, QFont::Normal);
 }
 
 void PaneBar::setIcon(const QString& name, ColorPair color)

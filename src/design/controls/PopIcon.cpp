@@ -2,8 +2,8 @@
 
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Dip.h"
-#include "design/motion/FrameTicker.h"
+#include "design/effects/Dip.h"
+#include "design/effects/FrameTicker.h"
 #include "motion/Motion.h"
 
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,7 +16,7 @@ namespace {
 
 QFont keycapFont()
 {
-    return Fonts::rounded(11, QFont::Bold);
+    return Fonts::rounded(DS::Type::caption, QFont::Bold);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/controls/SettingsRow.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -110,7 +110,7 @@ SettingsGroup::SettingsGroup(const QString& title, const QString& footer, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, int(kBottom));
     layout->setSpacing(int(kSpacing));
-    auto* heading = new Caption(title, Fonts::rounded(12.5, QFont::DemiBold), DS::faint, {}, this);
+    auto* heading = new Caption(title, Fonts::rounded(DS::Type::callout, QFont::DemiBold), DS::faint, {}, this);
     auto* headingRow = new QHBoxLayout;
     headingRow->setContentsMargins(DS::Space::s4, 0, DS::Space::s4, 0);
     headingRow->addWidget(heading);
@@ -122,7 +122,7 @@ SettingsGroup::SettingsGroup(const QString& title, const QString& footer, QWidge
     layout->addWidget(m_card);
 
     if (!footer.isEmpty()) {
-        m_footerView = new Caption(footer, Fonts::rounded(11.5, QFont::Normal), DS::label,
+        m_footerView = new Caption(footer, Fonts::rounded(DS::Type::footnote, QFont::Normal), DS::label,
                                    QStringLiteral("sparkle-duotone"), this);
         auto* footerRow = new QHBoxLayout;
         footerRow->setContentsMargins(DS::Space::s4, DS::Space::s2, DS::Space::s4, 0);

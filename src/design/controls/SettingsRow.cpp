@@ -4,7 +4,7 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -22,12 +22,12 @@ constexpr double kChipGap = DS::Space::s6;
 
 QFont titleFont()
 {
-    return Fonts::rounded(13.5, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::emphasis, QFont::DemiBold);
 }
 
 QFont subtitleFont()
 {
-    return Fonts::rounded(12.5, QFont::Normal);
+    return Fonts::rounded(DS::Type::callout, QFont::Normal);
 }
 
 RowPaint::Pill chipPill(const QString& text, const QString& icon, const Look* look)
@@ -37,7 +37,7 @@ RowPaint::Pill chipPill(const QString& text, const QString& icon, const Look* lo
     pill.iconSize = 14;
     pill.spacing = 5;
     pill.text = text;
-    pill.font = Fonts::rounded(12, QFont::DemiBold);
+    pill.font = Fonts::rounded(DS::Type::label, QFont::DemiBold);
     pill.padding = QMarginsF(6, 3, 9, 3);
     if (look) {
         pill.iconColor = pill.textColor = look->accent();

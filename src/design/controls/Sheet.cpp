@@ -2,7 +2,7 @@
 
 #include "design/Look.h"
 #include "design/controls/SheetHost.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -3,8 +3,8 @@
 #include "design/Design.h"
 #include "design/Look.h"
 #include "design/controls/Sheet.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 
 #include <QApplication>

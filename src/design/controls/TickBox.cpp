@@ -5,9 +5,9 @@
 #include "design/Metrics.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Dip.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 
 #include <QAccessibleWidget>

@@ -50,10 +50,10 @@ void BulkSummary::paintEvent(QPaintEvent*)
     };
 
     double y = kPad;
-    y = line(BulkSummaryText::title(m_links.size()), Fonts::rounded(18, QFont::Black), DS::ink, y);
-    y = line(BulkSummaryText::summaryLine(m_links), textFont(12), DS::muted, y + 4);
+    y = line(BulkSummaryText::title(m_links.size()), Fonts::rounded(DS::Type::title, QFont::Black), DS::ink, y);
+    y = line(BulkSummaryText::summaryLine(m_links), textFont(DS::Type::label), DS::muted, y + 4);
     y += 18;
-    const QFont titleFont = textFont(12.5);
+    const QFont titleFont = textFont(DS::Type::callout);
     const QFontMetricsF titleMetrics(titleFont);
     for (qsizetype i = 0; i < std::min(m_links.size(), BulkSummaryText::kListed); ++i) {
         const SavedLink& link = m_links[i];
@@ -69,9 +69,9 @@ void BulkSummary::paintEvent(QPaintEvent*)
         y += kTile + 8;
     }
     if (const QString more = BulkSummaryText::moreLine(m_links.size()); !more.isEmpty())
-        line(more, textFont(12), DS::muted, y);
+        line(more, textFont(DS::Type::label), DS::muted, y);
 
-    const QFont footFont = textFont(12);
+    const QFont footFont = textFont(DS::Type::label);
     const QFontMetricsF footMetrics(footFont);
     const QRectF foot = footMetrics.boundingRect(QRectF(kPad, 0, width, 1000), Qt::TextWordWrap,
                                                  QString::fromLatin1(BulkSummaryText::kFooter));

@@ -14,8 +14,8 @@
 #include "design/controls/ExpandableTitle.h"
 #include "details/LinkDetailsText.h"
 #include "details/view/SummaryBox.h"
-#include "library/LibraryNav.h"
 #include "linkactions/CopyLink.h"
+#include "navigation/LibraryNav.h"
 #include "store/LinkArchive.h"
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
@@ -81,7 +81,7 @@ TokenLabel* label(const QString& text, const QFont& f, ColorPair color, QWidget*
 void addSection(QVBoxLayout* layout, const QString& text, QWidget* parent)
 {
     layout->addSpacing(DS::Space::s18);
-    layout->addWidget(label(text, uiFont(12, QFont::DemiBold), DS::label, parent));
+    layout->addWidget(label(text, uiFont(DS::Type::label, QFont::DemiBold), DS::label, parent));
     layout->addSpacing(DS::Space::s7);
 }
 
@@ -150,7 +150,7 @@ protected:
         painter.setBrush(look(DS::card));
         painter.drawRoundedRect(box, DS::Radius::control - 0.5, DS::Radius::control - 0.5);
         DuoIcon::shared().paint(painter, QRectF(10, (height() - 18) / 2.0, 18, 18), m_icon, m_shade(look));
-        const QFont f = uiFont(13, QFont::DemiBold);
+        const QFont f = uiFont(DS::Type::body, QFont::DemiBold);
         painter.setFont(f);
         painter.setPen(look(DS::ink));
         const double left = 10 + 18 + 8;
@@ -199,7 +199,7 @@ public:
         icon->setColor([](const Look& l) { return l.accent(); });
         icon->setFixedSize(18, 18);
         row->addWidget(icon, 0, Qt::AlignVCenter);
-        auto* words = new TokenLabel(text, uiFont(13, QFont::DemiBold), DS::ink, this);
+        auto* words = new TokenLabel(text, uiFont(DS::Type::body, QFont::DemiBold), DS::ink, this);
         words->setWordWrap(true);
         row->addWidget(words, 1);
         setMinimumHeight(34);
@@ -228,7 +228,7 @@ public:
     KeyHints(const QStringList& hints, QWidget* parent) : QWidget(parent)
     {
         for (const QString& hint : hints)
-            m_hints << new TokenLabel(hint, uiFont(11.5), DS::muted, this);
+            m_hints << new TokenLabel(hint, uiFont(DS::Type::footnote), DS::muted, this);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -335,7 +335,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     fieldLayout->addWidget(m_note);
     m_note->setPlaceholderText(QStringLiteral("Add a note…"));
     m_note->setAccessibleName(QStringLiteral("Note"));
-    m_note->setFont(uiFont(12.5));
+    m_note->setFont(uiFont(DS::Type::callout));
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_note->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -438,18 +438,19 @@ void LinkDetailsPane::fillHeader()
     top->addWidget(new Favicon(m_services.icons, m_link.url, Favicon::Style{40, 20, DS::card, false}, m_plain));
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
+    lines->addWidget(label(ShownText::oneLine(HostText::displayHost(m_link.url)),
+                           uiFont(DS::Type::body, QFont::DemiBold), DS::ink, m_plain));
     lines->addWidget(
-        label(ShownText::oneLine(HostText::displayHost(m_link.url)), uiFont(13, QFont::DemiBold), DS::ink, m_plain));
-    lines->addWidget(label(ShownText::oneLine(LinkDetailsText::statusLine(m_link)), uiFont(12), DS::muted, m_plain));
+        label(ShownText::oneLine(LinkDetailsText::statusLine(m_link)), uiFont(DS::Type::label), DS::muted, m_plain));
     top->addLayout(lines, 1);
     m_plainLayout->addLayout(top);
     m_plainLayout->addSpacing(DS::Space::s16);
     m_plainLayout->addWidget(new ExpandableTitle(ShownText::title(m_link.title, m_link.url), m_services.kit, m_plain));
     m_plainLayout->addSpacing(DS::Space::s4);
-    auto* address =
-        label(ShownText::isolated(LinkDetailsText::shortAddress(m_link.url)), uiFont(12), DS::muted, m_plain);
+    auto* address = label(ShownText::isolated(LinkDetailsText::shortAddress(m_link.url)), uiFont(DS::Type::label),
+                          DS::muted, m_plain);
     address->setWordWrap(true);
-    address->setMaximumHeight(3 * QFontMetrics(uiFont(12)).lineSpacing());
+    address->setMaximumHeight(3 * QFontMetrics(uiFont(DS::Type::label)).lineSpacing());
     m_plainLayout->addWidget(address);
 }
 
@@ -488,9 +489,9 @@ void LinkDetailsPane::fillDetails()
     for (const LinkDetailsText::DetailRow& row :
          LinkDetailsText::detailRows(m_link, Prefs::archiveDays(m_services.defaults))) {
         auto* line = new QHBoxLayout;
-        line->addWidget(label(row.name, uiFont(12.5), DS::muted, m_details));
+        line->addWidget(label(row.name, uiFont(DS::Type::callout), DS::muted, m_details));
         line->addStretch(1);
-        auto* value = label(ShownText::oneLine(row.value), uiFont(12.5), DS::ink, m_details);
+        auto* value = label(ShownText::oneLine(row.value), uiFont(DS::Type::callout), DS::ink, m_details);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(value);
         m_detailsLayout->addLayout(line);

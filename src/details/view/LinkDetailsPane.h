@@ -51,7 +51,7 @@ public:
         Previews* previews = nullptr;
         PreviewImages* images = nullptr;
         SiteIconImages* icons = nullptr;
-        std::function<QImage(const QString& bundleId)> appIcon;
+        std::function<QImage(const QString& appId)> appIcon;
         std::function<bool()> modelAvailable;
         QString unavailableText; // the desktop's sentence about the missing model
         Confirm confirm;         // missing: a question sheet over the window

@@ -7,8 +7,8 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/DSButton.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shimmer.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shimmer.h"
 #include "motion/Motion.h"
 #include "store/LinkStore.h"
 #include "widgets/TokenLabel.h"
@@ -92,19 +92,20 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
     auto* sparkle = new Duo(QStringLiteral("sparkle-duotone"), 14, DS::muted, this);
     sparkle->setColor([this](const Look& look) { return m_state.accent ? look.accent() : look(DS::muted); });
     header->addWidget(sparkle);
-    header->addWidget(new TokenLabel(QStringLiteral("Summary"), Fonts::rounded(12, QFont::DemiBold), DS::ink, this));
+    header->addWidget(
+        new TokenLabel(QStringLiteral("Summary"), Fonts::rounded(DS::Type::label, QFont::DemiBold), DS::ink, this));
     header->addStretch(1);
-    m_trailing = new TokenLabel(QString(), Fonts::rounded(11, QFont::Normal), DS::muted, this);
+    m_trailing = new TokenLabel(QString(), Fonts::rounded(DS::Type::caption, QFont::Normal), DS::muted, this);
     header->addWidget(m_trailing);
     m_hide = new HideButton(this);
     m_hide->setObjectName(QStringLiteral("hideButton"));
     header->addWidget(m_hide);
     column->addLayout(header);
 
-    m_text = new TokenLabel(QString(), Fonts::rounded(12.5, QFont::Normal), DS::text, this);
+    m_text = new TokenLabel(QString(), Fonts::rounded(DS::Type::callout, QFont::Normal), DS::text, this);
     m_text->setWordWrap(true);
     // A summary taken away fades out in its own line while the box shows what comes instead.
-    m_leaving = new TokenLabel(QString(), Fonts::rounded(12.5, QFont::Normal), DS::text, this);
+    m_leaving = new TokenLabel(QString(), Fonts::rounded(DS::Type::callout, QFont::Normal), DS::text, this);
     m_leaving->setWordWrap(true);
     m_leaving->setShade([this](const Look& look) {
         QColor color = look(DS::text);

@@ -1,8 +1,9 @@
 #include "feedback/view/BugForm.h"
 
+#include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 #include "feedback/view/DropZone.h"
 #include "feedback/view/FeedbackCenter.h"
 #include "feedback/view/FeedbackControls.h"
@@ -53,7 +54,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     m_heading->setObjectName(QStringLiteral("heading"));
     column->addWidget(m_heading);
     column->addSpacing(DS::Space::s6);
-    m_sentence = label({}, ui(13.5), OB::color(OB::body), true, this);
+    m_sentence = label({}, ui(DS::Type::emphasis), OB::color(OB::body), true, this);
     column->addWidget(m_sentence);
     column->addSpacing(DS::Space::s16);
 
@@ -102,15 +103,15 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     column->addWidget(m_dropZone);
     column->addSpacing(DS::Space::s5);
     column->addWidget(label(QStringLiteral("Screenshots can show your saved links. Check them before sending."),
-                            ui(11.5), OB::color(OB::mute), true, this));
+                            ui(DS::Type::footnote), OB::color(OB::mute), true, this));
     column->addSpacing(DS::Space::s12);
 
     auto* reply = new FilledBox(OB::color(OB::lime.withOpacity(0.18f)), DS::Radius::setupButton, this);
     auto* replyRow = new QHBoxLayout(reply);
     replyRow->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
     replyRow->setSpacing(DS::Space::s10);
-    m_replyText = label({}, ui(13), OB::color(OB::ink), false, reply);
-    m_replyToggle = new TextButton({}, ui(12, QFont::DemiBold), OB::color(OB::olive), reply);
+    m_replyText = label({}, ui(DS::Type::body), OB::color(OB::ink), false, reply);
+    m_replyToggle = new TextButton({}, ui(DS::Type::label, QFont::DemiBold), OB::color(OB::olive), reply);
     m_replyToggle->setObjectName(QStringLiteral("replyToggle"));
     replyRow->addWidget(m_replyText);
     replyRow->addStretch();

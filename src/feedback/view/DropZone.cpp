@@ -1,8 +1,9 @@
 #include "feedback/view/DropZone.h"
 
+#include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 #include "feedback/view/FeedbackControls.h"
 #include "feedback/view/FeedbackView.h"
 #include "feedback/view/ShotImages.h"
@@ -65,7 +66,7 @@ private:
             painter.setPen(Qt::NoPen);
             painter.setBrush(OB::color(OB::ink.withOpacity(0.75f)));
             painter.drawEllipse(rect());
-            painter.setFont(ui(11, QFont::Bold));
+            painter.setFont(ui(DS::Type::caption, QFont::Bold));
             painter.setPen(OB::color(OB::white));
             painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("×"));
         }
@@ -100,7 +101,7 @@ DropZone::DropZone(FeedbackView& view, QWidget* parent)
                                 .arg(OB::color(OB::ink).name(), OB::color(OB::mute).name()),
                             this);
     hint->setTextFormat(Qt::RichText);
-    hint->setFont(ui(12.5));
+    hint->setFont(ui(DS::Type::callout));
     // Wider desktop fonts would cut it beside the two buttons; it wraps instead.
     hint->setWordWrap(true);
     row->addWidget(hint, 1);

@@ -4,8 +4,8 @@
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Shapes.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -57,7 +57,7 @@ void addCaption(QVBoxLayout* column, const QString& text, const QString& note)
                     .arg(OB::color(OB::mute).name(), note.toHtmlEscaped());
     auto* caption = new QLabel(html);
     caption->setTextFormat(Qt::RichText);
-    caption->setFont(ui(12.5));
+    caption->setFont(ui(DS::Type::callout));
     caption->setAccessibleName(note.isEmpty() ? text : text + QStringLiteral(" · ") + note);
     column->addSpacing(DS::Space::s14);
     column->addWidget(caption);
@@ -92,11 +92,11 @@ QWidget* sideTitle(const QString& caption, const QString& sentence, QWidget* par
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DS::Space::s8);
-    QFont captionFont = mono(11.5, QFont::DemiBold);
+    QFont captionFont = mono(DS::Type::footnote, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     auto* top = label(caption.toUpper(), captionFont, OB::color(OB::sideCaption), false, box);
     top->setObjectName(QStringLiteral("sideCaption"));
-    auto* text = label(sentence, ui(13), OB::color(OB::sideText), true, box);
+    auto* text = label(sentence, ui(DS::Type::body), OB::color(OB::sideText), true, box);
     text->setObjectName(QStringLiteral("sideSentence"));
     column->addWidget(top);
     column->addWidget(text);
@@ -117,7 +117,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(Shapes::rounded(rect(), DS::Radius::chip), OB::color(OB::lime.withOpacity(0.16f)));
-        painter.setFont(ui(11, QFont::Bold));
+        painter.setFont(ui(DS::Type::caption, QFont::Bold));
         painter.setPen(OB::color(OB::lime));
         painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
     }
@@ -135,7 +135,7 @@ QWidget* step(int number, const QString& text, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DS::Space::s10);
     row->addWidget(new StepBadge(number, box), 0, Qt::AlignTop);
-    row->addWidget(label(text, ui(12.5), OB::color(OB::sideText), true, box), 1, Qt::AlignTop);
+    row->addWidget(label(text, ui(DS::Type::callout), OB::color(OB::sideText), true, box), 1, Qt::AlignTop);
     return box;
 }
 
@@ -169,7 +169,7 @@ void PrimaryButton::setFaded(bool faded)
 
 QSize PrimaryButton::sizeHint() const
 {
-    const double text = QFontMetricsF(ui(14, QFont::DemiBold)).horizontalAdvance(this->text());
+    const double text = QFontMetricsF(ui(DS::Type::headline, QFont::DemiBold)).horizontalAdvance(this->text());
     return {int(std::ceil(text + 2 * kPrimaryPadding)), int(kPrimaryHeight)};
 }
 
@@ -180,7 +180,7 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     painter.setOpacity(m_faded ? 0.45 : 1);
     painter.setTransform(m_dip->transform(rect()), true);
     painter.fillPath(Shapes::rounded(rect(), kPrimaryRadius), OB::color(OB::lime));
-    painter.setFont(ui(14, QFont::DemiBold));
+    painter.setFont(ui(DS::Type::headline, QFont::DemiBold));
     painter.setPen(OB::color(OB::ink));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
@@ -195,7 +195,7 @@ SmallButton::SmallButton(const QString& icon, const QString& title, bool dark, c
 
 QSize SmallButton::sizeHint() const
 {
-    const double text = QFontMetricsF(ui(12.5, QFont::DemiBold)).horizontalAdvance(this->text());
+    const double text = QFontMetricsF(ui(DS::Type::callout, QFont::DemiBold)).horizontalAdvance(this->text());
     return {int(std::ceil(10 + 14 + 6 + text + 10)), 30};
 }
 
@@ -211,7 +211,7 @@ void SmallButton::paintEvent(QPaintEvent*)
         FeedbackStyle::border(painter, bounds, DS::Radius::control, OB::color(OB::line));
     const QColor ink = m_dark ? OB::color(OB::white) : OB::color(OB::ink);
     DuoIcon::shared().paint(painter, QRectF(10, (bounds.height() - 14) / 2, 14, 14), m_icon, ink);
-    painter.setFont(ui(12.5, QFont::DemiBold));
+    painter.setFont(ui(DS::Type::callout, QFont::DemiBold));
     painter.setPen(ink);
     painter.drawText(bounds.adjusted(30, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
@@ -268,7 +268,7 @@ void Segment::setSelected(bool selected)
 
 QSize Segment::sizeHint() const
 {
-    const double text = QFontMetricsF(ui(13, QFont::DemiBold)).horizontalAdvance(this->text());
+    const double text = QFontMetricsF(ui(DS::Type::body, QFont::DemiBold)).horizontalAdvance(this->text());
     return {int(std::ceil(14 + 7 + text + 24)), 32};
 }
 
@@ -284,7 +284,7 @@ void Segment::paintEvent(QPaintEvent*)
         painter.fillPath(Shapes::rounded(bounds.adjusted(0, 0, 0, -1), DS::Radius::barButton), OB::color(OB::white));
     }
     const QColor ink = m_selected ? OB::color(OB::ink) : OB::color(OB::body);
-    const QFont font = ui(13, QFont::DemiBold);
+    const QFont font = ui(DS::Type::body, QFont::DemiBold);
     const double width = 14 + 7 + QFontMetricsF(font).horizontalAdvance(text());
     const double x = (bounds.width() - width) / 2;
     DuoIcon::shared().paint(painter, QRectF(x, (bounds.height() - 14) / 2, 14, 14), m_icon, ink);
@@ -325,7 +325,7 @@ FeedbackField::FeedbackField(const QString& placeholder, QWidget* parent) : QLin
 {
     setPlaceholderText(placeholder);
     setFrame(false);
-    setFont(ui(13.5));
+    setFont(ui(DS::Type::emphasis));
     setTextMargins(11, 0, 11, 0);
     setFixedHeight(36);
     setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -347,7 +347,7 @@ FeedbackEditor::FeedbackEditor(const QString& placeholder, int height, QWidget* 
     layout->setContentsMargins(DS::Space::s3, DS::Space::s4, DS::Space::s3, DS::Space::s4);
     layout->addWidget(m_edit);
     m_edit->setFrameShape(QFrame::NoFrame);
-    m_edit->setFont(ui(13.5));
+    m_edit->setFont(ui(DS::Type::emphasis));
     m_edit->setPlaceholderText(placeholder);
     m_edit->setTabChangesFocus(true);
     // Lines wrap at the editor's width, so a sideways scroll bar would only take room.
@@ -371,9 +371,9 @@ void FeedbackEditor::paintEvent(QPaintEvent*)
 }
 
 FeedbackFooter::FeedbackFooter(const ControlKit& kit, QWidget* parent)
-    : QWidget(parent), m_error(label({}, ui(12.5), OB::color(OB::error), true, this)),
+    : QWidget(parent), m_error(label({}, ui(DS::Type::callout), OB::color(OB::error), true, this)),
       m_send(new PrimaryButton({}, kit, this)),
-      m_cancel(new TextButton(QStringLiteral("Cancel"), ui(13, QFont::DemiBold), OB::color(OB::mute), this))
+      m_cancel(new TextButton(QStringLiteral("Cancel"), ui(DS::Type::body, QFont::DemiBold), OB::color(OB::mute), this))
 {
     m_error->setObjectName(QStringLiteral("footerError"));
     m_send->setObjectName(QStringLiteral("send"));

@@ -1,17 +1,18 @@
 #include "feedback/view/FeedbackView.h"
 
 #include "design/DuoIcon.h"
+#include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/Shapes.h"
-#include "feedback/ScreenCapture.h"
-#include "feedback/Screenshot.h"
+#include "design/effects/Shapes.h"
 #include "feedback/view/BugForm.h"
 #include "feedback/view/FeedbackCenter.h"
 #include "feedback/view/FeedbackControls.h"
 #include "feedback/view/ReviewForm.h"
 #include "feedback/view/ShotImages.h"
 #include "feedback/view/SidePanel.h"
+#include "media/ScreenCapture.h"
+#include "media/Screenshot.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -60,7 +61,7 @@ QWidget* doneView(FeedbackView& view, const QString& text)
     title->setObjectName(QStringLiteral("doneTitle"));
     column->addWidget(title);
     column->addSpacing(DS::Space::s8);
-    auto* message = label(text, ui(14), OB::color(OB::body), true, box);
+    auto* message = label(text, ui(DS::Type::headline), OB::color(OB::body), true, box);
     message->setObjectName(QStringLiteral("doneText"));
     column->addWidget(message);
     column->addSpacing(DS::Space::s22);
@@ -71,8 +72,8 @@ QWidget* doneView(FeedbackView& view, const QString& text)
     QObject::connect(done, &QAbstractButton::clicked, &view, [&view] { view.center().close(); });
     row->addWidget(done);
     if (!review) {
-        auto* another =
-            new TextButton(QStringLiteral("Send another"), ui(13, QFont::DemiBold), OB::color(OB::mute), box);
+        auto* another = new TextButton(QStringLiteral("Send another"), ui(DS::Type::body, QFont::DemiBold),
+                                       OB::color(OB::mute), box);
         another->setObjectName(QStringLiteral("sendAnother"));
         QObject::connect(another, &QAbstractButton::clicked, &view, &FeedbackView::sendAnother);
         row->addWidget(another);

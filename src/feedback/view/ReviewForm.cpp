@@ -2,10 +2,11 @@
 
 #include "base/Graphemes.h"
 #include "design/DuoIcon.h"
+#include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Shapes.h"
 #include "feedback/FeedbackSender.h"
 #include "feedback/view/FeedbackCenter.h"
 #include "feedback/view/FeedbackControls.h"
@@ -46,7 +47,8 @@ public:
 
     QSize sizeHint() const override
     {
-        return {int(std::ceil(QFontMetricsF(ui(12.5, QFont::DemiBold)).horizontalAdvance(text()) + 22)), 30};
+        return {int(std::ceil(QFontMetricsF(ui(DS::Type::callout, QFont::DemiBold)).horizontalAdvance(text()) + 22)),
+                30};
     }
 
 protected:
@@ -59,7 +61,7 @@ protected:
         painter.fillPath(shape, m_chosen ? OB::color(OB::ink) : OB::color(OB::white));
         if (!m_chosen)
             FeedbackStyle::border(painter, bounds, DS::Radius::barButton, OB::color(OB::line));
-        painter.setFont(ui(12.5, QFont::DemiBold));
+        painter.setFont(ui(DS::Type::callout, QFont::DemiBold));
         painter.setPen(m_chosen ? OB::color(OB::white) : OB::color(OB::body));
         painter.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, text());
     }
@@ -143,8 +145,8 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     column->addWidget(
         label(QStringLiteral("How's Brambin treating you?"), OB::display(30), OB::color(OB::ink), false, this));
     column->addSpacing(DS::Space::s6);
-    column->addWidget(
-        label(QStringLiteral("Thirty seconds, honest is best."), ui(13.5), OB::color(OB::body), false, this));
+    column->addWidget(label(QStringLiteral("Thirty seconds, honest is best."), ui(DS::Type::emphasis),
+                            OB::color(OB::body), false, this));
     column->addSpacing(DS::Space::s16);
 
     auto* starRow = new QHBoxLayout;
@@ -168,7 +170,7 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     auto* wash = new FilledBox(OB::color(OB::pink.withOpacity(0.08f)), DS::Radius::menu, m_lowNote);
     auto* washColumn = new QVBoxLayout(wash);
     washColumn->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
-    auto* note = label(QString::fromLatin1(kLowNote), ui(12.5), OB::color(OB::lowNote), true, wash);
+    auto* note = label(QString::fromLatin1(kLowNote), ui(DS::Type::callout), OB::color(OB::lowNote), true, wash);
     note->setObjectName(QStringLiteral("lowNote"));
     washColumn->addWidget(note);
     noteColumn->addWidget(wash);
@@ -188,7 +190,7 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
         m_view.changed();
     });
     column->addSpacing(DS::Space::s3);
-    m_counter = label({}, mono(11), OB::color(OB::mute), false, this);
+    m_counter = label({}, mono(DS::Type::caption), OB::color(OB::mute), false, this);
     m_counter->setObjectName(QStringLiteral("counter"));
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     column->addWidget(m_counter);
@@ -241,7 +243,7 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     auto* publishText = new BoxLabel(m_publish, this);
     publishText->setTextFormat(Qt::RichText);
     publishText->setWordWrap(true);
-    publishText->setFont(ui(12.5));
+    publishText->setFont(ui(DS::Type::callout));
     publishText->setText(
         QStringLiteral("<span style=\"color:%1; font-weight:600\">OK to show this on %2. </span>"
                        "<span style=\"color:%3\">You can ask us to take it down any time.</span>")

@@ -2,10 +2,11 @@
 
 #include "base/Graphemes.h"
 #include "design/DuoIcon.h"
+#include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shapes.h"
 #include "feedback/FeedbackSender.h"
 #include "feedback/view/FeedbackControls.h"
 #include "motion/Motion.h"
@@ -160,7 +161,7 @@ void ReviewPreview::paintBlock(QPainter& painter, const QRectF& bounds) const
     painter.setBrush(OB::color(OB::avatar));
     for (int i = 0; i < 3; ++i)
         painter.drawEllipse(QRectF(x + i * 13, y + (kStrip - 7) / 2, 7, 7));
-    painter.setFont(mono(11));
+    painter.setFont(mono(DS::Type::caption));
     painter.setPen(OB::color(OB::mute));
     painter.drawText(QRectF(x + 3 * 13, y, inner - 39, kStrip), Qt::AlignLeft | Qt::AlignVCenter,
                      FeedbackSender::kMakerDomain);
@@ -191,8 +192,8 @@ void ReviewPreview::paintBlock(QPainter& painter, const QRectF& bounds) const
     painter.drawText(avatar, Qt::AlignCenter, avatarLetter(m_card.name, m_card.anonymous));
     const double nx = cx + kAvatar + 10;
     const double nameWidth = card.right() - kCardInset - nx;
-    const QFont nameFont = ui(13, QFont::DemiBold);
-    const QFont roleFont = ui(11.5);
+    const QFont nameFont = ui(DS::Type::body, QFont::DemiBold);
+    const QFont roleFont = ui(DS::Type::footnote);
     const double nameHeight = QFontMetricsF(nameFont).height();
     const double roleHeight = QFontMetricsF(roleFont).height();
     const double top = cy + (kAvatar - nameHeight - 1 - roleHeight) / 2;

@@ -1,6 +1,6 @@
 #include "feedback/view/ShotImages.h"
 
-#include "feedback/Screenshot.h"
+#include "media/Screenshot.h"
 
 #include <QBuffer>
 #include <QFileDialog>

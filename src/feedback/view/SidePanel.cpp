@@ -1,9 +1,10 @@
 #include "feedback/view/SidePanel.h"
 
 #include "design/DuoIcon.h"
+#include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 #include "feedback/FeedbackSender.h"
 #include "feedback/view/FeedbackCenter.h"
 #include "feedback/view/FeedbackControls.h"
@@ -53,7 +54,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const double width = QFontMetricsF(ui(12, QFont::DemiBold)).horizontalAdvance(text());
+        const double width = QFontMetricsF(ui(DS::Type::label, QFont::DemiBold)).horizontalAdvance(text());
         return {int(std::ceil(11 + (m_public ? 11 + 6 : 0) + width + 11)), 28};
     }
 
@@ -71,7 +72,7 @@ protected:
                                     ink);
             x += 11 + 6;
         }
-        painter.setFont(ui(12, QFont::DemiBold));
+        painter.setFont(ui(DS::Type::label, QFont::DemiBold));
         painter.setPen(ink);
         painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
@@ -88,7 +89,7 @@ public:
     {
         setObjectName(QStringLiteral("shotCount"));
         setTextFormat(Qt::PlainText);
-        setFont(mono(12.5));
+        setFont(mono(DS::Type::callout));
         setFixedHeight(28);
         setContentsMargins(DS::Space::s10, 0, DS::Space::s10, 0);
         QPalette palette = this->palette();
@@ -128,7 +129,7 @@ void DetailRow::setOn(bool on)
 
 QSize DetailRow::sizeHint() const
 {
-    const double width = QFontMetricsF(mono(12.5)).horizontalAdvance(text());
+    const double width = QFontMetricsF(mono(DS::Type::callout)).horizontalAdvance(text());
     return {int(std::ceil(kRowPadding + 11 + 8 + width + kRowPadding)), int(kRowHeight)};
 }
 
@@ -143,7 +144,7 @@ void DetailRow::paintEvent(QPaintEvent*)
     DuoIcon::shared().paint(painter, QRectF(kRowPadding, (bounds.height() - 11) / 2, 11, 11),
                             m_on ? QStringLiteral("check-bold") : QStringLiteral("plus-bold"),
                             m_on ? OB::color(OB::lime) : OB::color(OB::sideOff));
-    QFont font = mono(12.5);
+    QFont font = mono(DS::Type::callout);
     font.setStrikeOut(!m_on);
     painter.setFont(font);
     painter.setPen(ink);
@@ -229,7 +230,7 @@ void SidePanel::buildReport(QVBoxLayout* column)
                              m_content);
     never->setTextFormat(Qt::RichText);
     never->setWordWrap(true);
-    never->setFont(ui(12.5));
+    never->setFont(ui(DS::Type::callout));
     column->addWidget(never);
     column->addSpacing(DS::Space::s18);
 

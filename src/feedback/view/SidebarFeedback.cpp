@@ -1,11 +1,12 @@
 #include "feedback/view/SidebarFeedback.h"
 
 #include "design/DuoIcon.h"
+#include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Hover.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Hover.h"
+#include "design/effects/Shapes.h"
 #include "feedback/view/FeedbackControls.h"
 
 #include <QFontMetricsF>
@@ -24,7 +25,7 @@ constexpr double kPillGap = DS::Space::s4;
 
 QFont pillFont()
 {
-    return ui(12, QFont::DemiBold);
+    return ui(DS::Type::label, QFont::DemiBold);
 }
 
 } // namespace
@@ -80,7 +81,7 @@ SidebarFeedback::SidebarFeedback(std::function<void(FeedbackKind)> show, const C
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
     column->setSpacing(DS::Space::s8);
-    column->addWidget(label(QStringLiteral("Feedback"), ui(11.5), OB::color(OB::sideQuiet), false, this));
+    column->addWidget(label(QStringLiteral("Feedback"), ui(DS::Type::footnote), OB::color(OB::sideQuiet), false, this));
     auto* row = new QHBoxLayout;
     row->setSpacing(DS::Space::s6);
     struct Entry

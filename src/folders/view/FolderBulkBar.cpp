@@ -4,9 +4,9 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 #include "folders/FolderTexts.h"
 #include "motion/Motion.h"
 
@@ -25,11 +25,11 @@ constexpr double kCircle = 24;
 
 QFont countFont()
 {
-    return Fonts::rounded(13, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::body, QFont::DemiBold);
 }
 QFont deleteFont()
 {
-    return Fonts::rounded(12.5, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::callout, QFont::DemiBold);
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "design/Metrics.h"
 #include "design/TextLines.h"
 #include "design/controls/TickBox.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shapes.h"
 #include "folders/FolderTexts.h"
 #include "folders/view/FolderRow.h"
 #include "motion/Motion.h"
@@ -54,12 +54,12 @@ FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImage
 
 QFont FolderCard::nameFont()
 {
-    return Fonts::rounded(15, QFont::ExtraBold);
+    return Fonts::rounded(DS::Type::title3, QFont::ExtraBold);
 }
 
 QFont FolderCard::subtitleFont()
 {
-    return Fonts::rounded(12, QFont::Normal);
+    return Fonts::rounded(DS::Type::label, QFont::Normal);
 }
 
 void FolderCard::setFolder(const FolderSummary::Folder& folder)

@@ -5,8 +5,9 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/DSButton.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shapes.h"
+#include "design/controls/RowPaint.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shapes.h"
 #include "folders/view/FolderGraphic.h"
 #include "motion/Motion.h"
 #include "store/LinkStore.h"
@@ -41,20 +42,13 @@ double lineHeight(const QFont& font)
     return QFontMetricsF(font).height();
 }
 
-// Each half of the pair moved `t` of the way from `a` to `b`.
+// Each half of the pair moved `t` of the way from `a` to `b`, by the design's one colour mix.
 ColorPair mixed(const ColorPair& a, const ColorPair& b, double t)
 {
-    const auto rgb = [t](quint32 x, quint32 y) {
-        quint32 out = 0;
-        for (int shift : {16, 8, 0}) {
-            const double from = (x >> shift) & 0xFF;
-            const double to = (y >> shift) & 0xFF;
-            out |= quint32(std::lround(from + (to - from) * t)) << shift;
-        }
-        return out;
-    };
-    return {rgb(a.dark, b.dark), rgb(a.light, b.light), float(a.darkOpacity + (b.darkOpacity - a.darkOpacity) * t),
-            float(a.lightOpacity + (b.lightOpacity - a.lightOpacity) * t)};
+    const QColor dark = RowPaint::mix(a.resolve(ColorScheme::Dark), b.resolve(ColorScheme::Dark), t);
+    const QColor light = RowPaint::mix(a.resolve(ColorScheme::Light), b.resolve(ColorScheme::Light), t);
+    return {quint32(dark.rgb() & 0xFFFFFFu), quint32(light.rgb() & 0xFFFFFFu), float(dark.alphaF()),
+            float(light.alphaF())};
 }
 
 QString capitalised(const QString& text)
@@ -118,7 +112,7 @@ public:
         setText(QStringLiteral("Delete"));
         setToolTip(QStringLiteral("Delete this folder"));
         setCursor(Qt::PointingHandCursor);
-        const QFontMetricsF metrics(uiFont(this, 13, QFont::DemiBold));
+        const QFontMetricsF metrics(uiFont(this, DS::Type::body, QFont::DemiBold));
         setFixedSize(int(std::ceil(15 + 6 + metrics.horizontalAdvance(text()))), 32);
     }
 
@@ -132,7 +126,7 @@ protected:
         DuoIcon::shared().paint(painter, QRectF(0, (height() - 15) / 2.0, 15, 15), QStringLiteral("trash-duotone"),
                                 red);
         painter.setPen(red);
-        painter.setFont(uiFont(this, 13, QFont::DemiBold));
+        painter.setFont(uiFont(this, DS::Type::body, QFont::DemiBold));
         painter.drawText(QRectF(21, 0, width() - 21, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 };
@@ -158,7 +152,7 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
     m_name->setPlaceholderText(QStringLiteral("Folder name"));
     m_name->setAccessibleName(QStringLiteral("Name"));
     m_name->setText(m_draft.name());
-    m_name->setFont(uiFont(this, 13));
+    m_name->setFont(uiFont(this, DS::Type::body));
     m_name->setAttribute(Qt::WA_TranslucentBackground);
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_draft.setName(text);
@@ -172,7 +166,7 @@ FolderEditor::FolderEditor(LinkStore& store, const std::optional<QString>& origi
     m_note->setPlaceholderText(QStringLiteral("e.g. UI inspiration, fonts, Figma files"));
     m_note->setAccessibleName(QStringLiteral("What goes here"));
     m_note->setPlainText(m_draft.note());
-    m_note->setFont(uiFont(this, 13));
+    m_note->setFont(uiFont(this, DS::Type::body));
     m_note->setTabChangesFocus(true);
     m_note->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -269,18 +263,18 @@ void FolderEditor::place()
 {
     const double x = kPad;
     double y = kPad;
-    y += lineHeight(Fonts::rounded(18, QFont::Black));
+    y += lineHeight(Fonts::rounded(DS::Type::title, QFont::Black));
     m_subtitleY = y + 3;
-    y = m_subtitleY + lineHeight(uiFont(this, 12.5));
+    y = m_subtitleY + lineHeight(uiFont(this, DS::Type::callout));
 
-    const double nameLine = lineHeight(Fonts::rounded(15, QFont::Black));
+    const double nameLine = lineHeight(Fonts::rounded(DS::Type::title3, QFont::Black));
     m_card = QRectF(x, y + 16, kContent, 18 + FolderGraphic::kSize.height() + 12 + nameLine + 18);
     m_graphic->setGeometry(int(m_card.center().x() - FolderGraphic::kSize.width() / 2), int(m_card.top() + 18),
                            int(FolderGraphic::kSize.width()), int(FolderGraphic::kSize.height()));
     m_previewNameY = m_card.top() + 18 + FolderGraphic::kSize.height() + 12;
     y = m_card.bottom();
 
-    const double label = lineHeight(uiFont(this, 12, QFont::DemiBold));
+    const double label = lineHeight(uiFont(this, DS::Type::label, QFont::DemiBold));
     m_labels.clear();
     const auto field = [&](const QString& text) {
         m_labels.append({y + 18, text});
@@ -293,7 +287,7 @@ void FolderEditor::place()
     y = m_nameFrame.bottom();
     if (problemShown()) {
         m_problemY = y + 5;
-        y = m_problemY + lineHeight(uiFont(this, 11.5));
+        y = m_problemY + lineHeight(uiFont(this, DS::Type::footnote));
     }
 
     field(QStringLiteral("What goes here"));
@@ -305,7 +299,7 @@ void FolderEditor::place()
     m_note->setGeometry(m_noteFrame.adjusted(10, 8, -10, -8).toRect());
     y = m_noteFrame.bottom();
     m_hintY = y + 5;
-    y = m_hintY + lineHeight(uiFont(this, 11.5));
+    y = m_hintY + lineHeight(uiFont(this, DS::Type::footnote));
 
     field(QStringLiteral("Color"));
     double sx = x;
@@ -373,12 +367,12 @@ void FolderEditor::paintEvent(QPaintEvent*)
     paintPanel(painter, look);
     const double x = kPad;
 
-    const QFont titleFont = Fonts::rounded(18, QFont::Black);
+    const QFont titleFont = Fonts::rounded(DS::Type::title, QFont::Black);
     painter.setFont(titleFont);
     painter.setPen(look(DS::ink));
     painter.drawText(QRectF(x, kPad, kContent, lineHeight(titleFont)), Qt::AlignLeft | Qt::AlignVCenter,
                      m_draft.isNew() ? QStringLiteral("New folder") : QStringLiteral("Edit folder"));
-    const QFont subtitleFont = uiFont(this, 12.5);
+    const QFont subtitleFont = uiFont(this, DS::Type::callout);
     painter.setFont(subtitleFont);
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(x, m_subtitleY, kContent, lineHeight(subtitleFont)), Qt::AlignLeft | Qt::AlignVCenter,
@@ -388,14 +382,14 @@ void FolderEditor::paintEvent(QPaintEvent*)
     const QPainterPath card = Shapes::rounded(m_card.adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::group);
     painter.fillPath(card, look(DS::window));
     painter.strokePath(card, QPen(look(DS::line), 1));
-    const QFont previewFont = Fonts::rounded(15, QFont::Black);
+    const QFont previewFont = Fonts::rounded(DS::Type::title3, QFont::Black);
     painter.setFont(previewFont);
     painter.setPen(look(m_draft.trimmedName().isEmpty() ? DS::label : DS::ink));
     const QRectF previewLine(m_card.left() + 14, m_previewNameY, m_card.width() - 28, lineHeight(previewFont));
     painter.drawText(previewLine, Qt::AlignCenter,
                      QFontMetricsF(previewFont).elidedText(previewName(), Qt::ElideRight, previewLine.width()));
 
-    const QFont labelFont = uiFont(this, 12, QFont::DemiBold);
+    const QFont labelFont = uiFont(this, DS::Type::label, QFont::DemiBold);
     painter.setFont(labelFont);
     painter.setPen(look(DS::label));
     for (const auto& [top, text] : std::as_const(m_labels))
@@ -410,7 +404,7 @@ void FolderEditor::paintEvent(QPaintEvent*)
     frame(m_nameFrame, look(problem ? DS::danger : DS::border));
     frame(m_noteFrame, look(DS::border));
 
-    const QFont smallFont = uiFont(this, 11.5);
+    const QFont smallFont = uiFont(this, DS::Type::footnote);
     painter.setFont(smallFont);
     if (problem) {
         painter.setPen(look(DS::danger));

@@ -5,9 +5,9 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 #include "folders/FolderTexts.h"
 #include "media/SiteIconImages.h"
 #include "motion/Motion.h"
@@ -97,7 +97,7 @@ bool FolderGraphic::Lift::moving() const
 
 QRectF FolderGraphic::badgeRect(qsizetype unread)
 {
-    const QFontMetricsF metrics(textFont(11, QFont::Bold));
+    const QFontMetricsF metrics(textFont(DS::Type::caption, QFont::Bold));
     const QSizeF size(metrics.horizontalAdvance(FolderTexts::unread(unread)) + 16, metrics.height() + 4);
     return {QPointF(kSize.width() - 10 - size.width(), kSize.height() - 10 - size.height()), size};
 }
@@ -136,7 +136,7 @@ void FolderGraphic::paint(QPainter& painter, const QPointF& origin, const Folder
     if (unread > 0) {
         const QRectF badge = badgeRect(unread);
         painter.fillPath(Shapes::rounded(badge, badge.height() / 2), look(DS::folderBadge));
-        painter.setFont(textFont(11, QFont::Bold));
+        painter.setFont(textFont(DS::Type::caption, QFont::Bold));
         painter.setPen(look(DS::folderBadgeText));
         painter.drawText(badge, Qt::AlignCenter, FolderTexts::unread(unread));
     }

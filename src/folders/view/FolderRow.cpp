@@ -7,7 +7,7 @@
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
 #include "design/controls/TickBox.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 #include "folders/FolderTexts.h"
 #include "folders/view/MiniFolder.h"
 #include "linkactions/LinkDates.h"
@@ -192,7 +192,7 @@ void FolderRow::paintEvent(QPaintEvent*)
     const double textLeft = c.folder + MiniFolder::kSize.width() + 14;
     const double textWidth = std::max(0.0, c.folder + c.folderWidth - textLeft);
     const QFont nameFont = textFont(14.5, QFont::ExtraBold);
-    const QFont chipFont = textFont(12, QFont::Normal);
+    const QFont chipFont = textFont(DS::Type::label, QFont::Normal);
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF chipMetrics(chipFont);
     const double chipHeight = std::max(13.0, chipMetrics.height());
@@ -212,7 +212,7 @@ void FolderRow::paintEvent(QPaintEvent*)
                      chipMetrics.elidedText(chipText(), Qt::ElideRight, std::max(0.0, textWidth - 17)));
 
     // Latest links: overlapping site icons, each later one over the one before.
-    const QFont small = textFont(12, QFont::Normal);
+    const QFont small = textFont(DS::Type::label, QFont::Normal);
     painter.setFont(small);
     painter.setPen(look(DS::muted));
     if (m_folder.first.isEmpty()) {
@@ -247,7 +247,7 @@ void FolderRow::paintEvent(QPaintEvent*)
     }
 
     // Link count; the UI fonts here draw digits of equal width already.
-    QFont countFont = textFont(13, QFont::Bold);
+    QFont countFont = textFont(DS::Type::body, QFont::Bold);
     painter.setFont(countFont);
     painter.setPen(look(DS::ink));
     painter.drawText(QRectF(c.count, 0, kCountWidth, kHeight), Qt::AlignRight | Qt::AlignVCenter,
@@ -257,18 +257,18 @@ void FolderRow::paintEvent(QPaintEvent*)
     if (m_folder.unread > 0) {
         RowPaint::Pill pill;
         pill.text = unreadText();
-        pill.font = textFont(11.5, QFont::Bold);
+        pill.font = textFont(DS::Type::footnote, QFont::Bold);
         pill.textColor = look(DS::folderRowText);
         pill.fill = look.soft();
         const QSizeF size = RowPaint::pillSize(pill);
         RowPaint::pill(painter, QPointF(c.unread, middle - size.height() / 2), pill, kUnreadWidth);
     } else {
-        painter.setFont(textFont(13, QFont::Normal));
+        painter.setFont(textFont(DS::Type::body, QFont::Normal));
         painter.setPen(look(DS::browserLabel));
         painter.drawText(QRectF(c.unread, 0, kUnreadWidth, kHeight), Qt::AlignLeft | Qt::AlignVCenter, kDash);
     }
 
-    const QFont dateFont = textFont(12.5, QFont::Normal);
+    const QFont dateFont = textFont(DS::Type::callout, QFont::Normal);
     painter.setFont(dateFont);
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(c.newest, 0, kNewestWidth, kHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -323,7 +323,7 @@ FolderListHeader::FolderListHeader(const ControlKit& kit, QWidget* parent)
 
 QSize FolderListHeader::sizeHint() const
 {
-    const double text = std::max(TickBox::kBox, QFontMetricsF(textFont(12, QFont::DemiBold)).height());
+    const double text = std::max(TickBox::kBox, QFontMetricsF(textFont(DS::Type::label, QFont::DemiBold)).height());
     return {720, int(std::ceil(18 + text + 4))};
 }
 
@@ -340,7 +340,7 @@ void FolderListHeader::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const Look look(this);
     const FolderRow::Columns c = FolderRow::columns(width(), true);
-    painter.setFont(textFont(12, QFont::DemiBold));
+    painter.setFont(textFont(DS::Type::label, QFont::DemiBold));
     painter.setPen(look(DS::label));
     const QRectF band(0, 18, width(), height() - 22);
     const auto column = [&](double left, double width, Qt::Alignment align, const char* text) {

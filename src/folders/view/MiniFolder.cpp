@@ -2,8 +2,8 @@
 
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 
 #include <QLinearGradient>
 #include <QPainter>

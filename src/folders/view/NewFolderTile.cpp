@@ -3,7 +3,7 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 #include "folders/view/FolderCard.h"
 
 #include <QMouseEvent>

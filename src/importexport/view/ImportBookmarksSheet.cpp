@@ -30,7 +30,7 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     setFixedWidth(kWidth);
 
     QFont body;
-    Fonts::setSize(body, 13);
+    Fonts::setSize(body, DS::Type::body);
     auto* intro = ImportSheet::text(QStringLiteral("Bring links over from your browsers, folders and all. You can do "
                                                    "this again any time in Settings \u203A Data."),
                                     body, DS::body, this);
@@ -65,7 +65,7 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(0);
-    column->addWidget(ImportSheet::text(title, Fonts::wordmark(21), DS::ink, this));
+    column->addWidget(ImportSheet::text(title, Fonts::wordmark(DS::Type::largeTitle), DS::ink, this));
     column->addSpacing(DS::Space::s4);
     column->addWidget(intro);
     column->addWidget(m_scroll);

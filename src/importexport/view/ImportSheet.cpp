@@ -69,15 +69,15 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
     auto* titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(DS::Space::s2);
-    titles->addWidget(text(m_state.title(), Fonts::rounded(18, QFont::Black), DS::ink, this));
-    m_count = text(QString(), sized(12.5), DS::muted, this);
+    titles->addWidget(text(m_state.title(), Fonts::rounded(DS::Type::title, QFont::Black), DS::ink, this));
+    m_count = text(QString(), sized(DS::Type::callout), DS::muted, this);
     titles->addWidget(m_count);
     header->addLayout(titles, 1);
 
     m_mode = new DSSegmented({{kKeep, m_state.keepLabel()}, {kInbox, QString()}}, kKeep, kit, this);
     m_mode->setObjectName(QStringLiteral("modeSwitch"));
     m_mode->setItemHeight(24);
-    m_explanation = text(QString(), sized(11.5), DS::muted, this);
+    m_explanation = text(QString(), sized(DS::Type::footnote), DS::muted, this);
     m_explanation->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
@@ -92,7 +92,7 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
     column->setSpacing(0);
     column->addLayout(header);
     column->addSpacing(DS::Space::s20);
-    column->addWidget(text(QStringLiteral("Put them"), sized(12, QFont::DemiBold), DS::label, this));
+    column->addWidget(text(QStringLiteral("Put them"), sized(DS::Type::label, QFont::DemiBold), DS::label, this));
     column->addSpacing(DS::Space::s7);
     column->addWidget(m_mode, 0, Qt::AlignLeft);
     column->addSpacing(DS::Space::s6);
@@ -104,8 +104,8 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(DS::Space::s2);
         const QString tabsTitle = QStringLiteral("Also import open tabs");
-        lines->addWidget(text(tabsTitle, sized(13, QFont::DemiBold), DS::ink, this));
-        lines->addWidget(text(m_state.tabsLine(), sized(11.5), DS::muted, this));
+        lines->addWidget(text(tabsTitle, sized(DS::Type::body, QFont::DemiBold), DS::ink, this));
+        lines->addWidget(text(m_state.tabsLine(), sized(DS::Type::footnote), DS::muted, this));
         m_tabs = new DSToggle(false, kit, this);
         m_tabs->setObjectName(QStringLiteral("tabsToggle"));
         m_tabs->setAccessibleName(tabsTitle);

@@ -30,7 +30,7 @@ public:
         // Reads the installed browsers' sources; none: only the bookmarks file is offered.
         ImportSourcesState::Finder findSources;
         // A browser's application icon; none or a null icon: the row's tile.
-        std::function<QIcon(const QString& bundleId)> appIcon = {};
+        std::function<QIcon(const QString& appId)> appIcon = {};
         // Asks for a bookmarks file and answers its path, empty when none was chosen; none: the desktop's
         // open dialog.
         std::function<QString(QWidget* parent)> chooseFile = {};

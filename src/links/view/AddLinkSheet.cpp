@@ -52,13 +52,13 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
     setFixedWidth(kWidth);
 
     auto* title = new QLabel(QStringLiteral("Add a link"), this);
-    title->setFont(Fonts::wordmark(21));
+    title->setFont(Fonts::wordmark(DS::Type::largeTitle));
     QPalette titlePalette = title->palette();
     titlePalette.setColor(QPalette::WindowText, Look(this)(DS::ink));
     title->setPalette(titlePalette);
     auto* intro =
         new QLabel(QStringLiteral("Paste a web address. Brambin fetches its title and files it for you."), this);
-    intro->setFont(sized(13));
+    intro->setFont(sized(DS::Type::body));
     intro->setWordWrap(true);
     QPalette introPalette = intro->palette();
     introPalette.setColor(QPalette::WindowText, Look(this)(DS::body));
@@ -68,7 +68,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
 
     m_field->setPlaceholderText(QStringLiteral("https://"));
     m_field->setAccessibleName(QStringLiteral("Address"));
-    m_field->setFont(sized(14));
+    m_field->setFont(sized(DS::Type::headline));
     m_field->setFrame(false);
     m_field->setFixedHeight(kFieldHeight);
     m_field->setTextMargins(10, 0, 10, 0);
@@ -77,7 +77,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
     fieldPalette.setColor(QPalette::Base, Qt::transparent);
     fieldPalette.setColor(QPalette::Text, Look(this)(DS::ink));
     m_field->setPalette(fieldPalette);
-    m_help->setFont(sized(12));
+    m_help->setFont(sized(DS::Type::label));
     m_help->setMinimumHeight(16);
     m_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_help->setWordWrap(true);

@@ -5,9 +5,9 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
-#include "design/motion/SlideFade.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
+#include "design/effects/SlideFade.h"
 #include "motion/Motion.h"
 #include "store/LinkArchive.h"
 #include "store/LinkEdits.h"
@@ -66,7 +66,7 @@ public:
     }
     QSize sizeHint() const override { return barItemHint(this); }
 
-    static QFont font() { return Fonts::rounded(13, QFont::DemiBold); }
+    static QFont font() { return Fonts::rounded(DS::Type::body, QFont::DemiBold); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -122,7 +122,8 @@ public:
         setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
         const double icons = 10 + (icon.isEmpty() ? 0 : 16 + 6);
-        const double textWidth = QFontMetricsF(Fonts::rounded(12.5, QFont::DemiBold)).horizontalAdvance(title);
+        const double textWidth =
+            QFontMetricsF(Fonts::rounded(DS::Type::callout, QFont::DemiBold)).horizontalAdvance(title);
         // Whole or compact, never cut.
         sizeBarItem(this, textWidth, icons + 10, icons + 10 + textWidth);
     }
@@ -162,7 +163,7 @@ protected:
             DuoIcon::shared().paint(painter, QRectF(x, 8, 16, 16), m_icon, color);
             x += 22;
         }
-        painter.setFont(Fonts::rounded(12.5, QFont::DemiBold));
+        painter.setFont(Fonts::rounded(DS::Type::callout, QFont::DemiBold));
         painter.setPen(color);
         drawBarTitle(painter, QRectF(x, 0, width() - x - 10, height()), text());
     }

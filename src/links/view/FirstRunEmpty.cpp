@@ -4,7 +4,7 @@
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Bob.h"
+#include "design/effects/Bob.h"
 #include "importexport/view/ImportBookmarksSheet.h"
 
 #include <QClipboard>
@@ -19,7 +19,7 @@ constexpr double kIcon = 34;
 QFont textFont()
 {
     QFont font;
-    Fonts::setSize(font, 13);
+    Fonts::setSize(font, DS::Type::body);
     return font;
 }
 
@@ -76,7 +76,7 @@ ImportBookmarksSheet* FirstRunEmpty::openImportSheet()
 
 FirstRunEmpty::Layout FirstRunEmpty::layout() const
 {
-    const QFont title = Fonts::rounded(17, QFont::Black);
+    const QFont title = Fonts::rounded(DS::Type::title2, QFont::Black);
     const QSizeF titleSize = QFontMetricsF(title).size(Qt::TextSingleLine, QString::fromUtf8(kTitle));
     const QSizeF textSize = QFontMetricsF(textFont()).size(0, text());
     const double buttons = m_add->sizeHint().height();
@@ -114,7 +114,7 @@ void FirstRunEmpty::paintEvent(QPaintEvent*)
     painter.setTransform(m_bob->transform(l.icon), true);
     RowPaint::icon(painter, l.icon, QStringLiteral("fish-simple-duotone"), look.accent());
     painter.restore();
-    painter.setFont(Fonts::rounded(17, QFont::Black));
+    painter.setFont(Fonts::rounded(DS::Type::title2, QFont::Black));
     painter.setPen(look(DS::ink));
     painter.drawText(l.title, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kTitle));
     painter.setFont(textFont());

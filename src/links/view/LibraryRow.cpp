@@ -7,8 +7,8 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/TickBox.h"
-#include "design/motion/NewFlash.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/NewFlash.h"
+#include "design/effects/Shapes.h"
 #include "linkactions/LinkDates.h"
 #include "links/LinkColumns.h"
 #include "widgets/Favicon.h"
@@ -90,7 +90,7 @@ bool LibraryRow::showsActions(const SavedLink& link, const Options& options, con
 double LibraryRow::paintPill(QPainter& painter, double left, double centreY, const SavedLink& link, bool sorting,
                              const Look& look)
 {
-    const QFont font = uiFont(11.5, QFont::Medium);
+    const QFont font = uiFont(DS::Type::footnote, QFont::Medium);
     const QString text = sorting ? QStringLiteral("Sorting…") : ShownText::oneLine(link.folder);
     const QFontMetricsF metrics(font);
     const double icon = 12;
@@ -109,7 +109,7 @@ double LibraryRow::paintPill(QPainter& painter, double left, double centreY, con
 void LibraryRow::paintSource(QPainter& painter, const QRectF& column, const SavedLink& link, const QImage& appIcon,
                              const Look& look)
 {
-    const QFont font = uiFont(12, QFont::Normal);
+    const QFont font = uiFont(DS::Type::label, QFont::Normal);
     if (!link.source) {
         drawLine(painter, column, QStringLiteral("—"), font, look(DS::browserLabel));
         return;
@@ -153,9 +153,10 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
     const bool unread = options.highlightUnread && !link.openedAt;
     drawLine(painter, QRectF(g.text.left(), g.text.top(), g.text.width(), kTitleLine),
              ShownText::oneLine(ShownText::title(link.title, link.url)),
-             uiFont(13, unread ? QFont::DemiBold : QFont::Normal), look(unread ? DS::ink : DS::body));
+             uiFont(DS::Type::body, unread ? QFont::DemiBold : QFont::Normal), look(unread ? DS::ink : DS::body));
     drawLine(painter, QRectF(g.text.left(), g.text.top() + kTitleLine + 1, g.text.width(), kHostLine),
-             ShownText::oneLine(HostText::displayHost(link.url)), uiFont(12, QFont::Normal), look(DS::muted));
+             ShownText::oneLine(HostText::displayHost(link.url)), uiFont(DS::Type::label, QFont::Normal),
+             look(DS::muted));
 
     if (options.showFolder) {
         painter.save();
@@ -164,7 +165,8 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
         const auto pillAt = [&](const SavedLink& shown, double progress) {
             // Scaled from 0.8 about its centre while it fades.
             const double scale = 0.8 + 0.2 * progress;
-            const double width = QFontMetricsF(uiFont(11.5, QFont::Medium)).horizontalAdvance(shown.folder) + 32;
+            const double width =
+                QFontMetricsF(uiFont(DS::Type::footnote, QFont::Medium)).horizontalAdvance(shown.folder) + 32;
             const QPointF centre(g.folder.left() + std::min(width, LinkColumns::kFolder) / 2, g.folder.center().y());
             painter.save();
             painter.setOpacity(painter.opacity() * progress);
@@ -194,8 +196,8 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
     // The date keeps its place while the buttons cover it.
     const bool actions = showsActions(link, options, state);
     if (!actions)
-        drawLine(painter, g.saved, LinkDates::libraryDate(link.savedAt, options.now), uiFont(12, QFont::Normal),
-                 look(DS::muted), Qt::AlignRight);
+        drawLine(painter, g.saved, LinkDates::libraryDate(link.savedAt, options.now),
+                 uiFont(DS::Type::label, QFont::Normal), look(DS::muted), Qt::AlignRight);
     if (actions) {
         const auto button = [&](const QRectF& frame, const QString& icon, bool primary) {
             const QPainterPath shape = Shapes::rounded(frame, DS::Radius::barButton);

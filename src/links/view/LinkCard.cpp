@@ -9,8 +9,8 @@
 #include "design/TextLines.h"
 #include "design/controls/RowPaint.h"
 #include "design/controls/TickBox.h"
-#include "design/motion/Shadow.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shadow.h"
+#include "design/effects/Shapes.h"
 #include "linkactions/LinkDates.h"
 #include "widgets/Favicon.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 QFont titleFont()
 {
-    return Fonts::rounded(13, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::body, QFont::DemiBold);
 }
 
 double titleHeight()
@@ -34,7 +34,7 @@ constexpr double kPillPadY = DS::Space::s2;
 
 double folderRowHeight()
 {
-    return std::max(11.0, QFontMetricsF(Fonts::rounded(11, QFont::Medium)).height()) + 2 * kPillPadY;
+    return std::max(11.0, QFontMetricsF(Fonts::rounded(DS::Type::caption, QFont::Medium)).height()) + 2 * kPillPadY;
 }
 
 // Up to two lines of the title, the second elided; answers the first line's baseline.
@@ -111,7 +111,7 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
     const double hostTop = g.title.bottom() + 6;
     const QRectF iconBox(g.title.left(), hostTop, 16, 16);
     Favicon::paint(painter, iconBox, 11, look(DS::field), state.icon, false, look);
-    const QFont hostFont = Fonts::rounded(11.5, QFont::Normal);
+    const QFont hostFont = Fonts::rounded(DS::Type::footnote, QFont::Normal);
     const double hostLeft = iconBox.right() + 6;
     const double hostWidth = g.title.right() - hostLeft;
     painter.setFont(hostFont);
@@ -124,7 +124,7 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
     const double rowTop = hostTop + kHostRow + 6 + 2;
     const double rowHeight = folderRowHeight();
     const double mid = rowTop + rowHeight / 2;
-    const QFont smallFont = Fonts::rounded(11, QFont::Normal);
+    const QFont smallFont = Fonts::rounded(DS::Type::caption, QFont::Normal);
     const QString date = LinkDates::libraryDate(link.savedAt, state.now);
     const double dateWidth = QFontMetricsF(smallFont).horizontalAdvance(date);
     double trailing = g.title.right() - dateWidth;
@@ -135,7 +135,7 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
         trailing -= 6 + 14;
         painter.drawImage(QRectF(trailing, mid - 7, 14, 14), state.appIcon);
     }
-    const QFont pillFont = Fonts::rounded(11, QFont::Medium);
+    const QFont pillFont = Fonts::rounded(DS::Type::caption, QFont::Medium);
     const QFontMetricsF pillMetrics(pillFont);
     const double maxText = std::max(0.0, trailing - 4 - 6 - g.title.left() - 7 - 11 - 4 - 7);
     const double textWidth = std::min(pillMetrics.horizontalAdvance(link.folder), maxText);

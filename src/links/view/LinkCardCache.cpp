@@ -1,7 +1,7 @@
 #include "links/view/LinkCardCache.h"
 
 #include "design/Look.h"
-#include "design/motion/Shadow.h"
+#include "design/effects/Shadow.h"
 #include "linkactions/LinkDates.h"
 
 #include <QPainter>

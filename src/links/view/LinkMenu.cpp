@@ -1,8 +1,8 @@
 #include "links/view/LinkMenu.h"
 
 #include "design/DesignStyle.h"
-#include "library/LibraryNav.h"
 #include "linkactions/CopyLink.h"
+#include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
 #include "widgets/MoveToMenu.h"
 

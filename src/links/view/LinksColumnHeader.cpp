@@ -14,7 +14,7 @@ namespace {
 
 QFont titleFont()
 {
-    return Fonts::rounded(12, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::label, QFont::DemiBold);
 }
 
 } // namespace

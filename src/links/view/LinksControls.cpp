@@ -6,9 +6,9 @@
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Hover.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Hover.h"
+#include "design/effects/Shapes.h"
 #include "links/LinksHeader.h"
 
 #include <QActionGroup>
@@ -28,7 +28,7 @@ const QString kGrid = QStringLiteral("grid");
 
 QFont labelFont()
 {
-    return Fonts::rounded(12.5, QFont::Medium);
+    return Fonts::rounded(DS::Type::callout, QFont::Medium);
 }
 
 // The card square with its inner 1-point border, as both buttons draw it.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/controls/ControlKit.h"
-#include "library/LibrarySection.h"
+#include "navigation/LibrarySection.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Bob.h"
+#include "design/effects/Bob.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -19,7 +19,7 @@ constexpr double kSide = DS::Space::s24; // room kept at the sides for wrapped t
 QFont hintFont()
 {
     QFont font;
-    Fonts::setSize(font, 12.5);
+    Fonts::setSize(font, DS::Type::callout);
     return font;
 }
 
@@ -42,7 +42,7 @@ void LinksEmptyState::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
-    const QFont titleFont = Fonts::rounded(15, QFont::Black);
+    const QFont titleFont = Fonts::rounded(DS::Type::title3, QFont::Black);
     const double room = std::max(0.0, width() - 2 * kSide);
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     const QRectF titleBox = QFontMetricsF(titleFont).boundingRect(QRectF(0, 0, room, 1e6), flags, m_state.title);

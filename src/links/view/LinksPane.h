@@ -1,8 +1,8 @@
 #pragma once
 
-#include "library/LibrarySection.h"
-#include "library/SectionLinks.h"
 #include "links/view/LinksView.h"
+#include "navigation/LibrarySection.h"
+#include "navigation/SectionLinks.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "design/Metrics.h"
-#include "library/LibrarySection.h"
-#include "library/SectionLinks.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LinkCard.h"
 #include "links/view/LinkCardCache.h"
 #include "motion/Tween.h"
+#include "navigation/LibrarySection.h"
+#include "navigation/SectionLinks.h"
 #include "previews/CoverRequests.h"
 #include "store/SavedLink.h"
 
@@ -55,8 +55,8 @@ public:
         Previews* previews = nullptr;
         PreviewImages* images = nullptr;
         SiteIconImages* icons = nullptr;
-        // The installed application's icon for a bundle identifier, or a null image.
-        std::function<QImage(const QString& bundleId)> appIcon;
+        // The installed application's icon for a application id, or a null image.
+        std::function<QImage(const QString& appId)> appIcon;
     };
 
     static constexpr double kGridMin = 200;

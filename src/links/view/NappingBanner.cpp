@@ -4,8 +4,8 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shapes.h"
 #include "links/LinksHeader.h"
 #include "motion/Motion.h"
 
@@ -41,7 +41,7 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetricsF metrics(bannerFont(12.5, QFont::Bold));
+        const QFontMetricsF metrics(bannerFont(DS::Type::callout, QFont::Bold));
         return {int(std::ceil(metrics.horizontalAdvance(text()) + 20)), int(std::ceil(metrics.height() + 6))};
     }
 
@@ -55,7 +55,7 @@ protected:
         painter.fillPath(Shapes::rounded(bounds, DS::Radius::chip), look(DS::card));
         painter.setPen(QPen(look(DS::border), 1));
         painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::chip - 0.5));
-        painter.setFont(bannerFont(12.5, QFont::Bold));
+        painter.setFont(bannerFont(DS::Type::callout, QFont::Bold));
         painter.setPen(look(DS::ink));
         painter.drawText(bounds, Qt::AlignCenter, text());
     }
@@ -173,9 +173,9 @@ double NappingBanner::layOutSentence(QTextLayout& layout, double room) const
 {
     const QString head = LinksHeader::nappingTitle(m_count);
     layout.setText(text());
-    layout.setFont(bannerFont(12.5, QFont::Normal));
+    layout.setFont(bannerFont(DS::Type::callout, QFont::Normal));
     QTextCharFormat bold;
-    bold.setFont(bannerFont(12.5, QFont::Bold));
+    bold.setFont(bannerFont(DS::Type::callout, QFont::Bold));
     bold.setForeground(Look(this)(DS::ink));
     QTextCharFormat plain;
     plain.setForeground(Look(this)(DS::body));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "onboarding/AccessibilityStatus.h"
+#include "capture/AccessibilityStatus.h"
 
 #include <QDBusConnection>
 

@@ -83,15 +83,15 @@ bool BrowserPresenceLinux::hasPackage(const BrowserTable::Row& browser) const
            deployed(m_places.snapRoots, QStringLiteral("/"), browser.snapNames);
 }
 
-bool BrowserPresenceLinux::isInstalled(const QString& bundleId) const
+bool BrowserPresenceLinux::isInstalled(const QString& appId) const
 {
-    const BrowserTable::Row* browser = BrowserTable::find(bundleId);
+    const BrowserTable::Row* browser = BrowserTable::find(appId);
     return browser && (desktopEntry(*browser) || hasProgram(*browser) || hasPackage(*browser));
 }
 
-std::optional<QString> BrowserPresenceLinux::iconName(const QString& bundleId) const
+std::optional<QString> BrowserPresenceLinux::iconName(const QString& appId) const
 {
-    const BrowserTable::Row* browser = BrowserTable::find(bundleId);
+    const BrowserTable::Row* browser = BrowserTable::find(appId);
     const std::optional<QString> path = browser ? desktopEntry(*browser) : std::nullopt;
     if (!path)
         return std::nullopt;
@@ -110,9 +110,9 @@ std::optional<QString> BrowserPresenceLinux::iconName(const QString& bundleId) c
     return std::nullopt;
 }
 
-QString BrowserPresenceLinux::runningName(const QString& bundleId) const
+QString BrowserPresenceLinux::runningName(const QString& appId) const
 {
-    const BrowserTable::Row* browser = BrowserTable::find(bundleId);
+    const BrowserTable::Row* browser = BrowserTable::find(appId);
     if (!browser || browser->executables.isEmpty())
         return {};
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -40,9 +40,9 @@ public:
 
     explicit BrowserPresenceLinux(Places places = Places::forThisSystem());
 
-    bool isInstalled(const QString& bundleId) const override;
-    std::optional<QString> iconName(const QString& bundleId) const override;
-    QString runningName(const QString& bundleId) const override;
+    bool isInstalled(const QString& appId) const override;
+    std::optional<QString> iconName(const QString& appId) const override;
+    QString runningName(const QString& appId) const override;
 
 private:
     std::optional<QString> desktopEntry(const BrowserTable::Row& browser) const;

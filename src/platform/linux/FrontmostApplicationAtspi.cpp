@@ -4,7 +4,7 @@ FrontmostApplicationAtspi::FrontmostApplicationAtspi(Sources sources, QObject* p
     : FrontmostApplication(parent), m_sources(std::move(sources))
 {}
 
-QString FrontmostApplicationAtspi::bundleId() const
+QString FrontmostApplicationAtspi::appId() const
 {
     m_window = m_sources.accessible ? m_sources.accessible() : FrontWindow{};
     if (m_window.pid <= 0 && m_sources.x11)

@@ -26,8 +26,8 @@ public:
     explicit FrontmostApplicationAtspi(Sources sources, QObject* parent = nullptr);
 
     // Looks again, and names the application whose window is in front.
-    QString bundleId() const override;
-    // The window found by the last bundleId(), so a read at the same press asks no second time.
+    QString appId() const override;
+    // The window found by the last appId(), so a read at the same press asks no second time.
     FrontWindow window() const { return m_window; }
 
 private:

@@ -20,7 +20,7 @@ FrontmostApplicationX11::FrontmostApplicationX11(QObject* parent)
     m_utf8 = m_x->atom("UTF8_STRING");
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_x->selectEvents(m_x->root, XCB_EVENT_MASK_PROPERTY_CHANGE);
-    m_bundleId = identifyActiveWindow();
+    m_appId = identifyActiveWindow();
 }
 
 xcb_window_t FrontmostApplicationX11::activeWindow() const
@@ -112,10 +112,10 @@ bool FrontmostApplicationX11::nativeEventFilter(const QByteArray& eventType, voi
     if (change->window != m_x->root || change->atom != m_activeWindow)
         return false;
     emit windowChanged();
-    const QString bundleId = identifyActiveWindow();
+    const QString appId = identifyActiveWindow();
     // Focus moving between windows of one application is no change of application.
-    if (bundleId != m_bundleId) {
-        m_bundleId = bundleId;
+    if (appId != m_appId) {
+        m_appId = appId;
         emit changed();
     }
     return false;

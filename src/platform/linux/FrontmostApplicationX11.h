@@ -10,14 +10,14 @@
 
 // The application in front on X11: the window manager names the active window in the root window's
 // _NET_ACTIVE_WINDOW; that window's WM_CLASS, or else the executable of the process in its _NET_WM_PID,
-// names the application, mapped to a bundle identifier. Without X11 no application is ever in front.
+// names the application, mapped to a application id. Without X11 no application is ever in front.
 class FrontmostApplicationX11 final : public FrontmostApplication, private QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
     explicit FrontmostApplicationX11(QObject* parent = nullptr);
 
-    QString bundleId() const override { return m_bundleId; }
+    QString appId() const override { return m_appId; }
     // The process, title and place on the screen (in root window coordinates) of the active window, read
     // afresh; empty without X11 or an active window.
     FrontWindow window() const;
@@ -36,5 +36,5 @@ private:
     xcb_atom_t m_pid = XCB_ATOM_NONE;
     xcb_atom_t m_name = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
-    QString m_bundleId;
+    QString m_appId;
 };

@@ -98,8 +98,7 @@ GlobalHotKeyPortal::GlobalHotKeyPortal(const QDBusConnection& bus, QObject* pare
     qDBusRegisterMetaType<QList<ShortcutRequest>>();
     if (!m_version)
         return;
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
-                  SLOT(activated(QDBusMessage)));
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(activated(QDBusMessage)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ShortcutsChanged"), this,
                   SLOT(shortcutsChanged(QDBusMessage)));
 }
@@ -113,8 +112,8 @@ std::optional<uint> GlobalHotKeyPortal::offeredVersion(const QDBusConnection& bu
 {
     if (!bus.isConnected())
         return std::nullopt;
-    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QString::fromLatin1(kInterface) << QStringLiteral("version");
     const QDBusMessage reply = bus.call(get, QDBus::Block, kVersionTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -171,7 +170,8 @@ void GlobalHotKeyPortal::configure()
 {
     if (!canConfigure())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("ConfigureShortcuts"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("ConfigureShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QString() << QVariantMap();
     m_bus.asyncCall(call);
 }
@@ -290,8 +290,8 @@ void GlobalHotKeyPortal::shortcutsChanged(const QDBusMessage& signal)
     }
     if (arguments.size() < 2 || m_session.isEmpty() || pathText(arguments.at(0)) != m_session)
         return;
-    assign(PortalShortcuts::assignedKeys(boundShortcuts(arguments.at(1)),
-                                         QString::fromLatin1(PortalShortcuts::kPluckId)));
+    assign(
+        PortalShortcuts::assignedKeys(boundShortcuts(arguments.at(1)), QString::fromLatin1(PortalShortcuts::kPluckId)));
 }
 
 void GlobalHotKeyPortal::closeSession()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feedback/ScreenCapture.h"
+#include "media/ScreenCapture.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,7 @@ namespace SentencesLinux {
 
 PlatformSentences settings()
 {
-    return {.dockHint = QStringLiteral("Click Brambin in your taskbar to open your library"),
+    return {.taskbarHint = QStringLiteral("Click Brambin in your taskbar to open your library"),
             .animationsDetail = QStringLiteral(
                 "Springs, glides and little moves. Your desktop's animations setting also turns them off"),
             .showInFiles = QStringLiteral("Show in File Manager"),

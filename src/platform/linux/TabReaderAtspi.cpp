@@ -198,18 +198,18 @@ TabReaderAtspi::~TabReaderAtspi()
     m_thread.waitForDone();
 }
 
-void TabReaderAtspi::read(const QString& bundleId, Done done)
+void TabReaderAtspi::read(const QString& appId, Done done)
 {
     // Asked now, at the press: by the time the reader thread runs, the user may have moved on.
     const FrontWindow front = m_options.frontWindow ? m_options.frontWindow() : FrontWindow{};
-    m_thread.start([this, bundleId, front, done = std::move(done)]() mutable {
-        Result result = readNow(bundleId, front);
+    m_thread.start([this, appId, front, done = std::move(done)]() mutable {
+        Result result = readNow(appId, front);
         QMetaObject::invokeMethod(
             this, [done = std::move(done), result = std::move(result)] { done(result); }, Qt::QueuedConnection);
     });
 }
 
-TabReader::Result TabReaderAtspi::readNow(const QString& bundleId, const FrontWindow& front)
+TabReader::Result TabReaderAtspi::readNow(const QString& appId, const FrontWindow& front)
 {
     const std::optional<QDBusConnection> connected = accessibilityBus();
     if (!connected)
@@ -223,7 +223,7 @@ TabReader::Result TabReaderAtspi::readNow(const QString& bundleId, const FrontWi
     for (const AtspiReference& candidate :
          childrenOf(bus, AtspiReference{QLatin1String(kRegistry), QDBusObjectPath(kRootPath)})) {
         const qint64 pid = processOf(bus, candidate.service);
-        if (pid <= 0 || m_options.identify(pid) != bundleId)
+        if (pid <= 0 || m_options.identify(pid) != appId)
             continue;
         if (pid == front.pid) {
             frontOnBus = true;
@@ -233,7 +233,7 @@ TabReader::Result TabReaderAtspi::readNow(const QString& bundleId, const FrontWi
         }
     }
 
-    const BrowserTable::Row* row = BrowserTable::find(bundleId);
+    const BrowserTable::Row* row = BrowserTable::find(appId);
     const QStringList browserNames = row ? QStringList{row->name, row->appName} : QStringList{};
     for (const AtspiReference& application : instances) {
         // Chromium builds its tree only once an assistive technology shows itself, which it judges by a
@@ -251,7 +251,7 @@ TabReader::Result TabReaderAtspi::readNow(const QString& bundleId, const FrontWi
     }
     // A browser reads the desktop's accessibility switch once, when it starts: one started before the switch
     // came on never joins the bus, however long it runs.
-    const bool frontIsThisBrowser = front.pid > 0 && m_options.identify(front.pid) == bundleId;
+    const bool frontIsThisBrowser = front.pid > 0 && m_options.identify(front.pid) == appId;
     return {std::nullopt, frontIsThisBrowser && !frontOnBus};
 }
 

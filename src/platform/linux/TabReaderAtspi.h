@@ -35,7 +35,7 @@ public:
     {
         // The accessibility bus address; by default the session bus's org.a11y.Bus is asked.
         std::function<QString()> busAddress;
-        // The bundle identifier of a process; by default named by its executable.
+        // The application id of a process; by default named by its executable.
         std::function<QString(qint64 pid)> identify;
         // The wait before each retry; by default the reader thread sleeps.
         PageSearch::Pause pause;
@@ -48,7 +48,7 @@ public:
     TabReaderAtspi(Options options, QObject* parent = nullptr);
     ~TabReaderAtspi() override;
 
-    void read(const QString& bundleId, Done done) override;
+    void read(const QString& appId, Done done) override;
     // True when the desktop's accessibility support is switched on: browsers build their accessibility
     // tree only then.
     bool accessibilityAllowed() const override;
@@ -62,7 +62,7 @@ public:
     static void registerTypes();
 
 private:
-    Result readNow(const QString& bundleId, const FrontWindow& front);
+    Result readNow(const QString& appId, const FrontWindow& front);
     std::optional<QDBusConnection> accessibilityBus() const;
 
     Options m_options;

@@ -13,12 +13,12 @@ bool WorkspaceXdg::isWebAddress(const QUrl& url)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool WorkspaceXdg::openInApplication(const QUrl& url, const QString& bundleId)
+bool WorkspaceXdg::openInApplication(const QUrl& url, const QString& appId)
 {
     if (!isWebAddress(url))
         return false;
     // The browser table knows the program names each browser installs under here.
-    const BrowserTable::Row* browser = BrowserTable::find(bundleId);
+    const BrowserTable::Row* browser = BrowserTable::find(appId);
     if (!browser)
         return false;
     for (const QString& name : browser->executables) {

@@ -8,7 +8,7 @@
 class WorkspaceXdg final : public Workspace
 {
 public:
-    bool openInApplication(const QUrl& url, const QString& bundleId) override;
+    bool openInApplication(const QUrl& url, const QString& appId) override;
     void open(const QUrl& url) override;
 
     static bool isWebAddress(const QUrl& url);

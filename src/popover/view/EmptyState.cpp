@@ -4,7 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Bob.h"
+#include "design/effects/Bob.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -21,7 +21,7 @@ constexpr qreal kTextSide = DS::Space::s16;
 
 QFont titleFont()
 {
-    return Fonts::rounded(14, QFont::Bold);
+    return Fonts::rounded(DS::Type::headline, QFont::Bold);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ int EmptyState::heightForWidth(int width) const
     qreal height = kPadding + kIcon + kSpacing + QFontMetricsF(titleFont()).height();
     if (!hint().isEmpty()) {
         const QRectF bounds =
-            QFontMetricsF(Fonts::rounded(12, QFont::Normal))
+            QFontMetricsF(Fonts::rounded(DS::Type::label, QFont::Normal))
                 .boundingRect(QRectF(0, 0, width - 2 * kTextSide, 10'000), Qt::AlignHCenter | Qt::TextWordWrap, hint());
         height += kSpacing + bounds.height();
     }
@@ -106,7 +106,7 @@ void EmptyState::paintEvent(QPaintEvent* event)
     y += titleMetrics.height() + kSpacing;
 
     if (!hint().isEmpty()) {
-        painter.setFont(Fonts::rounded(12, QFont::Normal));
+        painter.setFont(Fonts::rounded(DS::Type::label, QFont::Normal));
         painter.setPen(look(DS::muted));
         painter.drawText(QRectF(kTextSide, y, width() - 2 * kTextSide, height() - y),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint());

@@ -5,10 +5,10 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Dip.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Hover.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Hover.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 
 #include <QApplication>
@@ -58,8 +58,10 @@ void FolderChip::setActive(bool active)
 
 QSize FolderChip::sizeHint() const
 {
-    qreal width = leadingInset() + QFontMetricsF(Fonts::rounded(12, QFont::DemiBold)).horizontalAdvance(m_name) + kGap +
-                  QFontMetricsF(Fonts::rounded(12, QFont::Medium)).horizontalAdvance(QString::number(m_count)) + 10;
+    qreal width =
+        leadingInset() + QFontMetricsF(Fonts::rounded(DS::Type::label, QFont::DemiBold)).horizontalAdvance(m_name) +
+        kGap +
+        QFontMetricsF(Fonts::rounded(DS::Type::label, QFont::Medium)).horizontalAdvance(QString::number(m_count)) + 10;
     if (m_coloured)
         width += kIcon + kGap;
     return {int(std::ceil(width)), int(kHeight)};
@@ -83,7 +85,7 @@ void FolderChip::paintEvent(QPaintEvent*)
                                 RowPaint::mix(look.folder(m_name), look.onAccent(), a));
         x += kIcon + kGap;
     }
-    const QFont nameFont = Fonts::rounded(12, QFont::DemiBold);
+    const QFont nameFont = Fonts::rounded(DS::Type::label, QFont::DemiBold);
     painter.setFont(nameFont);
     painter.setPen(RowPaint::mix(look(DS::body), look.onAccent(), a));
     const qreal nameWidth = QFontMetricsF(nameFont).horizontalAdvance(m_name);
@@ -91,7 +93,7 @@ void FolderChip::paintEvent(QPaintEvent*)
     x += nameWidth + kGap;
     QColor onFill = look.onAccent();
     onFill.setAlphaF(onFill.alphaF() * 0.7f);
-    painter.setFont(Fonts::rounded(12, QFont::Medium));
+    painter.setFont(Fonts::rounded(DS::Type::label, QFont::Medium));
     painter.setPen(RowPaint::mix(look(DS::muted), onFill, a));
     painter.drawText(QRectF(x, 0, width() - x, kHeight), Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_count));
 

@@ -7,9 +7,9 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "design/motion/NewFlash.h"
-#include "design/motion/Shapes.h"
-#include "design/motion/Shimmer.h"
+#include "design/effects/NewFlash.h"
+#include "design/effects/Shapes.h"
+#include "design/effects/Shimmer.h"
 #include "linkactions/LinkDates.h"
 #include "motion/Motion.h"
 #include "popover/MenuContent.h"
@@ -120,8 +120,8 @@ void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const Save
     }
 
     // The trailing item: the filing badge or the age.
-    const QFont badgeFont = Fonts::rounded(11.5, QFont::DemiBold);
-    const QFont ageFont = Fonts::rounded(11.5, QFont::Normal);
+    const QFont badgeFont = Fonts::rounded(DS::Type::footnote, QFont::DemiBold);
+    const QFont ageFont = Fonts::rounded(DS::Type::footnote, QFont::Normal);
     qreal trailing = 0;
     if (link.isSorting(row.autoSort)) {
         const QString text = QStringLiteral("Sorting…");
@@ -151,13 +151,13 @@ void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const Save
 
     const qreal textWidth = std::max<qreal>(0, right - trailing - 8 - x);
     const bool unread = row.highlightUnread && !link.openedAt;
-    const QFont titleFont = Fonts::rounded(13, unread ? QFont::DemiBold : QFont::Normal);
+    const QFont titleFont = Fonts::rounded(DS::Type::body, unread ? QFont::DemiBold : QFont::Normal);
     painter.setFont(titleFont);
     painter.setPen(look(unread ? DS::ink : DS::body));
     painter.drawText(QRectF(x, rect.top() + 7, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(titleFont).elidedText(ShownText::oneLine(ShownText::title(link.title, link.url)),
                                                          Qt::ElideRight, textWidth));
-    const QFont hostFont = Fonts::rounded(11.5, QFont::Normal);
+    const QFont hostFont = Fonts::rounded(DS::Type::footnote, QFont::Normal);
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(x, rect.top() + 7 + 18 + 1, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,

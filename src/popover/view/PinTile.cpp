@@ -1,11 +1,12 @@
 #include "popover/view/PinTile.h"
 
+#include "base/KeyCodes.h"
 #include "base/KeyGlyphs.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Lift.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Lift.h"
+#include "design/effects/Shapes.h"
 #include "media/SiteIconImages.h"
 #include "widgets/Favicon.h"
 
@@ -14,10 +15,6 @@
 #include <QMenu>
 #include <QPainter>
 
-namespace {
-constexpr quint32 kCommand = 256; // the Carbon mask of Command, shown as this desktop names it
-}
-
 PinTile::PinTile(const SavedLink& link, int number, SiteIconImages* icons, const Motion& motion, const Clock& clock,
                  QWidget* parent)
     : QAbstractButton(parent), m_link(link), m_number(number), m_icons(icons), m_dip(new Dip(this, motion, clock)),
@@ -25,7 +22,7 @@ PinTile::PinTile(const SavedLink& link, int number, SiteIconImages* icons, const
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(link.title + QStringLiteral("  ") + KeyGlyphs::shortcut(kCommand, QString::number(number)));
+    setToolTip(link.title + QStringLiteral("  ") + KeyGlyphs::shortcut(KeyCodes::kCommand, QString::number(number)));
     setAccessibleName(link.title);
     if (m_icons)
         connect(m_icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
@@ -66,7 +63,7 @@ void PinTile::paintEvent(QPaintEvent*)
     const QRectF box(bounds.center() - QPointF(15, 15), QSizeF(30, 30));
     Favicon::paint(painter, box, 18, Qt::transparent, icon, false, look);
 
-    painter.setFont(Fonts::rounded(8.5, QFont::DemiBold));
+    painter.setFont(Fonts::rounded(DS::Type::tiny, QFont::DemiBold));
     painter.setPen(look(DS::muted));
     painter.drawText(bounds.adjusted(3, 3, -3, -3), Qt::AlignRight | Qt::AlignBottom, QString::number(m_number));
 }

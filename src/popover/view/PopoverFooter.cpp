@@ -1,5 +1,6 @@
 #include "popover/view/PopoverFooter.h"
 
+#include "base/KeyCodes.h"
 #include "base/KeyGlyphs.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
@@ -14,8 +15,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr quint32 kCommand = 256; // Command in the stored Carbon mask
 
 // A bare 17-point icon that acts as a button; with a menu, a click opens the menu below it.
 class IconButton final : public QAbstractButton
@@ -48,7 +47,7 @@ private:
 
 PopoverFooter::PopoverFooter(QWidget* parent) : QWidget(parent), m_feedback(new QMenu(this)), m_gear(new QMenu(this))
 {
-    setFont(Fonts::rounded(11.5, QFont::Normal));
+    setFont(Fonts::rounded(DS::Type::footnote, QFont::Normal));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_feedback->setObjectName(QStringLiteral("feedbackMenu"));
     m_gear->setObjectName(QStringLiteral("gearMenu"));
@@ -59,8 +58,8 @@ PopoverFooter::PopoverFooter(QWidget* parent) : QWidget(parent), m_feedback(new 
     // Linux keyboards name Return "Enter" and Command is Ctrl here.
     layout->addWidget(new KeyHint(QStringLiteral("↑↓"), QStringLiteral("move"), DS::muted, this));
     layout->addWidget(new KeyHint(QStringLiteral("Enter"), QStringLiteral("open"), DS::muted, this));
-    layout->addWidget(
-        new KeyHint(KeyGlyphs::shortcut(kCommand, QStringLiteral("C")), QStringLiteral("copy"), DS::muted, this));
+    layout->addWidget(new KeyHint(KeyGlyphs::shortcut(KeyCodes::kCommand, QStringLiteral("C")), QStringLiteral("copy"),
+                                  DS::muted, this));
     layout->addStretch(1);
 
     connect(m_feedback->addAction(QStringLiteral("Report a bug…")), &QAction::triggered, this,

@@ -32,7 +32,7 @@ qreal keysWidth(const QStringList& keys)
 
 qreal lineHeight()
 {
-    return std::max(QFontMetricsF(Fonts::wordmark(19)).height(), Keycap::kSide + Keycap::kShadow);
+    return std::max(QFontMetricsF(Fonts::wordmark(DS::Type::brand)).height(), Keycap::kSide + Keycap::kShadow);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void PopoverHeader::paintEvent(QPaintEvent*)
     const Look look(this);
     const QRectF line(kLeft, kTop, width() - kLeft - kRight, lineHeight());
 
-    const QFont wordmark = Fonts::wordmark(19);
+    const QFont wordmark = Fonts::wordmark(DS::Type::brand);
     const QFontMetricsF wordMetrics(wordmark);
     const QString head = kName.chopped(1);
     const QString last = kName.right(1);
@@ -95,7 +95,7 @@ void PopoverHeader::paintEvent(QPaintEvent*)
     painter.drawText(line.adjusted(headWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, last);
 
     const qreal countX = kLeft + wordMetrics.horizontalAdvance(kName) + kSpacing;
-    painter.setFont(Fonts::rounded(12, QFont::Normal));
+    painter.setFont(Fonts::rounded(DS::Type::label, QFont::Normal));
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(countX, line.top(), line.right() - countX, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      countText());

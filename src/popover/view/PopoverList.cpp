@@ -2,8 +2,8 @@
 
 #include "base/Clock.h"
 #include "design/Look.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 #include "popover/MenuContent.h"
 #include "popover/view/LinkRowDelegate.h"

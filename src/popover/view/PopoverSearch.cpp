@@ -4,7 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ PopoverSearch::PopoverSearch(QWidget* parent) : QWidget(parent), m_editor(new QL
     layout->setContentsMargins(DS::Space::s10, 0, DS::Space::s10, 0);
     layout->setSpacing(DS::Space::s8);
     layout->addWidget(new Duo(QStringLiteral("magnifying-glass-duotone"), 16, DS::muted, this));
-    m_editor->setFont(Fonts::rounded(13, QFont::Normal));
+    m_editor->setFont(Fonts::rounded(DS::Type::body, QFont::Normal));
     m_editor->setFrame(false);
     m_editor->setPlaceholderText(QStringLiteral("Find a link…"));
     m_editor->setAccessibleName(QStringLiteral("Find a link"));

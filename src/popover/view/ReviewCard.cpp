@@ -4,8 +4,8 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Shapes.h"
 #include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
@@ -31,7 +31,7 @@ public:
         : QAbstractButton(parent), m_textColor(textColor), m_fill(fill), m_dip(new Dip(this, motion, clock))
     {
         setText(text);
-        setFont(Fonts::rounded(12, QFont::DemiBold));
+        setFont(Fonts::rounded(DS::Type::label, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -65,7 +65,7 @@ private:
 
 ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent)
     : QWidget(parent), m_star(new QWidget(this)),
-      m_count(new TokenLabel({}, Fonts::wordmark(14), DS::reviewTitle, this)),
+      m_count(new TokenLabel({}, Fonts::wordmark(DS::Type::headline), DS::reviewTitle, this)),
       m_write(new CardButton(QStringLiteral("Write a review"), DS::obInk, DS::obLime, motion, clock, this)),
       m_later(new CardButton(QStringLiteral("Not now"), DS::reviewLater, DS::reviewLaterFill, motion, clock, this))
 {
@@ -84,7 +84,7 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_count);
     auto* sentence = new TokenLabel(QStringLiteral("Enjoying Brambin? A line from you helps others find it."),
-                                    Fonts::rounded(11.5, QFont::Normal), DS::reviewText, this);
+                                    Fonts::rounded(DS::Type::footnote, QFont::Normal), DS::reviewText, this);
     sentence->setWordWrap(true);
     column->addWidget(sentence);
     auto* buttons = new QHBoxLayout;

@@ -3,7 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -51,8 +51,8 @@ void UpdateStrip::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(x, box.center().y() - 3, 6, 6));
     x += 6 + 7;
 
-    const QFont bold = Fonts::rounded(12, QFont::DemiBold);
-    const QFont plain = Fonts::rounded(12, QFont::Normal);
+    const QFont bold = Fonts::rounded(DS::Type::label, QFont::DemiBold);
+    const QFont plain = Fonts::rounded(DS::Type::label, QFont::Normal);
     const auto text = [&](const QString& s, const QFont& font, const QColor& color) {
         painter.setFont(font);
         painter.setPen(color);

@@ -289,7 +289,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     m_newKey = new PlainButton(QString(), {.icon = QStringLiteral("arrows-clockwise-duotone"),
                                            .iconSize = 15,
                                            .spacing = 0,
-                                           .fontSize = 12.5,
+                                           .fontSize = DS::Type::callout,
                                            .iconAfter = false});
     m_newKey->setObjectName(QStringLiteral("newKeyButton"));
     m_newKey->setToolTip(QStringLiteral("Make a new key (the old one stops working)"));
@@ -313,12 +313,12 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     setup->setSpacing(DS::Space::s10);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(DS::Space::s8);
-    heading->addWidget(
-        new TokenLabel(QStringLiteral("Connect an assistant"), systemFont(13.5, QFont::DemiBold), DS::ink));
+    heading->addWidget(new TokenLabel(QStringLiteral("Connect an assistant"),
+                                      systemFont(DS::Type::emphasis, QFont::DemiBold), DS::ink));
     heading->addStretch(1);
     m_picker = new PickerFace;
     m_picker->setObjectName(QStringLiteral("pickerButton"));
-    m_picker->setFont(systemFont(12.5, QFont::DemiBold));
+    m_picker->setFont(systemFont(DS::Type::callout, QFont::DemiBold));
     m_picker->setCursor(Qt::PointingHandCursor);
     m_pickerMenu = new QMenu(this);
     m_pickerMenu->setObjectName(QStringLiteral("pickerMenu"));
@@ -333,13 +333,13 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(DS::Space::s12, DS::Space::s12, DS::Space::s12, DS::Space::s12);
     m_snippet = new SnippetText;
-    m_snippet->setFont(Fonts::mono(11.5));
+    m_snippet->setFont(Fonts::mono(DS::Type::footnote));
     boxLayout->addWidget(m_snippet);
     setup->addWidget(box);
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(DS::Space::s8);
-    m_hint = new TokenLabel(QString(), systemFont(12), DS::muted);
+    m_hint = new TokenLabel(QString(), systemFont(DS::Type::label), DS::muted);
     m_hint->setWordWrap(true);
     footer->addWidget(m_hint, 1);
     m_copySnippet = new CopyButton(QString(), m_services.notice);
@@ -480,9 +480,10 @@ void AISettingsPage::redrawAgents()
             return connected ? look(DS::agentDot) : look(DS::muted.withOpacity(0.5f));
         });
         auto* state = new TokenLabel(connected ? QStringLiteral("Connected") : QStringLiteral("Disconnected"),
-                                     systemFont(12, QFont::DemiBold), connected ? DS::agentOn : DS::muted);
-        auto* remove = new PlainButton(QStringLiteral("Remove"),
-                                       {.icon = {}, .iconSize = 14, .spacing = 5, .fontSize = 12, .iconAfter = false});
+                                     systemFont(DS::Type::label, QFont::DemiBold), connected ? DS::agentOn : DS::muted);
+        auto* remove = new PlainButton(
+            QStringLiteral("Remove"),
+            {.icon = {}, .iconSize = 14, .spacing = 5, .fontSize = DS::Type::label, .iconAfter = false});
         remove->setObjectName(QStringLiteral("remove:") + agent.name);
         remove->setToolTip(QStringLiteral("Remove from this list. It comes back if the agent uses Brambin again."));
         connect(remove, &QAbstractButton::clicked, this,

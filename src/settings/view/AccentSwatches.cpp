@@ -2,7 +2,7 @@
 
 #include "design/DuoIcon.h"
 #include "design/Look.h"
-#include "design/motion/FrameTicker.h"
+#include "design/effects/FrameTicker.h"
 #include "motion/Motion.h"
 #include "settings/AccentPicker.h"
 

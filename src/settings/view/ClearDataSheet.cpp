@@ -7,7 +7,7 @@
 #include "design/controls/DSButton.h"
 #include "design/controls/DangerButton.h"
 #include "design/controls/RowPaint.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Shapes.h"
 #include "settings/DataTexts.h"
 #include "store/LinkArchive.h"
 #include "store/LinkStore.h"
@@ -93,7 +93,7 @@ protected:
 private:
     static QFont titleFont()
     {
-        QFont font = systemFont(11.5, QFont::Bold);
+        QFont font = systemFont(DS::Type::footnote, QFont::Bold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         return font;
     }
@@ -102,7 +102,7 @@ private:
     double layout(int width, QPainter* painter) const
     {
         const QFont title = titleFont();
-        const QFont item = systemFont(12.5);
+        const QFont item = systemFont(DS::Type::callout);
         const QFontMetricsF titleMetrics(title);
         const QFontMetricsF itemMetrics(item);
         const double bullet = itemMetrics.horizontalAdvance(u'•');
@@ -148,7 +148,7 @@ public:
     ExportMenuFace()
     {
         setText(QStringLiteral("Export my links…"));
-        setFont(systemFont(13, QFont::DemiBold));
+        setFont(systemFont(DS::Type::body, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -225,11 +225,12 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     column->setSpacing(0);
     column->addWidget(new WarningTile, 0, Qt::AlignLeft);
     column->addSpacing(DS::Space::s14);
-    auto* title = new TokenLabel(QStringLiteral("Clear all data and start fresh?"), Fonts::wordmark(21), DS::ink);
+    auto* title = new TokenLabel(QStringLiteral("Clear all data and start fresh?"),
+                                 Fonts::wordmark(DS::Type::largeTitle), DS::ink);
     column->addWidget(title);
     column->addSpacing(DS::Space::s4);
     auto* intro = new TokenLabel(QStringLiteral("Brambin goes back to how it was on day one. This can't be undone."),
-                                 systemFont(13), DS::body);
+                                 systemFont(DS::Type::body), DS::body);
     intro->setWordWrap(true);
     column->addWidget(intro);
     column->addSpacing(DS::Space::s16);
@@ -252,7 +253,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     offerRow->setContentsMargins(DS::Space::s12, 0, DS::Space::s12, 0);
     offerRow->setSpacing(DS::Space::s8);
     offerRow->addWidget(new IconView(QStringLiteral("export-duotone"), 16, DS::text));
-    offerRow->addWidget(new TokenLabel(QStringLiteral("Want a copy first?"), systemFont(13), DS::body));
+    offerRow->addWidget(new TokenLabel(QStringLiteral("Want a copy first?"), systemFont(DS::Type::body), DS::body));
     offerRow->addStretch(1);
     auto* menuFace = new ExportMenuFace;
     m_exportMenu = new QMenu(this);
@@ -275,14 +276,14 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
 
     auto* instruction = new QHBoxLayout;
     instruction->setSpacing(0);
-    instruction->addWidget(new TokenLabel(QStringLiteral("Type "), systemFont(13), DS::body));
-    instruction->addWidget(new TokenLabel(QStringLiteral("RESET"), monoFont(12.5), DS::body));
-    instruction->addWidget(new TokenLabel(QStringLiteral(" to confirm"), systemFont(13), DS::body));
+    instruction->addWidget(new TokenLabel(QStringLiteral("Type "), systemFont(DS::Type::body), DS::body));
+    instruction->addWidget(new TokenLabel(QStringLiteral("RESET"), monoFont(DS::Type::callout), DS::body));
+    instruction->addWidget(new TokenLabel(QStringLiteral(" to confirm"), systemFont(DS::Type::body), DS::body));
     instruction->addStretch(1);
     column->addLayout(instruction);
     column->addSpacing(DS::Space::s6);
 
-    m_field->setFont(monoFont(14));
+    m_field->setFont(monoFont(DS::Type::headline));
     m_field->setFrame(false);
     m_field->setFixedHeight(kFieldHeight);
     m_field->setTextMargins(10, 0, 10, 0);

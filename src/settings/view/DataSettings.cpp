@@ -11,8 +11,8 @@
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
-#include "design/motion/Shapes.h"
-#include "library/LibraryNav.h"
+#include "design/effects/Shapes.h"
+#include "navigation/LibraryNav.h"
 #include "settings/DataExport.h"
 #include "settings/DataTexts.h"
 #include "settings/FileManager.h"
@@ -60,7 +60,7 @@ public:
     ClearButton()
     {
         setText(QStringLiteral("Clear all data…"));
-        setFont(Fonts::rounded(13, QFont::DemiBold));
+        setFont(Fonts::rounded(DS::Type::body, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -116,7 +116,7 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
         new PlainButton(QStringLiteral("Open Archive"), {.icon = QStringLiteral("arrow-bend-up-right-duotone"),
                                                          .iconSize = 14,
                                                          .spacing = 5,
-                                                         .fontSize = 12.5,
+                                                         .fontSize = DS::Type::callout,
                                                          .iconAfter = true});
     m_openArchive->setObjectName(QStringLiteral("openArchiveButton"));
     m_archiveRow->setTrailing(m_openArchive);
@@ -161,7 +161,7 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     footnoteLine->addWidget(new AccentIcon(QStringLiteral("hard-drives-duotone"), 16), 0, Qt::AlignVCenter);
     auto* footnoteText = new TokenLabel(
         QStringLiteral("Everything lives in one file on this computer. No account, no cloud, nothing to sign in to."),
-        Fonts::rounded(12.5, QFont::Normal), DS::muted);
+        Fonts::rounded(DS::Type::callout, QFont::Normal), DS::muted);
     footnoteText->setWordWrap(true);
     footnoteLine->addWidget(footnoteText, 1, Qt::AlignVCenter);
     column->addWidget(footnote);

@@ -32,7 +32,7 @@ const QString kDefaultBrowser = QStringLiteral("My default browser");
 
 QFont menuFont()
 {
-    return Fonts::rounded(12.5, QFont::Medium);
+    return Fonts::rounded(DS::Type::callout, QFont::Medium);
 }
 
 // The open-links menu's label: the choice and an up-down caret on a card-coloured rounded box, 28 high.
@@ -166,8 +166,8 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
             return;
         m_presenceShown = value;
         m_services.defaults.setValue(kPresence, value);
-        if (m_services.updateDockPresence)
-            m_services.updateDockPresence();
+        if (m_services.updateTaskbarPresence)
+            m_services.updateTaskbarPresence();
         refresh();
     });
     connect(m_login, &QAbstractButton::toggled, this, [this](bool requested) {
@@ -198,7 +198,7 @@ void GeneralSettings::refresh()
     m_sound->setSelection(m_soundShown);
     m_presenceShown = Prefs::presence(defaults);
     m_presence->setSelection(m_presenceShown);
-    m_presenceRow->setSubtitle(m_presenceShown == QLatin1String("dock") ? m_services.sentences.dockHint : QString());
+    m_presenceRow->setSubtitle(m_presenceShown == QLatin1String("dock") ? m_services.sentences.taskbarHint : QString());
     m_openLinks->setText(Prefs::openInSource(defaults) ? kFromSource : kDefaultBrowser);
     m_openLinks->updateGeometry();
 }

@@ -3,7 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "library/LibraryNav.h"
+#include "navigation/LibraryNav.h"
 #include "settings/view/AISettingsPage.h"
 #include "settings/view/AppearanceSettings.h"
 #include "settings/view/DataSettings.h"
@@ -37,13 +37,14 @@ SettingsPane::SettingsPane(const SettingsServices& services, QWidget* parent) : 
     row->setSpacing(DS::Space::s10);
     if (m_services.headerLead)
         row->addWidget(m_services.headerLead);
-    auto* title = new TokenLabel(QStringLiteral("Settings"), Fonts::rounded(21, QFont::ExtraBold), DS::ink);
+    auto* title =
+        new TokenLabel(QStringLiteral("Settings"), Fonts::rounded(DS::Type::largeTitle, QFont::ExtraBold), DS::ink);
     title->setObjectName(QStringLiteral("title"));
     title->setAccessibleName(title->text());
     title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(title);
     QFont subtitleFont = font();
-    Fonts::setSize(subtitleFont, 12.5);
+    Fonts::setSize(subtitleFont, DS::Type::callout);
     auto* subtitle = new TokenLabel(QStringLiteral("How Brambin works for you · everything stays on this computer"),
                                     subtitleFont, DS::muted);
     subtitle->setObjectName(QStringLiteral("subtitle"));

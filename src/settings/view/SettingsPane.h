@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/SettingsTab.h"
+#include "navigation/SettingsTab.h"
 #include "settings/view/SettingsServices.h"
 
 #include <QWidget>

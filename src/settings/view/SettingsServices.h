@@ -43,7 +43,7 @@ struct SettingsServices
     CaptureController* capture = nullptr; // no shortcut to change
     LoginItem* loginItem = nullptr;       // "Open at login" stays off
     UpdateState* updates = nullptr;       // no "Updates" group
-    std::function<void()> updateDockPresence;
+    std::function<void()> updateTaskbarPresence;
     // The sidebar's expand button, put first in the header; none leaves it out.
     QWidget* headerLead = nullptr;
     MCPServer* agents = nullptr;          // no "AI assistants" groups

@@ -4,10 +4,10 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/Hover.h"
-#include "library/LibraryNav.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/Hover.h"
 #include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ constexpr double kUnderline = 2;
 
 QFont titleFont(bool selected)
 {
-    return Fonts::rounded(13, selected ? QFont::DemiBold : QFont::Medium);
+    return Fonts::rounded(DS::Type::body, selected ? QFont::DemiBold : QFont::Medium);
 }
 
 } // namespace

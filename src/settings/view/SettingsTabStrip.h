@@ -1,8 +1,8 @@
 #pragma once
 
 #include "design/controls/ControlKit.h"
-#include "library/SettingsTab.h"
 #include "motion/Tween.h"
+#include "navigation/SettingsTab.h"
 
 #include <QAbstractButton>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/PlainButton.h"
-#include "design/motion/IconMotion.h"
+#include "design/effects/IconMotion.h"
 #include "motion/Moves.h"
 #include "store/Notice.h"
 #include "widgets/Keycap.h"
@@ -24,7 +24,7 @@ const QString kPrompt = QStringLiteral("Press new keys…");
 
 QFont promptFont()
 {
-    return Fonts::rounded(12.5, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::callout, QFont::DemiBold);
 }
 
 // "Press new keys…" on an accent capsule, 28 high with 10 points each side.

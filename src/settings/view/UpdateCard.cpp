@@ -18,12 +18,12 @@ constexpr double kSpacing = DS::Space::s10;
 
 QFont titleFont()
 {
-    return Fonts::rounded(13, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::body, QFont::DemiBold);
 }
 
 QFont detailFont()
 {
-    return Fonts::rounded(11.5, QFont::Normal);
+    return Fonts::rounded(DS::Type::footnote, QFont::Normal);
 }
 
 double headHeight()

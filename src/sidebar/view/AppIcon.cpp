@@ -19,20 +19,20 @@ AppIcon::AppIcon(const BrowserPresence& browsers, ThemeLookup lookup)
     : m_browsers(browsers), m_lookup(lookup ? std::move(lookup) : ThemeLookup(themeIcon))
 {}
 
-QIcon AppIcon::image(const std::optional<QString>& bundleId)
+QIcon AppIcon::image(const std::optional<QString>& appId)
 {
-    if (!bundleId)
+    if (!appId)
         return {};
-    const auto cached = m_cache.constFind(*bundleId);
+    const auto cached = m_cache.constFind(*appId);
     if (cached != m_cache.cend())
         return *cached;
     ++m_lookups;
-    const std::optional<QString> name = m_browsers.iconName(*bundleId);
+    const std::optional<QString> name = m_browsers.iconName(*appId);
     if (!name || name->isEmpty())
         return {};
     QIcon icon = m_lookup(*name);
     if (icon.isNull())
         return {};
-    m_cache.insert(*bundleId, icon);
+    m_cache.insert(*appId, icon);
     return icon;
 }

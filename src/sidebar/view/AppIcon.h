@@ -8,7 +8,7 @@
 
 class BrowserPresence;
 
-// The icons of installed applications by bundle identifier, for the sidebar's browser rows and the links'
+// The icons of installed applications by application id, for the sidebar's browser rows and the links'
 // From labels. The browser presence names the icon; the desktop's icon theme draws it. An icon found is
 // kept for the life of this object; an identifier with no icon is asked again at every call, so an
 // application installed later shows on the next redraw. Main thread only.
@@ -22,7 +22,7 @@ public:
 
     // The installed application's icon, or a null icon when there is no identifier, no such application or
     // no icon of that name.
-    QIcon image(const std::optional<QString>& bundleId);
+    QIcon image(const std::optional<QString>& appId);
 
     // Lookups that went to the browser presence so far, for tests of the cache.
     int lookups() const { return m_lookups; }

@@ -24,10 +24,10 @@ BrowserLabel::BrowserLabel(AppIcon* icons, QWidget* parent) : QWidget(parent), m
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void BrowserLabel::setSource(const std::optional<QString>& name, const std::optional<QString>& bundleId)
+void BrowserLabel::setSource(const std::optional<QString>& name, const std::optional<QString>& appId)
 {
     m_name = name;
-    m_bundleId = bundleId;
+    m_appId = appId;
     setToolTip(name.value_or(QString()));
     updateGeometry();
     update();
@@ -37,13 +37,13 @@ QSize BrowserLabel::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont());
     qreal width = metrics.horizontalAdvance(m_name.value_or(kDash));
-    if (m_name && m_icons && !m_icons->image(m_bundleId).isNull())
+    if (m_name && m_icons && !m_icons->image(m_appId).isNull())
         width += kIcon + kGap;
     return {int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), kIcon)))};
 }
 
 void BrowserLabel::paint(QPainter& painter, const QRectF& bounds, const std::optional<QString>& name,
-                         const std::optional<QString>& bundleId, AppIcon* icons, const Look& look)
+                         const std::optional<QString>& appId, AppIcon* icons, const Look& look)
 {
     painter.save();
     painter.setFont(labelFont());
@@ -54,7 +54,7 @@ void BrowserLabel::paint(QPainter& painter, const QRectF& bounds, const std::opt
         return;
     }
     QRectF text = bounds;
-    const QIcon icon = icons ? icons->image(bundleId) : QIcon();
+    const QIcon icon = icons ? icons->image(appId) : QIcon();
     if (!icon.isNull()) {
         const QRectF square(bounds.left(), bounds.center().y() - kIcon / 2, kIcon, kIcon);
         icon.paint(&painter, square.toAlignedRect());
@@ -70,5 +70,5 @@ void BrowserLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paint(painter, QRectF(rect()), m_name, m_bundleId, m_icons, Look(this));
+    paint(painter, QRectF(rect()), m_name, m_appId, m_icons, Look(this));
 }

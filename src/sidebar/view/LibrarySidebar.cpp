@@ -4,11 +4,11 @@
 #include "design/DuoIcon.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/HoverFlyout.h"
-#include "design/motion/SlideFade.h"
-#include "library/LibraryNav.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/HoverFlyout.h"
+#include "design/effects/SlideFade.h"
 #include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/PinGrid.h"
 #include "sidebar/view/SidebarFlyouts.h"
@@ -350,9 +350,9 @@ void LibrarySidebar::deleteFolder(const QString& name)
         m_actions.deleteFolder(name);
 }
 
-QIcon LibrarySidebar::appIcon(const std::optional<QString>& bundleId) const
+QIcon LibrarySidebar::appIcon(const std::optional<QString>& appId) const
 {
-    return m_appIcons ? m_appIcons->image(bundleId) : QIcon();
+    return m_appIcons ? m_appIcons->image(appId) : QIcon();
 }
 
 std::optional<QRectF> LibrarySidebar::selectedRect() const

@@ -2,7 +2,7 @@
 
 #include "base/FeedbackKind.h"
 #include "design/Metrics.h"
-#include "design/motion/HoverFlyout.h"
+#include "design/effects/HoverFlyout.h"
 #include "motion/Tween.h"
 #include "sidebar/SidebarModel.h"
 
@@ -96,7 +96,7 @@ public:
     void editFolder(const QString& name);
     void deleteFolder(const QString& name);
     int bumps(const LibrarySection& section) const { return m_bumps.value(section); }
-    QIcon appIcon(const std::optional<QString>& bundleId) const;
+    QIcon appIcon(const std::optional<QString>& appId) const;
     // The selection highlight in `row`'s coordinates, while it crosses the row; and its opacity.
     std::optional<QRectF> highlightIn(const QWidget* row) const;
     double highlightOpacity() const;

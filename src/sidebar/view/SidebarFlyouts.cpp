@@ -4,9 +4,9 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Hover.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Hover.h"
+#include "design/effects/Shapes.h"
 #include "sidebar/SidebarModel.h"
 #include "sidebar/view/PinGrid.h"
 #include "widgets/TokenLabel.h"
@@ -40,9 +40,9 @@ QHBoxLayout* headerRow(QVBoxLayout* column, const QString& title, const QString&
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     QWidget* parent = column->parentWidget();
-    row->addWidget(tokenText(title, uiFont(12.5, QFont::DemiBold), DS::ink, parent));
+    row->addWidget(tokenText(title, uiFont(DS::Type::callout, QFont::DemiBold), DS::ink, parent));
     row->addStretch(1);
-    auto* hint = tokenText(note, uiFont(11), DS::muted, parent);
+    auto* hint = tokenText(note, uiFont(DS::Type::caption), DS::muted, parent);
     row->addWidget(hint);
     if (noteText)
         *noteText = hint;
@@ -80,8 +80,8 @@ void FeedbackFlyoutRow::paintEvent(QPaintEvent*)
     const QColor iconColor = m_color ? look(*m_color) : look.accent();
     DuoIcon::shared().paint(painter, QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), m_icon, iconColor);
 
-    const QFont titleFont = uiFont(13, QFont::DemiBold);
-    const QFont subtitleFont = uiFont(11.5);
+    const QFont titleFont = uiFont(DS::Type::body, QFont::DemiBold);
+    const QFont subtitleFont = uiFont(DS::Type::footnote);
     const qreal titleHeight = QFontMetricsF(titleFont).height();
     const qreal subtitleHeight = QFontMetricsF(subtitleFont).height();
     const qreal left = tile.right() + 10;

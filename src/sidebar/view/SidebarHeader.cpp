@@ -4,8 +4,8 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/Dip.h"
-#include "design/motion/Hover.h"
+#include "design/effects/Dip.h"
+#include "design/effects/Hover.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -6,9 +6,9 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/FrameTicker.h"
-#include "design/motion/IconMotion.h"
-#include "design/motion/Shapes.h"
+#include "design/effects/FrameTicker.h"
+#include "design/effects/IconMotion.h"
+#include "design/effects/Shapes.h"
 #include "motion/Motion.h"
 #include "motion/Moves.h"
 #include "sidebar/view/LibrarySidebar.h"
@@ -161,7 +161,7 @@ void SidebarNavRow::paintEvent(QPaintEvent*)
     const QString count = QString::number(m_row.count);
     switch (m_row.trailing()) {
     case SidebarRow::Trailing::Pill: {
-        const QFont font = uiFont(11.5, QFont::Bold);
+        const QFont font = uiFont(DS::Type::footnote, QFont::Bold);
         const QFontMetricsF metrics(font);
         const QSizeF size(metrics.horizontalAdvance(count) + 16, metrics.height() + 2);
         const QRectF pill(text.right() - size.width(), (bounds.height() - size.height()) / 2, size.width(),
@@ -177,7 +177,7 @@ void SidebarNavRow::paintEvent(QPaintEvent*)
     }
     case SidebarRow::Trailing::Count: {
         // The desktop's UI fonts set digits in equal widths already; Qt here has no switch to ask for them.
-        const QFont font = uiFont(13);
+        const QFont font = uiFont(DS::Type::body);
         painter.setFont(font);
         painter.setPen(look(DS::faint));
         const qreal width = QFontMetricsF(font).horizontalAdvance(count);
@@ -189,7 +189,7 @@ void SidebarNavRow::paintEvent(QPaintEvent*)
     case SidebarRow::Trailing::None:
         break;
     }
-    const QFont titleFont = uiFont(14, selected ? QFont::DemiBold : QFont::Normal);
+    const QFont titleFont = uiFont(DS::Type::headline, selected ? QFont::DemiBold : QFont::Normal);
     painter.setFont(titleFont);
     painter.setPen(look(DS::text));
     const QString title = QFontMetricsF(titleFont).elidedText(ShownText::oneLine(m_row.title), Qt::ElideRight,

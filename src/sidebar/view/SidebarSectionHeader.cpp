@@ -20,7 +20,7 @@ constexpr qreal kPlusIcon = 13;
 
 QFont headerFont()
 {
-    return Fonts::rounded(12.5, QFont::DemiBold);
+    return Fonts::rounded(DS::Type::callout, QFont::DemiBold);
 }
 
 int lineHeight()

@@ -21,7 +21,7 @@ namespace {
 QFont subtitleFont()
 {
     QFont font;
-    Fonts::setSize(font, 12);
+    Fonts::setSize(font, DS::Type::label);
     return font;
 }
 
@@ -173,7 +173,7 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     const double textRight = (content->undo ? undoRect.left() : row.right() - 20) - 8;
     const QRectF text(textLeft, row.top(), std::max(textRight - textLeft, 0.0), row.height());
 
-    const QFont title = Fonts::rounded(15);
+    const QFont title = Fonts::rounded(DS::Type::title3);
     const QFont subtitle = subtitleFont();
     const QFontMetricsF titleMetrics(title);
     const QFontMetricsF subtitleMetrics(subtitle);

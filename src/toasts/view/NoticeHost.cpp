@@ -5,8 +5,8 @@
 #include "design/Frosted.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/CountdownRing.h"
-#include "design/motion/FrameTicker.h"
+#include "design/effects/CountdownRing.h"
+#include "design/effects/FrameTicker.h"
 #include "motion/Motion.h"
 #include "toasts/view/NoticeCapsule.h"
 #include "toasts/view/SoftShadow.h"
@@ -33,7 +33,7 @@ constexpr double kSideMargin = DS::Space::s16;
 QFont textFont()
 {
     QFont font;
-    Fonts::setSize(font, 13);
+    Fonts::setSize(font, DS::Type::body);
     font.setWeight(QFont::DemiBold);
     return font;
 }

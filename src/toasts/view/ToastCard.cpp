@@ -6,8 +6,8 @@
 #include "design/Frosted.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
-#include "design/motion/IconMotion.h"
-#include "design/motion/Ripple.h"
+#include "design/effects/IconMotion.h"
+#include "design/effects/Ripple.h"
 #include "motion/Motion.h"
 #include "motion/Moves.h"
 #include "toasts/view/SoftShadow.h"
@@ -29,7 +29,7 @@ constexpr double kRippleRoom = 14;
 
 QFont titleFont()
 {
-    return Fonts::rounded(15);
+    return Fonts::rounded(DS::Type::title3);
 }
 
 QFont plainFont(qreal size, bool bold)

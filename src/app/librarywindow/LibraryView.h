@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/librarywindow/LibraryViews.h"
+#include "navigation/LibraryWindowState.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class LibrarySheets;
+class LibraryWindow;
+
+// Fills a library window: owns the window's state and the makers of its columns, and decides what the content
+// shows each time anything it depends on changes (the library, a setting, the navigation, the state) and when
+// the window shows or becomes active. Nothing is cached between those moments: a column is rebuilt only when
+// what it shows is another thing (another page, link or set of picked links). An accent change rebuilds every
+// column under a cross-fade while the state above them survives. Closing the window ends its content: shown
+// again, it starts afresh, as a new window would.
+class LibraryView : public QObject
+{
+    Q_OBJECT
+public:
+    using Services = LibraryViews::Services;
+    // Makes the column makers over the window's services and state.
+    using MakeViews = std::function<std::unique_ptr<LibraryViews>(const Services&, LibraryWindowState&)>;
+
+    // Lives as long as `window` (its child). Nothing for `makeViews`: the placeholders of LibraryViews.
+    LibraryView(LibraryWindow& window, const Services& services, const MakeViews& makeViews = {});
+    ~LibraryView() override;
+
+    LibraryWindowState& state() { return m_state; }
+    LibraryViews& views() { return *m_views; }
+    // The folder editor and the delete confirmation over the window.
+    LibrarySheets& sheets() { return *m_sheets; }
+
+    // Looks at what the content should show now and rebuilds what changed.
+    void render();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Every column afresh (the accent changed, or the first time).
+    void rebuild();
+    void renderOnce();
+
+    LibraryWindow& m_window;
+    Services m_services;
+    LibraryWindowState m_state;
+    std::unique_ptr<LibraryViews> m_views;
+    LibrarySheets* m_sheets;
+    // What the content and the column show now, to tell when they must be made again.
+    LibraryWindowState::Content m_shown;
+    bool m_built = false;
+    // Not shown since it was made or closed: the next showing is its content's first.
+    bool m_closed = true;
+    bool m_shownBefore = false;
+    int m_accent = -1;
+    bool m_rendering = false;
+    bool m_renderAgain = false;
+};

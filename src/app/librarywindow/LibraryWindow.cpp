@@ -1,0 +1,243 @@
+#include "app/librarywindow/LibraryWindow.h"
+
+#include "app/librarywindow/SidebarExpandButton.h"
+#include "base/Defaults.h"
+#include "base/KeyGlyphs.h"
+#include "design/Design.h"
+#include "design/Look.h"
+#include "design/controls/PaneBar.h"
+#include "motion/Motion.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace {
+
+// The panes' places before the library's screens fill them.
+QWidget* emptyPane(QWidget* parent)
+{
+    auto* pane = new QWidget(parent);
+    pane->setAttribute(Qt::WA_NoSystemBackground);
+    return pane;
+}
+
+// A picture of the window as it was, fading out over the panes that replaced it.
+class FadeOverlay final : public QWidget
+{
+public:
+    FadeOverlay(const QPixmap& picture, const Motion& motion, QWidget* parent) : QWidget(parent), m_picture(picture)
+    {
+        setObjectName(QStringLiteral("crossFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        m_opacity.setStartValue(1.0);
+        m_opacity.setEndValue(1.0);
+        m_opacity.setCurrentTime(0);
+        connect(&m_opacity, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(&m_opacity, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        show();
+        raise();
+        motion.animate(m_opacity, 0.0, Motion::quick());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity.currentValue().toDouble());
+        painter.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    QVariantAnimation m_opacity;
+};
+
+// Starts the desktop's move of the window when a press reaches the watched area itself.
+class WindowDrag final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        QWindow* window = static_cast<QWidget*>(watched)->window()->windowHandle();
+        return window && window->startSystemMove();
+    }
+};
+
+// Where the expand button sits inside the content while no bar of the content has taken it.
+constexpr QPoint kExpandAt{12, 10};
+
+} // namespace
+
+LibraryWindow::LibraryWindow(Defaults& defaults, const Motion& motion, const Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_defaults(defaults), m_motion(motion),
+      m_expand(new SidebarExpandButton(defaults, motion, clock, this)),
+      m_settingsAction(new QAction(QStringLiteral("Settings…"), this)), m_sidebarAction(new QAction(this))
+{
+    setWindowTitle(QLatin1String(kTitle));
+    setObjectName(QLatin1String(kIdentifier));
+    setMinimumSize(kMinimumSize);
+    resize(kDefaultSize);
+
+    m_sidebar = emptyPane(this);
+    Design::forceScheme(m_sidebar, ColorScheme::Dark);
+    m_content = emptyPane(this);
+
+    // The commands work wherever the focus is inside this window.
+    m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_settingsAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_settingsAction);
+    m_expand->setObjectName(QStringLiteral("expandButton"));
+    m_sidebarAction->setObjectName(QStringLiteral("sidebarAction"));
+    m_sidebarAction->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
+    m_sidebarAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_sidebarAction);
+    connect(m_sidebarAction, &QAction::triggered, this,
+            [this] { m_defaults.setValue(QLatin1String(kCollapsedKey), !sidebarCollapsed()); });
+
+    connect(&m_sidebarWidth, &QVariantAnimation::valueChanged, this, [this] { layoutPanes(); });
+    connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(kCollapsedKey))
+            followCollapsed(true);
+    });
+    followCollapsed(false);
+}
+
+LibraryWindow::~LibraryWindow() = default;
+
+bool LibraryWindow::sidebarCollapsed() const
+{
+    return m_defaults.boolValue(QLatin1String(kCollapsedKey));
+}
+
+int LibraryWindow::sidebarWidth() const
+{
+    return qRound(m_sidebarWidth.currentValue().toDouble());
+}
+
+void LibraryWindow::followCollapsed(bool animated)
+{
+    const bool collapsed = sidebarCollapsed();
+    // The title names what the next press does.
+    m_sidebarAction->setText(collapsed ? QStringLiteral("Show Sidebar") : QStringLiteral("Hide Sidebar"));
+    m_expand->setShown(collapsed, animated);
+    const double width = collapsed ? kCollapsedSidebarWidth : kSidebarWidth;
+    if (animated && m_sidebarWidth.currentValue().isValid()) {
+        m_motion.animate(m_sidebarWidth, width, Motion::place());
+    } else {
+        m_sidebarWidth.stop();
+        m_sidebarWidth.setStartValue(width);
+        m_sidebarWidth.setEndValue(width);
+        m_sidebarWidth.setCurrentTime(0);
+    }
+    layoutPanes();
+}
+
+void LibraryWindow::setSidebar(QWidget* sidebar)
+{
+    replace(m_sidebar, sidebar);
+    if (m_sidebar)
+        Design::forceScheme(m_sidebar, ColorScheme::Dark);
+}
+
+void LibraryWindow::setContent(QWidget* content)
+{
+    replace(m_content, content);
+}
+
+void LibraryWindow::setInspector(QWidget* inspector)
+{
+    replace(m_inspector, inspector);
+}
+
+void LibraryWindow::replace(QPointer<QWidget>& slot, QWidget* widget)
+{
+    if (slot == widget)
+        return;
+    if (QWidget* old = slot.data()) {
+        old->hide();
+        old->deleteLater();
+    }
+    slot = widget;
+    if (widget) {
+        widget->setParent(this);
+        widget->show();
+    }
+    // The expand button lies over the content.
+    m_expand->raise();
+    layoutPanes();
+}
+
+void LibraryWindow::crossFade()
+{
+    if (!isVisible() || m_motion.reduced())
+        return;
+    new FadeOverlay(grab(), m_motion, this);
+}
+
+void LibraryWindow::dragsWindow(QWidget* area)
+{
+    area->installEventFilter(new WindowDrag(area));
+}
+
+void LibraryWindow::layoutPanes()
+{
+    const int sidebar = sidebarWidth();
+    // One point of hairline between the sidebar and the content.
+    const int contentLeft = sidebar + 1;
+    const int inspector = m_inspector ? kInspectorWidth : 0;
+    if (m_sidebar)
+        m_sidebar->setGeometry(0, 0, sidebar, height());
+    if (m_content)
+        m_content->setGeometry(contentLeft, 0, qMax(0, width() - contentLeft - inspector), height());
+    if (m_inspector)
+        m_inspector->setGeometry(width() - inspector, 0, inspector, height());
+    m_expand->move(QPoint(contentLeft, 0) + kExpandAt);
+    // Every pane bar under the expand button makes room for it, while it shows.
+    const QRect floating = sidebarCollapsed() ? QRect(m_expand->pos(), m_expand->sizeHint()) : QRect();
+    if (property(PaneBar::kFloatingControlProperty).toRect() != floating) {
+        setProperty(PaneBar::kFloatingControlProperty, floating);
+        for (PaneBar* bar : findChildren<PaneBar*>()) {
+            QEvent relayout(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(bar, &relayout);
+        }
+    }
+    update();
+}
+
+void LibraryWindow::paintEvent(QPaintEvent*)
+{
+    const Look look(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), look(DS::window));
+    // The sidebar is dark in both appearances, also where no sidebar pane draws yet.
+    const int sidebar = sidebarWidth();
+    painter.fillRect(QRect(0, 0, sidebar, height()), look(DS::sidebar));
+    painter.fillRect(QRect(sidebar, 0, 1, height()), look(DS::hairline));
+}
+
+void LibraryWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutPanes();
+}
+
+void LibraryWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    emit visibilityChanged(true);
+}
+
+void LibraryWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    emit visibilityChanged(false);
+}

@@ -1,0 +1,561 @@
+#include "navigation/SectionLinks.h"
+
+#include "base/Defaults.h"
+#include "store/LinkChanges.h"
+#include "store/LinkSearchText.h"
+#include "store/LinkStore.h"
+
+#include <QHash>
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Chosen = std::vector<const SavedLink*>;
+
+// The positions of the links in a stable order by `less` over positions, so each key is computed once
+// beforehand.
+using Order = std::vector<size_t>;
+template <class Less> Order byPosition(size_t count, Less less)
+{
+    Order order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), less);
+    return order;
+}
+
+std::vector<qint64> savedTimes(const Chosen& links)
+{
+    std::vector<qint64> times;
+    times.reserve(links.size());
+    for (const SavedLink* link : links)
+        times.push_back(link->savedAt.toMSecsSinceEpoch());
+    return times;
+}
+
+Order byTime(const Chosen& links, bool newestFirst)
+{
+    const std::vector<qint64> times = savedTimes(links);
+    return byPosition(links.size(),
+                      [&](size_t a, size_t b) { return newestFirst ? times[a] > times[b] : times[a] < times[b]; });
+}
+
+Order byTitle(const Chosen& links, bool ascending)
+{
+    const QCollator collator = SectionLinks::standardCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(links.size());
+    for (const SavedLink* link : links)
+        keys.push_back(collator.sortKey(link->title));
+    return byPosition(links.size(), [&](size_t a, size_t b) {
+        const int order = keys[a].compare(keys[b]);
+        return ascending ? order < 0 : order > 0;
+    });
+}
+
+// A missing source reads as the highest code point, which sorts after every name.
+bool withoutSource(const SavedLink& link)
+{
+    static const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
+    return !link.source || *link.source == highest;
+}
+
+// Sources by the standard collation, links without a source last, newest first within a source. Sources the
+// collation calls equal but that differ as text ("Arc", "arc") stay separate groups, ordered by their text, so
+// the order is well defined and each group stays together, newest first.
+Order byBrowser(const Chosen& links)
+{
+    QStringList sources;
+    QHash<QString, int> rank;
+    for (const SavedLink* link : links) {
+        if (link->source && !rank.contains(*link->source)) {
+            rank.insert(*link->source, 0);
+            sources.append(*link->source);
+        }
+    }
+    const QCollator collator = SectionLinks::standardCollator();
+    std::stable_sort(sources.begin(), sources.end(), [&](const QString& a, const QString& b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    for (int i = 0; i < sources.size(); ++i)
+        rank[sources[i]] = i;
+    const int noSource = int(sources.size());
+    std::vector<int> ranks;
+    ranks.reserve(links.size());
+    for (const SavedLink* link : links)
+        ranks.push_back(withoutSource(*link) ? noSource : rank.value(*link->source));
+    const std::vector<qint64> times = savedTimes(links);
+    return byPosition(links.size(), [&](size_t a, size_t b) {
+        if (ranks[a] != ranks[b])
+            return ranks[a] < ranks[b];
+        return times[a] > times[b];
+    });
+}
+
+Order ordered(const Chosen& links, const QString& key)
+{
+    if (key == QLatin1String("oldest"))
+        return byTime(links, false);
+    if (key == QLatin1String("az"))
+        return byTitle(links, true);
+    if (key == QLatin1String("za"))
+        return byTitle(links, false);
+    if (key == QLatin1String("browser"))
+        return byBrowser(links);
+    return byTime(links, true);
+}
+
+bool isMember(const SavedLink& link, const LibrarySection& section, const QDateTime& now)
+{
+    using Kind = LibrarySection::Kind;
+    if (link.archivedAt)
+        return false;
+    switch (section.kind()) {
+    case Kind::Inbox:
+        return link.folder == SavedLink::kInbox;
+    case Kind::Unread:
+        return !link.openedAt;
+    case Kind::Napping:
+        return link.isNapping(now);
+    case Kind::Folder:
+        return link.folder == section.name();
+    case Kind::Browser:
+        return link.source && *link.source == section.name();
+    case Kind::Settings:
+        return false;
+    default: // all links; All folders too, though the window never lists it
+        return true;
+    }
+}
+
+// The store keeps its links' order by title: the section's links are picked from it in that order. Descending,
+// links with equal titles stay in library order, as a stable sort leaves them.
+QList<SavedLink> titleOrdered(const LinkStore& store, const LibrarySection& section, const QString& query,
+                              const QDateTime& now, bool ascending)
+{
+    const QList<SavedLink>& links = store.links();
+    const LinkSortKeys::Positions& order = store.byTitle();
+    const LinkSortKeys& keys = store.sortKeys();
+    std::vector<qsizetype> picked;
+    for (const qsizetype at : order) {
+        if (isMember(links.at(at), section, now) && SectionLinks::matches(links.at(at), query))
+            picked.push_back(at);
+    }
+    QList<SavedLink> out;
+    out.reserve(qsizetype(picked.size()));
+    if (ascending) {
+        for (const qsizetype at : picked)
+            out.append(links.at(at));
+        return out;
+    }
+    for (size_t end = picked.size(); end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && keys.sameTitle(picked[start - 1], picked[end - 1]))
+            --start;
+        for (size_t at = start; at < end; ++at)
+            out.append(links.at(picked[at]));
+        end = start;
+    }
+    return out;
+}
+
+QList<SavedLink> copied(const Chosen& links, const std::optional<Order>& order)
+{
+    QList<SavedLink> out;
+    out.reserve(qsizetype(links.size()));
+    for (size_t i = 0; i < links.size(); ++i)
+        out.append(*links[order ? (*order)[i] : i]);
+    return out;
+}
+
+} // namespace
+
+const QList<SectionLinks::Sort>& SectionLinks::sorts()
+{
+    static const QList<Sort> kSorts = {
+        {QStringLiteral("newest"), QStringLiteral("Newest first")},
+        {QStringLiteral("oldest"), QStringLiteral("Oldest first")},
+        {QStringLiteral("az"), QStringLiteral("Title A\u2013Z")},
+        {QStringLiteral("za"), QStringLiteral("Title Z\u2013A")},
+        {QStringLiteral("browser"), QStringLiteral("By browser")},
+    };
+    return kSorts;
+}
+
+QString SectionLinks::sortValue(const Defaults& defaults)
+{
+    return defaults.stringValue(QLatin1String(kSortKey)).value_or(QLatin1String(kNewest));
+}
+
+QCollator SectionLinks::standardCollator()
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+bool SectionLinks::matches(const SavedLink& link, const QString& query)
+{
+    if (query.isEmpty())
+        return true;
+    return link.title.contains(query, Qt::CaseInsensitive) || link.url.contains(query, Qt::CaseInsensitive) ||
+           (link.summary && link.summary->contains(query, Qt::CaseInsensitive));
+}
+
+QList<SavedLink> SectionLinks::sorted(const QList<SavedLink>& links, const QString& key)
+{
+    Chosen chosen;
+    chosen.reserve(size_t(links.size()));
+    for (const SavedLink& link : links)
+        chosen.push_back(&link);
+    return copied(chosen, ordered(chosen, key));
+}
+
+// The links are chosen, filtered and ordered by address, and copied once at the end.
+QList<SavedLink> SectionLinks::links(const LinkStore& store, const LibrarySection& section, const QString& query,
+                                     const QString& sort, const QDateTime& now)
+{
+    using Kind = LibrarySection::Kind;
+    // Archive and Pinned come from lists the store makes afresh; they live here until the copy.
+    QList<SavedLink> held;
+    const QList<SavedLink>* from = &store.links();
+    if (section.kind() == Kind::Archive) {
+        held = store.archived();
+        from = &held;
+    } else if (section.kind() == Kind::Pinned) {
+        held = store.pins().pinned();
+        from = &held;
+    }
+    const bool fromStore = from == &store.links();
+    const bool byTitle = sort == QLatin1String("az") || sort == QLatin1String("za");
+    if (fromStore && byTitle)
+        return titleOrdered(store, section, query, now, sort == QLatin1String("az"));
+    Chosen chosen;
+    for (const SavedLink& link : *from) {
+        if ((!fromStore || isMember(link, section, now)) && matches(link, query))
+            chosen.push_back(&link);
+    }
+    if (section.kind() == Kind::Pinned)
+        return copied(chosen, std::nullopt);
+    return copied(chosen, ordered(chosen, sort));
+}
+
+qsizetype SectionLinks::nappingCount(const QList<SavedLink>& links, const QDateTime& now)
+{
+    // Archived links never nap: the banner counts only what the Napping section lists.
+    return std::count_if(links.begin(), links.end(),
+                         [&](const SavedLink& link) { return !link.archivedAt && link.isNapping(now); });
+}
+
+SectionRows::SectionRows(const LinkStore& store) : m_store(store), m_collator(SectionLinks::standardCollator()) {}
+
+bool SectionRows::isMember(const SavedLink& link, const QDateTime& now) const
+{
+    switch (m_section.kind()) {
+    case LibrarySection::Kind::Archive:
+        return link.archivedAt.has_value();
+    case LibrarySection::Kind::Pinned:
+        return !link.archivedAt && link.pin;
+    default:
+        return ::isMember(link, m_section, now);
+    }
+}
+
+bool SectionRows::holdsQuery(const SavedLink& link) const
+{
+    return LinkSearchText::holds(link, m_query, LinkSearchText::Fields::Library);
+}
+
+int SectionRows::compareSources(const SavedLink& a, const SavedLink& b) const
+{
+    const bool noneA = withoutSource(a);
+    const bool noneB = withoutSource(b);
+    if (noneA || noneB)
+        return int(noneA) - int(noneB);
+    if (const int order = m_collator.compare(*a.source, *b.source); order != 0)
+        return order;
+    return a.source->compare(*b.source);
+}
+
+// The order the fresh list has: the sort's own, then the order the section's links come in (Archive: most
+// recently archived first; Pinned: by pin), then library order.
+bool SectionRows::before(qsizetype a, qsizetype b) const
+{
+    const SavedLink& la = m_store.links().at(a);
+    const SavedLink& lb = m_store.links().at(b);
+    const auto compareTimes = [](const QDateTime& x, const QDateTime& y) {
+        const qint64 dx = x.toMSecsSinceEpoch();
+        const qint64 dy = y.toMSecsSinceEpoch();
+        return dx < dy ? -1 : dx > dy ? 1 : 0;
+    };
+    int order = 0;
+    if (m_section.kind() == LibrarySection::Kind::Pinned) {
+        order = *la.pin < *lb.pin ? -1 : *lb.pin < *la.pin ? 1 : 0;
+    } else {
+        switch (m_order) {
+        case Order::Oldest:
+            order = compareTimes(la.savedAt, lb.savedAt);
+            break;
+        case Order::Az:
+            order = m_store.sortKeys().compareTitles(a, b);
+            break;
+        case Order::Za:
+            order = -m_store.sortKeys().compareTitles(a, b);
+            break;
+        case Order::Browser:
+            order = compareSources(la, lb);
+            [[fallthrough]];
+        case Order::Newest:
+            if (order == 0)
+                order = compareTimes(lb.savedAt, la.savedAt);
+            break;
+        }
+        if (order == 0 && m_section.kind() == LibrarySection::Kind::Archive)
+            order = compareTimes(*lb.archivedAt, *la.archivedAt);
+    }
+    return order != 0 ? order < 0 : a < b;
+}
+
+void SectionRows::chooseMembers(const QDateTime& now)
+{
+    const QList<SavedLink>& links = m_store.links();
+    m_members.clear();
+    const bool byTitle = m_order == Order::Az || m_order == Order::Za;
+    const LibrarySection::Kind kind = m_section.kind();
+    if (byTitle && kind != LibrarySection::Kind::Archive && kind != LibrarySection::Kind::Pinned) {
+        // The store keeps the order by title: a walk, and Z-A walks the groups of equal titles backwards.
+        const LinkSortKeys& keys = m_store.sortKeys();
+        std::vector<qsizetype> picked;
+        for (const qsizetype at : m_store.byTitle()) {
+            if (isMember(links.at(at), now))
+                picked.push_back(at);
+        }
+        if (m_order == Order::Az) {
+            m_members = std::move(picked);
+            return;
+        }
+        m_members.reserve(picked.size());
+        for (size_t end = picked.size(); end > 0;) {
+            size_t start = end - 1;
+            while (start > 0 && keys.sameTitle(picked[start - 1], picked[end - 1]))
+                --start;
+            m_members.insert(m_members.end(), picked.begin() + qsizetype(start), picked.begin() + qsizetype(end));
+            end = start;
+        }
+        return;
+    }
+    for (qsizetype at = 0; at < links.size(); ++at) {
+        if (isMember(links.at(at), now))
+            m_members.push_back(at);
+    }
+    if (byTitle || kind == LibrarySection::Kind::Pinned) {
+        std::stable_sort(m_members.begin(), m_members.end(), [this](qsizetype a, qsizetype b) { return before(a, b); });
+        return;
+    }
+    // By time (and source): each member's keys are read once, then the positions are sorted by them.
+    struct Keys
+    {
+        int source = 0;
+        qint64 time = 0;
+        qint64 archived = 0;
+    };
+    std::vector<Keys> keys(m_members.size());
+    std::vector<int> ranks;
+    if (m_order == Order::Browser) {
+        // The few sources are ordered once; each link takes its source's rank.
+        QHash<QString, int> rank;
+        QList<const SavedLink*> sources;
+        for (const qsizetype at : m_members) {
+            const SavedLink& link = links.at(at);
+            if (link.source && !rank.contains(*link.source)) {
+                rank.insert(*link.source, 0);
+                sources.append(&link);
+            }
+        }
+        std::stable_sort(sources.begin(), sources.end(),
+                         [this](const SavedLink* a, const SavedLink* b) { return compareSources(*a, *b) < 0; });
+        for (qsizetype i = 0; i < sources.size(); ++i)
+            rank[*sources[i]->source] = int(i);
+        // Links without a source (or with the one that reads as none) come last.
+        const int last = int(sources.size());
+        ranks.assign(size_t(links.size()), last);
+        for (const qsizetype at : m_members) {
+            const SavedLink& link = links.at(at);
+            if (!withoutSource(link))
+                ranks[size_t(at)] = rank.value(*link.source);
+        }
+    }
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        const SavedLink& link = links.at(m_members[i]);
+        const qint64 time = link.savedAt.toMSecsSinceEpoch();
+        keys[i] = {ranks.empty() ? 0 : ranks[size_t(m_members[i])], m_order == Order::Oldest ? time : -time,
+                   link.archivedAt ? -link.archivedAt->toMSecsSinceEpoch() : 0};
+    }
+    std::vector<size_t> order(m_members.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
+        return std::tie(keys[a].source, keys[a].time, keys[a].archived) <
+               std::tie(keys[b].source, keys[b].time, keys[b].archived);
+    });
+    std::vector<qsizetype> sorted;
+    sorted.reserve(order.size());
+    for (const size_t i : order)
+        sorted.push_back(m_members[i]);
+    m_members = std::move(sorted);
+}
+
+void SectionRows::rebuild(const LibrarySection& section, const QString& sort, const QByteArray& query,
+                          const QDateTime& now)
+{
+    m_section = section;
+    m_sort = sort;
+    m_order = sort == QLatin1String("oldest")    ? Order::Oldest
+              : sort == QLatin1String("az")      ? Order::Az
+              : sort == QLatin1String("za")      ? Order::Za
+              : sort == QLatin1String("browser") ? Order::Browser
+                                                 : Order::Newest;
+    chooseMembers(now);
+    m_query = query;
+    m_holds.clear();
+    m_rows.clear();
+    if (m_query.isEmpty()) {
+        m_rows = m_members;
+        return;
+    }
+    const std::shared_ptr<const LinkSearchText> table = m_store.searchText();
+    m_holds = table->marks(m_query, LinkSearchText::Fields::Library);
+    m_holds.resize(size_t(m_store.links().size()), char(0));
+    for (const qsizetype at : m_members) {
+        if (m_holds[size_t(at)])
+            m_rows.push_back(at);
+    }
+}
+
+void SectionRows::setAnswer(const QByteArray& query, std::vector<qsizetype> passed)
+{
+    m_query = query;
+    m_holds.clear();
+    if (!m_query.isEmpty()) {
+        m_holds.assign(size_t(m_store.links().size()), char(0));
+        for (const qsizetype at : passed)
+            m_holds[size_t(at)] = 1;
+    }
+    m_rows = std::move(passed);
+}
+
+QList<SavedLink> SectionRows::links() const
+{
+    const QList<SavedLink>& links = m_store.links();
+    QList<SavedLink> out;
+    out.reserve(qsizetype(m_rows.size()));
+    for (const qsizetype at : m_rows)
+        out.append(links.at(at));
+    return out;
+}
+
+std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, const QDateTime& now)
+{
+    const QList<SavedLink>& links = m_store.links();
+    const size_t size = size_t(links.size());
+    const qsizetype front = changes.addedFront();
+    std::vector<qsizetype> oldRows = std::move(m_rows);
+    if (front > 0) {
+        for (qsizetype& at : m_members)
+            at += front;
+        for (qsizetype& at : oldRows)
+            at += front;
+    }
+    // Links added or edited: each is looked at again; the rest keep their places and their answers.
+    std::vector<char> touched(size, char(0));
+    std::vector<qsizetype> looked;
+    for (qsizetype at = 0; at < front; ++at)
+        looked.push_back(at);
+    for (qsizetype at = qsizetype(size) - changes.addedBack(); at < qsizetype(size); ++at)
+        looked.push_back(at);
+    for (const LinkChanges::Edited& edited : changes.edited())
+        looked.push_back(edited.position);
+    for (const qsizetype at : looked)
+        touched[size_t(at)] = 1;
+    if (!m_query.isEmpty()) {
+        m_holds.insert(m_holds.begin(), size_t(front), char(0));
+        m_holds.resize(size, char(0));
+        for (const qsizetype at : looked)
+            m_holds[size_t(at)] = holdsQuery(links.at(at));
+    }
+    // Napping depends on the time as well: its links are chosen again.
+    if (m_section.kind() == LibrarySection::Kind::Napping) {
+        chooseMembers(now);
+    } else {
+        std::erase_if(m_members, [&touched](qsizetype at) { return touched[size_t(at)] != 0; });
+        for (const qsizetype at : looked) {
+            if (!isMember(links.at(at), now))
+                continue;
+            const auto place = std::lower_bound(m_members.begin(), m_members.end(), at,
+                                                [this](qsizetype a, qsizetype b) { return before(a, b); });
+            if (place == m_members.end() || *place != at)
+                m_members.insert(place, at);
+        }
+    }
+    m_rows.clear();
+    for (const qsizetype at : m_members) {
+        if (m_query.isEmpty() || m_holds[size_t(at)])
+            m_rows.push_back(at);
+    }
+
+    // The rows before and after: those in both keep their order, unless touched; a touched row that stays at
+    // its place changes there, one that moves leaves and comes back where it now belongs.
+    std::vector<char> inOld(size, char(0));
+    std::vector<char> inNew(size, char(0));
+    for (const qsizetype at : oldRows)
+        inOld[size_t(at)] = 1;
+    for (const qsizetype at : m_rows)
+        inNew[size_t(at)] = 1;
+    std::vector<Edit> edits;
+    // inOld also says 2 of a row that left early, to come back later, and 3 of one that came in early.
+    std::vector<char>& removed = inOld;
+    size_t i = 0;
+    size_t j = 0;
+    int row = 0;
+    while (i < oldRows.size() || j < m_rows.size()) {
+        if (i < oldRows.size()) {
+            const qsizetype at = oldRows[i];
+            if (!inNew[size_t(at)] || inOld[size_t(at)] == 3) {
+                edits.push_back({Edit::Kind::Remove, row, at});
+                ++i;
+                continue;
+            }
+            if (j < m_rows.size() && m_rows[j] == at) {
+                if (touched[size_t(at)])
+                    edits.push_back({Edit::Kind::Change, row, at});
+                ++row;
+                ++i;
+                ++j;
+                continue;
+            }
+            if (touched[size_t(at)]) {
+                edits.push_back({Edit::Kind::Remove, row, at});
+                removed[size_t(at)] = 2;
+                ++i;
+                continue;
+            }
+        }
+        const qsizetype at = m_rows[j];
+        if (inOld[size_t(at)] != 1 || touched[size_t(at)]) {
+            if (inOld[size_t(at)] == 1)
+                removed[size_t(at)] = 3;
+            edits.push_back({Edit::Kind::Insert, row, at});
+            ++row;
+            ++j;
+            continue;
+        }
+        // Two untouched rows changed places: the one before goes, and comes back where it now belongs.
+        edits.push_back({Edit::Kind::Remove, row, oldRows[i]});
+        removed[size_t(oldRows[i])] = 2;
+        ++i;
+    }
+    return edits;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "navigation/LibrarySection.h"
+#include "store/SavedLink.h"
+
+#include <QByteArray>
+#include <QCollator>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Defaults;
+class LinkChanges;
+class LinkStore;
+
+// The links one section of the library window shows: chosen by section, filtered by the search text and put
+// in the chosen order. Pure functions of the store and the time given; nothing is kept between calls.
+class SectionLinks
+{
+public:
+    // One sort choice: the value stored under "linkSort" and the label the sort menu shows.
+    struct Sort
+    {
+        QString value;
+        QString label;
+    };
+    static constexpr auto kSortKey = "linkSort";
+    static constexpr auto kNewest = "newest";
+    // In the order the sort menu lists them.
+    static const QList<Sort>& sorts();
+    // The stored sort value as it stands ("newest" when absent or not text); unknown values are kept and
+    // sort newest first.
+    static QString sortValue(const Defaults& defaults);
+
+    // The section list: the section's links, those matching `query`, then sorted by `sort` (Pinned keeps
+    // pin order). `now` decides which links are napping.
+    static QList<SavedLink> links(const LinkStore& store, const LibrarySection& section, const QString& query,
+                                  const QString& sort, const QDateTime& now);
+    // The title, the address or the summary holds `query`, ignoring case; the query is used as typed, so one
+    // space finds links holding a space. An empty query matches everything.
+    static bool matches(const SavedLink& link, const QString& query);
+    // A stable sort by one of the sort values; any other value sorts newest first.
+    static QList<SavedLink> sorted(const QList<SavedLink>& links, const QString& key);
+    // The links of `links` that are napping at `now`; archived links are not.
+    static qsizetype nappingCount(const QList<SavedLink>& links, const QDateTime& now);
+
+    // The ordering people expect of names in a file manager: by the user's locale, letter case ignored,
+    // digit runs compared by their value ("Title 2" before "Title 10").
+    static QCollator standardCollator();
+};
+
+// The section list kept in step with the store, by position in the store's list: the section's links in the
+// chosen order (its members) and those of them the search lets through (its rows, what the list shows). A change
+// of the links moves, adds and drops single rows instead of choosing and sorting every link again; the search is
+// run by the caller (see members()) and its answer handed back.
+class SectionRows
+{
+public:
+    // One step of turning the rows before a change into the rows after it; `row` counts the rows as they stand
+    // when the step comes.
+    struct Edit
+    {
+        enum class Kind
+        {
+            Remove,
+            Insert, // `position`'s link comes in at `row`
+            Change, // the link at `row` (at `position`) changed in place
+        };
+        Kind kind;
+        int row;
+        qsizetype position;
+    };
+
+    explicit SectionRows(const LinkStore& store);
+
+    // Chooses and orders the section's links afresh; the rows are those holding `query` (folded).
+    void rebuild(const LibrarySection& section, const QString& sort, const QByteArray& query, const QDateTime& now);
+    // Follows one change of the links (not a whole one): the edits that turn the rows before it into the rows
+    // after, in order.
+    std::vector<Edit> follow(const LinkChanges& changes, const QDateTime& now);
+    // The answer of a search for `query` (folded) among the members: those that hold it, in member order.
+    void setAnswer(const QByteArray& query, std::vector<qsizetype> passed);
+    // Lets every member through.
+    void clearQuery() { setAnswer({}, m_members); }
+
+    const LibrarySection& section() const { return m_section; }
+    const QString& sort() const { return m_sort; }
+    const QByteArray& query() const { return m_query; }
+    const std::vector<qsizetype>& members() const { return m_members; }
+    const std::vector<qsizetype>& rows() const { return m_rows; }
+    // The links of the rows, in order.
+    QList<SavedLink> links() const;
+
+private:
+    bool isMember(const SavedLink& link, const QDateTime& now) const;
+    bool holdsQuery(const SavedLink& link) const;
+    // Whether the member at `a` comes before the one at `b`.
+    bool before(qsizetype a, qsizetype b) const;
+    int compareSources(const SavedLink& a, const SavedLink& b) const;
+    void chooseMembers(const QDateTime& now);
+
+    enum class Order
+    {
+        Newest,
+        Oldest,
+        Az,
+        Za,
+        Browser,
+    };
+
+    const LinkStore& m_store;
+    LibrarySection m_section;
+    QString m_sort;
+    Order m_order = Order::Newest;
+    QByteArray m_query;
+    QCollator m_collator;
+    std::vector<qsizetype> m_members;
+    std::vector<qsizetype> m_rows;
+    std::vector<char> m_holds; // by position: the link holds the query (while there is one)
+};

@@ -1,0 +1,196 @@
+#include "app/librarywindow/LibraryWindow.h"
+#include "app/librarywindow/SidebarExpandButton.h"
+#include "base/Defaults.h"
+#include "design/controls/PaneBar.h"
+#include "motion/Motion.h"
+#include "support/FakeClock.h"
+#include "support/Part.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr auto kCollapsed = "sidebarCollapsed";
+
+// A window over fresh settings with motion off, so the sidebar's width changes at once.
+struct Fixture
+{
+    Defaults defaults;
+    Motion motion{defaults};
+    FakeClock clock;
+    std::unique_ptr<LibraryWindow> window;
+
+    Fixture()
+    {
+        defaults.setValue(QStringLiteral("animations"), false);
+        window = std::make_unique<LibraryWindow>(defaults, motion, clock);
+    }
+};
+
+} // namespace
+
+class TestLibraryWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The one library window: its title, identifier, first size and smallest size.
+    void frame()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Brambin Library"));
+        QCOMPARE(window.objectName(), QStringLiteral("library"));
+        QVERIFY(window.isWindow());
+        QCOMPARE(window.size(), QSize(1200, 720));
+        QCOMPARE(window.minimumSize(), QSize(1000, 600));
+        window.show();
+        window.resize(800, 400);
+        QCOMPARE(window.size(), QSize(1000, 600));
+    }
+
+    // The panes sit side by side: the sidebar at 236 points, a hairline, the content, and the 290-point
+    // inspector when there is one. Giving a pane again replaces the old one.
+    void panes()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        window.resize(1200, 720);
+        QCOMPARE(window.sidebarSlot()->geometry(), QRect(0, 0, 236, 720));
+        QCOMPARE(window.contentSlot()->geometry(), QRect(237, 0, 963, 720));
+        QVERIFY(!window.inspectorSlot());
+
+        auto* inspector = new QWidget;
+        window.setInspector(inspector);
+        QCOMPARE(inspector->parentWidget(), &window);
+        QCOMPARE(inspector->geometry(), QRect(910, 0, 290, 720));
+        QCOMPARE(window.contentSlot()->geometry(), QRect(237, 0, 673, 720));
+
+        QPointer<QWidget> first = window.contentSlot();
+        auto* content = new QWidget;
+        window.setContent(content);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QCOMPARE(content->geometry(), QRect(237, 0, 673, 720));
+        window.setInspector(nullptr);
+        QCOMPARE(content->geometry(), QRect(237, 0, 963, 720));
+    }
+
+    // Super+Ctrl+S collapses the sidebar to 80 points and back; the command's title names what the next
+    // press does; the expand button shows only while collapsed and brings the sidebar back.
+    void sidebarCommand()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        QAction* command = part<QAction>(window, "sidebarAction");
+        QCOMPARE(command->shortcut(), QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
+        QCOMPARE(command->text(), QStringLiteral("Hide Sidebar"));
+        QCOMPARE(window.sidebarWidth(), 236);
+        window.show();
+        QVERIFY(!part<SidebarExpandButton>(window, "expandButton")->isVisible());
+
+        command->trigger();
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(true));
+        QCOMPARE(command->text(), QStringLiteral("Show Sidebar"));
+        QCOMPARE(window.sidebarWidth(), 80);
+        QCOMPARE(window.contentSlot()->x(), 81);
+        QVERIFY(part<SidebarExpandButton>(window, "expandButton")->isVisible());
+        QCOMPARE(part<SidebarExpandButton>(window, "expandButton")->size(), QSize(30, 28));
+        QCOMPARE(part<SidebarExpandButton>(window, "expandButton")->toolTip(),
+                 QStringLiteral("Show sidebar (Super+Ctrl+S)"));
+
+        command->trigger();
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
+        QCOMPARE(window.sidebarWidth(), 236);
+
+        command->trigger();
+        QTest::mouseClick(part<SidebarExpandButton>(window, "expandButton"), Qt::LeftButton);
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
+        QCOMPARE(window.sidebarWidth(), 236);
+        QVERIFY(!part<SidebarExpandButton>(window, "expandButton")->isVisible());
+    }
+
+    // The expand button of a collapsed sidebar never covers a pane's title: every bar under it begins its
+    // title after it, also a bar that comes later, and takes its place back when the sidebar opens again.
+    void paneBarsMakeRoomForTheExpandButton()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        auto* content = new QWidget;
+        auto* bar = new PaneBar(QStringLiteral("Inbox"), QStringLiteral("3 links"), content);
+        bar->setGeometry(0, 0, 600, int(PaneBar::kHeight));
+        window.setContent(content);
+        window.resize(1100, 700);
+        window.show();
+        QCOMPARE(bar->titleRect().left(), PaneBar::kPadding);
+
+        part<QAction>(window, "sidebarAction")->trigger();
+        const QRect button(bar->mapFrom(&window, part<SidebarExpandButton>(window, "expandButton")->pos()),
+                           part<SidebarExpandButton>(window, "expandButton")->size());
+        QVERIFY(bar->titleRect().left() >= button.right() + 1);
+        QVERIFY(!bar->titleRect().intersects(button));
+
+        auto* later = new PaneBar(QStringLiteral("Archive"), QString(), content);
+        later->setGeometry(0, 0, 600, int(PaneBar::kHeight));
+        later->show();
+        QVERIFY(later->titleRect().left() >= button.right() + 1);
+
+        part<QAction>(window, "sidebarAction")->trigger();
+        QCOMPARE(bar->titleRect().left(), PaneBar::kPadding);
+    }
+
+    // The stored setting outlives the window: a new window starts collapsed, and a change made elsewhere
+    // (another window's command) is followed.
+    void followsTheSetting()
+    {
+        Fixture f;
+        f.defaults.setValue(QString::fromLatin1(kCollapsed), true);
+        LibraryWindow window(f.defaults, f.motion, f.clock);
+        QCOMPARE(window.sidebarWidth(), 80);
+        QCOMPARE(part<QAction>(window, "sidebarAction")->text(), QStringLiteral("Show Sidebar"));
+        f.defaults.setValue(QString::fromLatin1(kCollapsed), false);
+        QCOMPARE(window.sidebarWidth(), 236);
+    }
+
+    // With motion on, the width sets off along the curve instead of jumping, and the expand button comes in
+    // from nothing over the same time; collapsing back starts it on its way out, taking no clicks meanwhile.
+    void animatesWithMotion()
+    {
+        Fixture f;
+        f.defaults.remove(QStringLiteral("animations"));
+        part<QAction>(*f.window, "sidebarAction")->trigger();
+        QVERIFY(f.window->sidebarWidth() > 80);
+        SidebarExpandButton* button = part<SidebarExpandButton>(*f.window, "expandButton");
+        QVERIFY(button->isVisibleTo(f.window.get()));
+        QVERIFY(button->shown());
+        QCOMPARE(button->appearance(), 0.0);
+        f.clock.advance(std::chrono::seconds(2));
+        QCOMPARE(button->appearance(), 1.0);
+
+        part<QAction>(*f.window, "sidebarAction")->trigger();
+        QVERIFY(!button->shown());
+        QCOMPARE(button->appearance(), 1.0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
+    }
+
+    // "Settings…" carries Ctrl+, and the window tells when it comes on screen and leaves it.
+    void settingsAndVisibility()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        QCOMPARE(window.settingsAction()->text(), QStringLiteral("Settings…"));
+        QCOMPARE(window.settingsAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QSignalSpy visibility(&window, &LibraryWindow::visibilityChanged);
+        window.show();
+        window.close();
+        QCOMPARE(visibility.count(), 2);
+        QCOMPARE(visibility.at(0).at(0).toBool(), true);
+        QCOMPARE(visibility.at(1).at(0).toBool(), false);
+    }
+};
+
+QTEST_MAIN(TestLibraryWindow)
+#include "TestLibraryWindow.moc"
