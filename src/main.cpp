@@ -2,6 +2,7 @@
 #include "app/SingleInstance.h"
 #include "base/Clock.h"
 #include "base/TimerScheduler.h"
+#include "capture/BrowserTable.h"
 #include "capture/CaptureController.h"
 #include "design/Design.h"
 #include "design/Fonts.h"
@@ -12,8 +13,11 @@
 #include "platform/linux/BrowserPresenceLinux.h"
 #include "platform/linux/CompositorX11.h"
 #include "platform/linux/FileManagerDBus.h"
+#include "platform/linux/FrontmostApplicationAtspi.h"
 #include "platform/linux/FrontmostApplicationX11.h"
+#include "platform/linux/GlobalHotKeyPortal.h"
 #include "platform/linux/GlobalHotKeyX11.h"
+#include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LoginItemXdg.h"
 #include "platform/linux/QuitSignals.h"
 #include "platform/linux/ScreenCaptureLinux.h"
@@ -33,9 +37,18 @@
 #include <QApplication>
 #include <QDebug>
 #include <QIcon>
+#include <QTimer>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
+    // On a Wayland session the application's own windows go through XWayland when the session has it: the
+    // toast, the popover and the tray place themselves on the screen, which Wayland leaves to the compositor.
+    // The shortcut and the front window still come from what the Wayland session offers (below).
+    const bool waylandSession = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                                !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (waylandSession && !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     // The web engine of the viewer shares its GL contexts with the application's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -49,10 +62,13 @@ int main(int argc, char* argv[])
 
     // One application per user: a second start asks the first to come forward and ends. Claimed before
     // anything touches the settings or the library, so two starts never make two stores.
+    // `brambin --pluck` is the capture shortcut for desktops that let the user bind a key to a command: it asks
+    // the running application to pluck, or starts it and plucks once it runs.
+    const bool pluck = QCoreApplication::arguments().contains(QStringLiteral("--pluck"));
     SingleInstance instance(SingleInstance::defaultName());
     if (instance.claim() == SingleInstance::Role::Second) {
         constexpr int kFirstStartWaitMs = 60'000;
-        if (instance.askToReopen(kFirstStartWaitMs))
+        if (instance.ask(pluck ? SingleInstance::Request::Pluck : SingleInstance::Request::Reopen, kFirstStartWaitMs))
             return 0;
         qWarning().noquote() << "Brambin: already running, but it did not answer";
         return 1;
@@ -64,13 +80,30 @@ int main(int argc, char* argv[])
     AppearancePortal desktopLook;
     // The front tab is read over the desktop's accessibility bus. Interface sounds are synthesised once and
     // played on a thread of their own; no audio device is silence.
-    GlobalHotKeyX11 hotKey;
-    FrontmostApplicationX11 frontmost;
+    // The shortcut: the X server's key grab on X11; the desktop portal on Wayland, and on X11 where no grab
+    // can be taken. Without either it reports why, and `brambin --pluck` stands in.
+    std::unique_ptr<HotKey> hotKey;
+    if (!waylandSession && X11Connection::ofApplication())
+        hotKey = std::make_unique<GlobalHotKeyX11>();
+    else
+        hotKey = std::make_unique<GlobalHotKeyPortal>();
+    FrontmostApplicationX11 frontmostX11;
     WorkspaceXdg workspace;
     // The reader is told which window is in front at each press, so it reads that window of that instance.
+    std::function<FrontWindow()> frontWindow = [&frontmostX11] { return frontmostX11.window(); };
     TabReaderAtspi::Options readerOptions;
-    readerOptions.frontWindow = [&frontmost] { return frontmost.window(); };
+    readerOptions.frontWindow = [&frontWindow] { return frontWindow(); };
     TabReaderAtspi tabReader(readerOptions);
+    // Wayland names the active window to no other application: the accessibility frame marked active does,
+    // else XWayland's active window.
+    FrontmostApplicationAtspi frontmostAtspi(
+        {[&tabReader] { return tabReader.activeWindow(); }, [&frontmostX11] { return frontmostX11.window(); },
+         [](qint64 pid) { return BrowserTable::identify({}, {}, LinuxProcess::executable(pid)); }});
+    FrontmostApplication* frontmost = &frontmostX11;
+    if (waylandSession) {
+        frontmost = &frontmostAtspi;
+        frontWindow = [&frontmostAtspi] { return frontmostAtspi.window(); };
+    }
     // One answer to "which browsers are installed", shared with the bookmark importer's worker.
     auto browsers = std::make_shared<BrowserPresenceLinux>();
     SoundBank soundBank;
@@ -107,8 +140,8 @@ int main(int argc, char* argv[])
     ScreenCaptureLinux screenCapture;
     // Sync's passwords live in the desktop's keyring.
     SecretStoreLibsecret secrets;
-    BrambinApp state({&hotKey,
-                      &frontmost,
+    BrambinApp state({hotKey.get(),
+                      frontmost,
                       &workspace,
                       &tabReader,
                       browsers,
@@ -125,7 +158,7 @@ int main(int argc, char* argv[])
                       &systemFacts,
                       &screenCapture,
                       std::make_shared<AccessibilityStatusAtspi>(),
-                      [&frontmost] { return frontmost.activeWindowFrame(); },
+                      [&frontmostX11] { return frontmostX11.activeWindowFrame(); },
                       [] {
                           if (const auto x11 = X11Connection::ofApplication())
                               x11->flush();
@@ -138,6 +171,9 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::reopenAsked, &app, [&state] { state.reopen(); });
     // A logout or kill ends the application as Quit does, so that links.json holds the whole library after it.
     QuitSignals quitSignals([] { QCoreApplication::quit(); });
+    QObject::connect(&instance, &SingleInstance::pluckAsked, &app, [&state] { state.capture().captureFrontTab(); });
     state.launch();
+    if (pluck)
+        QTimer::singleShot(0, &app, [&state] { state.capture().captureFrontTab(); });
     return app.exec();
 }

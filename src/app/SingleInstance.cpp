@@ -13,7 +13,10 @@
 namespace {
 
 const QByteArray kReopen = "reopen\n";
+const QByteArray kPluck = "pluck\n";
 const QByteArray kDone = "done\n";
+// No request is longer; a client that sends more without a line's end is not one of ours.
+constexpr qint64 kLongestRequest = 16;
 
 // The folder of the lock and the socket: the user's runtime folder when the desktop has one.
 QString runtimeFolder()
@@ -70,20 +73,27 @@ void SingleInstance::answer()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            // Only the one request is known; anything else is closed unanswered.
-            if (socket->bytesAvailable() < kReopen.size())
+            // Only the known requests are answered; anything else is closed unanswered.
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > kLongestRequest)
+                    socket->disconnectFromServer();
                 return;
-            const bool reopen = socket->read(kReopen.size()) == kReopen;
+            }
+            const QByteArray line = socket->readLine(kLongestRequest + 1);
+            const bool reopen = line == kReopen;
+            const bool pluck = line == kPluck;
             if (reopen)
                 emit reopenAsked();
-            if (reopen)
+            if (pluck)
+                emit pluckAsked();
+            if (reopen || pluck)
                 socket->write(kDone);
             socket->disconnectFromServer();
         });
     }
 }
 
-bool SingleInstance::askToReopen(int timeoutMs) const
+bool SingleInstance::ask(Request request, int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
@@ -96,7 +106,7 @@ bool SingleInstance::askToReopen(int timeoutMs) const
             return false;
         QThread::msleep(20);
     }
-    socket.write(kReopen);
+    socket.write(request == Request::Pluck ? kPluck : kReopen);
     if (!socket.waitForBytesWritten(int(qMax<qint64>(0, deadline.remainingTime()))))
         return false;
     QByteArray reply;

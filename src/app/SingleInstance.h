@@ -31,15 +31,24 @@ public:
 
     // Takes the lock and listens (First), or finds another start holding it (Second).
     Role claim();
-    // From a second start: asks the first to reopen and waits up to `timeoutMs` for its answer. False when
-    // the first could not be reached or did not answer.
-    bool askToReopen(int timeoutMs) const;
+    // What a second start asks of the first.
+    enum class Request
+    {
+        Reopen,
+        Pluck,
+    };
+    // From a second start: asks the first and waits up to `timeoutMs` for its answer. False when the first
+    // could not be reached or did not answer.
+    bool ask(Request request, int timeoutMs) const;
+    bool askToReopen(int timeoutMs) const { return ask(Request::Reopen, timeoutMs); }
 
     QString socketPath() const;
 
 signals:
     // Another start asked this one to reopen; answered once the slots connected here have run.
     void reopenAsked();
+    // Another start asked this one to pluck the front tab (`brambin --pluck`); answered likewise.
+    void pluckAsked();
 
 private:
     void answer();

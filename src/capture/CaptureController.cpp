@@ -71,6 +71,10 @@ CaptureController::CaptureController(const Services& services, QObject* parent)
             if (self)
                 self->captureFrontTab();
         });
+        m_hotKey->setAssignmentHandler([self] {
+            if (self)
+                emit self->shortcutChanged();
+        });
         registerShortcut(m_shortcut.code, m_shortcut.modifiers);
     }
     syncShortcut();
@@ -89,9 +93,11 @@ CaptureController::~CaptureController() = default;
 
 void CaptureController::syncShortcut()
 {
+    // A combination the desktop assigns is held by the desktop for the whole session whatever is in front.
+    const bool heldByDesktop = m_hotKey && m_hotKey->desktopAssigns();
     const bool browserInFront = m_frontmost && BrowserReader::supports(m_frontmost->appId());
     const bool listening = m_onboarding && m_onboarding->listeningForShortcut();
-    if (!m_shortcutPaused && (browserInFront || listening)) {
+    if (!m_shortcutPaused && (heldByDesktop || browserInFront || listening)) {
         if (m_hotKey && !m_hotKey->isRegistered())
             registerShortcut(m_shortcut.code, m_shortcut.modifiers);
     } else if (m_hotKey) {
@@ -157,12 +163,45 @@ bool CaptureController::setShortcut(quint32 code, quint32 modifiers, const QStri
 
 QStringList CaptureController::shortcutKeys() const
 {
+    if (shortcutSetByDesktop())
+        return m_hotKey->assignedKeys();
     return KeyGlyphs::modifierNames(m_shortcut.modifiers) << m_shortcut.key;
 }
 
 QString CaptureController::shortcutSymbols() const
 {
+    if (shortcutSetByDesktop())
+        return m_hotKey->assignedKeys().join(QLatin1Char('+'));
     return KeyGlyphs::shortcut(m_shortcut.modifiers, m_shortcut.key);
+}
+
+bool CaptureController::shortcutSetByDesktop() const
+{
+    return m_hotKey && m_hotKey->desktopAssigns() && !m_shortcutProblem;
+}
+
+bool CaptureController::desktopCanChangeShortcut() const
+{
+    return shortcutSetByDesktop() && m_hotKey->canConfigure();
+}
+
+QString CaptureController::shortcutAdvice() const
+{
+    if (m_shortcutProblem)
+        return *m_shortcutProblem;
+    if (!shortcutSetByDesktop())
+        return {};
+    if (m_hotKey->assignedKeys().isEmpty())
+        return QStringLiteral("Your desktop has not assigned this shortcut yet; set it in its keyboard settings.");
+    return m_hotKey->canConfigure() ? QStringLiteral("Only your desktop can change this shortcut.")
+                                    : QStringLiteral("Only your desktop can change this shortcut, in its keyboard "
+                                                     "settings.");
+}
+
+void CaptureController::changeShortcutOnDesktop()
+{
+    if (desktopCanChangeShortcut())
+        m_hotKey->configure();
 }
 
 QString CaptureController::runningBrowserName(const QString& appId) const
@@ -197,6 +236,9 @@ void CaptureController::captureFrontTab()
             self->refuse(QStringLiteral("Allow Accessibility for ") +
                              (name.isEmpty() ? QStringLiteral("Firefox") : name),
                          self->m_tabReader->accessibilityAdvice());
+        } else if (result.frontUnclear) {
+            self->refuse(QStringLiteral("Can't tell which window is in front"),
+                         QStringLiteral("Click the window to pluck, then press again"));
         } else if (result.needsRestart) {
             QString name = self->runningBrowserName(appId);
             if (name.isEmpty())

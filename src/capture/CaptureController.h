@@ -67,9 +67,22 @@ public:
     // Wayland), in the platform's words; nothing while it can.
     std::optional<QString> shortcutProblem() const { return m_shortcutProblem; }
     // The shortcut for display, modifiers in the order Control, Option, Shift, Command, under this desktop's
-    // names ("Ctrl", "D"; "Super+Alt+K").
+    // names ("Ctrl", "D"; "Super+Alt+K"). Where the desktop assigns it, the keys it assigned in its words, and
+    // nothing while it assigned none.
     QStringList shortcutKeys() const;
     QString shortcutSymbols() const;
+    // Whether the desktop decides the combination (the stored one is only asked for), so that only the
+    // desktop can change it; shortcutChanged() follows what it assigns.
+    bool shortcutSetByDesktop() const;
+    // Whether the desktop has a dialog for changing it, and opening that dialog.
+    bool desktopCanChangeShortcut() const;
+    void changeShortcutOnDesktop();
+    // What the user does about the shortcut where Brambin cannot set it, as one sentence: bind a key to the
+    // pluck command where the session has no global shortcuts, change it in the desktop where the desktop
+    // assigns it; empty where Brambin sets it.
+    QString shortcutAdvice() const;
+    // The command that plucks the front tab, for desktops where the user binds a key to a command.
+    static QString pluckCommand() { return QStringLiteral("brambin --pluck"); }
 
     // What a press of the shortcut does.
     void captureFrontTab();

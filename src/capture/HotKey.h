@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 
@@ -32,4 +33,15 @@ public:
     virtual bool isRegistered() const = 0;
     // Why this session offers no global shortcuts, as one line for the user; meant after Unavailable.
     virtual QString unavailableAdvice() const { return QStringLiteral("This desktop offers no global shortcuts"); }
+
+    // Where the desktop decides the combination (a desktop portal), the stored one is only asked for and the
+    // desktop holds what it assigned for the whole session; releasing then only stops presses from acting.
+    virtual bool desktopAssigns() const { return false; }
+    // The keys the desktop assigned, in its own words ("Ctrl", "Shift", "D"); empty while it assigned none.
+    virtual QStringList assignedKeys() const { return {}; }
+    // Whether the desktop has a dialog of its own for changing the combination, and opening it.
+    virtual bool canConfigure() const { return false; }
+    virtual void configure() {}
+    // Called on the main thread whenever the desktop assigns another combination or takes it away.
+    virtual void setAssignmentHandler(std::function<void()> handler) { (void)handler; }
 };

@@ -133,4 +133,27 @@ std::optional<std::size_t> pickFrame(const std::vector<Frame>& frames, const Fro
     return placed ? std::optional(candidates.front()) : std::nullopt;
 }
 
+bool frontUnclear(const std::vector<Frame>& frames, const FrontFrame& front)
+{
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (samePlace(frames[i].extents, front.geometry))
+            candidates.push_back(i);
+    }
+    if (candidates.empty()) {
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            candidates.push_back(i);
+    }
+    int alike = 0;
+    int active = 0;
+    for (const std::size_t i : candidates) {
+        if (!front.title.isEmpty() && frames[i].name != front.title)
+            continue;
+        ++alike;
+        if (frames[i].active)
+            ++active;
+    }
+    return alike >= 2 && active != 1;
+}
+
 } // namespace PageSearch

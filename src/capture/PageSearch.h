@@ -98,4 +98,10 @@ struct FrontFrame
 // key grab holds the keyboard.
 std::optional<std::size_t> pickFrame(const std::vector<Frame>& frames, const FrontFrame& front);
 
+// True when the window in front cannot be told from another of the browser's windows: two or more at the
+// front's place (anywhere, when no window lies there) carry the front's title (any title, when it is not
+// known) and not exactly one of them is marked active. Two windows of one page maximised on one screen are
+// alike in all the desktop says, and reading either would save the wrong page as often as the right one.
+bool frontUnclear(const std::vector<Frame>& frames, const FrontFrame& front);
+
 } // namespace PageSearch

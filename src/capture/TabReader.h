@@ -19,6 +19,9 @@ public:
     {
         std::optional<Tab> tab;
         bool needsRestart = false;
+        // Several of the browser's windows are alike in all the desktop says of the one in front, so none was
+        // read rather than perhaps the wrong one.
+        bool frontUnclear = false;
     };
     using Done = std::function<void(Result)>;
 

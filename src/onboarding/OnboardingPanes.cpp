@@ -7,6 +7,7 @@
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
+#include "design/controls/PlainButton.h"
 #include "design/effects/Dip.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingModel.h"
@@ -88,6 +89,7 @@ public:
     {
         QObject::connect(&context.model, &OnboardingModel::changed, this, [this] { refresh(); });
         QObject::connect(&context.capture, &CaptureController::shortcutChanged, this, [this] { refresh(); });
+        QObject::connect(&context.capture, &CaptureController::shortcutProblemChanged, this, [this] { refresh(); });
         QObject::connect(&context.recorder, &ShortcutRecorder::recordingChanged, this, [this] { refresh(); });
     }
     virtual void refresh() {}
@@ -140,19 +142,51 @@ public:
 
     void refresh() override
     {
-        const QString symbols = m_context.capture.shortcutSymbols();
-        if (symbols != m_symbols) {
-            m_symbols = symbols;
+        const CaptureController& capture = m_context.capture;
+        const QString symbols = capture.shortcutSymbols();
+        const bool command = capture.shortcutProblem().has_value();
+        const bool byDesktop = capture.shortcutSetByDesktop();
+        const QString advice = capture.shortcutAdvice();
+        const QString shown = symbols + QLatin1Char('|') + advice;
+        if (shown != m_shown) {
+            m_shown = shown;
             // The heading and lede carry the shortcut: made again for a new one.
             delete m_heading;
             delete m_lede;
+            delete m_command;
+            delete m_copy;
+            m_command = nullptr;
+            m_copy = nullptr;
             while (m_layout->count() > 0)
                 delete m_layout->takeAt(0);
-            m_heading = heading(QStringLiteral("Your shortcut is "), symbols + QLatin1Char('.'), 30, this);
-            m_lede = lede(shortcutLede(symbols), this);
+            if (command)
+                m_heading = heading(QStringLiteral("Your shortcut is "), QStringLiteral("a key you choose."), 30, this);
+            else if (symbols.isEmpty())
+                m_heading =
+                    heading(QStringLiteral("Your shortcut is "), QStringLiteral("up to your desktop."), 30, this);
+            else
+                m_heading = heading(QStringLiteral("Your shortcut is "), symbols + QLatin1Char('.'), 30, this);
+            m_lede = lede(command || symbols.isEmpty() ? advice : shortcutLede(symbols), this);
             m_layout->addWidget(m_heading);
             m_layout->addSpacing(DS::Space::s14);
             m_layout->addWidget(m_lede);
+            if (command) {
+                // The command to bind, with a button that copies it.
+                m_layout->addSpacing(DS::Space::s14);
+                auto* line = new QHBoxLayout;
+                line->setSpacing(DS::Space::s10);
+                m_command = label(CaptureController::pluckCommand(), 13, QFont::DemiBold, OB::ink, this);
+                m_command->setObjectName(QStringLiteral("pluckCommand"));
+                m_command->setFont(Fonts::mono(13, QFont::DemiBold));
+                m_command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                m_copy =
+                    new CopyButton(CaptureController::pluckCommand(), m_context.notice, QStringLiteral("Copy"), this);
+                m_copy->setObjectName(QStringLiteral("copyCommand"));
+                line->addWidget(m_command, 0, Qt::AlignVCenter);
+                line->addWidget(m_copy, 0, Qt::AlignVCenter);
+                line->addStretch();
+                m_layout->addLayout(line);
+            }
             m_layout->addSpacing(DS::Space::s22);
             m_layout->addWidget(m_status);
             m_layout->addSpacing(DS::Space::s16);
@@ -164,24 +198,35 @@ public:
             m_layout->addLayout(row);
             m_layout->addStretch();
         }
+        const QString pressed = command ? CaptureController::pluckCommand() : symbols;
         m_status->set(m_context.onboarding.shortcutTried(), QStringLiteral("It works. Brambin is ready to pluck."),
-                      QStringLiteral("Waiting for you to press ") + symbols + QStringLiteral("…"));
+                      pressed.isEmpty() ? QStringLiteral("Waiting for your desktop to assign it…")
+                                        : QStringLiteral("Waiting for you to press ") + pressed + QStringLiteral("…"));
         const bool recording = m_context.recorder.recording();
-        m_recorderButton->setText(recording ? QStringLiteral("Press your new keys…")
-                                            : QStringLiteral("Change shortcut"));
+        // Only Brambin's own shortcut is recorded here; the desktop's is changed in the desktop's dialog.
+        m_recorderButton->setVisible(!command && (!byDesktop || capture.desktopCanChangeShortcut()));
+        m_recorderButton->setText(byDesktop   ? QStringLiteral("Change in your desktop")
+                                  : recording ? QStringLiteral("Press your new keys…")
+                                              : QStringLiteral("Change shortcut"));
         m_recorderButton->setStyle({.fontSize = DS::Type::body,
                                     .height = 34,
                                     .padding = 14,
                                     .radius = DS::Radius::control,
                                     .fill = recording ? OB::lime : OB::white,
                                     .border = OB::line});
-        m_hint->setText(recording ? QStringLiteral("Esc to cancel")
-                                  : QStringLiteral("Or later in Settings › General."));
+        m_hint->setVisible(!command);
+        m_hint->setText(byDesktop   ? (symbols.isEmpty() ? QString() : advice)
+                        : recording ? QStringLiteral("Esc to cancel")
+                                    : QStringLiteral("Or later in Settings › General."));
     }
 
 private:
     void toggleRecording()
     {
+        if (m_context.capture.shortcutSetByDesktop()) {
+            m_context.capture.changeShortcutOnDesktop();
+            return;
+        }
         ShortcutRecorder& recorder = m_context.recorder;
         if (recorder.recording()) {
             recorder.stop(true);
@@ -200,9 +245,11 @@ private:
     }
 
     QVBoxLayout* m_layout;
-    QString m_symbols;
+    QString m_shown;
     QLabel* m_heading = nullptr;
     QLabel* m_lede = nullptr;
+    QLabel* m_command = nullptr;
+    CopyButton* m_copy = nullptr;
     StatusBox* m_status;
     SetupButton* m_recorderButton;
     QLabel* m_hint;

@@ -13,8 +13,9 @@ namespace {
 class Asker
 {
 public:
-    Asker(const QString& name, int timeoutMs)
-        : m_thread(QThread::create([this, name, timeoutMs] { m_answer = SingleInstance(name).askToReopen(timeoutMs); }))
+    Asker(const QString& name, int timeoutMs, SingleInstance::Request request = SingleInstance::Request::Reopen)
+        : m_thread(QThread::create(
+              [this, name, timeoutMs, request] { m_answer = SingleInstance(name).ask(request, timeoutMs); }))
     {
         m_thread->start();
     }
@@ -59,6 +60,22 @@ private slots:
         QCOMPARE(reopened.count(), 1);
     }
 
+    // `brambin --pluck` from a second start asks the first to pluck, not to reopen, and gets its answer once
+    // the pluck has been asked for.
+    void secondStartAsksToPluck()
+    {
+        const QString name = uniqueName();
+        SingleInstance first(name);
+        QCOMPARE(first.claim(), SingleInstance::Role::First);
+        QSignalSpy reopened(&first, &SingleInstance::reopenAsked);
+        QSignalSpy plucked(&first, &SingleInstance::pluckAsked);
+        Asker second(name, 20'000, SingleInstance::Request::Pluck);
+        QTRY_VERIFY(second.finished());
+        QVERIFY(second.answer());
+        QCOMPARE(plucked.count(), 1);
+        QCOMPARE(reopened.count(), 0);
+    }
+
     // A start that comes while the first is still starting up waits for it: the first's loop is not running
     // yet when the question arrives, and the answer comes only once it runs.
     void waitsForAFirstStillStarting()
@@ -90,20 +107,31 @@ private slots:
         QCOMPARE(again.claim(), SingleInstance::Role::First);
     }
 
-    // Anything but the one request is closed unanswered and reopens nothing.
+    // Anything but the known requests is closed unanswered and does nothing: another line, a known request
+    // with more after it, and a long run of bytes that never ends a line.
+    void strangerIsNotAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("another line") << QByteArray("quit!!!\n");
+        QTest::newRow("request with more") << QByteArray("pluck now\n");
+        QTest::newRow("no line end") << QByteArray(64, 'x');
+    }
     void strangerIsNotAnswered()
     {
+        QFETCH(QByteArray, sent);
         const QString name = uniqueName();
         SingleInstance first(name);
         QCOMPARE(first.claim(), SingleInstance::Role::First);
         QSignalSpy reopened(&first, &SingleInstance::reopenAsked);
+        QSignalSpy plucked(&first, &SingleInstance::pluckAsked);
         QLocalSocket stranger;
         stranger.connectToServer(first.socketPath());
         QVERIFY(stranger.waitForConnected(5000));
-        stranger.write("quit!!!\n");
+        stranger.write(sent);
         QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(stranger.readAll(), QByteArray());
         QCOMPARE(reopened.count(), 0);
+        QCOMPARE(plucked.count(), 0);
     }
 };
 

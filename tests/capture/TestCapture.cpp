@@ -323,6 +323,25 @@ private slots:
         QVERIFY(h.store->links().isEmpty());
     }
 
+    // When the reader cannot tell the window in front from its twin, the press saves nothing and says so with
+    // what to do, instead of saving the page of a window behind.
+    void unclearFrontIsSaid()
+    {
+        CaptureHarness h;
+        h.frontmost.activate(kChrome);
+        h.open();
+        h.capture->captureFrontTab();
+        TabReader::Result unclear;
+        unclear.frontUnclear = true;
+        QVERIFY(h.tabReader.answer(unclear));
+
+        QCOMPARE(h.sounds.played, QList<Sound>{Sound::Nope});
+        QCOMPARE(h.toast.shown.size(), 1);
+        QCOMPARE(h.toast.shown[0].title, QStringLiteral("Can't tell which window is in front"));
+        QCOMPARE(h.toast.shown[0].subtitle, QStringLiteral("Click the window to pluck, then press again"));
+        QVERIFY(h.store->links().isEmpty());
+    }
+
     // Where every browser is read through its accessibility tree, as on this desktop, a Chromium read without
     // that permission is explained like a Firefox one.
     void chromiumWithoutAccessibility()

@@ -335,6 +335,41 @@ private slots:
         const auto found = PageSearch::pickFrame(frames, {frontTitle, frontPlace});
         QCOMPARE(found ? int(*found) : -1, picked);
     }
+
+    // Windows alike in place and title are told apart only by the active mark; when none or several carry it
+    // the front is unclear, and nothing is read rather than the wrong page. A difference in place or title, or
+    // one active mark, tells them apart.
+    void frontUnclear_data()
+    {
+        using Frames = std::vector<PageSearch::Frame>;
+        const QRect screen(0, 0, 1280, 800), back(10, 10, 1050, 780);
+        QTest::addColumn<Frames>("frames");
+        QTest::addColumn<QString>("frontTitle");
+        QTest::addColumn<QRect>("frontPlace");
+        QTest::addColumn<bool>("unclear");
+        QTest::newRow("maximised twins, none active")
+            << Frames{{"Same", false, screen}, {"Same", false, screen}} << "Same" << screen << true;
+        QTest::newRow("maximised twins, both marked")
+            << Frames{{"Same", true, screen}, {"Same", true, screen}} << "Same" << screen << true;
+        QTest::newRow("maximised twins, one active")
+            << Frames{{"Same", false, screen}, {"Same", true, screen}} << "Same" << screen << false;
+        QTest::newRow("twins, only one in that place")
+            << Frames{{"Same", false, back}, {"Same", false, screen}} << "Same" << screen << false;
+        QTest::newRow("same place, other titles")
+            << Frames{{"A", false, screen}, {"B", false, screen}} << "B" << screen << false;
+        QTest::newRow("no place known, twins none active")
+            << Frames{{"Same", false}, {"Same", false}} << "Same" << QRect() << true;
+        QTest::newRow("nothing known, one active") << Frames{{"A", false}, {"B", true}} << "" << QRect() << false;
+        QTest::newRow("one window") << Frames{{"Same", false, screen}} << "Same" << screen << false;
+    }
+    void frontUnclear()
+    {
+        QFETCH(std::vector<PageSearch::Frame>, frames);
+        QFETCH(QString, frontTitle);
+        QFETCH(QRect, frontPlace);
+        QFETCH(bool, unclear);
+        QCOMPARE(PageSearch::frontUnclear(frames, {frontTitle, frontPlace}), unclear);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPageSearch)

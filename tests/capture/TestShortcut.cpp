@@ -142,6 +142,40 @@ private slots:
         QCOMPARE(h.hotKey.registered(), FakeHotKey::Combination(2, 256));
     }
 
+    // Where the desktop assigns the combination it holds it for the whole session, so it is registered
+    // whatever is in front; what is shown is what the desktop assigned (nothing before it says), followed as
+    // it changes, and its dialog is the one place to change it.
+    void desktopAssignedShortcut()
+    {
+        StoreHarness h;
+        h.hotKey.byDesktop = true;
+        h.frontmost.activate(kEditor);
+        h.open();
+        CaptureController& capture = *h.capture;
+        QCOMPARE(h.hotKey.registered(), FakeHotKey::Combination(2, 256));
+        h.frontmost.activate(QString());
+        QVERIFY(h.hotKey.isRegistered());
+        QVERIFY(capture.shortcutSetByDesktop());
+        QCOMPARE(capture.shortcutKeys(), QStringList());
+
+        QSignalSpy changed(&capture, &CaptureController::shortcutChanged);
+        h.hotKey.assign({"Meta", "Shift", "P"});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(capture.shortcutKeys(), (QStringList{"Meta", "Shift", "P"}));
+        QCOMPARE(capture.shortcutSymbols(), QStringLiteral("Meta+Shift+P"));
+
+        capture.changeShortcutOnDesktop();
+        QCOMPARE(h.hotKey.configured, 0);
+        h.hotKey.configurable = true;
+        QVERIFY(capture.desktopCanChangeShortcut());
+        capture.changeShortcutOnDesktop();
+        QCOMPARE(h.hotKey.configured, 1);
+
+        // A press with no browser in front finds nothing to pluck and saves nothing.
+        h.hotKey.press();
+        QCOMPARE(h.store->links().size(), 0);
+    }
+
     // The shortcut is shown with this desktop's key names, modifiers in the order Control, Option, Shift,
     // Command.
     void shownKeys_data()

@@ -118,6 +118,15 @@ void addOnboardingPages(GalleryPages& pages)
     page(pages, QStringLiteral("shortcut-changed"), OnboardingModel::Shortcut, [](SetupFixture& f, OnboardingView&) {
         f.h.capture->setShortcut(1, 0x1000 | 0x800 | 0x200 | 0x100, QStringLiteral("S"));
     });
+    page(pages, QStringLiteral("shortcut-desktop"), OnboardingModel::Shortcut, [](SetupFixture& f, OnboardingView&) {
+        f.h.hotKey.byDesktop = true;
+        f.h.hotKey.configurable = true;
+        f.h.hotKey.assign({"Ctrl", "Shift", "D"});
+    });
+    page(pages, QStringLiteral("shortcut-command"), OnboardingModel::Shortcut, [](SetupFixture& f, OnboardingView&) {
+        f.h.hotKey.available = false;
+        f.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
+    });
     page(pages, QStringLiteral("access-off"), OnboardingModel::Access, [](SetupFixture& f, OnboardingView& view) {
         f.installed = {{QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox")}};
         view.model().refreshAccess(false);

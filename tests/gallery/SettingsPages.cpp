@@ -60,6 +60,20 @@ void addSettingsPages(GalleryPages& pages)
                           general->findChild<ShortcutControl*>("shortcut")->recorder().start([](bool) {});
                       });
                   }});
+    // Where the desktop assigns the shortcut (a portal with its own dialog), and where the session has none.
+    pages.append({QStringLiteral("settings-general-desktop-shortcut"), [] {
+                      return pane(SettingsTab::General, {1040, 620}, [](SettingsFixture& f) {
+                          f.h.hotKey.byDesktop = true;
+                          f.h.hotKey.configurable = true;
+                          f.h.hotKey.assign({"Ctrl", "Shift", "D"});
+                      });
+                  }});
+    pages.append({QStringLiteral("settings-general-pluck-command"), [] {
+                      return pane(SettingsTab::General, {1040, 620}, [](SettingsFixture& f) {
+                          f.h.hotKey.available = false;
+                          f.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
+                      });
+                  }});
     pages.append({QStringLiteral("settings-appearance"), [] { return pane(SettingsTab::Appearance); }});
     pages.append({QStringLiteral("settings-appearance-chosen"), [] {
                       return pane(SettingsTab::Appearance, {1040, 940}, [](SettingsFixture& f) {

@@ -161,6 +161,37 @@ private slots:
         QVERIFY(f.h.hotKey.isRegistered());
     }
 
+    // Where the desktop assigns the shortcut, the step shows what it assigned and its button opens the desktop's
+    // dialog instead of recording keys; where the session has none, the step names the command to bind with a
+    // button that copies it, records nothing, and a run of the command passes the test.
+    void shortcutStepBeyondBrambin()
+    {
+        ViewFixture f(OnboardingModel::Shortcut);
+        f.h.hotKey.byDesktop = true;
+        f.h.hotKey.configurable = true;
+        f.h.hotKey.assign({"Ctrl", "Shift", "D"});
+        QVERIFY(f.view->pane()->findChildren<QLabel*>().size() > 0);
+        QStringList texts;
+        for (const QLabel* label : f.view->pane()->findChildren<QLabel*>())
+            texts << label->text();
+        QVERIFY2(texts.join('|').contains("Ctrl+Shift+D."), qPrintable(texts.join('|')));
+        auto* recorder = f.find(QStringLiteral("recorder"));
+        QCOMPARE(recorder->text(), QStringLiteral("Change in your desktop"));
+        f.click(recorder);
+        QCOMPARE(f.h.hotKey.configured, 1);
+        QVERIFY(!f.view->recorder().recording());
+
+        ViewFixture none(OnboardingModel::Shortcut);
+        none.h.hotKey.available = false;
+        none.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
+        QVERIFY(none.find(QStringLiteral("recorder"))->isHidden());
+        QCOMPARE(none.find<QLabel>(QStringLiteral("pluckCommand"))->text(), QStringLiteral("brambin --pluck"));
+        QVERIFY(none.find(QStringLiteral("copyCommand")));
+        QVERIFY(!none.view->primaryButton()->isEnabled());
+        none.h.capture->captureFrontTab(); // what `brambin --pluck` asks of the running application
+        QVERIFY(none.onboarding->shortcutTried());
+    }
+
     // Sources read while the import step is on screen show at once, each row its full height, and the
     // button counts the ticks the rows show.
     void sourcesShowWhenTheyArrive()

@@ -1,6 +1,8 @@
 #include "platform/linux/TabReaderAtspi.h"
+#include "support/FakeAccessibilityBus.h"
 #include "support/PrivateSessionBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -17,110 +19,8 @@ namespace {
 
 constexpr auto kRoot = "/org/a11y/atspi/accessible/root";
 const QString kFirefox = QStringLiteral("org.mozilla.firefox");
-// AT-SPI's roles of an application, a window, a panel and a web document.
-constexpr uint kApplication = 75, kFrame = 23, kPanel = 39, kDocument = 95;
-// The state words' bits of the active window and of what is on screen.
-constexpr uint kActiveBit = 1u << 1, kShowingBit = 1u << 25;
-
-// Accessible elements served on a private bus the way AT-SPI serves them: the registry's root lists the
-// applications, each application its windows, and so on down to the pages. The same bus plays the session
-// bus, where the desktop says where the accessibility bus is and whether it is switched on. Two connections
-// serve it, so that two instances of one browser have a bus name each.
-class FakeAccessibilityBus final : public QDBusVirtualObject
-{
-public:
-    QString address;
-    std::atomic<bool> enabled = true;
-
-    struct Element
-    {
-        uint role = 0;
-        QString name = {};
-        QString docUrl = {};
-        bool active = false;
-        bool showing = true;
-        QStringList children = {}; // object paths on the connection that serves this element
-        // Chromium's way before an assistive technology shows itself: its windows have no children to give.
-        bool asleep = false;
-        QList<AtspiReference> references = {}; // children on other connections (the registry's applications)
-        QRect extents = {};                    // the place on the screen, in screen coordinates
-    };
-
-    void set(const QString& path, Element element)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_elements[path] = std::move(element);
-    }
-    void update(const QString& path, const std::function<void(Element&)>& change)
-    {
-        const std::lock_guard lock(m_mutex);
-        change(m_elements[path]);
-    }
-    void clear()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_elements.clear();
-        m_woken = false;
-    }
-    bool woken() const { return m_woken; }
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.path() == "/org/a11y/bus") {
-            if (message.member() == "GetAddress")
-                connection.send(message.createReply(address));
-            else if (message.arguments() == QVariantList{"org.a11y.Status", "IsEnabled"})
-                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(enabled.load()))));
-            else
-                return false;
-            return true;
-        }
-        const std::lock_guard lock(m_mutex);
-        const auto found = m_elements.find(message.path());
-        if (found == m_elements.end())
-            return false;
-        const Element& element = found->second;
-        const QString member = message.member();
-        QVariantList out;
-        if (member == "GetChildren") {
-            QList<AtspiReference> references = element.references;
-            for (const QString& path : element.children) {
-                const bool hidden = element.asleep && !m_woken;
-                references.append({connection.baseService(), QDBusObjectPath(hidden ? "/org/a11y/atspi/null" : path)});
-            }
-            out << QVariant::fromValue(references);
-        } else if (member == "GetRole") {
-            out << element.role;
-        } else if (member == "GetState") {
-            const uint word = (element.active ? kActiveBit : 0) | (element.showing ? kShowingBit : 0);
-            out << QVariant::fromValue(QList<uint>{word, 0u});
-        } else if (member == "GetAttributes") {
-            m_woken = true;
-            out << QVariant::fromValue(QMap<QString, QString>{});
-        } else if (member == "GetExtents") {
-            QDBusArgument extents;
-            extents.beginStructure();
-            extents << element.extents.x() << element.extents.y() << element.extents.width()
-                    << element.extents.height();
-            extents.endStructure();
-            out << QVariant::fromValue(extents);
-        } else if (member == "GetAttributeValue") {
-            out << (message.arguments().value(0).toString() == "DocURL" ? element.docUrl : QString());
-        } else if (member == "Get") {
-            out << QVariant::fromValue(QDBusVariant(element.name));
-        } else {
-            return false;
-        }
-        connection.send(message.createReply(out));
-        return true;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::map<QString, Element> m_elements;
-    std::atomic<bool> m_woken = false;
-};
+// AT-SPI's roles of an application, a window and a web document.
+constexpr uint kApplication = 75, kFrame = 23, kDocument = 95;
 
 const QString kPath = QStringLiteral("/org/a11y/atspi/accessible/");
 
@@ -157,19 +57,8 @@ private slots:
     }
     void init()
     {
-        // One Firefox with two windows: one behind, and one in front showing its second of three tabs. Every
-        // tab's page is in the tree, as Firefox keeps them; only the front tab's is showing.
         m_fake.clear();
-        m_fake.set(kRoot, {.references = {{m_bus->baseService(), QDBusObjectPath(kPath + "browser")}}});
-        m_fake.set(kPath + "browser", {kApplication, "Firefox", {}, false, true, {kPath + "back", kPath + "front"}});
-        m_fake.set(kPath + "back", {kFrame, "Old — Mozilla Firefox", {}, false, true, {kPath + "back/doc"}});
-        m_fake.set(kPath + "back/doc", {kDocument, "Old", "https://old.example/", false, true, {}});
-        m_fake.set(kPath + "front", {kFrame, "Front page — Mozilla Firefox", {}, true, true, {kPath + "front/tabs"}});
-        m_fake.set(kPath + "front/tabs",
-                   {kPanel, {}, {}, false, true, {kPath + "front/1", kPath + "front/2", kPath + "front/3"}});
-        m_fake.set(kPath + "front/1", {kDocument, "First tab", "https://first.example/", false, false, {}});
-        m_fake.set(kPath + "front/2", {kDocument, "Front page", "https://front.example/a?b=1", false, true, {}});
-        m_fake.set(kPath + "front/3", {kDocument, "Third tab", "https://third.example/", false, false, {}});
+        m_fake.setFirefox(m_bus->baseService());
     }
     void cleanupTestCase()
     {
@@ -214,21 +103,26 @@ private slots:
     }
 
     // Two windows on pages of one title, neither marked active (the key grab holds the keyboard): the one at
-    // the front window's place is read, wherever it stands among the browser's windows.
+    // the front window's place is read, wherever it stands among the browser's windows. Two at the very same
+    // place (both maximised) cannot be told apart, and neither is read.
     void sameTitleWindows_data()
     {
+        QTest::addColumn<QRect>("backPlace");
         QTest::addColumn<QRect>("frontPlace");
-        QTest::addColumn<QString>("address");
-        QTest::newRow("front later") << QRect(20, 20, 1050, 780) << "https://front.example/a?b=1";
-        QTest::newRow("front earlier") << QRect(10, 10, 1050, 780) << "https://old.example/";
+        QTest::addColumn<QString>("address"); // empty: nothing read
+        const QRect back(10, 10, 1050, 780), front(20, 20, 1050, 780);
+        QTest::newRow("front later") << back << front << "https://front.example/a?b=1";
+        QTest::newRow("front earlier") << back << back << "https://old.example/";
+        QTest::newRow("both maximised") << front << front << "";
     }
     void sameTitleWindows()
     {
+        QFETCH(QRect, backPlace);
         QFETCH(QRect, frontPlace);
         QFETCH(QString, address);
-        m_fake.update(kPath + "back", [](auto& window) {
+        m_fake.update(kPath + "back", [&](auto& window) {
             window.name = "Front page - Chromium";
-            window.extents = QRect(10, 10, 1050, 780);
+            window.extents = backPlace;
         });
         m_fake.update(kPath + "front", [](auto& window) {
             window.name = "Front page - Chromium";
@@ -239,8 +133,9 @@ private slots:
                                [frontPlace] {
                                    return FrontWindow{0, "Front page - Chromium", frontPlace};
                                }});
-        QVERIFY(tab);
-        QCOMPARE(tab->url, address);
+        QCOMPARE(tab.has_value(), !address.isEmpty());
+        if (tab)
+            QCOMPARE(tab->url, address);
     }
 
     // A browser that runs in front but is not on the accessibility bus (it started before accessibility came
@@ -308,6 +203,22 @@ private slots:
         QCOMPARE(read({bus(), [](qint64) { return QStringLiteral("com.example.editor"); }, [](auto) {}, {}}),
                  std::nullopt);
         QCOMPARE(read({[] { return QString(); }, {}, {}, {}}), std::nullopt);
+    }
+
+    // On Wayland the window in front is the one whose frame is marked active: its process, title and place,
+    // found on the calling thread; nothing when no window is marked, or without an accessibility bus.
+    void activeWindow()
+    {
+        m_fake.update(kPath + "front", [](auto& window) { window.extents = QRect(20, 20, 1050, 780); });
+        TabReaderAtspi reader({bus(), {}, {}, {}});
+        const FrontWindow front = reader.activeWindow();
+        QCOMPARE(front.pid, QCoreApplication::applicationPid());
+        QCOMPARE(front.title, QStringLiteral("Front page — Mozilla Firefox"));
+        QCOMPARE(front.geometry, QRect(20, 20, 1050, 780));
+
+        m_fake.update(kPath + "front", [](auto& window) { window.active = false; });
+        QCOMPARE(reader.activeWindow().pid, 0);
+        QCOMPARE(TabReaderAtspi({[] { return QString(); }, {}, {}, {}}).activeWindow().pid, 0);
     }
 
     // Reading other applications is allowed exactly when the desktop has accessibility switched on, and

@@ -21,7 +21,9 @@
 #include "widgets/Keycap.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -268,6 +270,46 @@ private slots:
         QVERIFY(!f.h.hotKey.isRegistered());
         page.reset();
         QCOMPARE(f.h.hotKey.registered(), FakeHotKey::Combination(40, 0x1800));
+    }
+
+    // Where the desktop assigns the shortcut, the row shows the keys it assigned and says only the desktop
+    // changes it; "Change" opens the desktop's dialog and is gone where the desktop has none. Where the
+    // session has no global shortcuts, the row names the command to bind and "Copy" puts it on the clipboard.
+    void shortcutRowBeyondBrambin()
+    {
+        SettingsFixture f;
+        f.h.hotKey.byDesktop = true;
+        f.h.hotKey.assign({"Meta", "P"});
+        auto page = shown<GeneralSettings>(f);
+        ShortcutControl* control = part<ShortcutControl>(*page, "shortcut");
+        auto* row = qobject_cast<SettingsRow*>(control->parentWidget());
+        QVERIFY(row);
+        QCOMPARE(control->keycaps().size(), 2);
+        QCOMPARE(control->keycaps()[0]->label(), QStringLiteral("Meta"));
+        QVERIFY(part<PlainButton>(control, "changeButton")->isHidden());
+        QCOMPARE(row->subtitle(),
+                 QStringLiteral("Only your desktop can change this shortcut, in its keyboard settings."));
+
+        f.h.hotKey.configurable = true;
+        f.h.hotKey.assign({"Ctrl", "Shift", "D"});
+        QCOMPARE(control->keycaps().size(), 3);
+        QCOMPARE(row->subtitle(), QStringLiteral("Only your desktop can change this shortcut."));
+        click(part<PlainButton>(control, "changeButton"));
+        QCOMPARE(f.h.hotKey.configured, 1);
+        QVERIFY(!control->recorder().recording());
+
+        SettingsFixture none;
+        none.h.hotKey.available = false;
+        none.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
+        auto bare = shown<GeneralSettings>(none);
+        ShortcutControl* command = part<ShortcutControl>(*bare, "shortcut");
+        QVERIFY(command->keycaps().isEmpty());
+        QVERIFY(part<PlainButton>(command, "changeButton")->isHidden());
+        QCOMPARE(part<QLabel>(command, "pluckCommand")->text(), QStringLiteral("brambin --pluck"));
+        QCOMPARE(qobject_cast<SettingsRow*>(command->parentWidget())->subtitle(), none.h.hotKey.unavailableAdvice());
+        QGuiApplication::clipboard()->clear();
+        click(part<PlainButton>(command, "copyCommand"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("brambin --pluck"));
     }
 
     // Appearance on a fresh install: exact rows and the absent values shown; the theme is applied on a later

@@ -3,6 +3,7 @@
 #include "capture/HotKey.h"
 
 #include <QList>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,19 @@ public:
     }
     void unregisterKey() override { m_registered.reset(); }
     bool isRegistered() const override { return m_registered.has_value(); }
+    bool desktopAssigns() const override { return byDesktop; }
+    QStringList assignedKeys() const override { return m_assigned; }
+    bool canConfigure() const override { return configurable; }
+    void configure() override { ++configured; }
+    void setAssignmentHandler(std::function<void()> handler) override { m_assignmentHandler = std::move(handler); }
+
+    // As a desktop portal does: the desktop assigns these keys and says so.
+    void assign(const QStringList& keys)
+    {
+        m_assigned = keys;
+        if (m_assignmentHandler)
+            m_assignmentHandler();
+    }
 
     const std::optional<Combination>& registered() const { return m_registered; }
     // Runs the action as a press of the registered combination would.
@@ -46,8 +60,14 @@ public:
     int registrations = 0;
     // Every combination asked for, in order.
     QList<Combination> requests;
+    // True: the desktop decides the combination, as through a desktop portal.
+    bool byDesktop = false;
+    bool configurable = false;
+    int configured = 0;
 
 private:
     Action m_action;
+    std::function<void()> m_assignmentHandler;
+    QStringList m_assigned;
     std::optional<Combination> m_registered;
 };

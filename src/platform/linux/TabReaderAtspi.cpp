@@ -136,6 +136,16 @@ private:
     AtspiReference m_reference;
 };
 
+qint64 processOf(const QDBusConnection& bus, const QString& service)
+{
+    const QDBusMessage reply =
+        bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                "GetConnectionUnixProcessID")
+                     << service,
+                 QDBus::Block, kCallTimeoutMs);
+    return firstResult(reply).toLongLong();
+}
+
 QString sessionAccessibilityBus()
 {
     const QDBusMessage reply = QDBusConnection::sessionBus().call(
@@ -201,16 +211,10 @@ void TabReaderAtspi::read(const QString& appId, Done done)
 
 TabReader::Result TabReaderAtspi::readNow(const QString& appId, const FrontWindow& front)
 {
-    const QString address = m_options.busAddress();
-    if (address.isEmpty())
+    const std::optional<QDBusConnection> connected = accessibilityBus();
+    if (!connected)
         return {};
-    // Named by the address, so the connection is kept between reads but never reused for another bus.
-    const QString name = QStringLiteral("brambin-atspi ") + address;
-    QDBusConnection bus = QDBusConnection::connectToBus(address, name);
-    if (!bus.isConnected()) {
-        QDBusConnection::disconnectFromBus(name);
-        return {};
-    }
+    const QDBusConnection& bus = *connected;
 
     // The instances of the browser on the bus, the one that owns the front window first: two instances of
     // one browser (two profiles) each have windows, and only one of them is in front.
@@ -218,12 +222,7 @@ TabReader::Result TabReaderAtspi::readNow(const QString& appId, const FrontWindo
     bool frontOnBus = false;
     for (const AtspiReference& candidate :
          childrenOf(bus, AtspiReference{QLatin1String(kRegistry), QDBusObjectPath(kRootPath)})) {
-        const QDBusMessage reply =
-            bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                    "org.freedesktop.DBus", "GetConnectionUnixProcessID")
-                         << candidate.service,
-                     QDBus::Block, kCallTimeoutMs);
-        const qint64 pid = firstResult(reply).toLongLong();
+        const qint64 pid = processOf(bus, candidate.service);
         if (pid <= 0 || m_options.identify(pid) != appId)
             continue;
         if (pid == front.pid) {
@@ -244,6 +243,8 @@ TabReader::Result TabReaderAtspi::readNow(const QString& appId, const FrontWindo
         std::vector<PageSearch::Frame> frames;
         for (const AtspiReference& window : windows)
             frames.push_back({nameOf(bus, window), hasState(bus, window, kStateActive), extentsOf(bus, window)});
+        if (PageSearch::frontUnclear(frames, {front.title, front.geometry}))
+            return {std::nullopt, false, true};
         // An instance none of whose windows is in front has nothing to say; the next may.
         if (const auto picked = PageSearch::pickFrame(frames, {front.title, front.geometry}))
             return {PageSearch::readTab(AtspiNode(bus, windows[*picked]), m_options.pause, browserNames)};
@@ -252,6 +253,36 @@ TabReader::Result TabReaderAtspi::readNow(const QString& appId, const FrontWindo
     // came on never joins the bus, however long it runs.
     const bool frontIsThisBrowser = front.pid > 0 && m_options.identify(front.pid) == appId;
     return {std::nullopt, frontIsThisBrowser && !frontOnBus};
+}
+
+std::optional<QDBusConnection> TabReaderAtspi::accessibilityBus() const
+{
+    const QString address = m_options.busAddress();
+    if (address.isEmpty())
+        return std::nullopt;
+    // Named by the address, so the connection is kept between reads but never reused for another bus.
+    const QString name = QStringLiteral("brambin-atspi ") + address;
+    QDBusConnection bus = QDBusConnection::connectToBus(address, name);
+    if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(name);
+        return std::nullopt;
+    }
+    return bus;
+}
+
+FrontWindow TabReaderAtspi::activeWindow() const
+{
+    const std::optional<QDBusConnection> bus = accessibilityBus();
+    if (!bus)
+        return {};
+    for (const AtspiReference& application :
+         childrenOf(*bus, AtspiReference{QLatin1String(kRegistry), QDBusObjectPath(kRootPath)})) {
+        for (const AtspiReference& window : childrenOf(*bus, application)) {
+            if (hasState(*bus, window, kStateActive))
+                return {processOf(*bus, application.service), nameOf(*bus, window), extentsOf(*bus, window)};
+        }
+    }
+    return {};
 }
 
 bool TabReaderAtspi::accessibilityAllowed() const

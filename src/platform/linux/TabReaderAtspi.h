@@ -5,10 +5,12 @@
 #include "platform/linux/FrontWindow.h"
 
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QThreadPool>
 #include <functional>
+#include <optional>
 
 // An element on the accessibility bus: the bus name of the application that owns it and its object path.
 struct AtspiReference
@@ -52,11 +54,16 @@ public:
     bool accessibilityAllowed() const override;
     bool readsThroughAccessibility(const QString&) const override { return true; }
 
+    // The window whose frame carries the active state, as the applications on the accessibility bus tell it:
+    // its process, title and place. Asked on the calling thread; empty when no application says.
+    FrontWindow activeWindow() const;
+
     // Registers the D-Bus types used here; called by the constructors, public for fakes of the bus.
     static void registerTypes();
 
 private:
     Result readNow(const QString& appId, const FrontWindow& front);
+    std::optional<QDBusConnection> accessibilityBus() const;
 
     Options m_options;
     QThreadPool m_thread;

@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "base/Prefs.h"
+#include "capture/CaptureController.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -88,6 +89,16 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
         m_shortcut = new ShortcutControl(*m_services.capture, m_services.notice, kit, m_services.scheduler);
         m_shortcut->setObjectName(QStringLiteral("shortcut"));
         pluck->setTrailing(m_shortcut);
+        // Where Brambin cannot set the shortcut, the row says what the user does instead.
+        CaptureController* capture = m_services.capture;
+        const QString usual = pluck->subtitle();
+        auto advise = [pluck, capture, usual] {
+            const QString advice = capture->shortcutAdvice();
+            pluck->setSubtitle(advice.isEmpty() ? usual : advice);
+        };
+        connect(capture, &CaptureController::shortcutChanged, pluck, advise);
+        connect(capture, &CaptureController::shortcutProblemChanged, pluck, advise);
+        advise();
     }
     m_plucking->addRow(pluck);
     auto* bubble = new SettingsRow(QStringLiteral("bell-ringing-duotone"), TilePaint::Mint,

@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 
 namespace {
@@ -97,14 +98,26 @@ ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, con
     m_button = new PlainButton(QStringLiteral("Change"), {}, this);
     m_button->setObjectName(QStringLiteral("changeButton"));
     row->addWidget(m_button);
+    m_command = new QLabel(CaptureController::pluckCommand(), this);
+    m_command->setObjectName(QStringLiteral("pluckCommand"));
+    m_command->setTextFormat(Qt::PlainText);
+    m_command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_command->setFont(Fonts::mono(12));
+    m_capsRow->addWidget(m_command);
+    m_copy = new CopyButton(CaptureController::pluckCommand(), m_notice, QStringLiteral("Copy"), this);
+    m_copy->setObjectName(QStringLiteral("copyCommand"));
+    row->addWidget(m_copy);
     connect(m_button, &QAbstractButton::clicked, this, [this] {
-        if (m_recorder->recording())
+        if (m_capture.shortcutSetByDesktop()) {
+            m_capture.changeShortcutOnDesktop();
+        } else if (m_recorder->recording())
             m_recorder->stop(true);
         else
             m_recorder->start([this](bool ok) { finished(ok); });
     });
     connect(m_recorder, &ShortcutRecorder::recordingChanged, this, &ShortcutControl::refresh);
     connect(&m_capture, &CaptureController::shortcutChanged, this, &ShortcutControl::refresh);
+    connect(&m_capture, &CaptureController::shortcutProblemChanged, this, &ShortcutControl::refresh);
     refresh();
 }
 
@@ -133,7 +146,7 @@ void ShortcutControl::refresh()
     m_stale = false;
     qDeleteAll(m_caps);
     m_caps.clear();
-    if (!recording) {
+    if (!recording && !m_capture.shortcutProblem()) {
         const QStringList keys = m_capture.shortcutKeys();
         for (int i = 0; i < keys.size(); ++i) {
             auto* cap = new PressingKeycap(keys[i], i, m_pressTick, m_kit, m_scheduler, this);
@@ -141,7 +154,13 @@ void ShortcutControl::refresh()
             m_caps.append(cap);
         }
     }
+    // Where no global shortcut exists the command stands in its place, with a button that copies it; where the
+    // desktop assigns it, "Change" opens the desktop's own dialog, when it has one.
+    const bool command = m_capture.shortcutProblem().has_value();
+    m_command->setVisible(command);
     m_prompt->setVisible(recording);
+    m_copy->setVisible(command);
+    m_button->setVisible(!command && (!m_capture.shortcutSetByDesktop() || m_capture.desktopCanChangeShortcut()));
     m_button->setText(recording ? QStringLiteral("Cancel") : QStringLiteral("Change"));
     m_button->updateGeometry();
     updateGeometry();

@@ -5,10 +5,12 @@
 #include <QWidget>
 
 class CaptureController;
+class CopyButton;
 class Keycap;
 class Notice;
 class PlainButton;
 class QHBoxLayout;
+class QLabel;
 class Scheduler;
 class ShortcutRecorder;
 
@@ -16,7 +18,10 @@ class ShortcutRecorder;
 // while recording, "Press new keys…" on an accent capsule) followed by "Change" (or "Cancel"). While it
 // records, every key press of the application goes to the recorder. Announces the outcome with a notice:
 // "Pluck shortcut is now …" or "That shortcut is taken. Try another."; Escape ends quietly. Hiding the
-// control ends a recording and resumes the old shortcut.
+// control ends a recording and resumes the old shortcut. Where the desktop assigns the shortcut it shows the
+// keys the desktop assigned, and "Change" opens the desktop's dialog (and is gone where it has none); where the
+// session has no global shortcuts it shows the pluck command and "Copy" (copyCommand), which puts it on the
+// clipboard.
 class ShortcutControl : public QWidget
 {
     Q_OBJECT
@@ -48,6 +53,8 @@ private:
     ShortcutRecorder* m_recorder;
     QHBoxLayout* m_capsRow;
     QWidget* m_prompt;
+    QLabel* m_command;
+    CopyButton* m_copy;
     PlainButton* m_button;
     QList<Keycap*> m_caps;
     int m_pressTick = 0;

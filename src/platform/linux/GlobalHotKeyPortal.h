@@ -1,0 +1,67 @@
+#pragma once
+
+#include "capture/HotKey.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class QDBusMessage;
+
+// The capture shortcut through the desktop portal's GlobalShortcuts interface, for Wayland sessions and X11
+// sessions without a key grab. The stored combination is only the preferred trigger: the desktop assigns
+// the combination (its own settings may already hold another) and keeps it for as long as the session is
+// open, so registering opens a session and binds the one shortcut, and releasing only stops presses from
+// acting. A new combination opens a new session. Every call to the portal is asynchronous; what the desktop
+// assigned arrives later and is announced through the assignment handler. Without the interface every
+// registration reports Unavailable.
+class GlobalHotKeyPortal final : public QObject, public HotKey
+{
+    Q_OBJECT
+public:
+    explicit GlobalHotKeyPortal(const QDBusConnection& bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    ~GlobalHotKeyPortal() override;
+
+    // The version of the interface the desktop's portal offers on this bus; nothing without it.
+    static std::optional<uint> offeredVersion(const QDBusConnection& bus);
+
+    void setAction(Action action) override;
+    Outcome registerKey(quint32 keyCode, quint32 modifiers) override;
+    void unregisterKey() override;
+    bool isRegistered() const override { return m_armed && m_trigger.has_value(); }
+    QString unavailableAdvice() const override;
+
+    bool desktopAssigns() const override { return true; }
+    QStringList assignedKeys() const override { return m_assigned; }
+    bool canConfigure() const override;
+    void configure() override;
+    void setAssignmentHandler(std::function<void()> handler) override;
+
+private slots:
+    void sessionCreated(const QDBusMessage& response);
+    void shortcutsBound(const QDBusMessage& response);
+    void activated(const QDBusMessage& signal);
+    void shortcutsChanged(const QDBusMessage& signal);
+
+private:
+    // Listens for the Response of the request made with `token`, then makes the call.
+    QString nextToken();
+    bool await(const QString& token, const char* slot);
+    void forget(const QString& token, const char* slot);
+    void createSession();
+    void closeSession();
+    void listShortcuts();
+    void assign(const QStringList& keys);
+
+    QDBusConnection m_bus;
+    std::optional<uint> m_version;
+    Action m_action;
+    std::function<void()> m_assignmentHandler;
+    std::optional<QString> m_trigger; // the combination asked for
+    bool m_armed = false;
+    QString m_session; // the open session's object path; empty while none is open
+    QString m_pendingToken;
+    int m_tokens = 0;
+    QStringList m_assigned;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+// What the desktop portal's global shortcuts interface needs of the stored shortcut, and what its answers
+// mean, without D-Bus: the adapter around it (GlobalHotKeyPortal) only moves these values.
+namespace PortalShortcuts {
+
+// The id Brambin binds its one shortcut under.
+inline constexpr auto kPluckId = "pluck";
+
+// The combination as the shortcuts specification writes a trigger: modifiers among CTRL, ALT, SHIFT and
+// LOGO, then the xkbcommon name of the key, joined by "+" ("CTRL+SHIFT+d"). Command becomes CTRL, Control
+// LOGO and Option ALT, as for the X grab. Nothing for a key or modifier without an equivalent.
+std::optional<QString> trigger(quint32 macKeyCode, quint32 carbonMask);
+
+// Where the portal announces the answer to a request this connection made with `token`: its unique bus
+// name without the colon and with dots as underscores, under the portal's request folder.
+QString requestPath(const QString& uniqueName, const QString& token);
+
+// One shortcut as the portal lists it: its id and the desktop's description of the trigger it assigned.
+struct Bound
+{
+    QString id;
+    QString triggerDescription;
+};
+
+// The keys the desktop assigned to `id`, from its description: the first of several triggers ("Ctrl+Shift+D,
+// Meta+P" or with "; "), split at "+" with a "+" key kept ("Ctrl++"). Empty when the shortcut is missing or has none.
+QStringList assignedKeys(const QList<Bound>& shortcuts, const QString& id);
+
+// How the portal ended a request: 0 answered, 1 cancelled by the user, anything else failed.
+enum class Response
+{
+    Success,
+    Cancelled,
+    Failed,
+};
+Response response(uint code);
+
+} // namespace PortalShortcuts

@@ -1,0 +1,325 @@
+#!/usr/bin/env bash
+# The capture shortcut on a Wayland desktop: KDE's compositor started headless (its virtual output, with
+# XWayland), the desktop portal with KDE's backend, on a private session bus with accessibility on, and a
+# Firefox running natively on Wayland. The application must bind its shortcut through the portal's
+# GlobalShortcuts interface with the stored combination as the preferred trigger, and `brambin --pluck` must
+# save the page in front with its title, the front window told by its accessibility frame. Where the desktop's
+# shortcut service holds the bound shortcut, a press through its invoke call (as the desktop presses it) must
+# save the next page; Plasma 5.27 holds none for an application its launcher did not start, and the test says
+# so. Five presses on new pages log the median and slowest time from a press to the library written. Pages move
+# on by themselves when the test names the next one, so no input reaches the browser.
+# Usage: WaylandCapture.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing or the
+# compositor cannot start on this machine.
+set -uo pipefail
+
+app=$1
+
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3)
+kwin=$(command -v kwin_wayland)
+portal=/usr/libexec/xdg-desktop-portal
+portal_kde=$(ls /usr/lib/*/libexec/xdg-desktop-portal-kde 2>/dev/null | head -n1)
+for program in "$kwin" Xwayland kglobalaccel5 "$portal" "$portal_kde" dbus-daemon dbus-send firefox-esr "$python"; do
+    if [ -z "$program" ] || ! command -v "$program" >/dev/null; then
+        echo "SKIP: ${program:-a program} is not installed (scripts/setup installs kwin-wayland, xdg-desktop-portal-kde)"
+        exit 77
+    fi
+done
+
+tmp=$(mktemp -d)
+export BRAMBIN_E2E_RUN=$tmp
+step="starting"
+pids=()
+
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    unset BRAMBIN_E2E_RUN
+    local signal pid end
+    # The processes started here, newest first: the application before the browser, the compositor last.
+    for signal in TERM KILL; do
+        for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+            kill -$signal "${pids[i]}" 2>/dev/null
+        done
+        end=$((SECONDS + 10))
+        for pid in "${pids[@]}"; do
+            while kill -0 "$pid" 2>/dev/null && ((SECONDS < end)); do sleep 0.1; done
+        done
+    done
+    # What the bus and the compositor started on their own (the accessibility bus, Firefox's helpers).
+    local left
+    left=$(grep -lzxF "BRAMBIN_E2E_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
+    # shellcheck disable=SC2086
+    [ -n "$left" ] && kill -KILL $left 2>/dev/null
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        echo "--- failed while $step; the application said:"
+        cat "$tmp/app.log" 2>/dev/null
+        echo "--- the compositor said:"
+        tail -n 20 "$tmp/kwin.log" 2>/dev/null
+        echo "--- library:"
+        cat "$tmp/data/links.json" 2>/dev/null
+    fi
+    rm -rf "$tmp" 2>/dev/null || { sleep 1; rm -rf "$tmp"; }
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# shellcheck source=Steps.sh
+source "$(dirname "$0")/Steps.sh"
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+mkdir -p "$tmp/home" "$tmp/data" "$tmp/www" "$tmp/runtime" "$tmp/home/.config/brambin"
+chmod 700 "$tmp/runtime"
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
+export XDG_CACHE_HOME=$tmp/home/.cache XDG_RUNTIME_DIR=$tmp/runtime
+export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland
+export MOZ_CRASHREPORTER_DISABLE=1 MOZ_ENABLE_WAYLAND=1 NO_AT_BRIDGE=0
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+# Each page moves on to the address the test writes into next.txt, so the test changes the page in front
+# without any input reaching the browser.
+page() {
+    cat >"$tmp/www/$1.html" <<EOF
+<!doctype html><html><head><meta charset="utf-8"><title>$2</title></head><body><h1>$2</h1>
+<script>
+setInterval(async () => {
+    const answer = await fetch("/next.txt", {cache: "no-store"}).catch(() => null);
+    const next = answer && answer.ok ? (await answer.text()).trim() : "";
+    if (next && next !== location.pathname) location.assign(next);
+}, 100);
+</script></body></html>
+EOF
+}
+page alpha "Wayland alpha"
+page bravo "Wayland bravo"
+for n in 1 2 3 4 5; do page "timed$n" "Timed page $n"; done
+: >"$tmp/www/next.txt"
+
+begin "starting the session bus"
+session_bus_with_accessibility
+
+# XWayland puts its socket where every X server does; the folder is made as X servers make it.
+if [ ! -d /tmp/.X11-unix ]; then
+    mkdir -p /tmp/.X11-unix 2>/dev/null && chmod 1777 /tmp/.X11-unix ||
+        skip "XWayland needs /tmp/.X11-unix, which cannot be made here"
+fi
+
+begin "starting the compositor"
+# Debian's binary carries a file capability that some machines refuse to run ("Operation not permitted"); a
+# copy drops it. The compositor starts a script that reports XWayland's display once it is up.
+cp "$kwin" "$tmp/kwin_wayland"
+cat >"$tmp/announce" <<EOF
+#!/bin/sh
+echo "\$DISPLAY" >"$tmp/display"
+exec sleep infinity
+EOF
+chmod +x "$tmp/announce"
+socket=brambin-$$
+"$tmp/kwin_wayland" --virtual --xwayland --no-lockscreen --socket "$socket" --width 1280 --height 800 \
+    "$tmp/announce" >"$tmp/kwin.log" 2>&1 &
+pids+=($!)
+kwin_pid=$!
+compositor_up() {
+    kill -0 "$kwin_pid" 2>/dev/null || skip "the compositor cannot start here: $(tail -n1 "$tmp/kwin.log")"
+    test -s "$tmp/display"
+}
+wait_for 60 "the compositor and XWayland" compositor_up
+export WAYLAND_DISPLAY=$socket DISPLAY=$(head -n1 "$tmp/display")
+
+begin "starting the shortcut service and the desktop portal"
+QT_QPA_PLATFORM=wayland kglobalaccel5 >"$tmp/kglobalaccel.log" 2>&1 &
+pids+=($!)
+QT_QPA_PLATFORM=wayland "$portal_kde" >"$tmp/portal-kde.log" 2>&1 &
+pids+=($!)
+"$portal" >"$tmp/portal.log" 2>&1 &
+pids+=($!)
+portal_offers_shortcuts() {
+    dbus-send --session --print-reply --reply-timeout=2000 --dest=org.freedesktop.portal.Desktop \
+        /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
+        string:org.freedesktop.portal.GlobalShortcuts string:version 2>/dev/null | grep -q uint32
+}
+wait_for 60 "the portal's GlobalShortcuts interface" portal_offers_shortcuts
+
+begin "starting the page server"
+"$python" -u -m http.server 0 --bind 127.0.0.1 --directory "$tmp/www" >"$tmp/http.log" 2>&1 &
+pids+=($!)
+server_port() { sed -n 's/.* port \([0-9][0-9]*\) .*/\1/p' "$tmp/http.log" | head -n1; }
+server_up() { [ -n "$(server_port)" ]; }
+wait_for 20 "the page server" server_up
+site="http://127.0.0.1:$(server_port)"
+
+begin "starting Firefox on Wayland"
+mkdir -p "$tmp/firefox"
+cp "$(dirname "$0")/firefox-user.js" "$tmp/firefox/user.js"
+firefox-esr --no-remote --new-instance --profile "$tmp/firefox" "$site/alpha.html" >"$tmp/firefox.log" 2>&1 &
+pids+=($!)
+# The window in front as the accessibility bus tells it, the way the application learns it on Wayland.
+front_title() {
+    "$python" - <<'EOF'
+import pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    for window in app or []:
+        if window.getState().contains(pyatspi.STATE_ACTIVE):
+            print(window.name)
+EOF
+}
+front_is() { [ "$(front_title 2>/dev/null)" = "$1" ]; }
+wait_for 60 "Firefox to show the first page in front" front_is "Wayland alpha — Mozilla Firefox"
+
+# The library starts with a link archived long ago, which the application purges at start; the setup window
+# was already gone through.
+begin "starting the application"
+cat >"$tmp/data/links.json" <<'EOF'
+[
+    {
+        "archivedAt": "2020-01-02T00:00:00Z",
+        "folder": "Other",
+        "id": "0E1B5B4C-0000-4000-8000-000000000001",
+        "savedAt": "2020-01-01T00:00:00Z",
+        "title": "Long archived",
+        "updatedAt": "2020-01-02T00:00:00Z",
+        "url": "https://archived.example/"
+    }
+]
+EOF
+echo '{"onboarded": true}' >"$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json"
+export BRAMBIN_DATA_DIR=$tmp/data
+"$app" >"$tmp/app.log" 2>&1 &
+pids+=($!)
+app_pid=$!
+app_ready() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
+    ! grep -q 'archived.example' "$tmp/data/links.json"
+}
+wait_for 30 "the application to start" app_ready
+
+# bring_to_front <title start>: activates the window whose title starts so, the way the compositor's own
+# scripts do (Wayland lets no client activate another's window).
+scripts=0
+bring_to_front() {
+    scripts=$((scripts + 1))
+    local name=front$scripts
+    cat >"$tmp/$name.js" <<EOF
+const windows = workspace.clientList();
+for (let i = 0; i < windows.length; ++i) {
+    if (windows[i].caption.indexOf("$1") === 0)
+        workspace.activeClient = windows[i];
+}
+EOF
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
+        string:"$tmp/$name.js" string:"$name" >/dev/null &&
+        dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
+}
+# Without a tray host the application opens its library window at start, in front: Firefox comes back.
+bring_to_front "Wayland alpha"
+wait_for 20 "Firefox back in front" front_is "Wayland alpha — Mozilla Firefox"
+
+# The shortcut the portal bound, as the desktop's shortcut service holds it: the component's object path.
+component() {
+    local path
+    for path in $(dbus-send --session --print-reply --dest=org.kde.kglobalaccel /kglobalaccel \
+        org.kde.KGlobalAccel.allComponents 2>/dev/null | sed -n 's/.*object path "\(.*\)"/\1/p'); do
+        if dbus-send --session --print-reply --dest=org.kde.kglobalaccel "$path" \
+            org.kde.kglobalaccel.Component.shortcutNames 2>/dev/null | grep -q '"pluck"'; then
+            echo "$path"
+            return 0
+        fi
+    done
+    return 1
+}
+# The application opened its portal session and bound the shortcut when the portal's log says so.
+bound() { grep -q 'BindShortcuts called' "$tmp/portal-kde.log"; }
+
+# The library as lines of "address<TAB>title".
+library() {
+    "$python" - "$tmp/data/links.json" <<'EOF'
+import json, os, sys
+try:
+    links = json.load(open(sys.argv[1]))
+except (OSError, ValueError):
+    links = []
+try:
+    for link in links:
+        print(link["url"] + "\t" + link["title"])
+except BrokenPipeError:
+    os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+EOF
+}
+has_link() { library | grep -q "^$1	"; }
+expect_saved() {
+    local address=$1 title=$2 count=$3
+    wait_for 20 "$address in the library" has_link "$address"
+    local found
+    found=$(library | grep "^$address	" | cut -f2-)
+    [ "$found" = "$title" ] || fail "$address saved with the title \"$found\", not \"$title\""
+    [ "$(library | wc -l)" -eq "$count" ] || fail "expected $count links, found: $(library)"
+}
+go_to() {
+    echo "/$1.html" >"$tmp/www/next.txt"
+    wait_for 20 "$2 in front" front_is "$2 — Mozilla Firefox"
+}
+
+begin "the shortcut bound through the portal"
+grep -q "no global shortcuts\|offers no shortcuts" "$tmp/app.log" && fail "the application found no shortcut"
+wait_for 30 "the application to bind its shortcut through the portal" bound
+grep -q '"preferred_trigger", QVariant(QString, "CTRL+d")' "$tmp/portal-kde.log" ||
+    fail "the portal was not asked for Ctrl+D: $(grep -A6 'BindShortcuts called' "$tmp/portal-kde.log")"
+
+begin "brambin --pluck"
+"$app" --pluck >"$tmp/pluck.log" 2>&1 || fail "brambin --pluck failed: $(cat "$tmp/pluck.log")"
+expect_saved "$site/alpha.html" "Wayland alpha" 1
+
+# KDE's portal registers an application's shortcuts under the application's id, which the portal learns
+# from the desktop's launcher; an application started otherwise (as here) gets none on Plasma 5.27, and
+# then only the command can be pressed.
+pluck_component=""
+within 10 component && pluck_component=$(component)
+if [ -n "$pluck_component" ]; then
+    trigger=(dbus-send --session --dest=org.kde.kglobalaccel "$pluck_component"
+        org.kde.kglobalaccel.Component.invokeShortcut string:pluck)
+    begin "a press of the shortcut the portal bound"
+else
+    echo "NOTE: the desktop's shortcut service holds no shortcut for this application (it has no app id" \
+        "here): the presses below run brambin --pluck"
+    trigger=("$app" --pluck)
+fi
+go_to bravo "Wayland bravo"
+"${trigger[@]}" >/dev/null 2>&1 || fail "the press (${trigger[*]}) failed"
+expect_saved "$site/bravo.html" "Wayland bravo" 2
+
+begin "five timed presses"
+# press_timed <address>: one press, waiting for the library to hold the address; prints the milliseconds.
+press_timed() {
+    "$python" - "$tmp/data/links.json" "$1" "${trigger[@]}" <<'EOF'
+import json, subprocess, sys, time
+path, address, trigger = sys.argv[1], sys.argv[2], sys.argv[3:]
+def saved():
+    try:
+        return any(link["url"] == address for link in json.load(open(path)))
+    except (OSError, ValueError, KeyError):
+        return False
+start = time.monotonic()
+subprocess.run(trigger, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+while not saved():
+    if time.monotonic() - start > 20:
+        sys.exit("no link for " + address)
+    time.sleep(0.005)
+print(round((time.monotonic() - start) * 1000))
+EOF
+}
+times=()
+for n in 1 2 3 4 5; do
+    go_to "timed$n" "Timed page $n"
+    ms=$(press_timed "$site/timed$n.html") || fail "timed press $n saved nothing"
+    times+=("$ms")
+done
+expect_saved "$site/timed5.html" "Timed page 5" 7
+sorted=$(printf '%s\n' "${times[@]}" | sort -n)
+echo "${trigger[0]##*/} press to library written (ms): median $(echo "$sorted" | sed -n 3p), slowest $(echo "$sorted" | tail -n1)" \
+    "of: ${times[*]}"
+echo "PASS"
