@@ -179,12 +179,15 @@ private slots:
         Fixture f({{"onboarded", true}});
         TrayItem& tray = f.shell->tray();
         QStringList titles;
-        for (const QAction* action : tray.menu()->actions()) {
-            if (!action->isSeparator())
+        QList<QAction*> shown;
+        for (QAction* action : tray.menu()->actions()) {
+            if (action->isVisible() && !action->isSeparator()) {
+                shown << action;
                 titles << action->text();
+            }
         }
         QCOMPARE(titles, (QStringList{"Open Brambin", "Open Library", "Settings…\tCtrl+,", "Quit Brambin"}));
-        QCOMPARE(tray.menu()->actions().first(), part<QAction>(tray.menu(), "popoverAction"));
+        QCOMPARE(shown.first(), part<QAction>(tray.menu(), "popoverAction"));
 
         part<QAction>(tray.menu(), "popoverAction")->trigger();
         QVERIFY(f.shell->popover().isVisible());

@@ -7,7 +7,7 @@
 #include "previews/Previews.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
-#include "support/NoFileOverride.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,16 +142,19 @@ private slots:
         const QString folder = QFileInfo(app.store().linksPath()).path();
         QDir().mkpath(folder);
         {
-            NoFileOverride asUser; // root writes into read-only folders
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            // A full disk: no file may grow past what is written now (an open journal takes appends in place,
+            // whatever its folder allows).
+            qint64 largest = 1;
+            for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+                largest = std::max(largest, file.size());
+            FileSizeLimit full(rlim_t(largest + 1));
             save("https://unsaved.example/");
             QTRY_VERIFY(problem->isVisible());
             QCOMPARE(problem->text(), LinkStore::kUnsavedNotice);
             QCOMPARE(tray.systemTrayIcon()->toolTip(), "Brambin: " + LinkStore::kUnsavedNotice);
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            save("https://saved.example/");
-            QTRY_VERIFY(!problem->isVisible());
         }
+        save("https://saved.example/");
+        QTRY_VERIFY(!problem->isVisible());
         QCOMPARE(tray.systemTrayIcon()->toolTip(), QStringLiteral("Brambin"));
     }
 };

@@ -3,6 +3,7 @@
 #include "mcp/AgentSaves.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/NoFileOverride.h"
 #include "support/StoreHarness.h"
@@ -35,28 +36,6 @@ struct Harness : StoreHarness
         return LibraryCodec::decodeLinks(dir.read("links.json")).value_or(QList<SavedLink>());
     }
     const SavedLink& first() const { return store->links().first(); }
-};
-
-// While it lives, no file of the process may grow past `bytes`: a disk that fills up part way.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
-        const rlimit limit{bytes, m_saved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
 };
 
 } // namespace

@@ -243,6 +243,7 @@ private slots:
         ImportSourcesList list({*h.store, notice, {motion, h.clock}, [](QObject*, auto) {}},
                                QStringLiteral("Your browsers"));
         TestDir elsewhere;
+        QVERIFY(QDir().mkpath(QDir::homePath())); // a dialog shows the nearest folder that exists
         const QString started = QDir::currentPath();
         QDir::setCurrent(elsewhere.path());
         QString shown;
