@@ -34,7 +34,7 @@ BookmarkImporter::BookmarkImporter(Environment environment) : m_env(std::move(en
 
 BookmarkImporter BookmarkImporter::forThisComputer(std::shared_ptr<const BrowserPresence> browsers)
 {
-    // A relative value is no value, as the base directory specification has it.
+    // A relative value is no value, as the XDG base directory rules have it.
     QString configHome = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
     if (!QDir::isAbsolutePath(configHome))
         configHome.clear();

@@ -12,7 +12,7 @@ struct Named
     const char* utf8;
 };
 
-// The named character references of the HTML standard (html.spec.whatwg.org/entities.json), those written
+// The named character references of the HTML standard (its entities.json list), those written
 // with ";", sorted by name.
 constexpr Named kNamed[] = {
     {"AElig", "\xc3\x86"},

@@ -6,7 +6,7 @@ class TestPortalShortcuts : public QObject
 {
     Q_OBJECT
 private slots:
-    // The stored combination becomes the trigger the portal is asked for: the specification's modifier names
+    // The stored combination becomes the trigger the portal is asked for: the standard's modifier names
     // in its order, Command as CTRL and Control as LOGO, and the key's xkbcommon name; keys and modifiers
     // without an equivalent give nothing, so no wrong trigger is ever asked for.
     void triggerFromStoredShortcut_data()

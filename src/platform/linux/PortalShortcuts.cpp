@@ -14,7 +14,7 @@ struct ModifierRow
     const char* name;
 };
 
-// In the order the specification lists them.
+// In the order the XDG shortcuts standard lists them.
 constexpr std::array kModifiers{
     ModifierRow{KeyCodes::kCommand, "CTRL"},
     ModifierRow{KeyCodes::kOption, "ALT"},

@@ -13,7 +13,7 @@ namespace PortalShortcuts {
 // The id Brambin binds its one shortcut under.
 inline constexpr auto kPluckId = "pluck";
 
-// The combination as the shortcuts specification writes a trigger: modifiers among CTRL, ALT, SHIFT and
+// The combination as the XDG shortcuts standard writes a trigger: modifiers among CTRL, ALT, SHIFT and
 // LOGO, then the xkbcommon name of the key, joined by "+" ("CTRL+SHIFT+d"). Command becomes CTRL, Control
 // LOGO and Option ALT, as for the X grab. Nothing for a key or modifier without an equivalent.
 std::optional<QString> trigger(quint32 macKeyCode, quint32 carbonMask);
