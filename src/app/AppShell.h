@@ -73,8 +73,6 @@ public:
     Presence& presence() { return m_presence; }
     TrayItem& tray() { return *m_tray; }
     PopoverWindow& popover() { return *m_popover; }
-    // The library window, once made.
-    LibraryWindow* libraryWindow() const { return m_library.get(); }
 
 signals:
     // The library window was made; the library's screens fill its panes here.

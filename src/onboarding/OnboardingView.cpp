@@ -135,8 +135,10 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
     footer->setSpacing(DS::Space::s10);
     m_back = new SetupButton(QStringLiteral("Back"), SetupButton::ghost(), this);
     m_skip = new SetupButton(QStringLiteral("Skip"), SetupButton::ghost(), this);
+    m_back->setObjectName(QStringLiteral("back"));
     m_skip->setObjectName(QStringLiteral("skip"));
     m_primary = new SetupButton(QString(), SetupButton::primary(), this);
+    m_primary->setObjectName(QStringLiteral("primary"));
     m_primary->setDip(m_services.motion, m_services.clock);
     footer->addWidget(m_back);
     footer->addStretch();
@@ -157,6 +159,7 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
                                    {*m_model, m_services.model.onboarding, m_services.capture, *m_recorder,
                                     m_services.notice, m_services.motion, m_services.clock, m_services.appIcon},
                                    m_paneHost);
+    m_pane->setObjectName(QStringLiteral("stepPane"));
     m_pane->setGeometry(m_paneHost->rect());
     refreshFooter();
     qApp->installEventFilter(this);
@@ -202,6 +205,7 @@ void OnboardingView::stepChanged()
                                    {*m_model, m_services.model.onboarding, m_services.capture, *m_recorder,
                                     m_services.notice, m_services.motion, m_services.clock, m_services.appIcon},
                                    m_paneHost);
+    m_pane->setObjectName(QStringLiteral("stepPane"));
     m_pane->setGeometry(m_paneHost->rect());
     m_pane->show();
     // Every change starts from the beginning: from the old picture and pane, whatever ran before.

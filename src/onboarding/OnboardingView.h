@@ -47,9 +47,6 @@ public:
 
     OnboardingModel& model() const { return *m_model; }
     ShortcutRecorder& recorder() const { return *m_recorder; }
-    SetupButton* primaryButton() const { return m_primary; }
-    SetupButton* backButton() const { return m_back; }
-    QWidget* pane() const { return m_pane; }
     OnboardingStage* stage() const { return m_stage; }
     // The header's label as shown (upper case).
     QString headerLabel() const;

@@ -48,6 +48,7 @@ FailurePanel::FailurePanel(const QString& source, const ControlKit& kit, QWidget
                           QStringLiteral("arrow-square-out-duotone"), true, false, kit, this))
 {
     m_retry->setObjectName(QStringLiteral("retry"));
+    m_open->setObjectName(QStringLiteral("open"));
     m_message->setObjectName(QStringLiteral("message"));
     m_heading->setFont(Fonts::rounded(DS::Type::title2, QFont::Bold));
     QFont small;

@@ -17,7 +17,6 @@ public:
 
     void setMessage(const QString& message);
     QString message() const;
-    DSButton* openButton() const { return m_open; }
 
 signals:
     void retryClicked();

@@ -46,7 +46,6 @@ public:
     static bool validAddress(const QString& url);
 
     ViewerModel& model() const { return *m_model; }
-    ViewerBar* bar() const { return m_bar; }
     // The failure shown: the viewer's own (an address that is not valid) or the model's; empty: none.
     QString failure() const;
 

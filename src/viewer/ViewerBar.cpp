@@ -203,6 +203,8 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
     QWidget* divider = new QWidget(this);
     divider->setFixedSize(1, 22);
     divider->setObjectName(QStringLiteral("divider"));
+    m_back->setObjectName(QStringLiteral("back"));
+    m_open->setObjectName(QStringLiteral("open"));
 
     for (QLabel* label : {m_title, m_host}) {
         // Titles and hosts come from the sites: never read as markup.

@@ -44,9 +44,7 @@ public:
     // `value` is the load progress while loading, else the read fraction.
     void setProgress(bool loading, double value);
 
-    QAbstractButton* backButton() const { return m_back; }
     QAbstractButton* shieldButton() const { return m_shield; }
-    QAbstractButton* openButton() const { return m_open; }
     QString hostText() const;
     bool readBadgeShown() const;
     bool blocking() const { return m_blocking; }

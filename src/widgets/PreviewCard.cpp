@@ -76,6 +76,8 @@ PreviewCard::PreviewCard(const Services& services, const SavedLink& link, QWidge
               previews->request(address);
       })
 {
+    m_description->setObjectName(QStringLiteral("description"));
+    m_open->setObjectName(QStringLiteral("open"));
     m_description->setTextFormat(Qt::PlainText);
     m_description->setWordWrap(true);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);

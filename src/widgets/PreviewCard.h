@@ -43,8 +43,6 @@ public:
     // The same card for another link (or the same link changed); the title folds again for another link.
     void setLink(const SavedLink& link);
 
-    QAbstractButton* openButton() const { return m_open; }
-    QLabel* description() const { return m_description; }
     ExpandableTitle* title() const { return m_title; }
 
     bool hasHeightForWidth() const override { return true; }

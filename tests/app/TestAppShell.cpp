@@ -54,7 +54,7 @@ struct Fixture
         });
     }
 
-    bool libraryShown() const { return shell->libraryWindow() && shell->libraryWindow()->isVisible(); }
+    bool libraryShown() const { return topLevel<LibraryWindow>() && topLevel<LibraryWindow>()->isVisible(); }
 };
 
 } // namespace
@@ -105,17 +105,17 @@ private slots:
     {
         Fixture f({{"onboarded", true}});
         QVERIFY(!f.shell->showLibrary());
-        QVERIFY(!f.shell->libraryWindow());
+        QVERIFY(!topLevel<LibraryWindow>());
 
         f.shell->reopen();
         QVERIFY(f.libraryShown());
-        LibraryWindow* window = f.shell->libraryWindow();
+        LibraryWindow* window = topLevel<LibraryWindow>();
         window->close();
         f.scheduler.runDue();
         QCOMPARE(f.shell->presence().policy(), Presence::Policy::Accessory);
 
         f.shell->reopen();
-        QCOMPARE(f.shell->libraryWindow(), window);
+        QCOMPARE(topLevel<LibraryWindow>(), window);
         QVERIFY(window->isVisible());
         QCOMPARE(f.shell->presence().policy(), Presence::Policy::Regular);
     }
@@ -126,7 +126,7 @@ private slots:
         Fixture f;
         f.shell->reopen();
         QCOMPARE(f.setupShown, 1);
-        QVERIFY(!f.shell->libraryWindow());
+        QVERIFY(!topLevel<LibraryWindow>());
     }
 
     // "Settings…" shows the settings section in the library window, from the window's command and from the
@@ -141,9 +141,9 @@ private slots:
         QCOMPARE(sectionChanges.count(), 1);
 
         f.nav.setSection(LibrarySection::fixed(LibrarySection::Kind::Inbox));
-        f.shell->libraryWindow()->settingsAction()->trigger();
+        topLevel<LibraryWindow>()->settingsAction()->trigger();
         QCOMPARE(f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Settings));
-        f.shell->libraryWindow()->settingsAction()->trigger();
+        topLevel<LibraryWindow>()->settingsAction()->trigger();
         QCOMPARE(sectionChanges.count(), 3);
         QVERIFY(f.libraryShown());
     }
@@ -155,7 +155,7 @@ private slots:
         Fixture f({{"onboarded", true}});
         QVERIFY(!f.shell->tray().onScreen());
         f.shell->launch();
-        LibraryWindow* window = f.shell->libraryWindow();
+        LibraryWindow* window = topLevel<LibraryWindow>();
         QVERIFY(f.libraryShown());
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(f.libraryShown());
         // The popover and the library window: only the library is a titled window.
         QVERIFY(f.shell->titledWindowShown());
-        f.shell->libraryWindow()->hide();
+        topLevel<LibraryWindow>()->hide();
         QVERIFY(!f.shell->titledWindowShown());
 
         // Quitting is asked of an item of its own, so this test keeps running.

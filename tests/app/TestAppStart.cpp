@@ -8,6 +8,7 @@
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 #include "support/FileSizeLimit.h"
+#include "support/Part.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,7 @@ private slots:
         QWidget* setup = app.onboarding().window();
         QVERIFY(setup && setup->isVisible());
         QCOMPARE(setup->windowTitle(), QStringLiteral("Welcome to Brambin"));
-        QVERIFY(!app.shell().libraryWindow());
+        QVERIFY(!topLevel<LibraryWindow>());
         setup->close();
         app.reopen();
         QCOMPARE(app.onboarding().window(), setup);
@@ -90,11 +91,11 @@ private slots:
         app.onboarding().finish();
         QVERIFY(!app.onboarding().window());
         QVERIFY(app.defaults().boolValue(QStringLiteral("onboarded")));
-        QVERIFY(app.shell().libraryWindow() && app.shell().libraryWindow()->isVisible());
-        app.shell().libraryWindow()->close();
+        QVERIFY(topLevel<LibraryWindow>() && topLevel<LibraryWindow>()->isVisible());
+        topLevel<LibraryWindow>()->close();
         app.reopen();
         QVERIFY(!app.onboarding().window());
-        QVERIFY(app.shell().libraryWindow()->isVisible());
+        QVERIFY(topLevel<LibraryWindow>()->isVisible());
     }
 
     // The tray icon is made and sent to the display before the library is read, so a large library does not keep

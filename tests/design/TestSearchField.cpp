@@ -1,6 +1,7 @@
 #include "ControlStage.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
+#include "support/Part.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -150,7 +151,7 @@ private slots:
         QCOMPARE(w.search->height(), 32);
         QCOMPARE(w.search->width(), 220);
         QVERIFY(w.search->showsKeyHint());
-        QVERIFY(!w.search->clearButton()->isVisible());
+        QVERIFY(!part<QAbstractButton>(w.search, "clearButton")->isVisible());
 
         QTest::mouseClick(w.search, Qt::LeftButton, {}, QPoint(4, 16));
         QVERIFY(w.search->isFocused());
@@ -166,7 +167,7 @@ private slots:
         QVERIFY(!w.search->isFocused());
         QVERIFY(w.search->isOpen());
         QCOMPARE(w.search->widthLimit(), 340.0);
-        QVERIFY(w.search->clearButton()->isVisible());
+        QVERIFY(part<QAbstractButton>(w.search, "clearButton")->isVisible());
         QVERIFY(!w.search->showsKeyHint());
 
         w.search->field()->setFocus();
@@ -185,7 +186,7 @@ private slots:
         SearchWindow w(stage);
         w.search->field()->setFocus();
         QTest::keyClicks(w.search->field(), QStringLiteral("notes"));
-        QTest::mouseClick(w.search->clearButton(), Qt::LeftButton);
+        QTest::mouseClick(part<QAbstractButton>(w.search, "clearButton"), Qt::LeftButton);
         QVERIFY(w.search->text().isEmpty());
         QVERIFY(w.search->isFocused());
         QVERIFY(!w.search->showsClearButton());

@@ -3,6 +3,7 @@
 #include "design/controls/ConfirmSheet.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/SheetHost.h"
+#include "support/Part.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,7 +81,7 @@ private slots:
         QCOMPARE(SheetHost::current(&w.window), sheet.data());
         QCOMPARE(sheet->geometry(), SheetHost::placement(w.window.size(), sheet->size()));
         QCOMPARE(sheet->width(), ConfirmSheet::kWidth);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sheet->cancelButton()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(part<DSButton>(sheet, "cancel")));
 
         const QImage shown = w.window.grab().toImage();
         // Beside the sheet the window is dimmed; inside it lies the sheet's panel.
@@ -117,7 +118,7 @@ private slots:
             else if (how == QLatin1String("Return"))
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             else if (how == QLatin1String("cancel"))
-                QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+                QTest::mouseClick(part<DSButton>(sheet, "cancel"), Qt::LeftButton);
             else
                 QTest::mouseClick(sheet->findChild<QAbstractButton*>("confirm"), Qt::LeftButton);
             // A key that answered nothing would leave the loop waiting for ever.
@@ -157,7 +158,7 @@ private slots:
         const QColor expected = destructive ? stage.look()(DS::danger) : stage.look().accentFill();
         QVERIFY2(near(drawn.pixel(face), expected.rgb()),
                  qPrintable(QColor(drawn.pixel(face)).name() + QStringLiteral(" is not ") + expected.name()));
-        const QWidget* cancel = sheet->cancelButton();
+        const QWidget* cancel = part<DSButton>(sheet, "cancel");
         QVERIFY(near(drawn.pixel(cancel->geometry().topLeft() + QPoint(5, cancel->height() / 2)),
                      stage.look()(DS::card).rgb()));
         sheet->reject();

@@ -476,7 +476,7 @@ private slots:
         PreviewCard* card = inspector.findChild<PreviewCard*>("previewCard");
         QVERIFY(card->title()->shownHeight(card->title()->width()) >= 3 * 18);
         QCOMPARE(card->height(), card->heightForWidth(card->width()));
-        const QRect open = card->openButton()->geometry();
+        const QRect open = part<QAbstractButton>(card, "open")->geometry();
         QVERIFY(open.bottom() < card->height() - PreviewCard::kShadowRoom.bottom());
         QVERIFY(open.top() > card->title()->geometry().bottom());
     }

@@ -5,6 +5,7 @@
 #include "app/librarywindow/LibraryWindow.h"
 #include "design/DesignStyle.h"
 #include "design/controls/ConfirmSheet.h"
+#include "design/controls/DSButton.h"
 #include "design/controls/SheetHost.h"
 #include "importexport/view/ImportBookmarksSheet.h"
 #include "importexport/view/ImportSheet.h"
@@ -356,7 +357,8 @@ void addSheetPages(GalleryPages& pages)
                       return sheetPage(
                           [](LibraryView&, LibraryPageState&, QWidget& window) {
                               auto* welcome = window.findChild<FirstRunEmpty*>();
-                              welcome->openSheet()
+                              welcome->findChild<DSButton*>("addButton")->click();
+                              welcome->findChild<AddLinkSheet*>()
                                   ->findChild<QLineEdit*>("addressField")
                                   ->setText(QStringLiteral("https://typescale.com/"));
                           },

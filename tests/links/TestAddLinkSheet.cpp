@@ -131,9 +131,10 @@ private slots:
         welcome.findChild<DSButton*>("importButton")->click();
         QCOMPARE(imports.size(), 1);
         welcome.findChild<DSButton*>("addButton")->click();
-        QVERIFY(welcome.sheet());
-        QCOMPARE(part<QLineEdit>(welcome.sheet(), "addressField")->text(), QStringLiteral("https://b.example/"));
-        QCOMPARE(welcome.sheet()->helpText(),
+        QVERIFY(welcome.findChild<AddLinkSheet*>());
+        QCOMPARE(part<QLineEdit>(welcome.findChild<AddLinkSheet*>(), "addressField")->text(),
+                 QStringLiteral("https://b.example/"));
+        QCOMPARE(welcome.findChild<AddLinkSheet*>()->helpText(),
                  QStringLiteral("Tip: next time, just press Super+Alt+K in your browser."));
     }
 };

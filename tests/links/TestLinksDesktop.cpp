@@ -111,11 +111,11 @@ private slots:
         welcome.show();
         QVERIFY(QTest::qWaitForWindowExposed(&welcome));
         welcome.findChild<DSButton*>("addButton")->click();
-        QVERIFY(welcome.sheet());
-        QCOMPARE(part<QLineEdit>(welcome.sheet(), "addressField")->text(),
+        QVERIFY(welcome.findChild<AddLinkSheet*>());
+        QCOMPARE(part<QLineEdit>(welcome.findChild<AddLinkSheet*>(), "addressField")->text(),
                  QStringLiteral("https://copied.example/page"));
-        screenshot(*welcome.sheet(), QStringLiteral("add-link-from-clipboard"));
-        welcome.sheet()->close();
+        screenshot(*welcome.findChild<AddLinkSheet*>(), QStringLiteral("add-link-from-clipboard"));
+        welcome.findChild<AddLinkSheet*>()->close();
     }
 
 private:

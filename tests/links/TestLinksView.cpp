@@ -10,6 +10,7 @@
 #include "links/view/LinksView.h"
 #include "motion/Motion.h"
 #include "support/MenuActions.h"
+#include "support/Part.h"
 #include "widgets/PreviewCard.h"
 
 #include <QAbstractButton>
@@ -697,13 +698,13 @@ private slots:
         card.resize(290, card.heightForWidth(290));
         card.show();
         QVERIFY(f.h.previews.isLoading("https://a.example/"));
-        QCOMPARE(card.openButton()->toolTip(), QStringLiteral("Open in Chrome"));
-        QVERIFY(!card.description()->isVisible());
-        card.openButton()->click();
+        QCOMPARE(part<QAbstractButton>(card, "open")->toolTip(), QStringLiteral("Open in Chrome"));
+        QVERIFY(!part<QLabel>(card, "description")->isVisible());
+        part<QAbstractButton>(card, "open")->click();
         QCOMPARE(f.workspace.opened.size(), 1);
         card.setLink(f.byTitle("B"));
         QVERIFY(f.h.previews.isLoading("https://b.example/"));
-        QCOMPARE(card.openButton()->toolTip(), QStringLiteral("Open"));
+        QCOMPARE(part<QAbstractButton>(card, "open")->toolTip(), QStringLiteral("Open"));
     }
 
     // The menu key opens the selected link's menu under its row, wherever the pointer is.

@@ -4,6 +4,7 @@
 #include "onboarding/OnboardingView.h"
 #include "onboarding/SetupButton.h"
 #include "onboarding/SetupText.h"
+#include "support/Part.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -33,7 +34,7 @@ struct ViewFixture : SetupFixture
 
     template <class T = QAbstractButton> T* find(const QString& name) const
     {
-        return view->pane()->findChild<T*>(name);
+        return part<QWidget>(view, "stepPane")->findChild<T*>(name);
     }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 };
@@ -50,28 +51,28 @@ private slots:
     {
         ViewFixture f;
         QCOMPARE(f.view->size(), QSize(820, 540));
-        QVERIFY(!f.view->backButton()->isVisible());
+        QVERIFY(!part<SetupButton>(f.view, "back")->isVisible());
         QVERIFY(!f.view->findChild<SetupButton*>(QStringLiteral("skip"))->isVisible());
-        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Get started"));
+        QCOMPARE(part<SetupButton>(f.view, "primary")->text(), QStringLiteral("Get started"));
         QTest::keyClick(f.view.get(), Qt::Key_Return);
         QCOMPARE(f.view->headerLabel(), QStringLiteral("STEP 1 · SHORTCUT"));
-        QCOMPARE(f.view->pane()->geometry().topLeft(), QPoint(0, 0));
-        QVERIFY(!f.view->pane()->graphicsEffect());
-        QVERIFY(f.view->backButton()->isVisible());
-        QVERIFY(!f.view->primaryButton()->isEnabled());
+        QCOMPARE(part<QWidget>(f.view, "stepPane")->geometry().topLeft(), QPoint(0, 0));
+        QVERIFY(!part<QWidget>(f.view, "stepPane")->graphicsEffect());
+        QVERIFY(part<SetupButton>(f.view, "back")->isVisible());
+        QVERIFY(!part<SetupButton>(f.view, "primary")->isEnabled());
         QTest::keyClick(f.view.get(), Qt::Key_Return);
         QCOMPARE(f.view->model().step(), int(OnboardingModel::Shortcut));
 
         f.h.hotKey.press();
-        QVERIFY(f.view->primaryButton()->isEnabled());
+        QVERIFY(part<SetupButton>(f.view, "primary")->isEnabled());
         QCOMPARE(f.find<SetupText::StatusBox>(QStringLiteral("status"))->text(),
                  QStringLiteral("It works. Brambin is ready to pluck."));
-        f.click(f.view->primaryButton());
-        f.click(f.view->primaryButton());
+        f.click(part<SetupButton>(f.view, "primary"));
+        f.click(part<SetupButton>(f.view, "primary"));
         QCOMPARE(f.view->model().step(), int(OnboardingModel::Import));
         QVERIFY(f.view->findChild<SetupButton*>(QStringLiteral("skip"))->isVisible());
         f.click(f.view->findChild<SetupButton*>(QStringLiteral("skip")));
-        f.click(f.view->backButton());
+        f.click(part<SetupButton>(f.view, "back"));
         QCOMPARE(f.view->model().step(), int(OnboardingModel::Import));
     }
 
@@ -80,12 +81,12 @@ private slots:
     {
         ViewFixture f;
         f.h.defaults.setValue(QStringLiteral("animations"), true);
-        f.click(f.view->primaryButton());
-        QCOMPARE(f.view->pane()->x(), 16);
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(f.view->pane()->graphicsEffect());
+        f.click(part<SetupButton>(f.view, "primary"));
+        QCOMPARE(part<QWidget>(f.view, "stepPane")->x(), 16);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(part<QWidget>(f.view, "stepPane")->graphicsEffect());
         QVERIFY(effect && effect->opacity() < 0.1);
-        QTRY_COMPARE_WITH_TIMEOUT(f.view->pane()->x(), 0, 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.view->pane()->graphicsEffect(), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(part<QWidget>(f.view, "stepPane")->x(), 0, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!part<QWidget>(f.view, "stepPane")->graphicsEffect(), 2000);
     }
 
     // A window reopened on the shortcut step listens again, so a test press saves no real link; closing it
@@ -122,9 +123,9 @@ private slots:
         QFETCH(bool, tried);
         ViewFixture f;
         f.h.hotKey.available = globalShortcuts;
-        f.click(f.view->primaryButton());
+        f.click(part<SetupButton>(f.view, "primary"));
         QCOMPARE(f.h.capture->shortcutProblem().has_value(), !globalShortcuts);
-        QTest::keyClick(f.view->primaryButton(), Qt::Key_D, Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(part<SetupButton>(f.view, "primary"), Qt::Key_D, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(f.onboarding->shortcutTried(), tried);
         QCOMPARE(f.h.toast.shown.size(), tried ? 1 : 0);
     }
@@ -143,7 +144,7 @@ private slots:
         QVERIFY(!f.view->recorder().recording());
         QCOMPARE(f.h.capture->shortcutSymbols(), QStringLiteral("Alt+Ctrl+K"));
         QVERIFY(!f.onboarding->shortcutTried());
-        QVERIFY(!f.view->primaryButton()->isEnabled());
+        QVERIFY(!part<SetupButton>(f.view, "primary")->isEnabled());
 
         f.onboarding->shortcutPressed();
         f.h.hotKey.refused.append({40, 0x1000 | 0x100});
@@ -154,7 +155,7 @@ private slots:
 
         f.click(f.find(QStringLiteral("recorder")));
         QVERIFY(!f.h.hotKey.isRegistered());
-        f.click(f.view->backButton());
+        f.click(part<SetupButton>(f.view, "back"));
         QVERIFY(!f.view->recorder().recording());
         // Back on the welcome step nothing holds the shortcut; the pause is gone, so it works in a browser.
         f.h.frontmost.activate(QStringLiteral("org.mozilla.firefox"));
@@ -170,9 +171,9 @@ private slots:
         f.h.hotKey.byDesktop = true;
         f.h.hotKey.configurable = true;
         f.h.hotKey.assign({"Ctrl", "Shift", "D"});
-        QVERIFY(f.view->pane()->findChildren<QLabel*>().size() > 0);
+        QVERIFY(part<QWidget>(f.view, "stepPane")->findChildren<QLabel*>().size() > 0);
         QStringList texts;
-        for (const QLabel* label : f.view->pane()->findChildren<QLabel*>())
+        for (const QLabel* label : part<QWidget>(f.view, "stepPane")->findChildren<QLabel*>())
             texts << label->text();
         QVERIFY2(texts.join('|').contains("Ctrl+Shift+D."), qPrintable(texts.join('|')));
         auto* recorder = f.find(QStringLiteral("recorder"));
@@ -187,7 +188,7 @@ private slots:
         QVERIFY(none.find(QStringLiteral("recorder"))->isHidden());
         QCOMPARE(none.find<QLabel>(QStringLiteral("pluckCommand"))->text(), QStringLiteral("brambin --pluck"));
         QVERIFY(none.find(QStringLiteral("copyCommand")));
-        QVERIFY(!none.view->primaryButton()->isEnabled());
+        QVERIFY(!part<SetupButton>(none.view, "primary")->isEnabled());
         none.h.capture->captureFrontTab(); // what `brambin --pluck` asks of the running application
         QVERIFY(none.onboarding->shortcutTried());
     }
@@ -207,9 +208,9 @@ private slots:
             f.find<QWidget>(QStringLiteral("sources"))->findChildren<QAbstractButton*>();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0]->visibleRegion().boundingRect().size(), QSize(rows[0]->width(), 48));
-        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Import 7 bookmarks"));
+        QCOMPARE(part<SetupButton>(f.view, "primary")->text(), QStringLiteral("Import 7 bookmarks"));
         f.click(rows[0]);
-        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Continue"));
+        QCOMPARE(part<SetupButton>(f.view, "primary")->text(), QStringLiteral("Continue"));
     }
 
     // The browser step says whether Brambin can read browsers, switches accessibility on with "Allow access"
@@ -223,8 +224,8 @@ private slots:
                           false});
         auto* status = f.find<SetupText::StatusBox>(QStringLiteral("status"));
         QCOMPARE(status->text(), QStringLiteral("Accessibility is off: Brambin can't read browsers."));
-        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Allow access"));
-        f.click(f.view->primaryButton());
+        QCOMPARE(part<SetupButton>(f.view, "primary")->text(), QStringLiteral("Allow access"));
+        f.click(part<SetupButton>(f.view, "primary"));
         QCOMPARE(f.probes.size(), 2);
         QVERIFY(f.probes[1].ask);
         f.probes[1].done({{{QStringLiteral("com.google.Chrome"), BrowserAccess::State::Allowed},
@@ -235,7 +236,7 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("Brambin can read your browsers."));
         QCOMPARE(f.find<QLabel>(QStringLiteral("footnote"))->text(),
                  QStringLiteral("Restart Chrome and Firefox so Brambin can read them."));
-        QCOMPARE(f.view->primaryButton()->text(), QStringLiteral("Continue"));
+        QCOMPARE(part<SetupButton>(f.view, "primary")->text(), QStringLiteral("Continue"));
     }
 
     // A tile chooses its agent and the bar shows its set-up; the copy button copies and says so.

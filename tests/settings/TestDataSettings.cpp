@@ -151,7 +151,7 @@ private slots:
         DataFixture d(1, {5});
         auto page = d.page();
         click(part<QAbstractButton>(*page, "clearDataButton"));
-        ClearDataSheet* sheet = page->sheet();
+        ClearDataSheet* sheet = page->findChild<ClearDataSheet*>();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->removedItems().mid(0, 2), QStringList({"All 2 links, including the Archive, with their notes",
                                                                "All 0 folders, their colours and descriptions"}));
@@ -164,17 +164,17 @@ private slots:
         QCOMPARE(d.f.h.store->links().size(), 2);
 
         QTest::keyClick(part<QLineEdit>(sheet, "resetField"), Qt::Key_Escape);
-        QTRY_VERIFY(!page->sheet());
+        QTRY_VERIFY(!page->findChild<ClearDataSheet*>());
         QCOMPARE(d.f.h.store->links().size(), 2);
 
         click(part<QAbstractButton>(*page, "clearDataButton"));
-        sheet = page->sheet();
+        sheet = page->findChild<ClearDataSheet*>();
         QTest::keyClicks(part<QLineEdit>(sheet, "resetField"), " \treset ");
         QVERIFY(part<QAbstractButton>(sheet, "clearButton")->isEnabled());
         d.f.nav.setSection(LibrarySection::fixed(LibrarySection::Kind::All));
         QTest::keyClick(part<QLineEdit>(sheet, "resetField"), Qt::Key_Return);
         QCOMPARE(d.f.h.store->links().size(), 0);
-        QTRY_VERIFY(!page->sheet());
+        QTRY_VERIFY(!page->findChild<ClearDataSheet*>());
         QCOMPARE(d.f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Inbox));
         QCOMPARE(page->findChild<SettingsRow*>("archiveRow")->subtitle(), QStringLiteral("Empty"));
     }
@@ -188,7 +188,7 @@ private slots:
         d.f.h.open();
         auto page = d.page();
         click(part<QAbstractButton>(*page, "clearDataButton"));
-        QCOMPARE(page->sheet()->removedItems().mid(0, 2),
+        QCOMPARE(page->findChild<ClearDataSheet*>()->removedItems().mid(0, 2),
                  QStringList({"All 1 link, including the Archive, with their notes",
                               "All 1 folder, their colours and descriptions"}));
     }
@@ -200,7 +200,7 @@ private slots:
         DataFixture d(2, {4});
         auto page = d.page();
         click(part<QAbstractButton>(*page, "clearDataButton"));
-        QMenu* menu = page->sheet()->findChild<QMenu*>("exportMenu");
+        QMenu* menu = page->findChild<ClearDataSheet*>()->findChild<QMenu*>("exportMenu");
         QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("JSON: everything, to restore later"));
         QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("CSV: for a spreadsheet"));
@@ -209,13 +209,13 @@ private slots:
         QVERIFY(d.panel.asked.isEmpty());
         QCOMPARE(page->findChild<DSSegmented*>("formatPicker")->selection(), QStringLiteral("json"));
         QTRY_COMPARE(d.panel.asked.size(), 1);
-        QTRY_VERIFY(!page->sheet());
+        QTRY_VERIFY(!page->findChild<ClearDataSheet*>());
         QCOMPARE(d.exported().size(), 3);
         QCOMPARE(d.f.h.notice.shown.last().text, QStringLiteral("Exported 3 links"));
         QCOMPARE(d.f.h.store->links().size(), 3);
 
         click(part<QAbstractButton>(*page, "clearDataButton"));
-        page->sheet()->findChild<QMenu*>("exportMenu")->actions().at(1)->trigger();
+        page->findChild<ClearDataSheet*>()->findChild<QMenu*>("exportMenu")->actions().at(1)->trigger();
         QCOMPARE(page->findChild<DSSegmented*>("formatPicker")->selection(), QStringLiteral("csv"));
         QTRY_COMPARE(d.panel.asked.size(), 2);
         QCOMPARE(d.panel.asked.last().fileName, QStringLiteral("Brambin links.csv"));

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -314,7 +315,7 @@ private slots:
         f.update = QStringLiteral("2.4");
         sidebar.refreshFooter();
         f.settle();
-        QPointer<QWidget> card = sidebar.updateCard();
+        QPointer<QWidget> card = sidebar.findChild<QWidget*>(QStringLiteral("update 2.4"));
         QVERIFY(card && card->isVisible());
         QPointer<QWidget> room = card->parentWidget();
         QCOMPARE(room->height(), 60);
@@ -333,7 +334,6 @@ private slots:
 
         f.update.reset();
         sidebar.refreshFooter();
-        QVERIFY(!sidebar.updateCard());
         if (!reduced) {
             QVERIFY(card->isVisible());
             f.h.clock.advance(120ms);
@@ -354,20 +354,20 @@ private slots:
     {
         SidebarFixture f;
         LibrarySidebar& sidebar = f.open(library());
-        QVERIFY(!sidebar.updateCard());
+        QVERIFY(sidebar.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^update "))).isEmpty());
         f.update = QStringLiteral("2.4");
         sidebar.refreshFooter();
-        QCOMPARE(sidebar.updateCard()->objectName(), QStringLiteral("update 2.4"));
-        QVERIFY(sidebar.updateCard()->isVisible());
+        QWidget* card = part<QWidget>(sidebar, QStringLiteral("update 2.4"));
+        QVERIFY(card->isVisible());
         QWidget* block = sidebar.findChild<QWidget*>(QStringLiteral("feedback block"));
         QVERIFY(block->isVisible());
-        QVERIFY(block->geometry().top() > sidebar.updateCard()->parentWidget()->geometry().bottom());
+        QVERIFY(block->geometry().top() > card->parentWidget()->geometry().bottom());
         QVERIFY(!sidebar.findChild<QWidget*>("feedbackIcon")->isVisible());
         QVERIFY(sidebar.row(LibrarySection::fixed(Kind::Settings)));
 
         sidebar.setCollapsed(true);
         f.settle();
-        QVERIFY(!sidebar.updateCard()->isVisible());
+        QVERIFY(!card->isVisible());
         QVERIFY(!block->isVisible());
         QVERIFY(sidebar.findChild<QWidget*>("feedbackIcon")->isVisible());
         HoverFlyout* flyout = sidebar.findChild<HoverFlyout*>("feedbackFlyout");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -29,4 +30,19 @@ template <typename T> T* part(const QObject* parent, const QString& name)
 template <typename T, typename Parent> T* part(const std::unique_ptr<Parent>& parent, const QString& name)
 {
     return part<T>(parent.get(), name);
+}
+
+// The one top-level widget of type T, or null when there is none: how a test reaches a window that the code
+// under test makes and owns. Two stop the test, as two parts of one name do.
+template <typename T> T* topLevel()
+{
+    T* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<T*>(widget)) {
+            if (found)
+                qFatal("more than one top-level %s", T::staticMetaObject.className());
+            found = window;
+        }
+    }
+    return found;
 }

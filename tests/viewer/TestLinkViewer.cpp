@@ -6,6 +6,7 @@
 #include "motion/Motion.h"
 #include "store/LinkEdits.h"
 #include "support/FixtureServer.h"
+#include "support/Part.h"
 #include "support/WindowManagerSession.h"
 #include "viewer/FailurePanel.h"
 #include "viewer/LinkViewer.h"
@@ -105,7 +106,7 @@ private slots:
         QVERIFY(!viewer->model().webView());
         QVERIFY(!viewer->model().onRead);
         // No page: the shield claims neither blocked nor allowed.
-        QVERIFY(!viewer->bar()->shieldButton()->isVisible());
+        QVERIFY(!viewer->findChild<ViewerBar*>()->shieldButton()->isVisible());
         viewer->findChild<FailurePanel*>()->findChild<DSButton*>(QStringLiteral("retry"))->click();
         QCOMPARE(viewer->failure(), text);
         QVERIFY(viewer->findChild<FailurePanel*>()->isVisible());
@@ -161,7 +162,7 @@ private slots:
         QCOMPARE(viewer->findChild<FailurePanel*>()->message(), ViewerEngine::kRootProblem);
         QVERIFY(viewer->findChild<FailurePanel*>()->isVisible());
         QVERIFY(!viewer->model().webView());
-        QVERIFY(!viewer->bar()->shieldButton()->isVisible());
+        QVERIFY(!viewer->findChild<ViewerBar*>()->shieldButton()->isVisible());
         viewer->findChild<FailurePanel*>()->findChild<DSButton*>(QStringLiteral("retry"))->click();
         QCOMPARE(viewer->failure(), ViewerEngine::kRootProblem);
         QVERIFY(!viewer->model().webView());
@@ -229,15 +230,18 @@ private slots:
         f.open({plain, firefox});
         std::unique_ptr<LinkViewer> a(make(plain));
         std::unique_ptr<LinkViewer> b(make(firefox));
-        QCOMPARE(a->bar()->backButton()->toolTip(), QStringLiteral("Back to Inbox (Esc)"));
-        QCOMPARE(a->bar()->findChild<DSSegmented*>()->item(QStringLiteral("reader"))->toolTip(),
+        QCOMPARE(part<QAbstractButton>(a->findChild<ViewerBar*>(), "back")->toolTip(),
+                 QStringLiteral("Back to Inbox (Esc)"));
+        QCOMPARE(a->findChild<ViewerBar*>()->findChild<DSSegmented*>()->item(QStringLiteral("reader"))->toolTip(),
                  QStringLiteral("Just the article (Shift+Ctrl+R)"));
-        QCOMPARE(a->bar()->openButton()->toolTip(), QStringLiteral("Open in browser (Ctrl+Enter)"));
-        QCOMPARE(a->findChild<FailurePanel*>()->openButton()->text(), QStringLiteral("Open in Browser"));
-        QCOMPARE(b->bar()->openButton()->toolTip(), QStringLiteral("Open in Firefox (Ctrl+Enter)"));
-        QCOMPARE(b->findChild<FailurePanel*>()->openButton()->text(), QStringLiteral("Open in Firefox"));
-        QCOMPARE(b->bar()->hostText(), QStringLiteral("Blog.Example.org"));
-        QCOMPARE(b->bar()->shieldButton()->toolTip(),
+        QCOMPARE(part<QAbstractButton>(a->findChild<ViewerBar*>(), "open")->toolTip(),
+                 QStringLiteral("Open in browser (Ctrl+Enter)"));
+        QCOMPARE(part<DSButton>(a->findChild<FailurePanel*>(), "open")->text(), QStringLiteral("Open in Browser"));
+        QCOMPARE(part<QAbstractButton>(b->findChild<ViewerBar*>(), "open")->toolTip(),
+                 QStringLiteral("Open in Firefox (Ctrl+Enter)"));
+        QCOMPARE(part<DSButton>(b->findChild<FailurePanel*>(), "open")->text(), QStringLiteral("Open in Firefox"));
+        QCOMPARE(b->findChild<ViewerBar*>()->hostText(), QStringLiteral("Blog.Example.org"));
+        QCOMPARE(b->findChild<ViewerBar*>()->shieldButton()->toolTip(),
                  QStringLiteral("Ads and trackers allowed on this page. Click to block them again"));
     }
 
@@ -263,16 +267,16 @@ private slots:
         std::unique_ptr<LinkViewer> second(make(f.byTitle("B")));
         first->show();
         second->show();
-        QVERIFY(first->bar()->readBadgeShown());
-        QCOMPARE(first->bar()->landed(), 0.0);
-        QVERIFY(!second->bar()->readBadgeShown());
+        QVERIFY(first->findChild<ViewerBar*>()->readBadgeShown());
+        QCOMPARE(first->findChild<ViewerBar*>()->landed(), 0.0);
+        QVERIFY(!second->findChild<ViewerBar*>()->readBadgeShown());
         f.store().edits().markRead(f.byTitle("B"));
-        QVERIFY(second->bar()->readBadgeShown());
+        QVERIFY(second->findChild<ViewerBar*>()->readBadgeShown());
         f.h.clock.advance(std::chrono::milliseconds(180));
-        QCOMPARE(second->bar()->landed() > 0.9, !reduced);
+        QCOMPARE(second->findChild<ViewerBar*>()->landed() > 0.9, !reduced);
         f.h.clock.advance(std::chrono::seconds(1));
-        QCOMPARE(second->bar()->landed(), 0.0);
-        QCOMPARE(first->bar()->landed(), 0.0);
+        QCOMPARE(second->findChild<ViewerBar*>()->landed(), 0.0);
+        QCOMPARE(first->findChild<ViewerBar*>()->landed(), 0.0);
     }
 
     // The page of a fixture article: the switch key turns it into the reader page and back; Escape and the
@@ -308,21 +312,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(viewer.get()));
         QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
         QVERIFY(model.reader());
-        QCOMPARE(viewer->bar()->findChild<DSSegmented*>()->selection(), QStringLiteral("reader"));
+        QCOMPARE(viewer->findChild<ViewerBar*>()->findChild<DSSegmented*>()->selection(), QStringLiteral("reader"));
         QTRY_VERIFY_WITH_TIMEOUT(
             !model.loading() &&
                 evaluate(model, QStringLiteral("!!document.querySelector('h1.t')"), kEngineWait).toBool(),
             kEngineWait);
         QTest::keyClick(viewer.get(), Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
         QVERIFY(!model.reader());
-        QCOMPARE(viewer->bar()->findChild<DSSegmented*>()->selection(), QStringLiteral("web"));
+        QCOMPARE(viewer->findChild<ViewerBar*>()->findChild<DSSegmented*>()->selection(), QStringLiteral("web"));
 
         QTest::keyClick(viewer.get(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(f.workspace.opened.size(), 1);
         QCOMPARE(f.workspace.opened[0].url, QUrl(link.url));
         QTest::keyClick(viewer.get(), Qt::Key_Escape);
         QCOMPARE(m_closed, 1);
-        viewer->bar()->backButton()->click();
+        part<QAbstractButton>(viewer->findChild<ViewerBar*>(), "back")->click();
         QCOMPARE(m_closed, 2);
 
         using Phase = SwipeTracker::Phase;

@@ -37,6 +37,7 @@ ConfirmSheet::ConfirmSheet(const QString& title, const QString& message, const Q
     setAccessibleDescription(m_message);
     m_confirm->setObjectName(QStringLiteral("confirm"));
     m_confirm->setFocusPolicy(Qt::TabFocus);
+    m_cancel->setObjectName(QStringLiteral("cancel"));
     m_cancel->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(m_cancel, m_confirm);
     connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);

@@ -24,7 +24,6 @@ public:
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }
-    DSButton* cancelButton() const { return m_cancel; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

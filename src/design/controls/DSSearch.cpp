@@ -114,6 +114,7 @@ DSSearch::DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent
         emit textChanged(text);
     });
 
+    m_clear->setObjectName(QStringLiteral("clearButton"));
     m_clear->hide();
     // The accessories fade; a clear button that has faded out is hidden for good.
     m_accessories = new FrameTicker(this, this, [this] {

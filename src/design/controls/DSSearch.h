@@ -51,7 +51,6 @@ public:
     bool listensForF() const { return m_listening; }
 
     QLineEdit* field() const { return m_edit; }
-    QAbstractButton* clearButton() const { return m_clear; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

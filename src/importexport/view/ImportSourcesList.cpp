@@ -80,6 +80,7 @@ void ImportSourcesList::rebuild()
                                  QString::fromUtf8(ImportSourcesState::kFileSubtitle));
     m_fileButton = new DSButton(QString::fromUtf8(ImportSourcesState::kChooseFile),
                                 QStringLiteral("folder-open-duotone"), false, false, kit);
+    m_fileButton->setObjectName(QStringLiteral("fileButton"));
     connect(m_fileButton, &QAbstractButton::clicked, this, &ImportSourcesList::chooseFile);
     file->setTrailing(m_fileButton);
     group->addRow(file);

@@ -49,9 +49,6 @@ public:
     SettingsGroup* group() const { return m_group; }
     // Each source row's button, in the order of the rows; then the bookmarks file's.
     QList<DSButton*> sourceButtons() const { return m_sourceButtons; }
-    DSButton* fileButton() const { return m_fileButton; }
-    // The import sheet while it is open.
-    ImportSheet* sheet() const { return m_sheet; }
 
     // Opens the import sheet of `source` (one at a time).
     void openSheet(const BookmarkSource& source);

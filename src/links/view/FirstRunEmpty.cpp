@@ -54,24 +54,22 @@ QString FirstRunEmpty::text() const
            QStringLiteral(" in any browser to pluck the tab you're on,\nor bring the bookmarks you already have.");
 }
 
-AddLinkSheet* FirstRunEmpty::openSheet()
+void FirstRunEmpty::openSheet()
 {
     if (m_sheet)
-        return m_sheet;
+        return;
     m_sheet = new AddLinkSheet(m_adder, m_clipboard ? m_clipboard() : QString(), m_shortcut, m_kit, this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->open();
-    return m_sheet;
 }
 
-ImportBookmarksSheet* FirstRunEmpty::openImportSheet()
+void FirstRunEmpty::openImportSheet()
 {
     if (m_importSheet || !m_makeImportList)
-        return m_importSheet;
+        return;
     m_importSheet = new ImportBookmarksSheet(m_makeImportList, m_kit, this);
     m_importSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_importSheet->open();
-    return m_importSheet;
 }
 
 FirstRunEmpty::Layout FirstRunEmpty::layout() const

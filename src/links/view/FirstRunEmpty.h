@@ -31,15 +31,6 @@ public:
     void setShortcut(const QString& shortcut);
     QString text() const;
 
-    // The add-link sheet while it is open.
-    AddLinkSheet* sheet() const { return m_sheet; }
-    // Opens the add-link sheet (what the add button does).
-    AddLinkSheet* openSheet();
-    // The import sheet while it is open.
-    ImportBookmarksSheet* importSheet() const { return m_importSheet; }
-    // Opens the import sheet (what the import button does), when there is a list to put in it.
-    ImportBookmarksSheet* openImportSheet();
-
 signals:
     void importRequested();
 
@@ -56,6 +47,9 @@ private:
         double buttonsTop = 0;
     };
     Layout layout() const;
+    // Open the add-link sheet, and the import sheet when there is a list to put in it (what the buttons do).
+    void openSheet();
+    void openImportSheet();
 
     ControlKit m_kit;
     QString m_shortcut;

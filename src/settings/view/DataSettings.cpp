@@ -260,8 +260,3 @@ void DataSettings::openSheet()
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->open();
 }
-
-ClearDataSheet* DataSettings::sheet() const
-{
-    return m_sheet;
-}

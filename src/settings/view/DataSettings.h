@@ -25,9 +25,6 @@ public:
     explicit DataSettings(const SettingsServices& services, QWidget* parent = nullptr);
     ~DataSettings() override;
 
-    // The clear-data sheet while it is open.
-    ClearDataSheet* sheet() const;
-
     // Asks where to save the active links in the chosen format and writes them.
     void exportLinks();
     // Opens the clear-data sheet.

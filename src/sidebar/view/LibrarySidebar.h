@@ -81,7 +81,6 @@ public:
     // The row that selects `section`, while one is shown.
     SidebarNavRow* row(const LibrarySection& section) const;
     SidebarHeader* header() const { return m_header; }
-    QWidget* updateCard() const { return m_updateCard; }
     // The collapsed Pinned row's flyout and the collapsed footer's feedback flyout, while they exist.
 
     // For the rows.

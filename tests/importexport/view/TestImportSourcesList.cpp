@@ -74,7 +74,7 @@ struct ListFixture
         list->show();
         answer({source});
         list->sourceButtons().first()->click();
-        return list->sheet();
+        return list->findChild<ImportSheet*>();
     }
 };
 
@@ -114,7 +114,7 @@ private slots:
         for (DSButton* button : f.list->sourceButtons())
             buttons << button->text() + (button->isEnabled() ? "" : " (off)");
         QCOMPARE(buttons, QStringList({"Allow access…", "Import…", "Import… (off)"}));
-        QCOMPARE(f.list->fileButton()->text(), "Choose file…");
+        QCOMPARE(part<DSButton>(f.list->group(), "fileButton")->text(), "Choose file…");
 
         // Allow access… reads again here, so access given meanwhile shows at once; so does coming back.
         f.list->sourceButtons().first()->click();
@@ -215,21 +215,21 @@ private slots:
         dir.write("empty.html", "<html></html>");
         f.chosen = {dir.path() + "/marks.html", dir.path() + "/empty.html", dir.path() + "/missing.html", ""};
         f.list->chooseFile();
-        QVERIFY(f.list->sheet());
-        QCOMPARE(f.list->sheet()->state().title(), "Import bookmarks file");
-        QVERIFY(!f.list->sheet()->findChild<QLabel*>(QStringLiteral("appIcon")));
-        part<DSButton>(f.list->sheet(), "importButton")->click();
+        QVERIFY(f.list->findChild<ImportSheet*>());
+        QCOMPARE(f.list->findChild<ImportSheet*>()->state().title(), "Import bookmarks file");
+        QVERIFY(!f.list->findChild<ImportSheet*>()->findChild<QLabel*>(QStringLiteral("appIcon")));
+        part<DSButton>(f.list->findChild<ImportSheet*>(), "importButton")->click();
         QCOMPARE(f.notice.shown.last().text, "Imported 1 links from your file");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        f.list->fileButton()->click();
-        QVERIFY(!f.list->sheet());
+        part<DSButton>(f.list->group(), "fileButton")->click();
+        QVERIFY(!f.list->findChild<ImportSheet*>());
         QCOMPARE(f.notice.shown.last().icon, "warning-circle-duotone");
         QCOMPARE(f.notice.shown.last().text, "No bookmarks found in empty.html");
         const qsizetype notices = f.notice.shown.size();
         f.list->chooseFile();
         f.list->chooseFile();
-        QVERIFY(!f.list->sheet());
+        QVERIFY(!f.list->findChild<ImportSheet*>());
         QCOMPARE(f.notice.shown.size(), notices);
     }
 
@@ -253,10 +253,10 @@ private slots:
                 dialog->reject();
             }
         });
-        list.fileButton()->click();
+        part<DSButton>(list.group(), "fileButton")->click();
         QDir::setCurrent(started);
         QCOMPARE(shown, QDir(QDir::homePath()).absolutePath());
-        QVERIFY(!list.sheet());
+        QVERIFY(!list.findChild<ImportSheet*>());
     }
 
     // The welcome's "Import bookmarks" opens the sheet around the list titled "Your browsers"; Return closes it.
@@ -266,12 +266,12 @@ private slots:
         FirstRunEmpty welcome({f.motion, f.h.clock});
         welcome.show();
         welcome.findChild<DSButton*>("importButton")->click();
-        QVERIFY(!welcome.importSheet()); // no list to show: nothing opens
+        QVERIFY(!welcome.findChild<ImportBookmarksSheet*>()); // no list to show: nothing opens
         welcome.setImportList([&f](const QString& title, QWidget* parent) {
             return new ImportSourcesList({*f.h.store, f.notice, {f.motion, f.h.clock}, {}}, title, parent);
         });
         welcome.findChild<DSButton*>("importButton")->click();
-        QPointer<ImportBookmarksSheet> sheet = welcome.importSheet();
+        QPointer<ImportBookmarksSheet> sheet = welcome.findChild<ImportBookmarksSheet*>();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->width(), ImportBookmarksSheet::kWidth);
         QCOMPARE(part<QScrollArea>(sheet, "scroll")->height(), ImportBookmarksSheet::kListHeight);
