@@ -172,8 +172,8 @@ private slots:
         QCOMPARE(part<DSSegmented>(*page, "soundPicker")->selection(), QStringLiteral("plip"));
         QVERIFY(part<DSToggle>(*page, "bubbleToggle")->isOn());
         QCOMPARE(page->findChild<QAbstractButton*>("openLinks")->text(), QStringLiteral("The browser I saved from"));
-        QCOMPARE(part<ShortcutControl>(*page, "shortcut")->keycaps().size(), 2);
-        QCOMPARE(part<ShortcutControl>(*page, "shortcut")->keycaps()[0]->label(), QStringLiteral("Ctrl"));
+        QCOMPARE(part<ShortcutControl>(*page, "shortcut")->findChildren<Keycap*>().size(), 2);
+        QCOMPARE(part<ShortcutControl>(*page, "shortcut")->findChildren<Keycap*>()[0]->label(), QStringLiteral("Ctrl"));
 
         click(part<DSSegmented>(*page, "presencePicker")->item("dock"));
         QCOMPARE(f.h.defaults.value("appPresence"), QVariant("dock"));
@@ -237,7 +237,7 @@ private slots:
         click(part<PlainButton>(control, "changeButton"));
         QVERIFY(control->recorder().recording());
         QVERIFY(part<QWidget>(control, "prompt")->isVisible());
-        QVERIFY(control->keycaps().isEmpty());
+        QVERIFY(control->findChildren<Keycap*>().isEmpty());
         QCOMPARE(part<PlainButton>(control, "changeButton")->text(), QStringLiteral("Cancel"));
         QVERIFY(!f.h.hotKey.isRegistered());
 
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(f.h.notice.shown[0].icon, QStringLiteral("keyboard-duotone"));
         QCOMPARE(f.h.notice.shown[0].text, QStringLiteral("Pluck shortcut is now Super+Alt+K"));
         QCOMPARE(control->pressTick(), 1);
-        QCOMPARE(control->keycaps().size(), 3);
+        QCOMPARE(control->findChildren<Keycap*>().size(), 3);
         for (int i = 0; i < 3; ++i)
             QVERIFY(control->capPressing(i));
         QCOMPARE(part<PlainButton>(control, "changeButton")->text(), QStringLiteral("Change"));
@@ -284,15 +284,15 @@ private slots:
         ShortcutControl* control = part<ShortcutControl>(*page, "shortcut");
         auto* row = qobject_cast<SettingsRow*>(control->parentWidget());
         QVERIFY(row);
-        QCOMPARE(control->keycaps().size(), 2);
-        QCOMPARE(control->keycaps()[0]->label(), QStringLiteral("Meta"));
+        QCOMPARE(control->findChildren<Keycap*>().size(), 2);
+        QCOMPARE(control->findChildren<Keycap*>()[0]->label(), QStringLiteral("Meta"));
         QVERIFY(part<PlainButton>(control, "changeButton")->isHidden());
         QCOMPARE(row->subtitle(),
                  QStringLiteral("Only your desktop can change this shortcut, in its keyboard settings."));
 
         f.h.hotKey.configurable = true;
         f.h.hotKey.assign({"Ctrl", "Shift", "D"});
-        QCOMPARE(control->keycaps().size(), 3);
+        QCOMPARE(control->findChildren<Keycap*>().size(), 3);
         QCOMPARE(row->subtitle(), QStringLiteral("Only your desktop can change this shortcut."));
         click(part<PlainButton>(control, "changeButton"));
         QCOMPARE(f.h.hotKey.configured, 1);
@@ -303,7 +303,7 @@ private slots:
         none.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
         auto bare = shown<GeneralSettings>(none);
         ShortcutControl* command = part<ShortcutControl>(*bare, "shortcut");
-        QVERIFY(command->keycaps().isEmpty());
+        QVERIFY(command->findChildren<Keycap*>().isEmpty());
         QVERIFY(part<PlainButton>(command, "changeButton")->isHidden());
         QCOMPARE(part<QLabel>(command, "pluckCommand")->text(), QStringLiteral("brambin --pluck"));
         QCOMPARE(qobject_cast<SettingsRow*>(command->parentWidget())->subtitle(), none.h.hotKey.unavailableAdvice());

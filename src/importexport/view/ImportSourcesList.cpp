@@ -47,7 +47,6 @@ void ImportSourcesList::rebuild()
 {
     const ControlKit& kit = m_services.kit;
     auto* group = new SettingsGroup(m_title, QString::fromUtf8(ImportSourcesState::kFooter));
-    m_sourceButtons.clear();
     if (m_state.looking()) {
         group->addRow(new SettingsRow(kBookmarkIcon, TilePaint::Sky, QString::fromUtf8(ImportSourcesState::kLooking)));
     }
@@ -60,6 +59,7 @@ void ImportSourcesList::rebuild()
                 row->setImage(icon.pixmap(QSize(int(SettingsRow::kBadge), int(SettingsRow::kBadge)), 2.0).toImage());
         }
         auto* button = new DSButton(texts.button, source.problem ? QString() : kDownloadIcon, false, false, kit);
+        button->setObjectName(QStringLiteral("sourceButton"));
         button->setAccessibleDescription(texts.title);
         if (source.problem) {
             connect(button, &QAbstractButton::clicked, this, [this, source] {
@@ -74,7 +74,6 @@ void ImportSourcesList::rebuild()
         }
         row->setTrailing(button);
         group->addRow(row);
-        m_sourceButtons.append(button);
     }
     auto* file = new SettingsRow(kDownloadIcon, TilePaint::Butter, QString::fromUtf8(ImportSourcesState::kFileTitle),
                                  QString::fromUtf8(ImportSourcesState::kFileSubtitle));

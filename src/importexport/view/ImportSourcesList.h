@@ -47,8 +47,6 @@ public:
 
     ImportSourcesState& state() { return m_state; }
     SettingsGroup* group() const { return m_group; }
-    // Each source row's button, in the order of the rows; then the bookmarks file's.
-    QList<DSButton*> sourceButtons() const { return m_sourceButtons; }
 
     // Opens the import sheet of `source` (one at a time).
     void openSheet(const BookmarkSource& source);
@@ -65,7 +63,6 @@ private:
     QString m_title;
     ImportSourcesState m_state;
     SettingsGroup* m_group = nullptr;
-    QList<DSButton*> m_sourceButtons;
     DSButton* m_fileButton = nullptr;
     QPointer<ImportSheet> m_sheet;
     bool m_shown = false;

@@ -31,7 +31,6 @@ public:
     ~ShortcutControl() override;
 
     ShortcutRecorder& recorder() const { return *m_recorder; }
-    QList<Keycap*> keycaps() const { return m_caps; }
     // Raised each time a new shortcut has been set; the key caps then dip one after another.
     int pressTick() const { return m_pressTick; }
     // Whether the n-th key cap is playing its dip.

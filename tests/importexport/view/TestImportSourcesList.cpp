@@ -24,6 +24,12 @@
 
 namespace {
 
+// Each source row's button, in the order of the rows.
+QList<DSButton*> sourceButtons(const ImportSourcesList* list)
+{
+    return list->group()->findChildren<DSButton*>(QStringLiteral("sourceButton"));
+}
+
 ImportedBookmark mark(const QString& url, std::optional<QString> folder = QStringLiteral("Dev"))
 {
     return {url, QStringLiteral("T"), std::move(folder), {}};
@@ -73,7 +79,7 @@ struct ListFixture
     {
         list->show();
         answer({source});
-        list->sourceButtons().first()->click();
+        sourceButtons(list.get()).first()->click();
         return list->findChild<ImportSheet*>();
     }
 };
@@ -111,13 +117,13 @@ private slots:
                          "Bookmarks file | An .html file exported from Firefox, Chrome or any browser"}));
         QVERIFY(f.list->group()->rows().first()->first());
         QStringList buttons;
-        for (DSButton* button : f.list->sourceButtons())
+        for (DSButton* button : sourceButtons(f.list.get()))
             buttons << button->text() + (button->isEnabled() ? "" : " (off)");
         QCOMPARE(buttons, QStringList({"Allow access…", "Import…", "Import… (off)"}));
         QCOMPARE(part<DSButton>(f.list->group(), "fileButton")->text(), "Choose file…");
 
         // Allow access… reads again here, so access given meanwhile shows at once; so does coming back.
-        f.list->sourceButtons().first()->click();
+        sourceButtons(f.list.get()).first()->click();
         QCOMPARE(f.reads.size(), 1);
         f.answer({chrome()});
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
