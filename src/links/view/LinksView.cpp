@@ -394,9 +394,13 @@ void LinksView::listChanged(const Shown& before, const QList<SavedLink>& after)
     const auto& shownBefore = before.rows;
     QSet<QUuid> stayed;
     if (!shownBefore.isEmpty()) {
+        // Once every row shown is found, the rest of a long list need not be looked at.
         for (const SavedLink& link : after) {
-            if (shownBefore.contains(link.id))
+            if (shownBefore.contains(link.id)) {
                 stayed.insert(link.id);
+                if (stayed.size() == shownBefore.size())
+                    break;
+            }
         }
     }
     const QDateTime now = m_services.clock.now();
