@@ -8,8 +8,10 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 namespace {
@@ -298,8 +300,62 @@ std::vector<qsizetype> LinkSearchText::matching(QByteArrayView query, Fields fie
     return found;
 }
 
+// The table being made of the list as prepare() saw it: by a pool thread, or by the first caller of table()
+// when no thread has begun it yet.
+struct LinkSearchText::Follower::Build
+{
+    QList<SavedLink> links; // until the table is made
+    std::mutex mutex;
+    std::condition_variable made;
+    bool begun = false;
+    std::shared_ptr<const LinkSearchText> table;
+
+    void run()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (begun)
+                return;
+            begun = true;
+        }
+        auto done = std::make_shared<const LinkSearchText>(links);
+        std::lock_guard lock(mutex);
+        table = std::move(done);
+        links = {};
+        made.notify_all();
+    }
+    std::shared_ptr<const LinkSearchText> wait()
+    {
+        run();
+        std::unique_lock lock(mutex);
+        made.wait(lock, [this] { return table != nullptr; });
+        return table;
+    }
+};
+
+LinkSearchText::Follower::Follower(Start start) : m_start(std::move(start))
+{
+    if (!m_start)
+        m_start = [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); };
+}
+
+void LinkSearchText::Follower::prepare(const QList<SavedLink>& links)
+{
+    if (m_table || m_build)
+        return;
+    // The build holds the list as it is now (shared, not copied): the table is of that list, whatever the
+    // store's list becomes meanwhile; the changes heard until it is taken over are applied to it then.
+    auto build = std::make_shared<Build>();
+    build->links = links;
+    m_build = build;
+    m_buildSize = links.size();
+    m_start([build] { build->run(); });
+}
+
 std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::table(const QList<SavedLink>& links)
 {
+    if (const std::shared_ptr<Build> build = std::exchange(m_build, {}))
+        m_table = build->wait();
     if (!m_table) {
         m_table = std::make_shared<const LinkSearchText>(links);
     } else if (m_pending) {
@@ -313,9 +369,11 @@ std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::table(const QLis
 
 void LinkSearchText::Follower::follow(const LinkChanges& changes)
 {
-    if (!m_table || changes.isEmpty())
+    if ((!m_table && !m_build) || changes.isEmpty())
         return;
     if (changes.whole()) {
+        // A table being made is of a list that is gone: it is left to finish unseen.
+        m_build.reset();
         m_table.reset();
         m_pending = false;
         m_front = m_back = 0;
@@ -325,7 +383,7 @@ void LinkSearchText::Follower::follow(const LinkChanges& changes)
     m_pending = true;
     m_front += changes.addedFront();
     m_back += changes.addedBack();
-    const qsizetype kept = m_table->size();
+    const qsizetype kept = m_build ? m_buildSize : m_table->size();
     for (const LinkChanges::Edited& edited : changes.edited()) {
         const qsizetype old = edited.position - m_front;
         if (old >= 0 && old < kept)

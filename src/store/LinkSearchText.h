@@ -64,12 +64,24 @@ public:
     class Follower
     {
     public:
-        // The table of `links`, the list this follows.
+        // Runs a task on another thread; the pool's by default. Tests hold tasks back.
+        using Start = std::function<void(std::function<void()>)>;
+
+        explicit Follower(Start start = {});
+        // Starts making the table of `links`, the list this follows, off this thread, so that the first search
+        // finds it made instead of folding a whole library on the thread that asks.
+        void prepare(const QList<SavedLink>& links);
+        // The table of `links`, the list this follows; waits for a table being made by prepare().
         std::shared_ptr<const LinkSearchText> table(const QList<SavedLink>& links);
-        // Takes a change of the list; nothing until table() is first asked for.
+        // Takes a change of the list; nothing until prepare() or table() is first asked for.
         void follow(const LinkChanges& changes);
 
     private:
+        struct Build;
+
+        Start m_start;
+        std::shared_ptr<Build> m_build; // the table being made, of a list of m_buildSize links
+        qsizetype m_buildSize = 0;
         std::shared_ptr<const LinkSearchText> m_table;
         // What changed since m_table was made: links added at either end and positions in m_table edited.
         bool m_pending = false;

@@ -57,7 +57,9 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
 void LinkStore::start()
 {
     const QPointer<LinkStore> self(this);
-    // Behind other work on the pool's threads, so the first sort by title finds the order made.
+    // On the pool's threads, so the first search and the first sort by title find their tables made; the
+    // search's goes first, as a key typed at once is likelier than a sort.
+    m_searchText.prepare(m_links);
     m_sortKeys.prepare(m_links);
 
     if (Prefs::autoSort(m_defaults)) {

@@ -344,6 +344,54 @@ private slots:
         QCOMPARE(keys.byTitle(links), titleOrder(links));
     }
 
+    // The search text made ahead, off the thread that asks, takes in the changes heard while it was being
+    // made: it holds what each link of the list after the last change holds, whether the thread making it ran
+    // before the first search or the search found it not begun.
+    void searchTextMadeAheadTakesInChanges_data() { changesWhileMakingAreTakenIn_data(); }
+    void searchTextMadeAheadTakesInChanges()
+    {
+        QFETCH(QList<QStringList>, lists);
+        for (const bool runFirst : {true, false}) {
+            std::vector<std::function<void()>> held;
+            LinkSearchText::Follower follower([&held](std::function<void()> task) { held.push_back(std::move(task)); });
+            QList<SavedLink> links;
+            for (const QString& title : lists.first())
+                links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
+            follower.prepare(links);
+            quint64 revision = 0;
+            for (qsizetype list = 1; list < lists.size(); ++list) {
+                QList<SavedLink> next;
+                const QStringList& titles = lists.at(list);
+                const qsizetype front = titles.size() - lists.at(list - 1).size();
+                for (qsizetype at = 0; at < titles.size(); ++at) {
+                    if (front >= 0 && at >= front) {
+                        next.append(links.at(at - front));
+                        next.last().title = titles.at(at);
+                    } else {
+                        next.append(SavedLink::make(QStringLiteral("https://b.example/"), titles.at(at), "Inbox", {}));
+                    }
+                }
+                LinkChanges changes;
+                changes.begin(revision);
+                changes.recordDifference(links, next);
+                changes.end(++revision);
+                links = next;
+                follower.follow(changes);
+            }
+            if (runFirst) {
+                for (const std::function<void()>& task : held)
+                    task();
+            }
+            const std::shared_ptr<const LinkSearchText> table = follower.table(links);
+            QCOMPARE(table->size(), links.size());
+            for (qsizetype at = 0; at < links.size(); ++at)
+                QCOMPARE(table->textOf(at), LinkSearchText::fold(links.at(at)));
+            // A task that runs after the table was taken finds nothing left to make.
+            for (const std::function<void()>& task : held)
+                task();
+        }
+    }
+
     // Once made, the order takes in new and retitled links one by one: each lands where the collation puts
     // it, equal titles share their place in library order, and a run of titles crowding one spot still
     // compares right.

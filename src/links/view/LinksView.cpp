@@ -178,7 +178,7 @@ void LinksView::setSection(const LibrarySection& section, const QList<SavedLink>
         m_selection.sectionChanged(list);
         // The new section's first link is selected: the list starts at its top, where that link is.
         verticalScrollBar()->setValue(0);
-        if (const int at = LinkSelection::position(links(), m_selection.selected()); at >= 0)
+        if (const int at = selectedAt(); at >= 0)
             scrollTo(at);
     }
 }
@@ -252,7 +252,7 @@ void LinksView::afterChange(const Shown& before)
     if (isVisible() && !m_services.motion.reduced())
         listChanged(before, list);
     // The selected row may have moved with the list.
-    const int at = LinkSelection::position(list, m_selection.selected());
+    const int at = selectedAt();
     if (at >= 0 && m_highlightPlaced && itemRect(at).top() != m_highlight.target()) {
         if (m_services.motion.reduced())
             m_highlight.set(itemRect(at).top());
@@ -318,6 +318,20 @@ double LinksView::contentHeight() const
     return kGridTop + lines * LinkCard::height(columnWidth()) + (lines - 1) * kGridGap + kBottom;
 }
 
+int LinksView::selectedAt() const
+{
+    const std::optional<QUuid>& selected = m_selection.selected();
+    if (!selected)
+        return -1;
+    // A paint asks on every frame: the row found last time is looked at first, so only a new list or another
+    // selection costs a walk of the list.
+    const QList<SavedLink>& list = links();
+    if (m_selectedAt >= 0 && m_selectedAt < list.size() && list.at(m_selectedAt).id == *selected)
+        return m_selectedAt;
+    m_selectedAt = LinkSelection::position(list, selected);
+    return m_selectedAt;
+}
+
 int LinksView::top() const
 {
     return verticalScrollBar()->value();
@@ -380,9 +394,13 @@ void LinksView::listChanged(const Shown& before, const QList<SavedLink>& after)
     const auto& shownBefore = before.rows;
     QSet<QUuid> stayed;
     if (!shownBefore.isEmpty()) {
+        // Once every row shown is found, the rest of a long list need not be looked at.
         for (const SavedLink& link : after) {
-            if (shownBefore.contains(link.id))
+            if (shownBefore.contains(link.id)) {
                 stayed.insert(link.id);
+                if (stayed.size() == shownBefore.size())
+                    break;
+            }
         }
     }
     const QDateTime now = m_services.clock.now();
@@ -412,7 +430,7 @@ void LinksView::listChanged(const Shown& before, const QList<SavedLink>& after)
 
 void LinksView::selectionMoved()
 {
-    const int at = LinkSelection::position(links(), m_selection.selected());
+    const int at = selectedAt();
     if (at < 0 || asGrid()) {
         m_highlightPlaced = at >= 0;
         if (at >= 0)
@@ -631,8 +649,8 @@ void LinksView::paintEvent(QPaintEvent*)
     if (!asGrid()) {
         const LibraryRow::Options options = rowOptions();
         // The gliding selection highlight, under the rows.
-        const int selectedAt = LinkSelection::position(list, m_selection.selected());
-        if (m_highlightPlaced && selectedAt >= 0 && m_selection.picked().isEmpty()) {
+        const int highlightAt = selectedAt();
+        if (m_highlightPlaced && highlightAt >= 0 && m_selection.picked().isEmpty()) {
             const QRectF row(0, m_highlight.value(), viewport()->width(), rowHeight());
             Shapes::fillRounded(painter, LibraryRow::layout(row, options).highlight, LibraryRow::kRadius, look.soft(),
                                 1);
@@ -721,7 +739,7 @@ void LinksView::showEvent(QShowEvent* event)
     }
     selectionMoved();
     rememberMarks();
-    if (const int at = LinkSelection::position(links(), m_selection.selected()); at >= 0)
+    if (const int at = selectedAt(); at >= 0)
         scrollTo(at);
     requestCovers();
 }
@@ -744,7 +762,7 @@ void LinksView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (press.key == LinkKeys::Key::Up || press.key == LinkKeys::Key::Down) {
-        if (const int at = LinkSelection::position(links(), m_selection.selected()); at >= 0)
+        if (const int at = selectedAt(); at >= 0)
             scrollTo(at);
     }
     event->accept();
@@ -906,7 +924,7 @@ void LinksView::contextMenuEvent(QContextMenuEvent* event)
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard) {
         // The menu key (or Shift+F10) opens the selected link's menu, under its row.
-        index = LinkSelection::position(links(), m_selection.selected());
+        index = selectedAt();
         if (index >= 0) {
             scrollTo(index);
             const QRectF rect = itemRect(index).translated(0, -top());

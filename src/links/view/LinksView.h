@@ -177,6 +177,8 @@ private:
     void requestCovers();
     bool animating() const;
     int top() const; // the scroll offset
+    // The position of the selected link in the list shown, or -1.
+    int selectedAt() const;
 
     LibraryRow::Options rowOptions() const;
     // The drawing state of one item; the settings they depend on are read once per paint by the caller.
@@ -232,5 +234,6 @@ private:
     QPoint m_pressAt;
     std::optional<QUuid> m_pressed;
     mutable int m_itemsPainted = 0;
+    mutable int m_selectedAt = -1; // where the selected link was last found
     LinkCardCache m_cards;
 };

@@ -1,0 +1,457 @@
+// What a person sees in the library window over a 100,000-link library: the real window shown at its default
+// size (on the offscreen platform), each step's input posted to the event loop as the window system delivers it,
+// and timed until the frame that shows its outcome is painted. Beside each time, the event loop's longest stall
+// during the step (the longest any one event kept it busy), and the step's floor measured in the same run:
+//   - a search key, the first key of a session: a plain case-insensitive scan of the titles and addresses
+//     (goal: at most 1.2 times the scan);
+//   - the first Title A–Z of a session (goal: 100 ms), a later sort (goal: 16 ms), a wheel step in the grid
+//     (goal: 8 ms): one repaint of the window with nothing changed.
+#include "BenchWords.h"
+#include "app/librarywindow/LibraryScreens.h"
+#include "app/librarywindow/LibraryView.h"
+#include "app/librarywindow/LibraryWindow.h"
+#include "base/Clock.h"
+#include "design/controls/DSSearch.h"
+#include "links/view/LinksControls.h"
+#include "links/view/LinksPane.h"
+#include "links/view/LinksView.h"
+#include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
+#include "navigation/SectionLinks.h"
+#include "support/Part.h"
+#include "support/StoreHarness.h"
+#include "toasts/NoticeModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kLinks = 100'000;
+
+// The application, watching every event it hands out: how long the longest kept the loop busy, and when the
+// first frame that painted the links after a change was done.
+class WatchedApp : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    // The links view whose paints count as the frame.
+    void watch(QWidget* viewport) { m_viewport = viewport; }
+    // From now on: the stall is measured afresh and no frame is done yet.
+    void restart()
+    {
+        m_stall = 0;
+        m_changedAt = -1;
+        m_frameAt = -1;
+        m_painted = false;
+    }
+    // What the step changed is in; the next paint of the links shows it.
+    void changed()
+    {
+        m_changedAt = m_clock.nsecsElapsed();
+        m_frameAt = -1;
+    }
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+    qint64 frameAt() const { return m_frameAt; }
+    double stallMs() const { return double(m_stall) / 1e6; }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const qint64 start = m_clock.nsecsElapsed();
+        ++m_depth;
+        const bool paintsLinks = event->type() == QEvent::Paint && receiver == m_viewport;
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        if (paintsLinks && m_changedAt >= 0 && start >= m_changedAt)
+            m_painted = true;
+        if (m_depth == 0) {
+            const qint64 end = m_clock.nsecsElapsed();
+            m_stall = std::max(m_stall, end - start);
+            // The frame is done when the outermost event that painted the links returns.
+            if (m_painted && m_frameAt < 0) {
+                m_frameAt = end;
+                m_painted = false;
+            }
+        }
+        return handled;
+    }
+
+private:
+    QElapsedTimer m_clock{[] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }()};
+    QWidget* m_viewport = nullptr;
+    int m_depth = 0;
+    qint64 m_stall = 0;
+    qint64 m_changedAt = -1;
+    qint64 m_frameAt = -1;
+    bool m_painted = false;
+};
+
+WatchedApp& app()
+{
+    return *static_cast<WatchedApp*>(QCoreApplication::instance());
+}
+
+// The library written once, for every window of the run.
+StoreHarness& files()
+{
+    static StoreHarness* harness = [] {
+        auto* made = new StoreHarness;
+        made->writeLinks(BenchWords::library(kLinks));
+        return made;
+    }();
+    return *harness;
+}
+
+// A session: the store opened over the library (in a data folder of its own), the window made, filled and
+// shown at its default size.
+struct Session
+{
+    StoreHarness h;
+    SystemClock clock;
+    LibraryNav nav;
+    Motion motion{h.defaults};
+    NoticeModel notices{motion, h.scheduler};
+    std::unique_ptr<LibraryWindow> window;
+    LinksPane* pane = nullptr;
+    LinksView* links = nullptr;
+    QLineEdit* field = nullptr;
+
+    Session()
+    {
+        QFile::copy(files().dir.path() + QStringLiteral("/links.json"), h.dir.path() + QStringLiteral("/links.json"));
+        h.defaults.setValue(QString::fromLatin1(SectionLinks::kSortKey), QStringLiteral("newest"));
+        h.defaults.setValue(QStringLiteral("linksAsGrid"), false);
+        h.open();
+        nav.follow(*h.store);
+        window = std::make_unique<LibraryWindow>(h.defaults, motion, clock);
+        const auto make = [this](const LibraryViews::Services& services, LibraryWindowState& state) {
+            return std::make_unique<LibraryScreens>(services, state,
+                                                    LibraryScreens::Extras{.notice = notices,
+                                                                           .previews = nullptr,
+                                                                           .siteIcons = nullptr,
+                                                                           .appIcons = nullptr,
+                                                                           .makeSettings = {},
+                                                                           .availableUpdate = {},
+                                                                           .makeUpdateCard = {},
+                                                                           .watchUpdate = {},
+                                                                           .viewer = {},
+                                                                           .showFeedback = [](FeedbackKind) {},
+                                                                           .addLink = {},
+                                                                           .importList = {},
+                                                                           .modelAvailable = {},
+                                                                           .summaryUnavailable = {},
+                                                                           .watchModel = {}});
+        };
+        new LibraryView(*window, {*h.store, nav, h.defaults, motion, clock, h.scheduler}, make);
+        window->resize(LibraryWindow::kDefaultSize);
+        window->show();
+        settle();
+        find();
+    }
+    // The pane as the window shows it now.
+    void find()
+    {
+        LinksPane* shown = window->findChild<LinksPane*>();
+        if (shown == pane) {
+            app().watch(links->viewport());
+            return;
+        }
+        pane = shown;
+        links = part<LinksView>(*pane, "links");
+        field = part<DSSearch>(*pane, "search")->field();
+        app().watch(links->viewport());
+        QObject::connect(links, &LinksView::linksChanged, links, [] { app().changed(); });
+        QObject::connect(links->verticalScrollBar(), &QScrollBar::valueChanged, links, [] { app().changed(); });
+    }
+    ~Session()
+    {
+        app().watch(nullptr);
+        window.reset();
+        h.close();
+    }
+
+    // Runs the event loop for a while: what a person's pause lets the window do.
+    static void settle(int ms = 100)
+    {
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // A pause, then until the search is answered and drawn.
+    void idle()
+    {
+        settle();
+        find();
+        while (pane->searching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        settle(50);
+        find();
+    }
+
+    // Posts `input` to the loop and runs it until the frame showing the change is painted and `done` holds;
+    // answers the seconds from the post to that frame, or nothing when no such frame came within ten seconds.
+    std::optional<double> step(
+        const std::function<void()>& input, const std::function<bool()>& done = [] { return true; })
+    {
+        find();
+        app().restart();
+        const qint64 start = app().now();
+        input();
+        while (app().frameAt() < 0 || !done()) {
+            if (app().now() - start > 10'000'000'000)
+                return std::nullopt;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        return double(app().frameAt() - start) / 1e9;
+    }
+
+    void key(const QString& text)
+    {
+        const int code = text == QLatin1String("\b") ? Qt::Key_Backspace : Qt::Key_A + (text.at(0).unicode() - 'a');
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, text));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, text));
+    }
+    // The sort menu's item for `value`, chosen as a click on it does, through the loop.
+    void sort(const QString& value)
+    {
+        QString label;
+        for (const SectionLinks::Sort& sort : SectionLinks::sorts()) {
+            if (sort.value == value)
+                label = sort.label;
+        }
+        auto* menu = part<SortButton>(*pane, "sortButton")->makeMenu(pane);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == label)
+                QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(menu, &QObject::deleteLater, Qt::QueuedConnection);
+    }
+    void wheel(int notches)
+    {
+        QWidget* target = links->viewport();
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QCoreApplication::postEvent(target,
+                                    new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                                                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+    }
+    // One repaint of the window with nothing changed.
+    double frame()
+    {
+        return step([this] {
+                   app().changed();
+                   links->viewport()->update();
+               })
+            .value_or(0);
+    }
+};
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The search floor: a plain scan of every title and address for the query.
+double plainScan(const QList<SavedLink>& links, const QString& query)
+{
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        int matches = 0;
+        best = std::min(best, seconds([&] {
+                            for (const SavedLink& link : links) {
+                                if (link.title.contains(query, Qt::CaseInsensitive) ||
+                                    link.url.contains(query, Qt::CaseInsensitive))
+                                    ++matches;
+                            }
+                        }));
+        benchmark::DoNotOptimize(matches);
+    }
+    return best;
+}
+
+double frameFloor(Session& session)
+{
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round)
+        best = std::min(best, session.frame());
+    return best;
+}
+
+// The steps' times and the longest stall among them, reported beside the floor (goals are multiples of it or
+// absolute, in ms).
+struct Figures
+{
+    benchmark::State& state;
+    double total = 0;
+    double stall = 0;
+
+    // Takes one step's time; false when no frame showed it, and the benchmark stops with an error.
+    bool take(const std::optional<double>& took)
+    {
+        if (!took) {
+            state.SkipWithError("no frame showed the step");
+            return false;
+        }
+        state.SetIterationTime(*took);
+        total += *took;
+        stall = std::max(stall, app().stallMs());
+        return true;
+    }
+    void report(double floor, const char* floorName)
+    {
+        state.counters[std::string(floorName) + "_ms"] = floor * 1e3;
+        state.counters["x_floor"] = total / double(std::max<benchmark::IterationCount>(1, state.iterations())) / floor;
+        state.counters["stall_ms"] = stall;
+    }
+};
+
+Session& steady()
+{
+    // Made once and never destroyed: its widgets must not outlive the application, which main() ends first.
+    static Session* session = new Session;
+    return *session;
+}
+
+// A key in the search field of a window in use: from the query before it to the one after.
+void BM_SearchKey(benchmark::State& state)
+{
+    Session& s = steady();
+    const QString before = QString::fromLatin1(BenchWords::kQueries[state.range(0)]).chopped(1);
+    const QString typed = QString::fromLatin1(BenchWords::kQueries[state.range(0)]).right(1);
+    const double floor = plainScan(s.h.store->links(), before + typed);
+    Figures figures{state};
+    for (auto _ : state) {
+        s.field->setText(before);
+        s.idle();
+        const std::optional<double> took = s.step([&] { s.key(typed); }, [&] { return !s.pane->searching(); });
+        if (!figures.take(took))
+            break;
+    }
+    figures.report(floor, "scan");
+    state.SetLabel(qPrintable(before + typed));
+}
+
+// The first key typed in a window just opened on a library just read.
+void BM_FirstKeyOfSession(benchmark::State& state)
+{
+    Figures figures{state};
+    double floor = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Session>();
+        floor = plainScan(s->h.store->links(), QStringLiteral("g"));
+        Session::settle(300);
+        s->find();
+        state.ResumeTiming();
+        const std::optional<double> took =
+            s->step([&] { s->key(QStringLiteral("g")); }, [&] { return !s->pane->searching(); });
+        if (!figures.take(took))
+            break;
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+    figures.report(floor, "scan");
+}
+
+// The first sort by title in a window opened on a library just read, chosen after a pause of the argument's
+// milliseconds: a short one, before the title order made as the library opened can be done, and a long one.
+void BM_FirstTitleSort(benchmark::State& state)
+{
+    Figures figures{state};
+    double floor = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Session>();
+        Session::settle(int(state.range(0)));
+        s->find();
+        floor = frameFloor(*s);
+        state.ResumeTiming();
+        const std::optional<double> took = s->step([&] { s->sort(QStringLiteral("az")); });
+        if (!figures.take(took))
+            break;
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+    figures.report(floor, "frame");
+}
+
+// A sort chosen later in the same window, each from the last: Title A–Z, Newest first, Oldest first, By browser.
+void BM_LaterSort(benchmark::State& state)
+{
+    Session& s = steady();
+    s.field->setText(QString());
+    s.idle();
+    s.sort(QStringLiteral("az"));
+    s.idle();
+    const double floor = frameFloor(s);
+    const QStringList order = {"newest", "za", "oldest", "az", "browser", "az"};
+    qsizetype next = 0;
+    Figures figures{state};
+    for (auto _ : state) {
+        const QString value = order.at(next++ % order.size());
+        const std::optional<double> took = s.step([&] { s.sort(value); });
+        if (!figures.take(took))
+            break;
+        s.idle();
+    }
+    figures.report(floor, "frame");
+}
+
+// A notch of the wheel over the grid of cards, down and up in turn.
+void BM_GridWheelStep(benchmark::State& state)
+{
+    Session& s = steady();
+    s.field->setText(QString());
+    s.h.defaults.setValue(QStringLiteral("linksAsGrid"), true);
+    s.idle();
+    const double floor = frameFloor(s);
+    int notches = -1;
+    Figures figures{state};
+    for (auto _ : state) {
+        const std::optional<double> took = s.step([&] { s.wheel(notches); });
+        notches = -notches;
+        if (!figures.take(took))
+            break;
+        Session::settle(20);
+    }
+    s.h.defaults.setValue(QStringLiteral("linksAsGrid"), false);
+    s.idle();
+    figures.report(floor, "frame");
+}
+
+BENCHMARK(BM_SearchKey)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstKeyOfSession)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTitleSort)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterSort)->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridWheelStep)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    WatchedApp watched(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
