@@ -21,13 +21,13 @@
 #include "store/LinkStore.h"
 #include "support/RecordingNotice.h"
 
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,8 +100,7 @@ struct App
     double startSeconds = 0; // from nothing until the window is shown and drawn
 
     // `selected`: the link the inspector shows; none, the folder's first.
-    App(const QList<SavedLink>& links, bool open, std::optional<QUuid> selected = std::nullopt)
-        : m_selected(selected)
+    App(const QList<SavedLink>& links, bool open, std::optional<QUuid> selected = std::nullopt) : m_selected(selected)
     {
         durableWrite(path + QStringLiteral("/links.json"), LibraryCodec::encodeLinks(links));
         defaults.setValue(QStringLiteral("aiSorting"), false);
@@ -137,24 +136,24 @@ struct App
         nav.setSection(LibrarySection::folder(kShown));
         window = std::make_unique<LibraryWindow>(defaults, *motion, clock);
         view = new LibraryView(*window, {*store, nav, defaults, *motion, clock, scheduler},
-                                     [this](const LibraryViews::Services& services, LibraryWindowState& state) {
-                                         const LibraryScreens::Extras extras{.notice = notice,
-                                                                            .previews = nullptr,
-                                                                            .siteIcons = nullptr,
-                                                                            .appIcons = nullptr,
-                                                                            .makeSettings = {},
-                                                                            .availableUpdate = {},
-                                                                            .makeUpdateCard = {},
-                                                                            .watchUpdate = {},
-                                                                            .viewer = {},
-                                                                            .showFeedback = {},
-                                                                            .addLink = {},
-                                                                            .importList = {},
-                                                                            .modelAvailable = {},
-                                                                            .summaryUnavailable = {},
-                                                                            .watchModel = {}};
-                                         return std::make_unique<LibraryScreens>(services, state, extras);
-                                     });
+                               [this](const LibraryViews::Services& services, LibraryWindowState& state) {
+                                   const LibraryScreens::Extras extras{.notice = notice,
+                                                                       .previews = nullptr,
+                                                                       .siteIcons = nullptr,
+                                                                       .appIcons = nullptr,
+                                                                       .makeSettings = {},
+                                                                       .availableUpdate = {},
+                                                                       .makeUpdateCard = {},
+                                                                       .watchUpdate = {},
+                                                                       .viewer = {},
+                                                                       .showFeedback = {},
+                                                                       .addLink = {},
+                                                                       .importList = {},
+                                                                       .modelAvailable = {},
+                                                                       .summaryUnavailable = {},
+                                                                       .watchModel = {}};
+                                   return std::make_unique<LibraryScreens>(services, state, extras);
+                               });
         window->resize(LibraryWindow::kDefaultSize);
         window->show();
         drain();
@@ -206,7 +205,13 @@ struct App
     }
 };
 
-enum Change { Save, Note, Move, Archive };
+enum Change
+{
+    Save,
+    Note,
+    Move,
+    Archive
+};
 const char* const kChanges[] = {"save", "note", "move", "archive"};
 
 QList<SavedLink>& library()
@@ -293,9 +298,9 @@ SavedLink hugeLink()
     return link;
 }
 
-// The inspector over a link with a note of 10 MB (range(0): 0 one word, 1 lines of about 60 letters):
+// The inspector over a link with a note of 10 MB (range(0): 0 one word, 1 lines of about 30 letters):
 // `show_ms` the GUI time from selecting the link until the window has drawn it, then the GUI time of each
-// frame as the details scroll down by a wheel step.
+// frame as the note field scrolls down by a wheel step (back to the top at its end).
 void hugeNote(benchmark::State& state)
 {
     constexpr qsizetype kSize = 10'000'000;
@@ -303,19 +308,21 @@ void hugeNote(benchmark::State& state)
     QString note;
     note.reserve(kSize);
     while (note.size() < kSize)
-        note += state.range(0) == 0 ? QStringLiteral("abcdefghij") : QStringLiteral("a line of a long note, of words.\n");
+        note +=
+            state.range(0) == 0 ? QStringLiteral("abcdefghij") : QStringLiteral("a line of a long note, of words.\n");
     link.note = note;
     App app(withHugeLink(link, 1'000), true, QUuid::createUuid());
     const double shown = threadSeconds([&] {
         app.view->state().setSelected(link.id);
         drain();
     });
-    auto* details = app.window->inspectorSlot()->findChild<QScrollArea*>();
-    QScrollBar* bar = details->verticalScrollBar();
+    // The note field scrolls its own text.
+    auto* field = app.window->inspectorSlot()->findChild<QAbstractScrollArea*>(QStringLiteral("noteEditor"));
+    QScrollBar* bar = field->verticalScrollBar();
     double worst = 0;
     for (auto _ : state) {
         const double took = threadSeconds([&] {
-            bar->setValue(bar->value() + 120 > bar->maximum() ? 0 : bar->value() + 120);
+            bar->setValue(bar->value() + 3 > bar->maximum() ? 0 : bar->value() + 3);
             drain();
         });
         worst = std::max(worst, took);
@@ -323,6 +330,7 @@ void hugeNote(benchmark::State& state)
     }
     state.counters["show_ms"] = shown * 1e3;
     state.counters["worst_frame_ms"] = worst * 1e3;
+    state.counters["scroll_lines"] = bar->maximum();
     state.SetLabel(state.range(0) == 0 ? "one word" : "lines");
 }
 
