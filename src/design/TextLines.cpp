@@ -24,6 +24,37 @@ QList<std::pair<int, int>> layOut(const QString& text, const QFont& font, double
     return lines;
 }
 
+// Every line of `text`, a part at a time: the lines of a part but its last are settled, and the next part
+// starts where that last line does. A part is laid out whole to find where a word ends, so a long run without a
+// space would cost its length for every line of it in one layout of the whole text.
+QList<std::pair<int, int>> layOutAll(const QString& text, const QFont& font, double width)
+{
+    constexpr qsizetype kPart = 4 * kFirstPart;
+    QList<std::pair<int, int>> lines;
+    qsizetype start = 0;
+    qsizetype part = kPart;
+    while (start < text.size()) {
+        qsizetype end = start + part;
+        if (end >= text.size()) {
+            for (const auto& [at, length] : layOut(text.mid(start), font, width))
+                lines.append({int(start + at), length});
+            break;
+        }
+        if (text.at(end - 1).isHighSurrogate())
+            ++end;
+        const QList<std::pair<int, int>> some = layOut(text.mid(start, end - start), font, width);
+        if (some.size() < 2 || some.last().first == 0) {
+            part *= 2; // one line longer than the part: a larger one
+            continue;
+        }
+        for (qsizetype i = 0; i + 1 < some.size(); ++i)
+            lines.append({int(start + some[i].first), some[i].second});
+        start += some.last().first;
+        part = kPart;
+    }
+    return lines;
+}
+
 } // namespace
 
 namespace TextLines {
@@ -35,7 +66,7 @@ Breaks breaks(const QString& text, const QFont& font, double width, int count)
     // only its last line may be cut short by the part's end.
     for (qsizetype part = count < 0 ? text.size() : kFirstPart;; part *= 2) {
         if (part >= text.size()) {
-            out.lines = text.isEmpty() ? QList<std::pair<int, int>>() : layOut(text, font, width);
+            out.lines = text.isEmpty() ? QList<std::pair<int, int>>() : layOutAll(text, font, width);
             out.complete = true;
             return out;
         }

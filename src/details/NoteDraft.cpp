@@ -17,6 +17,7 @@ void NoteDraft::show(const SavedLink& link)
     flush();
     m_link = link.id;
     m_text = link.note.value_or(QString());
+    m_typed = false;
 }
 
 void NoteDraft::edit(const QString& text)
@@ -24,6 +25,7 @@ void NoteDraft::edit(const QString& text)
     if (!m_link || text == m_text)
         return;
     m_text = text;
+    m_typed = true;
     if (m_pending)
         m_scheduler.cancel(m_pending);
     m_pending = m_scheduler.after(kPause, [this] {
@@ -38,11 +40,13 @@ void NoteDraft::flush()
         m_scheduler.cancel(m_pending);
         m_pending = 0;
     }
-    if (!m_link)
+    // Only typing is handed over: a note loaded and left alone never goes back, so a change made elsewhere
+    // meanwhile (an agent's note) is not undone by the text shown before it.
+    if (!m_link || !m_typed)
         return;
+    m_typed = false;
     const SavedLink* link = m_store.find(*m_link);
-    // A link deleted meanwhile keeps no note; the comparison is with the stored note now, so loading a
-    // link's note never writes it back.
+    // A link deleted meanwhile keeps no note.
     if (!link || link->note.value_or(QString()) == m_text)
         return;
     m_store.edits().setNote(*link, m_text);

@@ -33,7 +33,8 @@ public:
 
     // The text typed now; the store gets it when typing pauses.
     void edit(const QString& text);
-    // Hands the text to the store now when it differs from the stored note (an empty text removes it).
+    // Hands what was typed since the last hand-over to the store now, when it differs from the stored note (an
+    // empty text removes it); a note only loaded is never written back.
     void flush();
     bool pending() const { return m_pending != 0; }
 
@@ -42,5 +43,6 @@ private:
     Scheduler& m_scheduler;
     std::optional<QUuid> m_link;
     QString m_text;
+    bool m_typed = false; // typed since the last hand-over
     Scheduler::Id m_pending = 0;
 };

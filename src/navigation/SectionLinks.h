@@ -93,8 +93,10 @@ public:
     // The links of the rows, in order.
     QList<SavedLink> links() const;
 
-private:
+    // Whether a link belongs to the section at `now`.
     bool isMember(const SavedLink& link, const QDateTime& now) const;
+
+private:
     bool holdsQuery(const SavedLink& link) const;
     // Whether the member at `a` comes before the one at `b`.
     bool before(qsizetype a, qsizetype b) const;

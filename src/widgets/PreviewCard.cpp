@@ -217,7 +217,8 @@ void PreviewCard::paintEvent(QPaintEvent*)
     const Look look(this);
     const QRectF card = cardRect();
     const QPainterPath shape = Shapes::rounded(card, kRadius);
-    Shadow::paint(painter, shape, DS::Shadows::previewCard.style(look));
+    // The card grows with a title unfolded to any length: its shadow costs the same at every height.
+    Shadow::paintRounded(painter, card, kRadius, DS::Shadows::previewCard.style(look));
     painter.fillPath(shape, look(DS::card));
 
     PreviewCover::State cover;

@@ -139,6 +139,41 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(30, 55)), 0);
         QVERIFY(qAlpha(image.pixel(30, 11)) < qAlpha(image.pixel(30, 30)));
     }
+
+    // A tall rounded card's shadow, drawn from a short one stretched, matches the shadow of the whole shape
+    // pixel for pixel (within a step of rounding), at both pixel densities.
+    void tallShadowMatchesTheWholeShape_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1x") << qreal(1);
+        QTest::newRow("2x") << qreal(2);
+    }
+    void tallShadowMatchesTheWholeShape()
+    {
+        QFETCH(qreal, ratio);
+        const QRectF card(12, 10, 120, 300);
+        const Shadow::Style style{QColor(10, 20, 30, 90), 12, {0, 4}};
+        const auto drawn = [&](bool stretched) {
+            QImage image(QSize(150, 340) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (stretched)
+                Shadow::paintRounded(painter, card, 14, style);
+            else
+                Shadow::paint(painter, Shapes::rounded(card, 14), style);
+            return image;
+        };
+        const QImage whole = drawn(false);
+        const QImage stretched = drawn(true);
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(whole.pixel(x, y)) - qAlpha(stretched.pixel(x, y))));
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        QVERIFY(qAlpha(whole.pixel(int(70 * ratio), int(318 * ratio))) > 0); // there is a shadow below
+    }
 };
 
 QTEST_MAIN(TestRowPaint)

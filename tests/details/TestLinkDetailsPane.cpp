@@ -2,6 +2,7 @@
 #include "base/Prefs.h"
 #include "design/controls/ConfirmSheet.h"
 #include "design/controls/ExpandableTitle.h"
+#include "design/controls/PlainButton.h"
 #include "design/controls/SheetHost.h"
 #include "design/effects/SlideFade.h"
 #include "details/SummaryBoxState.h"
@@ -479,6 +480,69 @@ private slots:
         const QRect open = part<QAbstractButton>(card, "open")->geometry();
         QVERIFY(open.bottom() < card->height() - PreviewCard::kShadowRoom.bottom());
         QVERIFY(open.top() > card->title()->geometry().bottom());
+    }
+
+    // A note too long to lay out at once shows its beginning, read only, with "Show all"; the stored note
+    // stays whole. "Show all" puts the whole note in the field for editing, and the next link's short note
+    // shows as always.
+    void longNoteShowsItsBeginning()
+    {
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        const QString word(LinkDetailsPane::kNoteShownAtMost + 5'000, u'w');
+        a.note = word;
+        SavedLink b = f.link("B");
+        b.note = QStringLiteral("short");
+        f.open({a, b});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        auto* note = part<QPlainTextEdit>(&inspector, "noteEditor");
+        auto* showAll = part<QAbstractButton>(&inspector, "showWholeNote");
+        QVERIFY(note->isReadOnly());
+        QVERIFY(showAll->isVisible());
+        QCOMPARE(showAll->text(), QStringLiteral("Show all"));
+        QCOMPARE(note->toPlainText(), word.left(LinkDetailsPane::kNoteShownAtMost) + QStringLiteral("…"));
+        inspector.hide(); // hands over what waits: nothing was typed
+        QCOMPARE(f.byTitle("A").note, word);
+
+        inspector.show();
+        QTest::mouseClick(showAll, Qt::LeftButton);
+        QVERIFY(!note->isReadOnly());
+        QVERIFY(!showAll->isVisible());
+        QCOMPARE(note->toPlainText(), word);
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, QStringLiteral("!"));
+        f.h.scheduler.advance(400ms);
+        QCOMPARE(f.byTitle("A").note, word + QStringLiteral("!"));
+
+        inspector.setLink(f.byTitle("B"));
+        QCOMPARE(note->toPlainText(), QStringLiteral("short"));
+        QVERIFY(!note->isReadOnly());
+        QVERIFY(!showAll->isVisible());
+    }
+
+    // "View more" on a title of one endless word unfolds it whole, and the card grows with it: its host row
+    // and open button stay below the last line.
+    void unfoldedTitleGrowsTheCard()
+    {
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        a.title = QString(3'000, u'm');
+        f.open({a});
+        LinkDetailsPane& inspector = f.show(f.h.store->links().first());
+        QCoreApplication::processEvents();
+        PreviewCard* card = part<PreviewCard>(&inspector, "previewCard");
+        ExpandableTitle* title = card->title();
+        const int folded = card->height();
+        QTest::mouseClick(title->button(), Qt::LeftButton);
+        f.h.clock.advance(1s);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(title->expanded());
+        QVERIFY(title->height() >= title->fullHeight(title->width()));
+        QVERIFY(card->height() > folded + int(title->fullHeight(title->width())) / 2);
+        QCOMPARE(card->height(), card->heightForWidth(card->width()));
+        QVERIFY(card->openButton()->geometry().top() > title->geometry().bottom());
+        QVERIFY(card->openButton()->geometry().bottom() < card->height() - PreviewCard::kShadowRoom.bottom());
     }
 
     // At the column's width the texts fit whole: the key hints take a line each when a long browser name will

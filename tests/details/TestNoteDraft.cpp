@@ -52,6 +52,34 @@ private slots:
         QVERIFY(!draft.pending());
     }
 
+    // A note changed elsewhere (an agent's) while its link shows is not undone by the text loaded before it:
+    // neither switching links nor closing writes a note nobody typed; typing after it still goes in.
+    void changedElsewhere()
+    {
+        LinksFixture f;
+        SavedLink a = f.link("A");
+        a.note = QStringLiteral("shown");
+        f.open({a, f.link("B")});
+        {
+            NoteDraft draft(f.store(), f.h.scheduler);
+            draft.show(f.byTitle("A"));
+            f.store().edits().setNote(f.byTitle("A"), QStringLiteral("agent"));
+            draft.show(f.byTitle("B"));
+            QCOMPARE(f.byTitle("A").note, QStringLiteral("agent"));
+            draft.show(f.byTitle("A"));
+            f.store().edits().setNote(f.byTitle("A"), QStringLiteral("agent again"));
+        }
+        QCOMPARE(f.byTitle("A").note, QStringLiteral("agent again"));
+
+        NoteDraft draft(f.store(), f.h.scheduler);
+        draft.show(f.byTitle("A"));
+        draft.edit(QStringLiteral("typed"));
+        f.h.scheduler.advance(400ms);
+        f.store().edits().setNote(f.byTitle("A"), QStringLiteral("agent last"));
+        draft.flush();
+        QCOMPARE(f.byTitle("A").note, QStringLiteral("agent last"));
+    }
+
     // Closing (the draft going) hands over what waits; a link deleted meanwhile is left alone.
     void closingAndDeleted()
     {

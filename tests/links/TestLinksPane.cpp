@@ -16,6 +16,7 @@
 #include "links/view/LinksEmptyState.h"
 #include "links/view/LinksPane.h"
 #include "links/view/NappingBanner.h"
+#include "mcp/AgentSaves.h"
 #include "motion/Motion.h"
 #include "navigation/LibraryWindowState.h"
 #include "navigation/SectionLinks.h"
@@ -464,6 +465,57 @@ private slots:
         banner->findChild<QAbstractButton*>("reviewButton")->click();
         QCOMPARE(f.nav.section(), LibrarySection::fixed(Kind::Napping));
         QVERIFY(!banner->isVisible());
+    }
+
+    // The banner's count follows the library's changes without counting the folder again: a link opened,
+    // archived, moved out or in, restored, deleted or newly saved, and a link that fell asleep since the last
+    // count, counted at the next change.
+    void nappingCountFollowsChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("count");
+        QTest::newRow("opened") << "opened" << 1;
+        QTest::newRow("archived") << "archived" << 1;
+        QTest::newRow("moved out") << "moved out" << 1;
+        QTest::newRow("moved in") << "moved in" << 3;
+        QTest::newRow("restored") << "restored" << 3;
+        QTest::newRow("deleted") << "deleted" << 1;
+        QTest::newRow("saved anew") << "saved anew" << 2;
+        QTest::newRow("fell asleep") << "fell asleep" << 3;
+        QTest::newRow("noted") << "noted" << 2;
+    }
+    void nappingCountFollowsChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, count);
+        PaneFixture f;
+        LinksPane& pane = f.show(QStringLiteral("ABDX"));
+        f.go(LibrarySection::folder(QStringLiteral("Dev")));
+        NappingBanner* banner = part<NappingBanner>(pane, "nappingBanner");
+        QCOMPARE(banner->count(), 2);
+        LinkStore& store = *f.h.store;
+        if (change == "opened")
+            store.edits().open(f.byTitle("A"));
+        else if (change == "archived")
+            store.linkArchive().archive(f.byTitle("A"));
+        else if (change == "moved out")
+            store.edits().move(f.byTitle("A"), QStringLiteral("Home"));
+        else if (change == "moved in")
+            store.edits().move(f.byTitle("X"), QStringLiteral("Dev"));
+        else if (change == "restored")
+            store.linkArchive().restore(f.byTitle("D"), true);
+        else if (change == "deleted")
+            store.linkArchive().deleteForever(f.byTitle("B"));
+        else if (change == "saved anew")
+            AgentSaves::saveFromAssistant(store, QStringLiteral("https://new.example/"), QStringLiteral("New"),
+                                          QStringLiteral("Dev"));
+        else if (change == "fell asleep") {
+            f.h.clock.advance(std::chrono::hours(48));
+            store.edits().setNote(f.byTitle("B"), QStringLiteral("note"));
+        } else if (change == "noted")
+            store.edits().setNote(f.byTitle("A"), QStringLiteral("note"));
+        QCoreApplication::processEvents();
+        QCOMPARE(banner->count(), count);
     }
 
     // "Wake or toss" reviews the links the banner counts: all the napping links go to the Napping section;

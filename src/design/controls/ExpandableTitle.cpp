@@ -9,6 +9,7 @@
 #include "motion/Motion.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -157,7 +158,7 @@ void ExpandableTitle::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void ExpandableTitle::paintEvent(QPaintEvent*)
+void ExpandableTitle::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -169,10 +170,14 @@ void ExpandableTitle::paintEvent(QPaintEvent*)
     painter.setClipRect(QRectF(0, 0, width(), revealedHeight(width())));
     const QList<std::pair<int, int>>& lines = breaks(width(), m_expanded).lines;
     const int shown = m_expanded ? int(lines.size()) : std::min(int(lines.size()), kLines);
-    for (int i = 0; i < shown; ++i) {
+    // Only the lines the paint asks for: an unfolded title may run to thousands.
+    const double step = lineHeight();
+    const int from = std::max(0, int(event->rect().top() / step));
+    const int to = std::min(shown, int(event->rect().bottom() / step) + 1);
+    for (int i = from; i < to; ++i) {
         QString line = m_shown.mid(lines[i].first, lines[i].second);
         if (i == shown - 1 && shown < lines.size())
             line = TextLines::endLine(line, m_shown.mid(lines[i + 1].first, lines[i + 1].second), font, width());
-        painter.drawText(QPointF(0, i * lineHeight() + metrics.ascent()), line.trimmed());
+        painter.drawText(QPointF(0, i * step + metrics.ascent()), line.trimmed());
     }
 }

@@ -1,5 +1,7 @@
 #include "design/effects/Shadow.h"
 
+#include "design/effects/Shapes.h"
+
 #include <QList>
 #include <QPainter>
 #include <cmath>
@@ -77,13 +79,11 @@ QImage Shadow::image(const QPainterPath& shape, double radius, qreal devicePixel
     return image;
 }
 
-void Shadow::paint(QPainter& painter, const QPainterPath& shape, const Style& style)
+namespace {
+
+// The shadow of `placed` (a shape at the origin) in the style's colour at full strength, from the cache.
+QImage tintedImage(const QPainterPath& placed, const Shadow::Style& style, qreal ratio)
 {
-    if (style.color.alpha() == 0 || shape.isEmpty())
-        return;
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    const QPointF origin = shape.boundingRect().topLeft();
-    const QPainterPath placed = shape.translated(-origin);
     QList<Cached>& entries = cache();
     qsizetype found = -1;
     for (qsizetype i = 0; i < entries.size() && found < 0; ++i) {
@@ -94,21 +94,65 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const Style& st
     if (found < 0) {
         if (entries.size() == kCacheSize)
             entries.removeLast();
-        entries.prepend({placed, style.radius, ratio, image(placed, style.radius, ratio)});
+        entries.prepend({placed, style.radius, ratio, Shadow::image(placed, style.radius, ratio)});
         found = 0;
     } else if (found > 0) {
         entries.move(found, 0);
     }
-    // The black image takes the colour where it is opaque, then lands at the colour's own opacity.
+    // The black image takes the colour where it is opaque.
     QImage tinted = entries.first().image;
     {
         QPainter tint(&tinted);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(QRectF(QPointF(0, 0), tinted.deviceIndependentSize()), QColor(style.color.rgb()));
     }
+    return tinted;
+}
+
+} // namespace
+
+void Shadow::paint(QPainter& painter, const QPainterPath& shape, const Style& style)
+{
+    if (style.color.alpha() == 0 || shape.isEmpty())
+        return;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QPointF origin = shape.boundingRect().topLeft();
+    const QImage tinted = tintedImage(shape.translated(-origin), style, ratio);
+    // It lands at the colour's own opacity.
     painter.save();
     painter.setOpacity(painter.opacity() * style.color.alphaF());
     const int m = margin(style.radius);
     painter.drawImage(origin + style.offset - QPointF(m, m), tinted);
+    painter.restore();
+}
+
+void Shadow::paintRounded(QPainter& painter, const QRectF& rect, double corner, const Style& style)
+{
+    const auto rounded = [corner](const QRectF& r) { return Shapes::rounded(r, corner); };
+    const int m = margin(style.radius);
+    // Past the corners (whose curve reaches further than their radius) and the blur's reach, every row of the
+    // shadow is the same as the next.
+    const double end = std::ceil(2 * corner) + 2 * m + 1;
+    if (style.color.alpha() == 0 || rect.height() <= 2 * end + 1) {
+        paint(painter, rounded(rect), style);
+        return;
+    }
+    // A tall shape: the shadow of a short one, its top and bottom drawn as they are and its middle row
+    // stretched between them, so its cost does not grow with the height.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const double shortHeight = 2 * end + 1;
+    const QImage tinted = tintedImage(rounded(QRectF(0, 0, rect.width(), shortHeight)), style, ratio);
+    const double imageWidth = rect.width() + 2 * m;
+    const QPointF at = rect.topLeft() + style.offset - QPointF(m, m);
+    const double head = m + end;
+    const auto source = [ratio, imageWidth](double top, double height) {
+        return QRectF(0, top * ratio, imageWidth * ratio, height * ratio);
+    };
+    painter.save();
+    painter.setOpacity(painter.opacity() * style.color.alphaF());
+    painter.drawImage(QRectF(at, QSizeF(imageWidth, head)), tinted, source(0, head));
+    painter.drawImage(QRectF(at.x(), at.y() + head, imageWidth, rect.height() - 2 * end), tinted, source(head, 1));
+    painter.drawImage(QRectF(at.x(), at.y() + head + rect.height() - 2 * end, imageWidth, head), tinted,
+                      source(head + 1, head));
     painter.restore();
 }

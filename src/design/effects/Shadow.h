@@ -23,6 +23,9 @@ struct Style
 // Draws the shadow of `shape` under the painter's current opacity; nothing for a clear colour.
 void paint(QPainter& painter, const QPainterPath& shape, const Style& style);
 
+// The shadow of `rect` rounded by `corner`, as paint() draws it, at a cost that does not grow with its height.
+void paintRounded(QPainter& painter, const QRectF& rect, double corner, const Style& style);
+
 // How far the blur reaches past the shape on every side, in points.
 int margin(double radius);
 // The blurred shape, black at full strength, with margin(radius) around its bounds, at the pixel ratio.

@@ -12,6 +12,7 @@
 #include "design/controls/ConfirmBox.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/ExpandableTitle.h"
+#include "design/controls/PlainButton.h"
 #include "details/LinkDetailsText.h"
 #include "details/view/SummaryBox.h"
 #include "linkactions/CopyLink.h"
@@ -340,6 +341,8 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_note->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A word longer than the field wraps inside itself rather than running out of sight.
+    m_note->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The field's card and border are painted by the column behind it; the text keeps 9 to 10 points off them.
     m_note->viewport()->setAutoFillBackground(false);
     m_note->setAttribute(Qt::WA_TranslucentBackground);
@@ -357,6 +360,12 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_note->installEventFilter(this);
     column->addWidget(field);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_draft.edit(m_note->toPlainText()); });
+    auto* showAll = new PlainButton(QStringLiteral("Show all"), {.icon = {}}, body);
+    showAll->setObjectName(QStringLiteral("showWholeNote"));
+    connect(showAll, &QAbstractButton::clicked, this, [this] { loadNote(true); });
+    m_showAll = showAll;
+    column->addSpacing(DS::Space::s6);
+    column->addWidget(showAll, 0, Qt::AlignLeft);
 
     m_details = new QWidget(body);
     m_detailsLayout = new QVBoxLayout(m_details);
@@ -372,8 +381,9 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_actions->setContentsMargins(kPadX, 0, kPadX, 0);
     outer->addWidget(m_actions);
 
+    // Only a change of the link shown rebuilds the details: another link's costs nothing here.
     connect(&services.store, &LinkStore::linksChanged, this, [this] {
-        if (const SavedLink* now = m_services.store.find(m_link.id))
+        if (const SavedLink* now = m_services.store.find(m_link.id); now && *now != m_link)
             setLink(*now);
     });
     connect(&services.defaults, &Defaults::changed, this, [this](const QString& key) {
@@ -392,12 +402,27 @@ void LinkDetailsPane::setLink(const SavedLink& link)
     const bool other = m_draft.link() != link.id;
     m_link = link;
     m_draft.show(link);
-    if (other) {
-        // Loading another note is no edit of it.
-        const QSignalBlocker blocker(m_note);
-        m_note->setPlainText(m_draft.text());
-    }
+    if (other)
+        loadNote(false);
     refresh();
+}
+
+void LinkDetailsPane::loadNote(bool whole)
+{
+    const QString& text = m_draft.text();
+    const bool cut = !whole && text.size() > kNoteShownAtMost;
+    // Loading a note is no edit of it.
+    const QSignalBlocker blocker(m_note);
+    if (cut) {
+        qsizetype end = kNoteShownAtMost;
+        if (text.at(end - 1).isHighSurrogate())
+            --end;
+        m_note->setPlainText(text.left(end) + QStringLiteral("…"));
+    } else {
+        m_note->setPlainText(text);
+    }
+    m_note->setReadOnly(cut);
+    m_showAll->setVisible(cut);
 }
 
 void LinkDetailsPane::refresh()

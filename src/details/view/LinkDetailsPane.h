@@ -35,6 +35,8 @@ class LinkDetailsPane : public QWidget
     Q_OBJECT
 public:
     static constexpr int kWidth = 290;
+    // A longer note shows its beginning, read only, until "Show all" lays the whole of it out for editing.
+    static constexpr qsizetype kNoteShownAtMost = 20'000;
 
     // A confirmation: true when the user chose the destructive action.
     using Confirm = std::function<bool(const QString& title, const QString& message, const QString& action)>;
@@ -82,6 +84,9 @@ protected:
 
 private:
     void refresh();
+    // Puts the draft's text in the note field: its beginning while it is longer than kNoteShownAtMost,
+    // unless `whole`.
+    void loadNote(bool whole);
     void fillHeader();
     void fillFolder();
     void fillDetails();
@@ -100,6 +105,7 @@ private:
     QVBoxLayout* m_folderLayout;
     QMenu* m_folderMenu = nullptr;
     QPlainTextEdit* m_note;
+    QWidget* m_showAll;
     QWidget* m_details;
     QVBoxLayout* m_detailsLayout;
     QWidget* m_actions;

@@ -250,21 +250,29 @@ void LinksPane::rebuildRows()
     countNapping(true);
 }
 
-// The banner counts the napping links of the list shown. The section's are counted when the links change; the
-// shown list's only when the section has any, so that a key costs no walk of a library where nothing naps.
-void LinksPane::countNapping(bool linksChanged)
+// The banner counts the napping links of the list shown. A change of the library is taken into the section's
+// tally link by link; the shown list's are counted only while a search leaves some of the section out and the
+// section has any, so that a key costs no walk of a library where nothing naps.
+void LinksPane::countNapping(bool recount)
 {
     const QList<SavedLink>& links = m_store.links();
     const QDateTime now = m_clock.now();
-    const auto count = [&](const std::vector<qsizetype>& positions) {
-        return std::count_if(positions.cbegin(), positions.cend(), [&](qsizetype at) {
-            const SavedLink& link = links.at(at);
-            return !link.archivedAt && !link.openedAt && link.isNapping(now);
-        });
-    };
-    if (linksChanged)
-        m_sectionNapping = count(m_rows.members());
-    m_napping = m_sectionNapping == 0 ? 0 : count(m_rows.rows());
+    if (m_section.kind() == LibrarySection::Kind::Napping) {
+        // Its members are the napping links, chosen again at each change.
+        m_napping = qsizetype(m_rows.rows().size());
+        return;
+    }
+    if (recount)
+        m_sectionNapping.recount(links, m_rows.members(), now);
+    const qsizetype inSection = m_sectionNapping.count(now);
+    if (inSection == 0 || m_rows.rows().size() == m_rows.members().size()) {
+        m_napping = inSection;
+        return;
+    }
+    m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(), [&](qsizetype at) {
+        const SavedLink& link = links.at(at);
+        return !link.archivedAt && !link.openedAt && link.isNapping(now);
+    });
 }
 
 void LinksPane::reviewNapping()
@@ -296,7 +304,10 @@ void LinksPane::followLinks()
     m_store.changes().take(
         m_seen, m_store.revision(),
         [this] {
-            const std::vector<SectionRows::Edit> edits = m_rows.follow(m_store.changes(), m_clock.now());
+            const QDateTime now = m_clock.now();
+            const std::vector<SectionRows::Edit> edits = m_rows.follow(m_store.changes(), now);
+            m_sectionNapping.follow(m_store.links(), m_store.changes(),
+                                    [this, &now](const SavedLink& link) { return m_rows.isMember(link, now); });
             if (edits.size() > kEditsAtMost)
                 m_view->setLinks(m_rows.links());
             else
@@ -307,7 +318,7 @@ void LinksPane::followLinks()
             rebuildRows();
             m_view->setLinks(m_rows.links());
         });
-    countNapping(true);
+    countNapping(false);
     // A search still running looked at the list before the change: it starts again over the list as it is.
     if (m_runner->running() || LinkSearchText::foldQuery(m_state.query()) != m_rows.query())
         search();

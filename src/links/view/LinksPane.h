@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/NapTally.h"
 #include "links/view/LinksView.h"
 #include "navigation/LibrarySection.h"
 #include "navigation/SectionLinks.h"
@@ -66,7 +67,9 @@ private:
     void refresh();
     // Works out the section list afresh, the search included.
     void rebuildRows();
-    void countNapping(bool linksChanged);
+    // The napping links of the list shown: the section's from the tally, which `recount` counts afresh; the
+    // shown list's walked only while a search leaves some of the section out and the section has any.
+    void countNapping(bool recount);
     // "Wake or toss": reviews the napping links the banner counts.
     void reviewNapping();
     void followLinks();
@@ -89,7 +92,7 @@ private:
     LibrarySection m_section;
     SectionRows m_rows;
     quint64 m_seen = 0; // the store's revision m_rows reflects
-    qsizetype m_sectionNapping = 0;
+    NapTally m_sectionNapping;
     qsizetype m_napping = 0;
     SearchRunner* m_runner;
     qsizetype m_backgroundFrom = kSearchInBackgroundFrom;

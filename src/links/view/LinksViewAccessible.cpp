@@ -197,11 +197,27 @@ void LinksViewAccessible::watch(LinksView& view)
         QAccessibleStateChangeEvent event(v, changed);
         QAccessible::updateAccessibility(&event);
     });
-    QObject::connect(v, &LinksView::linksChanged, v, [v] {
+    // The rows that leave, one by one or all at once, are noted as they go; their items are dropped once the
+    // list has settled, unless their link came back in another row.
+    const auto list = [v]() -> LinksViewAccessible* {
         if (!asked().contains(v))
-            return;
-        if (auto* list = static_cast<LinksViewAccessible*>(QAccessible::queryAccessibleInterface(v)))
-            list->forgetGone();
+            return nullptr;
+        return static_cast<LinksViewAccessible*>(QAccessible::queryAccessibleInterface(v));
+    };
+    if (auto* model = v->findChild<LinksListModel*>()) {
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, v,
+                         [list, model](const QModelIndex&, int first, int last) {
+                             if (LinksViewAccessible* a = list())
+                                 a->noteLeaving(model->links(), first, last);
+                         });
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, v, [list] {
+            if (LinksViewAccessible* a = list())
+                a->m_allLeaving = true;
+        });
+    }
+    QObject::connect(v, &LinksView::linksChanged, v, [list] {
+        if (LinksViewAccessible* a = list())
+            a->forgetGone();
     });
 }
 
@@ -210,22 +226,39 @@ LinksView* LinksViewAccessible::view() const
     return static_cast<LinksView*>(widget());
 }
 
+void LinksViewAccessible::noteLeaving(const QList<SavedLink>& links, int first, int last)
+{
+    if (m_items.isEmpty() || m_allLeaving)
+        return;
+    for (int row = first; row <= last && row < links.size(); ++row) {
+        if (m_items.contains(links.at(row).id))
+            m_leaving.insert(links.at(row).id);
+    }
+}
+
 void LinksViewAccessible::forgetGone()
 {
-    if (m_items.isEmpty())
-        return;
-    QSet<QUuid> listed;
-    listed.reserve(view()->links().size());
-    for (const SavedLink& link : view()->links())
-        listed.insert(link.id);
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        if (listed.contains(it.key())) {
-            ++it;
-            continue;
-        }
+    const QList<SavedLink>& links = view()->links();
+    const auto forget = [this](QHash<QUuid, QAccessible::Id>::iterator it) {
         QAccessible::deleteAccessibleInterface(it.value());
-        it = m_items.erase(it);
+        return m_items.erase(it);
+    };
+    if (m_allLeaving && !m_items.isEmpty()) {
+        QSet<QUuid> listed;
+        listed.reserve(links.size());
+        for (const SavedLink& link : links)
+            listed.insert(link.id);
+        for (auto it = m_items.begin(); it != m_items.end();)
+            it = listed.contains(it.key()) ? std::next(it) : forget(it);
+    } else {
+        // Only the items whose rows left: each is looked for once in the list, which a move puts back.
+        for (const QUuid& id : std::as_const(m_leaving)) {
+            if (const auto it = m_items.find(id); it != m_items.end() && LinkSelection::position(links, id) < 0)
+                forget(it);
+        }
     }
+    m_allLeaving = false;
+    m_leaving.clear();
 }
 
 QAccessibleInterface* LinksViewAccessible::child(int index) const

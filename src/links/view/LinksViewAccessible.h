@@ -2,9 +2,12 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QUuid>
 
 class LinksView;
+class SavedLink;
 
 // What a screen reader finds of the links list: a list whose items are the section's links in the order shown,
 // rows and cards alike. An item is named by the link's title and described by its host, its folder and whether
@@ -33,9 +36,14 @@ public:
     LinksView* view() const;
 
 private:
-    // Drops the items whose links are no longer listed.
+    // Notes the items of the rows `first` to `last` of `links`, which are about to leave.
+    void noteLeaving(const QList<SavedLink>& links, int first, int last);
+    // Drops the items whose rows left and whose links are no longer listed.
     void forgetGone();
 
     const LinksView* m_view; // kept to be forgotten when the interface goes, maybe after the view
     mutable QHash<QUuid, QAccessible::Id> m_items;
+    // Links of items whose rows left since the list last settled; every row left when m_allLeaving.
+    QSet<QUuid> m_leaving;
+    bool m_allLeaving = false;
 };

@@ -1,0 +1,393 @@
+// The library window shown over a 100,000-link library while an agent works: the real window at its default
+// size, laid out and painted, on a folder with the inspector open, and every model the application keeps over
+// the store listening (the tray popover's list, filing). Each agent change (a save, a note, a move, an archive)
+// comes through the agent server's dispatch as a tool call does, and is timed on the GUI thread from the call
+// until its answer is out and the window has drawn the change; the same with the window closed beside it.
+#include "LibraryFixture.h"
+#include "PopoverStandIns.h"
+#include "app/librarywindow/LibraryScreens.h"
+#include "app/librarywindow/LibraryView.h"
+#include "app/librarywindow/LibraryWindow.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/TimerScheduler.h"
+#include "filing/FilingDispatch.h"
+#include "mcp/HTTPRequest.h"
+#include "mcp/HTTPResponse.h"
+#include "mcp/MCPDispatcher.h"
+#include "mcp/MCPTools.h"
+#include "motion/Motion.h"
+#include "navigation/LibraryNav.h"
+#include "store/LinkStore.h"
+#include "support/RecordingNotice.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <optional>
+
+namespace {
+
+constexpr int kLinks = 100'000;
+const QString kShown = QStringLiteral("Dev");
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The CPU time the calling thread spends in `work`, without the time it waits.
+double threadSeconds(const std::function<void()>& work)
+{
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+QString newAddress()
+{
+    static int next = 0;
+    return QStringLiteral("https://github.com/agent/window-%1-%2").arg(QCoreApplication::applicationPid()).arg(++next);
+}
+
+// Everything the event loop has to do now, drawing included.
+void drain()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The application over a library of `count` links in a folder of its own, with the agent server's dispatch,
+// and the library window made and shown on a folder with a link selected when `open`.
+struct App
+{
+    QTemporaryDir own;
+    QString path = own.path();
+    SystemClock clock;
+    TimerScheduler scheduler;
+    Defaults defaults{path + QStringLiteral("/defaults.json")};
+    NoNotice popoverNotice;
+    NoPasteboard pasteboard;
+    NoHost host;
+    RecordingNotice notice;
+    LibraryNav nav;
+    QString key = QString(64, u'k');
+    std::unique_ptr<LinkStore> store;
+    std::unique_ptr<FilingDispatch> filing;
+    std::unique_ptr<MenuContent> popover;
+    std::unique_ptr<Motion> motion;
+    std::unique_ptr<MCPTools> tools;
+    std::unique_ptr<MCPDispatcher> dispatcher;
+    std::unique_ptr<LibraryWindow> window;
+    LibraryView* view = nullptr;
+    double startSeconds = 0; // from nothing until the window is shown and drawn
+
+    // `selected`: the link the inspector shows; none, the folder's first.
+    App(const QList<SavedLink>& links, bool open, std::optional<QUuid> selected = std::nullopt) : m_selected(selected)
+    {
+        durableWrite(path + QStringLiteral("/links.json"), LibraryCodec::encodeLinks(links));
+        defaults.setValue(QStringLiteral("aiSorting"), false);
+        defaults.setValue(QStringLiteral("mcpToken"), key);
+        startSeconds = seconds([&] {
+            LinkStore::Services services{defaults, clock, scheduler, path};
+            services.writeInBackground = true;
+            store = std::make_unique<LinkStore>(services);
+            nav.follow(*store);
+            filing = std::make_unique<FilingDispatch>(Sorter::Services{}, defaults);
+            filing->follow(*store);
+            popover = std::make_unique<MenuContent>(
+                MenuContent::Services{*store, defaults, clock, popoverNotice, pasteboard, host, &nav});
+            motion = std::make_unique<Motion>(defaults);
+            store->start();
+            tools = std::make_unique<MCPTools>(defaults);
+            tools->setStore(store.get());
+            dispatcher = std::make_unique<MCPDispatcher>(defaults, clock, *tools);
+            if (open)
+                show();
+        });
+    }
+    ~App()
+    {
+        window.reset();
+        dispatcher.reset();
+        tools.reset();
+        popover.reset();
+        store.reset();
+    }
+    void show()
+    {
+        nav.setSection(LibrarySection::folder(kShown));
+        window = std::make_unique<LibraryWindow>(defaults, *motion, clock);
+        view = new LibraryView(*window, {*store, nav, defaults, *motion, clock, scheduler},
+                               [this](const LibraryViews::Services& services, LibraryWindowState& state) {
+                                   const LibraryScreens::Extras extras{.notice = notice,
+                                                                       .previews = nullptr,
+                                                                       .siteIcons = nullptr,
+                                                                       .appIcons = nullptr,
+                                                                       .makeSettings = {},
+                                                                       .availableUpdate = {},
+                                                                       .makeUpdateCard = {},
+                                                                       .watchUpdate = {},
+                                                                       .viewer = {},
+                                                                       .showFeedback = {},
+                                                                       .addLink = {},
+                                                                       .importList = {},
+                                                                       .modelAvailable = {},
+                                                                       .summaryUnavailable = {},
+                                                                       .watchModel = {}};
+                                   return std::make_unique<LibraryScreens>(services, state, extras);
+                               });
+        window->resize(LibraryWindow::kDefaultSize);
+        window->show();
+        drain();
+        // The inspector open on a link of the folder shown.
+        for (const SavedLink& link : store->links()) {
+            if (!m_selected && link.folder == kShown && !link.archivedAt)
+                m_selected = link.id;
+        }
+        view->state().setSelected(m_selected);
+        drain();
+        // A screen reader that read the rows on screen, as one does on a desktop with assistive technology.
+        if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(
+                window->findChild<QWidget*>(QStringLiteral("links"), Qt::FindChildrenRecursively))) {
+            for (int i = 0; i < 30 && i < list->childCount(); ++i)
+                list->child(i);
+        }
+    }
+    HTTPRequest toolCall(const QString& tool, const QJsonObject& arguments) const
+    {
+        const QJsonObject message{{"jsonrpc", "2.0"},
+                                  {"id", 1},
+                                  {"method", "tools/call"},
+                                  {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}};
+        return HTTPRequest{"POST",
+                           "/mcp",
+                           {{"authorization", "Bearer " + key}},
+                           QJsonDocument(message).toJson(QJsonDocument::Compact)};
+    }
+    // Asks, runs the event loop until the answer is out, then lets the window draw what changed.
+    void call(const HTTPRequest& request)
+    {
+        bool answered = false;
+        dispatcher->answer(request, [&](const HTTPResponse&) { answered = true; });
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        drain();
+    }
+    std::optional<QUuid> m_selected;
+
+    // The id of the `n`th active link in the folder shown.
+    QString shownLink(int n) const
+    {
+        int seen = 0;
+        for (const SavedLink& link : store->links()) {
+            if (link.folder == kShown && !link.archivedAt && seen++ == n)
+                return link.id.toString(QUuid::WithoutBraces);
+        }
+        return {};
+    }
+};
+
+enum Change
+{
+    Save,
+    Note,
+    Move,
+    Archive
+};
+const char* const kChanges[] = {"save", "note", "move", "archive"};
+
+QList<SavedLink>& library()
+{
+    static QList<SavedLink> links = madeUpLibrary(kLinks, 0);
+    return links;
+}
+
+// range(0): the change, range(1): the window open.
+void guiTimePerChange(benchmark::State& state)
+{
+    const auto change = Change(state.range(0));
+    App app(library(), state.range(1) != 0);
+    int n = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        HTTPRequest request;
+        switch (change) {
+        case Save:
+            request = app.toolCall("save_link", {{"url", newAddress()}, {"folder", kShown}});
+            break;
+        case Note:
+            request = app.toolCall("set_note", {{"id", app.shownLink(0)}, {"note", QStringLiteral("note %1").arg(n)}});
+            break;
+        case Move:
+            request = app.toolCall("move_link", {{"id", app.shownLink(1)}, {"folder", QStringLiteral("Reading")}});
+            break;
+        case Archive:
+            request = app.toolCall("archive_link", {{"id", app.shownLink(1)}});
+            break;
+        }
+        ++n;
+        const double took = threadSeconds([&] { app.call(request); });
+        worst = std::max(worst, took);
+        state.SetIterationTime(took);
+    }
+    state.counters["worst_ms"] = worst * 1e3;
+    state.SetLabel(std::string(kChanges[change]) + (state.range(1) ? ", window open" : ", window closed"));
+}
+
+// Saves answered per second with eight agents each waiting for its answer before its next save.
+void agentSavesPerSecond(benchmark::State& state)
+{
+    App app(library(), state.range(0) != 0);
+    constexpr int kAgents = 8;
+    constexpr int kSaves = 160;
+    for (auto _ : state) {
+        int asked = 0;
+        int answered = 0;
+        std::function<void()> ask;
+        ask = [&] {
+            ++asked;
+            app.dispatcher->answer(app.toolCall("save_link", {{"url", newAddress()}, {"folder", kShown}}),
+                                   [&](const HTTPResponse&) {
+                                       ++answered;
+                                       if (asked < kSaves)
+                                           QTimer::singleShot(0, [&] { ask(); });
+                                   });
+        };
+        const double took = seconds([&] {
+            for (int i = 0; i < kAgents; ++i)
+                ask();
+            while (answered < kSaves)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+        state.SetIterationTime(took);
+        state.counters["saves_per_s"] = benchmark::Counter(kSaves / took);
+    }
+    state.SetLabel(state.range(0) ? "window open" : "window closed");
+}
+
+// A library of `count` links (in a few folders, the first in the folder shown) whose first link is `huge`.
+QList<SavedLink> withHugeLink(const SavedLink& huge, int count)
+{
+    QList<SavedLink> links = madeUpLibrary(count, 0);
+    links.prepend(huge);
+    return links;
+}
+
+SavedLink hugeLink()
+{
+    SavedLink link = SavedLink::make(QStringLiteral("https://huge.example/"), QStringLiteral("Huge"), kShown,
+                                     QDateTime::currentDateTimeUtc());
+    return link;
+}
+
+// The inspector over a link with a note of 10 MB (range(0): 0 one word, 1 lines of about 30 letters):
+// `show_ms` the GUI time from selecting the link until the window has drawn it, then the GUI time of each
+// frame as the note field scrolls down by a wheel step (back to the top at its end).
+void hugeNote(benchmark::State& state)
+{
+    constexpr qsizetype kSize = 10'000'000;
+    SavedLink link = hugeLink();
+    QString note;
+    note.reserve(kSize);
+    while (note.size() < kSize)
+        note +=
+            state.range(0) == 0 ? QStringLiteral("abcdefghij") : QStringLiteral("a line of a long note, of words.\n");
+    link.note = note;
+    App app(withHugeLink(link, 1'000), true, QUuid::createUuid());
+    const double shown = threadSeconds([&] {
+        app.view->state().setSelected(link.id);
+        drain();
+    });
+    // The note field scrolls its own text.
+    auto* field = app.window->inspectorSlot()->findChild<QAbstractScrollArea*>(QStringLiteral("noteEditor"));
+    QScrollBar* bar = field->verticalScrollBar();
+    double worst = 0;
+    for (auto _ : state) {
+        const double took = threadSeconds([&] {
+            bar->setValue(bar->value() + 3 > bar->maximum() ? 0 : bar->value() + 3);
+            drain();
+        });
+        worst = std::max(worst, took);
+        state.SetIterationTime(took);
+    }
+    state.counters["show_ms"] = shown * 1e3;
+    state.counters["worst_frame_ms"] = worst * 1e3;
+    state.counters["scroll_lines"] = bar->maximum();
+    state.SetLabel(state.range(0) == 0 ? "one word" : "lines");
+}
+
+// "View more" on the inspector's title of 100,000 letters without a space: the GUI time from the click until
+// the title has unfolded (the reveal's frames run on the test's own clock), and the slowest frame on the way.
+void viewMoreOnHugeTitle(benchmark::State& state)
+{
+    SavedLink link = hugeLink();
+    link.title = QString(100'000, u'm');
+    for (auto _ : state) {
+        App app(withHugeLink(link, 1'000), true, link.id);
+        auto* card = app.window->inspectorSlot()->findChild<QWidget*>(QStringLiteral("previewCard"));
+        auto* button = card->findChild<QAbstractButton*>();
+        for (QAbstractButton* b : card->findChildren<QAbstractButton*>()) {
+            if (b->text() == QStringLiteral("View more"))
+                button = b;
+        }
+        double worst = 0;
+        const double took = threadSeconds([&] {
+            worst = threadSeconds([&] {
+                button->click();
+                drain();
+            });
+            QElapsedTimer reveal;
+            reveal.start();
+            while (reveal.elapsed() < 400)
+                worst = std::max(worst, threadSeconds([] {
+                                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16);
+                                     drain();
+                                 }));
+        });
+        state.SetIterationTime(took);
+        state.counters["worst_frame_ms"] = worst * 1e3;
+        state.counters["card_height"] = card->height();
+    }
+}
+
+} // namespace
+
+BENCHMARK(hugeNote)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(viewMoreOnHugeTitle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(guiTimePerChange)
+    ->ArgsProduct({{Save, Note, Move, Archive}, {1, 0}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(agentSavesPerSecond)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
