@@ -168,6 +168,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&inspector));
         for (const QString& title : {QStringLiteral("A"), QStringLiteral("B")}) {
             inspector.setLink(f.byTitle(title));
+            // Tab from nothing focused starts at the top.
+            if (QWidget* focused = QApplication::focusWidget())
+                focused->clearFocus();
             QTest::keyClick(&inspector, Qt::Key_Tab);
             QWidget* first = QApplication::focusWidget();
             QVERIFY(first);

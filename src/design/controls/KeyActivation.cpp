@@ -45,8 +45,7 @@ protected:
         if (held != Qt::NoModifier)
             return false;
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible() ||
-            returnKeptAbove(button))
+        if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible() || returnKeptAbove(button))
             return false;
         // A held key presses once.
         if (!key->isAutoRepeat())
@@ -147,7 +146,8 @@ QWidget* nextRegion(const QList<QWidget*>& regions, const QWidget* focus, bool f
         if (focus && regions.at(i) && (regions.at(i) == focus || regions.at(i)->isAncestorOf(focus)))
             at = i;
     for (qsizetype step = 1; step <= count; ++step) {
-        const qsizetype i = at < 0 ? (forward ? step - 1 : count - step) : (at + (forward ? step : count - step)) % count;
+        const qsizetype i =
+            at < 0 ? (forward ? step - 1 : count - step) : (at + (forward ? step : count - step)) % count;
         QWidget* region = regions.at(i);
         if (i != at && focusIn(region, nullptr))
             return region;

@@ -31,5 +31,4 @@ QWidget* focusIn(QWidget* region, QWidget* last);
 // hidden ones and those where nothing takes the focus; none when there is no such region.
 QWidget* nextRegion(const QList<QWidget*>& regions, const QWidget* focus, bool forward);
 
-
 } // namespace KeyActivation
