@@ -4,6 +4,7 @@
 #include "base/Prefs.h"
 #include "design/DesignStyle.h"
 #include "design/controls/FocusRing.h"
+#include "design/controls/KeyActivation.h"
 #include "store/FolderColors.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ void Design::install()
         QApplication::setStyle(new DesignStyle);
         // Controls that draw no focus ring of their own get the shared one while the keyboard is on them.
         FocusRing::install();
+        // Return presses the focused button, as Space does.
+        KeyActivation::install();
     }
     repaint();
 }

@@ -42,12 +42,20 @@ bool press(const Context& context, const Press& press)
     switch (press.key) {
     case Key::Up:
     case Key::Down:
-        selection.step(press.key == Key::Down ? 1 : -1, context.list);
+        if (press.shift)
+            selection.extend(press.key == Key::Down ? 1 : -1, context.list);
+        else
+            selection.step(press.key == Key::Down ? 1 : -1, context.list);
         return true;
     case Key::Return:
     case Key::Space:
         if (!selected)
             return false;
+        if (press.key == Key::Space && press.command) {
+            if (!press.repeat)
+                selection.tick(selected->id);
+            return true;
+        }
         if (!press.repeat) {
             if (press.key == Key::Return && press.command)
                 context.store.edits().open(*selected);

@@ -15,10 +15,10 @@ namespace LinkKeys {
 
 enum class Key
 {
-    Up,
+    Up, // with Shift: the pick grows by the link moved to
     Down,
     Return, // Return or Enter
-    Space,
+    Space,  // with Ctrl: ticks or unticks the selected link
     P,
     SelectAll, // Ctrl+A
     Escape,
@@ -40,6 +40,7 @@ struct Press
 {
     Key key = Key::Other;
     bool command = false; // Ctrl held, other modifiers or not
+    bool shift = false;   // Shift held
     bool repeat = false;  // an auto-repeat of a held key
 };
 

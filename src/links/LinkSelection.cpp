@@ -88,6 +88,22 @@ std::optional<int> LinkSelection::step(int places, const QList<SavedLink>& list)
     return next;
 }
 
+std::optional<int> LinkSelection::extend(int places, const QList<SavedLink>& list)
+{
+    const int from = position(list, m_selected);
+    if (from < 0)
+        return step(places, list);
+    if (m_picked.isEmpty() || position(list, m_anchor) < 0)
+        m_anchor = m_selected;
+    const int start = position(list, m_anchor);
+    const std::optional<int> to = step(places, list);
+    QSet<QUuid> picked = m_picked;
+    for (int at = std::min(start, *to); at <= std::max(start, *to); ++at)
+        picked.insert(list.at(at).id);
+    setPicked(picked);
+    return to;
+}
+
 void LinkSelection::pickAll(const QList<SavedLink>& list)
 {
     QSet<QUuid> all;

@@ -46,6 +46,10 @@ public:
     // Moves the selection by `places` (clamped to the list), from position 0 when the selection is not
     // listed. Answers the new position, or nothing for an empty list.
     std::optional<int> step(int places, const QList<SavedLink>& list);
+    // Shift with an arrow: moves the selection as step() does and adds every link from the anchor to the new
+    // selection to the picks, never removing one. With nothing picked, or the anchor not listed, the range
+    // starts at the link that was selected. Answers the new position.
+    std::optional<int> extend(int places, const QList<SavedLink>& list);
     // Picks every link listed; empties the picks.
     void pickAll(const QList<SavedLink>& list);
     void clearPicks() { setPicked({}); }

@@ -7,6 +7,7 @@
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
+#include "design/controls/ListItemMark.h"
 #include "design/controls/PlainButton.h"
 #include "design/effects/Dip.h"
 #include "onboarding/Onboarding.h"
@@ -290,7 +291,27 @@ public:
     double rowHeight() const { return m_context.model.browsers().size() < 5 ? 48 : 38; }
     QSize sizeHint() const override { return {360, int(rowHeight() * double(m_context.model.browsers().size()))}; }
 
+    // Each painted row is in the accessibility tree as an item named by the browser and what its chip says.
+    void refreshItems()
+    {
+        const QList<BrowserAccess::Browser> browsers = m_context.model.browsers();
+        while (m_items.size() > browsers.size())
+            delete m_items.takeLast();
+        while (m_items.size() < browsers.size()) {
+            m_items.append(new ListItemMark(this));
+            m_items.last()->show();
+        }
+        for (qsizetype i = 0; i < browsers.size(); ++i) {
+            const QString name =
+                browsers.at(i).name + QStringLiteral(", ") + chipOf(m_context.model.readingOf(browsers.at(i).id)).text;
+            if (m_items.at(i)->accessibleName() != name)
+                m_items.at(i)->setAccessibleName(name);
+        }
+        placeItems();
+    }
+
 protected:
+    void resizeEvent(QResizeEvent*) override { placeItems(); }
     void paintEvent(QPaintEvent*) override
     {
         const QList<BrowserAccess::Browser> browsers = m_context.model.browsers();
@@ -332,7 +353,15 @@ protected:
     }
 
 private:
+    void placeItems()
+    {
+        const double h = rowHeight();
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            m_items.at(i)->setGeometry(QRectF(0, double(i) * h, width(), h).toRect());
+    }
+
     const Context m_context;
+    QList<ListItemMark*> m_items;
 };
 
 // "A and B", "A, B and C".
@@ -375,6 +404,7 @@ public:
         m_status->set(model.accessibilityOn(), QStringLiteral("Brambin can read your browsers."),
                       QStringLiteral("Accessibility is off: Brambin can't read browsers."));
         m_list->updateGeometry();
+        m_list->refreshItems();
         m_scroll->fit();
         m_list->update();
         m_footnote->setText(footnote());
@@ -430,10 +460,28 @@ public:
         setCursor(Qt::PointingHandCursor);
         const BookmarkSource& source = m_context.model.sources().at(m_index);
         setAccessibleName(source.name);
+        // A tick box to a screen reader, checked while picked, described by what it would bring.
+        setCheckable(true);
         QObject::connect(this, &QAbstractButton::clicked, this,
                          [this] { m_context.model.togglePick(m_context.model.sources().at(m_index).id); });
+        sync();
     }
     QSize sizeHint() const override { return {360, 48}; }
+
+    // Follows the walk: picked or not, and the line under the name.
+    void sync()
+    {
+        const OnboardingModel& model = m_context.model;
+        if (m_index >= model.sources().size())
+            return;
+        const BookmarkSource& source = model.sources().at(m_index);
+        const bool ticked = model.picked().contains(source.id);
+        setChecked(ticked);
+        const QString line = model.imported() && ticked ? QStringLiteral("Imported") : source.summary();
+        if (accessibleDescription() != line)
+            setAccessibleDescription(line);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -534,9 +582,9 @@ public:
             m_scroll->fit();
         }
         for (int i = 0; i < m_rows->count(); ++i) {
-            QWidget* row = m_rows->itemAt(i)->widget();
+            auto* row = static_cast<SourceRow*>(m_rows->itemAt(i)->widget());
             row->setEnabled(!model.imported() && !model.sources().at(i).bookmarks.isEmpty());
-            row->update();
+            row->sync();
         }
     }
 

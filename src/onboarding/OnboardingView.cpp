@@ -6,6 +6,7 @@
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/SetupPalette.h"
+#include "design/controls/KeyActivation.h"
 #include "motion/Motion.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingPanes.h"
@@ -111,6 +112,9 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
     if (!parent)
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
+    // Return goes on to the next step wherever the focus is, as the setup has always answered it; Space
+    // presses the focused control.
+    KeyActivation::keepReturn(this);
     // Light whatever the desktop and the "theme" setting say, down to Qt's own widgets (the lists' scroll bars).
     Design::forceScheme(this, ColorScheme::Light);
 

@@ -21,6 +21,9 @@ public:
         QString text = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && text.isEmpty())
             text = static_cast<const TokenLabel*>(widget())->text().simplified();
+        // The isolates that keep a name's direction apart on screen mean nothing read aloud; a reader that
+        // spells them out would say them in the middle of a date or a hint.
+        text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
         return text;
     }
 };

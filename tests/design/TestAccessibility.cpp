@@ -4,6 +4,7 @@
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/FocusRing.h"
+#include "design/controls/PlainButton.h"
 #include "design/controls/SettingsRow.h"
 #include "design/controls/TickBox.h"
 #include "support/FakeScheduler.h"
@@ -82,6 +83,11 @@ private slots:
             return alone(label);
         }) << QAccessible::StaticText << "Reading list"
                                             << "" << false << false;
+        QTest::newRow("label without isolates") << Maker([alone](ControlStage&, FakeScheduler&) {
+            return alone(
+                new TokenLabel(QStringLiteral("Saved \u2068Mar 3\u2069 from \u2066Firefox\u2069"), QFont(), DS::ink));
+        }) << QAccessible::StaticText << "Saved Mar 3 from Firefox"
+                                                << "" << false << false;
         QTest::newRow("tick box by its help, mixed") << Maker([alone](ControlStage& s, FakeScheduler&) {
             auto* box = new TickBox(TickBox::State::Mixed, s.kit);
             box->setToolTip(QStringLiteral("Clear the selection"));
@@ -147,6 +153,88 @@ private slots:
     // The keyboard's place shows: a control without a ring of its own gets the shared one when Tab brings the
     // focus, none when a click or the program does, and it goes with the focus; a control that draws its own
     // ring and a text field get none.
+    // Return presses the focused control as Space does, once however long it is held; with nothing focused
+    // it presses nothing, and a disabled control stays put.
+    void returnPressesTheFocusedControl_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<int>("key");
+        const auto alone = [](QWidget* w) { return std::pair<QWidget*, QObject*>{w, w}; };
+        const Maker button = [alone](ControlStage& s, FakeScheduler&) {
+            return alone(new DSButton(QStringLiteral("Save"), QString(), true, false, s.kit));
+        };
+        const Maker plain = [alone](ControlStage&, FakeScheduler&) {
+            return alone(new PlainButton(QStringLiteral("Undo"), {}));
+        };
+        const Maker toggle = [alone](ControlStage& s, FakeScheduler&) { return alone(new DSToggle(false, s.kit)); };
+        const Maker tick = [alone](ControlStage& s, FakeScheduler&) {
+            return alone(new TickBox(TickBox::State::Off, s.kit));
+        };
+        for (const auto& [name, make] : {std::pair{"button", button}, std::pair{"plain button", plain},
+                                         std::pair{"switch", toggle}, std::pair{"tick box", tick}}) {
+            QTest::addRow("%s, Return", name) << make << int(Qt::Key_Return);
+            QTest::addRow("%s, Enter", name) << make << int(Qt::Key_Enter);
+            QTest::addRow("%s, Space", name) << make << int(Qt::Key_Space);
+        }
+    }
+    void returnPressesTheFocusedControl()
+    {
+        QFETCH(Maker, make);
+        QFETCH(int, key);
+        ControlStage stage;
+        FakeScheduler scheduler(stage.clock);
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* control = qobject_cast<QAbstractButton*>(make(stage, scheduler).first);
+        QVERIFY(control);
+        layout->addWidget(control);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        int presses = 0;
+        connect(control, &QAbstractButton::clicked, &window, [&presses] { ++presses; });
+
+        QTest::keyClick(&window, Qt::Key(key));
+        QCOMPARE(presses, 0); // nothing has the focus
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key(key));
+        QCOMPARE(presses, 1);
+        if (key != Qt::Key_Space) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(control, &repeat);
+            QCOMPARE(presses, 1);
+        }
+        control->setEnabled(false);
+        QTest::keyClick(control, Qt::Key(key));
+        QCOMPARE(presses, 1);
+    }
+
+    // A screen reader's action on a segmented item picks its value, as a click does; acting on the chosen
+    // item keeps it.
+    void segmentActionPicksTheValue()
+    {
+        ControlStage stage;
+        DSSegmented control({{"json", "JSON"}, {"csv", "CSV"}, {"html", "HTML bookmarks"}}, QStringLiteral("csv"),
+                            stage.kit);
+        QStringList changes;
+        connect(&control, &DSSegmented::selectionChanged, &control,
+                [&changes](const QString& value) { changes.append(value); });
+        const auto act = [&control](const QString& value) {
+            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(control.item(value));
+            QVERIFY(item && item->actionInterface());
+            const QStringList actions = item->actionInterface()->actionNames();
+            QVERIFY(!actions.isEmpty());
+            item->actionInterface()->doAction(actions.first());
+        };
+        act(QStringLiteral("html"));
+        QCOMPARE(control.selection(), QStringLiteral("html"));
+        QVERIFY(control.item(QStringLiteral("html"))->isChecked());
+        QVERIFY(!control.item(QStringLiteral("csv"))->isChecked());
+        act(QStringLiteral("html"));
+        QCOMPARE(control.selection(), QStringLiteral("html"));
+        QCOMPARE(changes, QStringList{QStringLiteral("html")});
+    }
+
     void focusRingFollowsTheKeyboard()
     {
         ControlStage stage;

@@ -4,6 +4,7 @@
 #include "support/Part.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -143,7 +144,7 @@ private slots:
 
     // Empty and unfocused the field is at most 220 wide with the key hint; focused it may grow to 340 and the
     // hint goes; holding text it stays open after the focus leaves, with the clear button; Escape clears it,
-    // takes the focus out and shrinks it back with the hint.
+    // gives the focus to the list it searches and shrinks it back with the hint.
     void fieldOpensClosesAndEscapes()
     {
         ControlStage stage(true); // widths move at once
@@ -170,13 +171,30 @@ private slots:
         QVERIFY(part<QAbstractButton>(w.search, "clearButton")->isVisible());
         QVERIFY(!w.search->showsKeyHint());
 
+        w.search->setEscapeTarget(w.sink);
         w.search->field()->setFocus();
         QTest::keyClick(w.search->field(), Qt::Key_Escape);
         QVERIFY(w.search->text().isEmpty());
         QVERIFY(!w.search->isFocused());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.sink));
         QCOMPARE(w.search->widthLimit(), 220.0);
         QVERIFY(w.search->showsKeyHint());
         QTRY_COMPARE(w.search->width(), 220);
+    }
+
+    // Escape never leaves the window without a focused object: with no list on screen to go to, the cleared
+    // field keeps the focus.
+    void escapeWithoutAListKeepsTheFocus()
+    {
+        ControlStage stage;
+        SearchWindow w(stage);
+        w.search->setEscapeTarget(w.sink);
+        w.sink->hide();
+        w.search->field()->setFocus();
+        QTest::keyClicks(w.search->field(), QStringLiteral("notes"));
+        QTest::keyClick(w.search->field(), Qt::Key_Escape);
+        QVERIFY(w.search->text().isEmpty());
+        QVERIFY(w.search->isFocused());
     }
 
     // The clear button empties the field and leaves the caret where it was.

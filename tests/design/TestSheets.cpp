@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +183,40 @@ private slots:
         QVERIFY(!SheetHost::current(&w.window));
         w.closeFromDesktop();
         QVERIFY(!w.window.isVisible());
+    }
+
+    // Tab and Shift+Tab go round the sheet's controls and the focus never passes through the window behind
+    // it, not even for a moment (a screen reader would announce that control); Return presses Cancel from
+    // either button, so a stray Return destroys nothing.
+    void tabGoesRoundTheSheet()
+    {
+        ControlStage stage(true);
+        Window w;
+        auto* behind = new QPushButton(QStringLiteral("Hide sidebar"), &w.window);
+        behind->setFocusPolicy(Qt::TabFocus);
+        behind->show();
+        QPointer<ConfirmSheet> sheet = w.ask(stage.kit);
+        QWidget* cancel = part<DSButton>(sheet, "cancel");
+        QWidget* confirm = sheet->findChild<QAbstractButton*>("confirm");
+        QList<QWidget*> visited;
+        connect(qApp, &QApplication::focusChanged, sheet, [&visited](QWidget*, QWidget* now) { visited << now; });
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QCOMPARE(visited, (QList<QWidget*>{confirm, cancel, confirm, cancel}));
+        int result = -1;
+        connect(sheet, &Sheet::finished, &w.window, [&result](int answer) { result = answer; });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(result, int(Sheet::Rejected));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.field));
     }
 
     // A sheet over a sheet: the lower one waits under a second wash; answering the top one gives the focus

@@ -20,6 +20,7 @@
 #include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QMenu>
@@ -152,6 +153,53 @@ private slots:
         QVERIFY(inspector.button(QStringLiteral("Unpin (Ctrl+P)")));
         inspector.button(QStringLiteral("Read"))->click();
         QCOMPARE(f.nav.viewing(), f.byTitle("A").id);
+    }
+
+    // Tab goes through the inspector as it reads, top to bottom and left to right within a row, however its
+    // controls were made (the card's Open, made for each link, comes before the note); a second link's rebuilt
+    // controls keep that order.
+    void tabFollowsTheColumn()
+    {
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        a.summary = QStringLiteral("A short summary of the page.");
+        f.open({a, f.link("B", "News")});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        inspector.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&inspector));
+        for (const QString& title : {QStringLiteral("A"), QStringLiteral("B")}) {
+            inspector.setLink(f.byTitle(title));
+            // Tab from nothing focused starts at the top.
+            if (QWidget* focused = QApplication::focusWidget())
+                focused->clearFocus();
+            QTest::keyClick(&inspector, Qt::Key_Tab);
+            QWidget* first = QApplication::focusWidget();
+            QVERIFY(first);
+            QList<QWidget*> visited;
+            QStringList places;
+            int presses = 0;
+            for (QWidget* now = first; now && !visited.contains(now) && presses < 40;
+                 now = QApplication::focusWidget(), ++presses) {
+                // The scroll area that holds the column is where the chain starts, not a place in it.
+                if (!qobject_cast<QAbstractScrollArea*>(now) || qobject_cast<QPlainTextEdit*>(now)) {
+                    visited.append(now);
+                    const QPoint at = now->mapTo(&inspector, now->rect().center());
+                    places << QStringLiteral("%1 at %2,%3")
+                                  .arg(now->accessibleName().isEmpty() ? now->objectName() : now->accessibleName())
+                                  .arg(at.x())
+                                  .arg(at.y());
+                }
+                QTest::keyClick(now, Qt::Key_Tab);
+            }
+            QVERIFY2(visited.contains(inspector.findChild<QWidget*>("noteEditor")), qPrintable(places.join(" | ")));
+            QVERIFY2(visited.size() >= 2, qPrintable(places.join(" | ")));
+            for (qsizetype i = 1; i < visited.size(); ++i) {
+                const QPoint before = visited.at(i - 1)->mapTo(&inspector, visited.at(i - 1)->rect().center());
+                const QPoint after = visited.at(i)->mapTo(&inspector, visited.at(i)->rect().center());
+                const bool sameRow = std::abs(after.y() - before.y()) <= 4;
+                QVERIFY2(sameRow ? after.x() > before.x() : after.y() > before.y(), qPrintable(places.join(" | ")));
+            }
+        }
     }
 
     // An archived link shows where it was and its deletion date, offers Restore and a delete that asks first;
@@ -541,8 +589,8 @@ private slots:
         QVERIFY(title->height() >= title->fullHeight(title->width()));
         QVERIFY(card->height() > folded + int(title->fullHeight(title->width())) / 2);
         QCOMPARE(card->height(), card->heightForWidth(card->width()));
-        QVERIFY(card->openButton()->geometry().top() > title->geometry().bottom());
-        QVERIFY(card->openButton()->geometry().bottom() < card->height() - PreviewCard::kShadowRoom.bottom());
+        QVERIFY(part<QAbstractButton>(card, "open")->geometry().top() > title->geometry().bottom());
+        QVERIFY(part<QAbstractButton>(card, "open")->geometry().bottom() < card->height() - PreviewCard::kShadowRoom.bottom());
     }
 
     // At the column's width the texts fit whole: the key hints take a line each when a long browser name will

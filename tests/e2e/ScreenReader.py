@@ -16,8 +16,13 @@
         wait here), until what it shows reads differently or the window is gone; fails when it still reads the
         same.
     ScreenReader.py follow <key> <name>
-        Presses the key (xdotool's name) and waits for the object named <name> to take the keyboard focus, as a
-        screen reader hears it.
+        Presses the key (xdotool's name) and waits for the object named <name> ("*": any object) to take the
+        keyboard focus, as a screen reader hears it.
+    ScreenReader.py picked <window> <list> <title>...
+        Waits for the items of the list named <list> that are checked (picked) to be exactly those titles, in
+        the list's order.
+    ScreenReader.py shows <window> <name>
+        Waits for a shown object named <name> in the window.
     ScreenReader.py popover <x> <y> <title>...
         Clicks the screen at x, y (the tray icon) and finds the popover that opens by the object that takes the
         keyboard focus in it, as a screen reader does: a popup window is not among the application's windows.
@@ -254,7 +259,7 @@ def focused_after(command, name=None):
         try:
             if event.detail1 != 1 or (event.source.getApplication().name or "").lower() != "brambin":
                 return
-            if name is not None and event.source.name != name:
+            if name not in (None, "*") and event.source.name != name:
                 return
         except Exception:
             return
@@ -287,6 +292,35 @@ def popover(x, y, titles):
     print("the focus went to %s in %s" % (label(focus), label(root)))
     walk(lambda: root, "the popover")
     links(lambda: root, "the popover", "*", titles)
+
+
+def list_named(root, list_name):
+    for obj, _ in objects(root):
+        if obj.getRole() in LISTS and obj.name == list_name:
+            return obj
+    return None
+
+
+def picked(name, list_name, titles):
+    seen = []
+
+    def read():
+        found = list_named(window(name), list_name)
+        if found is None:
+            return False
+        seen[:] = [item.name for item in children(found) if item.getState().contains(pyatspi.STATE_CHECKED)]
+        return seen == titles
+
+    until(read, "the list %r to have %r picked (it has %r)" % (list_name, titles, seen))
+    print("%s, list %r: picked %r" % (name, list_name, seen))
+
+
+def shows(name, target):
+    def found():
+        return any(obj.name == target and showing(obj) for obj, _ in objects(window(name)))
+
+    until(found, "%r to show %r" % (name, target))
+    print("%r shows %r" % (name, target))
 
 
 def follow(key, name):
@@ -328,6 +362,10 @@ def main(argv):
         step(argv[2], float(argv[3]), argv[4:])
     elif len(argv) == 4 and argv[1] == "follow":
         follow(argv[2], argv[3])
+    elif len(argv) >= 5 and argv[1] == "picked":
+        picked(argv[2], argv[3], argv[4:])
+    elif len(argv) == 4 and argv[1] == "shows":
+        shows(argv[2], argv[3])
     elif len(argv) >= 5 and argv[1] == "popover":
         popover(int(argv[2]), int(argv[3]), argv[4:])
     elif len(argv) == 4 and argv[1] == "alert":

@@ -4,7 +4,9 @@
 # ScreenReader.py reads the windows over AT-SPI: every step of the first-run setup, the library window, each
 # settings tab and the tray popover must name every object that takes the focus, every control and every list
 # item, the links list and the popover's list read the first five links of the library, newest first, and the
-# focus a reader follows moves with the arrows in the links list.
+# focus a reader follows moves with the arrows in the links list. Then a task by keyboard alone: Shift+Down and
+# Ctrl+Space pick links, Delete archives them, the notice offers Undo and Ctrl+Z takes it, Return opens a link in
+# the viewer and Escape comes back to it, and a reader's action on a segment changes the setting.
 # Every wait is on a condition with a time limit.
 # Usage: ScreenReader.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing.
 set -uo pipefail
@@ -78,12 +80,37 @@ reader follow Down "${titles[1]}" || fail "the reader does not follow the select
 reader follow Down "${titles[2]}" || fail "the reader does not follow the selection down again"
 reader follow Up "${titles[1]}" || fail "the reader does not follow the selection up"
 
+begin "a task by keyboard alone: pick, delete, undo, read, change a setting"
+# Shift+Down twice picks three links, each announced as checked.
+xdotool windowactivate --sync "$library" key shift+Down shift+Down
+reader picked "Brambin Library" "All links" "${titles[@]:1:3}" || fail "Shift+Down does not pick links"
+# Ctrl+Space takes the selected one out of the pick again, and puts it back.
+xdotool key ctrl+space
+reader picked "Brambin Library" "All links" "${titles[@]:1:2}" || fail "Ctrl+Space does not unpick the link"
+xdotool key ctrl+space
+reader picked "Brambin Library" "All links" "${titles[@]:1:3}" || fail "Ctrl+Space does not pick the link"
+# Delete archives the three; the notice says so, and Ctrl+Z brings them back.
+xdotool key Delete
+reader links "Brambin Library" "All links" "${titles[0]}" "${titles[@]:4:3}" || fail "Delete does not archive the picked links"
+reader shows "Brambin Library" "Undo" || fail "the notice offers no Undo to a reader"
+xdotool key ctrl+z
+reader links "Brambin Library" "All links" "${titles[@]:0:5}" || fail "Ctrl+Z does not bring the links back"
+# Return opens the selected link in the viewer; Escape comes back to it in the list, focused.
+xdotool windowactivate --sync "$library" key Return
+reader shows "Brambin Library" "Back to All links" || fail "Return does not open the viewer"
+reader follow Escape "*" || fail "Escape does not bring the focus back to the list"
+
 begin "reading the settings"
 xdotool windowactivate --sync "$library" key ctrl+comma
 for tab in General Appearance Data "AI & MCP" Updates; do
     reader press "Brambin Library" "$tab" || fail "no settings tab $tab to press"
     reader walk "Brambin Library" || fail "the $tab settings are not read whole"
 done
+# A reader's action on a segment changes the setting, as a click does.
+reader press "Brambin Library" Appearance || fail "no Appearance tab"
+reader press "Brambin Library" Dark || fail "no Dark segment to press"
+settings=$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json
+wait_for 10 "the theme to be dark" grep -q '"theme": *"dark"' "$settings"
 
 begin "reading the tray popover"
 wait_for 20 "the tray icon" find_icon

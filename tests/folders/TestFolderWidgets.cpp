@@ -5,6 +5,7 @@
 #include "folders/view/FolderGraphic.h"
 #include "folders/view/FolderRow.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -180,6 +181,25 @@ private slots:
             QVERIFY(tick->focusPolicy() & Qt::TabFocus);
             QCOMPARE(tick->accessibleName(), QStringLiteral("Dev"));
         }
+    }
+
+    // A screen reader reads a card as a button named by its folder and described by its count, which follows
+    // the folder; its press action opens the folder as a click does.
+    void cardReadsItsCount()
+    {
+        FoldersFixture f({});
+        FolderCard card(QStringLiteral("Dev"), *f.kit, nullptr);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&card);
+        QVERIFY(reader);
+        QCOMPARE(reader->role(), QAccessible::Button);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Dev"));
+        QCOMPARE(reader->text(QAccessible::Description), QStringLiteral("Empty · drop links here"));
+        card.setFolder(folderOf(linksIn(QStringLiteral("Dev"), 3)));
+        QCOMPARE(reader->text(QAccessible::Description), QStringLiteral("3 links · 5m"));
+        QSignalSpy clicked(&card, &FolderCard::clicked);
+        QVERIFY(reader->actionInterface());
+        reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.size(), 1);
     }
 
     // A long name wraps under the artwork: the card grows taller instead of cutting it.

@@ -1,13 +1,17 @@
 #include "app/librarywindow/LibraryWindow.h"
 #include "app/librarywindow/SidebarExpandButton.h"
 #include "base/Defaults.h"
+#include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
 #include "support/Part.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -110,6 +114,58 @@ private slots:
         QCOMPARE(f.defaults.value(kCollapsed), QVariant(false));
         QCOMPARE(window.sidebarWidth(), 236);
         QVERIFY(!part<SidebarExpandButton>(window, "expandButton")->isVisible());
+    }
+
+    // F6 goes from region to region, sidebar, content, inspector and round again, and Shift+F6 back: the
+    // content's list the first time, then where the focus last was in each; a region without an inspector is
+    // skipped.
+    void f6MovesBetweenRegions()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        const auto button = [](QWidget* parent, const QString& name) {
+            auto* b = new QPushButton(name, parent);
+            b->setObjectName(name);
+            b->setFocusPolicy(Qt::TabFocus);
+            b->move(0, parent->findChildren<QPushButton*>().size() * 40);
+            return b;
+        };
+        auto* sidebar = new QWidget;
+        QPushButton* inbox = button(sidebar, "inbox");
+        QPushButton* archive = button(sidebar, "archive");
+        auto* content = new QWidget;
+        button(content, "sort");
+        auto* list = new QListWidget(content);
+        list->setObjectName("list");
+        list->move(0, 200);
+        KeyActivation::markHome(list);
+        window.setSidebar(sidebar);
+        window.setContent(content);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto focusName = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        };
+
+        inbox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inbox, Qt::Key_F6);
+        QCOMPARE(focusName(), QStringLiteral("list"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(focusName(), QStringLiteral("inbox"));
+        archive->setFocus(Qt::TabFocusReason);
+
+        auto* inspector = new QWidget;
+        button(inspector, "open");
+        window.setInspector(inspector);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(focusName(), QStringLiteral("list"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(focusName(), QStringLiteral("open"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(focusName(), QStringLiteral("archive"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(focusName(), QStringLiteral("open"));
     }
 
     // The expand button of a collapsed sidebar never covers a pane's title: every bar under it begins its

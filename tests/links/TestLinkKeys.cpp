@@ -18,7 +18,7 @@ private slots:
         QTest::addColumn<QString>("section"); // "all" lists A B C E (E archived but listed); "archive" lists D E
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("picked");
-        QTest::addColumn<QString>("key"); // ^ for Ctrl, * for a repeat
+        QTest::addColumn<QString>("key"); // ^ for Ctrl, + for Shift, * for a repeat
         QTest::addColumn<bool>("handled");
         QTest::addColumn<QString>("selectedAfter");
         QTest::addColumn<QString>("pickedAfter");
@@ -63,15 +63,60 @@ private slots:
                                                  << "A"
                                                  << "B"
                                                  << "";
-        QTest::newRow("space opens the viewer with modifiers") << "all"
-                                                               << "B"
-                                                               << ""
-                                                               << "^space" << true << "B"
-                                                               << ""
-                                                               << "DE"
-                                                               << "A"
-                                                               << "B"
-                                                               << "";
+        QTest::newRow("space opens the viewer with shift") << "all"
+                                                           << "B"
+                                                           << ""
+                                                           << "+space" << true << "B"
+                                                           << ""
+                                                           << "DE"
+                                                           << "A"
+                                                           << "B"
+                                                           << "";
+        QTest::newRow("ctrl+space picks the selected link") << "all"
+                                                            << "B"
+                                                            << "C"
+                                                            << "^space" << true << "B"
+                                                            << "BC"
+                                                            << "DE"
+                                                            << "A"
+                                                            << "-"
+                                                            << "";
+        QTest::newRow("ctrl+space unpicks it") << "all"
+                                               << "B"
+                                               << "BC"
+                                               << "^space" << true << "B"
+                                               << "C"
+                                               << "DE"
+                                               << "A"
+                                               << "-"
+                                               << "";
+        QTest::newRow("shift+down picks both links") << "all"
+                                                     << "A"
+                                                     << ""
+                                                     << "+down" << true << "B"
+                                                     << "AB"
+                                                     << "DE"
+                                                     << "A"
+                                                     << "-"
+                                                     << "";
+        QTest::newRow("shift+up at the top picks the selected") << "all"
+                                                                << "A"
+                                                                << ""
+                                                                << "+up" << true << "A"
+                                                                << "A"
+                                                                << "DE"
+                                                                << "A"
+                                                                << "-"
+                                                                << "";
+        QTest::newRow("shift+up keeps the picks") << "all"
+                                                  << "C"
+                                                  << "E"
+                                                  << "+up" << true << "B"
+                                                  << "BCE"
+                                                  << "DE"
+                                                  << "A"
+                                                  << "-"
+                                                  << "";
         QTest::newRow("held return opens once") << "all"
                                                 << "B"
                                                 << ""
@@ -281,10 +326,12 @@ private slots:
         LinkKeys::Press press;
         press.repeat = key.startsWith(u'*');
         press.command = key.contains(u'^');
-        const QString name = QString(key).remove(u'*').remove(u'^');
+        press.shift = key.contains(u'+');
+        const QString name = QString(key).remove(u'*').remove(u'^').remove(u'+');
         static const QHash<QString, int> codes{
-            {"down", Qt::Key_Down}, {"return", Qt::Key_Return}, {"space", Qt::Key_Space}, {"p", Qt::Key_P},
-            {"a", Qt::Key_A},       {"esc", Qt::Key_Escape},    {"del", Qt::Key_Delete},  {"x", Qt::Key_X}};
+            {"down", Qt::Key_Down},   {"up", Qt::Key_Up},      {"return", Qt::Key_Return},
+            {"space", Qt::Key_Space}, {"p", Qt::Key_P},        {"a", Qt::Key_A},
+            {"esc", Qt::Key_Escape},  {"del", Qt::Key_Delete}, {"x", Qt::Key_X}};
         press.key = LinkKeys::fromQt(codes.value(name), press.command);
         const bool handled = LinkKeys::press({selection, f.store(), f.nav, list, shown}, press);
 

@@ -366,6 +366,41 @@ private slots:
         QVERIFY(f.state->picked().isEmpty());
     }
 
+    // Links are picked with the keys alone: Shift+Down picks from the selected link on, Ctrl+Space takes the
+    // selected one out and puts it back. Escape in the search clears it and gives the list the focus, where
+    // the arrows go on working.
+    void picksAndSearchFromTheKeyboard()
+    {
+        PaneFixture f;
+        LinksPane& pane = f.show();
+        pane.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pane.window()));
+        auto* list = part<LinksView>(pane, "links");
+        list->setFocus(Qt::TabFocusReason);
+        const QList<SavedLink> shown = list->links();
+        QVERIFY(shown.size() >= 3);
+        list->selection().setSelected(shown.at(0).id);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        const QSet<QUuid> three{shown.at(0).id, shown.at(1).id, shown.at(2).id};
+        QCOMPARE(list->selection().picked(), three);
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(list->selection().picked(), (QSet<QUuid>{shown.at(0).id, shown.at(1).id}));
+        QVERIFY(!f.nav.viewing());
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(list->selection().picked(), three);
+
+        QLineEdit* field = part<DSSearch>(pane, "search")->field();
+        field->setFocus(Qt::ShortcutFocusReason);
+        QTest::keyClicks(field, QStringLiteral("zz"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(field->text().isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        list->selection().setSelected(shown.at(0).id);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(list->selection().selected(), std::optional<QUuid>(shown.at(1).id));
+    }
+
     // The bulk bar stands over the pane while a picked link is listed, centred 18 points above the bottom, and
     // goes when the pick empties or a search hides the picked links (at once here: its motion has a test of
     // its own).

@@ -1,11 +1,13 @@
 #include "SetupFixture.h"
 #include "capture/ShortcutRecorder.h"
+#include "design/controls/ListItemMark.h"
 #include "motion/Motion.h"
 #include "onboarding/OnboardingView.h"
 #include "onboarding/SetupButton.h"
 #include "onboarding/SetupText.h"
 #include "support/Part.h"
 
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QSignalSpy>
@@ -209,8 +211,16 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0]->visibleRegion().boundingRect().size(), QSize(rows[0]->width(), 48));
         QCOMPARE(part<SetupButton>(f.view, "primary")->text(), QStringLiteral("Import 7 bookmarks"));
+        // A reader hears a tick box named by the source, ticked, and what it would bring.
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(rows[0]);
+        QCOMPARE(reader->role(), QAccessible::CheckBox);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Firefox"));
+        QVERIFY2(reader->text(QAccessible::Description).contains(QStringLiteral("7")),
+                 qPrintable(reader->text(QAccessible::Description)));
+        QVERIFY(reader->state().checked);
         f.click(rows[0]);
         QCOMPARE(part<SetupButton>(f.view, "primary")->text(), QStringLiteral("Continue"));
+        QVERIFY(!QAccessible::queryAccessibleInterface(rows[0])->state().checked);
     }
 
     // The browser step says whether Brambin can read browsers, switches accessibility on with "Allow access"
@@ -236,6 +246,14 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("Brambin can read your browsers."));
         QCOMPARE(f.find<QLabel>(QStringLiteral("footnote"))->text(),
                  QStringLiteral("Restart Chrome and Firefox so Brambin can read them."));
+        // Each browser's row is in a reader's tree: an item named by the browser and what its chip says.
+        QStringList items;
+        for (ListItemMark* item : f.view->findChildren<ListItemMark*>()) {
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(item);
+            QCOMPARE(reader->role(), QAccessible::ListItem);
+            items << reader->text(QAccessible::Name).section(u',', 0, 0);
+        }
+        QCOMPARE(items, (QStringList{QStringLiteral("Chrome"), QStringLiteral("Firefox")}));
         QCOMPARE(part<SetupButton>(f.view, "primary")->text(), QStringLiteral("Continue"));
     }
 

@@ -387,7 +387,8 @@ private slots:
     }
 
     // The highlight of a folder scrolled out of the list's sight lights no other row: not the fixed rows it
-    // would stand over, in either direction of the scroll. A folder chosen elsewhere scrolls into sight.
+    // would stand over, in either direction of the scroll. A folder chosen elsewhere, or reached with the
+    // keyboard, scrolls into sight.
     void highlightStaysInTheList()
     {
         SidebarFixture f;
@@ -425,6 +426,17 @@ private slots:
         QWidget* viewport = sidebar.findChild<QScrollArea*>()->viewport();
         QVERIFY(viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size())));
         QVERIFY(sidebar.highlightIn(row));
+
+        // A row the keyboard reaches comes into sight too, whichever way the list was scrolled.
+        scroll->setValue(scroll->maximum());
+        f.settle();
+        sidebar.row(first)->setFocus(Qt::TabFocusReason);
+        QVERIFY(viewport->rect().contains(
+            QRect(sidebar.row(first)->mapTo(viewport, QPoint()), sidebar.row(first)->size())));
+        scroll->setValue(0);
+        f.settle();
+        row->setFocus(Qt::BacktabFocusReason);
+        QVERIFY(viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size())));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "toasts/view/NoticeHost.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -182,6 +183,35 @@ private slots:
         QVERIFY(!part<QWidget>(scene.window, "noticeCapsule")->isVisibleTo(&scene.window));
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(undone, 1);
+    }
+
+    // A keyboard reaches Undo: Tab brings the focus to it and Return presses it, and Ctrl+Z in the window
+    // presses it while a notice offers it; on a notice without Undo, Ctrl+Z does nothing.
+    void undoFromTheKeyboard()
+    {
+        Scene scene;
+        auto* button = new QPushButton(QStringLiteral("Delete"), scene.content);
+        button->setFocusPolicy(Qt::TabFocus);
+        scene.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.window));
+        int undone = 0;
+
+        scene.notices.show(kIcon, QStringLiteral("Copied"), {});
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(scene.notices.current());
+
+        scene.notices.show(kIcon, QStringLiteral("Archived 3 links"), [&undone] { ++undone; });
+        QTest::keyClick(button, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(undone, 1);
+        QVERIFY(!scene.notices.current());
+
+        scene.notices.show(kIcon, QStringLiteral("Archived 3 links"), [&undone] { ++undone; });
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), part<QWidget>(scene.window, "undo"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(undone, 2);
     }
 
     // A notice shown while no window hosted it is simply there when a host is made.

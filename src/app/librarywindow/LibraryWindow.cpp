@@ -5,10 +5,12 @@
 #include "base/KeyGlyphs.h"
 #include "design/Design.h"
 #include "design/Look.h"
+#include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
 #include "motion/Motion.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -103,6 +105,25 @@ LibraryWindow::LibraryWindow(Defaults& defaults, const Motion& motion, const Clo
     connect(m_sidebarAction, &QAction::triggered, this,
             [this] { m_defaults.setValue(QLatin1String(kCollapsedKey), !sidebarCollapsed()); });
 
+    // F6 and Shift+F6 move between the sidebar, the content and the inspector, landing where the focus last
+    // was in each (the content's list the first time), so no one Tabs through every control of a pane.
+    for (const bool forward : {true, false}) {
+        auto* region = new QAction(this);
+        region->setObjectName(forward ? QStringLiteral("nextRegion") : QStringLiteral("previousRegion"));
+        region->setShortcut(forward ? QKeySequence(Qt::Key_F6) : QKeySequence(Qt::SHIFT | Qt::Key_F6));
+        region->setShortcutContext(Qt::WindowShortcut);
+        addAction(region);
+        connect(region, &QAction::triggered, this, [this, forward] { moveToRegion(forward); });
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        const QList<QWidget*> all = regions();
+        for (std::size_t i = 0; i < m_regionFocus.size(); ++i) {
+            QWidget* region = all.at(qsizetype(i));
+            if (now && region && region->isAncestorOf(now))
+                m_regionFocus.at(i) = now;
+        }
+    });
+
     connect(&m_sidebarWidth, &QVariantAnimation::valueChanged, this, [this] { layoutPanes(); });
     connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kCollapsedKey))
@@ -112,6 +133,21 @@ LibraryWindow::LibraryWindow(Defaults& defaults, const Motion& motion, const Clo
 }
 
 LibraryWindow::~LibraryWindow() = default;
+
+QList<QWidget*> LibraryWindow::regions() const
+{
+    return {m_sidebar, m_content, m_inspector};
+}
+
+void LibraryWindow::moveToRegion(bool forward)
+{
+    const QList<QWidget*> all = regions();
+    QWidget* region = KeyActivation::nextRegion(all, QApplication::focusWidget(), forward);
+    if (!region)
+        return;
+    if (QWidget* target = KeyActivation::focusIn(region, m_regionFocus.at(std::size_t(all.indexOf(region)))))
+        target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
 
 bool LibraryWindow::sidebarCollapsed() const
 {

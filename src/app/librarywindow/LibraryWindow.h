@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <array>
 
 class Clock;
 class Defaults;
@@ -16,8 +17,8 @@ class SidebarExpandButton;
 // one, the 290-point inspector. The panes that fill these places come from the library's own screens.
 //
 // It carries the window's two commands, "Settings…" (Ctrl+,) and "Hide Sidebar" / "Show Sidebar"
-// (Super+Ctrl+S); the application decides what "Settings…" opens. Closing hides the window; it is kept and
-// shown again.
+// (Super+Ctrl+S), and F6 / Shift+F6 move the focus between the sidebar, the content and the inspector; the
+// application decides what "Settings…" opens. Closing hides the window; it is kept and shown again.
 class LibraryWindow : public QWidget
 {
     Q_OBJECT
@@ -70,6 +71,9 @@ protected:
 
 private:
     void followCollapsed(bool animated);
+    // The sidebar, the content and the inspector, in the order F6 goes through them.
+    QList<QWidget*> regions() const;
+    void moveToRegion(bool forward);
     void layoutPanes();
     void replace(QPointer<QWidget>& slot, QWidget* widget);
 
@@ -78,6 +82,8 @@ private:
     QPointer<QWidget> m_sidebar;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_inspector;
+    // Per region, the widget that last had the focus there.
+    std::array<QPointer<QWidget>, 3> m_regionFocus;
     // Shown at the content's top left while the sidebar is collapsed; the content's bar may take it over.
     SidebarExpandButton* m_expand;
     QAction* m_settingsAction;

@@ -5,6 +5,7 @@
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DangerButton.h"
+#include "design/controls/KeyActivation.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -43,6 +44,9 @@ ConfirmSheet::ConfirmSheet(const QString& title, const QString& message, const Q
     connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);
     connect(m_confirm, &QAbstractButton::clicked, this, &Sheet::accept);
     m_cancel->setFocus();
+    // Return is Cancel's wherever the focus is, so no held or stray Return destroys anything; Space presses
+    // the focused button.
+    KeyActivation::keepReturn(this);
     relayout();
 }
 

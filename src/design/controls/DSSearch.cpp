@@ -228,7 +228,8 @@ bool DSSearch::eventFilter(QObject* watched, QEvent* event)
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
                 m_edit->clear();
-                m_edit->clearFocus();
+                if (m_escapeTarget && m_escapeTarget->isVisible() && m_escapeTarget->isEnabled())
+                    m_escapeTarget->setFocus(Qt::OtherFocusReason);
                 return true;
             }
             break;

@@ -4,6 +4,7 @@
 #include "design/controls/ControlKit.h"
 #include "motion/Tween.h"
 
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -18,8 +19,9 @@ class QLineEdit;
 // at most 340 while open (focused or holding text) or 220 otherwise, taking what it is offered in between; it
 // glows in the accent while focused.
 //
-// Keys: Escape in the field clears it and leaves it. The clear button clears it and leaves the focus where it
-// was. While the field is on screen, a plain F (no Shift, Ctrl, Alt or Super; Caps Lock does not count)
+// Keys: Escape in the field clears it and gives the focus to the list it searches (setEscapeTarget), or keeps
+// it in the field when there is no list on screen, so the keys go on working. The clear button clears it and leaves the
+// focus where it was. While the field is on screen, a plain F (no Shift, Ctrl, Alt or Super; Caps Lock does not count)
 // pressed in any active window of the application jumps into the field, unless a text is being edited there,
 // and is not typed anywhere. Every field on screen listens for its own F; the last one shown answers first.
 // The text is plain text.
@@ -38,6 +40,8 @@ public:
 
     QString text() const;
     void setText(const QString& text);
+    // Where Escape sends the focus once it has cleared the field: the list the field searches.
+    void setEscapeTarget(QWidget* target) { m_escapeTarget = target; }
     QString prompt() const;
 
     bool isFocused() const;
@@ -78,6 +82,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QPointer<QWidget> m_escapeTarget;
     void stateChanged();
     void listen(bool on);
     void place();

@@ -148,7 +148,10 @@ void DSSegmented::rebuild()
         const double w = std::ceil(item->naturalWidth());
         item->setGeometry(int(x), int(kPadding), int(w), int(std::ceil(m_itemHeight)));
         x += w;
-        connect(item, &QAbstractButton::clicked, this, [this, value = option.value] {
+        // Checked by a click, Space, Return or a screen reader's toggle alike: each picks the value.
+        connect(item, &QAbstractButton::toggled, this, [this, value = option.value](bool on) {
+            if (!on || value == m_selection)
+                return;
             showValue(value);
             setSelection(value);
         });

@@ -17,7 +17,8 @@ class QAbstractButton;
 // the control is not on screen, so a change made before it appears slides nothing). An item shows an
 // optional icon, which pops when the item becomes active, and its label; the active label is semibold in
 // `ink`, the others regular in `quiet`, switched at once. An item under the pointer washes unless it is active.
-// Items are buttons: a click or Space selects; an icon-only item is named by its help text (or its value).
+// Items are buttons: a click, Space, Return or a screen reader's action selects; an icon-only item is named by
+// its help text (or its value).
 class DSSegmented : public QWidget
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "design/controls/SheetHost.h"
 #include "design/effects/Shapes.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -46,6 +47,30 @@ void Sheet::done(int result)
         emit rejected();
     if (testAttribute(Qt::WA_DeleteOnClose))
         deleteLater();
+}
+
+bool Sheet::focusNextPrevChild(bool next)
+{
+    if (!m_open)
+        return QWidget::focusNextPrevChild(next);
+    // Tab and Shift+Tab go round the sheet's own controls, in the focus chain's order, and never leave it for
+    // the window under it.
+    QList<QWidget*> stops;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() &&
+            !w->focusProxy())
+            stops.append(w);
+    }
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    qsizetype to = 0;
+    if (at < 0)
+        to = next ? 0 : stops.size() - 1;
+    else
+        to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void Sheet::paintPanel(QPainter& painter, const Look& look) const

@@ -10,10 +10,10 @@ class SheetHost;
 
 // A sheet: a panel that asks something of the window it belongs to, drawn inside that window over a dimmed
 // copy of it (see SheetHost), never as a window of its own. open() presents it in the window of its parent;
-// it stays until accept(), reject() or done() answers it (close() rejects). Escape rejects; keys pressed in a
-// sheet stay in it, so the window's own shortcuts wait until it is answered. finished() is emitted once, after
-// the sheet has left the screen (its picture may still fade), then accepted() or rejected(). A sheet with
-// Qt::WA_DeleteOnClose deletes itself once answered.
+// it stays until accept(), reject() or done() answers it (close() rejects). Escape rejects; Tab and Shift+Tab
+// go round its controls; keys pressed in a sheet stay in it, so the window's own shortcuts wait until it is
+// answered. finished() is emitted once, after the sheet has left the screen (its picture may still fade), then
+// accepted() or rejected(). A sheet with Qt::WA_DeleteOnClose deletes itself once answered.
 class Sheet : public QWidget
 {
     Q_OBJECT
@@ -53,6 +53,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class SheetHost;

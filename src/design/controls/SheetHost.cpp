@@ -231,9 +231,10 @@ const Motion* SheetHost::motion() const
 
 void SheetHost::present(Sheet* sheet)
 {
+    // The focus returns to where it was; asked from a menu, to where the window's focus was under the menu.
     QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->window() != m_window)
-        focused = nullptr;
+    if (!focused || focused->window() != m_window)
+        focused = m_window->focusWidget();
     auto* scrim = new SheetScrim(sheet, this);
     m_scrims.append(scrim);
     m_levels.append({sheet, scrim, focused});

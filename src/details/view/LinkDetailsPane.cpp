@@ -12,6 +12,7 @@
 #include "design/controls/ConfirmBox.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/ExpandableTitle.h"
+#include "design/controls/KeyActivation.h"
 #include "design/controls/PlainButton.h"
 #include "details/LinkDetailsText.h"
 #include "details/view/SummaryBox.h"
@@ -438,6 +439,8 @@ void LinkDetailsPane::refresh()
     palette.setColor(QPalette::PlaceholderText, look(DS::muted));
     palette.setColor(QPalette::Base, Qt::transparent);
     m_note->setPalette(palette);
+    // The controls are made anew for each link: Tab goes through them as they stand, top to bottom.
+    KeyActivation::orderByLayout(this);
     update();
 }
 

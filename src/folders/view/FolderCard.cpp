@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/ShownText.h"
+#include "design/AccessibleFactory.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
@@ -27,6 +28,27 @@ constexpr double kSubtitleGap = 1;
 // A long name wraps under the artwork, up to this many lines; the last ends in an ellipsis when it goes on.
 constexpr int kNameLines = 3;
 
+// A card reads as a button named by its folder and described by its count ("3 links · 5m"), read when asked so
+// it is never stale; pressing it opens the folder as a click does.
+class FolderCardAccessible final : public QAccessibleWidget
+{
+public:
+    explicit FolderCardAccessible(QWidget* card) : QAccessibleWidget(card, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return static_cast<const FolderCard*>(widget())->subtitle();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            emit static_cast<FolderCard*>(widget())->clicked(Qt::NoModifier);
+    }
+};
+
 } // namespace
 
 FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImages* icons, bool hasTick, QWidget* parent)
@@ -39,6 +61,7 @@ FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImage
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(name);
+    installAccessibleFactory<FolderCard, FolderCardAccessible>();
     if (hasTick) {
         m_tick = new TickBox(TickBox::State::Off, kit, this);
         m_tick->setObjectName(QStringLiteral("tickBox"));

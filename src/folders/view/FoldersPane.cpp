@@ -6,6 +6,7 @@
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
 #include "design/controls/DSSegmented.h"
+#include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
 #include "design/controls/TickBox.h"
 #include "folders/FolderFilter.h"
@@ -207,6 +208,8 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
 {
     m_bar->setObjectName(QStringLiteral("paneBar"));
     m_search->setObjectName(QStringLiteral("search"));
+    m_search->setEscapeTarget(m_scroll);
+    KeyActivation::markHome(m_scroll);
     m_scroll->setObjectName(QStringLiteral("folders"));
     m_new->setObjectName(QStringLiteral("newButton"));
     m_switch->setObjectName(QStringLiteral("layoutSwitch"));

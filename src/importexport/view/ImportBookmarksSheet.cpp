@@ -4,6 +4,7 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/DSButton.h"
+#include "design/controls/KeyActivation.h"
 #include "importexport/view/ImportSheet.h"
 
 #include <QHBoxLayout>
@@ -73,6 +74,10 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     column->addLayout(buttons);
 
     connect(m_done, &QAbstractButton::clicked, this, &Sheet::accept);
+    // The sheet opens on Done, so Return closes it at once and a screen reader starts on a named button;
+    // Return stays Done's even when Tab has moved on to a browser's row.
+    m_done->setFocus();
+    KeyActivation::keepReturn(this);
 }
 
 void ImportBookmarksSheet::keyPressEvent(QKeyEvent* event)

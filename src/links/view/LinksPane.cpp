@@ -8,6 +8,7 @@
 #include "design/Tokens.h"
 #include "design/controls/ConfirmBox.h"
 #include "design/controls/DSSearch.h"
+#include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
 #include "design/controls/TickBox.h"
 #include "links/BulkActions.h"
@@ -136,6 +137,8 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     m_view->setObjectName(QStringLiteral("links"));
     m_bar->setObjectName(QStringLiteral("paneBar"));
     m_search->setObjectName(QStringLiteral("search"));
+    m_search->setEscapeTarget(m_view);
+    KeyActivation::markHome(m_view);
     m_controls->setObjectName(QStringLiteral("controls"));
     m_banner->setObjectName(QStringLiteral("nappingBanner"));
     m_columns->setObjectName(QStringLiteral("columnHeader"));

@@ -755,6 +755,7 @@ void LinksView::keyPressEvent(QKeyEvent* event)
 {
     LinkKeys::Press press;
     press.command = event->modifiers().testFlag(Qt::ControlModifier);
+    press.shift = event->modifiers().testFlag(Qt::ShiftModifier);
     press.repeat = event->isAutoRepeat();
     press.key = LinkKeys::fromQt(event->key(), press.command);
     if (!LinkKeys::press({m_selection, m_services.store, m_services.nav, links(), m_section}, press)) {

@@ -17,6 +17,7 @@
 #include "sidebar/view/SidebarSectionHeader.h"
 #include "store/LinkStore.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -174,6 +175,11 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
     m_column->addWidget(m_scroll, 1);
     // The highlight follows its row through the list's viewport, over rows that do not scroll as well.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LibrarySidebar::repaintRows);
+    // A row the keyboard reaches in the list scrolls into the list's sight, never left under the fixed rows.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_scroll->widget()->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, 0, 0);
+    });
 
     m_footer = new TopHairlineBox(this);
     m_footerColumn = stack(m_footer);

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <algorithm>
 
 namespace {
@@ -62,10 +63,13 @@ NoticeHost::NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock
     m_undo->setObjectName(QStringLiteral("undo"));
     m_hit->setAttribute(Qt::WA_NoSystemBackground);
     m_hit->hide();
-    connect(m_undo, &QAbstractButton::clicked, this, [this] {
-        if (const auto& current = m_notices.current())
-            m_notices.pressUndo(current->id);
-    });
+    // Undo is reached with Tab like any button, and from anywhere in the window with Ctrl+Z while a notice
+    // offers it (a text field being edited keeps Ctrl+Z for its own text).
+    m_undo->setFocusPolicy(Qt::TabFocus);
+    connect(m_undo, &QAbstractButton::clicked, this, &NoticeHost::undo);
+    auto* undoKey = new QShortcut(QKeySequence::Undo, window);
+    undoKey->setContext(Qt::WindowShortcut);
+    connect(undoKey, &QShortcut::activated, this, &NoticeHost::undo);
     connect(&m_notices, &NoticeModel::currentChanged, this, &NoticeHost::currentChanged);
     window->installEventFilter(this);
 
@@ -80,6 +84,13 @@ NoticeHost::NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock
     raiseOver();
     show();
     m_ticker->kick();
+}
+
+void NoticeHost::undo()
+{
+    const auto& current = m_notices.current();
+    if (current && current->undo)
+        m_notices.pressUndo(current->id);
 }
 
 NoticeHost::~NoticeHost()

@@ -23,6 +23,7 @@ class FrameTicker;
 // The host is a child of the window, stretched over the band the capsules travel through, that draws them and
 // lets every click through; a second child, the capsule's hit area, lies over the resting capsule and holds
 // its Undo button, so that only the capsule itself takes clicks. Both stay above the window's other children.
+// Undo takes the focus from Tab, and Ctrl+Z in the window presses it while it is offered.
 class NoticeHost : public QWidget
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ private:
     };
 
     void currentChanged();
+    void undo();
     void place();
     // How far above the window's bottom edge the capsule rests now.
     double bottom() const;
