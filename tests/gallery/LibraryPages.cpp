@@ -362,6 +362,16 @@ void addSheetPages(GalleryPages& pages)
                           },
                           {.screens = true, .empty = true});
                   }});
+    pages.append(
+        {QStringLiteral("library-window-unreadable"), [] {
+             return sheetPage(
+                 [](LibraryView&, LibraryPageState&, QWidget& window) {
+                     window.findChild<FirstRunEmpty*>()->setUnreadable(
+                         QStringLiteral("/home/ada/.local/share/Brambin/links.json.unreadable-20260131T090500Z"),
+                         [] {});
+                 },
+                 {.screens = true, .empty = true});
+         }});
     pages.append({QStringLiteral("sheet-import-bookmarks"), [] {
                       return sheetPage(
                           [](LibraryView&, LibraryPageState& state, QWidget& window) {

@@ -10,9 +10,11 @@
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverFooter.h"
 #include "popover/view/PopoverView.h"
+#include "support/NoFileOverride.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -78,6 +80,8 @@ public:
         QString query;
         bool reviewDue = false;
         std::optional<QString> update;
+        // The library's last write failed.
+        bool unsaved = false;
         // Menus opened over the popover, where a click opens them.
         std::function<QList<std::pair<QPoint, QMenu*>>(PopoverView& view, const QList<SavedLink>& links)> menus{};
     };
@@ -92,6 +96,13 @@ public:
         m_host.update = setup.update;
         m_h.writeLinks(setup.links);
         m_h.open();
+        if (setup.unsaved) {
+            // A write into a folder that cannot be written; the retry waits on the harness's scheduler.
+            const NoFileOverride asUser;
+            QFile::setPermissions(m_h.dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+            m_h.store->edits().setNote(m_h.store->links().first(), QStringLiteral("unsaved"));
+            QFile::setPermissions(m_h.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         m_content = std::make_unique<MenuContent>(MenuContent::Services{
             *m_h.store, m_h.defaults, m_h.clock, m_notice, m_pasteboard, m_host, &m_nav, m_h.capture.get()});
         m_content->setQuery(setup.query);
@@ -198,6 +209,12 @@ void addPopoverPages(GalleryPages& pages)
     pages.append({QStringLiteral("popover-full"), [] {
                       setAccent(QStringLiteral("acid"));
                       return new PopoverPage({fullLibrary(), {}, false, QStringLiteral("1.2")});
+                  }});
+    pages.append({QStringLiteral("popover-unsaved"), [] {
+                      setAccent(QStringLiteral("acid"));
+                      PopoverPage::Setup setup{fullLibrary().mid(0, 4)};
+                      setup.unsaved = true;
+                      return new PopoverPage(setup);
                   }});
     pages.append({QStringLiteral("popover-review"), [] {
                       setAccent(QStringLiteral("acid"));
