@@ -171,6 +171,7 @@ private slots:
         const QString keptSettings = told->findChild<QLabel*>("text1")->text();
         QVERIFY2(keptSettings.contains(QFileInfo(settings).fileName() + ".unreadable-"), qPrintable(keptSettings));
         QCOMPARE(told->findChild<QLabel*>("text0")->text(), UnreadableFiles::library(*links).text);
+        QVERIFY(told->findChild<DSButton*>("show0")->isVisible());
         told->findChild<DSButton*>("show0")->click();
         QCOMPARE(files.shown, QStringList{*links});
 
@@ -183,7 +184,9 @@ private slots:
         QVERIFY(empty);
         QCOMPARE(empty->title(), QString::fromUtf8(FirstRunEmpty::kUnreadableTitle));
         QVERIFY(empty->text().contains(QFileInfo(*links).fileName()));
-        empty->findChild<DSButton*>("showFileButton")->click();
+        auto* show = empty->findChild<DSButton*>("showFileButton");
+        QVERIFY(show->isVisible());
+        show->click();
         QCOMPARE(files.shown, (QStringList{*links, *links}));
         QDir(QFileInfo(settings).path()).removeRecursively();
     }

@@ -163,7 +163,8 @@ public:
                                                                                .importList = {},
                                                                                .modelAvailable = {},
                                                                                .summaryUnavailable = {},
-                                                                               .watchModel = {}});
+                                                                               .watchModel = {},
+                                                                               .showFile = {}});
             };
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         const QList<SavedLink> listed =

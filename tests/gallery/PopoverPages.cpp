@@ -1,5 +1,7 @@
 #include "Gallery.h"
 #include "app/TrayItem.h"
+#include "app/UnreadableFiles.h"
+#include "base/Clock.h"
 #include "base/Defaults.h"
 #include "design/DesignStyle.h"
 #include "design/Look.h"
@@ -80,10 +82,10 @@ public:
         QString query;
         bool reviewDue = false;
         std::optional<QString> update;
-        // The library's last write failed.
-        bool unsaved = false;
         // Menus opened over the popover, where a click opens them.
         std::function<QList<std::pair<QPoint, QMenu*>>(PopoverView& view, const QList<SavedLink>& links)> menus{};
+        // The library's last write failed.
+        bool unsaved = false;
     };
 
     explicit PopoverPage(const Setup& setup)
@@ -152,6 +154,30 @@ private:
     TrayItem m_tray{m_defaults};
 };
 
+// The window a start shows when links.json and the settings file could not be read, drawn in the page.
+class UnreadableFilesPage final : public QWidget
+{
+public:
+    UnreadableFilesPage()
+    {
+        const QString folder = QStringLiteral("/home/ada/.local/share/Brambin/");
+        auto* window = new UnreadableFiles(
+            {UnreadableFiles::library(folder + QStringLiteral("links.json.unreadable-20260131T090500Z")),
+             UnreadableFiles::settings(
+                 QStringLiteral("/home/ada/.config/brambin/com.orvane.brambin.json.unreadable-20260131T090500Z"))},
+            [](const QString&) {}, {m_motion, m_clock}, this);
+        window->setWindowFlags(Qt::Widget);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(window);
+    }
+
+private:
+    Defaults m_defaults;
+    Motion m_motion{m_defaults};
+    SystemClock m_clock;
+};
+
 // A link saved `age` seconds before the fixture's now (2026-01-31 09:05 UTC).
 SavedLink saved(const QString& title, const QString& url, const QString& folder, qint64 age)
 {
@@ -212,7 +238,8 @@ void addPopoverPages(GalleryPages& pages)
                   }});
     pages.append({QStringLiteral("popover-unsaved"), [] {
                       setAccent(QStringLiteral("acid"));
-                      PopoverPage::Setup setup{fullLibrary().mid(0, 4)};
+                      PopoverPage::Setup setup;
+                      setup.links = fullLibrary().mid(0, 4);
                       setup.unsaved = true;
                       return new PopoverPage(setup);
                   }});
@@ -251,4 +278,5 @@ void addPopoverPages(GalleryPages& pages)
                   }});
          }});
     pages.append({QStringLiteral("menu-tray"), [] { return new TrayMenuPage; }});
+    pages.append({QStringLiteral("window-unreadable-files"), [] { return new UnreadableFilesPage; }});
 }

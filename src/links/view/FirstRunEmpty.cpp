@@ -30,10 +30,10 @@ FirstRunEmpty::FirstRunEmpty(const ControlKit& kit, QWidget* parent)
     : QWidget(parent), m_kit(kit), m_bob(new Bob(this, kit.motion, kit.clock)),
       m_add(new DSButton(QStringLiteral("Add your first link"), QStringLiteral("plus-bold"), true, false, kit, this)),
       m_import(new DSButton(QStringLiteral("Import bookmarks"), QStringLiteral("download-simple-duotone"), false, false,
-                            kit, this)),
-      m_show(new DSButton(QStringLiteral("Show in File Manager"), QStringLiteral("folder-open-duotone"), false, false,
-                          kit, this))
+                            kit, this))
 {
+    m_show = new DSButton(QStringLiteral("Show in File Manager"), QStringLiteral("folder-open-duotone"), false, false,
+                          kit, this);
     m_show->setObjectName(QStringLiteral("showFileButton"));
     m_show->hide();
     m_add->setObjectName(QStringLiteral("addButton"));
@@ -57,9 +57,9 @@ void FirstRunEmpty::setUnreadable(const QString& keptAt, std::function<void()> s
 {
     m_unreadable = keptAt;
     m_show->disconnect(this);
+    m_show->setVisible(bool(show));
     if (show)
         connect(m_show, &QAbstractButton::clicked, this, [show = std::move(show)] { show(); });
-    m_show->setVisible(bool(show));
     setAccessibleName(title());
     setAccessibleDescription(text());
     resizeEvent(nullptr);

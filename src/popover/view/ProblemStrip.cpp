@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -43,8 +44,8 @@ QRectF ProblemStrip::textRect(qreal width) const
 {
     const qreal left = kSide + kPad + kIcon + 8;
     const qreal textWidth = std::max<qreal>(1, width - left - kSide - kPad);
-    const QRectF bounds = QFontMetricsF(textFont()).boundingRect(QRectF(0, 0, textWidth, 10'000),
-                                                                  Qt::TextWordWrap | Qt::AlignLeft, m_text);
+    const QRectF bounds = QFontMetricsF(textFont())
+                              .boundingRect(QRectF(0, 0, textWidth, 10'000), Qt::TextWordWrap | Qt::AlignLeft, m_text);
     return {left, kPad, textWidth, bounds.height()};
 }
 
@@ -67,9 +68,9 @@ void ProblemStrip::paintEvent(QPaintEvent*)
     const QRectF box(kSide, 0, width() - 2 * kSide, height() - kBelow);
     Shapes::fillRounded(painter, box, DS::Radius::control, look(DS::danger), 0.12);
     const QRectF text = textRect(width());
-    DuoIcon::shared().paint(painter, QRectF(kSide + kPad, text.top() + (QFontMetricsF(textFont()).height() - kIcon) / 2,
-                                            kIcon, kIcon),
-                            QStringLiteral("warning-circle-duotone"), look(DS::danger));
+    DuoIcon::shared().paint(
+        painter, QRectF(kSide + kPad, text.top() + (QFontMetricsF(textFont()).height() - kIcon) / 2, kIcon, kIcon),
+        QStringLiteral("warning-circle-duotone"), look(DS::danger));
     painter.setFont(textFont());
     painter.setPen(look(DS::ink));
     painter.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
