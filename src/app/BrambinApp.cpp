@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/PopoverBridge.h"
 #include "app/TrayItem.h"
+#include "app/UnreadableFiles.h"
 #include "app/librarywindow/LibraryScreens.h"
 #include "app/librarywindow/LibraryView.h"
 #include "app/librarywindow/LibraryWindow.h"
@@ -26,6 +27,7 @@
 #include "previews/Previews.h"
 #include "previews/SiteIcons.h"
 #include "settings/AISettings.h"
+#include "settings/FileManager.h"
 #include "settings/view/SettingsPane.h"
 #include "settings/view/SettingsServices.h"
 #include "settings/view/UpdateCard.h"
@@ -65,6 +67,11 @@ BrambinApp::BrambinApp(const Platform& platform)
       m_sounds(platform.sounds), m_browsers(platform.browsers), m_accessibility(platform.accessibility),
       m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
 {
+    // Set aside before anything else writes the settings (the agent server's new key may have already), so that
+    // the launch can say where it is kept.
+    m_unreadableSettings = m_defaults.setAsideUnreadable();
+    if (m_unreadableSettings)
+        qWarning().noquote() << "Brambin: the settings file could not be read; it is kept as" << *m_unreadableSettings;
     if (platform.appearance) {
         m_design = std::make_unique<Design>(m_defaults, *platform.appearance);
         // Menus round their corners over a clear background only where a compositor draws it.
@@ -138,12 +145,10 @@ BrambinApp::BrambinApp(const Platform& platform)
     m_filing.follow(*m_store);
     m_sync->setStore(m_store.get());
     m_notices->follow(*m_store);
-    // A write that failed is said at the tray icon too, where it is seen with every window closed, until a
-    // write succeeds.
-    QObject::connect(m_store.get(), &LinkStore::unsavedChanged, m_shell.get(), [this] {
-        m_shell->tray().setProblem(m_store->unsaved() ? std::optional<QString>(LinkStore::kUnsavedNotice)
-                                                      : std::nullopt);
-    });
+    // A write that failed, or a links.json that could not be replaced, is said at the tray icon too, where it is
+    // seen with every window closed, until a write succeeds.
+    QObject::connect(m_store.get(), &LinkStore::problemChanged, m_shell.get(),
+                     [this] { m_shell->tray().setProblem(m_store->problem()); });
     m_store->start();
     // Agents are served and waiting feedback is resent once the library is read and its backlog handed out.
     m_agents.attach(m_store.get());
@@ -249,7 +254,8 @@ BrambinApp::BrambinApp(const Platform& platform)
             .watchModel =
                 [this](QObject* context, std::function<void()> changed) {
                     QObject::connect(&m_model, &LocalModel::availabilityChanged, context, std::move(changed));
-                }};
+                },
+            .showFile = showFile()};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);
@@ -286,7 +292,31 @@ Sorter::Services BrambinApp::filingServices()
 
 void BrambinApp::launch()
 {
-    m_shell->launch();
+    QList<UnreadableFiles::File> files;
+    if (const std::optional<QString> links = m_store->unreadableLinks())
+        files.append(UnreadableFiles::library(*links));
+    if (m_unreadableSettings)
+        files.append(UnreadableFiles::settings(*m_unreadableSettings));
+    if (files.isEmpty()) {
+        m_shell->launch();
+        return;
+    }
+    // Before setup, which an unreadable settings file would otherwise show as to a new user, and before the
+    // library window, which would only call the library empty.
+    auto* window = new UnreadableFiles(files, showFile(), ControlKit{*m_motion, m_clock});
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QDialog::finished, m_shell.get(), [this] { m_shell->launch(); });
+    m_unreadableFiles = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+std::function<void(const QString&)> BrambinApp::showFile() const
+{
+    if (!m_fileManager)
+        return {};
+    return [files = m_fileManager](const QString& path) { files->showItem(path); };
 }
 
 void BrambinApp::reopen()
@@ -376,6 +406,11 @@ QWidget* BrambinApp::makeSetupWindow()
 // The windows go first, then the store: it reports to sync and asks for previews until it is gone.
 BrambinApp::~BrambinApp()
 {
+    if (m_unreadableFiles) {
+        // Closed with the application, it launches nothing.
+        m_unreadableFiles->disconnect();
+        delete m_unreadableFiles;
+    }
     OpenTarget::uninstall();
     m_popover.reset();
     // The setup window records shortcuts through capture and draws the application's icons: it goes first.

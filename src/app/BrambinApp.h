@@ -22,6 +22,7 @@
 #include "sync/SyncStatus.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QRect>
 #include <functional>
 #include <memory>
@@ -119,8 +120,12 @@ public:
     explicit BrambinApp(const Platform& platform);
     ~BrambinApp();
 
-    // The launch sequence and the windows it shows; after the store exists, before the event loop runs.
+    // The launch sequence and the windows it shows; after the store exists, before the event loop runs. When
+    // links.json or the settings file could not be read, the window that says so comes first, and the launch
+    // goes on once it is closed.
     void launch();
+    // That window while it is open.
+    QWidget* unreadableFiles() const { return m_unreadableFiles; }
     // Another start of the application asked this one to come forward.
     void reopen();
 
@@ -148,6 +153,8 @@ private:
     QWidget* makeSettings();
     // The first-run setup window over this application's state.
     QWidget* makeSetupWindow();
+    // Shows a file in the desktop's file manager; none without one.
+    std::function<void(const QString& path)> showFile() const;
 
     Defaults m_defaults;
     SystemClock m_clock;
@@ -217,4 +224,7 @@ private:
     std::unique_ptr<FeedbackCenter> m_feedbackCenter;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
+    // Where the settings file found unreadable at start is kept; nothing when it was read.
+    std::optional<QString> m_unreadableSettings;
+    QPointer<QWidget> m_unreadableFiles;
 };

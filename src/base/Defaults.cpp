@@ -309,12 +309,12 @@ void Defaults::load()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadable = true;
+        m_unreadable = m_foundUnreadable = true;
         return;
     }
     const auto values = decode(file.readAll());
     if (!values) {
-        m_unreadable = true;
+        m_unreadable = m_foundUnreadable = true;
         return;
     }
     m_values = *values;
@@ -336,11 +336,22 @@ void Defaults::write()
         m_heldWrite = true;
         return;
     }
+    // Keep what we could not read: the user may want it back.
+    if (m_unreadable)
+        setAsideUnreadable();
+    if (m_unreadable)
+        return;
+    SafeFile::write(m_path, encode(m_values));
+}
+
+std::optional<QString> Defaults::setAsideUnreadable()
+{
+    if (!m_foundUnreadable)
+        return std::nullopt;
     if (m_unreadable) {
-        // Keep what we could not read: the user may want it back.
-        if (!SafeFile::moveAside(m_path))
-            return;
+        if (!SafeFile::moveAside(m_path, &m_keptAs))
+            return m_path;
         m_unreadable = false;
     }
-    SafeFile::write(m_path, encode(m_values));
+    return m_keptAs.isEmpty() ? m_path : m_keptAs;
 }

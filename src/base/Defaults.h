@@ -28,6 +28,9 @@ public:
     static constexpr auto kDomain = "com.orvane.brambin";
 
     QString filePath() const { return m_path; }
+    // When the file was found unreadable on creation: renames it aside now unless a write already did, and
+    // answers where it is kept (its own place when it could not be moved). Nothing when it was read or missing.
+    std::optional<QString> setAsideUnreadable();
 
     // The stored object, or an invalid QVariant when the key is absent.
     QVariant value(const QString& key) const { return m_values.value(key); }
@@ -86,7 +89,9 @@ private:
 
     QString m_path;
     QVariantMap m_values;
-    bool m_unreadable = false;
+    bool m_unreadable = false;      // the file is unreadable and still in its place
+    bool m_foundUnreadable = false; // it was on creation
+    QString m_keptAs;               // where it was renamed aside
     int m_holds = 0;
     bool m_heldWrite = false; // a change waits for the last hold to end
 };

@@ -18,7 +18,11 @@ bool write(const QString& path, const QByteArray& bytes, QString* error = nullpt
 bool write(const QString& path, const std::function<bool(QIODevice&)>& fill, QString* error = nullptr);
 
 // Renames an existing file that could not be read to "<path>.unreadable-<yyyyMMddTHHmmssZ>" beside it, so
-// that the next write cannot destroy it. True when nothing is left at `path`.
-bool moveAside(const QString& path);
+// that the next write cannot destroy it. True when nothing is left at `path`; `keptAs`, when given, then names
+// where the file went (empty when there was none).
+bool moveAside(const QString& path, QString* keptAs = nullptr);
+// Where an unreadable file is kept, in a sentence for the user: "It is kept as “<name>” in <folder>." after
+// moveAside(), "It is left at <path>." when it could not be moved.
+QString keptText(const QString& keptAt);
 
 } // namespace SafeFile

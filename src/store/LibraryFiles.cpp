@@ -155,6 +155,17 @@ QByteArray LibraryFiles::pieceOf(const QByteArray& file, const Piece& piece)
     return LibraryCodec::check(bytes) == piece.check ? bytes : QByteArray();
 }
 
+std::optional<QString> LibraryFiles::setAsideUnreadableLinks()
+{
+    if (!m_linksUnreadable)
+        return std::nullopt;
+    QString keptAs;
+    if (!SafeFile::moveAside(m_linksPath, &keptAs))
+        return m_linksPath;
+    m_linksUnreadable = false;
+    return keptAs.isEmpty() ? std::nullopt : std::optional(keptAs);
+}
+
 std::optional<Tombstones> LibraryFiles::readTombstones()
 {
     return readFile(m_syncStatePath, m_syncStateUnreadable, &LibraryCodec::decodeTombstones);
@@ -171,8 +182,11 @@ bool LibraryFiles::writeLinks(const QList<QByteArray>& encodedLinks)
             return complete;
         },
         m_lastError);
-    m_linksSize = written ? size : -1;
-    m_linksBase.reset();
+    // A write that failed left the file as it was, and where its links' bytes stand with it.
+    if (written) {
+        m_linksSize = size;
+        m_linksBase.reset();
+    }
     // The journal begun next builds on this file, so the rename must be as durable as the journal.
     if (written && !LibraryJournal::syncFolder(QFileInfo(m_linksPath).absolutePath())) {
         m_lastError = QStringLiteral("the folder of %1 could not be synced").arg(m_linksPath);

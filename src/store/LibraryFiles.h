@@ -44,6 +44,11 @@ public:
     // whose pieces are unknown. A journal that applies is carried on by later appends.
     std::optional<QList<SavedLink>> readLinks(QList<Piece>* pieces = nullptr, QSet<QUuid>* journaled = nullptr);
     std::optional<Tombstones> readTombstones();
+    // After readLinks() found links.json unreadable: renames it aside at once, so that the user can be told
+    // where it is kept before anything else happens. Nothing when links.json was read or is missing; else where
+    // the unreadable file is now, links.json itself when it could not be moved (every write of the links then
+    // fails until it can).
+    std::optional<QString> setAsideUnreadableLinks();
     // links.json as it stands now, mapped through `file`, for a write that takes links' bytes from it; the array
     // stays valid while `file` is open. A null array when it cannot be read or is not the size it had when last
     // read or written (it is then another file).

@@ -26,6 +26,8 @@ LibraryWriter::~LibraryWriter()
         m_wake.notify_all();
         m_thread.join();
     }
+    // Nobody is left to tell.
+    m_stale = {};
     // Once links.json holds everything, the journal has nothing to add.
     if (fold())
         m_files.journal().remove();
@@ -113,7 +115,7 @@ void LibraryWriter::run()
         // The journal is read on this thread only, while it runs. A fold that failed is tried again less often.
         bool quiet = false;
         if (m_files.journal().records() > 0)
-            quiet = !m_wake.wait_for(lock, m_foldFailed ? 30 * kQuiet : kQuiet, ready);
+            quiet = !m_wake.wait_for(lock, m_foldFailed ? kFoldRetry : kQuiet, ready);
         else
             m_wake.wait(lock, ready);
         if (m_stopping && !m_waiting)
@@ -127,8 +129,12 @@ void LibraryWriter::run()
             job.reset();
             m_done(result);
         }
+        // A journal grown past its size is folded at once, unless folding fails: then every write would
+        // encode the library in vain, so the attempts are spaced out, writes or not.
         const LibraryJournal& journal = m_files.journal();
-        if (foldWanted || quiet || journal.size() >= kFoldBytes || journal.records() >= kFoldRecords)
+        const bool grown = journal.size() >= kFoldBytes || journal.records() >= kFoldRecords;
+        const bool due = std::chrono::steady_clock::now() - m_foldTried >= kFoldRetry;
+        if (foldWanted || quiet || (m_foldFailed ? due && journal.records() > 0 : grown))
             fold();
         lock.lock();
         m_busy = false;
@@ -141,9 +147,17 @@ LibraryWriter::Result LibraryWriter::write(Job& job)
     Result result;
     result.sequence = job.sequence;
     job.changed.unite(m_unwritten);
-    if (m_threaded && journal(job, result))
+    // While links.json cannot be replaced the journal holds every change; past its limit it takes no more, and
+    // each write tries the replace itself, failing as it fails.
+    const LibraryJournal& taken = m_files.journal();
+    const bool full = m_foldFailed && taken.records() > 0 && taken.size() >= m_journalLimit;
+    if (m_threaded && !full && journal(job, result))
         return result;
-    return replace(job);
+    result = replace(job);
+    if (full && !result.linksWritten && !result.wantsList)
+        result.error =
+            QStringLiteral("links.json could not be replaced and its journal is full (%1)").arg(result.error);
+    return result;
 }
 
 // The new list as links.json and the journal hold the old one changed: some links gone, new links before and after
@@ -306,6 +320,7 @@ bool LibraryWriter::fold()
         m_foldFailed = false;
         return true; // links.json holds everything
     }
+    m_foldTried = std::chrono::steady_clock::now();
     Job job;
     job.byIds = true;
     job.ids = m_order;
@@ -313,10 +328,8 @@ bool LibraryWriter::fold()
     const QSet<QUuid> unwritten = std::exchange(m_unwritten, {});
     const Result result = replace(job);
     m_unwritten = unwritten;
-    if (result.linksWritten) {
-        m_foldFailed = false;
+    if (result.linksWritten)
         return true;
-    }
     if (result.wantsList) {
         // links.json is not the file it was (changed from elsewhere): the next write takes the whole list.
         m_pieces.clear();
@@ -327,6 +340,10 @@ bool LibraryWriter::fold()
     if (!m_foldFailed && !result.wantsList)
         qWarning().noquote() << QStringLiteral("Brambin: could not write the library: ") + result.error;
     m_foldFailed = true;
+    if (!result.wantsList && !m_stalePending && m_stale) {
+        m_stalePending = true;
+        m_stale(result.error);
+    }
     return false;
 }
 
@@ -405,6 +422,9 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
         m_order.detach(); // so that the store's next edit of its ids does not copy them on its thread
         m_known = QSet<QUuid>(ids.cbegin(), ids.cend());
         m_allBytes = true;
+        m_foldFailed = false;
+        if (std::exchange(m_stalePending, false) && m_stale)
+            m_stale(std::nullopt);
     }
     old.close();
     if (result.linksWritten) {

@@ -56,6 +56,10 @@ public:
     };
     // Told of every write's outcome: on the writer's thread when it has one, else in hand().
     using Done = std::function<void(const Result&)>;
+    // Told, on the writer's thread, when links.json could not be replaced by the journal's fold (why), and
+    // when a later replace succeeded (nothing). Changes the journal took are on disk meanwhile, but links.json
+    // lags behind them.
+    using Stale = std::function<void(const std::optional<QString>& error)>;
 
     // `pieces`: where each id's bytes stand in links.json as read by `files` (only those that are exactly what the
     // writer writes); `journaled`: the bytes of the links whose state the journal holds instead; `order`: the ids
@@ -67,6 +71,11 @@ public:
     LibraryWriter(const LibraryWriter&) = delete;
     LibraryWriter& operator=(const LibraryWriter&) = delete;
 
+    // Before startThread().
+    void onStale(Stale stale) { m_stale = std::move(stale); }
+    // The journal takes no more records past this many bytes while links.json cannot be replaced: a write then
+    // replaces links.json or fails, so the journal cannot grow without bound. Before startThread().
+    void setJournalLimit(qint64 bytes) { m_journalLimit = bytes; }
     // From now on writes run on the writer's own thread.
     void startThread();
     void hand(Job job);
@@ -77,8 +86,10 @@ public:
     // The journal is folded into links.json once it holds this many bytes or records.
     static constexpr qint64 kFoldBytes = 4 << 20;
     static constexpr qsizetype kFoldRecords = 256;
-    // Or once no change has come for this long.
+    // Or once no change has come for this long; while folds fail, the next is tried kFoldRetry after the last.
     static constexpr std::chrono::milliseconds kQuiet{1000};
+    static constexpr std::chrono::milliseconds kFoldRetry = 30 * kQuiet;
+    static constexpr qint64 kJournalLimit = 16 * kFoldBytes;
 
 private:
     // How a new order of ids follows from m_order: links taken out, then `front` new links before the others
@@ -113,7 +124,11 @@ private:
     QSet<QUuid> m_known;                        // the same ids; fewer than m_order when an id repeats
     bool m_allBytes = false;                    // every id of m_order has journaled bytes or a piece
     bool m_foldFailed = false;                  // the last fold failed (logged once until one succeeds)
-    QSet<QUuid> m_unwritten;                    // changes a failed write left out of the file
+    bool m_stalePending = false;                // a fold failed for want of the disk, and m_stale was told
+    qint64 m_journalLimit = kJournalLimit;
+    std::chrono::steady_clock::time_point m_foldTried; // the last fold's start
+    Stale m_stale;
+    QSet<QUuid> m_unwritten; // changes a failed write left out of the file
     Done m_done;
 
     std::mutex m_mutex;

@@ -20,6 +20,8 @@
 #include <limits>
 
 const QString LinkStore::kUnsavedNotice = QStringLiteral("Brambin could not write your library. It will try again.");
+const QString LinkStore::kStaleNotice =
+    QStringLiteral("Brambin could not update links.json. Your changes are kept in links.journal.");
 const QString LinkStore::ConfirmingNotice::kUnsavedIcon = QStringLiteral("warning-circle-duotone");
 
 namespace {
@@ -181,6 +183,10 @@ void LinkStore::load()
     QSet<QUuid> journaled;
     if (std::optional<QList<SavedLink>> links = files.readLinks(&pieces, &journaled))
         m_links = std::move(*links);
+    // Set aside now, so that the user hears where it is before anything else (the library starts empty).
+    m_unreadableLinks = files.setAsideUnreadableLinks();
+    if (m_unreadableLinks)
+        qWarning().noquote() << "Brambin: links.json could not be read; it is kept as" << *m_unreadableLinks;
     ++m_revision;
     // A file written elsewhere may spell a folder in another normal form; the snapshot takes the names as
     // they are kept here, so the renaming alone is not a change to report.
@@ -227,8 +233,30 @@ void LinkStore::load()
                                                 QMetaObject::invokeMethod(
                                                     this, [this, result] { written(result); }, Qt::QueuedConnection);
                                         });
+    m_writer->onStale([this](const std::optional<QString>& error) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+                if (error == m_staleError)
+                    return;
+                m_staleError = error;
+                if (!error)
+                    qInfo().noquote() << "Brambin: links.json holds the library again";
+                emit problemChanged();
+            },
+            Qt::QueuedConnection);
+    });
     if (m_writeInBackground)
         m_writer->startThread();
+}
+
+std::optional<QString> LinkStore::problem() const
+{
+    if (m_unsaved)
+        return kUnsavedNotice;
+    if (m_staleError)
+        return kStaleNotice;
+    return std::nullopt;
 }
 
 bool LinkStore::persist()
@@ -432,12 +460,14 @@ void LinkStore::noteWrite(bool written, bool retry)
         if (wasUnsaved) {
             qInfo().noquote() << "Brambin: the library is written again";
             emit unsavedChanged();
+            emit problemChanged();
         }
         return;
     }
     if (!wasUnsaved) {
         qWarning().noquote() << QStringLiteral("Brambin: could not write the library: ") + m_writeError;
         emit unsavedChanged();
+        emit problemChanged();
     }
     // The retry has no one to tell; a change the user or an agent made is answered by its operation.
     if (!retry)

@@ -162,6 +162,16 @@ public:
     static constexpr std::chrono::seconds kWriteRetry{30};
     // The store's error notice and capture toast title for a change that could not be written.
     static const QString kUnsavedNotice;
+    // True while links.json could not be replaced by what the journal holds: changes are on disk, in the journal,
+    // but links.json lags behind them until a replace succeeds (retried by the writer).
+    bool stale() const { return m_staleError.has_value(); }
+    static const QString kStaleNotice;
+    // What the user must hear of wherever they are until it is resolved: kUnsavedNotice while the library is
+    // unsaved, else kStaleNotice while it is stale; nothing when all is well.
+    std::optional<QString> problem() const;
+    // Where the links.json found unreadable at start is kept (renamed aside, or where it was when that failed);
+    // nothing when it was read or missing. The library then started empty.
+    std::optional<QString> unreadableLinks() const { return m_unreadableLinks; }
 
     // A deletion record older than this many seconds is dropped by the next write.
     static constexpr qint64 kTombstoneLifetime = 15'552'000; // 180 days
@@ -197,6 +207,8 @@ public:
 
 signals:
     void unsavedChanged();
+    // problem() changed.
+    void problemChanged();
     void summarisingChanged();
     void linksChanged();
     void tombstonesChanged();
@@ -347,6 +359,8 @@ private:
     bool m_notifyPending = false; // the links changed during them
     bool m_notifyHeld = false;    // the links changed by changeSoon() since the last write
     QString m_writeError;
+    std::optional<QString> m_staleError; // why links.json could not be replaced
+    std::optional<QString> m_unreadableLinks;
     QSet<QUuid> m_replaced;   // ids whose snapshot came from elsewhere since the last hand-over
     quint64 m_handed = 0;     // hand-overs to the writer so far
     quint64 m_written = 0;    // the last hand-over the writer has answered for

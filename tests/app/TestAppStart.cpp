@@ -1,10 +1,14 @@
 #include "app/AppShell.h"
 #include "app/BrambinApp.h"
 #include "app/TrayItem.h"
+#include "app/UnreadableFiles.h"
 #include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
+#include "design/controls/DSButton.h"
+#include "links/view/FirstRunEmpty.h"
 #include "onboarding/Onboarding.h"
 #include "previews/Previews.h"
+#include "settings/FileManager.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 #include "support/FileSizeLimit.h"
@@ -14,12 +18,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 namespace {
+
+// Remembers the files it was asked to show.
+class RecordingFileManager final : public FileManager
+{
+public:
+    void showItem(const QString& path) override { shown.append(path); }
+    QStringList shown;
+};
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 void write(const QString& path, const QByteArray& bytes)
 {
@@ -124,6 +143,53 @@ private slots:
         QVERIFY(trayMade);
         QCOMPARE(app.store().links().size(), 1);
         QCOMPARE(app.store().links().first().id, later.id);
+    }
+
+    // An unreadable links.json and settings file are said before anything else, setup included: the window
+    // names where each is kept (set aside, never lost) and shows it in the file manager; setup comes once it
+    // is closed; the library window says it instead of calling the library empty.
+    void unreadableFilesToldFirst()
+    {
+        const QString settings = Defaults::domainPath(QString::fromLatin1(Defaults::kDomain));
+        QDir(QFileInfo(settings).path()).removeRecursively();
+        QDir(LinkStore::dataDir()).removeRecursively();
+        write(LinkStore::dataDir() + "/links.json", "[{\"torn");
+        write(settings, "{\"onboarded\": tr");
+        RecordingFileManager files;
+        BrambinApp::Platform platform;
+        platform.fileManager = &files;
+        BrambinApp app(platform);
+        app.launch();
+
+        QWidget* told = app.unreadableFiles();
+        QVERIFY(told && told->isVisible());
+        QVERIFY(!app.onboarding().window());
+        QVERIFY(!app.shell().libraryWindow());
+        const std::optional<QString> links = app.store().unreadableLinks();
+        QVERIFY(links && links->startsWith(LinkStore::dataDir() + "/links.json.unreadable-"));
+        QCOMPARE(read(*links), QByteArray("[{\"torn"));
+        QVERIFY(!QFileInfo::exists(LinkStore::dataDir() + "/links.json"));
+        const QString keptSettings = told->findChild<QLabel*>("text1")->text();
+        QVERIFY2(keptSettings.contains(QFileInfo(settings).fileName() + ".unreadable-"), qPrintable(keptSettings));
+        QCOMPARE(told->findChild<QLabel*>("text0")->text(), UnreadableFiles::library(*links).text);
+        QVERIFY(told->findChild<DSButton*>("show0")->isVisible());
+        told->findChild<DSButton*>("show0")->click();
+        QCOMPARE(files.shown, QStringList{*links});
+
+        told->findChild<DSButton*>("okButton")->click();
+        QTRY_VERIFY(!app.unreadableFiles());
+        QVERIFY(app.onboarding().window() && app.onboarding().window()->isVisible());
+
+        app.onboarding().finish();
+        auto* empty = app.shell().libraryWindow()->findChild<FirstRunEmpty*>();
+        QVERIFY(empty);
+        QCOMPARE(empty->title(), QString::fromUtf8(FirstRunEmpty::kUnreadableTitle));
+        QVERIFY(empty->text().contains(QFileInfo(*links).fileName()));
+        auto* show = empty->findChild<DSButton*>("showFileButton");
+        QVERIFY(show->isVisible());
+        show->click();
+        QCOMPARE(files.shown, (QStringList{*links, *links}));
+        QDir(QFileInfo(settings).path()).removeRecursively();
     }
 
     // A write that fails while no window is open is shown at the tray icon, in its tooltip and the first line

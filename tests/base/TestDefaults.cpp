@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -108,6 +109,24 @@ private slots:
         QCOMPARE(aside.size(), 1);
         QCOMPARE(dir.read(aside.first()), QByteArray("{ not json"));
         QCOMPARE(Defaults(path).value("k").toLongLong(), qint64(1));
+        // Where it went, for the user; a file that was read has nothing to say.
+        QCOMPARE(d.setAsideUnreadable(), std::optional(dir.file(aside.first())));
+        QCOMPARE(Defaults(path).setAsideUnreadable(), std::nullopt);
+    }
+
+    // Set aside on request, before any write: the file is kept untouched under the name it answers.
+    void unreadableFileSetAsideAtOnce()
+    {
+        TestDir dir;
+        const QString path = dir.write("d.json", "[1, 2]");
+        Defaults d(path);
+        const std::optional<QString> kept = d.setAsideUnreadable();
+        QVERIFY(kept && QFileInfo(*kept).fileName().startsWith("d.json.unreadable-"));
+        QCOMPARE(dir.read(QFileInfo(*kept).fileName()), QByteArray("[1, 2]"));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(d.setAsideUnreadable(), kept);
+        d.setValue("k", 1);
+        QCOMPARE(QDir(dir.path()).entryList({"d.json.unreadable-*"}).size(), 1);
     }
 
     // The platform's Boolean reading of a stored object.

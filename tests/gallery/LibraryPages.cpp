@@ -164,7 +164,8 @@ public:
                                                                                .importList = {},
                                                                                .modelAvailable = {},
                                                                                .summaryUnavailable = {},
-                                                                               .watchModel = {}});
+                                                                               .watchModel = {},
+                                                                               .showFile = {}});
             };
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         const QList<SavedLink> listed =
@@ -364,6 +365,16 @@ void addSheetPages(GalleryPages& pages)
                           },
                           {.screens = true, .empty = true});
                   }});
+    pages.append(
+        {QStringLiteral("library-window-unreadable"), [] {
+             return sheetPage(
+                 [](LibraryView&, LibraryPageState&, QWidget& window) {
+                     window.findChild<FirstRunEmpty*>()->setUnreadable(
+                         QStringLiteral("/home/ada/.local/share/Brambin/links.json.unreadable-20260131T090500Z"),
+                         [] {});
+                 },
+                 {.screens = true, .empty = true});
+         }});
     pages.append({QStringLiteral("sheet-import-bookmarks"), [] {
                       return sheetPage(
                           [](LibraryView&, LibraryPageState& state, QWidget& window) {

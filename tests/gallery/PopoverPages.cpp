@@ -1,5 +1,7 @@
 #include "Gallery.h"
 #include "app/TrayItem.h"
+#include "app/UnreadableFiles.h"
+#include "base/Clock.h"
 #include "base/Defaults.h"
 #include "design/DesignStyle.h"
 #include "design/Look.h"
@@ -10,9 +12,11 @@
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverFooter.h"
 #include "popover/view/PopoverView.h"
+#include "support/NoFileOverride.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -80,6 +84,8 @@ public:
         std::optional<QString> update;
         // Menus opened over the popover, where a click opens them.
         std::function<QList<std::pair<QPoint, QMenu*>>(PopoverView& view, const QList<SavedLink>& links)> menus{};
+        // The library's last write failed.
+        bool unsaved = false;
     };
 
     explicit PopoverPage(const Setup& setup)
@@ -92,6 +98,13 @@ public:
         m_host.update = setup.update;
         m_h.writeLinks(setup.links);
         m_h.open();
+        if (setup.unsaved) {
+            // A write into a folder that cannot be written; the retry waits on the harness's scheduler.
+            const NoFileOverride asUser;
+            QFile::setPermissions(m_h.dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+            m_h.store->edits().setNote(m_h.store->links().first(), QStringLiteral("unsaved"));
+            QFile::setPermissions(m_h.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         m_content = std::make_unique<MenuContent>(MenuContent::Services{
             *m_h.store, m_h.defaults, m_h.clock, m_notice, m_pasteboard, m_host, &m_nav, m_h.capture.get()});
         m_content->setQuery(setup.query);
@@ -139,6 +152,30 @@ protected:
 private:
     Defaults m_defaults;
     TrayItem m_tray{m_defaults};
+};
+
+// The window a start shows when links.json and the settings file could not be read, drawn in the page.
+class UnreadableFilesPage final : public QWidget
+{
+public:
+    UnreadableFilesPage()
+    {
+        const QString folder = QStringLiteral("/home/ada/.local/share/Brambin/");
+        auto* window = new UnreadableFiles(
+            {UnreadableFiles::library(folder + QStringLiteral("links.json.unreadable-20260131T090500Z")),
+             UnreadableFiles::settings(
+                 QStringLiteral("/home/ada/.config/brambin/com.orvane.brambin.json.unreadable-20260131T090500Z"))},
+            [](const QString&) {}, {m_motion, m_clock}, this);
+        window->setWindowFlags(Qt::Widget);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(window);
+    }
+
+private:
+    Defaults m_defaults;
+    Motion m_motion{m_defaults};
+    SystemClock m_clock;
 };
 
 // A link saved `age` seconds before the fixture's now (2026-01-31 09:05 UTC).
@@ -199,6 +236,13 @@ void addPopoverPages(GalleryPages& pages)
                       setAccent(QStringLiteral("acid"));
                       return new PopoverPage({fullLibrary(), {}, false, QStringLiteral("1.2")});
                   }});
+    pages.append({QStringLiteral("popover-unsaved"), [] {
+                      setAccent(QStringLiteral("acid"));
+                      PopoverPage::Setup setup;
+                      setup.links = fullLibrary().mid(0, 4);
+                      setup.unsaved = true;
+                      return new PopoverPage(setup);
+                  }});
     pages.append({QStringLiteral("popover-review"), [] {
                       setAccent(QStringLiteral("acid"));
                       return new PopoverPage({fullLibrary().mid(0, 3), {}, true, {}});
@@ -234,4 +278,5 @@ void addPopoverPages(GalleryPages& pages)
                   }});
          }});
     pages.append({QStringLiteral("menu-tray"), [] { return new TrayMenuPage; }});
+    pages.append({QStringLiteral("window-unreadable-files"), [] { return new UnreadableFilesPage; }});
 }

@@ -210,7 +210,8 @@ private slots:
                                                                                                .importList = {},
                                                                                                .modelAvailable = {},
                                                                                                .summaryUnavailable = {},
-                                                                                               .watchModel = {}});
+                                                                                               .watchModel = {},
+                                                                                               .showFile = {}});
                             });
         const auto inspected = [&f]() -> QString {
             auto* inspector = qobject_cast<LinkDetailsPane*>(f.window->inspectorSlot());

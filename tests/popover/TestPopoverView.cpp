@@ -11,9 +11,11 @@
 #include "popover/view/PopoverList.h"
 #include "popover/view/PopoverSearch.h"
 #include "popover/view/PopoverView.h"
+#include "popover/view/ProblemStrip.h"
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
 #include "support/MenuActions.h"
+#include "support/NoFileOverride.h"
 #include "toasts/NoticeModel.h"
 #include "toasts/view/NoticeHost.h"
 #include "widgets/Keycap.h"
@@ -24,6 +26,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
@@ -536,6 +539,31 @@ private slots:
         f.host.update.reset();
         view.refresh();
         QVERIFY(updateStripOf(view)->isHidden());
+    }
+
+    // A write that failed shows under the header in the store's words, the popover growing to hold it, until a
+    // write succeeds.
+    void failedWriteShown()
+    {
+        ViewFixture f;
+        const NoFileOverride asUser; // root writes into read-only folders
+        PopoverView& view = f.show(f.folders(1));
+        auto* strip = view.findChild<ProblemStrip*>(QStringLiteral("problemStrip"));
+        QVERIFY(strip && strip->isHidden());
+        const int height = view.height();
+        const QString folder = f.h.dir.path();
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        f.store().edits().setNote(f.store().links().first(), QStringLiteral("unsaved"));
+        QVERIFY(f.store().unsaved());
+        QVERIFY(!strip->isHidden());
+        QCOMPARE(strip->text(), LinkStore::kUnsavedNotice);
+        QVERIFY(view.height() > height);
+
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        f.store().edits().setNote(f.store().links().first(), QStringLiteral("saved"));
+        QVERIFY(!f.store().unsaved());
+        QVERIFY(strip->isHidden());
+        QCOMPARE(view.height(), height);
     }
 
     // Notices float centred, 52 points above the bottom edge, over the list.

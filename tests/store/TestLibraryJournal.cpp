@@ -9,6 +9,7 @@
 #include "store/LibraryWriter.h"
 #include "store/LinkStore.h"
 #include "support/BackgroundStoreHarness.h"
+#include "support/NoFileOverride.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -28,6 +30,15 @@ const QString kKey = QString(64, u'k');
 struct Harness : BackgroundStoreHarness
 {
     Harness() { writeLinks({link("a", "Dev"), link("b", "Reading"), link("c", "Dev")}); }
+    // Opened in the background, with a journal begun by a first change.
+    LinkStore& openWithJournal()
+    {
+        LinkStore& opened = openInBackground();
+        opened.edits().setNote(opened.links().first(), "begins the journal");
+        if (!settle() || !QFile::exists(dir.file("links.journal")))
+            qFatal("no journal was begun");
+        return opened;
+    }
     // The library files as they stand now, in a folder of their own: what a start after a crash at this moment
     // would find.
     std::unique_ptr<TestDir> crashCopy() const
@@ -249,10 +260,7 @@ private slots:
     void failedAppendIsAFailedSave()
     {
         Harness h;
-        LinkStore& store = h.openInBackground();
-        store.edits().setNote(store.links().first(), "begins the journal");
-        QVERIFY(h.settle());
-        QVERIFY(QFile::exists(h.dir.file("links.journal")));
+        LinkStore& store = h.openWithJournal();
         QVERIFY(QFile::setPermissions(h.dir.file("links.journal"), QFile::ReadOwner));
 
         h.defaults.setValue("mcpToken", kKey);
@@ -329,6 +337,86 @@ private slots:
             writer.finish();
             QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(links));
         }
+    }
+
+    // links.json that cannot be replaced (its folder read-only, the journal writable in place): every change is
+    // durable in the journal, and the writer says that links.json lags, with the reason, until a replace
+    // succeeds. Past its limit the journal takes no more: a write then fails with the reason instead of growing
+    // it, and links.json with the journal still holds every change that was answered as written.
+    void linksJsonThatCannotBeReplaced()
+    {
+        TestDir dir;
+        const NoFileOverride asUser; // before the writer's thread, which takes this thread's capabilities
+        QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
+        dir.write("links.json", LibraryCodec::encodeLinks(links));
+        LibraryFiles files(dir.path());
+        QList<LibraryFiles::Piece> pieces;
+        QVERIFY(files.readLinks(&pieces));
+        const QList<QUuid> ids{links.at(0).id, links.at(1).id};
+        QList<LibraryWriter::Result> results;
+        QList<std::optional<QString>> told;
+        LibraryWriter writer(std::move(files), {{ids.at(0), pieces.at(0)}, {ids.at(1), pieces.at(1)}}, {}, ids,
+                             [&](const LibraryWriter::Result& result) { results.append(result); });
+        writer.onStale([&](const std::optional<QString>& error) { told.append(error); });
+        writer.setJournalLimit(1);
+        writer.startThread();
+        const auto note = [&](int round) {
+            SavedLink& link = links[round % 2];
+            link.note = QString::number(round);
+            writer.hand({quint64(round), {}, {link.id}, std::nullopt, true, ids, {{link.id, link}}});
+        };
+        note(1);
+        QVERIFY(writer.finish());
+        QVERIFY(QFile::exists(dir.file("links.journal")));
+        const QByteArray folded = dir.read("links.json");
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+        note(2);
+        QVERIFY(!writer.finish());
+        QVERIFY(results.last().linksWritten);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().has_value() && !told.first()->isEmpty());
+        QCOMPARE(dir.read("links.json"), folded);
+        QCOMPARE(readBack(dir.path()), links);
+
+        const QList<SavedLink> answered = links;
+        note(3);
+        QVERIFY(!writer.finish());
+        QVERIFY(!results.last().linksWritten);
+        QVERIFY2(results.last().error.startsWith("links.json could not be replaced and its journal is full ("),
+                 qPrintable(results.last().error));
+        QCOMPARE(readBack(dir.path()), answered);
+
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // As the store does after a failed write: the whole list, which holds what that write left out.
+        links[0].note = QStringLiteral("4");
+        writer.hand({4, links, {ids.at(0)}, std::nullopt});
+        QVERIFY(writer.finish());
+        QVERIFY(results.last().linksWritten);
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.last(), std::nullopt);
+        QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(links));
+    }
+
+    // The store tells the same: stale() and its problem while links.json lags, until a write replaces it.
+    void storeToldOfAStaleLinksJson()
+    {
+        Harness h;
+        LinkStore& store = h.openWithJournal();
+        QSignalSpy told(&store, &LinkStore::problemChanged);
+        QVERIFY(QFile::setPermissions(h.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        store.edits().setNote(store.links().first(), "in the journal");
+        QVERIFY(h.settle());
+        // The fold comes after a quiet second.
+        QTRY_VERIFY_WITH_TIMEOUT(store.stale(), 10'000);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(!store.unsaved());
+        QCOMPARE(store.problem(), std::optional(LinkStore::kStaleNotice));
+        QCOMPARE(h.onDisk(), store.links());
+
+        QVERIFY(QFile::setPermissions(h.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        h.close();
+        QVERIFY(!QFile::exists(h.dir.file("links.journal")));
     }
 
     // Killed at any moment (while appending to the journal, while replacing links.json, while starting), a

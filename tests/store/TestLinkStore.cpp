@@ -410,8 +410,8 @@ private slots:
         QCOMPARE(store.links()[1].updatedAt, kStart.addSecs(1)); // now the edited record is the snapshot
     }
 
-    // A library file that cannot be read leaves the store empty and survives: nothing is written at start,
-    // and the first write moves it aside untouched before writing the new library.
+    // A library file that cannot be read leaves the store empty and survives: it is moved aside untouched at
+    // start, so that the store can say where it is kept, and the first write writes the new library beside it.
     void unreadableLibraryIsKeptAside_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -431,16 +431,17 @@ private slots:
         h.dir.write("links.json", bytes);
         OpenStore& store = h.open();
         QVERIFY(store.links().isEmpty());
-        QCOMPARE(h.file("links.json"), bytes);
-        QVERIFY(h.asideFiles().isEmpty());
-
-        const SavedLink added = link("added");
-        store.setLinks({added});
-        store.persist();
+        QVERIFY(!QFile::exists(h.dir.file("links.json")));
         const QStringList aside = h.asideFiles();
         QCOMPARE(aside.size(), 1);
         QVERIFY(aside[0].startsWith("links.json.unreadable-"));
         QCOMPARE(h.file(aside[0]), bytes);
+        QCOMPARE(store.unreadableLinks(), std::optional(h.dir.file(aside[0])));
+
+        const SavedLink added = link("added");
+        store.setLinks({added});
+        store.persist();
+        QCOMPARE(h.asideFiles(), aside);
         QCOMPARE(ids(*LibraryCodec::decodeLinks(h.file("links.json"))), QList<QUuid>{added.id});
 
         store.persist();

@@ -138,16 +138,24 @@ private slots:
     }
 
     // A disk that fills up part way through the write leaves the old file whole; the next change, once
-    // there is room, leaves exactly the newer library on disk.
+    // there is room, leaves exactly the newer library on disk. The reason is the system's, whether the write
+    // stops at its last bytes or while the file is still being filled.
+    void writeFailsPartWay_data()
+    {
+        QTest::addColumn<int>("note");
+        QTest::newRow("at the last bytes") << 4000;
+        QTest::newRow("while filling") << 200'000;
+    }
     void writeFailsPartWay()
     {
+        QFETCH(int, note);
         Harness h;
         LinkStore& store = h.open();
         const QByteArray before = h.dir.read("links.json");
         {
             LogCapture log("default");
             FileSizeLimit full(before.size() + 100);
-            store.edits().setNote(h.first(), QString(4000, QLatin1Char('n')));
+            store.edits().setNote(h.first(), QString(note, QLatin1Char('n')));
             QVERIFY(store.unsaved());
             QCOMPARE(log.starting(kWriteFailed).size(), 1);
             // The system's reason, not the file layer's "Unknown error".

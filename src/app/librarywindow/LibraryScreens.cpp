@@ -13,6 +13,7 @@
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/LibrarySidebar.h"
 #include "sidebar/view/SidebarHeader.h"
+#include "store/LinkStore.h"
 
 LibraryScreens::LibraryScreens(const Services& services, LibraryWindowState& state, const Extras& extras)
     : LibraryViews(services, state), m_extras(extras),
@@ -97,6 +98,12 @@ QWidget* LibraryScreens::linksPane()
                       state());
     pane->firstRun()->setAdder(m_extras.addLink);
     pane->firstRun()->setImportList(m_extras.importList);
+    if (const std::optional<QString> kept = s.store.unreadableLinks()) {
+        std::function<void()> show;
+        if (m_extras.showFile)
+            show = [showFile = m_extras.showFile, path = *kept] { showFile(path); };
+        pane->firstRun()->setUnreadable(*kept, std::move(show));
+    }
     return pane;
 }
 

@@ -64,6 +64,8 @@ public:
         QString summaryUnavailable;
         // Calls `changed` while `context` lives, whenever the model comes or goes; missing: not followed.
         std::function<void(QObject* context, std::function<void()> changed)> watchModel;
+        // Shows a file in the desktop's file manager; none: the empty library offers no such button.
+        std::function<void(const QString& path)> showFile;
     };
 
     // This desktop's sentence for the summary box when no language model is there.

@@ -1,5 +1,6 @@
 #include "links/view/FirstRunEmpty.h"
 
+#include "base/SafeFile.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
@@ -31,6 +32,10 @@ FirstRunEmpty::FirstRunEmpty(const ControlKit& kit, QWidget* parent)
       m_import(new DSButton(QStringLiteral("Import bookmarks"), QStringLiteral("download-simple-duotone"), false, false,
                             kit, this))
 {
+    m_show = new DSButton(QStringLiteral("Show in File Manager"), QStringLiteral("folder-open-duotone"), false, false,
+                          kit, this);
+    m_show->setObjectName(QStringLiteral("showFileButton"));
+    m_show->hide();
     m_add->setObjectName(QStringLiteral("addButton"));
     m_import->setObjectName(QStringLiteral("importButton"));
     m_clipboard = [] { return QGuiApplication::clipboard()->text(); };
@@ -48,8 +53,29 @@ void FirstRunEmpty::setShortcut(const QString& shortcut)
     update();
 }
 
+void FirstRunEmpty::setUnreadable(const QString& keptAt, std::function<void()> show)
+{
+    m_unreadable = keptAt;
+    m_show->disconnect(this);
+    m_show->setVisible(bool(show));
+    if (show)
+        connect(m_show, &QAbstractButton::clicked, this, [show = std::move(show)] { show(); });
+    setAccessibleName(title());
+    setAccessibleDescription(text());
+    resizeEvent(nullptr);
+    update();
+}
+
+QString FirstRunEmpty::title() const
+{
+    return QString::fromUtf8(m_unreadable.isEmpty() ? kTitle : kUnreadableTitle);
+}
+
 QString FirstRunEmpty::text() const
 {
+    if (!m_unreadable.isEmpty())
+        return QStringLiteral("links.json could not be read, so the library started empty.\n") +
+               SafeFile::keptText(m_unreadable);
     return QStringLiteral("Press ") + m_shortcut +
            QStringLiteral(" in any browser to pluck the tab you're on,\nor bring the bookmarks you already have.");
 }
@@ -75,7 +101,7 @@ void FirstRunEmpty::openImportSheet()
 FirstRunEmpty::Layout FirstRunEmpty::layout() const
 {
     const QFont title = Fonts::rounded(DS::Type::title2, QFont::Black);
-    const QSizeF titleSize = QFontMetricsF(title).size(Qt::TextSingleLine, QString::fromUtf8(kTitle));
+    const QSizeF titleSize = QFontMetricsF(title).size(Qt::TextSingleLine, this->title());
     const QSizeF textSize = QFontMetricsF(textFont()).size(0, text());
     const double buttons = m_add->sizeHint().height();
     const double total = kIcon + 10 + titleSize.height() + 5 + textSize.height() + 18 + buttons;
@@ -93,13 +119,22 @@ FirstRunEmpty::Layout FirstRunEmpty::layout() const
 
 void FirstRunEmpty::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    if (event)
+        QWidget::resizeEvent(event);
     const Layout l = layout();
-    const QSize add = m_add->sizeHint();
-    const QSize import = m_import->sizeHint();
-    const int left = (width() - add.width() - 10 - import.width()) / 2;
-    m_add->setGeometry(left, int(l.buttonsTop), add.width(), add.height());
-    m_import->setGeometry(left + add.width() + 10, int(l.buttonsTop), import.width(), import.height());
+    // In a row, centred: "Show in File Manager" first when it is there.
+    QList<DSButton*> buttons{m_add, m_import};
+    if (m_show->isVisibleTo(this))
+        buttons.prepend(m_show);
+    int total = -10;
+    for (const DSButton* button : std::as_const(buttons))
+        total += button->sizeHint().width() + 10;
+    int left = (width() - total) / 2;
+    for (DSButton* button : std::as_const(buttons)) {
+        const QSize size = button->sizeHint();
+        button->setGeometry(left, int(l.buttonsTop), size.width(), size.height());
+        left += size.width() + 10;
+    }
 }
 
 void FirstRunEmpty::paintEvent(QPaintEvent*)
@@ -114,7 +149,7 @@ void FirstRunEmpty::paintEvent(QPaintEvent*)
     painter.restore();
     painter.setFont(Fonts::rounded(DS::Type::title2, QFont::Black));
     painter.setPen(look(DS::ink));
-    painter.drawText(l.title, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kTitle));
+    painter.drawText(l.title, Qt::AlignHCenter | Qt::AlignTop, title());
     painter.setFont(textFont());
     painter.setPen(look(DS::muted));
     painter.drawText(l.text, Qt::AlignHCenter | Qt::AlignTop, text());

@@ -14,12 +14,14 @@ class DSButton;
 
 // The welcome of an empty library: a bobbing fish, how to pluck a tab, and the two ways to fill the library
 // ("Add your first link" opens the add-link sheet; "Import bookmarks" opens the import sheet around the
-// import sources list).
+// import sources list). When the library started empty because links.json could not be read, it says so
+// instead, where the file is kept, and offers "Show in File Manager" before the two.
 class FirstRunEmpty : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr auto kTitle = "Your library is empty";
+    static constexpr auto kUnreadableTitle = "Brambin could not read your library";
 
     FirstRunEmpty(const ControlKit& kit, QWidget* parent = nullptr);
 
@@ -29,6 +31,10 @@ public:
     // Makes the import sources list of the import sheet; without it "Import bookmarks" opens nothing.
     void setImportList(ImportSourcesList::Maker makeList) { m_makeImportList = std::move(makeList); }
     void setShortcut(const QString& shortcut);
+    // links.json could not be read and is kept at `keptAt`; `show` shows it in the file manager (none: no
+    // button).
+    void setUnreadable(const QString& keptAt, std::function<void()> show);
+    QString title() const;
     QString text() const;
 
 signals:
@@ -53,6 +59,8 @@ private:
 
     ControlKit m_kit;
     QString m_shortcut;
+    QString m_unreadable; // where the unreadable links.json is kept
+    DSButton* m_show;
     AddLinkSheet::Adder m_adder;
     std::function<QString()> m_clipboard;
     Bob* m_bob;

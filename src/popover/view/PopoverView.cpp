@@ -14,6 +14,7 @@
 #include "popover/view/PopoverHeader.h"
 #include "popover/view/PopoverList.h"
 #include "popover/view/PopoverSearch.h"
+#include "popover/view/ProblemStrip.h"
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
 #include "store/LinkStore.h"
@@ -80,6 +81,11 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_header = new PopoverHeader(this);
     m_header->setObjectName(QStringLiteral("header"));
     m_layout->addWidget(m_header);
+
+    m_problem = new ProblemStrip(this);
+    m_problem->setObjectName(QStringLiteral("problemStrip"));
+    m_layout->addWidget(m_problem);
+    connect(&m_content.store(), &LinkStore::problemChanged, this, &PopoverView::updateProblem);
 
     m_update = new UpdateStrip(this);
     m_update->setObjectName(QStringLiteral("updateStrip"));
@@ -182,6 +188,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_search->editor()->setText(m_content.query());
     libraryChanged();
     listChanged();
+    updateProblem();
     refresh();
 }
 
@@ -355,6 +362,16 @@ void PopoverView::updateEmptyState()
                       m_content.capture() ? m_content.capture()->shortcutSymbols() : QString());
     if (m_empty->isVisible())
         refit();
+}
+
+void PopoverView::updateProblem()
+{
+    const std::optional<QString> problem = m_content.store().problem();
+    m_problem->setText(problem.value_or(QString()));
+    if (problem.has_value() != !m_problem->isHidden()) {
+        m_problem->setVisible(problem.has_value());
+        refit();
+    }
 }
 
 void PopoverView::updateReview()

@@ -15,6 +15,7 @@ class PopoverFooter;
 class PopoverHeader;
 class PopoverList;
 class PopoverSearch;
+class ProblemStrip;
 class QMenu;
 class QScrollArea;
 class QVBoxLayout;
@@ -22,11 +23,12 @@ class ReviewCard;
 class SiteIconImages;
 class UpdateStrip;
 
-// The content of the tray popover, 384 points wide and as tall as what it shows: the header, the update
-// strip, the search field, the pin strip, the folder chips, the list or its empty state, the review card and
-// the footer, each shown only while it has something to show. Everything it shows comes from the content
-// model and the store, and every action goes back through the content model. The window around it calls
-// appeared() each time it comes on screen; the model's host closes that window when an action dismisses.
+// The content of the tray popover, 384 points wide and as tall as what it shows: the header, the library's
+// problem (a write that failed) until it is resolved, the update strip, the search field, the pin strip, the folder
+// chips, the list or its empty state, the review card and the footer, each shown only while it has something to show.
+// Everything it shows comes from the content model and the store, and every action goes back through the content model.
+// The window around it calls appeared() each time it comes on screen; the model's host closes that window when an
+// action dismisses.
 class PopoverView : public QWidget
 {
     Q_OBJECT
@@ -66,6 +68,7 @@ private:
     void rebuildChips();
     void updateEmptyState();
     void updateReview();
+    void updateProblem();
     void refit(bool sectionsChanged = true);
     void placeNotice();
     void showRowMenu(const SavedLink& link, const QPoint& globalPos);
@@ -75,6 +78,7 @@ private:
     QPointer<SiteIconImages> m_icons;
     QVBoxLayout* m_layout;
     PopoverHeader* m_header;
+    ProblemStrip* m_problem;
     UpdateStrip* m_update;
     PopoverSearch* m_search;
     QWidget* m_pinStrip;

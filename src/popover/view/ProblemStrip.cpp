@@ -1,0 +1,77 @@
+#include "popover/view/ProblemStrip.h"
+
+#include "design/DuoIcon.h"
+#include "design/Fonts.h"
+#include "design/Look.h"
+#include "design/Metrics.h"
+#include "design/effects/Shapes.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kSide = DS::Space::s16;
+constexpr qreal kBelow = DS::Space::s10;
+constexpr qreal kPad = 8;
+constexpr qreal kIcon = 16;
+constexpr int kWidth = 384;
+
+QFont textFont()
+{
+    return Fonts::rounded(DS::Type::label, QFont::DemiBold);
+}
+
+} // namespace
+
+ProblemStrip::ProblemStrip(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ProblemStrip::setText(const QString& text)
+{
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QRectF ProblemStrip::textRect(qreal width) const
+{
+    const qreal left = kSide + kPad + kIcon + 8;
+    const qreal textWidth = std::max<qreal>(1, width - left - kSide - kPad);
+    const QRectF bounds = QFontMetricsF(textFont())
+                              .boundingRect(QRectF(0, 0, textWidth, 10'000), Qt::TextWordWrap | Qt::AlignLeft, m_text);
+    return {left, kPad, textWidth, bounds.height()};
+}
+
+int ProblemStrip::heightForWidth(int width) const
+{
+    return int(std::ceil(textRect(width).height() + 2 * kPad + kBelow));
+}
+
+QSize ProblemStrip::sizeHint() const
+{
+    return {kWidth, heightForWidth(width() > 0 ? width() : kWidth)};
+}
+
+void ProblemStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Look look(this);
+    const QRectF box(kSide, 0, width() - 2 * kSide, height() - kBelow);
+    Shapes::fillRounded(painter, box, DS::Radius::control, look(DS::danger), 0.12);
+    const QRectF text = textRect(width());
+    DuoIcon::shared().paint(
+        painter, QRectF(kSide + kPad, text.top() + (QFontMetricsF(textFont()).height() - kIcon) / 2, kIcon, kIcon),
+        QStringLiteral("warning-circle-duotone"), look(DS::danger));
+    painter.setFont(textFont());
+    painter.setPen(look(DS::ink));
+    painter.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
+}
