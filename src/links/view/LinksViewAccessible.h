@@ -7,7 +7,7 @@
 #include <QUuid>
 
 class LinksView;
-class SavedLink;
+struct SavedLink;
 
 // What a screen reader finds of the links list: a list whose items are the section's links in the order shown,
 // rows and cards alike. An item is named by the link's title and described by its host, its folder and whether
