@@ -17,21 +17,23 @@ also_needs="dbus-daemon $python"
 source "$(dirname "$0")/TrayDesktop.sh"
 
 # The tray host's panel: its right 120 pixels of the top 24 rows.
-panel="1160 0 120 24"
+panel=(1160 0 120 24)
 
-# watch_tray <seconds>: prints, for every frame of the panel during the seconds, how many of its pixels are
-# the dark ink and how many the light ink (each within a few levels), as "dark light", one frame a line.
+# watch_tray <stop file>: prints, for every frame of the panel until the file exists (a minute at most), how
+# many of its pixels are the dark ink and how many the light ink (each within a few levels), as "dark light",
+# one frame a line.
 watch_tray() {
-    "$python" - "$here" "$tmp/fb" "$1" $panel <<'EOF'
+    "$python" - "$here" "$tmp/fb" "$1" "${panel[@]}" <<'EOF'
 import sys, time
 sys.path.insert(0, sys.argv[1])
 import ScreenShot
-fbdir, seconds = sys.argv[2], float(sys.argv[3])
+import os
+fbdir, stop = sys.argv[2], sys.argv[3]
 x0, y0, w, h = map(int, sys.argv[4:8])
 dark, light = (0x11, 0x12, 0x13), (0xED, 0xED, 0xE6)
 near = lambda p, c: all(abs(a - b) <= 8 for a, b in zip(p, c))
-end = time.time() + seconds
-while time.time() < end:
+end = time.time() + 60
+while time.time() < end and not os.path.exists(stop):
     screen = ScreenShot.read_screen(fbdir)
     pixels = [ScreenShot.pixel(screen, x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)]
     print(sum(near(p, dark) for p in pixels), sum(near(p, light) for p in pixels), flush=True)
@@ -41,7 +43,7 @@ EOF
 # glyph_box: prints "x y w h", the smallest rectangle of the panel holding every pixel that is not the panel's
 # own colour (the glyph), or nothing.
 glyph_box() {
-    "$python" - "$here" "$tmp/fb" $panel <<'EOF'
+    "$python" - "$here" "$tmp/fb" "${panel[@]}" <<'EOF'
 import sys
 sys.path.insert(0, sys.argv[1])
 import ScreenShot
@@ -63,14 +65,17 @@ stop_app() {
 
 begin "starting the application with a session bus"
 session_bus
-watch_tray 3 >"$tmp/frames" &
+watch_tray "$tmp/stop-watching" >"$tmp/frames" &
 watcher=$!
 pids+=("$watcher")
 start_app
+# The watch goes on for a while after the icon came: the old fault showed the light ink for about a second.
+sleep 1.5
+touch "$tmp/stop-watching"
 wait "$watcher"
 # Frames before the icon came show neither ink; from the first that shows the glyph on, every one is dark.
 shown=$(awk '$1 > 0 || $2 > 0' "$tmp/frames" | wc -l)
-((shown > 0)) || fail "no frame in 3 s showed the icon"
+((shown > 0)) || fail "no frame showed the icon"
 pale=$(awk '$2 > 0' "$tmp/frames" | wc -l)
 echo "frames with the icon: $shown; in the light ink: $pale"
 ((pale == 0)) || fail "the icon was drawn in the light ink on the light panel in $pale of $shown frames"
