@@ -8,14 +8,17 @@
 #include "design/DuoIcon.h"
 #include "design/Look.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
+#include <QEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -26,6 +29,36 @@ double luminance(const QColor& color)
     const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
 }
+
+// The average colour of an image's pixels, or of the given points of it; none for an empty image.
+std::optional<QColor> averageOf(const QImage& image, const QList<QPoint>& points = {})
+{
+    if (image.isNull())
+        return std::nullopt;
+    qint64 red = 0, green = 0, blue = 0, count = 0;
+    const auto add = [&](const QPoint at) {
+        const QRgb pixel = image.pixel(at);
+        red += qRed(pixel);
+        green += qGreen(pixel);
+        blue += qBlue(pixel);
+        ++count;
+    };
+    if (points.isEmpty()) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                add(QPoint(x, y));
+    } else {
+        for (const QPoint at : points)
+            add(at);
+    }
+    return QColor(int(red / count), int(green / count), int(blue / count));
+}
+
+// Qt's name for the window it docks into an X tray host (XEmbed), one per shown QSystemTrayIcon. Tray hosts
+// that speak the StatusNotifier protocol draw the icon themselves, and there is no such window.
+constexpr auto kSlotName = "QSystemTrayIconSys";
+// Set on a slot window once a tray item draws it, so that a second item takes another.
+constexpr auto kAdoptedProperty = "brambinTraySlot";
 
 } // namespace
 
@@ -68,10 +101,15 @@ TrayItem::TrayItem(Defaults& defaults, QObject* parent)
     });
     if (const Design* design = Design::installed())
         connect(design, &Design::changed, this, &TrayItem::refresh);
-    // The host says where the icon is only once it has taken it in, and a panel may change its colour with
-    // the desktop's wallpaper or theme: the panel is looked at again now and then while the icon shows.
+    // A composited panel shows through the icon's corners and may change its colour with the desktop's
+    // wallpaper or theme: there it is looked at again now and then.
     m_panelCheck.setInterval(3000);
-    connect(&m_panelCheck, &QTimer::timeout, this, &TrayItem::refresh);
+    connect(&m_panelCheck, &QTimer::timeout, this, [this] {
+        if (const std::optional<QColor> panel = panelAround()) {
+            m_panel = panel;
+            drawIcon();
+        }
+    });
     refresh();
 }
 
@@ -140,25 +178,105 @@ void TrayItem::setDesktopScheme(std::function<ColorScheme()> scheme)
     refresh();
 }
 
-std::optional<QColor> TrayItem::panelColor() const
+void TrayItem::adoptSlot()
 {
+    if (m_slot)
+        return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() != QLatin1String(kSlotName) || widget->property(kAdoptedProperty).toBool())
+            continue;
+        widget->setProperty(kAdoptedProperty, true);
+        widget->installEventFilter(this);
+        m_slot = widget;
+        m_slotBackground = QPixmap();
+        return;
+    }
+}
+
+bool TrayItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_slot.data())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Paint:
+        paintSlot();
+        return true;
+    case QEvent::Hide:
+        // Shown again, the window goes to a host that may have another panel.
+        m_slotBackground = QPixmap();
+        break;
+    case QEvent::Resize:
+        m_slotBackground = QPixmap();
+        m_slot->update();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayItem::paintSlot()
+{
+    QWidget* slot = m_slot.data();
+    // The host's size for the window, which may differ from the size Qt asked for it (a 24-pixel panel at
+    // twice the density holds a 22-point window 11 points tall).
+    const QSizeF size = slot->windowHandle() ? QSizeF(slot->windowHandle()->size()) : QSizeF(slot->size());
+    const bool translucent = slot->testAttribute(Qt::WA_TranslucentBackground);
+    if (m_slotBackground.isNull() && !translucent) {
+        // Qt gives the window the background of the host's window and clears it to that when the host takes
+        // it in, so at this first drawing the window shows the panel alone.
+        m_slotBackground = slot->screen()->grabWindow(slot->winId());
+        m_panel = averageOf(m_slotBackground.toImage());
+        drawIcon();
+    } else if (m_slotBackground.isNull()) {
+        // Before the first drawing the window is clear and the panel shows through all of it.
+        m_slotBackground = QPixmap(1, 1);
+        if (const std::optional<QColor> panel = panelAround())
+            m_panel = panel;
+        drawIcon();
+    }
+    QPainter painter(slot);
+    if (translucent) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(slot->rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        painter.drawPixmap(QPointF(0, 0), m_slotBackground);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The glyph fills 18 of every 22 pixels of the slot's smaller side, centred, drawn from its outlines at
+    // the window's density.
+    const qreal glyph = std::min(size.width(), size.height()) * kIconPoints / 22;
+    const QRectF square((size.width() - glyph) / 2, (size.height() - glyph) / 2, glyph, glyph);
+    DuoIcon::shared().paint(painter, square, m_drawnIcon, m_drawnColor);
+}
+
+std::optional<QColor> TrayItem::panelAround() const
+{
+    if (!m_slot || !m_slot->isVisible())
+        return std::nullopt;
     const QRect at = geometry();
-    QScreen* screen = at.isValid() ? QGuiApplication::screenAt(at.center()) : nullptr;
+    QScreen* screen = at.isValid() ? m_slot->screen() : nullptr;
     if (!screen)
         return std::nullopt;
     // The icon's corners lie outside its glyph: there the panel shows through.
     const QImage image = screen->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage();
     if (image.width() < 3 || image.height() < 3)
         return std::nullopt;
-    int red = 0, green = 0, blue = 0;
-    for (const QPoint corner : {QPoint(1, 1), QPoint(image.width() - 2, 1), QPoint(1, image.height() - 2),
-                                QPoint(image.width() - 2, image.height() - 2)}) {
-        const QColor pixel = image.pixelColor(corner);
-        red += pixel.red();
-        green += pixel.green();
-        blue += pixel.blue();
+    return averageOf(image, {QPoint(1, 1), QPoint(image.width() - 2, 1), QPoint(1, image.height() - 2),
+                             QPoint(image.width() - 2, image.height() - 2)});
+}
+
+void TrayItem::drawIcon()
+{
+    static const QString kProblemIcon = QStringLiteral("warning-circle-duotone");
+    const QString name = m_problem ? kProblemIcon : iconName();
+    const QColor color = inkOn(m_panel, m_desktopScheme ? m_desktopScheme() : ColorScheme::Light);
+    if (name != m_drawnIcon || color != m_drawnColor) {
+        m_drawnIcon = name;
+        m_drawnColor = color;
+        m_tray->setIcon(makeIcon(name, color));
     }
-    return QColor(red / 4, green / 4, blue / 4);
 }
 
 void TrayItem::setProblem(const std::optional<QString>& text)
@@ -175,16 +293,11 @@ void TrayItem::setProblem(const std::optional<QString>& text)
 
 void TrayItem::refresh()
 {
-    static const QString kProblemIcon = QStringLiteral("warning-circle-duotone");
-    const QString name = m_problem ? kProblemIcon : iconName();
-    const QColor color = inkOn(panelColor(), m_desktopScheme ? m_desktopScheme() : ColorScheme::Light);
-    if (name != m_drawnIcon || color != m_drawnColor) {
-        m_tray->setIcon(makeIcon(name, color));
-        m_drawnIcon = name;
-        m_drawnColor = color;
-    }
+    drawIcon();
     m_tray->setVisible(wanted());
     if (wanted() && QSystemTrayIcon::isSystemTrayAvailable())
+        adoptSlot();
+    if (m_slot && m_slot->testAttribute(Qt::WA_TranslucentBackground))
         m_panelCheck.start();
     else
         m_panelCheck.stop();

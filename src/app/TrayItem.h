@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QIcon>
 #include <QObject>
+#include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <functional>
@@ -16,6 +18,7 @@ class Defaults;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 
 // The application's item in the desktop's tray: the icon chosen in "menuIcon", present unless "appPresence"
 // is exactly "dock". A left click toggles the popover. Its menu opens the popover too (hosts that speak the
@@ -47,8 +50,8 @@ public:
     // Draws the tray image of a duotone icon in one colour at the sizes tray hosts ask for, at one and two
     // device pixels per point.
     static QIcon makeIcon(const QString& name, const QColor& color);
-    // The icon's ink on the tray's panel: the panel's colour when it could be read from the screen, else the
-    // desktop's appearance, which the panels follow (not the application's "theme").
+    // The icon's ink on the tray's panel: the panel's colour when the tray host showed it, else the desktop's
+    // appearance, which the panels follow (not the application's "theme").
     static QColor inkOn(const std::optional<QColor>& panel, ColorScheme desktop);
 
     // The desktop's own appearance, which its panels follow; none: light.
@@ -72,10 +75,19 @@ signals:
     void settingsRequested();
     void quitRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    // The colour of the panel around the icon, read from the screen; none while the host does not say
-    // where the icon is.
-    std::optional<QColor> panelColor() const;
+    // Takes over the drawing of the window Qt docks into an X tray host, once Qt made it.
+    void adoptSlot();
+    // Draws the icon in that window at the size the host gave it, on the panel's own background, which is
+    // read at the first drawing after the host took the window in.
+    void paintSlot();
+    // The panel around the icon as it shows now on a composited panel; none while the icon is not shown.
+    std::optional<QColor> panelAround() const;
+    // Chooses the ink for the panel and the desktop, and gives the tray the icon in it.
+    void drawIcon();
 
     Defaults& m_defaults;
     std::unique_ptr<QMenu> m_menu;
@@ -89,6 +101,10 @@ private:
     QAction* m_quitAction;
     QString m_drawnIcon;
     QColor m_drawnColor;
+    // The window the X tray host holds, its background as the host set it, and the panel's colour read there.
+    QPointer<QWidget> m_slot;
+    QPixmap m_slotBackground;
+    std::optional<QColor> m_panel;
     QTimer m_panelCheck;
     std::function<ColorScheme()> m_desktopScheme;
 };

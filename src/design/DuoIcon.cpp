@@ -108,8 +108,11 @@ void DuoIcon::paint(QPainter& painter, const QRectF& square, const QString& name
         }
         tinted = entry->tinted.insert(key, image);
     }
-    // Drawn at its own size: the copy was made for this square at this pixel ratio.
-    painter.drawImage(square.topLeft(), *tinted);
+    // Drawn at its own size: the copy was made for a square of as many pixels. The same pixels serve a square
+    // half as large at twice the ratio, so the copy is drawn at this painter's ratio, not the one it was made at.
+    QImage shown = *tinted;
+    shown.setDevicePixelRatio(ratio);
+    painter.drawImage(square.topLeft(), shown);
 }
 
 void DuoIcon::paintFallback(QPainter& painter, const QRectF& square, const QColor& color)

@@ -151,6 +151,31 @@ private slots:
         QImage expected = copy;
         QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
     }
+
+    // An icon drawn first at one ratio and then at twice that ratio in half the square is the same number of
+    // pixels: the second is drawn within its own square, not at the first one's size.
+    void samePixelsAtAnotherRatio()
+    {
+        TestDir dir;
+        dir.write("icons/square-duotone.svg", kSquare);
+        DuoIcon icons(dir.file("icons"));
+        QImage once = canvas(40);
+        {
+            QPainter painter(&once);
+            icons.paint(painter, QRectF(0, 0, 18, 18), QStringLiteral("square-duotone"), Qt::red);
+        }
+        QImage twice = canvas(40);
+        twice.setDevicePixelRatio(2);
+        {
+            QPainter painter(&twice);
+            icons.paint(painter, QRectF(1, 1, 9, 9), QStringLiteral("square-duotone"), Qt::red);
+        }
+        // The square covers device pixels 2 to 19 and nothing beyond.
+        QCOMPARE(qAlpha(twice.pixel(2, 2)), 255);
+        QCOMPARE(qAlpha(twice.pixel(19, 19)), 255);
+        QCOMPARE(qAlpha(twice.pixel(21, 21)), 0);
+        QCOMPARE(qAlpha(twice.pixel(30, 30)), 0);
+    }
 };
 
 QTEST_MAIN(TestDuoIcon)

@@ -165,6 +165,24 @@ private slots:
         sheet->reject();
     }
 
+    // A name far too long for a line (a folder's name of thousands of letters, one word) was cut off at the
+    // sheet's margin mid-word: it is shortened in its middle instead, so the question keeps its start and its
+    // end ("?") in sight.
+    void longNameShortenedInItsMiddle()
+    {
+        ControlStage stage(true);
+        Window w;
+        const QString name = QStringLiteral("Tax") + QString(3000, QLatin1Char('x')) + QStringLiteral("4202");
+        auto* sheet = new ConfirmSheet(QStringLiteral("Delete “") + name + QStringLiteral("”?"), QString(),
+                                       QStringLiteral("Delete Folder"), stage.kit, w.field);
+        sheet->open();
+        QVERIFY(sheet->shownTitle().startsWith(QStringLiteral("Delete “Tax")));
+        QVERIFY(sheet->shownTitle().endsWith(QStringLiteral("4202”?")));
+        QVERIFY(sheet->shownTitle().contains(QStringLiteral("…")));
+        QCOMPARE(sheet->title(), QStringLiteral("Delete “") + name + QStringLiteral("”?"));
+        sheet->reject();
+    }
+
     // While the sheet waits, the desktop cannot close the window under it, and Tab keeps to the sheet; once it
     // is answered the window closes as before.
     void windowWaitsForTheAnswer()

@@ -25,6 +25,19 @@ QFont messageFont()
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
+// The text with every word too long for a line shortened in its middle to the line's width, so that lines
+// break between words only, never inside one (a folder's name of thousands of letters).
+QString wholeWords(const QString& text, const QFont& font, double width)
+{
+    const QFontMetricsF metrics(font);
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (metrics.horizontalAdvance(word) > width)
+            word = metrics.elidedText(word, Qt::ElideMiddle, width);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 ConfirmSheet::ConfirmSheet(const QString& title, const QString& message, const QString& action, const ControlKit& kit,
@@ -56,10 +69,12 @@ void ConfirmSheet::relayout()
     const auto height = [inner](const QFont& font, const QString& text) {
         return std::ceil(QFontMetricsF(font).boundingRect(QRectF(0, 0, inner, 10000), kTextFlags, text).height());
     };
+    m_shownTitle = wholeWords(m_title, titleFont(), inner);
+    m_shownMessage = wholeWords(m_message, messageFont(), inner);
     double y = kPadding;
-    m_titleBox = QRectF(kPadding, y, inner, height(titleFont(), m_title));
+    m_titleBox = QRectF(kPadding, y, inner, height(titleFont(), m_shownTitle));
     y = m_titleBox.bottom() + 6;
-    m_messageBox = QRectF(kPadding, y, inner, m_message.isEmpty() ? 0 : height(messageFont(), m_message));
+    m_messageBox = QRectF(kPadding, y, inner, m_message.isEmpty() ? 0 : height(messageFont(), m_shownMessage));
     y = m_messageBox.bottom() + 20;
     const QSize confirm = m_confirm->sizeHint();
     const QSize cancel = m_cancel->sizeHint();
@@ -95,8 +110,8 @@ void ConfirmSheet::paintEvent(QPaintEvent*)
     paintPanel(painter, look);
     painter.setFont(titleFont());
     painter.setPen(look(DS::ink));
-    painter.drawText(m_titleBox, kTextFlags, m_title);
+    painter.drawText(m_titleBox, kTextFlags, m_shownTitle);
     painter.setFont(messageFont());
     painter.setPen(look(DS::body));
-    painter.drawText(m_messageBox, kTextFlags, m_message);
+    painter.drawText(m_messageBox, kTextFlags, m_shownMessage);
 }

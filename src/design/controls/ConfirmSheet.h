@@ -24,6 +24,8 @@ public:
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }
+    // The title as drawn: a word too long for a line is shortened in its middle, never broken across lines.
+    QString shownTitle() const { return m_shownTitle; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +37,8 @@ private:
 
     QString m_title;
     QString m_message;
+    QString m_shownTitle;
+    QString m_shownMessage;
     DSButton* m_cancel;
     QAbstractButton* m_confirm;
     QRectF m_titleBox;
