@@ -164,7 +164,7 @@ private slots:
         QWidget* told = app.unreadableFiles();
         QVERIFY(told && told->isVisible());
         QVERIFY(!app.onboarding().window());
-        QVERIFY(!app.shell().libraryWindow());
+        QVERIFY(!topLevel<LibraryWindow>());
         const std::optional<QString> links = app.store().unreadableLinks();
         QVERIFY(links && links->startsWith(LinkStore::dataDir() + "/links.json.unreadable-"));
         QCOMPARE(read(*links), QByteArray("[{\"torn"));
@@ -181,7 +181,7 @@ private slots:
         QVERIFY(app.onboarding().window() && app.onboarding().window()->isVisible());
 
         app.onboarding().finish();
-        auto* empty = app.shell().libraryWindow()->findChild<FirstRunEmpty*>();
+        auto* empty = topLevel<LibraryWindow>()->findChild<FirstRunEmpty*>();
         QVERIFY(empty);
         QCOMPARE(empty->title(), QString::fromUtf8(FirstRunEmpty::kUnreadableTitle));
         QVERIFY(empty->text().contains(QFileInfo(*links).fileName()));
