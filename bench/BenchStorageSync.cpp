@@ -2,6 +2,9 @@
 // 10,000-link library to an empty folder, the first sync of a computer with no links from that full folder, and
 // one change after, each with the requests it sent; against uploading the first sync's bytes as one file.
 // The goals: a first sync within 3 times the one-file upload, one change within 2 requests plus the listing.
+// BM_FirstSyncLinear times the first syncs of 10,000 and 20,000 links each in fresh processes (this program run
+// again with --first-sync=KIND:COUNT) and reports their ratio, goal at most 2.2, beside its floor: the ratio of
+// uploading the same bytes as one file in those processes.
 
 #include "../tests/sync/SyncDevice.h"
 #include "store/LibraryCodec.h"
@@ -11,12 +14,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -192,6 +199,19 @@ void BM_OneChangeAfter(benchmark::State& state)
     state.counters["requests_receiving"] = received;
 }
 
+void uploadOneFile(QNetworkAccessManager& network, const QUrl& address, const QByteArray& bytes)
+{
+    QNetworkRequest request(address);
+    request.setRawHeader("Authorization", "Basic " + (kUser + u':' + kPassword).toUtf8().toBase64());
+    QNetworkReply* reply = network.put(request, bytes);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 201)
+        qFatal("upload failed");
+    reply->deleteLater();
+}
+
 // The first sync's bytes uploaded as one file with one PUT, for comparison.
 void BM_UploadOneFile(benchmark::State& state)
 {
@@ -200,18 +220,97 @@ void BM_UploadOneFile(benchmark::State& state)
     const QByteArray bytes = firstSyncBytes(full);
     QNetworkAccessManager network;
     int n = 0;
-    for (auto _ : state) {
-        QNetworkRequest request(full.resolved(QUrl(QStringLiteral("one-file-%1").arg(++n))));
-        request.setRawHeader("Authorization", "Basic " + (kUser + u':' + kPassword).toUtf8().toBase64());
-        QNetworkReply* reply = network.put(request, bytes);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 201)
-            qFatal("upload failed");
-        reply->deleteLater();
-    }
+    for (auto _ : state)
+        uploadOneFile(network, full.resolved(QUrl(QStringLiteral("one-file-%1").arg(++n))), bytes);
     state.counters["bytes"] = double(bytes.size());
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double cpuMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// One first sync of `count` links in this fresh process, to an empty folder ("empty") or by a computer with
+// no links from a full one ("full"); prints its wall and CPU milliseconds and the one-file upload's.
+int firstSyncOnce(const QString& kind, int count)
+{
+    const QUrl collection = freshCollection();
+    const QList<SavedLink> links = libraryOf(count);
+    if (kind == QLatin1String("full"))
+        Computer(collection, links).launch();
+    Computer computer(collection, kind == QLatin1String("full") ? QList<SavedLink>() : links);
+    QElapsedTimer wall;
+    const double cpu = cpuMs();
+    wall.start();
+    computer.launch();
+    const double syncMs = double(wall.nsecsElapsed()) / 1e6;
+    const double syncCpuMs = cpuMs() - cpu;
+    if (computer.machine.store->links().size() != count)
+        qFatal("the library did not arrive whole");
+    const QByteArray bytes = firstSyncBytes(collection);
+    QNetworkAccessManager network;
+    uploadOneFile(network, collection.resolved(QUrl(QStringLiteral("warm-up"))), QByteArray("x"));
+    QList<double> uploads;
+    for (int n = 0; n < 5; ++n) {
+        wall.restart();
+        uploadOneFile(network, collection.resolved(QUrl(QStringLiteral("one-file-%1").arg(n))), bytes);
+        uploads.append(double(wall.nsecsElapsed()) / 1e6);
+    }
+    const double uploadMs = median(uploads);
+    std::printf("%.3f %.3f %.3f\n", syncMs, syncCpuMs, uploadMs);
+    return 0;
+}
+
+struct OneRun
+{
+    double syncMs = 0;
+    double cpuMs = 0;
+    double uploadMs = 0;
+};
+
+OneRun runFresh(const QString& kind, int count)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-sync=%1:%2").arg(kind).arg(count)});
+    if (!child.waitForFinished(600'000) || child.exitCode() != 0)
+        qFatal("the fresh process for %s:%d failed", qPrintable(kind), count);
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 3)
+        qFatal("the fresh process for %s:%d answered nothing", qPrintable(kind), count);
+    return {figures.at(0).toDouble(), figures.at(1).toDouble(), figures.at(2).toDouble()};
+}
+
+// The first sync of 20,000 links against that of 10,000, each the median of three fresh processes.
+void BM_FirstSyncLinear(benchmark::State& state)
+{
+    const QString kind = state.range(0) == 0 ? QStringLiteral("empty") : QStringLiteral("full");
+    state.SetLabel(kind.toStdString());
+    for (auto _ : state) {
+        QHash<int, QList<OneRun>> runs;
+        for (int round = 0; round < 3; ++round) {
+            for (int count : {10'000, 20'000})
+                runs[count].append(runFresh(kind, count));
+        }
+        const auto figure = [&](int count, double OneRun::*field) {
+            QList<double> values;
+            for (const OneRun& run : runs.value(count))
+                values.append(run.*field);
+            return median(values);
+        };
+        state.counters["ms_10k"] = figure(10'000, &OneRun::syncMs);
+        state.counters["ms_20k"] = figure(20'000, &OneRun::syncMs);
+        state.counters["ratio"] = figure(20'000, &OneRun::syncMs) / figure(10'000, &OneRun::syncMs);
+        state.counters["cpu_ratio"] = figure(20'000, &OneRun::cpuMs) / figure(10'000, &OneRun::cpuMs);
+        state.counters["floor"] = figure(20'000, &OneRun::uploadMs) / figure(10'000, &OneRun::uploadMs);
+        state.counters["vs_upload_10k"] = figure(10'000, &OneRun::syncMs) / figure(10'000, &OneRun::uploadMs);
+    }
 }
 
 } // namespace
@@ -220,11 +319,18 @@ BENCHMARK(BM_FirstSyncToEmpty)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_FirstSyncFromFull)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneChangeAfter)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UploadOneFile)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstSyncLinear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.brambin.*.info=false"));
+    if (argc == 2 && QByteArray(argv[1]).startsWith("--first-sync=")) {
+        const QList<QByteArray> what = QByteArray(argv[1]).mid(13).split(':');
+        const int code = firstSyncOnce(QString::fromLatin1(what.value(0)), what.value(1).toInt());
+        g_server.reset();
+        return code;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

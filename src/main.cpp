@@ -19,6 +19,7 @@
 #include "platform/linux/GlobalHotKeyX11.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LoginItemXdg.h"
+#include "platform/linux/OnlineAccountsGoa.h"
 #include "platform/linux/QuitSignals.h"
 #include "platform/linux/ScreenCaptureLinux.h"
 #include "platform/linux/SecretStoreLibsecret.h"
@@ -140,6 +141,8 @@ int main(int argc, char* argv[])
     ScreenCaptureLinux screenCapture;
     // Sync's passwords live in the desktop's keyring.
     SecretStoreLibsecret secrets;
+    // Nextcloud and ownCloud accounts the desktop knows, offered on the Sync card.
+    OnlineAccountsGoa onlineAccounts;
     BrambinApp state({hotKey.get(),
                       frontmost,
                       &workspace,
@@ -163,7 +166,8 @@ int main(int argc, char* argv[])
                           if (const auto x11 = X11Connection::ofApplication())
                               x11->flush();
                       },
-                      &secrets});
+                      &secrets,
+                      &onlineAccounts});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

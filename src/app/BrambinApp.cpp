@@ -107,7 +107,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     m_sync = std::make_unique<SyncEngine>(
         SyncEngine::Services{m_defaults, m_clock, m_scheduler, m_syncStatus,
                              LinkStore::dataDir() + QStringLiteral("/sync-engine.json"), nullptr, &m_activity});
-    m_syncConnection = std::make_unique<SyncConnection>(m_defaults, *m_sync, platform.secrets);
+    m_syncConnection = std::make_unique<SyncConnection>(m_defaults, *m_sync, platform.secrets, platform.onlineAccounts);
     m_settingsClock.setQueue([this] { m_sync->noteSettingsChanged(); });
 
     // The appearance is set before the library is read, as it was stored.

@@ -61,6 +61,7 @@ class LoginItem;
 class LinkStore;
 class Previews;
 class SoundPlayer;
+class OnlineAccounts;
 class SecretStore;
 class SyncConnection;
 class SyncEngine;
@@ -115,6 +116,8 @@ public:
         std::function<void()> flushDisplay;
         // The desktop's keyring, for sync's passwords; none: a WebDAV password lasts until quit.
         SecretStore* secrets = nullptr;
+        // The desktop's Online Accounts, whose Nextcloud and ownCloud accounts the Sync card offers; none: none.
+        OnlineAccounts* onlineAccounts = nullptr;
     };
 
     explicit BrambinApp(const Platform& platform);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -62,8 +63,19 @@ void PendingChanges::remove(const QList<PendingRecordZoneChange>& changes)
     QSet<QString> gone;
     for (const auto& change : changes)
         gone.insert(pendingKey(change));
-    if (!gone.isEmpty())
-        m_records.removeIf([&](const PendingRecordZoneChange& change) { return gone.contains(pendingKey(change)); });
+    if (gone.isEmpty())
+        return;
+    // A send takes its batches from the front of the list: those go without a walk over all the rest, which
+    // would make a first sync's hundreds of batches walk the library hundreds of times. No entry is listed
+    // twice, so a front of that many entries that are all going is exactly what goes.
+    const qsizetype front = gone.size();
+    if (front <= m_records.size() &&
+        std::all_of(m_records.cbegin(), m_records.cbegin() + front,
+                    [&](const PendingRecordZoneChange& change) { return gone.contains(pendingKey(change)); })) {
+        m_records.remove(0, front);
+        return;
+    }
+    m_records.removeIf([&](const PendingRecordZoneChange& change) { return gone.contains(pendingKey(change)); });
 }
 
 void PendingChanges::remove(const SyncBatch& batch)

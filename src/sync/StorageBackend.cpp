@@ -57,6 +57,21 @@ StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, Q
     return result;
 }
 
+// A JSON object keeps its keys in order, so each key put in out of order moves every key after it: a table of
+// many records is put in by its sorted keys, each one then going at the end.
+template <typename Value, typename ToJson> QJsonObject inKeyOrder(const QHash<QString, Value>& table, ToJson toJson)
+{
+    QList<typename QHash<QString, Value>::const_iterator> entries;
+    entries.reserve(table.size());
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        entries.append(it);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+    QJsonObject out;
+    for (const auto& it : entries)
+        out.insert(it.key(), toJson(it.value()));
+    return out;
+}
+
 struct WriteResult
 {
     std::optional<StorageError> error;
@@ -132,12 +147,10 @@ StorageBackend::StorageBackend(std::shared_ptr<StorageWorker> worker, QString lo
 
 QJsonObject StorageBackend::state() const
 {
-    QJsonObject seen;
-    for (auto it = m_seen.cbegin(); it != m_seen.cend(); ++it)
-        seen.insert(it.key(), it.value());
-    QJsonObject records;
-    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
-        records.insert(it.key(), QJsonArray{it->clock, it->tag, it->deleted ? 1 : 0});
+    const QJsonObject seen = inKeyOrder(m_seen, [](const QString& tag) { return QJsonValue(tag); });
+    const QJsonObject records = inKeyOrder(m_records, [](const Stamp& stamp) {
+        return QJsonValue(QJsonArray{stamp.clock, stamp.tag, stamp.deleted ? 1 : 0});
+    });
     QJsonObject out{{"v", kStateVersion}, {"location", m_location}, {"writer", m_writer}, {"nextFile", m_nextFile},
                     {"clock", m_clock},   {"folder", m_folderSeen}, {"seen", seen},       {"records", records}};
     m_pending.write(out);

@@ -6,6 +6,11 @@ StorageContainer::StorageContainer(QString location, StorageWorker::Factory fact
     : m_location(std::move(location)), m_worker(std::make_shared<StorageWorker>(std::move(factory)))
 {}
 
+StorageContainer::~StorageContainer()
+{
+    m_worker->abandon();
+}
+
 void StorageContainer::accountStatus(std::function<void(SyncAccountStatus, std::optional<SyncError>)> answer)
 {
     // A place to sync to is the account; whether it answers, and takes the password, each check tells.

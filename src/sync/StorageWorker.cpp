@@ -1,33 +1,82 @@
 #include "sync/StorageWorker.h"
 
-StorageWorker::StorageWorker(Factory factory)
-    : m_factory(std::move(factory)), m_inside(new QObject), m_home(std::make_unique<QObject>())
+#include <QThread>
+
+// What the worker thread and the home thread both hold: whether the home thread still wants answers, and the
+// object on the home thread that answers are posted to. It goes with the last of the worker and its thread.
+struct StorageWorker::Shared
 {
-    m_thread.setObjectName(QStringLiteral("sync storage"));
-    m_inside->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_inside, &QObject::deleteLater);
-    m_thread.start();
+    std::atomic<bool> abandoned{false};
+    QObject* home;
+
+    Shared() : home(new QObject) {}
+    ~Shared()
+    {
+        // Answers still posted to it go with it, on the home thread, without running.
+        home->deleteLater();
+    }
+};
+
+// The worker thread's side: the storage, made at the first job and dropped with this object when the thread
+// ends, on that thread.
+class StorageWorker::Inside : public QObject
+{
+public:
+    Inside(Factory factory, std::shared_ptr<Shared> shared) : m_factory(std::move(factory)), m_shared(std::move(shared))
+    {}
+
+    void run(const std::function<void(SyncStorage&, const Deliver&)>& job)
+    {
+        if (m_shared->abandoned)
+            return;
+        if (!m_storage)
+            m_storage = m_factory();
+        job(*m_storage, [shared = m_shared](std::function<void()> step) {
+            QMetaObject::invokeMethod(shared->home, [shared, step = std::move(step)] {
+                if (!shared->abandoned)
+                    step();
+            });
+        });
+    }
+
+private:
+    Factory m_factory;
+    std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<SyncStorage> m_storage;
+};
+
+StorageWorker::StorageWorker(Factory factory)
+    : m_shared(std::make_shared<Shared>()), m_thread(new QThread), m_inside(new Inside(std::move(factory), m_shared))
+{
+    m_thread->setObjectName(QStringLiteral("sync storage"));
+    m_inside->moveToThread(m_thread);
+    QObject::connect(m_thread, &QThread::finished, m_inside, &QObject::deleteLater);
+    QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    m_thread->start();
 }
 
 StorageWorker::~StorageWorker()
 {
-    // The storage (and a network manager in it) goes on the thread that made it.
-    QMetaObject::invokeMethod(m_inside, [this] { m_storage.reset(); });
-    m_thread.quit();
-    m_thread.wait();
+    abandon();
 }
 
-void StorageWorker::post(std::function<void(SyncStorage&)> job)
+void StorageWorker::abandon()
 {
-    QMetaObject::invokeMethod(m_inside, [this, job = std::move(job)] {
-        if (!m_storage)
-            m_storage = m_factory();
-        job(*m_storage);
-    });
+    if (m_shared->abandoned.exchange(true))
+        return;
+    // Ends the thread's event loop and any a request waits in, so the job under way returns soon.
+    m_thread->quit();
 }
 
-void StorageWorker::deliver(std::function<void()> step)
+bool StorageWorker::abandoned() const
 {
-    // The home object lives until after the thread has stopped, so it is never gone while a job posts to it.
-    QMetaObject::invokeMethod(m_home.get(), std::move(step));
+    return m_shared->abandoned;
+}
+
+void StorageWorker::post(std::function<void(SyncStorage&, const Deliver&)> job)
+{
+    // Once abandoned, the thread may have ended and taken the inside object with it.
+    if (m_shared->abandoned)
+        return;
+    QMetaObject::invokeMethod(m_inside, [inside = m_inside, job = std::move(job)] { inside->run(job); });
 }

@@ -7,8 +7,9 @@
 
 #include <QPointer>
 
-SyncConnection::SyncConnection(Defaults& defaults, SyncEngine& engine, SecretStore* secrets, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_engine(engine), m_secrets(secrets)
+SyncConnection::SyncConnection(Defaults& defaults, SyncEngine& engine, SecretStore* secrets, OnlineAccounts* accounts,
+                               QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_engine(engine), m_secrets(secrets), m_accounts(accounts)
 {}
 
 SyncConnection::~SyncConnection()

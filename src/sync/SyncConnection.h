@@ -7,6 +7,7 @@
 #include <memory>
 
 class Defaults;
+class OnlineAccounts;
 class SecretStore;
 class StorageContainer;
 class SyncEngine;
@@ -18,10 +19,13 @@ class SyncConnection : public QObject
 {
     Q_OBJECT
 public:
-    SyncConnection(Defaults& defaults, SyncEngine& engine, SecretStore* secrets, QObject* parent = nullptr);
+    // `accounts`: the desktop's Online Accounts, whose WebDAV accounts the place form offers; none offers none.
+    SyncConnection(Defaults& defaults, SyncEngine& engine, SecretStore* secrets, OnlineAccounts* accounts = nullptr,
+                   QObject* parent = nullptr);
     ~SyncConnection() override;
 
     SyncPlace place() const { return SyncPlace::read(m_defaults); }
+    OnlineAccounts* onlineAccounts() const { return m_accounts; }
 
     // Gives the engine the stored place; `then` runs once it has it (after the keyring answered, for WebDAV),
     // or at once when there is none.
@@ -41,5 +45,6 @@ private:
     Defaults& m_defaults;
     SyncEngine& m_engine;
     SecretStore* m_secrets;
+    OnlineAccounts* m_accounts;
     std::unique_ptr<StorageContainer> m_container;
 };

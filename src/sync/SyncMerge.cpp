@@ -14,9 +14,35 @@
 #include "sync/SyncLinkIndex.h"
 #include "sync/SyncedSettings.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace SyncMerge {
+
+namespace {
+
+// The list with `arriving` put in, each ahead of the first link saved strictly earlier, so that links saved at
+// the same moment stay ahead: as if they were put in one by one from the newest, in one pass over the list.
+QList<SavedLink> withArrivals(const QList<SavedLink>& list, QList<SavedLink> arriving)
+{
+    std::stable_sort(arriving.begin(), arriving.end(),
+                     [](const SavedLink& a, const SavedLink& b) { return a.savedAt > b.savedAt; });
+    QList<SavedLink> merged;
+    merged.reserve(list.size() + arriving.size());
+    qsizetype next = 0;
+    // The first link saved earlier than an arrival can only lie further on for an arrival saved earlier still.
+    for (const SavedLink& link : list) {
+        while (next < arriving.size() && link.savedAt < arriving.at(next).savedAt)
+            merged.append(std::move(arriving[next++]));
+        merged.append(link);
+    }
+    while (next < arriving.size())
+        merged.append(std::move(arriving[next++]));
+    return merged;
+}
+
+} // namespace
 
 QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink>& links, const QList<QUuid>& deletions)
 {
@@ -24,6 +50,9 @@ QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink
     const Tombstones& tombstones = store.tombstones();
     store.change([&](LibraryEdit& edit) {
         bool changed = false;
+        // Links new here go in together once all are known: one at a time, each would copy the whole list.
+        QList<SavedLink> arriving;
+        QHash<QUuid, qsizetype> arrivingAt;
         for (SavedLink received : links) {
             received.folder = FolderName::normalized(received.folder);
             const QDateTime receivedTime = SyncCodec::changeTime(received);
@@ -32,39 +61,52 @@ QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink
             if (tombstone != tombstones.constEnd() && *tombstone >= receivedTime)
                 continue;
             const qsizetype at = index.position(store, received.id);
-            if (at < 0) {
-                // Ahead of the first link saved strictly earlier, so links saved at the same moment stay ahead.
-                edit.editAll([&](QList<SavedLink>& list) {
-                    const auto before = std::find_if(list.begin(), list.end(),
-                                                     [&](const SavedLink& l) { return l.savedAt < received.savedAt; });
-                    list.insert(before, received);
-                    return true;
-                });
-            } else if (const SavedLink& local = edit.links().at(at); SyncCodec::changeTime(local) > receivedTime) {
+            const auto early = at < 0 ? arrivingAt.constFind(received.id) : arrivingAt.constEnd();
+            const SavedLink* local = at >= 0                      ? &edit.links().at(at)
+                                     : early != arrivingAt.cend() ? &arriving.at(*early)
+                                                                  : nullptr;
+            if (local && SyncCodec::changeTime(*local) > receivedTime) {
                 newerHere.append(received.id);
                 continue;
-            } else if (local == received) {
+            }
+            if (local && *local == received)
                 continue;
-            } else {
+            if (at >= 0) {
                 // The received copy is newer, or as new but different: the tie goes to the other machine.
                 const quint64 before = store.revision();
                 edit.edit(
                     received.id, [&](SavedLink& l) { l = received; }, at);
                 index.kept(store, before);
+            } else if (early != arrivingAt.cend()) {
+                arriving[*early] = received;
+            } else {
+                arrivingAt.insert(received.id, arriving.size());
+                arriving.append(received);
             }
             edit.received(received);
             changed = true;
         }
-        for (const QUuid& id : deletions) {
-            // Applied whatever the local change time; it leaves no deletion record here.
-            bool removed = false;
+        if (!arriving.isEmpty()) {
             edit.editAll([&](QList<SavedLink>& list) {
-                removed = list.removeIf([&](const SavedLink& l) { return l.id == id; }) > 0;
-                return removed;
+                list = withArrivals(list, std::move(arriving));
+                return true;
             });
-            if (removed) {
-                edit.forgotten(id);
-                changed = true;
+        }
+        if (!deletions.isEmpty()) {
+            // Applied whatever the local change time; they leave no deletion record here.
+            const QSet<QUuid> going(deletions.cbegin(), deletions.cend());
+            QSet<QUuid> gone;
+            edit.removeIf([&](const SavedLink& l) {
+                if (!going.contains(l.id))
+                    return false;
+                gone.insert(l.id);
+                return true;
+            });
+            for (const QUuid& id : deletions) {
+                if (gone.remove(id)) {
+                    edit.forgotten(id);
+                    changed = true;
+                }
             }
         }
         return changed;

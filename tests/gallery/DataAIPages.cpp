@@ -8,17 +8,36 @@
 #include "settings/view/AISettingsPage.h"
 #include "settings/view/ClearDataSheet.h"
 #include "settings/view/SettingsPane.h"
+#include "settings/view/SyncSettingsGroup.h"
 #include "support/ScriptedModel.h"
 #include "support/ScriptedModelServer.h"
+#include "sync/OnlineAccounts.h"
+#include "sync/SyncConnection.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
+
+// The desktop's Online Accounts holding one Nextcloud account, answering at once.
+class OneOnlineAccount final : public OnlineAccounts
+{
+public:
+    void find(std::function<void(QList<OnlineAccount>)> answer) override
+    {
+        answer({{QStringLiteral("/accounts/1"), QStringLiteral("Nextcloud"), QStringLiteral("bob@cloud.example.com"),
+                 QUrl(QStringLiteral("https://cloud.example.com/remote.php/webdav/")), QStringLiteral("bob")}});
+    }
+    void password(const OnlineAccount&, std::function<void(std::optional<QString>)> answer) override
+    {
+        answer(std::nullopt);
+    }
+};
 
 // A library of 12 active links in three folders and, when asked, two archived ones, with an endpoint for the
 // agents and the sync card's engine; all of it outlives the widgets of the page.
@@ -89,6 +108,8 @@ public:
     SyncStatus status;
     std::unique_ptr<MCPServer> server;
     std::unique_ptr<SyncEngine> engine;
+    OneOnlineAccount onlineAccounts;
+    std::unique_ptr<SyncConnection> connection;
     std::unique_ptr<ScriptedModelServer> modelServer;
     std::unique_ptr<LoopbackHttp> http;
     std::unique_ptr<LocalModel> local;
@@ -135,6 +156,31 @@ QWidget* setup(int client)
     });
 }
 
+// The Sync card with nowhere to sync to yet: its place form for a WebDAV folder (an Online Accounts account
+// offered above) or for a synced folder, each after "Use this place" refused what was entered.
+QWidget* syncPlace(bool folder)
+{
+    return new DataPage({720, folder ? 340 : 420}, false, [folder](DataPage& page, QVBoxLayout& column) {
+        page.connection =
+            std::make_unique<SyncConnection>(page.fixture.h.defaults, *page.engine, nullptr, &page.onlineAccounts);
+        auto* group = new SyncSettingsGroup(page.fixture.h.defaults, page.status, *page.engine,
+                                            page.fixture.services().kit, page.connection.get());
+        if (folder) {
+            group->findChild<QComboBox*>("syncPlaceKind")->setCurrentIndex(1);
+            group->findChild<QLineEdit*>("syncFolder")->setText(QStringLiteral("/media/backup/Sync"));
+        } else {
+            group->findChild<QLineEdit*>("syncAddress")
+                ->setText(QStringLiteral("http://cloud.example.com/remote.php/dav/files/bob/"));
+            group->findChild<QLineEdit*>("syncUser")->setText(QStringLiteral("bob"));
+            group->findChild<QLineEdit*>("syncPassword")->setText(QStringLiteral("app-password"));
+        }
+        group->findChild<QAbstractButton*>("syncUsePlace")->click();
+        column.setContentsMargins(24, 24, 24, 24);
+        column.addWidget(group);
+        column.addStretch();
+    });
+}
+
 } // namespace
 
 void addDataAIPages(GalleryPages& pages)
@@ -143,6 +189,8 @@ void addDataAIPages(GalleryPages& pages)
     pages.append({QStringLiteral("settings-data-no-archive"), [] {
                       return pane(SettingsTab::Data, {1040, 880}, false);
                   }});
+    pages.append({QStringLiteral("sync-place-webdav"), [] { return syncPlace(false); }});
+    pages.append({QStringLiteral("sync-place-folder"), [] { return syncPlace(true); }});
     pages.append({QStringLiteral("clear-data-sheet"), [] { return sheet(false); }});
     pages.append({QStringLiteral("clear-data-sheet-confirmed"), [] { return sheet(true); }});
     pages.append({QStringLiteral("settings-ai-off"), [] { return pane(SettingsTab::Ai, {1040, 720}, false); }});

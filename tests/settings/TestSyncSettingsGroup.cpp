@@ -9,6 +9,8 @@
 #include "support/Settle.h"
 #include "support/SimCloud.h"
 #include "support/TestDirs.h"
+#include "sync/OnlineAccounts.h"
+#include "sync/SecretStore.h"
 #include "sync/SyncConnection.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
@@ -50,6 +52,37 @@ struct Card
     DSToggle* toggle() const { return part<DSToggle>(*group, "syncToggle"); }
     QString line() const { return row()->subtitle(); }
     void clickToggle() { QTest::mouseClick(toggle(), Qt::LeftButton, {}, QPoint(19, 11)); }
+};
+
+// The desktop's Online Accounts and keyring in memory, answering later as the real services do.
+struct DesktopAccounts final : OnlineAccounts, SecretStore
+{
+    QList<OnlineAccount> accounts;
+    QHash<QString, QString> passwords; // by account key
+    QHash<QString, QString> keyring;   // by sync location
+
+    void find(std::function<void(QList<OnlineAccount>)> answer) override
+    {
+        QMetaObject::invokeMethod(
+            qApp, [answer, found = accounts] { answer(found); }, Qt::QueuedConnection);
+    }
+    void password(const OnlineAccount& account, std::function<void(std::optional<QString>)> answer) override
+    {
+        const auto known = passwords.constFind(account.key);
+        const std::optional<QString> password =
+            known == passwords.cend() ? std::nullopt : std::optional<QString>(*known);
+        QMetaObject::invokeMethod(
+            qApp, [answer, password] { answer(password); }, Qt::QueuedConnection);
+    }
+    void lookup(const QString& location, std::function<void(std::optional<QString>)> answer) override
+    {
+        answer(keyring.contains(location) ? std::optional<QString>(keyring.value(location)) : std::nullopt);
+    }
+    void store(const QString& location, const QString& password, std::function<void(bool)> answer) override
+    {
+        keyring.insert(location, password);
+        answer(true);
+    }
 };
 
 } // namespace
@@ -208,6 +241,49 @@ private slots:
                  QStringLiteral("Brambin syncs only over https://, so your password and links stay private."));
         QCOMPARE(connection.place().kind, SyncPlace::Kind::Folder);
         QVERIFY(part<QLineEdit>(group, "syncPassword")->text().isEmpty());
+    }
+
+    // A WebDAV account the desktop knows is offered: one click fills the address and user, takes the password
+    // from the desktop into the keyring and uses the place. An account whose password the desktop does not
+    // give leaves its address and user in the fields and asks for a password.
+    void onlineAccountIsUsedInOneClick()
+    {
+        DesktopAccounts desktop;
+        const OnlineAccount nextcloud{"/accounts/1", "Nextcloud", "bob@cloud.example.com",
+                                      QUrl("https://cloud.example.com/remote.php/webdav/"), "bob"};
+        const OnlineAccount owncloud{"/accounts/2", "ownCloud", "al@files.example.org",
+                                     QUrl("https://files.example.org/remote.php/webdav/"), "al"};
+        desktop.accounts = {nextcloud, owncloud};
+        desktop.passwords.insert(nextcloud.key, "app-pass-1");
+        Card card(false, false);
+        SyncConnection connection(card.defaults, *card.engine, &desktop, &desktop);
+        SyncSettingsGroup group(card.defaults, card.status, *card.engine, ControlKit{card.motion, card.clock},
+                                &connection);
+        group.resize(620, 480);
+        group.show();
+        QTRY_VERIFY(part<QWidget>(group, "syncOnlineAccounts")->isVisible());
+        const QList<DSButton*> offered = group.findChildren<DSButton*>("syncOnlineAccount");
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(offered[0]->text(), "Use your Nextcloud account bob@cloud.example.com");
+        QCOMPARE(offered[1]->text(), "Use your ownCloud account al@files.example.org");
+
+        QTest::mouseClick(offered[0], Qt::LeftButton);
+        const SyncPlace place{SyncPlace::Kind::WebDav, nextcloud.address, "bob", {}};
+        QTRY_COMPARE(connection.place(), place);
+        QVERIFY(card.engine->running());
+        QCOMPARE(desktop.keyring.value(place.location()), "app-pass-1");
+        QCOMPARE(part<QLabel>(group, "syncPlaceMessage")->text(), "Brambin keeps your links in " + place.location());
+        QCOMPARE(part<QLineEdit>(group, "syncAddress")->text(), nextcloud.address.toString());
+        QVERIFY(part<QLineEdit>(group, "syncPassword")->text().isEmpty());
+        for (const QString& key : card.defaults.keys())
+            QVERIFY(!card.defaults.value(key).toString().contains("app-pass-1"));
+
+        QTest::mouseClick(offered[1], Qt::LeftButton);
+        QTRY_COMPARE(part<QLabel>(group, "syncPlaceMessage")->text(),
+                     "Online Accounts didn't give Brambin the password: enter an app password.");
+        QCOMPARE(part<QLineEdit>(group, "syncAddress")->text(), owncloud.address.toString());
+        QCOMPARE(part<QLineEdit>(group, "syncUser")->text(), "al");
+        QCOMPARE(connection.place(), place);
     }
 
     // The setting changed elsewhere (another window, sync of settings) moves the switch and starts sync.

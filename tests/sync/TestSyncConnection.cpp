@@ -7,7 +7,10 @@
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -124,6 +127,42 @@ private slots:
                  std::nullopt);
         QTRY_VERIFY(answered);
         QVERIFY(!kept);
+    }
+
+    // A new place chosen while the old one has not answered a request: the choice does not wait for that
+    // request, and whatever the old place answers later reaches neither the status nor the library.
+    void newPlaceLeavesTheOldRequestBehind()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        TestDir home;
+        TestDir synced;
+        MemoryKeyring keyring;
+        Launch launch(home, keyring);
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1/dav/").arg(silent.serverPort()));
+        QCOMPARE(launch.connection.apply({SyncPlace::Kind::WebDav, address, "bob", {}}, "pw"), std::nullopt);
+        launch.scheduler.runDue();
+        QTRY_VERIFY(silent.hasPendingConnections());
+        QTcpSocket* held = silent.nextPendingConnection();
+        QTRY_VERIFY(held->bytesAvailable() > 0);
+
+        QElapsedTimer choosing;
+        choosing.start();
+        QCOMPARE(launch.connection.apply({SyncPlace::Kind::Folder, {}, {}, synced.path()}, {}), std::nullopt);
+        // Far under the request's 30 s time-out, which the old place's worker once waited out.
+        QCOMPARE_LT(choosing.elapsed(), 5'000);
+
+        // The old place answers now: a refusal that must not show as the new place's problem.
+        if (held->state() == QAbstractSocket::ConnectedState) {
+            held->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            held->disconnectFromHost();
+        }
+        QTRY_COMPARE(held->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(launch.settle());
+        QTest::qWait(100); // time for a late answer to arrive, if it were still taken
+        QCOMPARE(launch.status.problem(), std::nullopt);
+        QVERIFY(QFileInfo(synced.path() + "/Brambin").isDir());
+        QVERIFY(!silent.hasPendingConnections());
     }
 
     void refusedEntries_data()

@@ -129,6 +129,18 @@ private slots:
                                      << QStringList{"E", "A", "B", "C"} << noIds << true;
         QTest::newRow("new, oldest") << QList<SavedLink>{makeLink("E", "08:00")} << noIds
                                      << QStringList{"A", "B", "C", "E"} << noIds << true;
+        QTest::newRow("several new: by saved time, ties as received")
+            << QList<SavedLink>{makeLink("F", "12:00"), makeLink("E", "12:00")} << noIds
+            << QStringList{"A", "F", "E", "B", "C"} << noIds << true;
+        QTest::newRow("new twice in one batch: the later change")
+            << QList<SavedLink>{makeLink("E", "10:00", "10:30"), makeLink("E2", "10:00", "10:40")} << noIds
+            << QStringList{"A", "B", "E2", "C"} << noIds << true;
+        QTest::newRow("new twice in one batch, older second: sent back")
+            << QList<SavedLink>{makeLink("E2", "10:00", "10:40"), makeLink("E", "10:00", "10:30")} << noIds
+            << QStringList{"A", "B", "E2", "C"} << QList<QUuid>{idOf('E')} << true;
+        QTest::newRow("new and deleted in one batch")
+            << QList<SavedLink>{makeLink("E", "10:00")} << QList<QUuid>{idOf('E')} << QStringList{"A", "B", "C"}
+            << noIds << true;
         QTest::newRow("deletion of a link edited here later")
             << none << QList<QUuid>{idOf('A')} << QStringList{"B", "C"} << noIds << true;
         QTest::newRow("deletion of an unknown link")

@@ -2,6 +2,7 @@
 
 #include "design/Metrics.h"
 #include "design/controls/DSButton.h"
+#include "sync/OnlineAccounts.h"
 #include "sync/SyncConnection.h"
 
 #include <QComboBox>
@@ -27,7 +28,8 @@ QLineEdit* placeField(const char* name, const QString& placeholder, const QStrin
 } // namespace
 
 SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, QWidget* parent)
-    : QWidget(parent), m_connection(connection), m_kind(new QComboBox), m_webdav(new QWidget), m_folderRow(new QWidget),
+    : QWidget(parent), m_connection(connection), m_kit(kit), m_accounts(new QWidget), m_kind(new QComboBox),
+      m_webdav(new QWidget), m_folderRow(new QWidget),
       m_address(placeField("syncAddress", QStringLiteral("https://cloud.example.com/remote.php/dav/files/you/"),
                            QStringLiteral("Address"))),
       m_user(placeField("syncUser", QString(), QStringLiteral("User"))),
@@ -45,6 +47,11 @@ SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, 
     m_message->setObjectName(QStringLiteral("syncPlaceMessage"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
+    m_accounts->setObjectName(QStringLiteral("syncOnlineAccounts"));
+    auto* accounts = new QVBoxLayout(m_accounts);
+    accounts->setContentsMargins(0, 0, 0, 0);
+    accounts->setSpacing(DS::Space::s4);
+    m_accounts->hide();
 
     auto* webdav = new QFormLayout(m_webdav);
     webdav->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +68,7 @@ SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(DS::Space::s16, DS::Space::s10, DS::Space::s16, DS::Space::s10);
     layout->setSpacing(DS::Space::s8);
+    layout->addWidget(m_accounts);
     layout->addWidget(m_kind);
     layout->addWidget(m_webdav);
     layout->addWidget(m_folderRow);
@@ -79,6 +87,47 @@ SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &SyncPlaceForm::showKind);
     connect(m_use, &QAbstractButton::clicked, this, &SyncPlaceForm::use);
     connect(choose, &QAbstractButton::clicked, this, &SyncPlaceForm::chooseFolder);
+
+    if (OnlineAccounts* online = m_connection.onlineAccounts()) {
+        QPointer<SyncPlaceForm> self(this);
+        online->find([self](const QList<OnlineAccount>& found) {
+            if (self)
+                self->offer(found);
+        });
+    }
+}
+
+void SyncPlaceForm::offer(const QList<OnlineAccount>& accounts)
+{
+    for (const OnlineAccount& account : accounts) {
+        auto* button = new DSButton(QStringLiteral("Use your %1 account %2").arg(account.provider, account.name),
+                                    QString(), false, false, m_kit);
+        button->setObjectName(QStringLiteral("syncOnlineAccount"));
+        connect(button, &QAbstractButton::clicked, this, [this, account] { useAccount(account); });
+        m_accounts->layout()->addWidget(button);
+    }
+    m_accounts->setVisible(!accounts.isEmpty());
+}
+
+void SyncPlaceForm::useAccount(const OnlineAccount& account)
+{
+    m_kind->setCurrentIndex(0);
+    m_address->setText(account.address.toString());
+    m_user->setText(account.user);
+    m_message->setText(QStringLiteral("Asking Online Accounts for the password…"));
+    const SyncPlace place{SyncPlace::Kind::WebDav, account.address, account.user, {}};
+    QPointer<SyncPlaceForm> self(this);
+    m_connection.onlineAccounts()->password(account, [self, place](std::optional<QString> password) {
+        if (!self)
+            return;
+        if (!password) {
+            self->m_message->setText(
+                QStringLiteral("Online Accounts didn't give Brambin the password: enter an app password."));
+            self->m_password->setFocus();
+            return;
+        }
+        self->apply(place, *password);
+    });
 }
 
 void SyncPlaceForm::showKind()
@@ -108,8 +157,13 @@ void SyncPlaceForm::use()
         place.address = QUrl(m_address->text().trimmed());
         place.user = m_user->text().trimmed();
     }
+    apply(place, m_password->text());
+}
+
+void SyncPlaceForm::apply(const SyncPlace& place, const QString& password)
+{
     QPointer<SyncPlaceForm> self(this);
-    const auto problem = m_connection.apply(place, m_password->text(), [self](bool kept) {
+    const auto problem = m_connection.apply(place, password, [self](bool kept) {
         if (self && !kept)
             self->m_message->setText(SyncConnection::keyringProblem());
     });

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+struct OnlineAccount;
+struct SyncPlace;
 class DSButton;
 class QComboBox;
 class QLabel;
@@ -13,6 +15,8 @@ class SyncConnection;
 // Where sync keeps the links: a WebDAV folder (address, user, app password) or a folder a sync tool copies.
 // "Use this place" hands the place to the connection, which keeps the password in the desktop's keyring and
 // switches sync on; what is wrong with the entry shows under it. The password field is never filled back in.
+// A Nextcloud or ownCloud account the desktop's Online Accounts knows is offered above the fields: one click
+// fills them, asks the desktop for the account's password and uses the place.
 class SyncPlaceForm : public QWidget
 {
     Q_OBJECT
@@ -22,9 +26,14 @@ public:
 private:
     void showKind();
     void use();
+    void apply(const SyncPlace& place, const QString& password);
     void chooseFolder();
+    void offer(const QList<OnlineAccount>& accounts);
+    void useAccount(const OnlineAccount& account);
 
     SyncConnection& m_connection;
+    ControlKit m_kit; // a copy: the kit handed in may be gone when the accounts arrive
+    QWidget* m_accounts;
     QComboBox* m_kind;
     QWidget* m_webdav;
     QWidget* m_folderRow;
