@@ -590,7 +590,8 @@ private slots:
         QVERIFY(card->height() > folded + int(title->fullHeight(title->width())) / 2);
         QCOMPARE(card->height(), card->heightForWidth(card->width()));
         QVERIFY(part<QAbstractButton>(card, "open")->geometry().top() > title->geometry().bottom());
-        QVERIFY(part<QAbstractButton>(card, "open")->geometry().bottom() < card->height() - PreviewCard::kShadowRoom.bottom());
+        QVERIFY(part<QAbstractButton>(card, "open")->geometry().bottom() <
+                card->height() - PreviewCard::kShadowRoom.bottom());
     }
 
     // At the column's width the texts fit whole: the key hints take a line each when a long browser name will
