@@ -217,7 +217,8 @@ private slots:
         QWidget* cancel = part<DSButton>(sheet, "cancel");
         QWidget* confirm = sheet->findChild<QAbstractButton*>("confirm");
         QList<QWidget*> visited;
-        connect(qApp, &QApplication::focusChanged, sheet, [&visited](QWidget*, QWidget* now) { visited << now; });
+        const QMetaObject::Connection watching =
+            connect(qApp, &QApplication::focusChanged, sheet, [&visited](QWidget*, QWidget* now) { visited << now; });
         QCOMPARE(QApplication::focusWidget(), cancel);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), confirm);
@@ -227,6 +228,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), confirm);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), cancel);
+        // The window goes away after this function and moves the focus as it does: nothing may land in the list.
+        disconnect(watching);
         QCOMPARE(visited, (QList<QWidget*>{confirm, cancel, confirm, cancel}));
         int result = -1;
         connect(sheet, &Sheet::finished, &w.window, [&result](int answer) { result = answer; });

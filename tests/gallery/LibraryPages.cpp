@@ -359,7 +359,7 @@ void addSheetPages(GalleryPages& pages)
                           [](LibraryView&, LibraryPageState&, QWidget& window) {
                               auto* welcome = window.findChild<FirstRunEmpty*>();
                               welcome->findChild<DSButton*>("addButton")->click();
-                              welcome->findChild<AddLinkSheet*>()
+                              window.findChild<AddLinkSheet*>()
                                   ->findChild<QLineEdit*>("addressField")
                                   ->setText(QStringLiteral("https://typescale.com/"));
                           },
