@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kPadding = DS::Space::s24;
+constexpr int kSheetPadding = DS::Space::s24;
 
 } // namespace
 
@@ -64,7 +64,7 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     buttons->addWidget(m_done);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);
     column->setSpacing(0);
     column->addWidget(ImportSheet::text(title, Fonts::wordmark(DS::Type::largeTitle), DS::ink, this));
     column->addSpacing(DS::Space::s4);
