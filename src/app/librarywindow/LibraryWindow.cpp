@@ -115,7 +115,7 @@ LibraryWindow::LibraryWindow(Defaults& defaults, const Motion& motion, const Clo
         addAction(region);
         connect(region, &QAction::triggered, this, [this, forward] { moveToRegion(forward); });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         const QList<QWidget*> all = regions();
         for (std::size_t i = 0; i < m_regionFocus.size(); ++i) {
             QWidget* region = all.at(qsizetype(i));
@@ -132,7 +132,11 @@ LibraryWindow::LibraryWindow(Defaults& defaults, const Motion& motion, const Clo
     followCollapsed(false);
 }
 
-LibraryWindow::~LibraryWindow() = default;
+LibraryWindow::~LibraryWindow()
+{
+    // Deleting the panes moves the focus; by then this window is no longer one to ask for its regions.
+    disconnect(m_focusWatch);
+}
 
 QList<QWidget*> LibraryWindow::regions() const
 {

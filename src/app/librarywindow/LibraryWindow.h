@@ -84,6 +84,7 @@ private:
     QPointer<QWidget> m_inspector;
     // Per region, the widget that last had the focus there.
     std::array<QPointer<QWidget>, 3> m_regionFocus;
+    QMetaObject::Connection m_focusWatch;
     // Shown at the content's top left while the sidebar is collapsed; the content's bar may take it over.
     SidebarExpandButton* m_expand;
     QAction* m_settingsAction;

@@ -176,7 +176,7 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
     // The highlight follows its row through the list's viewport, over rows that do not scroll as well.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LibrarySidebar::repaintRows);
     // A row the keyboard reaches in the list scrolls into the list's sight, never left under the fixed rows.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && m_scroll->widget()->isAncestorOf(now))
             m_scroll->ensureWidgetVisible(now, 0, 0);
     });
@@ -212,7 +212,11 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
     refreshFooter();
 }
 
-LibrarySidebar::~LibrarySidebar() = default;
+LibrarySidebar::~LibrarySidebar()
+{
+    // Deleting the rows moves the focus, while the list they lay in is going.
+    disconnect(m_focusWatch);
+}
 
 void LibrarySidebar::setCollapsed(bool collapsed)
 {

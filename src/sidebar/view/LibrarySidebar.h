@@ -145,6 +145,7 @@ private:
     QWidget* m_footer;
     QVBoxLayout* m_footerColumn;
     QPointer<QWidget> m_updateCard;
+    QMetaObject::Connection m_focusWatch;
     std::optional<QString> m_updateVersion;
     QPointer<QWidget> m_feedbackBlock;
     QWidget* m_feedbackIcon;
