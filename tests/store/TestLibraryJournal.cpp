@@ -390,7 +390,7 @@ private slots:
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         // As the store does after a failed write: the whole list, which holds what that write left out.
         links[0].note = QStringLiteral("4");
-        writer.hand({.sequence = 4, .links = links, .changed = {ids.at(0)}});
+        writer.hand({4, links, {ids.at(0)}, std::nullopt, false, {}, {}});
         QVERIFY(writer.finish());
         QVERIFY(results.last().linksWritten);
         QCOMPARE(told.size(), 2);
