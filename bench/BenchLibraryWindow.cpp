@@ -151,7 +151,8 @@ struct App
                                                                        .importList = {},
                                                                        .modelAvailable = {},
                                                                        .summaryUnavailable = {},
-                                                                       .watchModel = {}};
+                                                                       .watchModel = {},
+                                                                       .showFile = {}};
                                    return std::make_unique<LibraryScreens>(services, state, extras);
                                });
         window->resize(LibraryWindow::kDefaultSize);

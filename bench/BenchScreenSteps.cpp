@@ -154,7 +154,8 @@ struct Session
                                                                            .importList = {},
                                                                            .modelAvailable = {},
                                                                            .summaryUnavailable = {},
-                                                                           .watchModel = {}});
+                                                                           .watchModel = {},
+                                                                           .showFile = {}});
         };
         new LibraryView(*window, {*h.store, nav, h.defaults, motion, clock, h.scheduler}, make);
         window->resize(LibraryWindow::kDefaultSize);
