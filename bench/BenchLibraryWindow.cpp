@@ -19,6 +19,7 @@
 #include "motion/Motion.h"
 #include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
+#include "support/PlainScreens.h"
 #include "support/RecordingNotice.h"
 
 #include <QAbstractButton>
@@ -135,26 +136,7 @@ struct App
     {
         nav.setSection(LibrarySection::folder(kShown));
         window = std::make_unique<LibraryWindow>(defaults, *motion, clock);
-        view = new LibraryView(*window, {*store, nav, defaults, *motion, clock, scheduler},
-                               [this](const LibraryViews::Services& services, LibraryWindowState& state) {
-                                   const LibraryScreens::Extras extras{.notice = notice,
-                                                                       .previews = nullptr,
-                                                                       .siteIcons = nullptr,
-                                                                       .appIcons = nullptr,
-                                                                       .makeSettings = {},
-                                                                       .availableUpdate = {},
-                                                                       .makeUpdateCard = {},
-                                                                       .watchUpdate = {},
-                                                                       .viewer = {},
-                                                                       .showFeedback = {},
-                                                                       .addLink = {},
-                                                                       .importList = {},
-                                                                       .modelAvailable = {},
-                                                                       .summaryUnavailable = {},
-                                                                       .watchModel = {},
-                                                                       .showFile = {}};
-                                   return std::make_unique<LibraryScreens>(services, state, extras);
-                               });
+        view = new LibraryView(*window, {*store, nav, defaults, *motion, clock, scheduler}, plainScreens(notice));
         window->resize(LibraryWindow::kDefaultSize);
         window->show();
         drain();

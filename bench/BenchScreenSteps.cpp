@@ -19,6 +19,7 @@
 #include "navigation/LibraryNav.h"
 #include "navigation/SectionLinks.h"
 #include "support/Part.h"
+#include "support/PlainScreens.h"
 #include "support/StoreHarness.h"
 #include "toasts/NoticeModel.h"
 
@@ -138,26 +139,7 @@ struct Session
         h.open();
         nav.follow(*h.store);
         window = std::make_unique<LibraryWindow>(h.defaults, motion, clock);
-        const auto make = [this](const LibraryViews::Services& services, LibraryWindowState& state) {
-            return std::make_unique<LibraryScreens>(services, state,
-                                                    LibraryScreens::Extras{.notice = notices,
-                                                                           .previews = nullptr,
-                                                                           .siteIcons = nullptr,
-                                                                           .appIcons = nullptr,
-                                                                           .makeSettings = {},
-                                                                           .availableUpdate = {},
-                                                                           .makeUpdateCard = {},
-                                                                           .watchUpdate = {},
-                                                                           .viewer = {},
-                                                                           .showFeedback = [](FeedbackKind) {},
-                                                                           .addLink = {},
-                                                                           .importList = {},
-                                                                           .modelAvailable = {},
-                                                                           .summaryUnavailable = {},
-                                                                           .watchModel = {},
-                                                                           .showFile = {}});
-        };
-        new LibraryView(*window, {*h.store, nav, h.defaults, motion, clock, h.scheduler}, make);
+        new LibraryView(*window, {*h.store, nav, h.defaults, motion, clock, h.scheduler}, plainScreens(notices, true));
         window->resize(LibraryWindow::kDefaultSize);
         window->show();
         settle();

@@ -20,6 +20,7 @@
 #include "navigation/SectionLinks.h"
 #include "settings/view/ClearDataSheet.h"
 #include "sidebar/view/SidebarNavRow.h"
+#include "support/PlainScreens.h"
 #include "support/StoreHarness.h"
 #include "toasts/NoticeModel.h"
 
@@ -148,25 +149,7 @@ public:
         nav.setSection(shown.section);
         LibraryView::MakeViews make;
         if (shown.screens)
-            make = [this](const LibraryViews::Services& services, LibraryWindowState& state) {
-                return std::make_unique<LibraryScreens>(services, state,
-                                                        LibraryScreens::Extras{.notice = notices,
-                                                                               .previews = nullptr,
-                                                                               .siteIcons = nullptr,
-                                                                               .appIcons = nullptr,
-                                                                               .makeSettings = {},
-                                                                               .availableUpdate = {},
-                                                                               .makeUpdateCard = {},
-                                                                               .watchUpdate = {},
-                                                                               .viewer = {},
-                                                                               .showFeedback = [](FeedbackKind) {},
-                                                                               .addLink = {},
-                                                                               .importList = {},
-                                                                               .modelAvailable = {},
-                                                                               .summaryUnavailable = {},
-                                                                               .watchModel = {},
-                                                                               .showFile = {}});
-            };
+            make = plainScreens(notices, true);
         auto* view = new LibraryView(*this, {*h.store, nav, h.defaults, motion, h.clock, h.scheduler}, make);
         const QList<SavedLink> listed =
             SectionLinks::links(*h.store, shown.section, QString(), SectionLinks::sortValue(h.defaults), h.clock.now());

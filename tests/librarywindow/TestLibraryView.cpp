@@ -8,6 +8,7 @@
 #include "links/view/LinksPane.h"
 #include "motion/Motion.h"
 #include "support/Part.h"
+#include "support/PlainScreens.h"
 #include "support/RecordingNotice.h"
 
 #include <QPointer>
@@ -192,27 +193,8 @@ private slots:
         f.nav.setSection(LibrarySection::fixed(Kind::All));
         RecordingNotice notices;
         f.window = std::make_unique<LibraryWindow>(f.h.defaults, f.motion, f.h.clock);
-        f.view =
-            new LibraryView(*f.window, {f.store(), f.nav, f.h.defaults, f.motion, f.h.clock, f.h.scheduler},
-                            [&notices](const LibraryViews::Services& services, LibraryWindowState& state) {
-                                return std::make_unique<LibraryScreens>(services, state,
-                                                                        LibraryScreens::Extras{.notice = notices,
-                                                                                               .previews = nullptr,
-                                                                                               .siteIcons = nullptr,
-                                                                                               .appIcons = nullptr,
-                                                                                               .makeSettings = {},
-                                                                                               .availableUpdate = {},
-                                                                                               .makeUpdateCard = {},
-                                                                                               .watchUpdate = {},
-                                                                                               .viewer = {},
-                                                                                               .showFeedback = {},
-                                                                                               .addLink = {},
-                                                                                               .importList = {},
-                                                                                               .modelAvailable = {},
-                                                                                               .summaryUnavailable = {},
-                                                                                               .watchModel = {},
-                                                                                               .showFile = {}});
-                            });
+        f.view = new LibraryView(*f.window, {f.store(), f.nav, f.h.defaults, f.motion, f.h.clock, f.h.scheduler},
+                                 plainScreens(notices));
         const auto inspected = [&f]() -> QString {
             auto* inspector = qobject_cast<LinkDetailsPane*>(f.window->inspectorSlot());
             return inspector ? inspector->link().title : QStringLiteral("none");
