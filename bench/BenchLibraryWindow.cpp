@@ -19,6 +19,7 @@
 #include "motion/Motion.h"
 #include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
+#include "support/LibraryPanes.h"
 #include "support/PlainScreens.h"
 #include "support/RecordingNotice.h"
 
@@ -300,7 +301,7 @@ void hugeNote(benchmark::State& state)
         drain();
     });
     // The note field scrolls its own text.
-    auto* field = app.window->inspectorSlot()->findChild<QAbstractScrollArea*>(QStringLiteral("noteEditor"));
+    auto* field = shownPanes(*app.window).inspector->findChild<QAbstractScrollArea*>(QStringLiteral("noteEditor"));
     QScrollBar* bar = field->verticalScrollBar();
     double worst = 0;
     for (auto _ : state) {
@@ -325,7 +326,7 @@ void viewMoreOnHugeTitle(benchmark::State& state)
     link.title = QString(100'000, u'm');
     for (auto _ : state) {
         App app(withHugeLink(link, 1'000), true, link.id);
-        auto* card = app.window->inspectorSlot()->findChild<QWidget*>(QStringLiteral("previewCard"));
+        auto* card = shownPanes(*app.window).inspector->findChild<QWidget*>(QStringLiteral("previewCard"));
         auto* button = card->findChild<QAbstractButton*>();
         for (QAbstractButton* b : card->findChildren<QAbstractButton*>()) {
             if (b->text() == QStringLiteral("View more"))

@@ -7,6 +7,7 @@
 #include "details/view/LinkDetailsPane.h"
 #include "links/view/LinksPane.h"
 #include "motion/Motion.h"
+#include "support/LibraryPanes.h"
 #include "support/Part.h"
 #include "support/PlainScreens.h"
 #include "support/RecordingNotice.h"
@@ -44,8 +45,8 @@ struct ViewFixture : LibraryFixture
     }
     LibraryWindowState& state() { return view->state(); }
     static QString name(QWidget* pane) { return pane ? qobject_cast<PlaceholderPane*>(pane)->name() : QString(); }
-    QString content() const { return name(window->contentSlot()); }
-    QString column() const { return name(window->inspectorSlot()); }
+    QString content() const { return name(shownPanes(*window).content); }
+    QString column() const { return name(shownPanes(*window).inspector); }
 };
 
 } // namespace
@@ -62,7 +63,7 @@ private slots:
         ViewFixture f;
         QCOMPARE(f.content(), QStringLiteral("Links"));
         QCOMPARE(f.column(), QString());
-        QCOMPARE(f.name(f.window->sidebarSlot()), QStringLiteral("Sidebar"));
+        QCOMPARE(f.name(shownPanes(*f.window).sidebar), QStringLiteral("Sidebar"));
 
         f.state().setSelected(f.a.id);
         QCOMPARE(f.column(), QStringLiteral("Inspector · Alpha"));
@@ -91,7 +92,7 @@ private slots:
         ViewFixture f;
         f.nav.setSection(LibrarySection::fixed(Kind::Archive));
         f.store().view(f.old);
-        auto* back = f.window->contentSlot()->findChild<DSButton*>(QStringLiteral("back"));
+        auto* back = shownPanes(*f.window).content->findChild<DSButton*>(QStringLiteral("back"));
         QVERIFY(back);
         QCOMPARE(back->text(), QStringLiteral("Archive"));
         QTest::mouseClick(back, Qt::LeftButton);
@@ -107,12 +108,12 @@ private slots:
     {
         ViewFixture f;
         f.state().setSelected(f.a.id);
-        QPointer<QWidget> pane = f.window->contentSlot();
-        QPointer<QWidget> inspector = f.window->inspectorSlot();
+        QPointer<QWidget> pane = shownPanes(*f.window).content;
+        QPointer<QWidget> inspector = shownPanes(*f.window).inspector;
         f.store().edits().setNote(f.a, QStringLiteral("note"));
-        QCOMPARE(f.window->inspectorSlot(), inspector.data());
+        QCOMPARE(shownPanes(*f.window).inspector, inspector.data());
         f.nav.setSection(LibrarySection::fixed(Kind::Inbox));
-        QCOMPARE(f.window->contentSlot(), pane.data());
+        QCOMPARE(shownPanes(*f.window).content, pane.data());
         QCOMPARE(f.column(), QStringLiteral("Inspector · Beta")); // the section change selected its first link
     }
 
@@ -125,8 +126,8 @@ private slots:
         f.state().setSelected(f.a.id);
         f.state().newFolder();
         const FolderEdit sheet = *f.state().editing();
-        QPointer<QWidget> sidebar = f.window->sidebarSlot();
-        QPointer<QWidget> pane = f.window->contentSlot();
+        QPointer<QWidget> sidebar = shownPanes(*f.window).sidebar;
+        QPointer<QWidget> pane = shownPanes(*f.window).content;
         f.window->show();
         f.h.defaults.setValue(QStringLiteral("accent"), QStringLiteral("plum"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -138,9 +139,9 @@ private slots:
         QVERIFY(!f.window->findChild<QWidget*>(QStringLiteral("crossFade")));
 
         f.h.defaults.remove(QStringLiteral("animations"));
-        pane = f.window->contentSlot();
+        pane = shownPanes(*f.window).content;
         f.h.defaults.setValue(QStringLiteral("accent"), QStringLiteral("plum")); // the same accent: nothing
-        QCOMPARE(f.window->contentSlot(), pane.data());
+        QCOMPARE(shownPanes(*f.window).content, pane.data());
         f.h.defaults.setValue(QStringLiteral("accent"), QStringLiteral("sage"));
         QVERIFY(f.window->findChild<QWidget*>(QStringLiteral("crossFade")));
     }
@@ -171,7 +172,7 @@ private slots:
         f.state().setQuery(QStringLiteral("alp"));
         f.state().setSelected(f.a.id);
         f.state().setPicked({f.a.id, f.b.id});
-        QPointer<QWidget> pane = f.window->contentSlot();
+        QPointer<QWidget> pane = shownPanes(*f.window).content;
 
         f.window->close();
         f.nav.setNewFolderFor(f.a.id);
@@ -196,7 +197,7 @@ private slots:
         f.view = new LibraryView(*f.window, {f.store(), f.nav, f.h.defaults, f.motion, f.h.clock, f.h.scheduler},
                                  plainScreens(notices));
         const auto inspected = [&f]() -> QString {
-            auto* inspector = qobject_cast<LinkDetailsPane*>(f.window->inspectorSlot());
+            auto* inspector = qobject_cast<LinkDetailsPane*>(shownPanes(*f.window).inspector);
             return inspector ? inspector->link().title : QStringLiteral("none");
         };
         for (int showing = 0; showing < 2; ++showing) {
@@ -209,7 +210,7 @@ private slots:
         }
         f.window->show();
         QCoreApplication::processEvents();
-        auto* pane = qobject_cast<LinksPane*>(f.window->contentSlot());
+        auto* pane = qobject_cast<LinksPane*>(shownPanes(*f.window).content);
         QVERIFY(pane);
         LinksView* list = part<LinksView>(pane, "links");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(1).center().toPoint());

@@ -5,6 +5,7 @@
 #include "design/controls/PaneBar.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
+#include "support/LibraryPanes.h"
 #include "support/Part.h"
 
 #include <QAction>
@@ -62,24 +63,28 @@ private slots:
         Fixture f;
         LibraryWindow& window = *f.window;
         window.resize(1200, 720);
-        QCOMPARE(window.sidebarSlot()->geometry(), QRect(0, 0, 236, 720));
-        QCOMPARE(window.contentSlot()->geometry(), QRect(237, 0, 963, 720));
-        QVERIFY(!window.inspectorSlot());
+        auto* sidebar = new QWidget;
+        auto* content = new QWidget;
+        window.setSidebar(sidebar);
+        window.setContent(content);
+        QCOMPARE(sidebar->geometry(), QRect(0, 0, 236, 720));
+        QCOMPARE(content->geometry(), QRect(237, 0, 963, 720));
+        QVERIFY(!shownPanes(window).inspector);
 
         auto* inspector = new QWidget;
         window.setInspector(inspector);
         QCOMPARE(inspector->parentWidget(), &window);
         QCOMPARE(inspector->geometry(), QRect(910, 0, 290, 720));
-        QCOMPARE(window.contentSlot()->geometry(), QRect(237, 0, 673, 720));
+        QCOMPARE(content->geometry(), QRect(237, 0, 673, 720));
 
-        QPointer<QWidget> first = window.contentSlot();
-        auto* content = new QWidget;
-        window.setContent(content);
+        QPointer<QWidget> first = content;
+        auto* second = new QWidget;
+        window.setContent(second);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
-        QCOMPARE(content->geometry(), QRect(237, 0, 673, 720));
+        QCOMPARE(second->geometry(), QRect(237, 0, 673, 720));
         window.setInspector(nullptr);
-        QCOMPARE(content->geometry(), QRect(237, 0, 963, 720));
+        QCOMPARE(second->geometry(), QRect(237, 0, 963, 720));
     }
 
     // Super+Ctrl+S collapses the sidebar to 80 points and back; the command's title names what the next
@@ -88,6 +93,8 @@ private slots:
     {
         Fixture f;
         LibraryWindow& window = *f.window;
+        auto* content = new QWidget;
+        window.setContent(content);
         QAction* command = part<QAction>(window, "sidebarAction");
         QCOMPARE(command->shortcut(), QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
         QCOMPARE(command->text(), QStringLiteral("Hide Sidebar"));
@@ -99,7 +106,7 @@ private slots:
         QCOMPARE(f.defaults.value(kCollapsed), QVariant(true));
         QCOMPARE(command->text(), QStringLiteral("Show Sidebar"));
         QCOMPARE(window.sidebarWidth(), 80);
-        QCOMPARE(window.contentSlot()->x(), 81);
+        QCOMPARE(content->x(), 81);
         QVERIFY(part<SidebarExpandButton>(window, "expandButton")->isVisible());
         QCOMPARE(part<SidebarExpandButton>(window, "expandButton")->size(), QSize(30, 28));
         QCOMPARE(part<SidebarExpandButton>(window, "expandButton")->toolTip(),

@@ -115,7 +115,7 @@ private slots:
         }
         part<QAction>(window, "sidebarAction")->trigger();
         const int open = titleRect().left();
-        QCOMPARE(open, window.contentSlot()->x() + 24);
+        QCOMPARE(open, window.sidebarWidth() + 1 + 24);
         part<QAction>(window, "sidebarAction")->trigger();
         QVERIFY(button->isVisible());
         QVERIFY(titleRect().left() > button->geometry().right());

@@ -44,9 +44,6 @@ public:
     void setContent(QWidget* content);
     void setInspector(QWidget* inspector);
 
-    QWidget* sidebarSlot() const { return m_sidebar; }
-    QWidget* contentSlot() const { return m_content; }
-    QWidget* inspectorSlot() const { return m_inspector; }
     // The sidebar's width now, between 80 and 236 while it moves.
     int sidebarWidth() const;
     bool sidebarCollapsed() const;
