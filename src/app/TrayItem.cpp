@@ -86,6 +86,9 @@ TrayItem::TrayItem(Defaults& defaults, QObject* parent)
     m_quitAction->setObjectName(QStringLiteral("quitAction"));
     m_tray->setContextMenu(m_menu.get());
     m_tray->setToolTip(QStringLiteral("Brambin"));
+    // Found by name among the item's children, as widgets' parts are.
+    m_tray->setParent(this);
+    m_tray->setObjectName(QStringLiteral("trayIcon"));
 
     connect(m_popoverAction, &QAction::triggered, this, [this] { emit popoverRequested(geometry(), QCursor::pos()); });
     connect(m_libraryAction, &QAction::triggered, this, &TrayItem::libraryRequested);

@@ -44,9 +44,6 @@ public:
     // Where the host shows the icon, in global coordinates; empty when the host does not say.
     QRect geometry() const;
 
-    QSystemTrayIcon* systemTrayIcon() const { return m_tray.get(); }
-    QMenu* menu() const { return m_menu.get(); }
-
     // Draws the tray image of a duotone icon in one colour at the sizes tray hosts ask for, at one and two
     // device pixels per point.
     static QIcon makeIcon(const QString& name, const QColor& color);

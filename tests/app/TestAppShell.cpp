@@ -8,6 +8,7 @@
 #include "navigation/LibraryNav.h"
 #include "support/FakeScheduler.h"
 #include "support/Part.h"
+#include "support/TrayParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,7 +136,7 @@ private slots:
     {
         Fixture f({{"onboarded", true}});
         QSignalSpy sectionChanges(&f.nav, &LibraryNav::sectionChanged);
-        part<QAction>(f.shell->tray().menu(), "settingsAction")->trigger();
+        part<QAction>(trayMenuOf(f.shell->tray()), "settingsAction")->trigger();
         QVERIFY(f.libraryShown());
         QCOMPARE(f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Settings));
         QCOMPARE(sectionChanges.count(), 1);
@@ -180,23 +181,23 @@ private slots:
         TrayItem& tray = f.shell->tray();
         QStringList titles;
         QList<QAction*> shown;
-        for (QAction* action : tray.menu()->actions()) {
+        for (QAction* action : trayMenuOf(tray)->actions()) {
             if (action->isVisible() && !action->isSeparator()) {
                 shown << action;
                 titles << action->text();
             }
         }
         QCOMPARE(titles, (QStringList{"Open Brambin", "Open Library", "Settings…\tCtrl+,", "Quit Brambin"}));
-        QCOMPARE(shown.first(), part<QAction>(tray.menu(), "popoverAction"));
+        QCOMPARE(shown.first(), part<QAction>(trayMenuOf(tray), "popoverAction"));
 
-        part<QAction>(tray.menu(), "popoverAction")->trigger();
+        part<QAction>(trayMenuOf(tray), "popoverAction")->trigger();
         QVERIFY(f.shell->popover().isVisible());
-        emit tray.systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit trayIconOf(tray)->activated(QSystemTrayIcon::Trigger);
         QVERIFY(!f.shell->popover().isVisible());
-        emit tray.systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit trayIconOf(tray)->activated(QSystemTrayIcon::Trigger);
         QVERIFY(f.shell->popover().isVisible());
 
-        part<QAction>(tray.menu(), "libraryAction")->trigger();
+        part<QAction>(trayMenuOf(tray), "libraryAction")->trigger();
         QVERIFY(f.libraryShown());
         // The popover and the library window: only the library is a titled window.
         QVERIFY(f.shell->titledWindowShown());
@@ -206,10 +207,10 @@ private slots:
         // Quitting is asked of an item of its own, so this test keeps running.
         TrayItem lone(f.defaults);
         QSignalSpy quitAsked(&lone, &TrayItem::quitRequested);
-        part<QAction>(lone.menu(), "quitAction")->trigger();
+        part<QAction>(trayMenuOf(lone), "quitAction")->trigger();
         QCOMPARE(quitAsked.count(), 1);
         // The shell's own item quits through the shell.
-        part<QAction>(tray.menu(), "quitAction")->trigger();
+        part<QAction>(trayMenuOf(tray), "quitAction")->trigger();
         QCOMPARE(f.quits, 1);
     }
 
@@ -228,10 +229,10 @@ private slots:
         QVERIFY(tray.wanted());
         f.defaults.setValue(QStringLiteral("appPresence"), QStringLiteral("dock"));
         QVERIFY(!tray.wanted());
-        QVERIFY(!tray.systemTrayIcon()->isVisible());
+        QVERIFY(!trayIconOf(tray)->isVisible());
         f.defaults.setValue(QStringLiteral("appPresence"), QStringLiteral("both"));
         QVERIFY(tray.wanted());
-        QVERIFY(tray.systemTrayIcon()->isVisible());
+        QVERIFY(trayIconOf(tray)->isVisible());
     }
 
     // The icon's ink stands out on the panel it sits on, whatever the application's own "theme": read from

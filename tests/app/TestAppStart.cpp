@@ -13,6 +13,7 @@
 #include "store/LinkStore.h"
 #include "support/FileSizeLimit.h"
 #include "support/Part.h"
+#include "support/TrayParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,7 +199,7 @@ private slots:
     {
         BrambinApp app({});
         TrayItem& tray = app.shell().tray();
-        auto* problem = tray.menu()->findChild<QAction*>(QStringLiteral("problemAction"));
+        auto* problem = trayMenuOf(tray)->findChild<QAction*>(QStringLiteral("problemAction"));
         QVERIFY(problem);
         QVERIFY(!problem->isVisible());
         const auto save = [&app](const char* url) {
@@ -218,11 +219,11 @@ private slots:
             save("https://unsaved.example/");
             QTRY_VERIFY(problem->isVisible());
             QCOMPARE(problem->text(), LinkStore::kUnsavedNotice);
-            QCOMPARE(tray.systemTrayIcon()->toolTip(), "Brambin: " + LinkStore::kUnsavedNotice);
+            QCOMPARE(trayIconOf(tray)->toolTip(), "Brambin: " + LinkStore::kUnsavedNotice);
         }
         save("https://saved.example/");
         QTRY_VERIFY(!problem->isVisible());
-        QCOMPARE(tray.systemTrayIcon()->toolTip(), QStringLiteral("Brambin"));
+        QCOMPARE(trayIconOf(tray)->toolTip(), QStringLiteral("Brambin"));
     }
 };
 

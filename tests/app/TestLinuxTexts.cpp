@@ -2,6 +2,7 @@
 #include "base/Defaults.h"
 #include "mcp/MCPTools.h"
 #include "support/LinuxWording.h"
+#include "support/TrayParts.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -215,7 +216,7 @@ private slots:
         };
         walk(tools.catalogue());
         TrayItem tray(defaults);
-        for (const QAction* action : tray.menu()->actions())
+        for (const QAction* action : trayMenuOf(tray)->actions())
             texts << action->text() << action->toolTip();
         QVERIFY(texts.size() > 10);
         for (const QString& text : texts)

@@ -15,6 +15,7 @@
 #include "support/NoFileOverride.h"
 #include "support/RecordingNotice.h"
 #include "support/StoreHarness.h"
+#include "support/TrayParts.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -136,7 +137,7 @@ class TrayMenuPage final : public QWidget
 public:
     TrayMenuPage()
     {
-        new MenuOverlay({{QPoint(200, 8), m_tray.menu()}}, this);
+        new MenuOverlay({{QPoint(200, 8), trayMenuOf(m_tray)}}, this);
         resize(sizeHint());
         findChild<MenuOverlay*>()->setGeometry(rect());
     }
