@@ -78,9 +78,9 @@ struct Library
     // on disk.
     double save(quint64 sequence)
     {
-        const SavedLink link = SavedLink::make(QStringLiteral("https://agent.example/%1").arg(sequence),
-                                               QStringLiteral("Saved by an agent"), SavedLink::kInbox,
-                                               QDateTime::currentDateTimeUtc());
+        const SavedLink link =
+            SavedLink::make(QStringLiteral("https://agent.example/%1").arg(sequence),
+                            QStringLiteral("Saved by an agent"), SavedLink::kInbox, QDateTime::currentDateTimeUtc());
         ids.prepend(link.id);
         LibraryWriter::Job job;
         job.sequence = sequence;
@@ -100,8 +100,8 @@ struct Library
 };
 
 // Each iteration saves until the journal is due to be folded, then saves once more while the fold runs: the
-// iteration's time is that save's wait. `one_append_ms`: the mean wait of the saves before it, with no fold under
-// way; `fold_ms`: from the save that began the fold until the fold is done.
+// iteration's time is that save's wait (`worst_ms`: the longest). `one_append_ms`: the mean wait of the saves before
+// it, with no fold under way; `fold_ms`: from the save that began the fold until links.json is replaced.
 void agentSaveWhileFolding(benchmark::State& state)
 {
     Library library(int(state.range(0)));
@@ -109,6 +109,7 @@ void agentSaveWhileFolding(benchmark::State& state)
     double appends = 0;
     qsizetype appended = 0;
     double folds = 0;
+    double worst = 0;
     for (auto _ : state) {
         // A fold begins once the journal holds this many records.
         for (qsizetype i = 0; i + 1 < LibraryWriter::kFoldRecords; ++i) {
@@ -119,7 +120,9 @@ void agentSaveWhileFolding(benchmark::State& state)
         QElapsedTimer fold;
         library.save(++sequence);
         fold.start();
-        state.SetIterationTime(library.save(++sequence));
+        const double during = library.save(++sequence);
+        state.SetIterationTime(during);
+        worst = std::max(worst, during);
         while (library.linksFile() == before)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         folds += double(fold.nsecsElapsed()) / 1e9;
@@ -128,11 +131,16 @@ void agentSaveWhileFolding(benchmark::State& state)
     }
     state.counters["one_append_ms"] = benchmark::Counter(appends * 1e3 / double(std::max<qsizetype>(appended, 1)));
     state.counters["fold_ms"] = benchmark::Counter(folds * 1e3 / double(state.iterations()));
+    state.counters["worst_ms"] = benchmark::Counter(worst * 1e3);
 }
 
 } // namespace
 
-BENCHMARK(agentSaveWhileFolding)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Iterations(3)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(agentSaveWhileFolding)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 BRAMBIN_CORE_BENCHMARK_MAIN()
