@@ -222,7 +222,9 @@ std::optional<LibraryFiles::Aside> LibraryFiles::writeLinksAside(const QString& 
     }
     const qint64 size = file.size();
     const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray read = mapped || size == 0 ? QByteArray() : (file.seek(0), file.readAll());
+    QByteArray read;
+    if (!mapped && size > 0 && file.seek(0))
+        read = file.readAll();
     const QByteArrayView bytes = mapped ? QByteArrayView(mapped, size) : QByteArrayView(read);
     if (bytes.size() != size) {
         error = file.errorString();
