@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -99,16 +103,21 @@ std::optional<QList<SavedLink>> LibraryFiles::readLinks(QList<Piece>* pieces, QS
         }
         return decoded;
     });
-    // A journal begun on another links.json is stale: that file was replaced by one holding all of it.
-    if (!journal || m_linksUnreadable || journal->base != base)
+    // A journal begun on another links.json, and whose rebases name none like this one, is stale: that file
+    // replaced one holding all of it.
+    const std::optional<quint64> after = journal && !m_linksUnreadable ? journal->appliesAfter(base) : std::nullopt;
+    if (!after)
         return read;
     m_journal.resume(*journal);
-    if (journal->groups.isEmpty())
+    const auto applies = [&after](const LibraryJournal::Changes& changes) { return changes.sequence > *after; };
+    if (std::none_of(journal->groups.cbegin(), journal->groups.cend(), applies))
         return read;
     QList<SavedLink> links = read.value_or(QList<SavedLink>());
     QSet<QUuid> touched;
-    for (const LibraryJournal::Changes& changes : std::as_const(journal->groups))
-        LibraryJournal::apply(changes, links, touched);
+    for (const LibraryJournal::Changes& changes : std::as_const(journal->groups)) {
+        if (applies(changes))
+            LibraryJournal::apply(changes, links, touched);
+    }
     // The pieces follow the list by id; a link the journal touched has none.
     QHash<QUuid, Piece> byId;
     byId.reserve(pieces->size());
@@ -193,6 +202,56 @@ bool LibraryFiles::writeLinks(const QList<QByteArray>& encodedLinks)
         return false;
     }
     return written;
+}
+
+std::optional<LibraryFiles::Aside> LibraryFiles::writeLinksAside(const QString& linksPath,
+                                                                 const QList<QByteArray>& encodedLinks, QString& error)
+{
+    // Named as an atomic write names its temporary file, so that one a crash leaves is removed at the next start.
+    QTemporaryFile file(linksPath + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    errno = 0;
+    const bool written = LibraryCodec::writeLinks(encodedLinks, file) && file.flush();
+    if (!written || ::fdatasync(file.handle()) != 0) {
+        error = errno != 0 ? qt_error_string(errno) : file.errorString();
+        return std::nullopt;
+    }
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    QByteArray read;
+    if (!mapped && size > 0 && file.seek(0))
+        read = file.readAll();
+    const QByteArrayView bytes = mapped ? QByteArrayView(mapped, size) : QByteArrayView(read);
+    if (bytes.size() != size) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    Aside aside{file.fileName(), {size, LibraryCodec::check(bytes)}};
+    file.setAutoRemove(false);
+    return aside;
+}
+
+bool LibraryFiles::installLinks(const Aside& aside, bool& durable)
+{
+    durable = false;
+    if (m_linksUnreadable) {
+        m_lastError = QStringLiteral("the unreadable file %1 is still in the way").arg(m_linksPath);
+        return false;
+    }
+    if (::rename(QFile::encodeName(aside.path).constData(), QFile::encodeName(m_linksPath).constData()) != 0) {
+        m_lastError = qt_error_string(errno);
+        return false;
+    }
+    m_linksSize = aside.base.size;
+    m_linksBase = aside.base;
+    durable = LibraryJournal::syncFolder(QFileInfo(m_linksPath).absolutePath());
+    if (!durable)
+        m_lastError = QStringLiteral("the folder of %1 could not be synced").arg(m_linksPath);
+    return true;
 }
 
 bool LibraryFiles::writeTombstones(const Tombstones& tombstones)

@@ -60,6 +60,19 @@ public:
     // Links encoded by LibraryCodec::encodeLink(), in list order. False when nothing was written; the
     // file then holds what it held before, and lastError() says why.
     bool writeLinks(const QList<QByteArray>& encodedLinks);
+    // A links.json written aside, durably, to take links.json's place later.
+    struct Aside
+    {
+        QString path;
+        LibraryJournal::Base base; // what the file is
+    };
+    // Writes `encodedLinks` as writeLinks() would, to a new file beside links.json at `linksPath`; touches no
+    // state, so any thread may. Nothing when it could not be written (`error` says why), and no file is left.
+    static std::optional<Aside> writeLinksAside(const QString& linksPath, const QList<QByteArray>& encodedLinks,
+                                                QString& error);
+    // Puts `aside` in links.json's place. False when it is not there (lastError() says why); `durable` tells
+    // whether the rename was also made durable.
+    bool installLinks(const Aside& aside, bool& durable);
     bool writeTombstones(const Tombstones& tombstones);
     // What a journal begun now builds on: links.json as last read or written. Nothing when that is not known.
     std::optional<LibraryJournal::Base> base() const;

@@ -20,6 +20,8 @@ namespace {
 
 constexpr char kBaseMark[4] = {'B', 'J', 'B', '1'};
 constexpr char kRecordMark[4] = {'B', 'J', 'R', '1'};
+constexpr char kRebaseMark[4] = {'B', 'J', 'F', '1'};
+constexpr qsizetype kRebasePayload = 8 + 8 + 8;  // size, check, the last record the file holds
 constexpr qsizetype kBaseSize = 4 + 8 + 8 + 4;   // mark, size, check, CRC
 constexpr qsizetype kRecordHead = 4 + 4 + 8 + 4; // mark, payload length, sequence, CRC
 constexpr quint32 kLongestPayload = 1u << 30;
@@ -107,6 +109,54 @@ std::optional<LibraryJournal::Changes> changesOf(QByteArrayView payload)
     return changes;
 }
 
+// A record with its head: mark, payload length, sequence, CRC of the sequence and the payload.
+QByteArray recordOf(const char (&mark)[4], QByteArrayView payload, quint64 sequence)
+{
+    QByteArray numbered;
+    put<quint64>(numbered, sequence);
+    QByteArray out(mark, 4);
+    put<quint32>(out, quint32(payload.size()));
+    out += numbered;
+    put<quint32>(out, crc32(payload, crc32(numbered)));
+    out += payload;
+    return out;
+}
+
+// One whole record of a journal's bytes.
+struct Record
+{
+    bool rebase = false;
+    quint64 sequence = 0;
+    QByteArrayView payload;
+};
+
+// Calls `visit` with each whole record of `bytes` after the beginning, in order, until one is cut short, damaged,
+// out of sequence, or refused by `visit`; answers where the last one taken ends.
+template <typename Visit> qint64 walkRecords(QByteArrayView bytes, Visit visit)
+{
+    qint64 at = kBaseSize;
+    quint64 last = 0;
+    // Records follow one another with sequence numbers one apart; the first that breaks this ends the journal.
+    while (bytes.size() - at >= kRecordHead) {
+        const char* head = bytes.data() + at;
+        const bool rebase = std::memcmp(head, kRebaseMark, 4) == 0;
+        if (!rebase && std::memcmp(head, kRecordMark, 4) != 0)
+            break;
+        const quint32 length = take<quint32>(head + 4);
+        const quint64 sequence = take<quint64>(head + 8);
+        if (length > kLongestPayload || bytes.size() - at - kRecordHead < qint64(length) || sequence != last + 1)
+            break;
+        const QByteArrayView payload(head + kRecordHead, length);
+        if (take<quint32>(head + 16) != crc32(payload, crc32(QByteArrayView(head + 8, 8))))
+            break;
+        if (!visit(Record{rebase, sequence, payload}))
+            break;
+        last = sequence;
+        at += kRecordHead + length;
+    }
+    return at;
+}
+
 // Writes all of `bytes` to `fd`.
 bool writeAll(int fd, QByteArrayView bytes)
 {
@@ -140,15 +190,28 @@ QByteArray LibraryJournal::encodeBase(const Base& base)
 
 QByteArray LibraryJournal::encode(const Group& group, quint64 sequence)
 {
-    const QByteArray payload = payloadOf(group);
-    QByteArray numbered;
-    put<quint64>(numbered, sequence);
-    QByteArray out(kRecordMark, 4);
-    put<quint32>(out, quint32(payload.size()));
-    out += numbered;
-    put<quint32>(out, crc32(payload, crc32(numbered)));
-    out += payload;
-    return out;
+    return recordOf(kRecordMark, payloadOf(group), sequence);
+}
+
+QByteArray LibraryJournal::encodeRebase(const Rebase& rebase, quint64 sequence)
+{
+    QByteArray payload;
+    put<qint64>(payload, rebase.file.size);
+    put<quint64>(payload, rebase.file.check);
+    put<quint64>(payload, rebase.through);
+    return recordOf(kRebaseMark, payload, sequence);
+}
+
+std::optional<quint64> LibraryJournal::Contents::appliesAfter(const Base& file) const
+{
+    // The newest fold first: a file that two rebases name holds what the later one says.
+    for (auto rebase = rebases.crbegin(); rebase != rebases.crend(); ++rebase) {
+        if (rebase->file == file)
+            return rebase->through;
+    }
+    if (base == file)
+        return 0;
+    return std::nullopt;
 }
 
 std::optional<LibraryJournal::Contents> LibraryJournal::read() const
@@ -162,28 +225,22 @@ std::optional<LibraryJournal::Contents> LibraryJournal::read() const
         return std::nullopt;
     Contents contents;
     contents.base = {take<qint64>(bytes.constData() + 4), take<quint64>(bytes.constData() + 12)};
-    qint64 at = kBaseSize;
-    // Records follow one another with sequence numbers one apart; the first that breaks this ends the journal.
-    while (bytes.size() - at >= kRecordHead) {
-        const char* head = bytes.constData() + at;
-        if (std::memcmp(head, kRecordMark, 4) != 0)
-            break;
-        const quint32 length = take<quint32>(head + 4);
-        const quint64 sequence = take<quint64>(head + 8);
-        if (length > kLongestPayload || bytes.size() - at - kRecordHead < qint64(length) ||
-            sequence != contents.lastSequence + 1)
-            break;
-        const QByteArrayView payload(head + kRecordHead, length);
-        if (take<quint32>(head + 16) != crc32(payload, crc32(QByteArrayView(head + 8, 8))))
-            break;
-        std::optional<Changes> changes = changesOf(payload);
-        if (!changes)
-            break;
-        contents.groups.append(std::move(*changes));
-        contents.lastSequence = sequence;
-        at += kRecordHead + length;
-    }
-    contents.size = at;
+    contents.size = walkRecords(bytes, [&contents](const Record& record) {
+        if (record.rebase) {
+            if (record.payload.size() != kRebasePayload)
+                return false;
+            const char* at = record.payload.data();
+            contents.rebases.append({{take<qint64>(at), take<quint64>(at + 8)}, take<quint64>(at + 16)});
+        } else {
+            std::optional<Changes> changes = changesOf(record.payload);
+            if (!changes)
+                return false;
+            changes->sequence = record.sequence;
+            contents.groups.append(std::move(*changes));
+        }
+        contents.lastSequence = record.sequence;
+        return true;
+    });
     return contents;
 }
 
@@ -244,11 +301,58 @@ bool LibraryJournal::begin(const Base& base)
 
 bool LibraryJournal::append(const Group& group)
 {
+    return appendRecord(encode(group, m_sequence + 1));
+}
+
+bool LibraryJournal::rebase(const Base& file, quint64 through)
+{
+    return appendRecord(encodeRebase({file, through}, m_sequence + 1));
+}
+
+bool LibraryJournal::compact(const Base& file, quint64 through)
+{
     if (!m_live) {
         m_lastError = QStringLiteral("the journal %1 is not open for writing").arg(m_path);
         return false;
     }
-    const QByteArray record = encode(group, m_sequence + 1);
+    QFile read(m_path);
+    if (!read.open(QIODevice::ReadOnly)) {
+        m_lastError = read.errorString();
+        return false;
+    }
+    // Only what this journal wrote and knows to be whole.
+    const QByteArray bytes = read.read(m_size);
+    read.close();
+    QByteArray compacted = encodeBase(file);
+    quint64 sequence = 0;
+    const qint64 end = walkRecords(bytes, [&](const Record& record) {
+        if (!record.rebase && record.sequence > through)
+            compacted += recordOf(kRecordMark, record.payload, ++sequence);
+        return true;
+    });
+    if (end != m_size) {
+        m_lastError = QStringLiteral("the journal %1 no longer reads as written").arg(m_path);
+        return false;
+    }
+    if (!SafeFile::write(m_path, compacted, &m_lastError))
+        return false;
+    // The file is the compacted one now, durable or not; either reads the same over the new links.json.
+    m_sequence = sequence;
+    m_records = qsizetype(sequence);
+    m_size = compacted.size();
+    if (!syncFolder(QFileInfo(m_path).absolutePath())) {
+        m_lastError = QStringLiteral("the folder of %1 could not be synced").arg(m_path);
+        return false;
+    }
+    return true;
+}
+
+bool LibraryJournal::appendRecord(const QByteArray& record)
+{
+    if (!m_live) {
+        m_lastError = QStringLiteral("the journal %1 is not open for writing").arg(m_path);
+        return false;
+    }
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         m_lastError = QString::fromLocal8Bit(std::strerror(errno));

@@ -18,6 +18,12 @@
 // reading stops at the first record that is cut short or does not check, so a record whose write was cut off
 // (a killed process, a power cut) is never applied in part.
 //
+// links.json is replaced while records keep coming: the new file is written aside from the list as it stood
+// after some record, then a rebase record names that file (its size and check) and that record before the file
+// takes links.json's place. Over the file a rebase names, only the groups after its record apply; over the old
+// file (the rename never happened) every group does. compact() then begins the journal afresh on the new file
+// with the groups it lacks. Journals written before rebase records existed read as they did.
+//
 // Writes are made durable with fdatasync() before they return. The file is opened for each record, so that a
 // journal that cannot be written shows as a failed append, whatever was open before.
 class LibraryJournal
@@ -47,14 +53,25 @@ public:
         QList<SavedLink> edited;
         QList<SavedLink> front;
         QList<SavedLink> back;
+        quint64 sequence = 0; // of its record
+    };
+    // A links.json written aside that holds every group up to the record numbered `through`.
+    struct Rebase
+    {
+        Base file;
+        quint64 through = 0;
     };
     // The journal as it stands: its beginning, its whole records in order, and the bytes they fill.
     struct Contents
     {
         Base base;
         QList<Changes> groups;
+        QList<Rebase> rebases;
         qint64 size = 0;
         quint64 lastSequence = 0;
+        // Over links.json as `file`: the groups after this record apply (0: all of them). Nothing when the
+        // journal was begun on another file and no rebase names this one: that file holds all of it.
+        std::optional<quint64> appliesAfter(const Base& file) const;
     };
 
     explicit LibraryJournal(const QString& dataDir);
@@ -74,23 +91,33 @@ public:
     // Appends `group` as one record and returns once it is on disk. On failure the journal is cut back to its
     // last whole record where possible and takes no more records until the next begin().
     bool append(const Group& group);
+    // Appends a rebase record: `file`, written aside, holds every group up to record `through`. Durable on return.
+    bool rebase(const Base& file, quint64 through);
+    // Replaces the journal, durably, with one that builds on `file` (which a rebase record names) and holds the
+    // groups after record `through`. On failure the journal stays as it was, and records may still be appended.
+    bool compact(const Base& file, quint64 through);
     // Removes the journal file, durably.
     bool remove();
 
     // Records may be appended: the journal was begun or resumed and no append has failed since.
     bool live() const { return m_live; }
     qsizetype records() const { return m_records; }
+    quint64 lastSequence() const { return m_sequence; }
     qint64 size() const { return m_size; }
     QString lastError() const { return m_lastError; }
 
     // The record's bytes for `group` with sequence number `sequence`: what append() writes.
     static QByteArray encode(const Group& group, quint64 sequence);
+    // The rebase record's bytes for `rebase` with sequence number `sequence`.
+    static QByteArray encodeRebase(const Rebase& rebase, quint64 sequence);
     // The beginning of a journal on `base`.
     static QByteArray encodeBase(const Base& base);
     // Makes a rename or removal in `folder` durable.
     static bool syncFolder(const QString& folder);
 
 private:
+    bool appendRecord(const QByteArray& record);
+
     QString m_path;
     bool m_live = false;
     quint64 m_sequence = 0; // of the last record

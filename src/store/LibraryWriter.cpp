@@ -7,6 +7,24 @@
 #include <algorithm>
 #include <utility>
 
+struct LibraryWriter::Fold
+{
+    // Handed over by the writer's thread.
+    QString linksPath;
+    quint64 through = 0;  // the journal's last record the list holds
+    quint64 replaces = 0; // m_replaces when the fold began
+    QList<QUuid> ids;
+    QHash<QUuid, QByteArray> journaled;
+    QHash<QUuid, LibraryFiles::Piece> pieces;
+    QFile old; // links.json as it stood, mapped in `file`; opened and closed by the writer's thread
+    QByteArray file;
+    // Answered by the fold's thread.
+    std::optional<LibraryFiles::Aside> aside;
+    QHash<QUuid, LibraryFiles::Piece> written; // where each id's bytes stand in the new file
+    bool wantsList = false;
+    QString error;
+};
+
 LibraryWriter::LibraryWriter(LibraryFiles files, QHash<QUuid, LibraryFiles::Piece> pieces,
                              QHash<QUuid, QByteArray> journaled, const QList<QUuid>& order, Done done)
     : m_files(std::move(files)), m_pieces(std::move(pieces)), m_journaled(std::move(journaled)), m_order(order),
@@ -28,6 +46,7 @@ LibraryWriter::~LibraryWriter()
     }
     // Nobody is left to tell.
     m_stale = {};
+    m_foldStep = {};
     // Once links.json holds everything, the journal has nothing to add.
     if (fold())
         m_files.journal().remove();
@@ -111,17 +130,18 @@ void LibraryWriter::run()
     makeFrontRoom(m_order);
     std::unique_lock lock(m_mutex);
     for (;;) {
-        const auto ready = [this] { return m_waiting || m_stopping || m_foldWanted; };
-        // The journal is read on this thread only, while it runs. A fold that failed is tried again less often.
+        const auto ready = [this] { return m_waiting || m_stopping || m_foldWanted || m_folded; };
+        // The journal is read on this thread only, while it runs. A fold that failed is tried again less often;
+        // one under way says when it is done.
         bool quiet = false;
-        if (m_files.journal().records() > 0)
+        if (m_files.journal().records() > 0 && !m_fold)
             quiet = !m_wake.wait_for(lock, m_foldFailed ? kFoldRetry : kQuiet, ready);
         else
             m_wake.wait(lock, ready);
-        if (m_stopping && !m_waiting)
-            return; // the destructor folds
         std::optional<Job> job = std::exchange(m_waiting, std::nullopt);
         const bool foldWanted = std::exchange(m_foldWanted, false);
+        const bool folded = m_folded;
+        const bool stopping = m_stopping && !job;
         m_busy = true;
         lock.unlock();
         if (job) {
@@ -129,17 +149,173 @@ void LibraryWriter::run()
             job.reset();
             m_done(result);
         }
-        // A journal grown past its size is folded at once, unless folding fails: then every write would
-        // encode the library in vain, so the attempts are spaced out, writes or not.
-        const LibraryJournal& journal = m_files.journal();
-        const bool grown = journal.size() >= kFoldBytes || journal.records() >= kFoldRecords;
-        const bool due = std::chrono::steady_clock::now() - m_foldTried >= kFoldRetry;
-        if (foldWanted || quiet || (m_foldFailed ? due && journal.records() > 0 : grown))
-            fold();
+        // A fold under way ends once its file is written, or at once when everything must be in links.json. On
+        // the way out nobody is left to tell of it: the destructor folds anew.
+        if (m_fold && stopping)
+            dropFold();
+        else if (m_fold && (folded || foldWanted))
+            finishFold();
+        if (!stopping) {
+            // A journal grown past its size is folded, unless folding fails: then every fold would encode the
+            // library in vain, so the attempts are spaced out, writes or not.
+            const LibraryJournal& journal = m_files.journal();
+            const bool grown = journal.size() >= kFoldBytes || journal.records() >= kFoldRecords;
+            const bool due = std::chrono::steady_clock::now() - m_foldTried >= kFoldRetry;
+            if (foldWanted)
+                fold();
+            else if (!m_fold && (quiet || (m_foldFailed ? due && journal.records() > 0 : grown)))
+                beginFold();
+        }
         lock.lock();
         m_busy = false;
         m_wake.notify_all();
+        if (stopping)
+            return; // the destructor folds what is left
     }
+}
+
+void LibraryWriter::beginFold()
+{
+    LibraryJournal& journal = m_files.journal();
+    if (journal.records() == 0) {
+        m_foldFailed = false;
+        return;
+    }
+    // Without every link's bytes, or a journal to name the new file in, the fold is the writer's own.
+    if (!m_allBytes || !journal.live()) {
+        fold();
+        return;
+    }
+    m_foldTried = std::chrono::steady_clock::now();
+    auto next = std::make_unique<Fold>();
+    next->linksPath = m_files.linksPath();
+    next->through = journal.lastSequence();
+    next->replaces = m_replaces;
+    // Shared, not copied: the fold's thread takes its own copies of what this thread goes on changing.
+    next->ids = m_order;
+    next->journaled = m_journaled;
+    next->pieces = m_pieces;
+    if (!m_pieces.isEmpty())
+        next->file = m_files.mapLinksFile(next->old);
+    m_journaledNow.clear();
+    m_fold = std::move(next);
+    m_folder = std::thread([this, fold = m_fold.get()] {
+        writeFold(*fold);
+        if (fold->aside && m_foldStep)
+            m_foldStep(FoldStep::WrittenAside);
+        {
+            std::lock_guard lock(m_mutex);
+            m_folded = true;
+        }
+        m_wake.notify_all();
+    });
+}
+
+void LibraryWriter::writeFold(Fold& fold)
+{
+    fold.ids.detach();
+    fold.journaled.detach();
+    const qsizetype count = fold.ids.size();
+    QList<QByteArray> bytes(count);
+    QList<quint64> checks(count, 0);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QUuid& id = fold.ids.at(i);
+        if (const auto journaled = fold.journaled.constFind(id); journaled != fold.journaled.cend()) {
+            bytes[i] = *journaled;
+            checks[i] = LibraryCodec::check(bytes.at(i));
+            continue;
+        }
+        if (const auto piece = fold.pieces.constFind(id); piece != fold.pieces.cend()) {
+            bytes[i] = LibraryFiles::pieceOf(fold.file, *piece);
+            checks[i] = piece->check;
+        }
+        if (bytes.at(i).isNull()) {
+            // Its bytes are not in the file as it stands: the whole list is wanted.
+            fold.wantsList = true;
+            return;
+        }
+    }
+    fold.aside = LibraryFiles::writeLinksAside(fold.linksPath, bytes, fold.error);
+    if (!fold.aside)
+        return;
+    fold.written.reserve(count);
+    qint64 offset = LibraryCodec::kFirstLinkAt;
+    QList<qint64> offsets(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        offsets[i] = offset;
+        offset += bytes.at(i).size() + LibraryCodec::kBetweenLinks;
+    }
+    // Backwards, so that the first record of a repeated id is the one that stays.
+    for (qsizetype i = count - 1; i >= 0; --i)
+        fold.written.insert(fold.ids.at(i), LibraryFiles::Piece{offsets.at(i), bytes.at(i).size(), checks.at(i)});
+}
+
+std::unique_ptr<LibraryWriter::Fold> LibraryWriter::joinFold()
+{
+    m_folder.join();
+    {
+        std::lock_guard lock(m_mutex);
+        m_folded = false;
+    }
+    std::unique_ptr<Fold> done = std::move(m_fold);
+    done->old.close();
+    return done;
+}
+
+void LibraryWriter::dropFold()
+{
+    const std::unique_ptr<Fold> done = joinFold();
+    m_journaledNow.clear();
+    if (done->aside)
+        QFile::remove(done->aside->path);
+}
+
+void LibraryWriter::finishFold()
+{
+    const std::unique_ptr<Fold> done = joinFold();
+    const QSet<QUuid> journaledNow = std::exchange(m_journaledNow, {});
+    LibraryJournal& journal = m_files.journal();
+    const auto tell = [this](FoldStep step) {
+        if (m_foldStep)
+            m_foldStep(step);
+    };
+    Result result;
+    result.wantsList = done->wantsList;
+    result.error = done->error;
+    // links.json replaced since the fold began holds more than the fold's file.
+    if (done->replaces != m_replaces) {
+        if (done->aside)
+            QFile::remove(done->aside->path);
+        return;
+    }
+    if (done->aside) {
+        // Named in the journal before it takes links.json's place: a crash after the rename then finds the
+        // changes the file lacks after that record, and one before it replays every change over the old file.
+        bool durable = false;
+        const bool rebased = journal.rebase(done->aside->base, done->through);
+        if (rebased)
+            tell(FoldStep::Rebased);
+        if (!rebased) {
+            result.error = journal.lastError();
+        } else if (!m_files.installLinks(*done->aside, durable)) {
+            result.error = m_files.lastError();
+        } else {
+            tell(FoldStep::Installed);
+            m_pieces = std::move(done->written);
+            // The links the journal took since stay journaled; the others are in the new file.
+            for (auto it = m_journaled.begin(); it != m_journaled.end();)
+                it = journaledNow.contains(it.key()) ? std::next(it) : m_journaled.erase(it);
+            m_foldFailed = false;
+            if (std::exchange(m_stalePending, false) && m_stale)
+                m_stale(std::nullopt);
+            // Unless the rename is durable, the journal keeps what the old file would need.
+            if (durable && journal.compact(done->aside->base, done->through))
+                tell(FoldStep::Compacted);
+            return;
+        }
+        QFile::remove(done->aside->path);
+    }
+    foldFailed(result);
 }
 
 LibraryWriter::Result LibraryWriter::write(Job& job)
@@ -279,26 +455,32 @@ bool LibraryWriter::journal(Job& job, Result& result)
         m_unwritten.clear();
         if (!removed.isEmpty()) {
             m_order.removeIf([&removed](const QUuid& id) { return removed.contains(id); });
+            // Their pieces stay: a fold under way shares them, and a piece serves only an id in the list.
             for (const QUuid& id : std::as_const(group.removed)) {
                 m_known.remove(id);
                 m_journaled.remove(id);
-                m_pieces.remove(id);
+                m_journaledNow.remove(id);
             }
         }
         for (qsizetype i = shape->front - 1; i >= 0; --i)
             m_order.prepend(ids.at(i));
         for (qsizetype i = ids.size() - shape->back; i < ids.size(); ++i)
             m_order.append(ids.at(i));
+        const auto journaled = [this](const QUuid& id, const QByteArray& bytes) {
+            m_journaled.insert(id, bytes);
+            if (m_fold)
+                m_journaledNow.insert(id);
+        };
         for (qsizetype i = 0; i < edited.size(); ++i)
-            m_journaled.insert(edited.at(i), group.edited.at(i));
+            journaled(edited.at(i), group.edited.at(i));
         for (qsizetype i = 0; i < shape->front; ++i) {
             m_known.insert(ids.at(i));
-            m_journaled.insert(ids.at(i), group.front.at(i));
+            journaled(ids.at(i), group.front.at(i));
         }
         for (qsizetype i = 0; i < shape->back; ++i) {
             const QUuid& id = ids.at(ids.size() - shape->back + i);
             m_known.insert(id);
-            m_journaled.insert(id, group.back.at(i));
+            journaled(id, group.back.at(i));
         }
     }
     writeTombstones(job, result);
@@ -330,6 +512,12 @@ bool LibraryWriter::fold()
     m_unwritten = unwritten;
     if (result.linksWritten)
         return true;
+    foldFailed(result);
+    return false;
+}
+
+void LibraryWriter::foldFailed(const Result& result)
+{
     if (result.wantsList) {
         // links.json is not the file it was (changed from elsewhere): the next write takes the whole list.
         m_pieces.clear();
@@ -344,7 +532,6 @@ bool LibraryWriter::fold()
         m_stalePending = true;
         m_stale(result.error);
     }
-    return false;
 }
 
 LibraryWriter::Result LibraryWriter::replace(Job& job)
@@ -423,6 +610,7 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
         m_known = QSet<QUuid>(ids.cbegin(), ids.cend());
         m_allBytes = true;
         m_foldFailed = false;
+        ++m_replaces;
         if (std::exchange(m_stalePending, false) && m_stale)
             m_stale(std::nullopt);
     }

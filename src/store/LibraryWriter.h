@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,6 +26,10 @@
 // a whole library takes; links.json is replaced in the background, once the journal has grown, after a quiet
 // second, and on finish() and destruction, taking every unchanged link's bytes from links.json as it stands.
 // A change the journal cannot describe (links reordered, an id repeated) replaces links.json at once.
+//
+// The journal's fold runs on a thread of its own, from the list as it stood, while writes go on into the
+// journal: a library of a million links takes seconds to write, which no save should wait for. The writer's
+// thread then only names the new file in the journal, renames it into place and compacts the journal.
 //
 // Without a thread, hand() replaces links.json before it returns, and a journal found on opening is folded
 // into links.json by the first write or by finish().
@@ -73,6 +78,17 @@ public:
 
     // Before startThread().
     void onStale(Stale stale) { m_stale = std::move(stale); }
+    // The steps of a fold off the writer's thread, each told once done: the new file written aside (on the fold's
+    // own thread), the journal naming it, the file renamed into links.json's place, the journal compacted.
+    enum class FoldStep
+    {
+        WrittenAside,
+        Rebased,
+        Installed,
+        Compacted,
+    };
+    // Told of each step of each fold, for a look at the files in between. Before startThread().
+    void onFoldStep(std::function<void(FoldStep)> told) { m_foldStep = std::move(told); }
     // The journal takes no more records past this many bytes while links.json cannot be replaced: a write then
     // replaces links.json or fails, so the journal cannot grow without bound. Before startThread().
     void setJournalLimit(qint64 bytes) { m_journalLimit = bytes; }
@@ -113,6 +129,19 @@ private:
     Result replace(Job& job);
     // Replaces links.json with what it and the journal hold; false when that failed.
     bool fold();
+    // What a failed fold leaves: the next is tried later, and the store is told links.json lags.
+    void foldFailed(const Result& result);
+    // A fold off the writer's thread: begun from the list as it stands, finished once its file is written.
+    struct Fold;
+    void beginFold();
+    // Waits for the fold's thread; the fold is no longer under way.
+    std::unique_ptr<Fold> joinFold();
+    // Puts the fold's file in links.json's place, or tells why it failed.
+    void finishFold();
+    // Forgets the fold and removes its file.
+    void dropFold();
+    // Writes the file of `fold` aside from what it was handed.
+    static void writeFold(Fold& fold);
     void run();
     // `later` takes over what `earlier` was to write: the changes of both and the newest deletion records.
     static void merge(Job& later, Job earlier);
@@ -128,6 +157,7 @@ private:
     qint64 m_journalLimit = kJournalLimit;
     std::chrono::steady_clock::time_point m_foldTried; // the last fold's start
     Stale m_stale;
+    std::function<void(FoldStep)> m_foldStep;
     QSet<QUuid> m_unwritten; // changes a failed write left out of the file
     Done m_done;
 
@@ -139,4 +169,10 @@ private:
     bool m_foldWanted = false; // finish() waits for a fold
     bool m_threaded = false;
     std::thread m_thread;
+
+    std::unique_ptr<Fold> m_fold; // under way, on m_folder
+    std::thread m_folder;
+    bool m_folded = false;      // m_folder is done (under m_mutex)
+    quint64 m_replaces = 0;     // links.json replaced by this thread; a fold begun before is of no use
+    QSet<QUuid> m_journaledNow; // ids the journal took since m_fold began, whose bytes stay journaled
 };

@@ -20,7 +20,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -417,6 +419,113 @@ private slots:
         QVERIFY(QFile::setPermissions(h.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         h.close();
         QVERIFY(!QFile::exists(h.dir.file("links.journal")));
+    }
+
+    // The journal's fold writes the new links.json while saves go on into the journal. Cut at each step of the
+    // fold (killed, or the power lost: what each step wrote before is durable), the files read back as every
+    // change answered by then, none lost and none applied over a file that holds it. A save made while the new
+    // file is written is answered before the fold goes on.
+    void foldCutAtEachStep()
+    {
+        using Step = LibraryWriter::FoldStep;
+        TestDir dir;
+        QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev"),
+                               StoreHarness::link("c", "Dev")};
+        dir.write("links.json", LibraryCodec::encodeLinks(links));
+        LibraryFiles files(dir.path());
+        QList<LibraryFiles::Piece> pieces;
+        QVERIFY(files.readLinks(&pieces));
+        QHash<QUuid, LibraryFiles::Piece> byId;
+        for (qsizetype i = 0; i < links.size(); ++i)
+            byId.insert(links.at(i).id, pieces.at(i));
+
+        std::mutex mutex;
+        std::condition_variable told;
+        quint64 answered = 0;
+        bool failed = false;
+        LibraryWriter writer(std::move(files), byId, {}, SavedLink::idsOf(links),
+                             [&](const LibraryWriter::Result& result) {
+                                 std::lock_guard lock(mutex);
+                                 answered = result.sequence;
+                                 failed = failed || !result.linksWritten;
+                                 told.notify_all();
+                             });
+        quint64 sequence = 0;
+        // Hands the list `next`, in which `changed` changed, and waits for the answer: false when it was not
+        // written, or not answered in time.
+        const auto change = [&](const QList<SavedLink>& next, const QSet<QUuid>& changed) {
+            links = next;
+            QHash<QUuid, SavedLink> values;
+            for (const SavedLink& link : next) {
+                if (changed.contains(link.id))
+                    values.insert(link.id, link);
+            }
+            writer.hand({++sequence, {}, changed, std::nullopt, true, SavedLink::idsOf(next), values});
+            std::unique_lock lock(mutex);
+            return told.wait_for(lock, std::chrono::seconds(10), [&] { return answered >= sequence; }) && !failed;
+        };
+        struct Cut
+        {
+            Step step;
+            std::unique_ptr<TestDir> files;
+            QList<SavedLink> links; // as answered
+        };
+        std::vector<Cut> cuts;
+        bool answeredDuringFold = false;
+        const auto cut = [&](Step step) {
+            auto copy = std::make_unique<TestDir>();
+            for (const QString name : {"links.journal", "links.json"})
+                copy->write(name, dir.read(name));
+            std::lock_guard lock(mutex);
+            cuts.push_back({step, std::move(copy), links});
+            told.notify_all();
+        };
+        writer.onFoldStep([&](Step step) {
+            cut(step);
+            if (step != Step::WrittenAside)
+                return;
+            // Edits one link and drops another while the fold waits here, with its file written.
+            QList<SavedLink> next = links;
+            next[1].note = QStringLiteral("during the fold");
+            const QUuid dropped = next.takeLast().id;
+            answeredDuringFold = change(next, {next.at(1).id, dropped});
+            cut(step);
+        });
+        writer.startThread();
+
+        QList<SavedLink> next = links;
+        next[0].note = QStringLiteral("before the fold");
+        QVERIFY(change(next, {next.at(0).id}));
+        next.prepend(StoreHarness::link("new", "Reading"));
+        QVERIFY(change(next, {next.at(0).id}));
+        // The fold begins after a quiet second.
+        {
+            std::unique_lock lock(mutex);
+            QVERIFY(told.wait_for(lock, std::chrono::seconds(20),
+                                  [&] { return !cuts.empty() && cuts.back().step == Step::Compacted; }));
+        }
+        QVERIFY(answeredDuringFold);
+        QCOMPARE(cuts.size(), size_t(5));
+        const QList<Step> steps{Step::WrittenAside, Step::WrittenAside, Step::Rebased, Step::Installed,
+                                Step::Compacted};
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            QCOMPARE(cuts.at(i).step, steps.at(qsizetype(i)));
+            QCOMPARE(readBack(cuts.at(i).files->path()), cuts.at(i).links);
+        }
+        // The fold's file holds the list as it was when the fold began; the compacted journal, only the save
+        // made meanwhile.
+        QCOMPARE(LibraryCodec::decodeLinks(cuts.at(3).files->read("links.json")), std::optional(cuts.at(0).links));
+        const std::optional<LibraryJournal::Contents> journal = LibraryJournal(cuts.back().files->path()).read();
+        QVERIFY(journal);
+        QCOMPARE(journal->groups.size(), 1);
+        QCOMPARE(journal->rebases.size(), 0);
+
+        // Writes go on after the fold, and finish() leaves links.json holding everything.
+        next = links;
+        next[0].note = QStringLiteral("after the fold");
+        QVERIFY(change(next, {next.at(0).id}));
+        QVERIFY(writer.finish());
+        QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(links));
     }
 
     // Killed at any moment (while appending to the journal, while replacing links.json, while starting), a
