@@ -229,9 +229,15 @@ send_to_right_output() {
     on_window "$1" "workspace.sendClientToScreen(window, 1); window.setMaximize(true, true);
         workspace.activeClient = window;"
 }
-# Without a tray host the application opens its library window at start, in front: Firefox comes back.
-bring_to_front "Wayland alpha"
-wait_for 20 "Firefox back in front" front_is "Wayland alpha — Mozilla Firefox"
+# Without a tray host the application opens its library window at start, in front: Firefox comes back, brought
+# again while the library window may still be coming up.
+alpha_in_front() {
+    front_is "Wayland alpha — Mozilla Firefox" && return 0
+    bring_to_front "Wayland alpha"
+    sleep 0.5
+    return 1
+}
+wait_for 20 "Firefox back in front" alpha_in_front
 
 # The shortcut the portal bound, as the desktop's shortcut service holds it: the component's object path.
 component() {
