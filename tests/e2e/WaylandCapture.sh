@@ -5,11 +5,11 @@
 # GlobalShortcuts interface with the stored combination as the preferred trigger, and `brambin --pluck` must
 # save the page in front with its title, the front window told by its accessibility frame. The desktop's
 # shortcut service must hold the bound shortcut, and a press through its invoke call (as the desktop presses
-# it) must save the next page. The compositor has two outputs: with the browser on the right one, the toast of a press must show at the
-# top middle of that output (photographed through the compositor's screenshot interface) and nowhere else,
-# while the browser keeps the focus. Five presses on new pages log the median and slowest time from a press to
-# the library written. Pages move on by themselves when the test names the next one, so no input reaches the
-# browser.
+# it) must save a page. The compositor has two outputs, and its pointer starts where the right one begins:
+# with the browser filling the left one, the toast of a press must show at the top middle of that output
+# (photographed through the compositor's screenshot interface) and not on the pointer's, while the browser
+# keeps the focus. Timed presses on new pages log the median and slowest time from a press to the library
+# written. Pages move on by themselves when the test names the next one, so no input reaches the browser.
 # Usage: WaylandCapture.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing or the
 # compositor cannot start on this machine.
 set -uo pipefail
@@ -224,9 +224,9 @@ EOF
         dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
 }
 bring_to_front() { on_window "$1" "workspace.activeClient = window;"; }
-# Moves the window to the second output, filling it, and activates it.
-send_to_right_output() {
-    on_window "$1" "workspace.sendClientToScreen(window, 1); window.setMaximize(true, true);
+# fill_output <title start> <output number>: moves the window to the output, filling it, and activates it.
+fill_output() {
+    on_window "$1" "workspace.sendClientToScreen(window, $2); window.setMaximize(true, true);
         workspace.activeClient = window;"
 }
 # Without a tray host the application opens its library window at start, in front: Firefox comes back, brought
@@ -302,13 +302,13 @@ wait_for 10 "the desktop's shortcut service to hold the shortcut" holds_shortcut
 
 begin "the toast on the output holding the browser"
 go_to bravo "Wayland bravo"
-send_to_right_output "Wayland bravo"
-# The browser fills the right output, its page's white over most of it, and keeps the focus.
-white_at_right() { (($("$python" "$here/KWinShot.py" count Virtual-1 0 0 1280 800 '#ffffff' 8) > 600000)); }
-wait_for 20 "Firefox filling the right output" white_at_right
-wait_for 20 "Firefox in front on the right output" front_is "Wayland bravo — Mozilla Firefox"
-# The toast's strip at the top middle of an output, and its lime accent, which neither the page nor the empty
-# left output shows.
+fill_output "Wayland bravo" 0
+# The browser fills the left output, its page's white over most of it, and keeps the focus.
+white_at_left() { (($("$python" "$here/KWinShot.py" count Virtual-0 0 0 1280 800 '#ffffff' 8) > 600000)); }
+wait_for 20 "Firefox filling the left output" white_at_left
+wait_for 20 "Firefox in front on the left output" front_is "Wayland bravo — Mozilla Firefox"
+# The toast's strip at the top middle of an output, and its lime accent, which neither the page nor the
+# other output shows.
 strip=(390 0 500 160)
 accent='#c8f031'
 # The first press's toast is gone first.
@@ -316,17 +316,17 @@ no_accent() { (($("$python" "$here/KWinShot.py" count "$1" "${strip[@]}" "$accen
 for output in Virtual-0 Virtual-1; do
     wait_for 10 "no accent at the top of $output before the press" no_accent "$output"
 done
-"$python" "$here/KWinShot.py" await Virtual-1 10 "${strip[@]}" "$accent" 40 30 "$tmp/shots/right.png" \
+"$python" "$here/KWinShot.py" await Virtual-0 10 "${strip[@]}" "$accent" 40 30 "$tmp/shots/left.png" \
     >"$tmp/shot.log" 2>&1 &
 photographer=$!
 pids+=("$photographer")
 "$app" --pluck >/dev/null 2>&1 || fail "brambin --pluck failed"
-wait "$photographer" || fail "no toast at the top middle of the right output: $(cat "$tmp/shot.log")"
-left=$("$python" "$here/KWinShot.py" count Virtual-0 "${strip[@]}" "$accent" 40)
-((left == 0)) || fail "the top middle of the left output shows the toast's accent too ($left pixels)"
+wait "$photographer" || fail "no toast at the top middle of the left output: $(cat "$tmp/shot.log")"
+right=$("$python" "$here/KWinShot.py" count Virtual-1 "${strip[@]}" "$accent" 40)
+((right == 0)) || fail "the top middle of the right output shows the toast's accent too ($right pixels)"
 # The black drop holding the toast's white text, over the page's white.
 read -r _ dark _ text <"$tmp/shot.log"
-((dark > 5000 && text > 20)) || fail "the toast at the top of the right output lacks its drop or its text" \
+((dark > 5000 && text > 20)) || fail "the toast at the top of the left output lacks its drop or its text" \
     "($dark dark pixels, $text of text)"
 expect_saved "$site/bravo.html" "Wayland bravo" 2
 front_is "Wayland bravo — Mozilla Firefox" || fail "the toast took the focus from the browser"
