@@ -9,6 +9,7 @@
 #include "feedback/AppInfo.h"
 #include "motion/SoundBank.h"
 #include "platform/linux/AccessibilityStatusAtspi.h"
+#include "platform/linux/ActiveOutputKWin.h"
 #include "platform/linux/AppearancePortal.h"
 #include "platform/linux/BrowserPresenceLinux.h"
 #include "platform/linux/CompositorX11.h"
@@ -17,6 +18,7 @@
 #include "platform/linux/FrontmostApplicationX11.h"
 #include "platform/linux/GlobalHotKeyPortal.h"
 #include "platform/linux/GlobalHotKeyX11.h"
+#include "platform/linux/GnomeCustomShortcuts.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LoginItemXdg.h"
 #include "platform/linux/OnlineAccountsGoa.h"
@@ -83,11 +85,19 @@ int main(int argc, char* argv[])
     // played on a thread of their own; no audio device is silence.
     // The shortcut: the X server's key grab on X11; the desktop portal on Wayland, and on X11 where no grab
     // can be taken. Without either it reports why, and `brambin --pluck` stands in.
+    // On GNOME without the portal's shortcuts, Brambin offers to bind `brambin --pluck` in GNOME's own custom
+    // shortcuts.
+    GnomeCustomShortcuts gnomeShortcuts;
     std::unique_ptr<HotKey> hotKey;
-    if (!waylandSession && X11Connection::ofApplication())
+    if (!waylandSession && X11Connection::ofApplication()) {
         hotKey = std::make_unique<GlobalHotKeyX11>();
-    else
-        hotKey = std::make_unique<GlobalHotKeyPortal>();
+    } else {
+        auto portal = std::make_unique<GlobalHotKeyPortal>();
+        if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':')).contains(QLatin1String("GNOME")) &&
+            GnomeCustomShortcuts::available())
+            portal->setCommandShortcuts(&gnomeShortcuts);
+        hotKey = std::move(portal);
+    }
     FrontmostApplicationX11 frontmostX11;
     WorkspaceXdg workspace;
     // The reader is told which window is in front at each press, so it reads that window of that instance.
@@ -143,6 +153,11 @@ int main(int argc, char* argv[])
     SecretStoreLibsecret secrets;
     // Nextcloud and ownCloud accounts the desktop knows, offered on the Sync card.
     OnlineAccountsGoa onlineAccounts;
+    // On Wayland the X server knows only XWayland's windows: the compositor says which output is active.
+    ActiveOutputKWin activeOutput;
+    std::function<std::optional<QRect>()> activeOutputFrame;
+    if (waylandSession)
+        activeOutputFrame = [&activeOutput] { return activeOutput.frame(); };
     BrambinApp state({hotKey.get(),
                       frontmost,
                       &workspace,
@@ -167,7 +182,8 @@ int main(int argc, char* argv[])
                               x11->flush();
                       },
                       &secrets,
-                      &onlineAccounts});
+                      &onlineAccounts,
+                      activeOutputFrame});
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const auto problem = state.capture().shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;

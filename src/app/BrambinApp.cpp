@@ -85,6 +85,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     if (platform.compositor)
         m_toastPanel->setCompositor(platform.compositor);
     m_toastPanel->setActiveWindow(platform.activeWindowFrame);
+    m_toastPanel->setActiveOutput(platform.activeOutputFrame);
     m_toasts = std::make_unique<ToastPresenter>(
         ToastPresenter::Services{m_defaults, m_clock, m_scheduler, *m_motion, *m_toastPanel, platform.prepareSounds});
     m_notices = std::make_unique<NoticeModel>(*m_motion, m_scheduler);

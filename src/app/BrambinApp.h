@@ -118,6 +118,9 @@ public:
         SecretStore* secrets = nullptr;
         // The desktop's Online Accounts, whose Nextcloud and ownCloud accounts the Sync card offers; none: none.
         OnlineAccounts* onlineAccounts = nullptr;
+        // Where the compositor's active output lies, in device pixels, asked before the active window's frame;
+        // none: the frame decides.
+        std::function<std::optional<QRect>()> activeOutputFrame;
     };
 
     explicit BrambinApp(const Platform& platform);

@@ -204,6 +204,19 @@ void CaptureController::changeShortcutOnDesktop()
         m_hotKey->configure();
 }
 
+bool CaptureController::canBindPluckCommand() const
+{
+    return m_shortcutProblem && m_hotKey->canBindCommand(pluckCommand());
+}
+
+bool CaptureController::bindPluckCommand()
+{
+    if (!canBindPluckCommand() || !m_hotKey->bindCommand(pluckCommand()))
+        return false;
+    emit shortcutChanged();
+    return true;
+}
+
 QString CaptureController::runningBrowserName(const QString& appId) const
 {
     return m_browsers ? m_browsers->runningName(appId) : QString();

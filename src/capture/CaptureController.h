@@ -83,6 +83,15 @@ public:
     QString shortcutAdvice() const;
     // The command that plucks the front tab, for desktops where the user binds a key to a command.
     static QString pluckCommand() { return QStringLiteral("brambin --pluck"); }
+    // Where the session has no global shortcuts, whether Brambin can bind that command to the stored
+    // combination in the desktop's own keyboard settings, and doing so when the user asks. Announced through
+    // shortcutChanged(); false when the desktop's settings were not changed.
+    bool canBindPluckCommand() const;
+    bool bindPluckCommand();
+    // The offer's button, and what is said after it was pressed.
+    static QString bindPluckCommandOffer() { return QStringLiteral("Add to GNOME Shortcuts"); }
+    static QString pluckCommandBound() { return QStringLiteral("Added to your GNOME keyboard shortcuts"); }
+    static QString pluckCommandNotBound() { return QStringLiteral("GNOME's keyboard shortcuts could not be changed"); }
 
     // What a press of the shortcut does.
     void captureFrontTab();

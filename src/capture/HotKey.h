@@ -44,4 +44,18 @@ public:
     virtual void configure() {}
     // Called on the main thread whenever the desktop assigns another combination or takes it away.
     virtual void setAssignmentHandler(std::function<void()> handler) { (void)handler; }
+
+    // Where the session offers no global shortcuts but the desktop runs a command on keys the user binds in
+    // its own settings: whether Brambin can bind `command` there for the user (nothing binds it yet), and
+    // binding it to the combination last registered. False when the desktop's settings were not changed.
+    virtual bool canBindCommand(const QString& command) const
+    {
+        (void)command;
+        return false;
+    }
+    virtual bool bindCommand(const QString& command)
+    {
+        (void)command;
+        return false;
+    }
 };

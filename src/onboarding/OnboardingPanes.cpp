@@ -138,6 +138,17 @@ public:
         m_recorderButton->setDip(context.motion, context.clock);
         m_hint = label(QString(), 12.5, QFont::Normal, OB::mute, this);
         QObject::connect(m_recorderButton, &QAbstractButton::clicked, this, [this] { toggleRecording(); });
+        // Binds the command in the desktop's own keyboard settings, only when pressed.
+        m_bind = new SetupButton(CaptureController::bindPluckCommandOffer(), {}, this);
+        m_bind->setObjectName(QStringLiteral("bindCommand"));
+        m_bind->hide();
+        QObject::connect(m_bind, &QAbstractButton::clicked, this, [this] {
+            if (m_context.capture.bindPluckCommand())
+                m_context.notice.show(QStringLiteral("keyboard-duotone"), CaptureController::pluckCommandBound(), {});
+            else
+                m_context.notice.show(QStringLiteral("warning-circle-duotone"),
+                                      CaptureController::pluckCommandNotBound(), {});
+        });
         refresh();
     }
 
@@ -185,6 +196,7 @@ public:
                 m_copy->setObjectName(QStringLiteral("copyCommand"));
                 line->addWidget(m_command, 0, Qt::AlignVCenter);
                 line->addWidget(m_copy, 0, Qt::AlignVCenter);
+                line->addWidget(m_bind, 0, Qt::AlignVCenter);
                 line->addStretch();
                 m_layout->addLayout(line);
             }
@@ -199,6 +211,7 @@ public:
             m_layout->addLayout(row);
             m_layout->addStretch();
         }
+        m_bind->setVisible(command && capture.canBindPluckCommand());
         const QString pressed = command ? CaptureController::pluckCommand() : symbols;
         m_status->set(m_context.onboarding.shortcutTried(), QStringLiteral("It works. Brambin is ready to pluck."),
                       pressed.isEmpty() ? QStringLiteral("Waiting for your desktop to assign it…")
@@ -251,6 +264,7 @@ private:
     QLabel* m_lede = nullptr;
     QLabel* m_command = nullptr;
     CopyButton* m_copy = nullptr;
+    SetupButton* m_bind;
     StatusBox* m_status;
     SetupButton* m_recorderButton;
     QLabel* m_hint;

@@ -3,11 +3,13 @@
 # XWayland), the desktop portal with KDE's backend, on a private session bus with accessibility on, and a
 # Firefox running natively on Wayland. The application must bind its shortcut through the portal's
 # GlobalShortcuts interface with the stored combination as the preferred trigger, and `brambin --pluck` must
-# save the page in front with its title, the front window told by its accessibility frame. Where the desktop's
-# shortcut service holds the bound shortcut, a press through its invoke call (as the desktop presses it) must
-# save the next page; Plasma 5.27 holds none for an application its launcher did not start, and the test says
-# so. Five presses on new pages log the median and slowest time from a press to the library written. Pages move
-# on by themselves when the test names the next one, so no input reaches the browser.
+# save the page in front with its title, the front window told by its accessibility frame. The desktop's
+# shortcut service must hold the bound shortcut, and a press through its invoke call (as the desktop presses
+# it) must save a page. The compositor has two outputs, and its pointer starts where the right one begins:
+# with the browser filling the left one, the toast of a press must show at the top middle of that output
+# (photographed through the compositor's screenshot interface) and not on the pointer's, while the browser
+# keeps the focus. Timed presses on new pages log the median and slowest time from a press to the library
+# written. Pages move on by themselves when the test names the next one, so no input reaches the browser.
 # Usage: WaylandCapture.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing or the
 # compositor cannot start on this machine.
 set -uo pipefail
@@ -65,15 +67,16 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+here=$(dirname "$0")
 # shellcheck source=Steps.sh
-source "$(dirname "$0")/Steps.sh"
+source "$here/Steps.sh"
 
 skip() {
     echo "SKIP: $*"
     exit 77
 }
 
-mkdir -p "$tmp/home" "$tmp/data" "$tmp/www" "$tmp/runtime" "$tmp/home/.config/brambin"
+mkdir -p "$tmp/home" "$tmp/data" "$tmp/www" "$tmp/runtime" "$tmp/home/.config/brambin" "$tmp/shots"
 chmod 700 "$tmp/runtime"
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
 export XDG_CACHE_HOME=$tmp/home/.cache XDG_RUNTIME_DIR=$tmp/runtime
@@ -120,8 +123,11 @@ exec sleep infinity
 EOF
 chmod +x "$tmp/announce"
 socket=brambin-$$
-"$tmp/kwin_wayland" --virtual --xwayland --no-lockscreen --socket "$socket" --width 1280 --height 800 \
-    "$tmp/announce" >"$tmp/kwin.log" 2>&1 &
+# The active output follows the focused window rather than the pointer, which nothing moves here; the
+# screenshot interface answers a script.
+printf '[Windows]\nActiveMouseScreen=false\n' >"$XDG_CONFIG_HOME/kwinrc"
+KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$tmp/kwin_wayland" --virtual --xwayland --no-lockscreen --socket "$socket" \
+    --output-count 2 --width 1280 --height 800 "$tmp/announce" >"$tmp/kwin.log" 2>&1 &
 pids+=($!)
 kwin_pid=$!
 compositor_up() {
@@ -198,26 +204,40 @@ app_ready() {
 }
 wait_for 30 "the application to start" app_ready
 
-# bring_to_front <title start>: activates the window whose title starts so, the way the compositor's own
-# scripts do (Wayland lets no client activate another's window).
+# on_window <title start> <script lines>: runs the lines on the window whose title starts so (`window`), as the
+# compositor's own scripts do (Wayland lets no client move or activate another's window).
 scripts=0
-bring_to_front() {
+on_window() {
     scripts=$((scripts + 1))
-    local name=front$scripts
+    local name=script$scripts
     cat >"$tmp/$name.js" <<EOF
 const windows = workspace.clientList();
 for (let i = 0; i < windows.length; ++i) {
-    if (windows[i].caption.indexOf("$1") === 0)
-        workspace.activeClient = windows[i];
+    const window = windows[i];
+    if (window.caption.indexOf("$1") === 0) {
+        $2
+    }
 }
 EOF
     dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
         string:"$tmp/$name.js" string:"$name" >/dev/null &&
         dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
 }
-# Without a tray host the application opens its library window at start, in front: Firefox comes back.
-bring_to_front "Wayland alpha"
-wait_for 20 "Firefox back in front" front_is "Wayland alpha — Mozilla Firefox"
+bring_to_front() { on_window "$1" "workspace.activeClient = window;"; }
+# fill_output <title start> <output number>: moves the window to the output, filling it, and activates it.
+fill_output() {
+    on_window "$1" "workspace.sendClientToScreen(window, $2); window.setMaximize(true, true);
+        workspace.activeClient = window;"
+}
+# Without a tray host the application opens its library window at start, in front: Firefox comes back, brought
+# again while the library window may still be coming up.
+alpha_in_front() {
+    front_is "Wayland alpha — Mozilla Firefox" && return 0
+    bring_to_front "Wayland alpha"
+    sleep 0.5
+    return 1
+}
+wait_for 20 "Firefox back in front" alpha_in_front
 
 # The shortcut the portal bound, as the desktop's shortcut service holds it: the component's object path.
 component() {
@@ -274,25 +294,63 @@ begin "brambin --pluck"
 "$app" --pluck >"$tmp/pluck.log" 2>&1 || fail "brambin --pluck failed: $(cat "$tmp/pluck.log")"
 expect_saved "$site/alpha.html" "Wayland alpha" 1
 
-# KDE's portal registers an application's shortcuts under the application's id, which the portal learns
-# from the desktop's launcher; an application started otherwise (as here) gets none on Plasma 5.27, and
-# then only the command can be pressed.
-pluck_component=""
-within 10 component && pluck_component=$(component)
-if [ -n "$pluck_component" ]; then
-    trigger=(dbus-send --session --dest=org.kde.kglobalaccel "$pluck_component"
-        org.kde.kglobalaccel.Component.invokeShortcut string:pluck)
-    begin "a press of the shortcut the portal bound"
-else
-    echo "NOTE: the desktop's shortcut service holds no shortcut for this application (it has no app id" \
-        "here): the presses below run brambin --pluck"
-    trigger=("$app" --pluck)
-fi
-go_to bravo "Wayland bravo"
-"${trigger[@]}" >/dev/null 2>&1 || fail "the press (${trigger[*]}) failed"
-expect_saved "$site/bravo.html" "Wayland bravo" 2
+# KDE's portal hands the shortcut to the desktop's shortcut service (inside KWin), as a component of its
+# own.
+begin "the shortcut held by the desktop's shortcut service"
+holds_shortcut() { component >/dev/null; }
+wait_for 10 "the desktop's shortcut service to hold the shortcut" holds_shortcut
 
-begin "five timed presses"
+begin "the toast on the output holding the browser"
+go_to bravo "Wayland bravo"
+fill_output "Wayland bravo" 0
+# The browser fills the left output, its page's white over most of it, and keeps the focus.
+white_at_left() { (($("$python" "$here/KWinShot.py" count Virtual-0 0 0 1280 800 '#ffffff' 8) > 600000)); }
+wait_for 20 "Firefox filling the left output" white_at_left
+wait_for 20 "Firefox in front on the left output" front_is "Wayland bravo — Mozilla Firefox"
+# The toast's strip at the top middle of an output, and its lime accent, which neither the page nor the
+# other output shows.
+strip=(390 0 500 160)
+accent='#c8f031'
+# The first press's toast is gone first.
+no_accent() { (($("$python" "$here/KWinShot.py" count "$1" "${strip[@]}" "$accent" 40) == 0)); }
+for output in Virtual-0 Virtual-1; do
+    wait_for 10 "no accent at the top of $output before the press" no_accent "$output"
+done
+"$python" "$here/KWinShot.py" await Virtual-0 10 "${strip[@]}" "$accent" 40 30 "$tmp/shots/left.png" \
+    >"$tmp/shot.log" 2>&1 &
+photographer=$!
+pids+=("$photographer")
+"$app" --pluck >/dev/null 2>&1 || fail "brambin --pluck failed"
+wait "$photographer" || fail "no toast at the top middle of the left output: $(cat "$tmp/shot.log")"
+right=$("$python" "$here/KWinShot.py" count Virtual-1 "${strip[@]}" "$accent" 40)
+((right == 0)) || fail "the top middle of the right output shows the toast's accent too ($right pixels)"
+# The black drop holding the toast's white text, over the page's white.
+read -r _ dark _ text <"$tmp/shot.log"
+((dark > 5000 && text > 20)) || fail "the toast at the top of the left output lacks its drop or its text" \
+    "($dark dark pixels, $text of text)"
+expect_saved "$site/bravo.html" "Wayland bravo" 2
+front_is "Wayland bravo — Mozilla Firefox" || fail "the toast took the focus from the browser"
+
+# A press is the shortcut service's invoke call, as the desktop makes it when the keys go down. Plasma 5.27's
+# portal follows presses only of a component that was already there when the session was made (from an
+# earlier start of the same application id); an application without an id gets a new component each start,
+# so its first session's presses never come, and the test says so and presses the command instead.
+begin "a press through the desktop's shortcut service"
+go_to timed1 "Timed page 1"
+dbus-send --session --dest=org.kde.kglobalaccel "$(component)" org.kde.kglobalaccel.Component.invokeShortcut \
+    string:pluck || fail "the shortcut service refused the press"
+if within 5 has_link "$site/timed1.html"; then
+    trigger=(dbus-send --session --dest=org.kde.kglobalaccel "$(component)"
+        org.kde.kglobalaccel.Component.invokeShortcut string:pluck)
+else
+    echo "NOTE: the portal passed on no press of the shortcut service's component $(component);" \
+        "the presses below run brambin --pluck"
+    trigger=("$app" --pluck)
+    "${trigger[@]}" >/dev/null 2>&1 || fail "brambin --pluck failed"
+fi
+expect_saved "$site/timed1.html" "Timed page 1" 3
+
+begin "four timed presses"
 # press_timed <address>: one press, waiting for the library to hold the address; prints the milliseconds.
 press_timed() {
     "$python" - "$tmp/data/links.json" "$1" "${trigger[@]}" <<'EOF'
@@ -313,13 +371,13 @@ print(round((time.monotonic() - start) * 1000))
 EOF
 }
 times=()
-for n in 1 2 3 4 5; do
+for n in 2 3 4 5; do
     go_to "timed$n" "Timed page $n"
     ms=$(press_timed "$site/timed$n.html") || fail "timed press $n saved nothing"
     times+=("$ms")
 done
 expect_saved "$site/timed5.html" "Timed page 5" 7
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-echo "${trigger[0]##*/} press to library written (ms): median $(echo "$sorted" | sed -n 3p), slowest $(echo "$sorted" | tail -n1)" \
+echo "${trigger[0]##*/} press to library written (ms): median $(echo "$sorted" | sed -n 2,3p | paste -sd/), slowest $(echo "$sorted" | tail -n1)" \
     "of: ${times[*]}"
 echo "PASS"

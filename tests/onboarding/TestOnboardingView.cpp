@@ -190,9 +190,25 @@ private slots:
         QVERIFY(none.find(QStringLiteral("recorder"))->isHidden());
         QCOMPARE(none.find<QLabel>(QStringLiteral("pluckCommand"))->text(), QStringLiteral("brambin --pluck"));
         QVERIFY(none.find(QStringLiteral("copyCommand")));
+        QVERIFY(none.find(QStringLiteral("bindCommand"))->isHidden());
         QVERIFY(!part<SetupButton>(none.view, "primary")->isEnabled());
         none.h.capture->captureFrontTab(); // what `brambin --pluck` asks of the running application
         QVERIFY(none.onboarding->shortcutTried());
+    }
+
+    // On a desktop whose own settings bind commands to keys, the step offers to bind the pluck command there;
+    // a click binds it and the offer goes.
+    void commandBoundOnDesktop()
+    {
+        ViewFixture f(OnboardingModel::Shortcut);
+        f.h.hotKey.available = false;
+        f.h.hotKey.commandBindable = true;
+        f.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
+        auto* offer = f.find<QAbstractButton>(QStringLiteral("bindCommand"));
+        QVERIFY(offer->isVisible());
+        f.click(offer);
+        QCOMPARE(f.h.hotKey.boundCommands, QStringList{QStringLiteral("brambin --pluck")});
+        QVERIFY(offer->isHidden());
     }
 
     // Sources read while the import step is on screen show at once, each row its full height, and the

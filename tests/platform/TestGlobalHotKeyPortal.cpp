@@ -57,6 +57,8 @@ private slots:
         QCOMPARE(portal.sessions.size(), 1);
         QCOMPARE(portal.preferred, QStringList{"CTRL+SHIFT+d"});
         QCOMPARE(portal.boundIds, QStringList{"pluck"});
+        // The session is made with the shortcut too, which KDE's portal of Plasma 5.27 registers only so.
+        QCOMPARE(portal.preferredAtSession, QStringList{"pluck=CTRL+SHIFT+d"});
         QVERIFY(assignments >= 1);
         // Registering the same combination again keeps the session.
         QCOMPARE(hotKey.registerKey(2, 0x100 | 0x200), HotKey::Outcome::Registered);
@@ -83,6 +85,7 @@ private slots:
         QTRY_COMPARE(hotKey.assignedKeys(), (QStringList{"Alt", "K"}));
         QCOMPARE(portal.sessions.size(), 2);
         QCOMPARE(portal.preferred.last(), QStringLiteral("ALT+k"));
+        QCOMPARE(portal.preferredAtSession.last(), QStringLiteral("pluck=ALT+k"));
         QTRY_COMPARE(portal.closed, QStringList{session});
         // The old session's presses no longer count.
         portal.activate(session, "pluck");

@@ -310,6 +310,34 @@ private slots:
         QGuiApplication::clipboard()->clear();
         click(part<PlainButton>(command, "copyCommand"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("brambin --pluck"));
+        QVERIFY(part<PlainButton>(command, "bindCommand")->isHidden());
+    }
+
+    // Where the desktop binds commands to keys in its own settings, the row offers to bind the pluck command
+    // there, and only a click does it: a refusal keeps the offer and says so, a success ends it.
+    void shortcutCommandBoundOnDesktop()
+    {
+        SettingsFixture f;
+        f.h.hotKey.available = false;
+        f.h.hotKey.commandBindable = true;
+        f.h.hotKey.bindFails = true;
+        f.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
+        auto page = shown<GeneralSettings>(f);
+        ShortcutControl* control = part<ShortcutControl>(*page, "shortcut");
+        auto* offer = part<PlainButton>(control, "bindCommand");
+        QVERIFY(offer->isVisible());
+        QCOMPARE(offer->text(), QStringLiteral("Add to GNOME Shortcuts"));
+        QVERIFY(f.h.hotKey.boundCommands.isEmpty());
+
+        click(offer);
+        QVERIFY(f.h.hotKey.boundCommands.isEmpty());
+        QVERIFY(offer->isVisible());
+
+        f.h.hotKey.bindFails = false;
+        click(offer);
+        QCOMPARE(f.h.hotKey.boundCommands, QStringList{QStringLiteral("brambin --pluck")});
+        QVERIFY(offer->isHidden());
+        QVERIFY(part<PlainButton>(control, "copyCommand")->isVisible());
     }
 
     // Appearance on a fresh install: exact rows and the absent values shown; the theme is applied on a later

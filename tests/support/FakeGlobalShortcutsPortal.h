@@ -63,9 +63,10 @@ public:
     }
 
     QString assigned = QStringLiteral("Ctrl+D");
-    QStringList sessions;  // every session opened, in order
-    QStringList closed;    // every session closed
-    QStringList preferred; // every preferred trigger asked for
+    QStringList sessions;           // every session opened, in order
+    QStringList closed;             // every session closed
+    QStringList preferred;          // every preferred trigger asked for
+    QStringList preferredAtSession; // every preferred trigger a session was made with
     QStringList boundIds;
 
     QString introspect(const QString&) const override { return {}; }
@@ -87,6 +88,12 @@ public:
             const QString session = QStringLiteral("/org/freedesktop/portal/desktop/session/") + sender(message) +
                                     QLatin1Char('/') + options.value("session_handle_token").toString();
             sessions << session;
+            QList<FakePortalShortcut> shortcuts;
+            if (options.value("shortcuts").canConvert<QDBusArgument>())
+                options.value("shortcuts").value<QDBusArgument>() >> shortcuts;
+            for (const FakePortalShortcut& shortcut : std::as_const(shortcuts))
+                preferredAtSession << shortcut.id + QLatin1Char('=') +
+                                          shortcut.properties.value("preferred_trigger").toString();
             answer(message, connection, options, {{"session_handle", session}});
             return true;
         }

@@ -34,6 +34,17 @@ public:
     bool canConfigure() const override { return configurable; }
     void configure() override { ++configured; }
     void setAssignmentHandler(std::function<void()> handler) override { m_assignmentHandler = std::move(handler); }
+    bool canBindCommand(const QString& command) const override
+    {
+        return commandBindable && !boundCommands.contains(command);
+    }
+    bool bindCommand(const QString& command) override
+    {
+        if (!canBindCommand(command) || bindFails)
+            return false;
+        boundCommands.append(command);
+        return true;
+    }
 
     // As a desktop portal does: the desktop assigns these keys and says so.
     void assign(const QStringList& keys)
@@ -64,6 +75,10 @@ public:
     bool byDesktop = false;
     bool configurable = false;
     int configured = 0;
+    // True: the desktop binds commands to keys in its own settings, which Brambin may change (GNOME).
+    bool commandBindable = false;
+    bool bindFails = false;
+    QStringList boundCommands;
 
 private:
     Action m_action;

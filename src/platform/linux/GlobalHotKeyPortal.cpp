@@ -1,5 +1,6 @@
 #include "platform/linux/GlobalHotKeyPortal.h"
 
+#include "platform/linux/GnomeCustomShortcuts.h"
 #include "platform/linux/PortalShortcuts.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,13 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ShortcutRequest& 
 Q_DECLARE_METATYPE(ShortcutRequest)
 
 namespace {
+
+// The one shortcut Brambin binds, with the combination asked for.
+QList<ShortcutRequest> pluckShortcut(const QString& trigger)
+{
+    return {{QString::fromLatin1(PortalShortcuts::kPluckId),
+             {{QStringLiteral("description"), kDescription}, {QStringLiteral("preferred_trigger"), trigger}}}};
+}
 
 // The shortcuts of a portal answer (a(sa{sv})), however Qt handed the value over.
 QList<PortalShortcuts::Bound> boundShortcuts(const QVariant& value)
@@ -139,8 +147,10 @@ QString GlobalHotKeyPortal::unavailableAdvice() const
 
 HotKey::Outcome GlobalHotKeyPortal::registerKey(quint32 keyCode, quint32 modifiers)
 {
-    if (!m_version)
+    if (!m_version) {
+        m_commandTrigger = PortalShortcuts::trigger(keyCode, modifiers);
         return Outcome::Unavailable;
+    }
     const std::optional<QString> wanted = PortalShortcuts::trigger(keyCode, modifiers);
     if (!wanted) {
         m_armed = false;
@@ -154,6 +164,20 @@ HotKey::Outcome GlobalHotKeyPortal::registerKey(quint32 keyCode, quint32 modifie
     m_trigger = wanted;
     createSession();
     return Outcome::Registered;
+}
+
+bool GlobalHotKeyPortal::canBindCommand(const QString& command) const
+{
+    return !m_version && m_commandShortcuts && m_commandTrigger &&
+           !GnomeCustomShortcuts::bindingFromTrigger(*m_commandTrigger).isEmpty() &&
+           !m_commandShortcuts->bindingFor(command);
+}
+
+bool GlobalHotKeyPortal::bindCommand(const QString& command)
+{
+    if (!canBindCommand(command))
+        return false;
+    return m_commandShortcuts->bind(kDescription, command, GnomeCustomShortcuts::bindingFromTrigger(*m_commandTrigger));
 }
 
 void GlobalHotKeyPortal::unregisterKey()
@@ -204,8 +228,11 @@ void GlobalHotKeyPortal::createSession()
     m_pendingToken = nextToken();
     await(m_pendingToken, SLOT(sessionCreated(QDBusMessage)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CreateSession"));
+    // The shortcut goes with the session as well: KDE's portal of Plasma 5.27 registers with the desktop's
+    // shortcut service only what the session was made with, and other portals leave the option aside.
     call << QVariantMap{{QStringLiteral("handle_token"), m_pendingToken},
-                        {QStringLiteral("session_handle_token"), m_pendingToken}};
+                        {QStringLiteral("session_handle_token"), m_pendingToken},
+                        {QStringLiteral("shortcuts"), QVariant::fromValue(pluckShortcut(*m_trigger))}};
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     const QString token = m_pendingToken;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, token](QDBusPendingCallWatcher* answered) {
@@ -236,12 +263,9 @@ void GlobalHotKeyPortal::sessionCreated(const QDBusMessage& response)
         return;
     const QString bindToken = nextToken();
     await(bindToken, SLOT(shortcutsBound(QDBusMessage)));
-    const QList<ShortcutRequest> shortcuts{
-        {QString::fromLatin1(PortalShortcuts::kPluckId),
-         {{QStringLiteral("description"), kDescription}, {QStringLiteral("preferred_trigger"), *m_trigger}}}};
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("BindShortcuts"));
-    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(shortcuts) << QString()
-         << QVariantMap{{QStringLiteral("handle_token"), bindToken}};
+    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(pluckShortcut(*m_trigger))
+         << QString() << QVariantMap{{QStringLiteral("handle_token"), bindToken}};
     m_bus.asyncCall(call);
 }
 

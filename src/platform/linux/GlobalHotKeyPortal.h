@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class GnomeCustomShortcuts;
 class QDBusMessage;
 
 // The capture shortcut through the desktop portal's GlobalShortcuts interface, for Wayland sessions and X11
@@ -38,6 +39,12 @@ public:
     void configure() override;
     void setAssignmentHandler(std::function<void()> handler) override;
 
+    // GNOME's custom shortcuts, where Brambin binds its command when the user asks and the portal offers no
+    // shortcuts; none: nothing is offered.
+    void setCommandShortcuts(GnomeCustomShortcuts* shortcuts) { m_commandShortcuts = shortcuts; }
+    bool canBindCommand(const QString& command) const override;
+    bool bindCommand(const QString& command) override;
+
 private slots:
     void sessionCreated(const QDBusMessage& response);
     void shortcutsBound(const QDBusMessage& response);
@@ -64,4 +71,7 @@ private:
     QString m_pendingToken;
     int m_tokens = 0;
     QStringList m_assigned;
+    GnomeCustomShortcuts* m_commandShortcuts = nullptr;
+    // The combination last asked for while the portal offers no shortcuts, for the command's binding.
+    std::optional<QString> m_commandTrigger;
 };

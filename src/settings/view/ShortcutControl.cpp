@@ -107,6 +107,15 @@ ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, con
     m_copy = new CopyButton(CaptureController::pluckCommand(), m_notice, QStringLiteral("Copy"), this);
     m_copy->setObjectName(QStringLiteral("copyCommand"));
     row->addWidget(m_copy);
+    m_bind = new PlainButton(CaptureController::bindPluckCommandOffer(), {}, this);
+    m_bind->setObjectName(QStringLiteral("bindCommand"));
+    row->addWidget(m_bind);
+    connect(m_bind, &QAbstractButton::clicked, this, [this] {
+        if (m_capture.bindPluckCommand())
+            m_notice.show(QStringLiteral("keyboard-duotone"), CaptureController::pluckCommandBound(), {});
+        else
+            m_notice.show(QStringLiteral("warning-circle-duotone"), CaptureController::pluckCommandNotBound(), {});
+    });
     connect(m_button, &QAbstractButton::clicked, this, [this] {
         if (m_capture.shortcutSetByDesktop()) {
             m_capture.changeShortcutOnDesktop();
@@ -160,6 +169,7 @@ void ShortcutControl::refresh()
     m_command->setVisible(command);
     m_prompt->setVisible(recording);
     m_copy->setVisible(command);
+    m_bind->setVisible(command && m_capture.canBindPluckCommand());
     m_button->setVisible(!command && (!m_capture.shortcutSetByDesktop() || m_capture.desktopCanChangeShortcut()));
     m_button->setText(recording ? QStringLiteral("Cancel") : QStringLiteral("Change"));
     m_button->updateGeometry();

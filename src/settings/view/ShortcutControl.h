@@ -21,7 +21,8 @@ class ShortcutRecorder;
 // control ends a recording and resumes the old shortcut. Where the desktop assigns the shortcut it shows the
 // keys the desktop assigned, and "Change" opens the desktop's dialog (and is gone where it has none); where the
 // session has no global shortcuts it shows the pluck command and "Copy" (copyCommand), which puts it on the
-// clipboard.
+// clipboard, and, where the desktop's own keyboard settings can take it (GNOME), "Add to GNOME Shortcuts"
+// (bindCommand), which binds the command there.
 class ShortcutControl : public QWidget
 {
     Q_OBJECT
@@ -54,6 +55,7 @@ private:
     QWidget* m_prompt;
     QLabel* m_command;
     CopyButton* m_copy;
+    PlainButton* m_bind;
     PlainButton* m_button;
     QList<Keycap*> m_caps;
     int m_pressTick = 0;

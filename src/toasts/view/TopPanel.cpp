@@ -27,10 +27,13 @@ TopPanel::TopPanel(const Motion& motion, const Clock& clock, Scheduler& schedule
 
 TopPanel::~TopPanel() = default;
 
-QScreen* TopPanel::workScreen(const std::optional<QRect>& activeWindow, const QPoint& pointer)
+QScreen* TopPanel::workScreen(const std::optional<QRect>& activeOutput, const std::optional<QRect>& activeWindow,
+                              const QPoint& pointer)
 {
-    if (activeWindow && !activeWindow->isEmpty()) {
-        const QPoint centre = activeWindow->center();
+    for (const std::optional<QRect>& frame : {activeOutput, activeWindow}) {
+        if (!frame || frame->isEmpty())
+            continue;
+        const QPoint centre = frame->center();
         for (QScreen* screen : QGuiApplication::screens()) {
             const QRect logical = screen->geometry();
             if (QRect(logical.topLeft(), logical.size() * screen->devicePixelRatio()).contains(centre))
@@ -44,7 +47,8 @@ QScreen* TopPanel::workScreen(const std::optional<QRect>& activeWindow, const QP
 
 std::optional<ToastScreen> TopPanel::mainScreen() const
 {
-    const QScreen* screen = workScreen(m_activeWindow ? m_activeWindow() : std::nullopt, QCursor::pos());
+    const QScreen* screen = workScreen(m_activeOutput ? m_activeOutput() : std::nullopt,
+                                       m_activeWindow ? m_activeWindow() : std::nullopt, QCursor::pos());
     if (!screen)
         return std::nullopt;
     const QRectF frame = screen->geometry();

@@ -44,9 +44,14 @@ public:
     // Where the desktop's active window lies, in device pixels, asked at each toast; none when no window is
     // active. The toast goes to the screen the user works on.
     void setActiveWindow(std::function<std::optional<QRect>()> frame) { m_activeWindow = std::move(frame); }
-    // The screen holding the active window's centre, else the one under the pointer (in device independent
-    // pixels), else the primary one.
-    static QScreen* workScreen(const std::optional<QRect>& activeWindow, const QPoint& pointer);
+    // Where the output the compositor calls active lies (the one holding the focused window, or the pointer's,
+    // as the desktop is set), asked at each toast before the active window; none when the compositor does not
+    // say. A Wayland compositor tells no other application where its windows lie, only this.
+    void setActiveOutput(std::function<std::optional<QRect>()> frame) { m_activeOutput = std::move(frame); }
+    // The screen holding the centre of the compositor's active output, else of the active window (both in
+    // device pixels), else the one under the pointer (in device independent pixels), else the primary one.
+    static QScreen* workScreen(const std::optional<QRect>& activeOutput, const std::optional<QRect>& activeWindow,
+                               const QPoint& pointer);
 
     // The part of the window that takes clicks now; empty when every click passes through.
     QRect inputRect() const;
@@ -73,5 +78,6 @@ private:
     bool m_takesInput = false;
     const Compositor* m_compositor = nullptr;
     std::function<std::optional<QRect>()> m_activeWindow;
+    std::function<std::optional<QRect>()> m_activeOutput;
     bool m_composited = true;
 };
