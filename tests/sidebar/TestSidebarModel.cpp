@@ -328,9 +328,10 @@ private slots:
             edits.step();
             const SidebarContent fresh = SidebarModel::compute(store.links(), {}, h.clock.now());
             const SidebarContent& kept = model.content();
-            QCOMPARE(shown.rowCount(), fresh.folders.size() + 1);
+            QList<SidebarRow> listed;
             for (int row = 1; row < shown.rowCount(); ++row)
-                QCOMPARE(shown.at(row), fresh.folders.at(row - 1));
+                listed.append(shown.at(row));
+            QCOMPARE(listed, fresh.folders);
             QCOMPARE(kept.fixed, fresh.fixed);
             QCOMPARE(kept.browsers, fresh.browsers);
             QCOMPARE(kept.folders, fresh.folders);
