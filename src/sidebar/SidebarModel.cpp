@@ -24,6 +24,13 @@ SidebarRow fixedRow(LibrarySection::Kind kind, const char* icon, qsizetype count
     return row(LibrarySection::fixed(kind), icon, count, pill);
 }
 
+// A folder's place in the store's folder order (LinkStore::orderFolderNames): its name's code points in the
+// canonical form, then the name itself.
+QList<uint> orderKey(const QString& name)
+{
+    return name.normalized(QString::NormalizationForm_C).toUcs4();
+}
+
 QCollator& nameCollator()
 {
     static QCollator collator = [] {
@@ -59,9 +66,14 @@ QString SidebarRow::help(bool collapsed) const
 SidebarModel::SidebarModel(const LinkStore& store, const Clock& clock, QObject* parent)
     : QObject(parent), m_store(store), m_clock(clock), m_tally(tally(store.links())), m_seen(store.revision())
 {
-    m_content = compute(m_tally, store.folderSettings().customFolders(), clock.now());
+    orderAfresh();
+    m_content = contentOf(m_tally, m_folderOrder, clock.now());
+    placeRows();
     connect(&store, &LinkStore::linksChanged, this, &SidebarModel::linksChanged);
-    connect(&store.folderSettings(), &FolderSettings::customFoldersChanged, this, &SidebarModel::refresh);
+    connect(&store.folderSettings(), &FolderSettings::customFoldersChanged, this, [this] {
+        m_customChanged = true;
+        refresh();
+    });
 }
 
 void SidebarModel::refresh()
@@ -112,13 +124,108 @@ bool SidebarModel::follow()
     return true;
 }
 
+void SidebarModel::orderAfresh()
+{
+    QSet<QString> names;
+    names.reserve(m_tally.perFolder.size());
+    for (auto it = m_tally.perFolder.cbegin(); it != m_tally.perFolder.cend(); ++it)
+        names.insert(it.key());
+    for (const QString& custom : m_store.folderSettings().customFolders())
+        names.insert(custom);
+    m_ordered.clear();
+    m_ordered.reserve(std::size_t(names.size()));
+    for (const QString& name : std::as_const(names))
+        m_ordered.emplace_back(orderKey(name), name);
+    std::sort(m_ordered.begin(), m_ordered.end());
+    m_folderOrder.clear();
+    m_folderOrder.reserve(qsizetype(m_ordered.size()));
+    for (const auto& entry : m_ordered)
+        m_folderOrder.append(entry.second);
+    m_tally.fresh = false;
+    m_tally.track = true;
+    m_tally.folderMoves.clear();
+    m_tally.touched.clear();
+    m_customChanged = false;
+}
+
+void SidebarModel::placeRows()
+{
+    m_folderRow.clear();
+    m_folderRow.reserve(m_folderOrder.size());
+    for (int i = 0; i < m_folderOrder.size(); ++i)
+        m_folderRow.insert(m_folderOrder.at(i), i);
+}
+
+bool SidebarModel::followFolders()
+{
+    if (m_tally.folderMoves.isEmpty())
+        return false;
+    const QStringList custom = m_store.folderSettings().customFolders();
+    bool changed = false;
+    for (const auto& [name, came] : std::as_const(m_tally.folderMoves)) {
+        const std::pair<QList<uint>, QString> entry{orderKey(name), name};
+        const auto at = std::lower_bound(m_ordered.begin(), m_ordered.end(), entry);
+        const bool listed = at != m_ordered.end() && *at == entry;
+        if (came && !listed) {
+            m_ordered.insert(at, entry);
+            changed = true;
+        } else if (!came && listed && !m_tally.perFolder.contains(name) && !custom.contains(name)) {
+            m_ordered.erase(at);
+            changed = true;
+        }
+    }
+    m_tally.folderMoves.clear();
+    if (changed) {
+        m_folderOrder.clear();
+        m_folderOrder.reserve(qsizetype(m_ordered.size()));
+        for (const auto& entry : m_ordered)
+            m_folderOrder.append(entry.second);
+    }
+    return changed;
+}
+
 void SidebarModel::show()
 {
-    SidebarContent next = compute(m_tally, m_store.folderSettings().customFolders(), m_clock.now());
-    const bool same = next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
-                      next.allFolders == m_content.allFolders && next.folders == m_content.folders &&
-                      next.pinned == m_content.pinned;
+    bool reordered = false;
+    if (m_tally.fresh || m_customChanged) {
+        orderAfresh();
+        reordered = true;
+    }
+    reordered = followFolders() || reordered;
+    const QDateTime now = m_clock.now();
+    if (reordered) {
+        SidebarContent next = contentOf(m_tally, m_folderOrder, now);
+        const bool same = next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
+                          next.allFolders == m_content.allFolders && next.folders == m_content.folders &&
+                          next.pinned == m_content.pinned;
+        m_content = std::move(next);
+        placeRows();
+        m_tally.touched.clear();
+        m_changedFolders.reset();
+        if (!same)
+            emit changed();
+        return;
+    }
+    // The same folders in the same order: only the rows of the folders whose counts changed are made again.
+    SidebarContent next = contentOf(m_tally, {}, now);
+    next.allFolders.count = m_folderOrder.size();
+    bool same = next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
+                next.allFolders == m_content.allFolders && next.pinned == m_content.pinned;
+    QList<int> rows;
+    for (const QString& name : std::as_const(m_tally.touched)) {
+        const int at = m_folderRow.value(name, -1);
+        const qsizetype count = m_tally.perFolder.value(name);
+        if (at < 0 || m_content.folders.at(at).count == count)
+            continue;
+        m_content.folders[at].count = count;
+        rows.append(at);
+    }
+    m_tally.touched.clear();
+    same = same && rows.isEmpty();
+    std::sort(rows.begin(), rows.end());
+    next.folders = std::move(m_content.folders);
     m_content = std::move(next);
+    m_changedFolders = std::move(rows);
     if (!same)
         emit changed();
 }
@@ -133,10 +240,20 @@ void SidebarModel::Tally::count(const SavedLink& link, int by, bool front, bool 
     if (link.folder == SavedLink::kInbox) {
         inbox += by;
     } else {
-        qsizetype& count = perFolder[link.folder];
-        count += by;
-        if (count <= 0)
-            perFolder.remove(link.folder);
+        auto found = perFolder.find(link.folder);
+        if (found == perFolder.end()) {
+            found = perFolder.insert(link.folder, 0);
+            if (track)
+                folderMoves.append({link.folder, true});
+        }
+        *found += by;
+        if (track)
+            touched.insert(link.folder);
+        if (*found <= 0) {
+            perFolder.erase(found);
+            if (track)
+                folderMoves.append({link.folder, false});
+        }
     }
     if (!link.openedAt) {
         const qint64 time = link.savedAt.toMSecsSinceEpoch();
@@ -186,7 +303,23 @@ SidebarContent SidebarModel::compute(const QList<SavedLink>& links, const QStrin
     return compute(tally(links), customFolders, now);
 }
 
+QStringList SidebarModel::folderOrder(const Tally& tally, const QStringList& customFolders)
+{
+    QSet<QString> names;
+    names.reserve(tally.perFolder.size() + customFolders.size());
+    for (auto it = tally.perFolder.cbegin(); it != tally.perFolder.cend(); ++it)
+        names.insert(it.key());
+    for (const QString& custom : customFolders)
+        names.insert(custom);
+    return LinkStore::orderFolderNames(names);
+}
+
 SidebarContent SidebarModel::compute(const Tally& tally, const QStringList& customFolders, const QDateTime& now)
+{
+    return contentOf(tally, folderOrder(tally, customFolders), now);
+}
+
+SidebarContent SidebarModel::contentOf(const Tally& tally, const QStringList& folderNames, const QDateTime& now)
 {
     const qint64 napCutoff = now.toMSecsSinceEpoch() - kNapSeconds * 1000;
     const qsizetype unread = qsizetype(tally.unreadTimes.size());
@@ -227,18 +360,13 @@ SidebarContent SidebarModel::compute(const Tally& tally, const QStringList& cust
         content.browsers.append(std::move(entry));
     }
 
-    QSet<QString> names;
-    for (auto it = tally.perFolder.cbegin(); it != tally.perFolder.cend(); ++it)
-        names.insert(it.key());
-    for (const QString& custom : customFolders)
-        names.insert(custom);
-    const QStringList folderNames = LinkStore::orderFolderNames(names);
     content.allFolders = fixedRow(Kind::AllFolders, "folders-duotone", folderNames.size());
-    for (const QString& name : folderNames) {
-        SidebarRow entry = row(LibrarySection::folder(name), "folder-simple-duotone", tally.perFolder.value(name));
-        entry.tinted = true;
-        content.folders.append(std::move(entry));
-    }
+    // Every folder row shares its icon's name; a library can hold tens of thousands of folders.
+    const QString folderIcon = QStringLiteral("folder-simple-duotone");
+    content.folders.reserve(folderNames.size());
+    for (const QString& name : folderNames)
+        content.folders.append(
+            {LibrarySection::folder(name), folderIcon, name, tally.perFolder.value(name), false, true, std::nullopt});
     content.settings = fixedRow(Kind::Settings, "gear-six-duotone", 0);
     content.pinned = tally.pinned;
     return content;

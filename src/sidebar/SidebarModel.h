@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -68,6 +69,9 @@ public:
     SidebarModel(const LinkStore& store, const Clock& clock, QObject* parent = nullptr);
 
     const SidebarContent& content() const { return m_content; }
+    // The folder rows (places in content().folders) the last change of the content changed, when it changed
+    // only counts of folders; none when the folders may have changed in any way.
+    const std::optional<QList<int>>& changedFolders() const { return m_changedFolders; }
     // Counts again against the time now; tells observers only when something shown changed.
     void refresh();
 
@@ -97,6 +101,12 @@ public:
         qsizetype sourcesMet = 0;
         std::vector<qint64> unreadTimes; // when each active unread link was saved, in ms, ascending
         QList<SavedLink> pinned;         // the active pinned links in pin order
+        // Made from scratch: the folders are put in order afresh. Otherwise, with `track`, each count notes
+        // the folders that came (true) or went (false) and those whose count changed, for the model to follow.
+        bool fresh = true;
+        bool track = false;
+        QList<std::pair<QString, bool>> folderMoves;
+        QSet<QString> touched;
 
         // `by` is +1 for a link that comes, -1 for one that goes; `front`: it comes first in library order.
         // Without `sorted`, unread times are only gathered, to be sorted once all are in.
@@ -104,6 +114,8 @@ public:
     };
     static Tally tally(const QList<SavedLink>& links);
     static SidebarContent compute(const Tally& tally, const QStringList& customFolders, const QDateTime& now);
+    // The folder names to list, in the store's folder order: those of active links and the user's own.
+    static QStringList folderOrder(const Tally& tally, const QStringList& customFolders);
 
 signals:
     void changed();
@@ -113,10 +125,23 @@ private:
     // Follows a described change of the list; false when the links must be counted again.
     bool follow();
     void show();
+    static SidebarContent contentOf(const Tally& tally, const QStringList& folderOrder, const QDateTime& now);
+    // Follows the folders that came and went in the order; true when the order changed.
+    bool followFolders();
+    void orderAfresh();
+    void placeRows();
 
     const LinkStore& m_store;
     const Clock& m_clock;
     Tally m_tally;
     quint64 m_seen = 0;
+    // The folders in order with their sort keys, followed as folders come and go; put in order afresh only
+    // when the links were counted afresh or the user's own folders changed. Tens of thousands of folders are
+    // not sorted again for each change.
+    std::vector<std::pair<QList<uint>, QString>> m_ordered;
+    QStringList m_folderOrder;
+    QHash<QString, int> m_folderRow; // the place of each folder's row in m_content.folders
+    bool m_customChanged = true;
+    std::optional<QList<int>> m_changedFolders;
     SidebarContent m_content;
 };

@@ -19,7 +19,7 @@
 #include "navigation/LibraryNav.h"
 #include "navigation/SectionLinks.h"
 #include "settings/view/ClearDataSheet.h"
-#include "sidebar/view/SidebarNavRow.h"
+#include "sidebar/view/SidebarFolderList.h"
 #include "support/PlainScreens.h"
 #include "support/StoreHarness.h"
 #include "toasts/NoticeModel.h"
@@ -418,12 +418,12 @@ void addSheetPages(GalleryPages& pages)
                   }});
     pages.append({QStringLiteral("menu-sidebar-folder"), [] {
                       return new MenuPage({.screens = true}, [](QWidget& window) {
-                          QList<std::pair<QPoint, QMenu*>> shown;
-                          for (SidebarNavRow* row : window.findChildren<SidebarNavRow*>()) {
-                              if (QMenu* menu = row->makeMenu(&window); menu && shown.isEmpty())
-                                  shown.append(below(window, row, menu, {60, -8}));
-                          }
-                          return shown;
+                          // The first folder's row, under "All folders".
+                          auto* list = window.findChild<SidebarFolderList*>(QStringLiteral("folderList"));
+                          QMenu* menu = list->makeMenu(1, &window);
+                          menu->setActiveAction(menu->actions().value(0));
+                          const QPoint under = list->mapTo(&window, list->rowRect(1).bottomLeft() + QPoint(0, 1));
+                          return QList<std::pair<QPoint, QMenu*>>{{under + QPoint(60, -8), menu}};
                       });
                   }});
 }

@@ -5,13 +5,16 @@
 #include "sidebar/view/PinDragDrop.h"
 #include "sidebar/view/PinGrid.h"
 #include "sidebar/view/SidebarFlyouts.h"
+#include "sidebar/view/SidebarFolderList.h"
 #include "sidebar/view/SidebarHeader.h"
 #include "sidebar/view/SidebarNavRow.h"
 #include "sidebar/view/SidebarSectionHeader.h"
 #include "support/Part.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QGraphicsEffect>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -19,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -33,6 +37,15 @@ QImage renderOf(QWidget& widget)
     image.fill(Qt::transparent);
     widget.render(&image);
     return image;
+}
+
+// The tooltip the list shows over its row `index`, as the pointer resting there asks for it.
+QString tooltipOf(SidebarFolderList& list, int index)
+{
+    const QPoint at = list.rowRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, list.mapToGlobal(at));
+    QApplication::sendEvent(&list, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 QStringList menuTexts(QMenu* menu)
@@ -264,10 +277,13 @@ private slots:
         SidebarNavRow* firefox = sidebar.row(LibrarySection::browser(QStringLiteral("Firefox")));
         QVERIFY(firefox);
         QVERIFY(!sidebar.appIcon(firefox->row().appId).isNull());
-        SidebarNavRow* empty = sidebar.row(LibrarySection::folder(QStringLiteral("A & B")));
-        QCOMPARE(empty->row().trailing(), SidebarRow::Trailing::Count);
+        SidebarFolderList* list = part<SidebarFolderList>(sidebar, "folderList");
+        const int empty = list->model().indexOf(LibrarySection::folder(QStringLiteral("A & B")));
+        QVERIFY(empty > 0);
+        QCOMPARE(list->model().at(empty).trailing(), SidebarRow::Trailing::Count);
+        QVERIFY(!list->makeMenu(0, nullptr)); // "All folders"
 
-        std::unique_ptr<QMenu> menu(empty->makeMenu(nullptr));
+        std::unique_ptr<QMenu> menu(list->makeMenu(empty, nullptr));
         QCOMPARE(menuTexts(menu.get()), QStringList({"Edit Folder…", "-", "Delete Folder…"}));
         menu->actions()[0]->trigger();
         menu->actions()[2]->trigger();
@@ -287,7 +303,8 @@ private slots:
         QVERIFY(!sidebar.findChild<SidebarSectionHeader*>("foldersHeader")
                      ->findChild<QAbstractButton*>("plusButton")
                      ->isVisible());
-        QCOMPARE(empty->toolTip(), QStringLiteral("A & B"));
+        QCOMPARE(tooltipOf(*list, empty), QStringLiteral("A & B"));
+        QCOMPARE(tooltipOf(*list, 0), QStringLiteral("All folders · 2"));
 
         for (const SavedLink& link : f.store().links())
             f.store().change(
@@ -402,10 +419,17 @@ private slots:
         f.settle();
         QScrollBar* scroll = sidebar.findChild<QScrollArea*>()->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
+        SidebarFolderList* list = part<SidebarFolderList>(sidebar, "folderList");
+        QWidget* viewport = sidebar.findChild<QScrollArea*>()->viewport();
+        const auto inSight = [&](int index) {
+            return viewport->rect().contains(
+                QRect(list->mapTo(viewport, list->rowRect(index).topLeft()), list->rowRect(index).size()));
+        };
         const LibrarySection first = LibrarySection::folder(QStringLiteral("Folder 00"));
-        QTest::mouseClick(sidebar.row(first), Qt::LeftButton);
+        QCOMPARE(list->model().indexOf(first), 1);
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(1).center());
         QCOMPARE(f.nav.section(), first);
-        QVERIFY(sidebar.highlightIn(sidebar.row(first)));
+        QCOMPARE(*sidebar.highlightIn(list), QRectF(list->rowRect(1)));
         const QList<LibrarySection> fixed{kInbox, LibrarySection::fixed(LibrarySection::Kind::All), kUnread,
                                           LibrarySection::fixed(LibrarySection::Kind::Napping),
                                           LibrarySection::fixed(LibrarySection::Kind::Archive)};
@@ -422,21 +446,143 @@ private slots:
         scroll->setValue(0);
         f.nav.setSection(last);
         f.settle();
-        SidebarNavRow* row = sidebar.row(last);
-        QWidget* viewport = sidebar.findChild<QScrollArea*>()->viewport();
-        QVERIFY(viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size())));
-        QVERIFY(sidebar.highlightIn(row));
+        QVERIFY(inSight(40));
+        QCOMPARE(*sidebar.highlightIn(list), QRectF(list->rowRect(40)));
 
-        // A row the keyboard reaches comes into sight too, whichever way the list was scrolled.
+        // A row the keyboard reaches comes into sight too, whichever way the list was scrolled: Tab from the
+        // row above the list to its first row, Shift+Tab from the row below it to its last.
+        sidebar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
         scroll->setValue(scroll->maximum());
         f.settle();
-        sidebar.row(first)->setFocus(Qt::TabFocusReason);
-        QVERIFY(viewport->rect().contains(
-            QRect(sidebar.row(first)->mapTo(viewport, QPoint()), sidebar.row(first)->size())));
+        sidebar.row(LibrarySection::fixed(LibrarySection::Kind::Archive))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->current(), 0);
+        QVERIFY(inSight(0));
         scroll->setValue(0);
         f.settle();
-        row->setFocus(Qt::BacktabFocusReason);
-        QVERIFY(viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size())));
+        sidebar.row(LibrarySection::fixed(LibrarySection::Kind::Settings))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->current(), 40);
+        QVERIFY(inSight(40));
+    }
+
+    // The keyboard goes through the folder list as through a run of buttons: the arrows and Tab from row to
+    // row and on out of the list at either end, Return and Space choose the row it is on. Back from another
+    // part of the window, it finds the row it left.
+    void keyboardThroughTheFolders()
+    {
+        SidebarFixture f;
+        QList<SavedLink> links;
+        for (const char* folder : {"Dev", "Reading", "Travel"})
+            links << SidebarFixture::link(QString::fromLatin1(folder), QString::fromLatin1(folder));
+        LibrarySidebar& sidebar = f.open(links);
+        SidebarFolderList* list = part<SidebarFolderList>(sidebar, "folderList");
+        QWidget* archive = sidebar.row(LibrarySection::fixed(LibrarySection::Kind::Archive));
+        QWidget* settings = sidebar.row(LibrarySection::fixed(LibrarySection::Kind::Settings));
+        sidebar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
+        archive->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(archive, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->current(), 0);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::AllFolders));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Tab);
+        QCOMPARE(list->current(), 2);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(f.nav.section(), LibrarySection::folder(QStringLiteral("Reading")));
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->current(), 1);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->current(), 3);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), settings);
+        QTest::keyClick(settings, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->current(), 3);
+        QTest::keyClick(list, Qt::Key_Up);
+
+        // Away to a control elsewhere and back, as F6 does: the same row.
+        part<QAbstractButton>(sidebar, "plusButton")->setFocus(Qt::TabFocusReason);
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->current(), 2);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(f.nav.section(), LibrarySection::folder(QStringLiteral("Reading")));
+    }
+
+    // A row of the list is drawn exactly as a row widget draws the same row: at rest, hovered, selected.
+    void listRowsLookLikeRowWidgets_data()
+    {
+        QTest::addColumn<bool>("collapsed");
+        QTest::newRow("expanded") << false;
+        QTest::newRow("collapsed") << true;
+    }
+    void listRowsLookLikeRowWidgets()
+    {
+        QFETCH(bool, collapsed);
+        SidebarFixture f;
+        f.h.defaults.setValue("animations", false);
+        QList<SavedLink> links{SidebarFixture::link("a", "Dev"), SidebarFixture::link("b", "Dev"),
+                               SidebarFixture::link("c", "A very long folder name that will not fit")};
+        LibrarySidebar& sidebar = f.open(links, collapsed);
+        SidebarFolderList* list = part<SidebarFolderList>(sidebar, "folderList");
+        f.nav.setSection(LibrarySection::folder(QStringLiteral("Dev")));
+        sidebar.setPointer(LibrarySection::folder(QStringLiteral("A very long folder name that will not fit")), true);
+        f.h.clock.advance(std::chrono::milliseconds(500));
+        f.settle();
+        const QImage painted = renderOf(*list);
+        for (int index = 0; index < list->model().rowCount(); ++index) {
+            SidebarNavRow widget(sidebar, list->model().at(index), list);
+            widget.setGeometry(list->rowRect(index));
+            widget.show();
+            widget.refresh();
+            f.h.clock.advance(std::chrono::milliseconds(500));
+            QImage alone(list->rowRect(index).size(), QImage::Format_ARGB32_Premultiplied);
+            alone.fill(Qt::transparent);
+            widget.render(&alone);
+            QCOMPARE(painted.copy(list->rowRect(index)), alone);
+        }
+    }
+
+    // A screen reader finds each row of the list as the button it stands for, named by its title; its press
+    // chooses the row, and the row the keyboard is on is the focused one.
+    void screenReaderFindsTheRows()
+    {
+        SidebarFixture f;
+        LibrarySidebar& sidebar = f.open({SidebarFixture::link("a", "Dev"), SidebarFixture::link("b", "Reading")});
+        SidebarFolderList* list = part<SidebarFolderList>(sidebar, "folderList");
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(reader->childCount(), 3);
+        QAccessibleInterface* reading = reader->child(2);
+        QCOMPARE(reading->role(), QAccessible::Button);
+        QCOMPARE(reading->text(QAccessible::Name), QStringLiteral("Reading"));
+        QCOMPARE(reader->indexOfChild(reading), 2);
+        QCOMPARE(reader->child(0)->text(QAccessible::Name), QStringLiteral("All folders"));
+        reading->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.nav.section(), LibrarySection::folder(QStringLiteral("Reading")));
+
+        sidebar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
+        sidebar.row(LibrarySection::fixed(LibrarySection::Kind::Archive))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(reader->focusChild(), reader->child(1));
+        QVERIFY(reader->child(1)->state().focused);
+        QVERIFY(!reading->state().focused);
+
+        // A folder that goes takes its item with it.
+        f.store().change([&](LibraryEdit& edit) {
+            return edit.removeIf([](const SavedLink& link) { return link.folder == QStringLiteral("Reading"); }) > 0;
+        });
+        f.settle();
+        QCOMPARE(reader->childCount(), 2);
+        QCOMPARE(reader->child(1)->text(QAccessible::Name), QStringLiteral("Dev"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "sidebar/SidebarFolderRows.h"
 #include "sidebar/SidebarModel.h"
 #include "store/LinkStore.h"
 #include "support/RandomEdits.h"
@@ -259,6 +260,44 @@ private slots:
         QCOMPARE(changed.size(), 3);
     }
 
+    // The folder list's model tells a list only what changed: a count is one changed row, the same rows are
+    // nothing, and a folder that comes or goes is a new set of rows.
+    void folderRowsTellWhatChanged()
+    {
+        const auto content = [](const QList<SavedLink>& links) { return SidebarModel::compute(links, {}, kNow); };
+        QList<SavedLink> links{saved("a", "Dev"), saved("b", "Reading"), saved("c", "Travel")};
+        SidebarFolderRows rows;
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        SidebarContent now = content(links);
+        rows.setRows(now.allFolders, now.folders);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(rows.rowCount(), 4);
+        QCOMPARE(rows.data(rows.index(2), Qt::DisplayRole).toString(), QStringLiteral("Reading"));
+        QCOMPARE(rows.indexOf(LibrarySection::folder(QStringLiteral("Travel"))), 3);
+
+        rows.setRows(now.allFolders, now.folders);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(changed.size(), 0);
+
+        links << saved("d", "Reading");
+        now = content(links);
+        rows.setRows(now.allFolders, now.folders);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 2);
+        QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 2);
+        QCOMPARE(rows.data(rows.index(2), SidebarFolderRows::CountRole).toLongLong(), 2);
+
+        links.removeAt(2);
+        now = content(links);
+        rows.setRows(now.allFolders, now.folders);
+        QCOMPARE(reset.size(), 2);
+        QCOMPARE(rows.rowCount(), 3);
+        QCOMPARE(rows.indexOf(LibrarySection::folder(QStringLiteral("Travel"))), -1);
+        QCOMPARE(rows.at(0).count, 2);
+    }
+
     // The counts kept as the library changes stay those a count from scratch gives, whatever the change:
     // links saved, imported, removed, filed in bursts, edited in bulk, and changed by a follower while the
     // store is still telling the others.
@@ -276,10 +315,23 @@ private slots:
         LinkStore& store = h.open();
         RandomEdits edits(store, h.clock.now(), seed);
         SidebarModel model(store, h.clock);
+        // A list fed as the sidebar feeds it: only the rows the model says changed, when it says so.
+        SidebarFolderRows shown;
+        shown.setRows(model.content().allFolders, model.content().folders);
+        connect(&model, &SidebarModel::changed, &shown, [&] {
+            if (const std::optional<QList<int>>& changed = model.changedFolders())
+                shown.setRows(model.content().allFolders, model.content().folders, *changed);
+            else
+                shown.setRows(model.content().allFolders, model.content().folders);
+        });
         for (int step = 0; step < 150; ++step) {
             edits.step();
             const SidebarContent fresh = SidebarModel::compute(store.links(), {}, h.clock.now());
             const SidebarContent& kept = model.content();
+            QList<SidebarRow> listed;
+            for (int row = 1; row < shown.rowCount(); ++row)
+                listed.append(shown.at(row));
+            QCOMPARE(listed, fresh.folders);
             QCOMPARE(kept.fixed, fresh.fixed);
             QCOMPARE(kept.browsers, fresh.browsers);
             QCOMPARE(kept.folders, fresh.folders);

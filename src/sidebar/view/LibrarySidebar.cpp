@@ -12,6 +12,7 @@
 #include "sidebar/view/AppIcon.h"
 #include "sidebar/view/PinGrid.h"
 #include "sidebar/view/SidebarFlyouts.h"
+#include "sidebar/view/SidebarFolderList.h"
 #include "sidebar/view/SidebarHeader.h"
 #include "sidebar/view/SidebarNavRow.h"
 #include "sidebar/view/SidebarSectionHeader.h"
@@ -164,9 +165,8 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
             m_actions.newFolder();
     });
     listLayout->addWidget(m_foldersHeader);
-    auto* foldersBox = new QWidget(list);
-    m_folders = stack(foldersBox);
-    listLayout->addWidget(foldersBox);
+    m_folderList = new SidebarFolderList(*this, list);
+    listLayout->addWidget(m_folderList);
     listLayout->addStretch(1);
     m_scroll->setWidget(list);
     // The scroll area paints its content's background by default; the sidebar's own shows through instead.
@@ -176,10 +176,12 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
     // The highlight follows its row through the list's viewport, over rows that do not scroll as well.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LibrarySidebar::repaintRows);
     // A row the keyboard reaches in the list scrolls into the list's sight, never left under the fixed rows.
+    // The folder list says which of its rows the keyboard is on.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && m_scroll->widget()->isAncestorOf(now))
+        if (now && now != m_folderList && m_scroll->widget()->isAncestorOf(now))
             m_scroll->ensureWidgetVisible(now, 0, 0);
     });
+    connect(m_folderList, &SidebarFolderList::sightWanted, this, &LibrarySidebar::bringIntoSight);
 
     m_footer = new TopHairlineBox(this);
     m_footerColumn = stack(m_footer);
@@ -272,7 +274,10 @@ void LibrarySidebar::rebuild()
     syncRows(m_fixed, content.fixed, kept);
     m_browsersHeader->setVisible(!content.browsers.isEmpty());
     syncRows(m_browsers, content.browsers, kept);
-    syncRows(m_folders, QList<SidebarRow>{content.allFolders} + content.folders, kept);
+    if (const std::optional<QList<int>>& changed = m_model.changedFolders())
+        m_folderList->model().setRows(content.allFolders, content.folders, *changed);
+    else
+        m_folderList->model().setRows(content.allFolders, content.folders);
     syncRows(m_settings, {content.settings}, kept);
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (kept.contains(it.key())) {
@@ -288,6 +293,19 @@ void LibrarySidebar::rebuild()
     m_pinGrid->setLinks(content.pinned);
     m_pinBox->setVisible(!m_collapsed && !content.pinned.isEmpty());
     attachFlyouts();
+    // Tab goes down the rows in the order they stand, the folder list in the folders' place.
+    QWidget* previous = nullptr;
+    const auto follow = [&previous](QWidget* next) {
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (const QList<SidebarRow>* rows : {&content.fixed, &content.browsers})
+        for (const SidebarRow& entry : *rows)
+            follow(m_rows.value(entry.section));
+    follow(m_folderList);
+    follow(m_rows.value(content.settings.section));
+    m_folderList->refresh();
     repaintRows();
 }
 
@@ -341,6 +359,7 @@ void LibrarySidebar::setPointer(const LibrarySection& section, bool entered)
         return;
     for (SidebarNavRow* widget : std::as_const(m_rows))
         widget->refresh();
+    m_folderList->refresh();
 }
 
 void LibrarySidebar::choose(const LibrarySection& section)
@@ -365,12 +384,22 @@ QIcon LibrarySidebar::appIcon(const std::optional<QString>& appId) const
     return m_appIcons ? m_appIcons->image(appId) : QIcon();
 }
 
+std::optional<std::pair<const QWidget*, QRect>> LibrarySidebar::placeOf(const LibrarySection& section) const
+{
+    if (const SidebarNavRow* widget = row(section))
+        return std::pair<const QWidget*, QRect>{widget, widget->rect()};
+    if (const int index = m_folderList->model().indexOf(section); index >= 0)
+        return std::pair<const QWidget*, QRect>{m_folderList, m_folderList->rowRect(index)};
+    return std::nullopt;
+}
+
 std::optional<QRectF> LibrarySidebar::selectedRect() const
 {
-    const SidebarNavRow* selected = row(m_selected);
-    if (!selected || !selected->isVisibleTo(this))
+    const std::optional<std::pair<const QWidget*, QRect>> place = placeOf(m_selected);
+    if (!place || !place->first->isVisibleTo(this))
         return std::nullopt;
-    QRectF target(selected->mapTo(this, QPointF(0, 0)), QSizeF(selected->size()));
+    const QWidget* selected = place->first;
+    QRectF target(selected->mapTo(this, QPointF(place->second.topLeft())), QSizeF(place->second.size()));
     // A row of the scrolling list shows only through the list's viewport, and so does its highlight: a row
     // scrolled out of sight lights no row that stands where it would be.
     if (m_scroll->widget()->isAncestorOf(selected)) {
@@ -410,9 +439,12 @@ void LibrarySidebar::sectionChanged()
     const int bumps = ++m_bumps[next];
     if (SidebarNavRow* chosen = row(next)) {
         chosen->setBumps(bumps);
-        // A folder chosen elsewhere (the folders page, a link's folder) comes into sight in the list.
         if (m_scroll->widget()->isAncestorOf(chosen))
             m_scroll->ensureWidgetVisible(chosen, 0, 0);
+    } else if (const int index = m_folderList->model().indexOf(next); index >= 0) {
+        m_folderList->setBumps(next, bumps);
+        // A folder chosen elsewhere (the folders page, a link's folder) comes into sight in the list.
+        bringIntoSight(m_folderList->rowRect(index));
     }
     if (from && !m_motion.reduced()) {
         m_glideFrom = from;
@@ -426,10 +458,19 @@ void LibrarySidebar::sectionChanged()
     repaintRows();
 }
 
+void LibrarySidebar::bringIntoSight(const QRect& inList)
+{
+    // The middle and half the height each way, to the row's last line.
+    const QPoint middle = m_folderList->mapTo(m_scroll->widget(),
+                                              inList.topLeft() + QPoint(inList.width() / 2, (inList.height() + 1) / 2));
+    m_scroll->ensureVisible(middle.x(), middle.y(), 0, (inList.height() + 1) / 2);
+}
+
 void LibrarySidebar::repaintRows()
 {
     for (SidebarNavRow* widget : std::as_const(m_rows))
         widget->update();
+    m_folderList->update();
 }
 
 void LibrarySidebar::paintEvent(QPaintEvent*)

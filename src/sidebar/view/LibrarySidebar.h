@@ -24,6 +24,7 @@ class PinGrid;
 class QScrollArea;
 class QVBoxLayout;
 class Scheduler;
+class SidebarFolderList;
 class SidebarHeader;
 class SidebarNavRow;
 class SidebarSectionHeader;
@@ -78,8 +79,9 @@ public:
     void refreshFooter();
 
     SidebarModel& model() { return m_model; }
-    // The row that selects `section`, while one is shown.
+    // The row that selects `section`, while one is shown; the folder list's rows are no widgets of their own.
     SidebarNavRow* row(const LibrarySection& section) const;
+    SidebarFolderList* folderList() const { return m_folderList; }
     SidebarHeader* header() const { return m_header; }
     // The collapsed Pinned row's flyout and the collapsed footer's feedback flyout, while they exist.
 
@@ -96,8 +98,9 @@ public:
     void deleteFolder(const QString& name);
     int bumps(const LibrarySection& section) const { return m_bumps.value(section); }
     QIcon appIcon(const std::optional<QString>& appId) const;
-    // The selection highlight in `row`'s coordinates, while it crosses the row; and its opacity.
-    std::optional<QRectF> highlightIn(const QWidget* row) const;
+    // The selection highlight in `widget`'s coordinates (a row or the folder list), while it crosses it; and
+    // its opacity.
+    std::optional<QRectF> highlightIn(const QWidget* widget) const;
     double highlightOpacity() const;
 
 protected:
@@ -108,10 +111,14 @@ protected:
 private:
     void rebuild();
     void syncRows(QVBoxLayout* layout, const QList<SidebarRow>& rows, QSet<LibrarySection>& kept);
+    // The widget and the rectangle in it where the row of `section` stands, while one is shown.
+    std::optional<std::pair<const QWidget*, QRect>> placeOf(const LibrarySection& section) const;
     void attachFlyouts();
     void sectionChanged();
     std::optional<QRectF> selectedRect() const;
     void repaintRows();
+    // Scrolls the rectangle of the folder list (in its coordinates) into the list's sight.
+    void bringIntoSight(const QRect& inList);
 
     LinkStore& m_store;
     LibraryNav& m_nav;
@@ -141,7 +148,7 @@ private:
     SidebarSectionHeader* m_browsersHeader;
     QVBoxLayout* m_browsers;
     SidebarSectionHeader* m_foldersHeader;
-    QVBoxLayout* m_folders;
+    SidebarFolderList* m_folderList;
     QWidget* m_footer;
     QVBoxLayout* m_footerColumn;
     QPointer<QWidget> m_updateCard;

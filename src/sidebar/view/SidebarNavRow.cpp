@@ -74,23 +74,34 @@ void SidebarNavRow::setBumps(int bumps)
 
 double SidebarNavRow::iconScale() const
 {
-    if (m_sidebar.isSelected(m_row.section) || m_sidebar.motion().reduced())
+    return iconScaleOf(m_sidebar.isSelected(m_row.section), m_sidebar.motion().reduced(), m_hover.value());
+}
+
+double SidebarNavRow::iconScaleOf(bool selected, bool reducedMotion, double hover)
+{
+    if (selected || reducedMotion)
         return 1;
-    return 1 + 0.06 * m_hover.value();
+    return 1 + 0.06 * hover;
 }
 
 QMenu* SidebarNavRow::makeMenu(QWidget* parent)
 {
-    if (m_row.section.kind() != LibrarySection::Kind::Folder)
+    return makeMenu(m_row, m_sidebar, parent);
+}
+
+QMenu* SidebarNavRow::makeMenu(const SidebarRow& row, LibrarySidebar& sidebar, QWidget* parent)
+{
+    if (row.section.kind() != LibrarySection::Kind::Folder)
         return nullptr;
     auto* menu = new QMenu(parent);
-    const QString name = m_row.section.name();
-    connect(menu->addAction(QStringLiteral("Edit Folder…")), &QAction::triggered, this,
-            [this, name] { m_sidebar.editFolder(name); });
+    const QString name = row.section.name();
+    LibrarySidebar* owner = &sidebar;
+    connect(menu->addAction(QStringLiteral("Edit Folder…")), &QAction::triggered, &sidebar,
+            [owner, name] { owner->editFolder(name); });
     menu->addSeparator();
     QAction* remove = menu->addAction(QStringLiteral("Delete Folder…"));
     DesignStyle::markDestructive(remove);
-    connect(remove, &QAction::triggered, this, [this, name] { m_sidebar.deleteFolder(name); });
+    connect(remove, &QAction::triggered, &sidebar, [owner, name] { owner->deleteFolder(name); });
     return menu;
 }
 
@@ -101,55 +112,74 @@ QSize SidebarNavRow::sizeHint() const
 
 QRectF SidebarNavRow::iconRect() const
 {
+    return iconRectIn(QRectF(rect()), m_sidebar.collapsed());
+}
+
+QRectF SidebarNavRow::iconRectIn(const QRectF& bounds, bool collapsed)
+{
     const qreal top = (kHeight - kIcon) / 2;
-    if (m_sidebar.collapsed())
-        return {(width() - kIcon) / 2, top, kIcon, kIcon};
+    if (collapsed)
+        return {(bounds.width() - kIcon) / 2, top, kIcon, kIcon};
     return {kPadding, top, kIcon, kIcon};
 }
 
 void SidebarNavRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    Paint how;
+    how.collapsed = m_sidebar.collapsed();
+    how.selected = m_sidebar.isSelected(m_row.section);
+    how.hovered = m_sidebar.hovered() == m_row.section;
+    how.hover = m_hover.value();
+    how.iconScale = iconScale();
+    how.iconMotion = m_motion->transform(iconRect());
+    how.highlight = m_sidebar.highlightIn(this);
+    how.highlightOpacity = m_sidebar.highlightOpacity();
+    if (m_row.appId)
+        how.appImage = m_sidebar.appIcon(m_row.appId);
+    paint(painter, Look(this), QRectF(rect()), m_row, how);
+}
+
+void SidebarNavRow::paint(QPainter& painter, const Look& look, const QRectF& bounds, const SidebarRow& row,
+                          const Paint& how)
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const Look look(this);
-    const QRectF bounds(rect());
-    const bool selected = m_sidebar.isSelected(m_row.section);
+    const bool selected = how.selected;
 
     // The selection highlight is the sidebar's: while it glides, each row draws the part that crosses it.
-    if (const std::optional<QRectF> highlight = m_sidebar.highlightIn(this)) {
+    if (how.highlight) {
         painter.save();
-        painter.setClipRect(bounds);
-        Shapes::fillRounded(painter, *highlight, kRadius, look.accentFill(), m_sidebar.highlightOpacity());
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        Shapes::fillRounded(painter, *how.highlight, kRadius, look.accentFill(), how.highlightOpacity);
         painter.restore();
     }
-    if (!selected && m_hover.value() > 0)
-        Shapes::fillRounded(painter, bounds, kRadius, look(DS::sidebarRowHover), m_hover.value());
+    if (!selected && how.hover > 0)
+        Shapes::fillRounded(painter, bounds, kRadius, look(DS::sidebarRowHover), how.hover);
 
-    const QRectF icon = iconRect();
+    const QRectF icon = iconRectIn(bounds, how.collapsed);
     painter.save();
-    const double scale = iconScale();
+    const double scale = how.iconScale;
     QTransform grow;
     grow.translate(icon.center().x(), icon.center().y());
     grow.scale(scale, scale);
     grow.translate(-icon.center().x(), -icon.center().y());
-    painter.setTransform(m_motion->transform(icon) * grow, true);
-    const QIcon appImage = m_row.appId ? m_sidebar.appIcon(m_row.appId) : QIcon();
-    if (!appImage.isNull()) {
-        appImage.paint(&painter, icon.toAlignedRect());
+    painter.setTransform(how.iconMotion * grow, true);
+    if (!how.appImage.isNull()) {
+        how.appImage.paint(&painter, icon.toAlignedRect());
     } else {
         QColor color = look(DS::navIcon);
-        if (m_row.tinted)
-            color = look.folder(m_row.section.name());
+        if (row.tinted)
+            color = look.folder(row.section.name());
         else if (selected)
             color = look.accent();
-        else if (m_sidebar.hovered() == m_row.section)
+        else if (how.hovered)
             color = look(DS::sidebarIconHover);
-        DuoIcon::shared().paint(painter, icon, m_row.icon, color);
+        DuoIcon::shared().paint(painter, icon, row.icon, color);
     }
     painter.restore();
 
-    if (m_sidebar.collapsed()) {
-        if (m_row.dot()) {
+    if (how.collapsed) {
+        if (row.dot()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(look.accentFill());
             painter.drawEllipse(QRectF(icon.right() - kDot + 4, icon.top() - 3, kDot, kDot));
@@ -158,8 +188,8 @@ void SidebarNavRow::paintEvent(QPaintEvent*)
     }
 
     QRectF text(icon.right() + kSpacing, 0, bounds.width() - kPadding - icon.right() - kSpacing, bounds.height());
-    const QString count = QString::number(m_row.count);
-    switch (m_row.trailing()) {
+    const QString count = QString::number(row.count);
+    switch (row.trailing()) {
     case SidebarRow::Trailing::Pill: {
         const QFont font = uiFont(DS::Type::footnote, QFont::Bold);
         const QFontMetricsF metrics(font);
@@ -192,7 +222,7 @@ void SidebarNavRow::paintEvent(QPaintEvent*)
     const QFont titleFont = uiFont(DS::Type::headline, selected ? QFont::DemiBold : QFont::Normal);
     painter.setFont(titleFont);
     painter.setPen(look(DS::text));
-    const QString title = QFontMetricsF(titleFont).elidedText(ShownText::oneLine(m_row.title), Qt::ElideRight,
+    const QString title = QFontMetricsF(titleFont).elidedText(ShownText::oneLine(row.title), Qt::ElideRight,
                                                               std::max<qreal>(0, text.width()));
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
 }

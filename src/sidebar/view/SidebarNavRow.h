@@ -5,8 +5,13 @@
 #include "sidebar/SidebarModel.h"
 
 #include <QAbstractButton>
+#include <QIcon>
+#include <QTransform>
+#include <optional>
 
 class FrameTicker;
+class Look;
+class QPainter;
 class IconMotion;
 class LibrarySidebar;
 class QMenu;
@@ -22,7 +27,31 @@ public:
     static constexpr qreal kIcon = 19;
     static constexpr qreal kRadius = DS::Radius::control;
 
+    // How a row stands as it is drawn: the sidebar's layout, selection, hover and highlight, and its icon's motion.
+    struct Paint
+    {
+        bool collapsed = false;
+        bool selected = false;
+        bool hovered = false;            // the sidebar's hovered row
+        double hover = 0;                // the hover background's strength, 0 to 1
+        double iconScale = 1;            // see iconScale()
+        QTransform iconMotion;           // the beats' transform of the icon, in the row's coordinates
+        std::optional<QRectF> highlight; // the selection highlight's part in the row's coordinates
+        double highlightOpacity = 0.15;
+        QIcon appImage; // the application's image that stands in for the icon, if any
+    };
+
     SidebarNavRow(LibrarySidebar& sidebar, const SidebarRow& row, QWidget* parent = nullptr);
+
+    // Draws `row` in `bounds` (its top left at the origin): the one drawing of every navigation row, those of
+    // widgets and those a list paints alike.
+    static void paint(QPainter& painter, const Look& look, const QRectF& bounds, const SidebarRow& row,
+                      const Paint& how);
+    static QRectF iconRectIn(const QRectF& bounds, bool collapsed);
+    // The icon's scale for a row, as iconScale() says.
+    static double iconScaleOf(bool selected, bool reducedMotion, double hover);
+    // The context menu of a folder row, made afresh (the caller owns it); none for other rows.
+    static QMenu* makeMenu(const SidebarRow& row, LibrarySidebar& sidebar, QWidget* parent);
 
     const SidebarRow& row() const { return m_row; }
     void setRow(const SidebarRow& row);
