@@ -357,15 +357,20 @@ def follow(key, name):
 def choose(items, heard):
     for depth, item in enumerate(items):
         key = "Down" if depth == 0 else "Right"
+        went = []
         for _ in range(16):
             focus = focused_after(["xdotool", "key", key])
             if focus is None:
-                sys.exit("FAIL: after %s nothing in the menu took the focus on the way to %r" % (key, item))
-            if focus.name == item:
+                shown = [label(w) for w in children(application()) if showing(w)]
+                sys.exit("FAIL: after %s nothing in the menu took the focus on the way to %r; shown windows: %s"
+                         % (key, item, shown))
+            # A folder's name is read without the marks that isolate it on screen.
+            went.append(focus.name)
+            if (focus.name or "").strip("\u2066\u2067\u2068\u2069") == item:
                 break
             key = "Down"
         else:
-            sys.exit("FAIL: the arrows never reached %r in the menu" % item)
+            sys.exit("FAIL: the arrows never reached %r in the menu; they went to %r" % (item, went))
         print("the arrows reached %s" % label(focus))
     said = hear(["xdotool", "key", "Return"], heard)
     print("after Return on %r a reader hears, in order:\n  %s" % (items[-1], "\n  ".join(said)))
@@ -395,8 +400,9 @@ def hear(command, heard):
                 note("focus %s: %s" % (label(source), source.description or ""))
             elif source.name and showing(source):
                 note("shows %r" % source.name)
-                # A notice shows with its parts: its Undo is offered with it.
-                for child in children(source):
+                # A notice shows with its part, its Undo; a larger part of the window is left unread, so the
+                # events keep up with the application.
+                for child in children(source) if source.childCount <= 2 else []:
                     if child.name and showing(child):
                         note("shows %r" % child.name)
         except Exception:

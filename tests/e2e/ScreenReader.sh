@@ -104,10 +104,10 @@ xdotool windowactivate --sync "$library" key Return
 reader shows "Brambin Library" "Back to All links" || fail "Return does not open the viewer"
 reader hear Escape -- "focus list item *" || fail "Escape does not bring the focus back to the list"
 # The menu key opens the selected link's menu; the arrows go down to "Move to" and into it, and Return on
-# Outdoors moves the link there. A reader hears the notice come and the focus come back to the link, which now
-# reads its new folder.
-xdotool windowactivate --sync "$library" key shift+F10
-reader choose "Move to" Outdoors -- "shows 'Moved to Outdoors'" "focus list item *: *, Outdoors*" ||
+# Outdoors moves the link there. A reader hears the focus come back to the link, which now reads its new
+# folder, and then the notice.
+xdotool windowactivate --sync "$library" key Menu
+reader choose "Move to" Outdoors -- "focus list item *: *, Outdoors*" "shows 'Moved to Outdoors'" ||
     fail "the link is not moved to a folder by the keyboard, or a reader does not hear it"
 
 begin "reading the settings"
