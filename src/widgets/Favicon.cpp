@@ -22,6 +22,14 @@ QSize Favicon::sizeHint() const
     return {side, side};
 }
 
+void Favicon::setUrl(const QString& url)
+{
+    if (url == m_url)
+        return;
+    m_url = url;
+    update();
+}
+
 void Favicon::paint(QPainter& painter, const QRectF& box, qreal iconSide, const QColor& fill,
                     const std::optional<SiteIconImages::Icon>& icon, bool invertDark, const Look& look)
 {

@@ -32,6 +32,8 @@ public:
     Favicon(SiteIconImages* images, const QString& url, Style style, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    // Shows another address's icon.
+    void setUrl(const QString& url);
 
     // Draws the tile in `box` (its side is the tile's); `icon` is what the images hold for the address.
     static void paint(QPainter& painter, const QRectF& box, qreal iconSide, const QColor& fill,

@@ -25,6 +25,7 @@
 #include <QGraphicsEffect>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -138,6 +139,7 @@ private slots:
         QVERIFY(inspector.button(QStringLiteral("Open in Firefox (Ctrl+Enter)")));
         QVERIFY(inspector.button(QStringLiteral("Pin to favorites (Ctrl+P)")));
 
+        inspector.button(QStringLiteral("Dev"))->click();
         QMenu* menu = inspector.findChild<QMenu*>("folderMenu");
         QVERIFY(menu);
         QStringList items;
@@ -200,6 +202,53 @@ private slots:
                 QVERIFY2(sameRow ? after.x() > before.x() : after.y() > before.y(), qPrintable(places.join(" | ")));
             }
         }
+    }
+
+    // One link after another, active, archived and pinned, with previews on and off: the column shows each in
+    // the controls it has (none made or destroyed past the first of each header), and nothing of the link
+    // before stays on show.
+    void showsEachLinkInTheSameControls_data()
+    {
+        QTest::addColumn<bool>("previews");
+        QTest::newRow("previews") << true;
+        QTest::newRow("plain header") << false;
+    }
+    void showsEachLinkInTheSameControls()
+    {
+        QFETCH(bool, previews);
+        InspectorFixture f;
+        f.h.defaults.setValue(QStringLiteral("linkPreviews"), previews);
+        f.h.defaults.setValue(QStringLiteral("archiveDays"), qint64(30));
+        SavedLink old = f.link("Old", "News");
+        old.archivedAt = f.h.clock.now();
+        SavedLink pinned = f.link("Pinned");
+        pinned.pin = 0;
+        pinned.source = QStringLiteral("Firefox");
+        f.open({f.link("A"), old, pinned});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        QList<QPointer<QObject>> parts;
+        for (QObject* object : inspector.findChildren<QObject*>())
+            parts << object;
+        for (const char* title : {"Old", "Pinned", "A", "Old", "A"}) {
+            inspector.setLink(f.byTitle(QString::fromLatin1(title)));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY2(std::all_of(parts.begin(), parts.end(), [](const auto& p) { return !p.isNull(); }), title);
+            const QStringList texts = inspector.texts();
+            const bool archived = QByteArray(title) == "Old";
+            const QList<ExpandableTitle*> heading = inspector.findChildren<ExpandableTitle*>();
+            QCOMPARE(heading.size(), 1);
+            QCOMPARE(heading.first()->text(), QString::fromLatin1(title));
+            QCOMPARE(texts.contains(QStringLiteral("In the Archive · was in News")), archived);
+            QCOMPARE(texts.contains(QStringLiteral("Dev")), !archived);
+            QCOMPARE(texts.contains(QStringLiteral("Firefox")), QByteArray(title) == "Pinned");
+            QCOMPARE(inspector.button(QStringLiteral("Restore")) != nullptr, archived);
+            QCOMPARE(inspector.button(QStringLiteral("Copy link")) != nullptr, !archived);
+            QCOMPARE(inspector.button(QStringLiteral("Unpin (Ctrl+P)")) != nullptr, QByteArray(title) == "Pinned");
+        }
+        // The buttons act on the link shown now.
+        inspector.button(QStringLiteral("Pin to favorites (Ctrl+P)"))->click();
+        QVERIFY(f.byTitle("A").pin);
+        QVERIFY(!f.byTitle("Old").pin);
     }
 
     // An archived link shows where it was and its deletion date, offers Restore and a delete that asks first;

@@ -27,12 +27,21 @@
         Clicks the screen at x, y (the tray icon) and finds the popover that opens by the object that takes the
         keyboard focus in it, as a screen reader does: a popup window is not among the application's windows.
         Then walks it and reads its list as above.
+    ScreenReader.py choose <item>... -- <heard>...
+        In the menu that is open, presses Down until the reader hears the first item take the focus, Right into
+        its submenu and on to the next item the same way, then Return on the last: the arrows alone, as a keyboard
+        user goes. Then listens, as a screen reader does, to what takes the focus and what shows with a name, and
+        fails unless it hears, in this order, something matching each <heard> (a shell pattern over "focus <role>
+        '<name>': <description>" and "shows '<name>'").
+    ScreenReader.py hear <key> -- <heard>...
+        Presses the key and listens as choose does after its Return.
     ScreenReader.py alert <title> <subtitle>
         Waits for a shown alert of the application (a toast) named <title> whose description is <subtitle>.
 
 A window is found by its accessible name among the windows of the application named "Brambin".
 """
 
+import fnmatch
 import os
 import subprocess
 import sys
@@ -266,20 +275,35 @@ def focused_after(command, name=None):
         found.append(event.source)
         pyatspi.Registry.stop()
 
+    listen(command, on_focus, ("object:state-changed:focused",))
+    return found[0] if found else None
+
+
+def listen(command, on_event, kinds):
+    """Runs the command once listening to the kinds of events has begun and hands each to on_event, until it
+    stops the registry or the wait is over."""
+
     def act():
         subprocess.run(command, check=False)
         return False
 
+    timer = []
+
     def give_up():
+        timer.clear()
         pyatspi.Registry.stop()
         return False
 
     application()
-    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(on_event, kind)
     GLib.timeout_add(300, act)
-    GLib.timeout_add_seconds(WAIT, give_up)
+    timer.append(GLib.timeout_add_seconds(WAIT, give_up))
     pyatspi.Registry.start()
-    return found[0] if found else None
+    if timer:
+        GLib.source_remove(timer[0])
+    for kind in kinds:
+        pyatspi.Registry.deregisterEventListener(on_event, kind)
 
 
 def popover(x, y, titles):
@@ -330,6 +354,68 @@ def follow(key, name):
     print("after %s the focus is on %s, %s" % (key, label(focus), focus.description))
 
 
+def choose(items, heard):
+    for depth, item in enumerate(items):
+        key = "Down" if depth == 0 else "Right"
+        went = []
+        for _ in range(16):
+            focus = focused_after(["xdotool", "key", key])
+            if focus is None:
+                shown = [label(w) for w in children(application()) if showing(w)]
+                sys.exit("FAIL: after %s nothing in the menu took the focus on the way to %r; shown windows: %s"
+                         % (key, item, shown))
+            # A folder's name is read without the marks that isolate it on screen.
+            went.append(focus.name)
+            if (focus.name or "").strip("\u2066\u2067\u2068\u2069") == item:
+                break
+            key = "Down"
+        else:
+            sys.exit("FAIL: the arrows never reached %r in the menu; they went to %r" % (item, went))
+        print("the arrows reached %s" % label(focus))
+    said = hear(["xdotool", "key", "Return"], heard)
+    print("after Return on %r a reader hears, in order:\n  %s" % (items[-1], "\n  ".join(said)))
+
+
+def hear(command, heard):
+    """Runs the command and records, in order, what a screen reader speaks of Brambin: the object that takes the
+    focus and an object with a name that shows (a notice), until the patterns are met in order or time is up."""
+    said = []
+    matched = [0]
+
+    def note(text):
+        said.append(text)
+        if matched[0] < len(heard) and fnmatch.fnmatchcase(text, heard[matched[0]]):
+            matched[0] += 1
+        if matched[0] == len(heard):
+            pyatspi.Registry.stop()
+
+    def on_event(event):
+        try:
+            source = event.source
+            if (source.getApplication().name or "").lower() != "brambin":
+                return
+            if event.type.startswith("object:state-changed") and event.detail1 != 1:
+                return
+            if event.type.startswith("object:state-changed:focused"):
+                note("focus %s: %s" % (label(source), source.description or ""))
+            elif source.name and showing(source):
+                note("shows %r" % source.name)
+                # A notice shows with its part, its Undo; a larger part of the window is left unread, so the
+                # events keep up with the application.
+                for child in children(source) if source.childCount <= 2 else []:
+                    if child.name and showing(child):
+                        note("shows %r" % child.name)
+        except Exception:
+            return
+
+    listen(command, on_event,
+           ("object:state-changed:focused", "object:state-changed:showing", "object:property-change:accessible-name"))
+    if matched[0] < len(heard):
+        sys.exit("FAIL: waited for a reader to hear %r in order; it heard:\n  %s"
+                 % (heard, "\n  ".join(said)))
+    return said
+
+
 def alert(title, subtitle):
     """A toast is a window of its own holding an alert; the application's windows are searched until it shows."""
     end = time.time() + WAIT
@@ -368,6 +454,12 @@ def main(argv):
         shows(argv[2], argv[3])
     elif len(argv) >= 5 and argv[1] == "popover":
         popover(int(argv[2]), int(argv[3]), argv[4:])
+    elif len(argv) >= 4 and argv[1] == "choose" and "--" in argv[3:]:
+        split = argv.index("--")
+        choose(argv[2:split], argv[split + 1:])
+    elif len(argv) >= 5 and argv[1] == "hear" and argv[3] == "--":
+        said = hear(["xdotool", "key", argv[2]], argv[4:])
+        print("after %s a reader hears, in order:\n  %s" % (argv[2], "\n  ".join(said)))
     elif len(argv) == 4 and argv[1] == "alert":
         alert(argv[2], argv[3])
     else:

@@ -6,7 +6,8 @@
 # item, the links list and the popover's list read the first five links of the library, newest first, and the
 # focus a reader follows moves with the arrows in the links list. Then a task by keyboard alone: Shift+Down and
 # Ctrl+Space pick links, Delete archives them, the notice offers Undo and Ctrl+Z takes it, Return opens a link in
-# the viewer and Escape comes back to it, and a reader's action on a segment changes the setting.
+# the viewer and Escape comes back to it, the menu key and the arrows move a link to another folder, and a
+# reader's action on a segment changes the setting.
 # Every wait is on a condition with a time limit.
 # Usage: ScreenReader.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing.
 set -uo pipefail
@@ -42,7 +43,10 @@ titles=("Night trains across Europe" "A field guide to mosses" "https://untitled
         ((i)) && echo ","
         printf '{"id": "7A2B3C4D-0000-4000-8000-00000000000%d", "url": "https://link%d.example/", "title": "%s",' \
             "$i" "$i" "$title"
-        printf ' "folder": "Reading", "savedAt": "%s"%s}' "$(ago "$((i + 1)) hours")" "$pin"
+        folder=Reading
+        # The last link is the only one in Outdoors, so the others have a folder to move to.
+        [ "$i" -eq 6 ] && folder=Outdoors
+        printf ' "folder": "%s", "savedAt": "%s"%s}' "$folder" "$(ago "$((i + 1)) hours")" "$pin"
     done
     echo "]"
 } >"$tmp/data/links.json"
@@ -80,7 +84,7 @@ reader follow Down "${titles[1]}" || fail "the reader does not follow the select
 reader follow Down "${titles[2]}" || fail "the reader does not follow the selection down again"
 reader follow Up "${titles[1]}" || fail "the reader does not follow the selection up"
 
-begin "a task by keyboard alone: pick, delete, undo, read, change a setting"
+begin "a task by keyboard alone: pick, delete, undo, read, move, change a setting"
 # Shift+Down twice picks three links, each announced as checked.
 xdotool windowactivate --sync "$library" key shift+Down shift+Down
 reader picked "Brambin Library" "All links" "${titles[@]:1:3}" || fail "Shift+Down does not pick links"
@@ -90,15 +94,21 @@ reader picked "Brambin Library" "All links" "${titles[@]:1:2}" || fail "Ctrl+Spa
 xdotool key ctrl+space
 reader picked "Brambin Library" "All links" "${titles[@]:1:3}" || fail "Ctrl+Space does not pick the link"
 # Delete archives the three; the notice offers Undo, and Ctrl+Z brings them back. The notice lasts seconds and
-# reading the whole list takes longer than that on a slow build, so the Undo is read first and taken at once.
-xdotool key Delete
-reader shows "Brambin Library" "Undo" || fail "the notice offers no Undo to a reader"
+# reading the whole window takes longer than that on a slow build, so the notice is heard as it comes, as a
+# screen reader hears it, and its Undo taken at once.
+reader hear Delete -- "shows 'Moved 3 links to Archive'" "shows 'Undo'" || fail "the notice offers no Undo to a reader"
 xdotool key ctrl+z
 reader links "Brambin Library" "All links" "${titles[@]:0:5}" || fail "Ctrl+Z does not bring the links back"
 # Return opens the selected link in the viewer; Escape comes back to it in the list, focused.
 xdotool windowactivate --sync "$library" key Return
 reader shows "Brambin Library" "Back to All links" || fail "Return does not open the viewer"
-reader follow Escape "*" || fail "Escape does not bring the focus back to the list"
+reader hear Escape -- "focus list item *" || fail "Escape does not bring the focus back to the list"
+# The menu key opens the selected link's menu; the arrows go down to "Move to" and into it, and Return on
+# Outdoors moves the link there. A reader hears the focus come back to the link, which now reads its new
+# folder, and then the notice.
+xdotool windowactivate --sync "$library" key Menu
+reader choose "Move to" Outdoors -- "focus list item *: *, Outdoors*" "shows 'Moved to Outdoors'" ||
+    fail "the link is not moved to a folder by the keyboard, or a reader does not hear it"
 
 begin "reading the settings"
 xdotool windowactivate --sync "$library" key ctrl+comma

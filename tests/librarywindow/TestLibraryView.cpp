@@ -4,6 +4,7 @@
 #include "app/librarywindow/LibraryWindow.h"
 #include "app/librarywindow/PlaceholderPane.h"
 #include "design/controls/DSButton.h"
+#include "design/controls/ExpandableTitle.h"
 #include "details/view/LinkDetailsPane.h"
 #include "links/view/LinksPane.h"
 #include "motion/Motion.h"
@@ -12,7 +13,13 @@
 #include "support/PlainScreens.h"
 #include "support/RecordingNotice.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 
 using Kind = LibrarySection::Kind;
@@ -43,11 +50,26 @@ struct ViewFixture : LibraryFixture
         window = std::make_unique<LibraryWindow>(h.defaults, motion, h.clock);
         view = new LibraryView(*window, {store(), nav, h.defaults, motion, h.clock, h.scheduler});
     }
+    // The window filled by the real screens instead of the placeholders, its notices going to `notices`.
+    void makeWithScreens(RecordingNotice& notices)
+    {
+        window = std::make_unique<LibraryWindow>(h.defaults, motion, h.clock);
+        view =
+            new LibraryView(*window, {store(), nav, h.defaults, motion, h.clock, h.scheduler}, plainScreens(notices));
+    }
     LibraryWindowState& state() { return view->state(); }
     static QString name(QWidget* pane) { return pane ? qobject_cast<PlaceholderPane*>(pane)->name() : QString(); }
     QString content() const { return name(shownPanes(*window).content); }
     QString column() const { return name(shownPanes(*window).inspector); }
 };
+
+// Where a widget stands in the window, for messages: its name and the centre of its box.
+QString placeOf(QWidget* widget, QWidget* window)
+{
+    const QPoint at = widget->mapTo(window, widget->rect().center());
+    const QString name = widget->accessibleName().isEmpty() ? widget->objectName() : widget->accessibleName();
+    return QStringLiteral("%1 %2 at %3,%4").arg(widget->metaObject()->className(), name).arg(at.x()).arg(at.y());
+}
 
 } // namespace
 
@@ -185,6 +207,178 @@ private slots:
         QVERIFY(!pane);
     }
 
+    // An arrow in the list shows the next link in the inspector that is there: nothing of the inspector is made
+    // or destroyed for it (a screen reader hears every object that goes and comes), and it reads the new link.
+    void arrowKeepsTheInspector()
+    {
+        ViewFixture f(false);
+        f.nav.setSection(LibrarySection::fixed(Kind::All));
+        RecordingNotice notices;
+        f.makeWithScreens(notices);
+        f.window->show();
+        QCoreApplication::processEvents();
+        LinksView* list = part<LinksView>(shownPanes(*f.window).content, "links");
+        list->setFocus();
+        QPointer<QWidget> inspector = shownPanes(*f.window).inspector;
+        QVERIFY(qobject_cast<LinkDetailsPane*>(inspector));
+        for (const auto& [key, title] :
+             {std::pair{Qt::Key_Down, QStringLiteral("Beta")}, std::pair{Qt::Key_Up, QStringLiteral("Alpha")}}) {
+            QList<QPointer<QObject>> before;
+            QSet<QObject*> had;
+            for (QObject* object : inspector->findChildren<QObject*>()) {
+                before << object;
+                had << object;
+            }
+            QTest::keyClick(list, key);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(shownPanes(*f.window).inspector, inspector.data());
+            QCOMPARE(qobject_cast<LinkDetailsPane*>(inspector)->link().title, title);
+            QCOMPARE(inspector->findChild<ExpandableTitle*>()->text(), title);
+            const qsizetype gone = std::count_if(before.begin(), before.end(), [](const auto& o) { return !o; });
+            QStringList made;
+            for (QObject* object : inspector->findChildren<QObject*>())
+                if (!had.contains(object))
+                    made << QString::fromLatin1(object->metaObject()->className());
+            QVERIFY2(gone == 0 && made.isEmpty(),
+                     qPrintable(QStringLiteral("%1 destroyed, made: %2").arg(gone).arg(made.join(", "))));
+        }
+    }
+
+    // Tab goes through the regions as they stand, sidebar, content, inspector, and through the inspector's
+    // controls as they read, top to bottom and left to right, whatever is selected and however the inspector
+    // came to show it; no control on screen is left out.
+    void tabGoesThroughTheWindowInOrder_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<bool>("inspector");
+        QTest::newRow("one link") << "one" << true;
+        QTest::newRow("the next link") << "next" << true;
+        QTest::newRow("several") << "several" << false;
+        QTest::newRow("one after several") << "one after several" << true;
+        QTest::newRow("none") << "none" << false;
+        QTest::newRow("an archived link") << "archived" << true;
+        QTest::newRow("pinned from the inspector") << "pin" << true;
+        QTest::newRow("archived from the inspector") << "archive" << true;
+        QTest::newRow("back from the viewer") << "back" << true;
+    }
+    void tabGoesThroughTheWindowInOrder()
+    {
+        QFETCH(QString, selection);
+        QFETCH(bool, inspector);
+        ViewFixture f(false);
+        f.nav.setSection(LibrarySection::fixed(selection == "archived" ? Kind::Archive
+                                               : selection == "none"   ? Kind::Pinned
+                                                                       : Kind::All));
+        RecordingNotice notices;
+        f.makeWithScreens(notices);
+        f.window->show();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        const auto list = [&f] { return part<LinksView>(shownPanes(*f.window).content, "links"); };
+        if (selection != "none")
+            list()->setFocus(Qt::OtherFocusReason);
+        if (selection == "next") {
+            QTest::keyClick(list(), Qt::Key_Down);
+        } else if (selection == "several" || selection == "one after several") {
+            QTest::keyClick(list(), Qt::Key_Down, Qt::ShiftModifier);
+            QCOMPARE(f.state().picked().size(), 2);
+            if (selection == "one after several")
+                QTest::keyClick(list(), Qt::Key_Escape);
+        } else if (selection == "pin" || selection == "archive") {
+            // The control pressed keeps the focus while the inspector shows the link as it is now.
+            const QString name =
+                selection == "pin" ? QStringLiteral("Pin to favorites") : QStringLiteral("Move to Archive");
+            QAbstractButton* pressed = nullptr;
+            for (QAbstractButton* b : shownPanes(*f.window).inspector->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->accessibleName() == name)
+                    pressed = b;
+            QVERIFY(pressed);
+            pressed->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(pressed, Qt::Key_Space);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(shownPanes(*f.window).inspector->findChild<ExpandableTitle*>()->text(), QStringLiteral("Alpha"));
+            // Archived, the link offers Restore in the place of its actions, and the keyboard goes there.
+            auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            QVERIFY(focused);
+            QCOMPARE(selection == "pin" ? focused->accessibleName() : focused->text(),
+                     selection == "pin" ? QStringLiteral("Unpin") : QStringLiteral("Restore"));
+        } else if (selection == "back") {
+            QTest::keyClick(list(), Qt::Key_Return);
+            QVERIFY(f.nav.viewing());
+            // Back by the keyboard: the links come back with their list focused.
+            auto* back = part<DSButton>(shownPanes(*f.window).content, "back");
+            back->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(back, Qt::Key_Space);
+            QVERIFY(!f.nav.viewing());
+            QCOMPARE(QApplication::focusWidget(), list());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(qobject_cast<LinkDetailsPane*>(shownPanes(*f.window).inspector) != nullptr, inspector);
+
+        // Round the window from the list back to it.
+        QWidget* start = selection == "none"
+                             ? part<QWidget>(shownPanes(*f.window).content, "search")->findChild<QLineEdit*>()
+                             : static_cast<QWidget*>(list());
+        QVERIFY(start);
+        start->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> visited;
+        QStringList places;
+        for (int presses = 0; presses < 300; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY(now);
+            if (now == start)
+                break;
+            QVERIFY2(!visited.contains(now), qPrintable(places.join(" | ")));
+            visited << now;
+            places << placeOf(now, f.window.get());
+        }
+        QCOMPARE(QApplication::focusWidget(), start);
+
+        const QList<QWidget*> regions{shownPanes(*f.window).sidebar, shownPanes(*f.window).content,
+                                      shownPanes(*f.window).inspector};
+        const auto regionOf = [&regions](QWidget* w) -> int {
+            for (int i = 0; i < int(regions.size()); ++i)
+                if (regions.at(i) && regions.at(i)->isAncestorOf(w))
+                    return i;
+            return -1;
+        };
+        // Read round from the sidebar's first stop: the sidebar, the content, the inspector, then anything else.
+        QList<QWidget*> cycle{start};
+        cycle << visited;
+        const auto rank = [&regionOf](QWidget* w) { return regionOf(w) < 0 ? 3 : regionOf(w); };
+        qsizetype from = 0;
+        while (from < cycle.size() &&
+               !(rank(cycle.at(from)) == 0 && rank(cycle.at((from + cycle.size() - 1) % cycle.size())) != 0))
+            ++from;
+        QVERIFY2(from < cycle.size(), qPrintable(places.join(" | ")));
+        std::rotate(cycle.begin(), cycle.begin() + from, cycle.end());
+        for (qsizetype i = 1; i < cycle.size(); ++i)
+            QVERIFY2(rank(cycle.at(i - 1)) <= rank(cycle.at(i)), qPrintable(places.join(" | ")));
+
+        // The inspector's controls in reading order.
+        // The column's scroll area is where its chain starts, not a place in it.
+        QList<QWidget*> column;
+        for (QWidget* w : visited)
+            if (regionOf(w) == 2 && (!qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QPlainTextEdit*>(w)))
+                column << w;
+        QCOMPARE(!column.isEmpty(), inspector);
+        for (qsizetype i = 1; i < column.size(); ++i) {
+            const QPoint before = column.at(i - 1)->mapTo(f.window.get(), column.at(i - 1)->rect().center());
+            const QPoint after = column.at(i)->mapTo(f.window.get(), column.at(i)->rect().center());
+            const bool sameRow = std::abs(after.y() - before.y()) <= 4;
+            QVERIFY2(sameRow ? after.x() > before.x() : after.y() > before.y(), qPrintable(places.join(" | ")));
+        }
+
+        // Every control on screen that Tab can reach is on the way.
+        for (QWidget* w : f.window->findChildren<QWidget*>()) {
+            if (w == start || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+                w->focusProxy() || w->isWindow() || w->window() != f.window.get())
+                continue;
+            QVERIFY2(visited.contains(w), qPrintable(placeOf(w, f.window.get()) + " missed: " + places.join(" | ")));
+        }
+    }
+
     // With the real panes, the window and the links pane agree on the selection after the window is closed
     // and shown again: the pane selects its first link as it comes on screen and the inspector shows it; a
     // click on another row moves both.
@@ -193,9 +387,7 @@ private slots:
         ViewFixture f(false);
         f.nav.setSection(LibrarySection::fixed(Kind::All));
         RecordingNotice notices;
-        f.window = std::make_unique<LibraryWindow>(f.h.defaults, f.motion, f.h.clock);
-        f.view = new LibraryView(*f.window, {f.store(), f.nav, f.h.defaults, f.motion, f.h.clock, f.h.scheduler},
-                                 plainScreens(notices));
+        f.makeWithScreens(notices);
         const auto inspected = [&f]() -> QString {
             auto* inspector = qobject_cast<LinkDetailsPane*>(shownPanes(*f.window).inspector);
             return inspector ? inspector->link().title : QStringLiteral("none");

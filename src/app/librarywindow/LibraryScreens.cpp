@@ -119,6 +119,15 @@ QWidget* LibraryScreens::bulkSummary(const QList<SavedLink>& links)
     return new BulkSummary(links, m_extras.siteIcons);
 }
 
+bool LibraryScreens::showInInspector(QWidget* inspector, const SavedLink& link)
+{
+    auto* pane = qobject_cast<LinkDetailsPane*>(inspector);
+    if (!pane)
+        return false;
+    pane->setLink(link);
+    return true;
+}
+
 QWidget* LibraryScreens::inspector(const SavedLink& link)
 {
     const Services& s = services();

@@ -83,6 +83,7 @@ public:
     QWidget* viewer(const SavedLink& link, const QString& backTitle, std::function<void()> onClose) override;
     QWidget* bulkSummary(const QList<SavedLink>& links) override;
     QWidget* inspector(const SavedLink& link) override;
+    bool showInInspector(QWidget* inspector, const SavedLink& link) override;
 
 private:
     // The installed browser's icon as the links list draws it, at twice its 16-point size.

@@ -4,9 +4,11 @@
 #include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
 #include "design/Tokens.h"
+#include "design/controls/KeyActivation.h"
 #include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
 
+#include <QApplication>
 #include <QEvent>
 
 namespace {
@@ -91,10 +93,15 @@ void LibraryView::renderOnce()
         return;
     const bool pageChanged = !m_built || !samePage(content, m_shown);
     const bool columnChanged = !m_built || !sameColumn(content, m_shown);
+    // Another link in the inspector keeps its controls: an arrow in the list changes only what differs.
+    const bool inspectorStays =
+        m_built && m_shown.column == Content::Column::Inspector && content.column == Content::Column::Inspector;
     m_shown = content;
     m_built = true;
 
     if (pageChanged) {
+        const QWidget* focus = QApplication::focusWidget();
+        const bool focusInContent = focus && m_window.contentSlot() && m_window.contentSlot()->isAncestorOf(focus);
         QWidget* page = nullptr;
         switch (content.page) {
         case Content::Page::Settings:
@@ -112,7 +119,15 @@ void LibraryView::renderOnce()
             break;
         }
         m_window.setContent(page);
+        // The keyboard stays in the content: the page that replaces the one it was in takes it where its home
+        // is (the links list, back from the viewer).
+        if (focusInContent && page)
+            if (QWidget* to = KeyActivation::focusIn(page, nullptr))
+                to->setFocus(Qt::OtherFocusReason);
     }
+    if (columnChanged && inspectorStays &&
+        m_views->showInInspector(m_window.inspectorSlot(), *m_services.store.find(content.link)))
+        return;
     if (columnChanged) {
         QWidget* column = nullptr;
         if (content.column == Content::Column::BulkSummary)

@@ -13,7 +13,8 @@ class LibraryWindow;
 // Fills a library window: owns the window's state and the makers of its columns, and decides what the content
 // shows each time anything it depends on changes (the library, a setting, the navigation, the state) and when
 // the window shows or becomes active. Nothing is cached between those moments: a column is rebuilt only when
-// what it shows is another thing (another page, link or set of picked links). An accent change rebuilds every
+// what it shows is another thing (another page or set of picked links); the inspector shows another link in the
+// controls it has, when its maker can. An accent change rebuilds every
 // column under a cross-fade while the state above them survives. Closing the window ends its content: shown
 // again, it starts afresh, as a new window would.
 class LibraryView : public QObject

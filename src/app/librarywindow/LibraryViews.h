@@ -48,6 +48,9 @@ public:
     // (which follows later changes of that link itself).
     virtual QWidget* bulkSummary(const QList<SavedLink>& links);
     virtual QWidget* inspector(const SavedLink& link);
+    // Shows `link` in an inspector that inspector() made for another link, keeping its controls; false when a
+    // new one must be made instead.
+    virtual bool showInInspector(QWidget* /*inspector*/, const SavedLink& /*link*/) { return false; }
     // The sites' icons for artwork drawn outside the columns (the folder sheet's preview), or none.
     virtual SiteIconImages* siteIcons() const { return nullptr; }
 

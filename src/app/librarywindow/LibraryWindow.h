@@ -43,6 +43,9 @@ public:
     void setSidebar(QWidget* sidebar);
     void setContent(QWidget* content);
     void setInspector(QWidget* inspector);
+    // The content and the inspector shown now (none while there is none).
+    QWidget* contentSlot() const { return m_content; }
+    QWidget* inspectorSlot() const { return m_inspector; }
 
     // The sidebar's width now, between 80 and 236 while it moves.
     int sidebarWidth() const;

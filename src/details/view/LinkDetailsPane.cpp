@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,6 +81,11 @@ TokenLabel* label(const QString& text, const QFont& f, ColorPair color, QWidget*
     return new TokenLabel(text, f, color, parent);
 }
 
+TokenLabel::Shade shadeOf(ColorPair pair)
+{
+    return [pair](const Look& l) { return l(pair); };
+}
+
 // A section label: 18 above, 7 below.
 void addSection(QVBoxLayout* layout, const QString& text, QWidget* parent)
 {
@@ -96,6 +103,14 @@ public:
     {
         setFixedSize(34, 32);
         setCursor(Qt::PointingHandCursor);
+    }
+
+    void setLook(const QString& icon, TokenLabel::Shade shade, const QImage& image)
+    {
+        m_icon = icon;
+        m_shade = std::move(shade);
+        m_image = image;
+        update();
     }
 
 protected:
@@ -139,6 +154,13 @@ public:
         setText(text);
         setFixedHeight(34);
         setCursor(Qt::PointingHandCursor);
+    }
+
+    void setLook(const QString& icon, TokenLabel::Shade shade)
+    {
+        m_icon = icon;
+        m_shade = std::move(shade);
+        update();
     }
 
 protected:
@@ -201,11 +223,13 @@ public:
         icon->setColor([](const Look& l) { return l.accent(); });
         icon->setFixedSize(18, 18);
         row->addWidget(icon, 0, Qt::AlignVCenter);
-        auto* words = new TokenLabel(text, uiFont(DS::Type::body, QFont::DemiBold), DS::ink, this);
-        words->setWordWrap(true);
-        row->addWidget(words, 1);
+        m_words = new TokenLabel(text, uiFont(DS::Type::body, QFont::DemiBold), DS::ink, this);
+        m_words->setWordWrap(true);
+        row->addWidget(m_words, 1);
         setMinimumHeight(34);
     }
+
+    void setText(const QString& text) { m_words->setText(text); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -216,6 +240,9 @@ protected:
         painter.setBrush(Look(this).soft());
         painter.drawRoundedRect(QRectF(rect()), DS::Radius::control, DS::Radius::control);
     }
+
+private:
+    TokenLabel* m_words;
 };
 
 // The key hints over the buttons: side by side, 14 points apart and centred, while both fit on one line;
@@ -244,8 +271,19 @@ public:
     QSize sizeHint() const override { return {wanted(), heightForWidth(wanted())}; }
     QSize minimumSizeHint() const override { return {0, heightForWidth(0)}; }
 
+    void setHints(const QStringList& hints)
+    {
+        for (qsizetype i = 0; i < std::min(hints.size(), m_hints.size()); ++i)
+            m_hints.at(i)->setText(hints.at(i));
+        updateGeometry();
+        place();
+    }
+
 protected:
-    void resizeEvent(QResizeEvent*) override
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void place()
     {
         const int line = m_hints.first()->sizeHint().height();
         if (oneLine(width())) {
@@ -263,8 +301,6 @@ protected:
             y += line + kLineGap;
         }
     }
-
-private:
     int wanted() const
     {
         int w = -kGap;
@@ -275,6 +311,60 @@ private:
     bool oneLine(int width) const { return wanted() <= width; }
 
     QList<TokenLabel*> m_hints;
+};
+
+// The header while previews are off: the site's icon beside its host and the link's status, then the title
+// and the short address.
+class PlainHeader : public QWidget
+{
+public:
+    PlainHeader(SiteIconImages* icons, const ControlKit& kit, QWidget* parent) : QWidget(parent)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(DS::Space::s10);
+        m_icon = new Favicon(icons, QString(), Favicon::Style{40, 20, DS::card, false}, this);
+        top->addWidget(m_icon);
+        auto* lines = new QVBoxLayout;
+        lines->setSpacing(1);
+        m_host = label(QString(), uiFont(DS::Type::body, QFont::DemiBold), DS::ink, this);
+        lines->addWidget(m_host);
+        m_status = label(QString(), uiFont(DS::Type::label), DS::muted, this);
+        lines->addWidget(m_status);
+        top->addLayout(lines, 1);
+        column->addLayout(top);
+        column->addSpacing(DS::Space::s16);
+        m_title = new ExpandableTitle(QString(), kit, this);
+        column->addWidget(m_title);
+        column->addSpacing(DS::Space::s4);
+        m_address = label(QString(), uiFont(DS::Type::label), DS::muted, this);
+        m_address->setWordWrap(true);
+        m_address->setMaximumHeight(3 * QFontMetrics(uiFont(DS::Type::label)).lineSpacing());
+        column->addWidget(m_address);
+    }
+
+    void setLink(const SavedLink& link)
+    {
+        // Another link's title starts folded.
+        if (link.id != m_id)
+            m_title->setExpanded(false);
+        m_id = link.id;
+        m_icon->setUrl(link.url);
+        m_host->setText(ShownText::oneLine(HostText::displayHost(link.url)));
+        m_status->setText(ShownText::oneLine(LinkDetailsText::statusLine(link)));
+        m_title->setText(ShownText::title(link.title, link.url));
+        m_address->setText(ShownText::isolated(LinkDetailsText::shortAddress(link.url)));
+    }
+
+private:
+    QUuid m_id;
+    Favicon* m_icon;
+    TokenLabel* m_host;
+    TokenLabel* m_status;
+    ExpandableTitle* m_title;
+    TokenLabel* m_address;
 };
 
 } // namespace
@@ -288,6 +378,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     outer->setSpacing(0);
     // A long summary or note scrolls the details; the actions stay at the bottom.
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setAccessibleName(QStringLiteral("Link details"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -318,11 +409,26 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_summary->setObjectName(QStringLiteral("summaryBox"));
     column->addWidget(m_summary);
 
-    m_folder = new QWidget(body);
-    m_folderLayout = new QVBoxLayout(m_folder);
-    m_folderLayout->setContentsMargins(0, 0, 0, 0);
-    m_folderLayout->setSpacing(0);
-    column->addWidget(m_folder);
+    // The folder, or where an archived link was.
+    auto* folder = new QWidget(body);
+    auto* folderLayout = new QVBoxLayout(folder);
+    folderLayout->setContentsMargins(0, 0, 0, 0);
+    folderLayout->setSpacing(0);
+    addSection(folderLayout, QStringLiteral("Folder"), folder);
+    m_archiveBox = new ArchiveBox(QString(), folder);
+    folderLayout->addWidget(m_archiveBox);
+    auto* folderButton = new FolderButton(
+        QStringLiteral("folder-simple-duotone"), [](const Look& l) { return l(DS::muted); }, QString(), folder);
+    m_folderButton = folderButton;
+    // The menu is made as it opens, for the link shown and the folders there are then.
+    connect(folderButton, &QAbstractButton::clicked, this, [this, folderButton] {
+        delete m_folderMenu.data();
+        m_folderMenu = new MoveToMenu(m_services.store, m_link, {}, folderButton);
+        m_folderMenu->setObjectName(QStringLiteral("folderMenu"));
+        m_folderMenu->popup(folderButton->mapToGlobal(QPoint(0, folderButton->height() + 4)));
+    });
+    folderLayout->addWidget(folderButton);
+    column->addWidget(folder);
 
     auto* noteLabel = new QWidget(body);
     auto* noteLayout = new QVBoxLayout(noteLabel);
@@ -372,17 +478,17 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_detailsLayout = new QVBoxLayout(m_details);
     m_detailsLayout->setContentsMargins(0, 0, 0, 0);
     m_detailsLayout->setSpacing(DS::Space::s6);
+    auto* section = new QVBoxLayout;
+    section->setSpacing(0);
+    addSection(section, QStringLiteral("Details"), m_details);
+    m_detailsLayout->addLayout(section);
     column->addWidget(m_details);
     column->addStretch(1);
     outer->addSpacing(DS::Space::s16);
-    m_actions = new QWidget(this);
-    m_actionsLayout = new QVBoxLayout(m_actions);
-    m_actionsLayout->setContentsMargins(0, 0, 0, 0);
-    m_actionsLayout->setSpacing(DS::Space::s10);
-    m_actions->setContentsMargins(kPadX, 0, kPadX, 0);
+    makeActions();
     outer->addWidget(m_actions);
 
-    // Only a change of the link shown rebuilds the details: another link's costs nothing here.
+    // Only a change of the link shown refreshes the details: another link's costs nothing here.
     connect(&services.store, &LinkStore::linksChanged, this, [this] {
         if (const SavedLink* now = m_services.store.find(m_link.id); now && *now != m_link)
             setLink(*now);
@@ -406,6 +512,9 @@ void LinkDetailsPane::setLink(const SavedLink& link)
     if (other)
         loadNote(false);
     refresh();
+    // Another link is read from its top.
+    if (other)
+        m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void LinkDetailsPane::loadNote(bool whole)
@@ -439,150 +548,165 @@ void LinkDetailsPane::refresh()
     palette.setColor(QPalette::PlaceholderText, look(DS::muted));
     palette.setColor(QPalette::Base, Qt::transparent);
     m_note->setPalette(palette);
-    // The controls are made anew for each link: Tab goes through them as they stand, top to bottom.
+    // Tab goes through the controls as they stand, top to bottom, a header made anew included.
     KeyActivation::orderByLayout(this);
     update();
 }
 
 void LinkDetailsPane::fillHeader()
 {
+    // The parts stay from link to link; only turning previews on or off makes the header anew.
     const bool previews = Prefs::linkPreviews(m_services.defaults);
-    if (previews) {
-        if (!m_card) {
-            clear(m_plainLayout);
-            m_card = new PreviewCard(PreviewCard::Services{m_services.store, m_services.kit, m_services.previews,
-                                                           m_services.images, m_services.icons},
-                                     m_link, m_plain);
-            m_card->setObjectName(QStringLiteral("previewCard"));
-            m_plainLayout->addWidget(m_card);
-        } else {
-            m_card->setLink(m_link);
-        }
-        return;
+    if (previews && !m_card) {
+        clear(m_plainLayout);
+        m_plainHeader = nullptr;
+        m_card = new PreviewCard(PreviewCard::Services{m_services.store, m_services.kit, m_services.previews,
+                                                       m_services.images, m_services.icons},
+                                 m_link, m_plain);
+        m_card->setObjectName(QStringLiteral("previewCard"));
+        m_plainLayout->addWidget(m_card);
+    } else if (!previews && !m_plainHeader) {
+        clear(m_plainLayout);
+        m_card = nullptr;
+        m_plainHeader = new PlainHeader(m_services.icons, m_services.kit, m_plain);
+        m_plainLayout->addWidget(m_plainHeader);
     }
-    clear(m_plainLayout);
-    m_card = nullptr;
-    auto* top = new QHBoxLayout;
-    top->setSpacing(DS::Space::s10);
-    top->addWidget(new Favicon(m_services.icons, m_link.url, Favicon::Style{40, 20, DS::card, false}, m_plain));
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(1);
-    lines->addWidget(label(ShownText::oneLine(HostText::displayHost(m_link.url)),
-                           uiFont(DS::Type::body, QFont::DemiBold), DS::ink, m_plain));
-    lines->addWidget(
-        label(ShownText::oneLine(LinkDetailsText::statusLine(m_link)), uiFont(DS::Type::label), DS::muted, m_plain));
-    top->addLayout(lines, 1);
-    m_plainLayout->addLayout(top);
-    m_plainLayout->addSpacing(DS::Space::s16);
-    m_plainLayout->addWidget(new ExpandableTitle(ShownText::title(m_link.title, m_link.url), m_services.kit, m_plain));
-    m_plainLayout->addSpacing(DS::Space::s4);
-    auto* address = label(ShownText::isolated(LinkDetailsText::shortAddress(m_link.url)), uiFont(DS::Type::label),
-                          DS::muted, m_plain);
-    address->setWordWrap(true);
-    address->setMaximumHeight(3 * QFontMetrics(uiFont(DS::Type::label)).lineSpacing());
-    m_plainLayout->addWidget(address);
+    if (m_card)
+        m_card->setLink(m_link);
+    else
+        static_cast<PlainHeader*>(m_plainHeader)->setLink(m_link);
 }
 
 void LinkDetailsPane::fillFolder()
 {
-    clear(m_folderLayout);
-    m_folderMenu = nullptr;
-    addSection(m_folderLayout, QStringLiteral("Folder"), m_folder);
-    if (m_link.archivedAt) {
-        m_folderLayout->addWidget(new ArchiveBox(ShownText::oneLine(LinkDetailsText::archiveText(m_link)), m_folder));
+    const bool archived = m_link.archivedAt.has_value();
+    m_archiveBox->setVisible(archived);
+    m_folderButton->setVisible(!archived);
+    if (archived) {
+        static_cast<ArchiveBox*>(m_archiveBox)->setText(ShownText::oneLine(LinkDetailsText::archiveText(m_link)));
         return;
     }
     const bool sorting = m_link.isSorting(Prefs::autoSort(m_services.defaults));
     const QString folder = m_link.folder;
     TokenLabel::Shade shade = sorting ? TokenLabel::Shade([](const Look& l) { return l.accent(); })
                                       : TokenLabel::Shade([folder](const Look& l) { return l.folder(folder); });
-    auto* button =
-        new FolderButton(sorting ? QStringLiteral("sparkle-duotone") : QStringLiteral("folder-simple-duotone"), shade,
-                         LinkDetailsText::folderText(m_link, Prefs::autoSort(m_services.defaults)), m_folder);
-    // Rebuilt with the pane on every library change, so the link it moves is the one shown.
-    m_folderMenu = new MoveToMenu(m_services.store, m_link, {}, button);
-    m_folderMenu->setObjectName(QStringLiteral("folderMenu"));
-    QMenu* menu = m_folderMenu;
-    connect(button, &QAbstractButton::clicked, button,
-            [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4))); });
-    m_folderLayout->addWidget(button);
+    static_cast<FolderButton*>(m_folderButton)
+        ->setLook(sorting ? QStringLiteral("sparkle-duotone") : QStringLiteral("folder-simple-duotone"), shade);
+    m_folderButton->setText(LinkDetailsText::folderText(m_link, Prefs::autoSort(m_services.defaults)));
 }
 
 void LinkDetailsPane::fillDetails()
 {
-    clear(m_detailsLayout);
-    auto* section = new QVBoxLayout;
-    section->setSpacing(0);
-    addSection(section, QStringLiteral("Details"), m_details);
-    m_detailsLayout->addLayout(section);
-    for (const LinkDetailsText::DetailRow& row :
-         LinkDetailsText::detailRows(m_link, Prefs::archiveDays(m_services.defaults))) {
+    const QList<LinkDetailsText::DetailRow> rows =
+        LinkDetailsText::detailRows(m_link, Prefs::archiveDays(m_services.defaults));
+    while (m_detailRows.size() < rows.size()) {
         auto* line = new QHBoxLayout;
-        line->addWidget(label(row.name, uiFont(DS::Type::callout), DS::muted, m_details));
+        auto* name = label(QString(), uiFont(DS::Type::callout), DS::muted, m_details);
+        line->addWidget(name);
         line->addStretch(1);
-        auto* value = label(ShownText::oneLine(row.value), uiFont(DS::Type::callout), DS::ink, m_details);
+        auto* value = label(QString(), uiFont(DS::Type::callout), DS::ink, m_details);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(value);
         m_detailsLayout->addLayout(line);
+        m_detailRows.append(std::pair{name, value});
     }
+    for (qsizetype i = 0; i < m_detailRows.size(); ++i) {
+        const auto [name, value] = m_detailRows.at(i);
+        const bool shown = i < rows.size();
+        name->setVisible(shown);
+        value->setVisible(shown);
+        if (!shown)
+            continue;
+        name->setText(rows.at(i).name);
+        value->setText(ShownText::oneLine(rows.at(i).value));
+    }
+}
+
+void LinkDetailsPane::makeActions()
+{
+    m_actions = new QWidget(this);
+    auto* actions = new QVBoxLayout(m_actions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(DS::Space::s10);
+    m_actions->setContentsMargins(kPadX, 0, kPadX, 0);
+
+    // An archived link's: Restore and a delete that asks first.
+    m_archivedActions = new QWidget(m_actions);
+    auto* archived = new QHBoxLayout(m_archivedActions);
+    archived->setContentsMargins(0, 0, 0, 0);
+    archived->setSpacing(DS::Space::s8);
+    auto* restore = new DSButton(QStringLiteral("Restore"), QStringLiteral("arrow-counter-clockwise-duotone"), true,
+                                 true, m_services.kit, m_archivedActions);
+    connect(restore, &QAbstractButton::clicked, this,
+            [this] { m_services.store.linkArchive().restore(m_link, false); });
+    archived->addWidget(restore, 1);
+    auto* remove = new IconButton(QStringLiteral("trash-duotone"), shadeOf(DS::danger), {}, m_archivedActions);
+    remove->setToolTip(QStringLiteral("Delete forever"));
+    remove->setAccessibleName(QStringLiteral("Delete forever"));
+    connect(remove, &QAbstractButton::clicked, this, &LinkDetailsPane::deleteForever);
+    archived->addWidget(remove);
+    actions->addWidget(m_archivedActions);
+
+    // An active link's: the keys, Read, Open, Copy, Pin and Move to Archive.
+    m_keyHints = new KeyHints({QStringLiteral("Space read"), QString()}, m_actions);
+    actions->addWidget(m_keyHints);
+    m_activeActions = new QWidget(m_actions);
+    auto* row = new QHBoxLayout(m_activeActions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(DS::Space::s8);
+    auto* read = new DSButton(QStringLiteral("Read"), QStringLiteral("book-open-duotone"), true, true, m_services.kit,
+                              m_activeActions);
+    connect(read, &QAbstractButton::clicked, this, [this] { m_services.nav.setViewing(m_link.id); });
+    row->addWidget(read, 1);
+    m_open = new IconButton(QStringLiteral("arrow-square-out-duotone"), shadeOf(DS::text), {}, m_activeActions);
+    connect(m_open, &QAbstractButton::clicked, this, [this] { m_services.store.edits().open(m_link); });
+    row->addWidget(m_open);
+    auto* copy = new IconButton(QStringLiteral("copy-duotone"), shadeOf(DS::text), {}, m_activeActions);
+    copy->setToolTip(QStringLiteral("Copy link"));
+    copy->setAccessibleName(QStringLiteral("Copy link"));
+    connect(copy, &QAbstractButton::clicked, this,
+            [this] { copyLink(m_link, m_services.pasteboard, m_services.notice); });
+    row->addWidget(copy);
+    m_pin = new IconButton(QStringLiteral("push-pin-duotone"), shadeOf(DS::text), {}, m_activeActions);
+    connect(m_pin, &QAbstractButton::clicked, this, [this] { m_services.store.pins().togglePin(m_link); });
+    row->addWidget(m_pin);
+    auto* archive = new IconButton(QStringLiteral("trash-duotone"), shadeOf(DS::text), {}, m_activeActions);
+    archive->setToolTip(QStringLiteral("Move to Archive"));
+    archive->setAccessibleName(QStringLiteral("Move to Archive"));
+    connect(archive, &QAbstractButton::clicked, this, [this] { m_services.store.linkArchive().archive(m_link); });
+    row->addWidget(archive);
+    actions->addWidget(m_activeActions);
 }
 
 void LinkDetailsPane::fillActions()
 {
-    clear(m_actionsLayout);
-    const SavedLink link = m_link;
-    auto* row = new QHBoxLayout;
-    row->setSpacing(DS::Space::s8);
-    auto color = [](ColorPair pair) { return TokenLabel::Shade([pair](const Look& l) { return l(pair); }); };
-    if (link.archivedAt) {
-        auto* restore = new DSButton(QStringLiteral("Restore"), QStringLiteral("arrow-counter-clockwise-duotone"), true,
-                                     true, m_services.kit, m_actions);
-        connect(restore, &QAbstractButton::clicked, this,
-                [this, link] { m_services.store.linkArchive().restore(link, false); });
-        row->addWidget(restore, 1);
-        auto* remove = new IconButton(QStringLiteral("trash-duotone"), color(DS::danger), {}, m_actions);
-        remove->setToolTip(QStringLiteral("Delete forever"));
-        remove->setAccessibleName(QStringLiteral("Delete forever"));
-        connect(remove, &QAbstractButton::clicked, this, &LinkDetailsPane::deleteForever);
-        row->addWidget(remove);
-        m_actionsLayout->addLayout(row);
+    const SavedLink& link = m_link;
+    const bool archived = link.archivedAt.has_value();
+    // The keyboard on an action that goes (Move to Archive, Restore) goes on to the first of those that come.
+    QWidget* leaving = archived ? m_activeActions : m_archivedActions;
+    const bool focusLeaves = leaving->isVisible() && leaving->isAncestorOf(QApplication::focusWidget());
+    m_archivedActions->setVisible(archived);
+    m_keyHints->setVisible(!archived);
+    m_activeActions->setVisible(!archived);
+    if (focusLeaves)
+        (archived ? m_archivedActions : m_activeActions)->findChild<QAbstractButton*>()->setFocus(Qt::OtherFocusReason);
+    if (archived)
         return;
-    }
-    m_actionsLayout->addWidget(new KeyHints(
-        {QStringLiteral("Space read"),
-         ShownText::oneLine(LinkDetailsText::openKeys() + QLatin1Char(' ') + LinkDetailsText::openHint(link))},
-        m_actions));
-
-    auto* read = new DSButton(QStringLiteral("Read"), QStringLiteral("book-open-duotone"), true, true, m_services.kit,
-                              m_actions);
-    connect(read, &QAbstractButton::clicked, this, [this, link] { m_services.nav.setViewing(link.id); });
-    row->addWidget(read, 1);
+    static_cast<KeyHints*>(m_keyHints)
+        ->setHints({QStringLiteral("Space read"), ShownText::oneLine(LinkDetailsText::openKeys() + QLatin1Char(' ') +
+                                                                     LinkDetailsText::openHint(link))});
     const QImage appIcon = link.sourceID && m_services.appIcon ? m_services.appIcon(*link.sourceID) : QImage();
-    auto* open = new IconButton(QStringLiteral("arrow-square-out-duotone"), color(DS::text), appIcon, m_actions);
-    open->setToolTip(LinkDetailsText::openTooltip(link));
-    open->setAccessibleName(QStringLiteral("Open in ") + LinkDetailsText::sourceName(link));
-    connect(open, &QAbstractButton::clicked, this, [this, link] { m_services.store.edits().open(link); });
-    row->addWidget(open);
-    auto* copy = new IconButton(QStringLiteral("copy-duotone"), color(DS::text), {}, m_actions);
-    copy->setToolTip(QStringLiteral("Copy link"));
-    copy->setAccessibleName(QStringLiteral("Copy link"));
-    connect(copy, &QAbstractButton::clicked, this,
-            [this, link] { copyLink(link, m_services.pasteboard, m_services.notice); });
-    row->addWidget(copy);
-    auto* pin = link.pin ? new IconButton(
-                               QStringLiteral("push-pin-fill"), [](const Look& l) { return l.accent(); }, {}, m_actions)
-                         : new IconButton(QStringLiteral("push-pin-duotone"), color(DS::text), {}, m_actions);
-    pin->setToolTip(LinkDetailsText::pinTooltip(link));
+    static_cast<IconButton*>(m_open)->setLook(QStringLiteral("arrow-square-out-duotone"), shadeOf(DS::text), appIcon);
+    m_open->setToolTip(LinkDetailsText::openTooltip(link));
+    m_open->setAccessibleName(QStringLiteral("Open in ") + LinkDetailsText::sourceName(link));
+    if (link.pin)
+        static_cast<IconButton*>(m_pin)->setLook(QStringLiteral("push-pin-fill"),
+                                                 [](const Look& l) { return l.accent(); }, {});
+    else
+        static_cast<IconButton*>(m_pin)->setLook(QStringLiteral("push-pin-duotone"), shadeOf(DS::text), {});
+    m_pin->setToolTip(LinkDetailsText::pinTooltip(link));
     // The help without its keys: "Pin to favorites", "Unpin".
-    pin->setAccessibleName(link.pin ? QStringLiteral("Unpin") : QStringLiteral("Pin to favorites"));
-    connect(pin, &QAbstractButton::clicked, this, [this, link] { m_services.store.pins().togglePin(link); });
-    row->addWidget(pin);
-    auto* archive = new IconButton(QStringLiteral("trash-duotone"), color(DS::text), {}, m_actions);
-    archive->setToolTip(QStringLiteral("Move to Archive"));
-    archive->setAccessibleName(QStringLiteral("Move to Archive"));
-    connect(archive, &QAbstractButton::clicked, this, [this, link] { m_services.store.linkArchive().archive(link); });
-    row->addWidget(archive);
-    m_actionsLayout->addLayout(row);
+    m_pin->setAccessibleName(link.pin ? QStringLiteral("Unpin") : QStringLiteral("Pin to favorites"));
 }
 
 void LinkDetailsPane::deleteForever()

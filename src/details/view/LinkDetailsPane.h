@@ -5,9 +5,12 @@
 #include "store/SavedLink.h"
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class Defaults;
 class LibraryNav;
@@ -20,10 +23,12 @@ class Previews;
 class QAbstractButton;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QVBoxLayout;
 class Scheduler;
 class SiteIconImages;
 class SummaryBox;
+class TokenLabel;
 
 // The column beside the links pane that shows one link: its preview card (or a plain header with previews
 // off), its summary, its folder with a menu to move it (or where it was, when archived), its note, its dates
@@ -87,9 +92,11 @@ private:
     // Puts the draft's text in the note field: its beginning while it is longer than kNoteShownAtMost,
     // unless `whole`.
     void loadNote(bool whole);
+    // The parts are made once and show each link in turn: a screen reader hears only what changes.
     void fillHeader();
     void fillFolder();
     void fillDetails();
+    void makeActions();
     void fillActions();
     void deleteForever();
     bool ask(const QString& title, const QString& message, const QString& action);
@@ -97,17 +104,24 @@ private:
     Services m_services;
     SavedLink m_link;
     NoteDraft m_draft;
+    QScrollArea* m_scroll;
     PreviewCard* m_card = nullptr;
+    QWidget* m_plainHeader = nullptr; // the header while previews are off
     QWidget* m_plain;
     QVBoxLayout* m_plainLayout;
     SummaryBox* m_summary;
-    QWidget* m_folder;
-    QVBoxLayout* m_folderLayout;
-    QMenu* m_folderMenu = nullptr;
+    QWidget* m_archiveBox;
+    QAbstractButton* m_folderButton;
+    QPointer<QMenu> m_folderMenu;
     QPlainTextEdit* m_note;
     QWidget* m_showAll;
     QWidget* m_details;
     QVBoxLayout* m_detailsLayout;
+    QList<std::pair<TokenLabel*, TokenLabel*>> m_detailRows; // name and value; those past the link's hidden
     QWidget* m_actions;
-    QVBoxLayout* m_actionsLayout;
+    QWidget* m_archivedActions;
+    QWidget* m_keyHints;
+    QWidget* m_activeActions;
+    QAbstractButton* m_open;
+    QAbstractButton* m_pin;
 };
