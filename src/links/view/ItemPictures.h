@@ -14,8 +14,7 @@
 // between pixels, so an item that lands elsewhere between pixels is drawn afresh, as is one whose `Key`
 // (everything its look depends on) changed. Items not drawn for a while go once more are kept than about two
 // frames need.
-template <class Key>
-class ItemPictures
+template <class Key> class ItemPictures
 {
 public:
     // Draws the item at `item`, reaching `reach` past it, through its picture; `draw` paints it as it would
@@ -37,7 +36,8 @@ public:
         const QPointF fraction = corner - QPointF(whole);
 
         Entry& entry = m_entries[id];
-        if (entry.picture.isNull() || entry.size != item.size() || entry.fraction != fraction || entry.ratio != ratio || !(entry.key == key)) {
+        if (entry.picture.isNull() || entry.size != item.size() || entry.fraction != fraction || entry.ratio != ratio ||
+            !(entry.key == key)) {
             const QSizeF points = item.size().grownBy(reach);
             QPixmap picture((points * ratio + QSizeF(1, 1)).toSize());
             picture.setDevicePixelRatio(ratio);

@@ -14,8 +14,8 @@ void LibraryRowCache::paint(QPainter& painter, const QRectF& row, const SavedLin
                             const LibraryRow::Options& options, const LibraryRow::State& state, const Look& look)
 {
     const bool moving = (state.hover > 0 && state.hover < 1) || state.flash > 0 ||
-                        (state.oldFolder && state.pillChange < 1) ||
-                        (options.showFolder && options.folderShown < 1) || (options.showFrom && options.fromShown < 1);
+                        (state.oldFolder && state.pillChange < 1) || (options.showFolder && options.folderShown < 1) ||
+                        (options.showFrom && options.fromShown < 1);
     if (moving) {
         LibraryRow::paint(painter, row, link, options, state, look);
         ++m_direct;
