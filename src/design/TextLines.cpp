@@ -1,6 +1,7 @@
 #include "design/TextLines.h"
 
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 namespace {
@@ -8,12 +9,22 @@ namespace {
 // Characters laid out at first when only the first lines are wanted; doubled until enough lines are known.
 constexpr qsizetype kFirstPart = 512;
 
+// Whether the text offers no place to break a line but its ends: one word, however long.
+bool unbroken(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 || next >= text.size();
+}
+
 QList<std::pair<int, int>> layOut(const QString& text, const QFont& font, double width)
 {
     QList<std::pair<int, int>> lines;
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A word longer than a line is broken anywhere. Told so at once for a single word, the layout fills each
+    // line and goes on, instead of looking for the word's end again from the start of every line.
+    option.setWrapMode(unbroken(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

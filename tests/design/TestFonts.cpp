@@ -1,10 +1,13 @@
 #include "design/Fonts.h"
+#include "design/Metrics.h"
+#include "design/TextLines.h"
 #include "support/TestDirs.h"
 
 #include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTextLayout>
 
 class TestFonts : public QObject
 {
@@ -54,6 +57,39 @@ private slots:
         QFile ofl(QStringLiteral(":/licences/FunnelDisplay-OFL.txt"));
         QVERIFY(ofl.open(QIODevice::ReadOnly));
         QVERIFY(ofl.readAll().contains("SIL Open Font License"));
+    }
+
+    // Text wrapped a part at a time breaks where one layout of the whole text does: at word boundaries, and
+    // anywhere in a word longer than a line, long runs of one word included.
+    void wrappedLikeOneLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one long word") << QString(6'000, u'm');
+        QTest::newRow("words, then a long word") << QStringLiteral("A few short words ") + QString(6'000, u'w');
+        QTest::newRow("address") << QStringLiteral("https://example.com/a-path/with-parts?q=1&").repeated(150);
+        QTest::newRow("long word between words")
+            << QStringLiteral("Before ") + QString(3'000, u'x') + QStringLiteral(" after it").repeated(300);
+    }
+    void wrappedLikeOneLayout()
+    {
+        QFETCH(QString, text);
+        const QFont font = Fonts::rounded(DS::Type::title, QFont::ExtraBold);
+        constexpr double kWidth = 250;
+        QList<std::pair<int, int>> whole;
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(kWidth);
+            whole.append({line.textStart(), line.textLength()});
+        }
+        layout.endLayout();
+        const TextLines::Breaks all = TextLines::breaks(text, font, kWidth, -1);
+        QVERIFY(all.complete);
+        QCOMPARE(all.lines, whole);
+        QCOMPARE(TextLines::breaks(text, font, kWidth, 3).lines, whole.first(4));
     }
 };
 

@@ -580,13 +580,26 @@ private slots:
     }
 
     // A note too long to lay out at once shows its beginning, read only, with "Show all"; the stored note
-    // stays whole. "Show all" puts the whole note in the field for editing, and the next link's short note
-    // shows as always.
+    // stays whole. The beginning stops a little way into a word too long for many lines. "Show all" puts the
+    // whole note in the field for editing, and the next link's short note shows as always.
+    void longNoteShowsItsBeginning_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<qsizetype>("shown");
+        QString lines;
+        while (lines.size() < LinkDetailsPane::kNoteShownAtMost + 5'000)
+            lines += QStringLiteral("a line of a long note\n");
+        QTest::newRow("lines") << lines << LinkDetailsPane::kNoteShownAtMost;
+        const QString first = QStringLiteral("A few words, then ");
+        QTest::newRow("one long word") << first + QString(LinkDetailsPane::kNoteShownAtMost + 5'000, u'w')
+                                       << first.size() + LinkDetailsPane::kWordShownAtMost;
+    }
     void longNoteShowsItsBeginning()
     {
+        QFETCH(QString, word);
+        QFETCH(qsizetype, shown);
         InspectorFixture f;
         SavedLink a = f.link("A");
-        const QString word(LinkDetailsPane::kNoteShownAtMost + 5'000, u'w');
         a.note = word;
         SavedLink b = f.link("B");
         b.note = QStringLiteral("short");
@@ -597,7 +610,7 @@ private slots:
         QVERIFY(note->isReadOnly());
         QVERIFY(showAll->isVisible());
         QCOMPARE(showAll->text(), QStringLiteral("Show all"));
-        QCOMPARE(note->toPlainText(), word.left(LinkDetailsPane::kNoteShownAtMost) + QStringLiteral("…"));
+        QCOMPARE(note->toPlainText(), word.left(shown) + QStringLiteral("…"));
         inspector.hide(); // hands over what waits: nothing was typed
         QCOMPARE(f.byTitle("A").note, word);
 

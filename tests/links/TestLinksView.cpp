@@ -5,6 +5,7 @@
 #include "linkactions/OpenTarget.h"
 #include "links/LinkSelection.h"
 #include "links/view/LibraryRow.h"
+#include "links/view/LibraryRowCache.h"
 #include "links/view/LinkCard.h"
 #include "links/view/LinkCardCache.h"
 #include "links/view/LinksView.h"
@@ -89,6 +90,23 @@ struct ViewFixture : LinksFixture
     }
     QString selectedTitle() const { return letter(selection.selected()); }
 };
+
+// The largest difference of a colour channel between two images of one size, and the mean over their pixels.
+std::pair<int, double> difference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    qint64 total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            worst = std::max(worst, d);
+            total += d;
+        }
+    }
+    return {worst, double(total) / (a.width() * a.height())};
+}
 
 } // namespace
 
@@ -464,21 +482,54 @@ private slots:
         frame([&](QPainter& p) { cache.paint(p, card, link, state, look); });
         const QImage copied = frame([&](QPainter& p) { cache.paint(p, card, link, state, look); });
         QCOMPARE(cache.drawn(), 1);
-        int worst = 0;
-        qint64 total = 0;
-        for (int y = 0; y < direct.height(); ++y) {
-            for (int x = 0; x < direct.width(); ++x) {
-                const QRgb a = direct.pixel(x, y), b = copied.pixel(x, y);
-                const int d = std::max(
-                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                worst = std::max(worst, d);
-                total += d;
-            }
-        }
         // Only the rounding of the shadow's blending over clear pixels first, then over the page, may differ.
+        const auto [worst, mean] = difference(direct, copied);
         QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
-        QVERIFY2(double(total) / (direct.width() * direct.height()) < 0.05,
-                 qPrintable(QString::number(double(total) / (direct.width() * direct.height()))));
+        QVERIFY2(mean < 0.05, qPrintable(QString::number(mean)));
+    }
+
+    // A row copied from its picture looks as it does drawn directly, at either density, marked or not.
+    void cachedRowLooksDrawn_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("hovering");
+        QTest::newRow("plain") << qreal(1) << false;
+        QTest::newRow("twice the density") << qreal(2) << false;
+        QTest::newRow("between pixels, buttons") << qreal(1.25) << true;
+    }
+    void cachedRowLooksDrawn()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(bool, hovering);
+        LinksFixture f;
+        SavedLink link = f.link("A title long enough to be cut short at the end of its column, surely");
+        link.source = QStringLiteral("Firefox");
+        LibraryRow::Options options;
+        options.now = f.h.clock.now();
+        LibraryRow::State state;
+        state.hovering = hovering;
+        state.hover = hovering ? 1 : 0;
+        state.ticked = hovering;
+        const Look look(ColorScheme::Light, AccentChoice::Acid);
+        const QRectF row(0, 27, 760, LibraryRow::height(false));
+        const auto frame = [&](auto draw) {
+            QImage image((QSizeF(760, 120) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(look(DS::window));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            draw(painter);
+            return image;
+        };
+        const QImage direct = frame([&](QPainter& p) { LibraryRow::paint(p, row, link, options, state, look); });
+        LibraryRowCache cache;
+        frame([&](QPainter& p) { cache.paint(p, row, link, options, state, look); });
+        const QImage copied = frame([&](QPainter& p) { cache.paint(p, row, link, options, state, look); });
+        QCOMPARE(cache.drawn(), 1);
+        // Edges blended over clear pixels first, then over the page, may round another way.
+        const auto [worst, mean] = difference(direct, copied);
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        QVERIFY2(mean < 0.05, qPrintable(QString::number(mean)));
     }
 
     // A frame that draws no card from the cache (every card moving, or none shown) forgets nothing.
@@ -684,6 +735,53 @@ private slots:
         f.view->setLinks(f.store().links());
         f.view->viewport()->grab();
         QVERIFY(f.view->itemsPainted() <= 11);
+    }
+
+    // A change of one link draws its row alone. A row that leaves slides out and the rows below it slide up
+    // as copies of what they showed: only the row that comes on screen at the bottom is drawn, however many
+    // frames the slide takes, and the rows above it stay as they were.
+    void changeDrawsOnlyItsRows_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced") << true;
+    }
+    void changeDrawsOnlyItsRows()
+    {
+        QFETCH(bool, reduced);
+        ViewFixture f;
+        f.h.defaults.setValue("animations", !reduced);
+        QList<SavedLink> links;
+        for (int i = 0; i < 40; ++i)
+            links << f.link(QStringLiteral("L%1").arg(i));
+        f.open(links);
+        f.show({}, {800, 540});
+        f.view->setLinks(f.store().links());
+        const auto settle = [&] {
+            for (int frame = 0; frame < 30; ++frame) {
+                f.h.clock.advance(20ms);
+                QCoreApplication::processEvents();
+                f.view->viewport()->grab();
+            }
+        };
+        settle();
+        QList<SavedLink> list = f.store().links();
+        int drawn = f.view->rowsDrawn();
+        list[3].title = QStringLiteral("Retitled");
+        f.view->setLinks(list);
+        settle();
+        QCOMPARE(f.view->rowsDrawn(), drawn + 1);
+
+        drawn = f.view->rowsDrawn();
+        const QImage before = f.view->viewport()->grab().toImage();
+        list.removeAt(5);
+        f.view->setLinks(list);
+        settle();
+        QCOMPARE(f.view->rowsDrawn(), drawn + 1);
+        // The rows above the one that left stay as they were (the scroll thumb beside them is shorter).
+        const QImage after = f.view->viewport()->grab().toImage();
+        const QRect above(0, 0, after.width() - 20, int(5 * f.view->rowHeight()));
+        QCOMPARE(after.copy(above), before.copy(above));
     }
 
     // The preview card: the Open help names the source, the button opens the link, and showing the card for

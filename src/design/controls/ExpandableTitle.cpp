@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,7 +57,7 @@ void ExpandableTitle::setText(const QString& text)
         return;
     m_text = text;
     m_shown = ShownText::oneLine(text);
-    m_breaksWidth = -1;
+    m_breaks.clear();
     setAccessibleName(text);
     updateGeometry();
     place();
@@ -87,11 +88,17 @@ double ExpandableTitle::lineHeight() const
 
 const TextLines::Breaks& ExpandableTitle::breaks(double width, bool all) const
 {
-    if (m_breaksWidth != width || (all && !m_breaks.complete)) {
-        m_breaks = TextLines::breaks(m_shown, titleFont(), width, all ? -1 : kLines);
-        m_breaksWidth = width;
+    // The layout asks at the card's width and at the column's, and again on each frame of the reveal.
+    auto known = std::find_if(m_breaks.begin(), m_breaks.end(), [&](const auto& at) { return at.first == width; });
+    if (known == m_breaks.end()) {
+        if (m_breaks.size() >= kWidthsKept)
+            m_breaks.removeFirst();
+        m_breaks.append({width, TextLines::breaks(m_shown, titleFont(), width, all ? -1 : kLines)});
+        return m_breaks.last().second;
     }
-    return m_breaks;
+    if (all && !known->second.complete)
+        known->second = TextLines::breaks(m_shown, titleFont(), width, -1);
+    return known->second;
 }
 
 bool ExpandableTitle::cut(double width) const

@@ -53,7 +53,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The lines at a width: every line, or, while folded, those shown and one more. Kept for the last width.
+    // The lines at a width: every line, or, while folded, those shown and one more. Kept for the last widths.
     const TextLines::Breaks& breaks(double width, bool all) const;
     // Whether the folded title leaves lines out at this width.
     bool cut(double width) const;
@@ -63,8 +63,8 @@ private:
 
     QString m_text;
     QString m_shown; // as drawn
-    mutable TextLines::Breaks m_breaks;
-    mutable double m_breaksWidth = -1;
+    static constexpr qsizetype kWidthsKept = 3;
+    mutable QList<std::pair<double, TextLines::Breaks>> m_breaks; // by width, the newest last
     bool m_expanded = false;
     Tween m_reveal; // 0 at m_fromHeight, 1 at the shown height
     FrameTicker* m_ticker;

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace {
@@ -527,6 +528,17 @@ void LinkDetailsPane::loadNote(bool whole)
         qsizetype end = kNoteShownAtMost;
         if (text.at(end - 1).isHighSurrogate())
             --end;
+        // A word longer than many lines is wrapped anywhere, at a cost that grows with the square of its length:
+        // the beginning stops a few lines into such a word.
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, QStringView(text).left(end));
+        for (qsizetype from = 0, to = breaks.toNextBoundary(); to >= 0; from = to, to = breaks.toNextBoundary()) {
+            if (to - from > kWordShownAtMost) {
+                end = from + kWordShownAtMost;
+                if (text.at(end - 1).isHighSurrogate())
+                    --end;
+                break;
+            }
+        }
         m_note->setPlainText(text.left(end) + QStringLiteral("…"));
     } else {
         m_note->setPlainText(text);

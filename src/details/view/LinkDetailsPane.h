@@ -42,6 +42,8 @@ public:
     static constexpr int kWidth = 290;
     // A longer note shows its beginning, read only, until "Show all" lays the whole of it out for editing.
     static constexpr qsizetype kNoteShownAtMost = 20'000;
+    // Characters of one word the shortened note shows at most.
+    static constexpr qsizetype kWordShownAtMost = 2'000;
 
     // A confirmation: true when the user chose the destructive action.
     using Confirm = std::function<bool(const QString& title, const QString& message, const QString& action)>;

@@ -28,7 +28,10 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, const Q
 {
     painter.setFont(font);
     painter.setPen(colour);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max<qreal>(0, box.width()));
+    // No line shows two letters to a pixel: the rest of a long title need not be shaped to be cut off.
+    const qsizetype most = 2 * qsizetype(std::max<qreal>(0, box.width())) + 64;
+    const QString shown = QFontMetricsF(font).elidedText(text.size() > most ? text.left(most) : text, Qt::ElideRight,
+                                                         std::max<qreal>(0, box.width()));
     painter.drawText(box, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
 }
 

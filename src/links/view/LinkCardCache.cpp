@@ -5,7 +5,6 @@
 #include "linkactions/LinkDates.h"
 
 #include <QPainter>
-#include <cmath>
 
 namespace {
 
@@ -28,25 +27,12 @@ bool LinkCardCache::moving(const LinkCard::State& state)
 void LinkCardCache::paint(QPainter& painter, const QRectF& card, const SavedLink& link, const LinkCard::State& state,
                           const Look& look)
 {
-    // Pictures are copied pixel for pixel: only where points map to pixels by a move and one scale.
-    const QTransform& transform = painter.worldTransform();
-    const QTransform device = painter.deviceTransform();
-    if (moving(state) || transform.type() > QTransform::TxTranslate || device.type() > QTransform::TxScale ||
-        device.m11() != device.m22() || device.m11() <= 0) {
+    if (moving(state)) {
         LinkCard::paint(painter, card, link, state, look);
         return;
     }
-    const qreal ratio = device.m11();
-    const QMarginsF margins = reach(state);
-    const QPointF corner = (transform * device).map(card.topLeft() - QPointF(margins.left(), margins.top()));
-    const QPoint whole(int(std::floor(corner.x())), int(std::floor(corner.y())));
-    const QPointF fraction = corner - QPointF(whole);
-
     Key key;
     key.link = link;
-    key.size = card.size();
-    key.fraction = fraction;
-    key.ratio = ratio;
     key.selected = state.selected;
     key.ticked = state.ticked;
     key.hovering = state.hovering;
@@ -63,47 +49,6 @@ void LinkCardCache::paint(QPainter& painter, const QRectF& card, const SavedLink
     key.scheme = int(look.scheme());
     key.accent = int(look.choice());
     key.folder = look.folder(link.folder).rgba();
-
-    Entry& entry = m_entries[link.id];
-    if (entry.picture.isNull() || !(entry.key == key)) {
-        const QSizeF points = card.size().grownBy(margins);
-        QPixmap picture((points * ratio + QSizeF(1, 1)).toSize());
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        {
-            QPainter draw(&picture);
-            // The card lands exactly where it would have been drawn directly.
-            draw.translate(fraction / ratio + QPointF(margins.left(), margins.top()) - card.topLeft());
-            LinkCard::paint(draw, card, link, state, look);
-        }
-        entry.key = std::move(key);
-        entry.picture = std::move(picture);
-        ++m_drawn;
-    }
-    if (entry.used != m_frame) {
-        entry.used = m_frame;
-        ++m_usedThisFrame;
-    }
-    painter.save();
-    painter.resetTransform();
-    painter.drawPixmap(device.inverted().map(QPointF(whole)), entry.picture);
-    painter.restore();
-}
-
-void LinkCardCache::frameDone()
-{
-    // A frame that took no card from here (an empty list, or every card moving) says nothing of what the next
-    // one needs, and added nothing to forget.
-    const qsizetype keep = 2 * m_usedThisFrame;
-    if (keep > 0 && m_entries.size() > keep) {
-        QList<quint64> ages;
-        ages.reserve(m_entries.size());
-        for (const Entry& entry : std::as_const(m_entries))
-            ages.append(entry.used);
-        std::nth_element(ages.begin(), ages.begin() + (ages.size() - keep), ages.end());
-        const quint64 oldestKept = ages.at(ages.size() - keep);
-        m_entries.removeIf([oldestKept](const QHash<QUuid, Entry>::iterator it) { return it->used < oldestKept; });
-    }
-    ++m_frame;
-    m_usedThisFrame = 0;
+    m_pictures.paint(painter, link.id, card, reach(state), std::move(key),
+                     [&](QPainter& into) { LinkCard::paint(into, card, link, state, look); });
 }

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "links/view/ItemPictures.h"
 #include "links/view/LinkCard.h"
-
-#include <QHash>
-#include <QPixmap>
-#include <QUuid>
 
 // The grid's cards as drawn, shadow and all, kept as pictures at the screen's density: a scroll then copies
 // each card whole, at whole pixels, instead of drawing its shadow, cover and texts again. A picture keeps the
@@ -18,20 +15,17 @@ public:
     void paint(QPainter& painter, const QRectF& card, const SavedLink& link, const LinkCard::State& state,
                const Look& look);
     // Call once a frame is drawn: forgets the cards drawn longest ago beyond the frame's own and as many more.
-    void frameDone();
-    void clear() { m_entries.clear(); }
-    qsizetype size() const { return m_entries.size(); }
+    void frameDone() { m_pictures.frameDone(); }
+    void clear() { m_pictures.clear(); }
+    qsizetype size() const { return m_pictures.size(); }
     // Pictures drawn so far, for tests.
-    int drawn() const { return m_drawn; }
+    int drawn() const { return m_pictures.drawn(); }
 
 private:
-    // Everything a card's picture depends on.
+    // Everything a card's picture depends on besides its size and place.
     struct Key
     {
         SavedLink link;
-        QSizeF size;
-        QPointF fraction; // where the picture starts within its first device pixel
-        qreal ratio = 1;
         bool selected = false, ticked = false, hovering = false, tickBox = true, highlightUnread = true;
         double hover = 0, lift = 0;
         QString date;
@@ -42,17 +36,8 @@ private:
 
         friend bool operator==(const Key&, const Key&) = default;
     };
-    struct Entry
-    {
-        Key key;
-        QPixmap picture;
-        quint64 used = 0;
-    };
 
     static bool moving(const LinkCard::State& state);
 
-    QHash<QUuid, Entry> m_entries;
-    quint64 m_frame = 1;
-    qsizetype m_usedThisFrame = 0;
-    int m_drawn = 0;
+    ItemPictures<Key> m_pictures;
 };

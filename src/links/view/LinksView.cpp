@@ -30,6 +30,7 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -81,7 +82,12 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    m_ticker = new FrameTicker(this, viewport(), [this] { return animating(); });
+    // Each frame repaints what moves and what changed since the last, not the whole list.
+    m_ticker = new FrameTicker(this, nullptr, [this] { return animating(); });
+    connect(m_ticker, &FrameTicker::framed, this, [this] {
+        viewport()->update(m_changed | movingArea());
+        m_changed = {};
+    });
     LinksViewAccessible::watch(*this);
 
     connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::selectionMoved);
@@ -101,7 +107,7 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     });
     if (m_services.previews) {
         connect(m_services.previews, &Previews::infoChanged, viewport(), qOverload<>(&QWidget::update));
-        connect(m_services.previews, &Previews::loadingChanged, this, [this] { m_ticker->kick(); });
+        connect(m_services.previews, &Previews::loadingChanged, this, [this] { kick(); });
     }
     if (m_services.icons)
         connect(m_services.icons, &SiteIconImages::changed, viewport(), qOverload<>(&QWidget::update));
@@ -157,7 +163,7 @@ void LinksView::updateColumns()
             tween->set(target);
     }
     m_columnsPlaced = true;
-    m_ticker->kick();
+    kick();
 }
 
 void LinksView::setDeletingForever(const QSet<QUuid>& ids)
@@ -237,7 +243,7 @@ LinksView::Shown LinksView::shownRows() const
 {
     Shown shown;
     shown.top = top();
-    if (!isVisible() || m_services.motion.reduced())
+    if (!isVisible())
         return shown;
     const QList<SavedLink>& list = links();
     const double h = rowHeight();
@@ -262,8 +268,84 @@ void LinksView::afterChange(const Shown& before)
         selectionMoved();
     }
     requestCovers();
-    m_ticker->kick();
+    kick(changedArea(before));
     emit linksChanged();
+}
+
+void LinksView::kick(const QRegion& area)
+{
+    m_changed |= area;
+    m_ticker->kick();
+}
+
+void LinksView::kick()
+{
+    kick(viewport()->rect());
+}
+
+QRegion LinksView::changedArea(const Shown& before) const
+{
+    const QRect all = viewport()->rect();
+    if (asGrid() || before.top != top())
+        return all;
+    // The rows on screen that show another link or the same one changed, and the space below the last; the
+    // rows leaving, the highlight and the scroll thumb, which may have changed length, are added each frame.
+    QRegion area;
+    const QList<SavedLink>& list = links();
+    const double h = rowHeight();
+    const int first = std::max(0, int(top() / h));
+    const int end = int(std::ceil((top() + viewport()->height()) / h));
+    for (int i = first; i < end; ++i) {
+        const QRect row = itemRect(i).translated(0, -top()).toAlignedRect();
+        if (i >= list.size()) {
+            area |= QRect(0, row.top(), all.width(), all.height() - row.top());
+            break;
+        }
+        const auto was = before.rows.constFind(list.at(i).id);
+        if (was == before.rows.cend() || was->first != i || !LibraryRowCache::sameLook(was->second, list.at(i)))
+            area |= row;
+    }
+    return area | thumbArea();
+}
+
+QRect LinksView::thumbArea() const
+{
+    const int x = int(viewport()->width() - DesignStyle::kThumbMargin - DesignStyle::kThumb) - 1;
+    return QRect(x, 0, viewport()->width() - x, viewport()->height());
+}
+
+QRegion LinksView::movingArea() const
+{
+    const QRect all = viewport()->rect();
+    if (asGrid() || m_folderColumn.moving() || m_fromColumn.moving())
+        return all;
+    QRegion area;
+    const double h = rowHeight();
+    const double y = -top();
+    const auto band = [&](double from, double to) {
+        return QRectF(0, std::min(from, to) + y, all.width(), std::abs(to - from) + h).toAlignedRect();
+    };
+    // The highlight from where it was last drawn to where it is now.
+    if (m_highlightPlaced && m_highlightDrawn != m_highlight.value())
+        area |= band(m_highlightDrawn, m_highlight.value());
+    for (const Leaving& row : m_leaving)
+        area |= band(row.top, row.top);
+    const QList<SavedLink>& list = links();
+    const QDateTime now = m_services.clock.now();
+    for (int index : visibleIndexes()) {
+        const QUuid& id = list.at(index).id;
+        const double top = itemRect(index).top();
+        if (m_entering.contains(id))
+            area |= band(top - h, top);
+        if (const auto move = m_moving.constFind(id); move != m_moving.cend())
+            area |= band(top + move->from, top);
+        const auto shown = m_shownAt.constFind(id);
+        if (m_pills.contains(id) || m_hover.contains(id) ||
+            (shown != m_shownAt.cend() &&
+             secondsSince(*shown, now) < NewFlash::kHoldSeconds + NewFlash::kFadeSeconds + 0.1))
+            area |= band(top, top);
+    }
+    return area;
 }
 
 void LinksView::setSearchResults(const QList<SavedLink>& list)
@@ -444,7 +526,7 @@ void LinksView::selectionMoved()
     else if (target != m_highlight.target())
         m_highlight.animate(target, Motion::quick());
     m_highlightPlaced = true;
-    m_ticker->kick();
+    kick();
 }
 
 void LinksView::marksChanged()
@@ -472,7 +554,7 @@ void LinksView::marksChanged()
         }
     }
     rememberMarks();
-    m_ticker->kick();
+    kick();
 }
 
 void LinksView::rememberMarks()
@@ -616,11 +698,13 @@ void LinksView::requestCovers()
     m_covers.shown(covers);
 }
 
-void LinksView::paintEvent(QPaintEvent*)
+void LinksView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const Look look(this);
-    painter.fillRect(viewport()->rect(), look(DS::window));
+    // Only the rows in the part asked for are drawn: a change updates the rows it touched.
+    const QRectF asked = QRectF(event->rect()).translated(0, top());
+    painter.fillRect(event->rect(), look(DS::window));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(0, -top());
     const QDateTime now = m_services.clock.now();
@@ -650,11 +734,13 @@ void LinksView::paintEvent(QPaintEvent*)
         const LibraryRow::Options options = rowOptions();
         // The gliding selection highlight, under the rows.
         const int highlightAt = selectedAt();
+        m_highlightDrawn = m_highlight.value();
         if (m_highlightPlaced && highlightAt >= 0 && m_selection.picked().isEmpty()) {
             const QRectF row(0, m_highlight.value(), viewport()->width(), rowHeight());
             Shapes::fillRounded(painter, LibraryRow::layout(row, options).highlight, LibraryRow::kRadius, look.soft(),
                                 1);
         }
+        // Rows on their way are drawn at whole points, so each is copied from its picture as it goes.
         for (int index : visible) {
             const SavedLink& link = list.at(index);
             if (now.secsTo(link.savedAt) > -NewFlash::kFreshSeconds && !m_shownAt.contains(link.id))
@@ -664,26 +750,33 @@ void LinksView::paintEvent(QPaintEvent*)
             if (const auto in = m_entering.constFind(link.id); in != m_entering.cend()) {
                 const double p = progress(Motion::gentle(), *in, now);
                 painter.setOpacity(p);
-                rect.translate(0, -(1 - p) * rect.height());
+                rect.translate(0, std::round(-(1 - p) * rect.height()));
             }
             if (const auto move = m_moving.constFind(link.id); move != m_moving.cend())
-                rect.translate(0, move->from * (1 - progress(Motion::gentle(), move->start, now)));
-            LibraryRow::paint(painter, rect, link, options, rowState(link, options), look);
+                rect.translate(0, std::round(move->from * (1 - progress(Motion::gentle(), move->start, now))));
+            if (rect.intersects(asked)) {
+                m_rows.paint(painter, rect, link, options, rowState(link, options), look);
+                ++m_itemsPainted;
+            }
             painter.restore();
-            ++m_itemsPainted;
         }
         for (const Leaving& row : std::as_const(m_leaving)) {
             const double out = progress(Motion::gentle(), row.start, now);
+            const QRectF rect(std::round(-kLeaveOffset * out), row.top, viewport()->width(), rowHeight());
+            if (!rect.intersects(asked))
+                continue;
             painter.save();
             painter.setOpacity(1 - out);
-            LibraryRow::paint(painter, QRectF(-kLeaveOffset * out, row.top, viewport()->width(), rowHeight()), row.link,
-                              options, row.state, look);
+            m_rows.paint(painter, rect, row.link, options, row.state, look);
             painter.restore();
         }
+        m_rows.frameDone();
     } else {
         const bool highlightUnread = unreadDots();
         for (int index : visible) {
             const SavedLink& link = list.at(index);
+            if (!itemRect(index).adjusted(0, -LinkCard::kLift - kGridGap, 0, kGridGap).intersects(asked))
+                continue;
             m_cards.paint(painter, itemRect(index), link, cardState(link, highlightUnread), look);
             ++m_itemsPainted;
         }
@@ -692,7 +785,7 @@ void LinksView::paintEvent(QPaintEvent*)
     painter.resetTransform();
     paintIndicator(painter, look);
     if (animating() && !m_ticker->ticking())
-        m_ticker->kick();
+        kick(QRegion());
 }
 
 void LinksView::paintIndicator(QPainter& painter, const Look& look)
@@ -908,7 +1001,7 @@ void LinksView::setHovered(const std::optional<QUuid>& id)
     m_hovered = id;
     if (id)
         to(*id, 1);
-    m_ticker->kick();
+    kick();
 }
 
 QMenu* LinksView::menuFor(int index, QWidget* parent)

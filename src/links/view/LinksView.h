@@ -2,6 +2,7 @@
 
 #include "design/Metrics.h"
 #include "links/view/LibraryRow.h"
+#include "links/view/LibraryRowCache.h"
 #include "links/view/LinkCard.h"
 #include "links/view/LinkCardCache.h"
 #include "motion/Tween.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -129,6 +131,8 @@ public:
     int itemsPainted() const { return m_itemsPainted; }
     // Card pictures drawn afresh so far (the rest were copied from the last ones).
     int cardsDrawn() const { return m_cards.drawn(); }
+    // Rows drawn afresh so far (the rest were copied from the last ones).
+    int rowsDrawn() const { return m_rows.drawn(); }
     std::optional<QUuid> hovered() const { return m_hovered; }
 
 signals:
@@ -167,6 +171,15 @@ private:
     };
     Shown shownRows() const;
     void afterChange(const Shown& before);
+    // Repaints `area` of the viewport at the next frame, or all of it, and keeps repainting what moves.
+    void kick(const QRegion& area);
+    void kick();
+    // What a change of the list left to repaint: the rows on screen that show another link or another look.
+    QRegion changedArea(const Shown& before) const;
+    // What the next frame must repaint for what moves: rows coming, going or sliding, the highlight gliding,
+    // a hover or a new link's flash; all of it while the columns, the grid or the scroll thumb move.
+    QRegion movingArea() const;
+    QRect thumbArea() const;
     void listChanged(const Shown& before, const QList<SavedLink>& after);
     void selectionMoved();
     void marksChanged();
@@ -233,7 +246,10 @@ private:
     QSet<QUuid> m_lastMarked; // the links shown selected or ticked before the last change
     QPoint m_pressAt;
     std::optional<QUuid> m_pressed;
+    QRegion m_changed;            // to repaint at the next frame besides what moves
+    double m_highlightDrawn = -1; // where the highlight was last drawn
     mutable int m_itemsPainted = 0;
     mutable int m_selectedAt = -1; // where the selected link was last found
     LinkCardCache m_cards;
+    LibraryRowCache m_rows;
 };
