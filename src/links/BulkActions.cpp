@@ -25,7 +25,7 @@ bool BulkActions::clearsPick(Action action)
     return false;
 }
 
-QList<SavedLink> BulkActions::barLinks(const QList<SavedLink>& sectionList, const QSet<QUuid>& picked)
+QList<SavedLink> BulkActions::barLinks(const LinkRows& sectionList, const QSet<QUuid>& picked)
 {
     QList<SavedLink> out;
     for (const SavedLink& link : sectionList) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/LinkRows.h"
 #include "store/SavedLink.h"
 
 #include <QList>
@@ -42,7 +43,7 @@ public:
     static bool clearsPick(Action action);
 
     // The links of `sectionList`, in its order, whose id is picked.
-    static QList<SavedLink> barLinks(const QList<SavedLink>& sectionList, const QSet<QUuid>& picked);
+    static QList<SavedLink> barLinks(const LinkRows& sectionList, const QSet<QUuid>& picked);
     static QSet<QUuid> ids(const QList<SavedLink>& links);
     // No link is unread (true for none): the bar offers "Mark unread".
     static bool allRead(const QList<SavedLink>& links);

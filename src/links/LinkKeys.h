@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/LibrarySection.h"
+#include "store/LinkRows.h"
 #include "store/SavedLink.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ struct Context
     LinkSelection& selection;
     LinkStore& store;
     LibraryNav& nav;
-    const QList<SavedLink>& list;
+    const LinkRows& list;
     const LibrarySection& section;
 };
 

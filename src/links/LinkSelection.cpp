@@ -26,7 +26,7 @@ void LinkSelection::setFocused(bool focused)
     emit focusedChanged();
 }
 
-int LinkSelection::position(const QList<SavedLink>& list, const std::optional<QUuid>& id)
+int LinkSelection::position(const LinkRows& list, const std::optional<QUuid>& id)
 {
     if (!id)
         return -1;
@@ -34,7 +34,7 @@ int LinkSelection::position(const QList<SavedLink>& list, const std::optional<QU
     return found == list.cend() ? -1 : int(found - list.cbegin());
 }
 
-bool LinkSelection::tap(const QUuid& clicked, const QList<SavedLink>& list, Modifiers modifiers, int clickCount)
+bool LinkSelection::tap(const QUuid& clicked, const LinkRows& list, Modifiers modifiers, int clickCount)
 {
     bool openViewer = false;
     if (modifiers.command) {
@@ -78,7 +78,7 @@ void LinkSelection::tick(const QUuid& id)
     setPicked(picked);
 }
 
-std::optional<int> LinkSelection::step(int places, const QList<SavedLink>& list)
+std::optional<int> LinkSelection::step(int places, const LinkRows& list)
 {
     if (list.isEmpty())
         return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<int> LinkSelection::step(int places, const QList<SavedLink>& list)
     return next;
 }
 
-std::optional<int> LinkSelection::extend(int places, const QList<SavedLink>& list)
+std::optional<int> LinkSelection::extend(int places, const LinkRows& list)
 {
     const int from = position(list, m_selected);
     if (from < 0)
@@ -104,7 +104,7 @@ std::optional<int> LinkSelection::extend(int places, const QList<SavedLink>& lis
     return to;
 }
 
-void LinkSelection::pickAll(const QList<SavedLink>& list)
+void LinkSelection::pickAll(const LinkRows& list)
 {
     QSet<QUuid> all;
     all.reserve(list.size());
@@ -113,7 +113,7 @@ void LinkSelection::pickAll(const QList<SavedLink>& list)
     setPicked(all);
 }
 
-bool LinkSelection::appeared(const QList<SavedLink>& list)
+bool LinkSelection::appeared(const LinkRows& list)
 {
     m_anchor.reset();
     if (!m_selected && !list.isEmpty())
@@ -121,13 +121,13 @@ bool LinkSelection::appeared(const QList<SavedLink>& list)
     return m_selected.has_value();
 }
 
-void LinkSelection::sectionChanged(const QList<SavedLink>& list)
+void LinkSelection::sectionChanged(const LinkRows& list)
 {
     setSelected(list.isEmpty() ? std::nullopt : std::optional<QUuid>(list.first().id));
     clearPicks();
 }
 
-void LinkSelection::queryChanged(const QList<SavedLink>& list)
+void LinkSelection::queryChanged(const LinkRows& list)
 {
     if (m_picked.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/LinkRows.h"
 #include "store/SavedLink.h"
 
 #include <QList>
@@ -40,31 +41,31 @@ public:
     // A click on `clicked` in `list`. Ctrl is looked at before Shift; `clickCount` 2 is the second click of a
     // double click. Answers true when the click asks for the link in the built-in viewer (a double click with
     // nothing picked); the caller opens it.
-    bool tap(const QUuid& clicked, const QList<SavedLink>& list, Modifiers modifiers, int clickCount = 1);
+    bool tap(const QUuid& clicked, const LinkRows& list, Modifiers modifiers, int clickCount = 1);
     // Toggles the link in the picks and makes it the anchor.
     void tick(const QUuid& id);
     // Moves the selection by `places` (clamped to the list), from position 0 when the selection is not
     // listed. Answers the new position, or nothing for an empty list.
-    std::optional<int> step(int places, const QList<SavedLink>& list);
+    std::optional<int> step(int places, const LinkRows& list);
     // Shift with an arrow: moves the selection as step() does and adds every link from the anchor to the new
     // selection to the picks, never removing one. With nothing picked, or the anchor not listed, the range
     // starts at the link that was selected. Answers the new position.
-    std::optional<int> extend(int places, const QList<SavedLink>& list);
+    std::optional<int> extend(int places, const LinkRows& list);
     // Picks every link listed; empties the picks.
-    void pickAll(const QList<SavedLink>& list);
+    void pickAll(const LinkRows& list);
     void clearPicks() { setPicked({}); }
 
     // The pane came on screen (again): the anchor starts afresh, and with nothing selected the first link is. Answers
     // whether the list should take the keyboard focus (on the next turn of the event loop): whenever a link is
     // selected.
-    bool appeared(const QList<SavedLink>& list);
+    bool appeared(const LinkRows& list);
     // Another section is shown: its first link is selected and the picks empty; anchor and focus stay.
-    void sectionChanged(const QList<SavedLink>& list);
+    void sectionChanged(const LinkRows& list);
     // The search changed: only the picks still listed remain.
-    void queryChanged(const QList<SavedLink>& list);
+    void queryChanged(const LinkRows& list);
 
     // The first position of `id` in `list`, or -1.
-    static int position(const QList<SavedLink>& list, const std::optional<QUuid>& id);
+    static int position(const LinkRows& list, const std::optional<QUuid>& id);
 
 signals:
     void selectedChanged();

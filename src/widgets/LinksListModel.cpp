@@ -8,47 +8,88 @@
 
 void LinksListModel::setLinks(const QList<SavedLink>& links)
 {
-    const bool sameRows = links.size() == m_links.size() &&
+    const bool sameRows = !m_links.byPosition() && links.size() == m_links.size() &&
                           std::equal(links.cbegin(), links.cend(), m_links.cbegin(),
                                      [](const SavedLink& a, const SavedLink& b) { return a.id == b.id; });
     if (!sameRows) {
         beginResetModel();
-        m_links = links;
+        // The rows that went are released on a pool thread: tens of thousands of links cost more than the rest.
+        QThreadPool::globalInstance()->start([gone = std::exchange(m_links, LinkRows(links))] {});
         endResetModel();
         return;
     }
-    const QList<SavedLink> before = std::exchange(m_links, links);
+    const QList<SavedLink> before = std::exchange(m_links.own(), links);
+    const QList<SavedLink>& after = m_links.own();
     // Neighbouring changed rows are announced together.
-    for (int row = 0; row < m_links.size(); ++row) {
-        if (before.at(row) == m_links.at(row))
+    for (int row = 0; row < after.size(); ++row) {
+        if (before.at(row) == after.at(row))
             continue;
         int last = row;
-        while (last + 1 < m_links.size() && before.at(last + 1) != m_links.at(last + 1))
+        while (last + 1 < after.size() && before.at(last + 1) != after.at(last + 1))
             ++last;
         emit dataChanged(index(row), index(last));
         row = last;
     }
 }
 
+void LinksListModel::setPositions(const QList<SavedLink>& source, std::vector<qsizetype> positions)
+{
+    if (m_links.source() == &source && m_links.positions() == positions) {
+        // The same rows: what they show is read afresh, whichever links changed.
+        if (!positions.empty())
+            emit dataChanged(index(0), index(int(positions.size()) - 1));
+        return;
+    }
+    beginResetModel();
+    QThreadPool::globalInstance()->start([gone = std::exchange(m_links, LinkRows(source, std::move(positions)))] {});
+    endResetModel();
+}
+
+void LinksListModel::shiftPositions(qsizetype front)
+{
+    if (front == 0 || !m_links.byPosition())
+        return;
+    for (qsizetype& at : m_links.positions())
+        at += front;
+}
+
+void LinksListModel::insertPosition(int row, qsizetype position)
+{
+    Q_ASSERT(m_links.byPosition());
+    beginInsertRows({}, row, row);
+    m_links.positions().insert(m_links.positions().begin() + row, position);
+    endInsertRows();
+}
+
+void LinksListModel::changedAt(int row)
+{
+    emit dataChanged(index(row), index(row));
+}
+
 void LinksListModel::insertLink(int row, const SavedLink& link)
 {
+    Q_ASSERT(!m_links.byPosition());
     beginInsertRows({}, row, row);
-    m_links.insert(row, link);
+    m_links.own().insert(row, link);
     endInsertRows();
 }
 
 void LinksListModel::removeLink(int row)
 {
     beginRemoveRows({}, row, row);
-    m_links.remove(row);
+    if (m_links.byPosition())
+        m_links.positions().erase(m_links.positions().begin() + row);
+    else
+        m_links.own().remove(row);
     endRemoveRows();
 }
 
 void LinksListModel::changeLink(int row, const SavedLink& link)
 {
+    Q_ASSERT(!m_links.byPosition());
     if (m_links.at(row) == link)
         return;
-    m_links[row] = link;
+    m_links.own()[row] = link;
     emit dataChanged(index(row), index(row));
 }
 
@@ -58,22 +99,7 @@ void LinksListModel::setRows(const std::vector<qsizetype>& before, const std::ve
     Q_ASSERT(qsizetype(before.size()) == m_links.size());
     if (before == after)
         return;
-    std::vector<int> rowOf(size_t(source.size()), -1);
-    for (size_t row = 0; row < before.size(); ++row)
-        rowOf[size_t(before[row])] = int(row);
-    beginResetModel();
-    QList<SavedLink> links;
-    links.reserve(qsizetype(after.size()));
-    for (const qsizetype at : after) {
-        const int row = rowOf[size_t(at)];
-        if (row >= 0)
-            links.append(std::move(m_links[row]));
-        else
-            links.append(source.at(at));
-    }
-    // The links that went are released on a pool thread: tens of thousands of them cost more than the rest.
-    QThreadPool::globalInstance()->start([gone = std::exchange(m_links, std::move(links))] {});
-    endResetModel();
+    setPositions(source, after);
 }
 
 int LinksListModel::rowCount(const QModelIndex& parent) const

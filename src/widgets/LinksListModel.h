@@ -1,16 +1,18 @@
 #pragma once
 
+#include "store/LinkRows.h"
 #include "store/SavedLink.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <vector>
 
-// The section list of the links pane as a list model: one row per link in the order shown. A new list with
-// the same links in the same order only announces the rows whose link changed, so a rename or a read mark
-// repaints one row; any other change (links added, removed or reordered) resets the model, which costs a
-// list copy and no per-row work, so a library of 100,000 links opens at once. A list that follows the library's
-// changes row by row uses the single-row edits instead.
+// The section list of the links pane as a list model: one row per link in the order shown. The rows are either
+// a list of their own or positions in the store's list (see LinkRows): a sort or a search of 100,000 links then
+// hands over positions and copies no link. A new list with the same links in the same order only announces
+// the rows whose link changed, so a rename or a read mark repaints one row; any other change (links added,
+// removed or reordered) resets the model at no per-row cost. A list that follows the library's changes row by
+// row uses the single-row edits instead.
 class LinksListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -23,6 +25,14 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setLinks(const QList<SavedLink>& links);
+    // The rows become the links of `source` at `positions`. Rows are read in `source` as it stands, so a link
+    // changed in place reads changed at once: the same positions again announce every row as changed.
+    void setPositions(const QList<SavedLink>& source, std::vector<qsizetype> positions);
+    // The source gained `front` links at its front: the rows' positions move on by as many.
+    void shiftPositions(qsizetype front);
+    // Row by row, by position in the source (rows by position only).
+    void insertPosition(int row, qsizetype position);
+    void changedAt(int row);
     // One row at a time, announced as rows inserted, removed or changed, so that a change of a few links costs
     // a few rows.
     void insertLink(int row, const SavedLink& link);
@@ -33,7 +43,7 @@ public:
     // no copy of the links it keeps.
     void setRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after,
                  const QList<SavedLink>& source);
-    const QList<SavedLink>& links() const { return m_links; }
+    const LinkRows& links() const { return m_links; }
     const SavedLink& link(int row) const { return m_links.at(row); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -48,5 +58,5 @@ public:
     static QString spokenDetails(const SavedLink& link);
 
 private:
-    QList<SavedLink> m_links;
+    LinkRows m_links;
 };

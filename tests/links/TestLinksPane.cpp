@@ -377,7 +377,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(pane.window()));
         auto* list = part<LinksView>(pane, "links");
         list->setFocus(Qt::TabFocusReason);
-        const QList<SavedLink> shown = list->links();
+        const QList<SavedLink> shown = list->links().toList();
         QVERIFY(shown.size() >= 3);
         list->selection().setSelected(shown.at(0).id);
         QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
@@ -957,7 +957,7 @@ private slots:
             QCOMPARE(StoreHarness::ids(part<LinksView>(pane, "links")->links()), StoreHarness::ids(fresh));
             QCOMPARE(told, StoreHarness::ids(fresh));
             // Each row shows the link as it is now.
-            QCOMPARE(part<LinksView>(pane, "links")->links(), fresh);
+            QCOMPARE(part<LinksView>(pane, "links")->links().toList(), fresh);
         }
         // Only those reset the list.
         QVERIFY2(resets <= rebuilds, qPrintable(QStringLiteral("%1 resets, %2 rebuilds").arg(resets).arg(rebuilds)));
@@ -993,6 +993,32 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(firstShown(), before);
         QCOMPARE(f.state->selected(), std::optional(selected));
+    }
+
+    // A link deleted while its row is on screen slides out, and only its row: what the list showed before the
+    // change is what leaves, though the library's list has already lost the link.
+    void deletedRowLeavesOnScreen_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::newRow("first") << 0;
+        QTest::newRow("middle") << 2;
+        QTest::newRow("last") << 5;
+    }
+    void deletedRowLeavesOnScreen()
+    {
+        QFETCH(int, deleted);
+        PaneFixture f;
+        QList<SavedLink> links;
+        for (int i = 0; i < 6; ++i)
+            links << f.link(QStringLiteral("L%1").arg(i), QStringLiteral("Dev"), i + 1);
+        LinksPane& pane = f.showLinks(links, {800, 400});
+        LinksView* view = part<LinksView>(pane, "links");
+        const SavedLink gone = f.byTitle(QStringLiteral("L%1").arg(deleted));
+        f.store().linkArchive().deleteForever(gone);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->leavingLinks(), QList<QUuid>{gone.id});
+        QCOMPARE(view->links().size(), 5);
+        QVERIFY(LinkSelection::position(view->links(), gone.id) < 0);
     }
 
     // Typed into the search field of a large library, the search runs off the window's thread: the list keeps

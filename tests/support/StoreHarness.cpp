@@ -74,7 +74,7 @@ SavedLink StoreHarness::aged(const QString& title, const QString& url, const QSt
     return l;
 }
 
-QStringList StoreHarness::titles(const QList<SavedLink>& links)
+QStringList StoreHarness::titles(const LinkRows& links)
 {
     QStringList out;
     for (const SavedLink& l : links)
@@ -82,7 +82,7 @@ QStringList StoreHarness::titles(const QList<SavedLink>& links)
     return out;
 }
 
-QList<QUuid> StoreHarness::ids(const QList<SavedLink>& links)
+QList<QUuid> StoreHarness::ids(const LinkRows& links)
 {
     QList<QUuid> out;
     for (const SavedLink& l : links)

@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "capture/CaptureController.h"
+#include "store/LinkRows.h"
 #include "store/LinkStore.h"
 #include "support/FakeBrowserPresence.h"
 #include "support/FakeClock.h"
@@ -67,6 +68,6 @@ struct StoreHarness
     static SavedLink link(const QString& title, const QString& folder);
     // A link saved `ageSeconds` before the harness's now.
     SavedLink aged(const QString& title, const QString& url, const QString& folder, qint64 ageSeconds) const;
-    static QList<QUuid> ids(const QList<SavedLink>& links);
-    static QStringList titles(const QList<SavedLink>& links);
+    static QList<QUuid> ids(const LinkRows& links);
+    static QStringList titles(const LinkRows& links);
 };

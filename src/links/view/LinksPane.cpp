@@ -179,7 +179,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
         m_view->setDeletingForever({});
     });
     rebuildRows();
-    m_view->setSection(m_section, m_rows.links());
+    m_view->setSection(m_section, m_rows.rows());
 
     // Both setters notify only on a real change, so the two copies settle after one round.
     connect(m_selection, &LinkSelection::selectedChanged, this,
@@ -197,7 +197,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
             return;
         m_section = m_nav.section();
         rebuildRows();
-        m_view->setSection(m_section, m_rows.links());
+        m_view->setSection(m_section, m_rows.rows());
         refresh();
     });
     connect(&state, &LibraryWindowState::queryChanged, this, [this] {
@@ -209,8 +209,9 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     connect(&m_store, &LinkStore::linksChanged, this, &LinksPane::followLinks);
     connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(SectionLinks::kSortKey) && SectionLinks::sortValue(m_defaults) != m_rows.sort()) {
-            rebuildRows();
-            m_view->setLinks(m_rows.links());
+            // Another order of the same links: the napping count stands, unless changes came unheard.
+            rebuildRows(m_seen != m_store.revision());
+            m_view->setRows(m_rows.rows());
         }
         refresh();
     });
@@ -225,7 +226,7 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     });
     connect(m_controls, &LinksControls::emptyArchiveClicked, this, &LinksPane::askToEmptyArchive);
     connect(m_columns, &LinksColumnHeader::tickClicked, this, [this] {
-        const QList<QUuid> listed = SavedLink::idsOf(m_view->links());
+        const QList<QUuid> listed = m_view->links().ids();
         m_selection->setPicked(LinksHeader::afterTick(LinksHeader::tick(listed, m_selection->picked()), listed));
     });
     connect(m_banner, &NappingBanner::reviewClicked, this, &LinksPane::reviewNapping);
@@ -244,13 +245,13 @@ bool LinksPane::searching() const
     return m_runner->running();
 }
 
-void LinksPane::rebuildRows()
+void LinksPane::rebuildRows(bool recount)
 {
     m_runner->cancel();
     m_rows.rebuild(m_nav.section(), SectionLinks::sortValue(m_defaults), LinkSearchText::foldQuery(m_state.query()),
                    m_clock.now());
     m_seen = m_store.revision();
-    countNapping(true);
+    countNapping(recount);
 }
 
 // The banner counts the napping links of the list shown. A change of the library is taken into the section's
@@ -312,14 +313,14 @@ void LinksPane::followLinks()
             m_sectionNapping.follow(m_store.links(), m_store.changes(),
                                     [this, &now](const SavedLink& link) { return m_rows.isMember(link, now); });
             if (edits.size() > kEditsAtMost)
-                m_view->setLinks(m_rows.links());
+                m_view->setRows(m_rows.rows());
             else
-                m_view->editLinks(edits);
+                m_view->editLinks(edits, m_store.changes().addedFront());
             return true;
         },
         [this] {
             rebuildRows();
-            m_view->setLinks(m_rows.links());
+            m_view->setRows(m_rows.rows());
         });
     countNapping(false);
     // A search still running looked at the list before the change: it starts again over the list as it is.
@@ -387,7 +388,7 @@ LinksPane::Content LinksPane::content() const
 // Everything around the rows follows the section list, the search, the picks and the settings.
 void LinksPane::refresh()
 {
-    const QList<SavedLink>& list = m_view->links();
+    const LinkRows& list = m_view->links();
     // A key changes the list but seldom the picks: with none, no walk of the list.
     const QList<SavedLink> barLinks =
         m_selection->picked().isEmpty() ? QList<SavedLink>() : BulkActions::barLinks(list, m_selection->picked());
@@ -415,9 +416,8 @@ void LinksPane::refresh()
     m_banner->setShown(LinksHeader::showsNappingBanner(m_section, napping, dismissed));
 
     // Nothing picked leaves the box off, whatever is listed.
-    const LinksHeader::Tick tick = m_selection->picked().isEmpty()
-                                       ? LinksHeader::Tick::Off
-                                       : LinksHeader::tick(SavedLink::idsOf(list), m_selection->picked());
+    const LinksHeader::Tick tick =
+        m_selection->picked().isEmpty() ? LinksHeader::Tick::Off : LinksHeader::tick(list.ids(), m_selection->picked());
     m_columns->tickBox()->setState(boxState(tick));
     m_columns->tickBox()->setToolTip(LinksHeader::tickHelp(tick, list.size()));
     m_columns->setVisible(!asGrid());

@@ -65,8 +65,9 @@ public:
 
 private:
     void refresh();
-    // Works out the section list afresh, the search included.
-    void rebuildRows();
+    // Works out the section list afresh, the search included, and the napping tally unless `recount` is false
+    // (the same links in another order).
+    void rebuildRows(bool recount = true);
     // The napping links of the list shown: the section's from the tally, which `recount` counts afresh; the
     // shown list's walked only while a search leaves some of the section out and the section has any.
     void countNapping(bool recount);

@@ -103,6 +103,7 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
         m_highlightPlaced = false;
         selectionMoved();
         requestCovers();
+        rememberShown();
         viewport()->update();
     });
     if (m_services.previews) {
@@ -115,7 +116,7 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
 
 LinksView::~LinksView() = default;
 
-const QList<SavedLink>& LinksView::links() const
+const LinkRows& LinksView::links() const
 {
     return m_model->links();
 }
@@ -176,12 +177,22 @@ void LinksView::setDeletingForever(const QSet<QUuid>& ids)
 
 void LinksView::setSection(const LibrarySection& section, const QList<SavedLink>& list)
 {
+    changeSection(section, [this, &list] { setLinks(list); });
+}
+
+void LinksView::setSection(const LibrarySection& section, const std::vector<qsizetype>& rows)
+{
+    changeSection(section, [this, &rows] { setRows(rows); });
+}
+
+void LinksView::changeSection(const LibrarySection& section, const std::function<void()>& setList)
+{
     const bool changed = m_sectionSet && section != m_section;
     m_section = section;
     m_sectionSet = true;
-    setLinks(list);
+    setList();
     if (changed) {
-        m_selection.sectionChanged(list);
+        m_selection.sectionChanged(links());
         // The new section's first link is selected: the list starts at its top, where that link is.
         verticalScrollBar()->setValue(0);
         if (const int at = selectedAt(); at >= 0)
@@ -191,32 +202,48 @@ void LinksView::setSection(const LibrarySection& section, const QList<SavedLink>
 
 void LinksView::setLinks(const QList<SavedLink>& list)
 {
-    const Shown before = shownRows();
+    const Shown before = shownBefore();
     m_model->setLinks(list);
     relayout();
     afterChange(before);
 }
 
-void LinksView::editLinks(const std::vector<SectionRows::Edit>& edits)
+void LinksView::setRows(const std::vector<qsizetype>& rows)
 {
+    const Shown before = shownBefore();
+    m_model->setPositions(m_services.store.links(), rows);
+    relayout();
+    afterChange(before);
+}
+
+void LinksView::editLinks(const std::vector<SectionRows::Edit>& edits, qsizetype addedFront)
+{
+    m_model->shiftPositions(addedFront);
     if (edits.empty())
         return;
-    const Shown before = shownRows();
+    const Shown before = shownBefore();
     // The first row on screen stays where it is while rows come and go above it.
     const int anchor = visibleIndexes().value(0, -1);
     const std::optional<QUuid> anchorId = anchor >= 0 ? std::optional(links().at(anchor).id) : std::nullopt;
     const double anchorTop = anchor >= 0 ? itemRect(anchor).top() : 0;
     const QList<SavedLink>& stored = m_services.store.links();
+    const bool byPosition = links().byPosition();
     for (const SectionRows::Edit& edit : edits) {
         switch (edit.kind) {
         case SectionRows::Edit::Kind::Remove:
             m_model->removeLink(edit.row);
             break;
         case SectionRows::Edit::Kind::Insert:
-            m_model->insertLink(edit.row, stored.at(edit.position));
+            if (byPosition)
+                m_model->insertPosition(edit.row, edit.position);
+            else
+                m_model->insertLink(edit.row, stored.at(edit.position));
             break;
         case SectionRows::Edit::Kind::Change:
-            m_model->changeLink(edit.row, stored.at(edit.position));
+            if (byPosition)
+                m_model->changedAt(edit.row);
+            else
+                m_model->changeLink(edit.row, stored.at(edit.position));
             break;
         }
     }
@@ -232,7 +259,7 @@ void LinksView::editLinks(const std::vector<SectionRows::Edit>& edits)
 
 void LinksView::setSearchRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after)
 {
-    const Shown shown = shownRows();
+    const Shown shown = shownBefore();
     m_model->setRows(before, after, m_services.store.links());
     relayout();
     afterChange(shown);
@@ -245,16 +272,30 @@ LinksView::Shown LinksView::shownRows() const
     shown.top = top();
     if (!isVisible())
         return shown;
-    const QList<SavedLink>& list = links();
+    const LinkRows& list = links();
     const double h = rowHeight();
     for (int i = std::max(0, int(shown.top / h)); i < list.size() && i * h < shown.top + viewport()->height(); ++i)
         shown.rows.insert(list.at(i).id, {i, list.at(i)});
     return shown;
 }
 
+// Rows read by position show the store's links as they are now: what was on screen before a change is what
+// was noted when it was last shown.
+LinksView::Shown LinksView::shownBefore() const
+{
+    if (links().byPosition() && m_shown.top == top())
+        return m_shown;
+    return shownRows();
+}
+
+void LinksView::rememberShown()
+{
+    m_shown = shownRows();
+}
+
 void LinksView::afterChange(const Shown& before)
 {
-    const QList<SavedLink>& list = links();
+    const LinkRows& list = links();
     if (isVisible() && !m_services.motion.reduced())
         listChanged(before, list);
     // The selected row may have moved with the list.
@@ -269,6 +310,7 @@ void LinksView::afterChange(const Shown& before)
     }
     requestCovers();
     kick(changedArea(before));
+    rememberShown();
     emit linksChanged();
 }
 
@@ -291,7 +333,7 @@ QRegion LinksView::changedArea(const Shown& before) const
     // The rows on screen that show another link or the same one changed, and the space below the last; the
     // rows leaving, the highlight and the scroll thumb, which may have changed length, are added each frame.
     QRegion area;
-    const QList<SavedLink>& list = links();
+    const LinkRows& list = links();
     const double h = rowHeight();
     const int first = std::max(0, int(top() / h));
     const int end = int(std::ceil((top() + viewport()->height()) / h));
@@ -330,7 +372,7 @@ QRegion LinksView::movingArea() const
         area |= band(m_highlightDrawn, m_highlight.value());
     for (const Leaving& row : m_leaving)
         area |= band(row.top, row.top);
-    const QList<SavedLink>& list = links();
+    const LinkRows& list = links();
     const QDateTime now = m_services.clock.now();
     for (int index : visibleIndexes()) {
         const QUuid& id = list.at(index).id;
@@ -407,7 +449,7 @@ int LinksView::selectedAt() const
         return -1;
     // A paint asks on every frame: the row found last time is looked at first, so only a new list or another
     // selection costs a walk of the list.
-    const QList<SavedLink>& list = links();
+    const LinkRows& list = links();
     if (m_selectedAt >= 0 && m_selectedAt < list.size() && list.at(m_selectedAt).id == *selected)
         return m_selectedAt;
     m_selectedAt = LinkSelection::position(list, selected);
@@ -468,7 +510,7 @@ void LinksView::relayout()
     verticalScrollBar()->setSingleStep(int(rowHeight() / 2));
 }
 
-void LinksView::listChanged(const Shown& before, const QList<SavedLink>& after)
+void LinksView::listChanged(const Shown& before, const LinkRows& after)
 {
     // Only what is on screen takes part: the rows shown before the change and those shown after it.
     const double h = rowHeight();
@@ -729,7 +771,7 @@ void LinksView::paintEvent(QPaintEvent* event)
     });
 
     const QList<int> visible = visibleIndexes();
-    const QList<SavedLink>& list = links();
+    const LinkRows& list = links();
     if (!asGrid()) {
         const LibraryRow::Options options = rowOptions();
         // The gliding selection highlight, under the rows.
@@ -810,11 +852,13 @@ void LinksView::resizeEvent(QResizeEvent* event)
     if (m_highlightPlaced)
         selectionMoved();
     requestCovers();
+    rememberShown();
 }
 
 void LinksView::scrollContentsBy(int, int)
 {
     requestCovers();
+    rememberShown();
     viewport()->update();
 }
 
@@ -835,6 +879,7 @@ void LinksView::showEvent(QShowEvent* event)
     if (const int at = selectedAt(); at >= 0)
         scrollTo(at);
     requestCovers();
+    rememberShown();
 }
 
 void LinksView::hideEvent(QHideEvent* event)

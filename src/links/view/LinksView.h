@@ -9,6 +9,7 @@
 #include "navigation/LibrarySection.h"
 #include "navigation/SectionLinks.h"
 #include "previews/CoverRequests.h"
+#include "store/LinkRows.h"
 #include "store/SavedLink.h"
 
 #include <QAbstractScrollArea>
@@ -75,18 +76,25 @@ public:
     // Another section with its list: the selection takes its first link and the picks empty (not the first
     // time, which is the appearing's business).
     void setSection(const LibrarySection& section, const QList<SavedLink>& list);
+    // The same with the links at `rows`, positions in the store's list (see setRows()).
+    void setSection(const LibrarySection& section, const std::vector<qsizetype>& rows);
     // The same section's list again, after the library changed; rows animate in, out and to new places.
     void setLinks(const QList<SavedLink>& list);
+    // The same, as the links at `rows` in the store's list: no link is copied, and the rows read the store's
+    // links as they are, so whoever sets them moves them with each change of the store's list (editLinks(),
+    // setRows() or setSearchRows()) before anything else reads the view.
+    void setRows(const std::vector<qsizetype>& rows);
     // The same section's list after the library changed, as single-row edits of the list shown (see
-    // SectionRows); the first row on screen keeps its place.
-    void editLinks(const std::vector<SectionRows::Edit>& edits);
+    // SectionRows); the first row on screen keeps its place. `addedFront` links came in at the front of the
+    // store's list with the change.
+    void editLinks(const std::vector<SectionRows::Edit>& edits, qsizetype addedFront = 0);
     // The search changed and gave the links at the positions `after` in the store's list, those shown being at
     // `before`: picks no longer listed are dropped.
     void setSearchRows(const std::vector<qsizetype>& before, const std::vector<qsizetype>& after);
     // The search changed and gave this list: picks no longer listed are dropped.
     void setSearchResults(const QList<SavedLink>& list);
 
-    const QList<SavedLink>& links() const;
+    const LinkRows& links() const;
     LinkSelection& selection() const { return m_selection; }
     const LibrarySection& section() const { return m_section; }
     bool asGrid() const;
@@ -128,6 +136,13 @@ public:
     // For tests of the animations.
     double highlightTop() const { return m_highlight.value(); }
     int leavingRows() const { return int(m_leaving.size()); }
+    QList<QUuid> leavingLinks() const
+    {
+        QList<QUuid> ids;
+        for (const Leaving& row : m_leaving)
+            ids.append(row.link.id);
+        return ids;
+    }
     int itemsPainted() const { return m_itemsPainted; }
     // Card pictures drawn afresh so far (the rest were copied from the last ones).
     int cardsDrawn() const { return m_cards.drawn(); }
@@ -170,6 +185,9 @@ private:
         double top = 0;
     };
     Shown shownRows() const;
+    Shown shownBefore() const;
+    void rememberShown();
+    void changeSection(const LibrarySection& section, const std::function<void()>& setList);
     void afterChange(const Shown& before);
     // Repaints `area` of the viewport at the next frame, or all of it, and keeps repainting what moves.
     void kick(const QRegion& area);
@@ -180,7 +198,7 @@ private:
     // a hover or a new link's flash; all of it while the columns, the grid or the scroll thumb move.
     QRegion movingArea() const;
     QRect thumbArea() const;
-    void listChanged(const Shown& before, const QList<SavedLink>& after);
+    void listChanged(const Shown& before, const LinkRows& after);
     void selectionMoved();
     void marksChanged();
     void rememberMarks();
@@ -240,6 +258,7 @@ private:
     QHash<QUuid, PillChange> m_pills;
     QHash<QUuid, QDateTime> m_shownAt; // when each row first came on screen, for the new-link flash
     QList<Leaving> m_leaving;
+    Shown m_shown; // the rows on screen when last looked
     CoverRequests m_covers;
     std::function<void(const QSet<QUuid>&)> m_newFolderFor;
     QSet<QUuid> m_deletingForever;

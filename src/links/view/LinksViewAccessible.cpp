@@ -24,7 +24,7 @@ public:
     {
         if (!m_view)
             return -1;
-        const QList<SavedLink>& links = m_view->links();
+        const LinkRows& links = m_view->links();
         if (m_hint >= 0 && m_hint < links.size() && links.at(m_hint).id == m_id)
             return m_hint;
         m_hint = LinkSelection::position(links, m_id);
@@ -226,7 +226,7 @@ LinksView* LinksViewAccessible::view() const
     return static_cast<LinksView*>(widget());
 }
 
-void LinksViewAccessible::noteLeaving(const QList<SavedLink>& links, int first, int last)
+void LinksViewAccessible::noteLeaving(const LinkRows& links, int first, int last)
 {
     if (m_items.isEmpty() || m_allLeaving)
         return;
@@ -238,16 +238,21 @@ void LinksViewAccessible::noteLeaving(const QList<SavedLink>& links, int first, 
 
 void LinksViewAccessible::forgetGone()
 {
-    const QList<SavedLink>& links = view()->links();
+    const LinkRows& links = view()->links();
     const auto forget = [this](QHash<QUuid, QAccessible::Id>::iterator it) {
         QAccessible::deleteAccessibleInterface(it.value());
         return m_items.erase(it);
     };
     if (m_allLeaving && !m_items.isEmpty()) {
+        // The list is looked through for the few items made, until each is found.
         QSet<QUuid> listed;
-        listed.reserve(links.size());
-        for (const SavedLink& link : links)
-            listed.insert(link.id);
+        for (const SavedLink& link : links) {
+            if (m_items.contains(link.id)) {
+                listed.insert(link.id);
+                if (listed.size() == m_items.size())
+                    break;
+            }
+        }
         for (auto it = m_items.begin(); it != m_items.end();)
             it = listed.contains(it.key()) ? std::next(it) : forget(it);
     } else {
@@ -263,7 +268,7 @@ void LinksViewAccessible::forgetGone()
 
 QAccessibleInterface* LinksViewAccessible::child(int index) const
 {
-    const QList<SavedLink>& links = view()->links();
+    const LinkRows& links = view()->links();
     if (index < 0 || index >= links.size())
         return nullptr;
     const QUuid& id = links.at(index).id;

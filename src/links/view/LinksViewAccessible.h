@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/LinkRows.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QList>
@@ -37,7 +39,7 @@ public:
 
 private:
     // Notes the items of the rows `first` to `last` of `links`, which are about to leave.
-    void noteLeaving(const QList<SavedLink>& links, int first, int last);
+    void noteLeaving(const LinkRows& links, int first, int last);
     // Drops the items whose rows left and whose links are no longer listed.
     void forgetGone();
 
