@@ -189,6 +189,15 @@ void StorageBackend::emitEvent(const SyncEvent& event)
         m_delegate->handleEvent(event, *this);
 }
 
+void StorageBackend::emitState()
+{
+    // A first run changes the state hundreds of times in a row; it is built once, when the engine writes it.
+    emitEvent(SyncEvents::StateUpdate{[self = weak_from_this()] {
+        const auto backend = self.lock();
+        return backend ? std::optional<QJsonObject>(backend->state()) : std::nullopt;
+    }});
+}
+
 void StorageBackend::addPendingDatabaseChanges(const QList<PendingDatabaseChange>& changes)
 {
     m_pending.add(changes);
