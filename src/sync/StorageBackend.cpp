@@ -18,9 +18,15 @@ constexpr int kFetchBatch = 50'000;
 
 using Kind = SyncSegment::NameKind;
 
+// Sixteen lower-case hex digits; a first sync makes one per record, so without QString::arg.
 QString randomHex()
 {
-    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    quint64 value = QRandomGenerator::global()->generate64();
+    QString out(16, Qt::Uninitialized);
+    for (qsizetype i = 15; i >= 0; --i, value >>= 4)
+        out[i] = QChar(kDigits[value & 0xf]);
+    return out;
 }
 
 StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, QString>& seen)
