@@ -70,4 +70,3 @@ void JsonText::appendString(QByteArray& out, QStringView text)
     }
     out.append('"');
 }
-
