@@ -1,6 +1,7 @@
 #include "store/LibraryCodec.h"
 
 #include "base/IsoDate.h"
+#include "base/JsonText.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -18,87 +19,31 @@
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
-void appendEscapedCodeUnit(QByteArray& out, char16_t u)
+// Where QJsonDocument puts its white space around an object's members: indented one level inside the
+// library file's array, or compact.
+struct Layout
 {
-    const char escaped[] = {'\\', 'u', kHex[u >> 12], kHex[(u >> 8) & 0xf], kHex[(u >> 4) & 0xf], kHex[u & 0xf]};
-    out.append(escaped, sizeof escaped);
-}
-
-// A JSON string exactly as QJsonDocument writes it: UTF-8, the short escapes for quote, backslash and the
-// named controls, \u00XX for the other controls, and \uXXXX for a surrogate without its partner. One
-// difference: a text that starts with a byte order mark starts with its escape, because a reader drops a
-// mark written as bytes there and the text would not read back as it was.
-void appendString(QByteArray& out, QStringView text)
-{
-    out.append('"');
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    if (p != end && *p == u'\uFEFF')
-        appendEscapedCodeUnit(out, *p++);
-    while (p != end) {
-        const char16_t u = *p++;
-        if (u < 0x80) {
-            if (u >= 0x20 && u != '"' && u != '\\') {
-                out.append(char(u));
-                continue;
-            }
-            switch (u) {
-            case '"':
-                out.append("\\\"", 2);
-                break;
-            case '\\':
-                out.append("\\\\", 2);
-                break;
-            case '\b':
-                out.append("\\b", 2);
-                break;
-            case '\f':
-                out.append("\\f", 2);
-                break;
-            case '\n':
-                out.append("\\n", 2);
-                break;
-            case '\r':
-                out.append("\\r", 2);
-                break;
-            case '\t':
-                out.append("\\t", 2);
-                break;
-            default:
-                appendEscapedCodeUnit(out, u);
-            }
-        } else if (u < 0x800) {
-            const char bytes[] = {char(0xc0 | (u >> 6)), char(0x80 | (u & 0x3f))};
-            out.append(bytes, 2);
-        } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
-            const char32_t c = QChar::surrogateToUcs4(u, *p++);
-            const char bytes[] = {char(0xf0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3f)),
-                                  char(0x80 | ((c >> 6) & 0x3f)), char(0x80 | (c & 0x3f))};
-            out.append(bytes, 4);
-        } else if (QChar::isSurrogate(u)) {
-            appendEscapedCodeUnit(out, u);
-        } else {
-            const char bytes[] = {char(0xe0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3f)), char(0x80 | (u & 0x3f))};
-            out.append(bytes, 3);
-        }
-    }
-    out.append('"');
-}
+    const char* open;
+    const char* firstKey;
+    const char* nextKey;
+    const char* afterKey;
+    const char* close;
+};
+constexpr Layout kInArray{"    {", "\n        \"", ",\n        \"", "\": ", "\n    }"};
+constexpr Layout kCompact{"{", "\"", ",\"", "\":", "}"};
 
 // Members are written in the sorted order of QJsonObject; each call writes the separator of the member
 // before it.
 class ObjectWriter
 {
 public:
-    explicit ObjectWriter(QByteArray& out) : m_out(out) { m_out.append("    {"); }
-    ~ObjectWriter() { m_out.append("\n    }"); }
+    ObjectWriter(QByteArray& out, const Layout& layout) : m_out(out), m_layout(layout) { m_out.append(layout.open); }
+    ~ObjectWriter() { m_out.append(m_layout.close); }
 
     void text(const char* name, QStringView value)
     {
         key(name);
-        appendString(m_out, value);
+        JsonText::appendString(m_out, value);
     }
     void date(const char* name, const QDateTime& value)
     {
@@ -121,13 +66,14 @@ public:
 private:
     void key(const char* name)
     {
-        m_out.append(m_first ? "\n        \"" : ",\n        \"");
+        m_out.append(m_first ? m_layout.firstKey : m_layout.nextKey);
         m_first = false;
         m_out.append(name);
-        m_out.append("\": ");
+        m_out.append(m_layout.afterKey);
     }
 
     QByteArray& m_out;
+    const Layout& m_layout;
     bool m_first = true;
 };
 
@@ -650,13 +596,11 @@ private:
     QHash<QByteArray, QString> m_shared;
 };
 
-} // namespace
-
-QByteArray LibraryCodec::encodeLink(const SavedLink& link)
+QByteArray writeLink(const SavedLink& link, const Layout& layout)
 {
     QByteArray out;
     out.reserve(256 + 3 * (link.url.size() + link.title.size() + link.summary.value_or(QString()).size()));
-    ObjectWriter w(out);
+    ObjectWriter w(out, layout);
     if (link.archivedAt)
         w.date("archivedAt", *link.archivedAt);
     w.text("folder", link.folder);
@@ -681,6 +625,18 @@ QByteArray LibraryCodec::encodeLink(const SavedLink& link)
         w.date("updatedAt", *link.updatedAt);
     w.text("url", link.url);
     return out;
+}
+
+} // namespace
+
+QByteArray LibraryCodec::encodeLink(const SavedLink& link)
+{
+    return writeLink(link, kInArray);
+}
+
+QByteArray LibraryCodec::encodeLinkCompact(const SavedLink& link)
+{
+    return writeLink(link, kCompact);
 }
 
 bool LibraryCodec::writeLinks(const QList<QByteArray>& encodedLinks, QIODevice& device)

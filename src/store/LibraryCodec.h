@@ -26,6 +26,8 @@ public:
     // One link object as it stands inside the array, indented one level, without a separator. The writer
     // keeps these per link, so a write after a small change encodes only that change.
     static QByteArray encodeLink(const SavedLink& link);
+    // The same members as one compact line, byte for byte what QJsonDocument makes of SavedLink::toJson().
+    static QByteArray encodeLinkCompact(const SavedLink& link);
     // Writes the library file made of links encoded by encodeLink(), in order; false when the device
     // refuses.
     static bool writeLinks(const QList<QByteArray>& encodedLinks, QIODevice& device);

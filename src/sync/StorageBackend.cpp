@@ -18,9 +18,15 @@ constexpr int kFetchBatch = 50'000;
 
 using Kind = SyncSegment::NameKind;
 
+// Sixteen lower-case hex digits; a first sync makes one per record, so without QString::arg.
 QString randomHex()
 {
-    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    quint64 value = QRandomGenerator::global()->generate64();
+    QString out(16, Qt::Uninitialized);
+    for (qsizetype i = 15; i >= 0; --i, value >>= 4)
+        out[i] = QChar(kDigits[value & 0xf]);
+    return out;
 }
 
 StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, QString>& seen)
@@ -187,6 +193,15 @@ void StorageBackend::emitEvent(const SyncEvent& event)
 {
     if (m_delegate)
         m_delegate->handleEvent(event, *this);
+}
+
+void StorageBackend::emitState()
+{
+    // A first run changes the state hundreds of times in a row; it is built once, when the engine writes it.
+    emitEvent(SyncEvents::StateUpdate{[self = weak_from_this()] {
+        const auto backend = self.lock();
+        return backend ? std::optional<QJsonObject>(backend->state()) : std::nullopt;
+    }});
 }
 
 void StorageBackend::addPendingDatabaseChanges(const QList<PendingDatabaseChange>& changes)

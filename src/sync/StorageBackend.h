@@ -66,7 +66,7 @@ public:
 
 private:
     void emitEvent(const SyncEvent& event);
-    void emitState() { emitEvent(SyncEvents::StateUpdate{state()}); }
+    void emitState();
     void finishFetch(const SyncScope& scope, FetchResult result, const Done& done);
     // Writes the versions found in sync tools' copies under this computer's name, removes the copies, and
     // folds a crowded folder; then ends the fetch.

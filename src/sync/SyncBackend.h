@@ -94,9 +94,11 @@ struct SyncScope
 // What the engine reports, one struct per kind of event.
 namespace SyncEvents {
 
+// The backend's state to keep between launches changed. `state` builds it as it stands when called (nothing
+// once the backend is gone): the engine calls it when it writes, so many changes in a row build it once.
 struct StateUpdate
 {
-    QJsonObject state;
+    std::function<std::optional<QJsonObject>()> state;
 };
 struct AccountChange
 {

@@ -1,5 +1,7 @@
 #include "sync/SyncCodec.h"
 
+#include "store/LibraryCodec.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -31,7 +33,8 @@ QDateTime changeTime(const SavedLink& link)
 
 QByteArray linkPayload(const SavedLink& link)
 {
-    return QJsonDocument(link.toJson()).toJson(QJsonDocument::Compact);
+    // What QJsonDocument writes of link.toJson(), written straight: a first sync builds one for every link.
+    return LibraryCodec::encodeLinkCompact(link);
 }
 
 std::optional<SavedLink> linkFromPayload(const QByteArray& payload)

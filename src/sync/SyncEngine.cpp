@@ -94,6 +94,9 @@ void SyncEngine::start()
     }
     readMeta();
     const bool firstRun = !m_meta.state;
+    // A first run queues the whole library; the state is written once, when the first check ends (or at a
+    // stop before that), not once here and again after it.
+    m_inCheck = firstRun;
     m_engine = m_services.container->makeBackend(m_meta.state, this);
     if (firstRun) {
         m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});
@@ -119,6 +122,7 @@ void SyncEngine::start()
 
 void SyncEngine::stop()
 {
+    m_inCheck = false;
     flushMeta();
     if (m_timer) {
         m_services.scheduler.cancel(*m_timer);
@@ -171,6 +175,7 @@ void SyncEngine::fetchNow()
         return;
     status.setWorking(true);
     status.setStartedAt(now);
+    m_inCheck = true;
     qCInfo(syncLog).noquote() << "check: fetching";
     requeueRefused();
 
@@ -185,13 +190,14 @@ void SyncEngine::fetchNow()
             if (!self)
                 return;
             // A fetch cut short by an error still leaves its state on disk.
-            self->flushMeta();
-            if (error)
+            if (error) {
+                self->endCheck();
                 return self->finishCheck(now, serial, error);
+            }
             engine->sendChanges(kAllZones, [self, now, serial](std::optional<SyncError> sendError) {
                 if (!self)
                     return;
-                self->flushMeta();
+                self->endCheck();
                 self->finishCheck(now, serial, sendError);
             });
         });
@@ -230,23 +236,35 @@ void SyncEngine::readMeta()
         return;
     if (auto meta = SyncMeta::fromJson(file.readAll())) {
         m_meta = std::move(*meta);
+        m_newState = nullptr;
         m_heldTags.clear();
     }
 }
 
-void SyncEngine::writeMeta() const
+void SyncEngine::writeMeta()
 {
+    if (m_newState) {
+        if (auto state = m_newState())
+            m_meta.state = std::move(*state);
+        m_newState = nullptr;
+    }
     SafeFile::write(m_services.metaPath, m_meta.toJson());
 }
 
 void SyncEngine::saveMeta()
 {
-    if (m_busy) {
+    if (m_busy || m_inCheck) {
         m_metaDirty = true;
         return;
     }
     m_metaDirty = false;
     writeMeta();
+}
+
+void SyncEngine::endCheck()
+{
+    m_inCheck = false;
+    flushMeta();
 }
 
 void SyncEngine::flushMeta()
@@ -424,7 +442,7 @@ void SyncEngine::handleEvent(const SyncEvent& event, SyncBackend&)
 
 void SyncEngine::handle(const SyncEvents::StateUpdate& event)
 {
-    m_meta.state = event.state;
+    m_newState = event.state;
     saveMeta();
 }
 
@@ -438,6 +456,7 @@ void SyncEngine::handle(const SyncEvents::AccountChange& event)
         return;
     }
     m_meta = SyncMeta();
+    m_newState = nullptr;
     m_heldTags.clear();
     saveMeta();
     setProblem(kSignInProblem);

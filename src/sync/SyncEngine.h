@@ -107,12 +107,15 @@ private:
     bool skipsOversized(const SyncedSettings& settings) const;
     void checkAccount();
     void readMeta();
-    void writeMeta() const;
-    // Writes the state now, or, while a fetch or a send runs, once it ends: a first run moves the library in
-    // many batches, and writing the whole state after each would grow with the square of the library.
+    void writeMeta();
+    // Writes the state now, or, while a check, a fetch or a send runs, once it ends: a first run moves the
+    // library in many batches, and writing the whole state after each would grow with the square of the
+    // library. A check writes it once, at its end, whether it ends well or not.
     void saveMeta();
     // Ends the fetch or send under way and writes the state it held back, if any.
     void flushMeta();
+    // Ends the check under way and writes the state it held back, if any.
+    void endCheck();
     void archive(const SyncRecord& record);
     // The record's version is the one archived since launch: it was sent from here or merged already.
     bool holds(const SyncRecord& record) const;
@@ -125,8 +128,11 @@ private:
     QPointer<LinkStore> m_store;
     std::shared_ptr<SyncBackend> m_engine;
     SyncMeta m_meta;
+    // The backend's newest state, built when the state is written.
+    std::function<std::optional<QJsonObject>()> m_newState;
     bool m_busy = false;
     bool m_metaDirty = false;
+    bool m_inCheck = false;
     std::optional<Scheduler::Id> m_timer;
     quint64 m_problemSerial = 0; // bumped on every problem this engine sets
     // Whether a successful check clears the problem; a "Sign in" problem stays until an account is back.

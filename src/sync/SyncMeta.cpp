@@ -1,15 +1,30 @@
 #include "sync/SyncMeta.h"
 
+#include "base/JsonText.h"
+
 #include <QJsonDocument>
 
 namespace {
 
-QJsonObject textMap(const QMap<QString, QString>& map)
+// `"name":{...},` with the map's entries as members; a map's order is the sorted order of a JSON object's.
+template <typename Value, typename AppendValue>
+void appendMap(QByteArray& out, const char* name, const QMap<QString, Value>& map, AppendValue appendValue)
 {
-    QJsonObject o;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        o.insert(it.key(), it.value());
-    return o;
+    out.append(name);
+    out.append('{');
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it != map.begin())
+            out.append(',');
+        JsonText::appendString(out, it.key());
+        out.append(':');
+        appendValue(out, it.value());
+    }
+    out.append('}');
+}
+
+void appendText(QByteArray& out, const QString& text)
+{
+    JsonText::appendString(out, text);
 }
 
 QMap<QString, QString> textMap(const QJsonValue& value)
@@ -28,18 +43,32 @@ QMap<QString, QString> textMap(const QJsonValue& value)
 
 QByteArray SyncMeta::toJson() const
 {
-    QJsonObject fields;
-    for (auto it = systemFields.begin(); it != systemFields.end(); ++it)
-        fields.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
-    QJsonObject o;
-    if (state)
-        o.insert(QStringLiteral("state"), *state);
-    o.insert(QStringLiteral("systemFields"), fields);
-    if (!refusedSaves.isEmpty())
-        o.insert(QStringLiteral("refusedSaves"), textMap(refusedSaves));
-    if (!refusedDeletes.isEmpty())
-        o.insert(QStringLiteral("refusedDeletes"), textMap(refusedDeletes));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // Written straight, members in sorted order as QJsonDocument writes them: a synced library has a record of
+    // system fields per link, and the file is written at the end of every check that changed anything.
+    const QByteArray stateBytes = state ? QJsonDocument(*state).toJson(QJsonDocument::Compact) : QByteArray();
+    QByteArray out;
+    out.reserve(64 + stateBytes.size() + systemFields.size() * 160);
+    out.append('{');
+    if (!refusedDeletes.isEmpty()) {
+        appendMap(out, "\"refusedDeletes\":", refusedDeletes, appendText);
+        out.append(',');
+    }
+    if (!refusedSaves.isEmpty()) {
+        appendMap(out, "\"refusedSaves\":", refusedSaves, appendText);
+        out.append(',');
+    }
+    if (state) {
+        out.append("\"state\":");
+        out.append(stateBytes);
+        out.append(',');
+    }
+    appendMap(out, "\"systemFields\":", systemFields, [](QByteArray& to, const QByteArray& bytes) {
+        to.append('"');
+        to.append(bytes.toBase64());
+        to.append('"');
+    });
+    out.append('}');
+    return out;
 }
 
 std::optional<SyncMeta> SyncMeta::fromJson(const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #include "sync/SyncRecord.h"
 
+#include "base/JsonText.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -30,12 +32,22 @@ void SyncRecord::setValue(const QString& field, const QVariant& value)
 
 QByteArray SyncRecord::encodeSystemFields() const
 {
-    const QJsonObject o{{QStringLiteral("v"), kArchiveVersion},
-                        {QStringLiteral("type"), m_type},
-                        {QStringLiteral("zone"), m_id.zone},
-                        {QStringLiteral("name"), m_id.name},
-                        {QStringLiteral("tag"), m_changeTag}};
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // {"name", "tag", "type", "v", "zone"} compact, as QJsonDocument writes it; written straight, since a first
+    // sync archives every record of the library.
+    QByteArray out;
+    out.reserve(64 + m_id.name.size() + m_changeTag.size() + m_type.size() + m_id.zone.size());
+    out.append("{\"name\":");
+    JsonText::appendString(out, m_id.name);
+    out.append(",\"tag\":");
+    JsonText::appendString(out, m_changeTag);
+    out.append(",\"type\":");
+    JsonText::appendString(out, m_type);
+    out.append(",\"v\":");
+    out.append(QByteArray::number(kArchiveVersion));
+    out.append(",\"zone\":");
+    JsonText::appendString(out, m_id.zone);
+    out.append('}');
+    return out;
 }
 
 std::optional<SyncRecord> SyncRecord::fromSystemFields(const QByteArray& bytes)

@@ -1,6 +1,7 @@
 #include "sync/SyncSegment.h"
 
 #include "base/IsoDate.h"
+#include "base/JsonText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -13,18 +14,59 @@ namespace {
 const QString kFormat = QStringLiteral("brambin-sync-segment");
 constexpr int kSegmentVersion = 1;
 
-QJsonArray encodeFields(const SyncRecord& record)
+// Lines are written straight into the file's buffer, byte for byte as QJsonDocument writes them compact, with
+// the members of an object in its sorted order: a first sync writes a whole library in one go.
+void appendText(QByteArray& out, const char* name, QStringView value)
 {
-    QJsonArray fields;
+    out.append(name);
+    JsonText::appendString(out, value);
+}
+
+// "f": each field as [name, kind, value], "b" bytes in Base64, "d" a date, "s" a text; other values are left out.
+void appendFields(QByteArray& out, const SyncRecord& record)
+{
+    out.append("\"f\":[");
+    bool first = true;
     for (const auto& [name, value] : record.fields()) {
-        if (value.typeId() == QMetaType::QByteArray)
-            fields.append(QJsonArray{name, QStringLiteral("b"), QString::fromLatin1(value.toByteArray().toBase64())});
-        else if (value.typeId() == QMetaType::QDateTime && IsoDate::isStorable(value.toDateTime()))
-            fields.append(QJsonArray{name, QStringLiteral("d"), IsoDate::write(value.toDateTime())});
-        else if (value.typeId() == QMetaType::QString)
-            fields.append(QJsonArray{name, QStringLiteral("s"), value.toString()});
+        const int type = value.typeId();
+        const bool date = type == QMetaType::QDateTime;
+        if (type != QMetaType::QByteArray && type != QMetaType::QString &&
+            !(date && IsoDate::isStorable(value.toDateTime())))
+            continue;
+        out.append(first ? "[" : ",[");
+        first = false;
+        JsonText::appendString(out, name);
+        if (type == QMetaType::QByteArray) {
+            out.append(",\"b\",\"");
+            out.append(value.toByteArray().toBase64());
+            out.append('"');
+        } else if (date) {
+            out.append(",\"d\",\"");
+            IsoDate::append(out, value.toDateTime());
+            out.append('"');
+        } else {
+            out.append(",\"s\",");
+            JsonText::appendString(out, value.toString());
+        }
+        out.append(']');
     }
-    return fields;
+    out.append("],");
+}
+
+void appendEntry(QByteArray& out, const SegmentEntry& entry)
+{
+    out.append('{');
+    if (!entry.deleted)
+        appendFields(out, entry.record);
+    out.append("\"l\":");
+    out.append(QByteArray::number(entry.clock));
+    appendText(out, ",\"n\":", entry.record.name());
+    appendText(out, ",\"t\":", entry.tag);
+    if (entry.deleted)
+        out.append(",\"x\":true");
+    appendText(out, ",\"y\":", entry.record.type());
+    appendText(out, ",\"z\":", entry.record.id().zone);
+    out.append("}\n");
 }
 
 std::optional<SegmentEntry> decodeEntry(const QJsonObject& o)
@@ -87,27 +129,21 @@ NameKind classify(const QString& fileName)
 
 QByteArray encode(const QString& writer, const QList<SegmentEntry>& entries)
 {
+    qsizetype size = 256;
+    for (const SegmentEntry& entry : entries)
+        size += 160 + entry.record.size() * 4 / 3;
     QByteArray out;
-    out += QJsonDocument(QJsonObject{{QStringLiteral("format"), kFormat},
-                                     {QStringLiteral("v"), kSegmentVersion},
-                                     {QStringLiteral("writer"), writer}})
-               .toJson(QJsonDocument::Compact);
-    out += '\n';
-    for (const SegmentEntry& entry : entries) {
-        QJsonObject o{{QStringLiteral("l"), entry.clock},
-                      {QStringLiteral("t"), entry.tag},
-                      {QStringLiteral("z"), entry.record.id().zone},
-                      {QStringLiteral("n"), entry.record.name()},
-                      {QStringLiteral("y"), entry.record.type()}};
-        if (entry.deleted)
-            o.insert(QStringLiteral("x"), true);
-        else
-            o.insert(QStringLiteral("f"), encodeFields(entry.record));
-        out += QJsonDocument(o).toJson(QJsonDocument::Compact);
-        out += '\n';
-    }
-    out += QJsonDocument(QJsonObject{{QStringLiteral("end"), entries.size()}}).toJson(QJsonDocument::Compact);
-    out += '\n';
+    out.reserve(size);
+    appendText(out, "{\"format\":", kFormat);
+    out.append(",\"v\":");
+    out.append(QByteArray::number(kSegmentVersion));
+    appendText(out, ",\"writer\":", writer);
+    out.append("}\n");
+    for (const SegmentEntry& entry : entries)
+        appendEntry(out, entry);
+    out.append("{\"end\":");
+    out.append(QByteArray::number(entries.size()));
+    out.append("}\n");
     return out;
 }
 

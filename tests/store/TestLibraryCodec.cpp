@@ -82,8 +82,8 @@ class TestLibraryCodec : public QObject
 {
     Q_OBJECT
 private slots:
-    // The library file is byte for byte what QJsonDocument writes, also for escapes, emoji and broken
-    // surrogates, and survives reading back.
+    // The library file and a link's compact line are byte for byte what QJsonDocument writes, also for escapes,
+    // emoji and broken surrogates, and the file survives reading back.
     void encodingMatchesJsonLayout()
     {
         QCOMPARE(LibraryCodec::encodeLinks({}), reference({}));
@@ -93,6 +93,9 @@ private slots:
         const QList<SavedLink> links = {fullLink(kAwkward), plain, fullLink("plain")};
         const QByteArray bytes = LibraryCodec::encodeLinks(links);
         QCOMPARE(bytes, reference(links));
+        for (const SavedLink& link : links)
+            QCOMPARE(LibraryCodec::encodeLinkCompact(link),
+                     QJsonDocument(link.toJson()).toJson(QJsonDocument::Compact));
         const auto back = LibraryCodec::decodeLinks(bytes);
         QVERIFY(back);
         QCOMPARE(back->size(), 3);

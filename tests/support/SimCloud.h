@@ -180,7 +180,10 @@ public:
 private:
     friend class SimCloud::Device;
     void emitEvent(const SyncEvent& event);
-    void emitState() { emitEvent(SyncEvents::StateUpdate{state()}); }
+    void emitState()
+    {
+        emitEvent(SyncEvents::StateUpdate{[state = state()] { return state; }});
+    }
     void accountChanged(SyncEvents::AccountChange::Kind kind);
     void runFetch(const SyncScope& scope, const Done& done);
     void runSend(const SyncScope& scope, const Done& done);

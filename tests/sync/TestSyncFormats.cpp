@@ -1,6 +1,8 @@
 #include "sync/SyncCodec.h"
 #include "sync/SyncMeta.h"
+#include "sync/SyncSegment.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -185,12 +187,96 @@ private slots:
         QCOMPARE(o.value("systemFields").toObject().value("settings").toString(), QStringLiteral("AAE="));
     }
 
+    // The whole file is byte for byte what the JSON writer makes of it, members in its order.
+    void metaIsWhatTheJsonWriterGives()
+    {
+        const QString odd = QString::fromUtf16(u"\"caf\u00e9\"\n");
+        SyncMeta meta;
+        meta.state = QJsonObject{{"v", 1}, {"records", QJsonObject{{kId, QJsonArray{3, "tag", 0}}}}};
+        meta.systemFields.insert(kId, "{\"v\":1}");
+        meta.systemFields.insert(odd, QByteArray("\x00\xff", 2));
+        meta.refusedSaves.insert(kId, "Your cloud storage is full.");
+        meta.refusedDeletes.insert(odd, odd);
+        QJsonObject fields;
+        for (auto it = meta.systemFields.cbegin(); it != meta.systemFields.cend(); ++it)
+            fields.insert(it.key(), QString::fromLatin1(it->toBase64()));
+        const QJsonObject whole{{"state", *meta.state},
+                                {"systemFields", fields},
+                                {"refusedSaves", QJsonObject{{kId, "Your cloud storage is full."}}},
+                                {"refusedDeletes", QJsonObject{{odd, odd}}}};
+        QCOMPARE(meta.toJson(), QJsonDocument(whole).toJson(QJsonDocument::Compact));
+        QCOMPARE(SyncMeta::fromJson(meta.toJson()), meta);
+    }
+
+    // A sync file's lines are byte for byte what the JSON writer makes of them, whatever the texts hold, and
+    // read back as written; fields of other kinds and dates that cannot be stored are left out.
+    void segmentLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("A page worth keeping");
+        QTest::newRow("quotes and backslashes") << QStringLiteral("say \"hi\" \\ C:\\path /slash");
+        QTest::newRow("controls") << QString::fromUtf16(u"tab\tline\nret\rbell\u0007del\u007f\b\f\u001f");
+        QTest::newRow("non-ASCII") << QString::fromUtf16(u"caf\u00e9 \u4e2d\u6587 \u2028 \U0001F600");
+        QTest::newRow("lone surrogates") << QStringLiteral("a") + QChar(0xD800) + u'b' + QChar(0xDC00);
+        QTest::newRow("empty") << QString();
+    }
+    void segmentLines()
+    {
+        QFETCH(QString, text);
+        SyncRecord saved(SyncCodec::kRecordType, {SyncCodec::kZoneName, kId});
+        saved.setValue(QStringLiteral("kind"), text);
+        saved.setValue(QStringLiteral("payload"), text.toUtf8() + QByteArray("\x00\xff", 2));
+        saved.setValue(QStringLiteral("updatedAt"), kSaved);
+        saved.setValue(QStringLiteral("note ") + text, text);
+        saved.setValue(QStringLiteral("count"), 7);
+        saved.setValue(QStringLiteral("never"), QDateTime());
+        SyncRecord gone(text, {text, text});
+        const QList<SegmentEntry> entries{{9'007'199'254'740'993, QStringLiteral("t1"), saved, false},
+                                          {2, text, gone, true}};
+
+        QJsonArray fields;
+        for (const auto& [name, value] : saved.fields()) {
+            if (value.typeId() == QMetaType::QByteArray)
+                fields.append(QJsonArray{name, "b", QString::fromLatin1(value.toByteArray().toBase64())});
+            else if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+                fields.append(QJsonArray{name, "d", value.toDateTime().toString(Qt::ISODate)});
+            else if (value.typeId() == QMetaType::QString)
+                fields.append(QJsonArray{name, "s", value.toString()});
+        }
+        const QList<QJsonObject> lines{{{"format", "brambin-sync-segment"}, {"v", 1}, {"writer", "0123456789abcdef"}},
+                                       {{"l", entries[0].clock},
+                                        {"t", "t1"},
+                                        {"z", saved.id().zone},
+                                        {"n", kId},
+                                        {"y", saved.type()},
+                                        {"f", fields}},
+                                       {{"l", 2}, {"t", text}, {"z", text}, {"n", text}, {"y", text}, {"x", true}},
+                                       {{"end", 2}}};
+        QByteArray expected;
+        for (const QJsonObject& line : lines)
+            expected += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+        QCOMPARE(SyncSegment::encode(QStringLiteral("0123456789abcdef"), entries), expected);
+
+        // What a peer reads; the name and type of a deletion must not be empty to be read at all.
+        const auto back = SyncSegment::decode(expected);
+        QVERIFY(back);
+        QCOMPARE(back->size(), text.isEmpty() ? 1 : 2);
+        QCOMPARE(back->at(0).clock, entries[0].clock);
+        QCOMPARE(back->at(0).record.fields().size(), 4);
+        QCOMPARE(back->at(0).record.value(QStringLiteral("payload")), saved.value(QStringLiteral("payload")));
+        QCOMPARE(back->at(0).record.value(QStringLiteral("kind")).toString(), text);
+    }
+
     // Archived system fields restore the record's identity and change tag, never its contents; bytes from
     // elsewhere restore nothing.
     void systemFieldsArchive()
     {
         SyncRecord r = record(kId, QByteArray("x"));
         r.setChangeTag("7");
+        QCOMPARE(
+            r.encodeSystemFields(),
+            QJsonDocument(QJsonObject{{"v", 1}, {"type", r.type()}, {"zone", r.id().zone}, {"name", kId}, {"tag", "7"}})
+                .toJson(QJsonDocument::Compact));
         const auto back = SyncRecord::fromSystemFields(r.encodeSystemFields());
         QVERIFY(back);
         QCOMPARE(back->id(), r.id());

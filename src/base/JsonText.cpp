@@ -1,0 +1,72 @@
+#include "base/JsonText.h"
+
+#include <QChar>
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendEscapedCodeUnit(QByteArray& out, char16_t u)
+{
+    const char escaped[] = {'\\', 'u', kHex[u >> 12], kHex[(u >> 8) & 0xf], kHex[(u >> 4) & 0xf], kHex[u & 0xf]};
+    out.append(escaped, sizeof escaped);
+}
+
+} // namespace
+
+void JsonText::appendString(QByteArray& out, QStringView text)
+{
+    out.append('"');
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    if (p != end && *p == u'\uFEFF')
+        appendEscapedCodeUnit(out, *p++);
+    while (p != end) {
+        const char16_t u = *p++;
+        if (u < 0x80) {
+            if (u >= 0x20 && u != '"' && u != '\\') {
+                out.append(char(u));
+                continue;
+            }
+            switch (u) {
+            case '"':
+                out.append("\\\"", 2);
+                break;
+            case '\\':
+                out.append("\\\\", 2);
+                break;
+            case '\b':
+                out.append("\\b", 2);
+                break;
+            case '\f':
+                out.append("\\f", 2);
+                break;
+            case '\n':
+                out.append("\\n", 2);
+                break;
+            case '\r':
+                out.append("\\r", 2);
+                break;
+            case '\t':
+                out.append("\\t", 2);
+                break;
+            default:
+                appendEscapedCodeUnit(out, u);
+            }
+        } else if (u < 0x800) {
+            const char bytes[] = {char(0xc0 | (u >> 6)), char(0x80 | (u & 0x3f))};
+            out.append(bytes, 2);
+        } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *p++);
+            const char bytes[] = {char(0xf0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3f)),
+                                  char(0x80 | ((c >> 6) & 0x3f)), char(0x80 | (c & 0x3f))};
+            out.append(bytes, 4);
+        } else if (QChar::isSurrogate(u)) {
+            appendEscapedCodeUnit(out, u);
+        } else {
+            const char bytes[] = {char(0xe0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3f)), char(0x80 | (u & 0x3f))};
+            out.append(bytes, 3);
+        }
+    }
+    out.append('"');
+}
