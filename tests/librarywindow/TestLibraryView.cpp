@@ -8,6 +8,7 @@
 #include "details/view/LinkDetailsPane.h"
 #include "links/view/LinksPane.h"
 #include "motion/Motion.h"
+#include "sidebar/view/SidebarFolderList.h"
 #include "support/LibraryPanes.h"
 #include "support/Part.h"
 #include "support/PlainScreens.h"
@@ -329,6 +330,9 @@ private slots:
             QVERIFY(now);
             if (now == start)
                 break;
+            // The sidebar's folder list keeps the focus while Tab takes the keyboard from row to row.
+            if (!visited.isEmpty() && now == visited.last() && qobject_cast<SidebarFolderList*>(now))
+                continue;
             QVERIFY2(!visited.contains(now), qPrintable(places.join(" | ")));
             visited << now;
             places << placeOf(now, f.window.get());
