@@ -30,7 +30,7 @@ namespace {
 constexpr auto kDestructive = "brambinDestructive";
 constexpr double kCheckColumn = 18;
 constexpr double kIconColumn = 24;
-constexpr double kHintGap = DS::Space::s24;
+constexpr double kHintGap = DS::Space::page;
 constexpr double kArrowColumn = 16;
 constexpr double kItemFontSize = DS::Type::body;
 

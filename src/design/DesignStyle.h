@@ -30,7 +30,7 @@ public:
     static constexpr int kMenuRadius = int(DS::Radius::menu);
     static constexpr int kMenuPadding = DS::Space::s5;
     static constexpr int kItemHeight = 26;
-    static constexpr int kItemPadding = DS::Space::s10;
+    static constexpr int kItemPadding = DS::Space::inset;
     static constexpr int kItemRadius = int(DS::Radius::menuItem);
     static constexpr int kSeparatorHeight = 9;
     // The scroll bar's strip over the content, the thumb's thickness at rest and under the pointer, its margin
@@ -38,7 +38,7 @@ public:
     static constexpr int kScrollBarExtent = 12;
     static constexpr int kThumb = 6;
     static constexpr int kThumbHovered = 9;
-    static constexpr int kThumbMargin = DS::Space::s2;
+    static constexpr int kThumbMargin = DS::Space::hairline;
     static constexpr int kLingerMs = 900;
 
     // Reads the installed design at every use: with none, menus and scroll bars draw light and nothing fades.

@@ -49,7 +49,7 @@ protected:
         painter.setPen(OB::color(OB::mute));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_model.label().toUpper());
         constexpr double kBar = 22;
-        constexpr double kGap = DS::Space::s4;
+        constexpr double kGap = DS::Space::labelGap;
         double x = width() - OnboardingModel::kSteps * kBar - (OnboardingModel::kSteps - 1) * kGap;
         painter.setPen(Qt::NoPen);
         for (int i = 0; i < OnboardingModel::kSteps; ++i) {
@@ -125,18 +125,18 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
     row->addWidget(m_stage);
 
     auto* right = new QVBoxLayout;
-    right->setContentsMargins(DS::Space::s40, DS::Space::s34, DS::Space::s40, DS::Space::s24);
+    right->setContentsMargins(DS::Space::s40, DS::Space::s34, DS::Space::s40, DS::Space::page);
     right->setSpacing(0);
     row->addLayout(right, 1);
     m_header = new StepHeader(*m_model, this);
     right->addWidget(m_header);
-    right->addSpacing(DS::Space::s22);
+    right->addSpacing(DS::Space::sheetPadding);
     m_paneHost = new PaneHost(m_leaving, m_progress, this);
     right->addWidget(m_paneHost, 1);
-    right->addSpacing(DS::Space::s16);
+    right->addSpacing(DS::Space::sectionGap);
 
     auto* footer = new QHBoxLayout;
-    footer->setSpacing(DS::Space::s10);
+    footer->setSpacing(DS::Space::inset);
     m_back = new SetupButton(QStringLiteral("Back"), SetupButton::ghost(), this);
     m_skip = new SetupButton(QStringLiteral("Skip"), SetupButton::ghost(), this);
     m_back->setObjectName(QStringLiteral("back"));

@@ -59,7 +59,7 @@ QWidget* badgeRow(int number, const QString& rich, QWidget* parent)
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DS::Space::s12);
+    layout->setSpacing(DS::Space::padding);
     layout->addWidget(new Badge(number, row), 0, Qt::AlignTop);
     auto* text = new QLabel(rich, row);
     text->setTextFormat(Qt::RichText);
@@ -124,7 +124,7 @@ QWidget* summaryLine(const QString& title, const QString& value, QWidget* parent
 }
 
 namespace {
-constexpr double kStatusPadding = DS::Space::s14;
+constexpr double kStatusPadding = DS::Space::titleGap;
 constexpr double kDot = 9;
 constexpr double kStatusMinimum = 44;
 } // namespace

@@ -11,7 +11,7 @@ class KeyHint : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr qreal kGap = DS::Space::s4;
+    static constexpr qreal kGap = DS::Space::labelGap;
 
     KeyHint(const QString& keys, const QString& label, ColorPair labelColor = DS::muted, QWidget* parent = nullptr);
 

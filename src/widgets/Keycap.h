@@ -17,7 +17,7 @@ class Keycap : public QWidget
     Q_OBJECT
 public:
     static constexpr qreal kSide = 22;
-    static constexpr qreal kPadding = DS::Space::s6;
+    static constexpr qreal kPadding = DS::Space::itemGap;
     static constexpr qreal kShadow = 2;
 
     explicit Keycap(const QString& label, QWidget* parent = nullptr);

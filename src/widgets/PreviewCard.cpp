@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr double kPadX = DS::Space::s12;
-constexpr double kPadTop = DS::Space::s10;
+constexpr double kPadX = DS::Space::padding;
+constexpr double kPadTop = DS::Space::inset;
 constexpr double kPadBottom = 11;
 constexpr double kGap = DS::Space::s5;
 constexpr double kHostRow = 18;

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kPadding = DS::Space::s12;
+constexpr double kPadding = DS::Space::padding;
 constexpr double kIconSize = 16;
-constexpr double kSpacing = DS::Space::s6;
+constexpr double kSpacing = DS::Space::itemGap;
 constexpr double kPrimaryHover = 0.07;
 constexpr double kSecondaryHover = 0.035;
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double kPadding = DS::Space::s10;
+constexpr double kPadding = DS::Space::inset;
 constexpr double kIcon = 16;
 constexpr double kSpacing = DS::Space::s7;
 constexpr double kClear = 14;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kTrackRadius = DS::Radius::control;
 constexpr double kPillRadius = DS::Radius::chip;
-constexpr double kSpacing = DS::Space::s6;
+constexpr double kSpacing = DS::Space::itemGap;
 
 QFont labelFont(bool active)
 {

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double kIconSize = 22;
-constexpr double kIconGap = DS::Space::s8;
+constexpr double kIconGap = DS::Space::controlGap;
 const QString kJoin = QStringLiteral(" · ");
 
 } // namespace

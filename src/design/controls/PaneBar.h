@@ -19,9 +19,9 @@ class PaneBar : public QWidget
     Q_OBJECT
 public:
     static constexpr double kHeight = 64;
-    static constexpr double kPadding = DS::Space::s20;
-    static constexpr double kSpacing = DS::Space::s10;
-    static constexpr double kMinGap = DS::Space::s16;
+    static constexpr double kPadding = DS::Space::margin;
+    static constexpr double kSpacing = DS::Space::inset;
+    static constexpr double kMinGap = DS::Space::sectionGap;
     // The title's least width besides its icon, while the count still shows.
     static constexpr double kTitleLeast = 60;
 

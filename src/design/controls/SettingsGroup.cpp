@@ -55,7 +55,7 @@ protected:
 
 private:
     static constexpr double kIcon = 13;
-    static constexpr double kGap = DS::Space::s6;
+    static constexpr double kGap = DS::Space::itemGap;
     double textWidth(int width) const { return std::max(10.0, width - (m_icon.isEmpty() ? 0 : kIcon + kGap)); }
 
     QString m_text;
@@ -112,7 +112,7 @@ SettingsGroup::SettingsGroup(const QString& title, const QString& footer, QWidge
     layout->setSpacing(int(kSpacing));
     auto* heading = new Caption(title, Fonts::rounded(DS::Type::callout, QFont::DemiBold), DS::faint, {}, this);
     auto* headingRow = new QHBoxLayout;
-    headingRow->setContentsMargins(DS::Space::s4, 0, DS::Space::s4, 0);
+    headingRow->setContentsMargins(DS::Space::labelGap, 0, DS::Space::labelGap, 0);
     headingRow->addWidget(heading);
     layout->addLayout(headingRow);
 
@@ -125,7 +125,7 @@ SettingsGroup::SettingsGroup(const QString& title, const QString& footer, QWidge
         m_footerView = new Caption(footer, Fonts::rounded(DS::Type::footnote, QFont::Normal), DS::label,
                                    QStringLiteral("sparkle-duotone"), this);
         auto* footerRow = new QHBoxLayout;
-        footerRow->setContentsMargins(DS::Space::s4, DS::Space::s2, DS::Space::s4, 0);
+        footerRow->setContentsMargins(DS::Space::labelGap, DS::Space::hairline, DS::Space::labelGap, 0);
         footerRow->addWidget(m_footerView);
         layout->addLayout(footerRow);
     }

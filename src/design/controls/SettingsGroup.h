@@ -16,7 +16,7 @@ class SettingsGroup : public QWidget
     Q_OBJECT
 public:
     static constexpr double kBottom = 22;
-    static constexpr double kSpacing = DS::Space::s8;
+    static constexpr double kSpacing = DS::Space::controlGap;
     static constexpr double kRadius = DS::Radius::group;
 
     explicit SettingsGroup(const QString& title, const QString& footer = {}, QWidget* parent = nullptr);

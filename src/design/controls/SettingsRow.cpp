@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr double kSideMargin = DS::Space::s16;
+constexpr double kSideMargin = DS::Space::sectionGap;
 constexpr double kTopMargin = 13;
-constexpr double kSpacing = DS::Space::s14;
-constexpr double kMinGap = DS::Space::s12;
-constexpr double kChipGap = DS::Space::s6;
+constexpr double kSpacing = DS::Space::titleGap;
+constexpr double kMinGap = DS::Space::padding;
+constexpr double kChipGap = DS::Space::itemGap;
 
 QFont titleFont()
 {

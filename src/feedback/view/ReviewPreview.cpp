@@ -20,9 +20,9 @@ using namespace FeedbackStyle;
 
 namespace {
 
-constexpr double kBlockInset = DS::Space::s16;
-constexpr double kCardInset = DS::Space::s18;
-constexpr double kGap = DS::Space::s12;
+constexpr double kBlockInset = DS::Space::sectionGap;
+constexpr double kCardInset = DS::Space::groupGap;
+constexpr double kGap = DS::Space::padding;
 constexpr double kStrip = 14;
 constexpr double kStar = 14;
 constexpr double kAvatar = 32;

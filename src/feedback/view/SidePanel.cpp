@@ -23,7 +23,7 @@ using namespace FeedbackStyle;
 
 namespace {
 
-constexpr double kRowPadding = DS::Space::s10;
+constexpr double kRowPadding = DS::Space::inset;
 constexpr double kRowHeight = 28;
 
 // "Can appear on …" with a tick while the review may be published; "Private · …" otherwise.
@@ -91,7 +91,7 @@ public:
         setTextFormat(Qt::PlainText);
         setFont(mono(DS::Type::callout));
         setFixedHeight(28);
-        setContentsMargins(DS::Space::s10, 0, DS::Space::s10, 0);
+        setContentsMargins(DS::Space::inset, 0, DS::Space::inset, 0);
         QPalette palette = this->palette();
         palette.setColor(QPalette::WindowText, OB::color(OB::sideInk));
         setPalette(palette);
@@ -195,10 +195,10 @@ void SidePanel::buildReview(QVBoxLayout* column)
     QWidget* title = sideTitle(QStringLiteral("Live preview"), {}, m_content);
     m_sentence = title->findChild<QLabel*>(QStringLiteral("sideSentence"));
     column->addWidget(title);
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
     m_preview = new ReviewPreview(m_view.kit().motion, m_view.kit().clock, m_content);
     column->addWidget(m_preview);
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
     m_pill = new PublishPill(m_content);
     column->addWidget(m_pill, 0, Qt::AlignLeft);
 }
@@ -207,20 +207,20 @@ void SidePanel::buildReport(QVBoxLayout* column)
 {
     column->addWidget(sideTitle(QStringLiteral("Sent along with it"),
                                 QStringLiteral("So we can reproduce it. Click one to leave it out."), m_content));
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
     m_details = new QWidget(m_content);
     m_detailColumn = new QVBoxLayout(m_details);
     m_detailColumn->setContentsMargins(0, 0, 0, 0);
-    m_detailColumn->setSpacing(DS::Space::s6);
+    m_detailColumn->setSpacing(DS::Space::itemGap);
     m_shotCount = new CountCapsule(m_details);
     m_detailColumn->addWidget(m_shotCount, 0, Qt::AlignLeft);
     column->addWidget(m_details);
 
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
     auto* rule = new FilledBox(OB::color(OB::white.withOpacity(0.08f)), 0, m_content);
     rule->setFixedHeight(1);
     column->addWidget(rule);
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
 
     // Fixed texts only, so markup is safe here.
     auto* never = new QLabel(QStringLiteral("<span style=\"color:%1; font-weight:600\">Never sent: </span>"
@@ -232,12 +232,12 @@ void SidePanel::buildReport(QVBoxLayout* column)
     never->setWordWrap(true);
     never->setFont(ui(DS::Type::callout));
     column->addWidget(never);
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
 
     auto* steps = new QWidget(m_content);
     auto* stepColumn = new QVBoxLayout(steps);
     stepColumn->setContentsMargins(0, 0, 0, 0);
-    stepColumn->setSpacing(DS::Space::s10);
+    stepColumn->setSpacing(DS::Space::inset);
     stepColumn->addWidget(step(1,
                                QStringLiteral("Goes to ") + FeedbackSender::kMakerDomain +
                                    QStringLiteral(" and lands with the Brambin team."),

@@ -21,7 +21,7 @@ using namespace FeedbackStyle;
 namespace {
 
 constexpr double kPillIcon = 13;
-constexpr double kPillGap = DS::Space::s4;
+constexpr double kPillGap = DS::Space::labelGap;
 
 QFont pillFont()
 {
@@ -79,11 +79,11 @@ SidebarFeedback::SidebarFeedback(std::function<void(FeedbackKind)> show, const C
 {
     setObjectName(QStringLiteral("sidebarFeedback"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
-    column->setSpacing(DS::Space::s8);
+    column->setContentsMargins(DS::Space::inset, DS::Space::inset, DS::Space::inset, DS::Space::inset);
+    column->setSpacing(DS::Space::controlGap);
     column->addWidget(label(QStringLiteral("Feedback"), ui(DS::Type::footnote), OB::color(OB::sideQuiet), false, this));
     auto* row = new QHBoxLayout;
-    row->setSpacing(DS::Space::s6);
+    row->setSpacing(DS::Space::itemGap);
     struct Entry
     {
         const char* icon;

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kPadX = DS::Space::s8;
-constexpr double kPadY = DS::Space::s6;
-constexpr double kGap = DS::Space::s2;
+constexpr double kPadX = DS::Space::controlGap;
+constexpr double kPadY = DS::Space::itemGap;
+constexpr double kGap = DS::Space::hairline;
 constexpr double kButtonHeight = 32;
 constexpr double kCircle = 24;
 

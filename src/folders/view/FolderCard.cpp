@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kTickedTint = 0.14;
 constexpr double kHoverTint = 0.08;
-constexpr double kNameGap = DS::Space::s12;
+constexpr double kNameGap = DS::Space::padding;
 constexpr double kSubtitleGap = 1;
 // A long name wraps under the artwork, up to this many lines; the last ends in an ellipsis when it goes on.
 constexpr int kNameLines = 3;

@@ -25,7 +25,7 @@ namespace {
 constexpr double kContent = FolderEditor::kWidth - 2 * FolderEditor::kPad;
 constexpr double kFieldRadius = DS::Radius::control;
 constexpr double kSwatch = 28;
-constexpr double kSwatchPad = DS::Space::s3;
+constexpr double kSwatchPad = DS::Space::nudge;
 
 const QString kUntitled = QStringLiteral("Untitled");
 

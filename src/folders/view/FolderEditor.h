@@ -31,7 +31,7 @@ class FolderEditor : public Sheet
     Q_OBJECT
 public:
     static constexpr double kWidth = 380;
-    static constexpr double kPad = DS::Space::s22;
+    static constexpr double kPad = DS::Space::sheetPadding;
     static constexpr double kFieldHeight = 34;
 
     struct Callbacks

@@ -24,8 +24,8 @@ class FolderRow : public QWidget
     Q_OBJECT
 public:
     static constexpr double kHeight = 64;
-    static constexpr double kPadding = DS::Space::s14;
-    static constexpr double kSpacing = DS::Space::s16;
+    static constexpr double kPadding = DS::Space::titleGap;
+    static constexpr double kSpacing = DS::Space::sectionGap;
     static constexpr double kRadius = DS::Radius::folderRow;
 
     // The columns left to right, as x ranges inside a row or the header of `width` (padding included).

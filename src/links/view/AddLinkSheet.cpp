@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kPadding = DS::Space::s24;
+constexpr int kPadding = DS::Space::page;
 constexpr int kFieldHeight = 36;
 constexpr double kFieldRadius = DS::Radius::control;
 
@@ -84,7 +84,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(DS::Space::s8);
+    buttons->setSpacing(DS::Space::controlGap);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
@@ -93,13 +93,13 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(0);
     column->addWidget(title);
-    column->addSpacing(DS::Space::s4);
+    column->addSpacing(DS::Space::labelGap);
     column->addWidget(intro);
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
     column->addWidget(m_field);
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
     column->addWidget(m_help);
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
     column->addLayout(buttons);
 
     connect(m_field, &QLineEdit::textChanged, this, [this] {

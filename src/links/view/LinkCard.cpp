@@ -30,7 +30,7 @@ double titleHeight()
 }
 
 constexpr double kHostRow = 16;
-constexpr double kPillPadY = DS::Space::s2;
+constexpr double kPillPadY = DS::Space::hairline;
 
 double folderRowHeight()
 {

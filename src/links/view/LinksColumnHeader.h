@@ -16,8 +16,8 @@ class LinksColumnHeader : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kTop = DS::Space::s10;
-    static constexpr double kBottom = DS::Space::s6;
+    static constexpr double kTop = DS::Space::inset;
+    static constexpr double kBottom = DS::Space::itemGap;
 
     LinksColumnHeader(LinksView& view, const ControlKit& kit, QWidget* parent = nullptr);
 

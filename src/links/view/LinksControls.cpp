@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kSpacing = DS::Space::s10;
+constexpr double kSpacing = DS::Space::inset;
 constexpr double kRadius = DS::Radius::control;
 constexpr double kHeight = 32;
 const QString kList = QStringLiteral("list");

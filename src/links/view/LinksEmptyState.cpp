@@ -13,8 +13,8 @@
 namespace {
 
 constexpr double kIcon = 30;
-constexpr double kSpacing = DS::Space::s8;
-constexpr double kSide = DS::Space::s24; // room kept at the sides for wrapped text
+constexpr double kSpacing = DS::Space::controlGap;
+constexpr double kSide = DS::Space::page; // room kept at the sides for wrapped text
 
 QFont hintFont()
 {

@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr double kOuterX = DS::Space::s20;
-constexpr double kOuterTop = DS::Space::s14;
-constexpr double kOuterBottom = DS::Space::s6;
-constexpr double kPadX = DS::Space::s12;
-constexpr double kPadY = DS::Space::s10;
-constexpr double kSpacing = DS::Space::s10;
+constexpr double kOuterX = DS::Space::margin;
+constexpr double kOuterTop = DS::Space::titleGap;
+constexpr double kOuterBottom = DS::Space::itemGap;
+constexpr double kPadX = DS::Space::padding;
+constexpr double kPadY = DS::Space::inset;
+constexpr double kSpacing = DS::Space::inset;
 constexpr double kIcon = 20;
 constexpr double kHide = 22;
 

@@ -20,8 +20,8 @@ class AccentSwatches : public QWidget
     Q_OBJECT
 public:
     static constexpr double kCircle = 26;
-    static constexpr double kPad = DS::Space::s2;
-    static constexpr int kSpacing = DS::Space::s10;
+    static constexpr double kPad = DS::Space::hairline;
+    static constexpr int kSpacing = DS::Space::inset;
 
     AccentSwatches(AccentPicker& picker, const ControlKit& kit, QWidget* parent = nullptr);
 

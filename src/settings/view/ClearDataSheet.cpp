@@ -60,9 +60,9 @@ protected:
 class BulletList : public QWidget
 {
 public:
-    static constexpr double kPadding = DS::Space::s12;
+    static constexpr double kPadding = DS::Space::padding;
     static constexpr double kSpacing = DS::Space::s7;
-    static constexpr double kBulletGap = DS::Space::s6;
+    static constexpr double kBulletGap = DS::Space::itemGap;
 
     BulletList(const QString& title, QStringList items, std::function<QColor(const Look&)> tint)
         : m_title(title.toUpper()), m_items(std::move(items)), m_tint(std::move(tint))
@@ -221,22 +221,22 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     setFixedWidth(kWidth);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Space::s26, DS::Space::s24, DS::Space::s26, DS::Space::s20);
+    column->setContentsMargins(DS::Space::s26, DS::Space::page, DS::Space::s26, DS::Space::margin);
     column->setSpacing(0);
     column->addWidget(new WarningTile, 0, Qt::AlignLeft);
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
     auto* title = new TokenLabel(QStringLiteral("Clear all data and start fresh?"),
                                  Fonts::wordmark(DS::Type::largeTitle), DS::ink);
     column->addWidget(title);
-    column->addSpacing(DS::Space::s4);
+    column->addSpacing(DS::Space::labelGap);
     auto* intro = new TokenLabel(QStringLiteral("Brambin goes back to how it was on day one. This can't be undone."),
                                  systemFont(DS::Type::body), DS::body);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
 
     auto* lists = new QHBoxLayout;
-    lists->setSpacing(DS::Space::s12);
+    lists->setSpacing(DS::Space::padding);
     m_removed = new BulletList(QStringLiteral("Removed"),
                                DataTexts::removedItems(store.links().size(), store.folderNames().size()),
                                [](const Look& look) { return look(DS::danger); });
@@ -245,13 +245,13 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     lists->addWidget(m_removed, 1, Qt::AlignTop);
     lists->addWidget(m_kept, 1, Qt::AlignTop);
     column->addLayout(lists);
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
 
     auto* offer = new OfferRow;
     offer->setFixedHeight(40);
     auto* offerRow = new QHBoxLayout(offer);
-    offerRow->setContentsMargins(DS::Space::s12, 0, DS::Space::s12, 0);
-    offerRow->setSpacing(DS::Space::s8);
+    offerRow->setContentsMargins(DS::Space::padding, 0, DS::Space::padding, 0);
+    offerRow->setSpacing(DS::Space::controlGap);
     offerRow->addWidget(new IconView(QStringLiteral("export-duotone"), 16, DS::text));
     offerRow->addWidget(new TokenLabel(QStringLiteral("Want a copy first?"), systemFont(DS::Type::body), DS::body));
     offerRow->addStretch(1);
@@ -272,7 +272,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
             [this, menuFace] { m_exportMenu->popup(menuFace->mapToGlobal(QPoint(0, menuFace->height()))); });
     offerRow->addWidget(menuFace);
     column->addWidget(offer);
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
 
     auto* instruction = new QHBoxLayout;
     instruction->setSpacing(0);
@@ -281,7 +281,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     instruction->addWidget(new TokenLabel(QStringLiteral(" to confirm"), systemFont(DS::Type::body), DS::body));
     instruction->addStretch(1);
     column->addLayout(instruction);
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
 
     m_field->setFont(monoFont(DS::Type::headline));
     m_field->setFrame(false);
@@ -294,10 +294,10 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     fieldPalette.setColor(QPalette::Text, Look(this)(DS::ink));
     m_field->setPalette(fieldPalette);
     column->addWidget(m_field);
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(DS::Space::s8);
+    buttons->setSpacing(DS::Space::controlGap);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_clear);

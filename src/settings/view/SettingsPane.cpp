@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kPadding = DS::Space::s24;
+constexpr int kPadding = DS::Space::page;
 
 // The header row: its title begins after the control the window floats over the panes (the collapsed
 // sidebar's expand button), as every pane bar's does.
@@ -33,7 +33,7 @@ public:
         setProperty(PaneBar::kMakesRoomProperty, true);
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(kPadding, 0, kPadding, 0);
-        m_row->setSpacing(DS::Space::s10);
+        m_row->setSpacing(DS::Space::inset);
     }
 
     QHBoxLayout* row() const { return m_row; }

@@ -17,8 +17,8 @@ namespace {
 
 constexpr double kIcon = 17;
 constexpr double kGap = DS::Space::s7;
-constexpr double kPadding = DS::Space::s12;
-constexpr int kSpacing = DS::Space::s4;
+constexpr double kPadding = DS::Space::padding;
+constexpr int kSpacing = DS::Space::labelGap;
 constexpr int kSide = 20;
 constexpr double kUnderline = 2;
 

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr double kPadding = DS::Space::s12;
+constexpr double kPadding = DS::Space::padding;
 constexpr double kIcon = 20;
 constexpr double kGap = DS::Space::s9;
-constexpr double kSpacing = DS::Space::s10;
+constexpr double kSpacing = DS::Space::inset;
 
 QFont titleFont()
 {
