@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/ShownText.h"
 #include "design/AccessibleFactory.h"
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
@@ -67,7 +68,7 @@ FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImage
         m_tick->setObjectName(QStringLiteral("tickBox"));
         m_tick->setFocusPolicy(Qt::TabFocus);
         m_tick->setAccessibleName(name);
-        m_tick->move(int(10 - TickBox::kReach), int(10 - TickBox::kReach));
+        m_tick->move(int(10 - DS::Style::tickBox.reach), int(10 - DS::Style::tickBox.reach));
         connect(m_tick, &TickBox::clicked, this, &FolderCard::tickClicked);
     }
     if (m_icons)

@@ -1,5 +1,6 @@
 #include "folders/view/FolderEditor.h"
 
+#include "design/ControlStyles.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -310,7 +311,7 @@ void FolderEditor::place()
     y += kSwatch + 2 * kSwatchPad;
 
     y += 22;
-    const double footer = DSButton::kHeight;
+    const double footer = DS::Style::button.height;
     if (m_delete)
         m_delete->move(int(x), int(y));
     const QSize primary = m_primary->sizeHint();

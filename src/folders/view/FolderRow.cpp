@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/ShownText.h"
+#include "design/ControlStyles.h"
 #include "design/DesignStyle.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -62,7 +63,7 @@ FolderRow::Columns FolderRow::columns(double width, bool tick)
     double x = kPadding;
     if (tick) {
         c.tick = x;
-        x += TickBox::kBox + kSpacing;
+        x += DS::Style::tickBox.box + kSpacing;
     }
     const double right = width - kPadding;
     c.menu = right - kMenuWidth;
@@ -167,7 +168,8 @@ void FolderRow::place()
 {
     const Columns c = columns(width(), m_tick);
     if (m_tick)
-        m_tick->move(int(c.tick - TickBox::kReach), int((kHeight - TickBox::kBox) / 2 - TickBox::kReach));
+        m_tick->move(int(c.tick - DS::Style::tickBox.reach),
+                     int((kHeight - DS::Style::tickBox.box) / 2 - DS::Style::tickBox.reach));
     const QSize menu = m_menuButton->sizeHint();
     m_menuButton->setGeometry(int(c.menu), int((kHeight - menu.height()) / 2), menu.width(), menu.height());
 }
@@ -323,7 +325,8 @@ FolderListHeader::FolderListHeader(const ControlKit& kit, QWidget* parent)
 
 QSize FolderListHeader::sizeHint() const
 {
-    const double text = std::max(TickBox::kBox, QFontMetricsF(textFont(DS::Type::label, QFont::DemiBold)).height());
+    const double text =
+        std::max(DS::Style::tickBox.box, QFontMetricsF(textFont(DS::Type::label, QFont::DemiBold)).height());
     return {720, int(std::ceil(18 + text + 4))};
 }
 
@@ -332,7 +335,8 @@ void FolderListHeader::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const FolderRow::Columns c = FolderRow::columns(width(), true);
     const double middle = 18 + (height() - 22) / 2.0;
-    m_tick->move(int(c.tick - TickBox::kReach), int(middle - TickBox::kBox / 2 - TickBox::kReach));
+    m_tick->move(int(c.tick - DS::Style::tickBox.reach),
+                 int(middle - DS::Style::tickBox.box / 2 - DS::Style::tickBox.reach));
 }
 
 void FolderListHeader::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 
 #include "base/HostText.h"
 #include "base/ShownText.h"
+#include "design/ControlStyles.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -63,7 +64,7 @@ LinkCard::Geometry LinkCard::layout(const QRectF& card)
     Geometry g;
     g.card = card;
     g.cover = QRectF(card.left(), card.top(), card.width(), PreviewCover::height(card.width()));
-    g.tick = QRectF(card.left() + 8, card.top() + 8, TickBox::kBox, TickBox::kBox);
+    g.tick = QRectF(card.left() + 8, card.top() + 8, DS::Style::tickBox.box, DS::Style::tickBox.box);
     g.title = QRectF(card.left() + 11, g.cover.bottom() + 9, card.width() - 22, titleHeight());
     return g;
 }

@@ -1,5 +1,6 @@
 #include "links/view/LinksColumnHeader.h"
 
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/TickBox.h"
@@ -32,7 +33,7 @@ LinksColumnHeader::LinksColumnHeader(LinksView& view, const ControlKit& kit, QWi
 
 QSize LinksColumnHeader::sizeHint() const
 {
-    const double line = std::max(TickBox::kBox, QFontMetricsF(titleFont()).height());
+    const double line = std::max(DS::Style::tickBox.box, QFontMetricsF(titleFont()).height());
     return {400, int(std::ceil(kTop + line + kBottom))};
 }
 

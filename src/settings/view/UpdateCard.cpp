@@ -1,5 +1,6 @@
 #include "settings/view/UpdateCard.h"
 
+#include "design/ControlStyles.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -56,14 +57,15 @@ QString UpdateCard::detail() const
 
 QSize UpdateCard::sizeHint() const
 {
-    return {220, int(std::ceil(2 * kPadding + headHeight() + kSpacing + DSButton::kHeight))};
+    return {220, int(std::ceil(2 * kPadding + headHeight() + kSpacing + DS::Style::button.height))};
 }
 
 void UpdateCard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_button->setGeometry(
-        QRectF(kPadding, kPadding + headHeight() + kSpacing, width() - 2 * kPadding, DSButton::kHeight).toRect());
+        QRectF(kPadding, kPadding + headHeight() + kSpacing, width() - 2 * kPadding, DS::Style::button.height)
+            .toRect());
 }
 
 void UpdateCard::paintEvent(QPaintEvent*)
