@@ -33,7 +33,8 @@ inline constexpr double appIconRatio = 0.225;
 } // namespace DS::Radius
 
 // The spacing scale: the gaps layouts leave between items and the paddings inside boxes, in points, named by
-// the gap each step usually is.
+// the gap each step usually is. A metric that belongs to one control lives in that control's style record
+// (design/ControlStyles.h, design/ScreenStyles.h) instead.
 namespace DS::Space {
 inline constexpr int hairline = 2;      // between the stacked lines of one item; a track's inner margin
 inline constexpr int nudge = 3;         // an optical nudge: a swatch's ring, a tight row's inset
@@ -65,13 +66,6 @@ inline constexpr int s16 = sectionGap;
 inline constexpr int s18 = groupGap;
 inline constexpr int s20 = margin;
 inline constexpr int s22 = sheetPadding;
-inline constexpr int s26 = 26;
-inline constexpr int s28 = 28;
-inline constexpr int s30 = 30;
-inline constexpr int s32 = 32;
-inline constexpr int s34 = 34;
-inline constexpr int s40 = 40;
-inline constexpr int s44 = 44;
 } // namespace DS::Space
 
 // Outlines, rims and washes in fixed colours: the classic toast card's and the notice capsule's outlines, the

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 
 #include <QEvent>
@@ -75,7 +76,7 @@ FailurePanel::FailurePanel(const QString& source, const ControlKit& kit, QWidget
     column->setAlignment(buttons, Qt::AlignHCenter);
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(DS::Space::s30, DS::Space::s30, DS::Space::s30, DS::Space::s30);
+    outer->setContentsMargins(DS::Style::failurePanel.margins);
     outer->addStretch(1);
     outer->addLayout(column);
     outer->addStretch(1);

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Shapes.h"
 #include "feedback/view/BugForm.h"
@@ -99,7 +100,7 @@ FeedbackView::FeedbackView(FeedbackCenter& center, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* mainColumn = new QVBoxLayout(m_main);
-    mainColumn->setContentsMargins(DS::Space::s32, DS::Space::s44, DS::Space::s32, DS::Space::s26);
+    mainColumn->setContentsMargins(DS::Style::feedbackWindow.main);
     mainColumn->setSpacing(0);
 
     row->addWidget(m_main, 1);

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Shapes.h"
 #include "feedback/FeedbackSender.h"
@@ -22,9 +23,6 @@
 using namespace FeedbackStyle;
 
 namespace {
-
-constexpr double kRowPadding = DS::Space::inset;
-constexpr double kRowHeight = 28;
 
 // "Can appear on …" with a tick while the review may be published; "Private · …" otherwise.
 class PublishPill final : public QWidget
@@ -130,7 +128,9 @@ void DetailRow::setOn(bool on)
 QSize DetailRow::sizeHint() const
 {
     const double width = QFontMetricsF(mono(DS::Type::callout)).horizontalAdvance(text());
-    return {int(std::ceil(kRowPadding + 11 + 8 + width + kRowPadding)), int(kRowHeight)};
+    return {int(std::ceil(DS::Style::feedbackWindow.sideRowPadding + 11 + 8 + width +
+                          DS::Style::feedbackWindow.sideRowPadding)),
+            int(DS::Style::feedbackWindow.sideRowHeight)};
 }
 
 void DetailRow::paintEvent(QPaintEvent*)
@@ -141,15 +141,16 @@ void DetailRow::paintEvent(QPaintEvent*)
     painter.fillPath(Shapes::rounded(bounds, bounds.height() / 2),
                      OB::color(OB::white.withOpacity(m_on ? 0.07 : 0.03)));
     const QColor ink = m_on ? OB::color(OB::sideInk) : OB::color(OB::sideOff);
-    DuoIcon::shared().paint(painter, QRectF(kRowPadding, (bounds.height() - 11) / 2, 11, 11),
+    DuoIcon::shared().paint(painter,
+                            QRectF(DS::Style::feedbackWindow.sideRowPadding, (bounds.height() - 11) / 2, 11, 11),
                             m_on ? QStringLiteral("check-bold") : QStringLiteral("plus-bold"),
                             m_on ? OB::color(OB::lime) : OB::color(OB::sideOff));
     QFont font = mono(DS::Type::callout);
     font.setStrikeOut(!m_on);
     painter.setFont(font);
     painter.setPen(ink);
-    const double x = kRowPadding + 11 + 8;
-    const double room = bounds.width() - x - kRowPadding;
+    const double x = DS::Style::feedbackWindow.sideRowPadding + 11 + 8;
+    const double room = bounds.width() - x - DS::Style::feedbackWindow.sideRowPadding;
     painter.drawText(QRectF(x, 0, room, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(text(), Qt::ElideRight, room));
 }
@@ -158,7 +159,7 @@ SidePanel::SidePanel(FeedbackView& view, QWidget* parent) : QWidget(parent), m_v
 {
     setObjectName(QStringLiteral("sidePanel"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Space::s28, DS::Space::s44, DS::Space::s28, DS::Space::s26);
+    column->setContentsMargins(DS::Style::feedbackWindow.side);
     column->setSpacing(0);
     connect(&view, &FeedbackView::edited, this, &SidePanel::refresh);
 }

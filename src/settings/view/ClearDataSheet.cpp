@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DangerButton.h"
 #include "design/controls/RowPaint.h"
@@ -24,8 +25,7 @@
 
 namespace {
 
-constexpr int kFieldHeight = 36;
-constexpr double kFieldRadius = DS::Radius::control;
+constexpr const auto& kClearDataSheet = DS::Style::clearDataSheet;
 
 QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
 {
@@ -60,10 +60,6 @@ protected:
 class BulletList : public QWidget
 {
 public:
-    static constexpr double kPadding = DS::Space::padding;
-    static constexpr double kSpacing = DS::Space::s7;
-    static constexpr double kBulletGap = DS::Space::itemGap;
-
     BulletList(const QString& title, QStringList items, std::function<QColor(const Look&)> tint)
         : m_title(title.toUpper()), m_items(std::move(items)), m_tint(std::move(tint))
     {
@@ -106,9 +102,9 @@ private:
         const QFontMetricsF titleMetrics(title);
         const QFontMetricsF itemMetrics(item);
         const double bullet = itemMetrics.horizontalAdvance(u'•');
-        const double textLeft = kPadding + bullet + kBulletGap;
-        const double textWidth = std::max(10.0, width - textLeft - kPadding);
-        double y = kPadding;
+        const double textLeft = kClearDataSheet.listPadding + bullet + kClearDataSheet.bulletGap;
+        const double textWidth = std::max(10.0, width - textLeft - kClearDataSheet.listPadding);
+        double y = kClearDataSheet.listPadding;
         QColor tint;
         QColor text;
         if (painter) {
@@ -117,23 +113,24 @@ private:
             text = look(DS::text);
             painter->setFont(title);
             painter->setPen(tint);
-            painter->drawText(QRectF(kPadding, y, width - 2 * kPadding, titleMetrics.height()),
-                              Qt::AlignLeft | Qt::AlignTop, m_title);
+            painter->drawText(
+                QRectF(kClearDataSheet.listPadding, y, width - 2 * kClearDataSheet.listPadding, titleMetrics.height()),
+                Qt::AlignLeft | Qt::AlignTop, m_title);
         }
         y += titleMetrics.height();
         for (const QString& line : m_items) {
-            y += kSpacing;
+            y += kClearDataSheet.listSpacing;
             const QRectF box = itemMetrics.boundingRect(QRectF(textLeft, y, textWidth, 1e6), Qt::TextWordWrap, line);
             if (painter) {
                 painter->setFont(item);
                 painter->setPen(tint);
-                painter->drawText(QPointF(kPadding, y + itemMetrics.ascent()), QStringLiteral("•"));
+                painter->drawText(QPointF(kClearDataSheet.listPadding, y + itemMetrics.ascent()), QStringLiteral("•"));
                 painter->setPen(text);
                 painter->drawText(QRectF(textLeft, y, textWidth, box.height()), Qt::TextWordWrap, line);
             }
             y += box.height();
         }
-        return y + kPadding;
+        return y + kClearDataSheet.listPadding;
     }
 
     QString m_title;
@@ -218,10 +215,10 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     m_field->setObjectName(QStringLiteral("resetField"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_clear->setObjectName(QStringLiteral("clearButton"));
-    setFixedWidth(kWidth);
+    setFixedWidth(kClearDataSheet.width);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Space::s26, DS::Space::page, DS::Space::s26, DS::Space::margin);
+    column->setContentsMargins(kClearDataSheet.margins);
     column->setSpacing(0);
     column->addWidget(new WarningTile, 0, Qt::AlignLeft);
     column->addSpacing(DS::Space::titleGap);
@@ -285,7 +282,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
 
     m_field->setFont(monoFont(DS::Type::headline));
     m_field->setFrame(false);
-    m_field->setFixedHeight(kFieldHeight);
+    m_field->setFixedHeight(kClearDataSheet.fieldHeight);
     m_field->setTextMargins(10, 0, 10, 0);
     m_field->setAccessibleName(QStringLiteral("Type RESET to confirm"));
     // The sheet draws the field's card and border under the line edit.
@@ -349,5 +346,5 @@ void ClearDataSheet::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     paintPanel(painter, look);
-    RowPaint::sheetField(painter, m_field->geometry(), kFieldRadius, confirmed(), 2, look);
+    RowPaint::sheetField(painter, m_field->geometry(), kClearDataSheet.fieldRadius, confirmed(), 2, look);
 }

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "design/ControlStyles.h"
+#include "design/Fonts.h"
+#include "design/Metrics.h"
+
+#include <QMargins>
+
+// The metrics of the screens, one record per screen or part of one: the margins, gaps and sizes its layout
+// uses, in points. A screen reads its record and writes no number of its own; the shared controls' records
+// are in ControlStyles.h.
+namespace DS::Style {
+
+// The folders pane's grid of cards and its list of rows.
+struct FoldersPane
+{
+    double gridMinColumn = 200;
+    double gridColumnGap = Space::page;
+    double gridRowGap = Space::groupGap;
+    double gridPadX = 28;
+    double gridPadY = 26;
+    double listPadX = Space::inset;
+};
+inline constexpr FoldersPane foldersPane{};
+
+// The feedback window: its main column and the side panel beside it.
+struct FeedbackWindow
+{
+    QMargins main{32, 44, 32, 26};
+    QMargins side{28, 44, 28, 26};
+    double sideRowPadding = Space::inset; // at each end of a side panel row
+    double sideRowHeight = 28;
+};
+inline constexpr FeedbackWindow feedbackWindow{};
+
+// The panel a page that could not load shows in the viewer.
+struct FailurePanel
+{
+    QMargins margins{30, 30, 30, 30};
+};
+inline constexpr FailurePanel failurePanel{};
+
+// The sheet that clears all data: its two lists of what goes and what stays, and the typed confirmation.
+struct ClearDataSheet
+{
+    int width = 540;
+    QMargins margins{26, Space::page, 26, Space::margin};
+    double listPadding = Space::padding;
+    double listSpacing = 7; // under a list's title
+    double bulletGap = Space::itemGap;
+    int fieldHeight = 36;
+    double fieldRadius = Radius::control;
+};
+inline constexpr ClearDataSheet clearDataSheet{};
+
+// Setup's window: the column of steps beside the stage.
+struct Setup
+{
+    QMargins steps{40, 34, 40, Space::page};
+    double slide = 16; // how far from the right a new step comes in
+    double progressBar = 22;
+    double progressGap = Space::labelGap;
+};
+inline constexpr Setup setup{};
+
+// The settings window's strip of tabs.
+struct SettingsTabs
+{
+    int height = 40;
+    double icon = 17;
+    double iconGap = 7;
+    double padding = Space::padding; // at each end of a tab
+    int spacing = Space::labelGap;   // between the tabs
+    int side = 20;                   // at each end of the strip
+    double underline = 2;
+    double radius = Radius::barButton;
+    double hover = 0.03;     // the hover wash's strength
+    qreal text = Type::body; // demi-bold on the selected tab, medium on the others
+};
+inline constexpr SettingsTabs settingsTabs{};
+
+// The card that offers an update in the settings.
+struct UpdateCard
+{
+    double padding = Space::padding;
+    double icon = 20;
+    double iconGap = 9;
+    double spacing = Space::inset; // between the head and the button
+    TextStyle title{Type::body, QFont::DemiBold};
+    TextStyle detail{Type::footnote, QFont::Normal};
+};
+inline constexpr UpdateCard updateCard{};
+
+// The shortcut row's key caps, prompt and Change button.
+struct ShortcutControl
+{
+    int capGap = 5;    // between the key caps, and after them
+    int buttonGap = 9; // before the Change button
+    TextStyle prompt{Type::callout, QFont::DemiBold};
+    qreal command = Type::label; // the command line, in the fixed-width font
+};
+inline constexpr ShortcutControl shortcutControl{};
+
+// Setup's buttons: the arrow drawn after a title.
+struct SetupButton
+{
+    double arrowGap = 7;
+    double arrowWidth = 11;
+};
+inline constexpr SetupButton setupButton{};
+
+// The strips under the popover's header (an update offered, a failed write): their room at the sides and below.
+struct PopoverStrip
+{
+    double side = Space::sectionGap;
+    double below = Space::inset;
+};
+inline constexpr PopoverStrip popoverStrip{};
+
+} // namespace DS::Style
