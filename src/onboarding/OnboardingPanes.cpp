@@ -178,7 +178,7 @@ public:
                 line->setSpacing(DS::Space::inset);
                 m_command = label(CaptureController::pluckCommand(), 13, QFont::DemiBold, OB::ink, this);
                 m_command->setObjectName(QStringLiteral("pluckCommand"));
-                m_command->setFont(Fonts::mono(13, QFont::DemiBold));
+                m_command->setFont(Fonts::mono(DS::Type::body, QFont::DemiBold));
                 m_command->setTextInteractionFlags(Qt::TextSelectableByMouse);
                 m_copy =
                     new CopyButton(CaptureController::pluckCommand(), m_context.notice, QStringLiteral("Copy"), this);
