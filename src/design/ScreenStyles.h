@@ -109,6 +109,58 @@ struct SetupButton
 };
 inline constexpr SetupButton setupButton{};
 
+// The banner over the links list while the library naps.
+struct NappingBanner
+{
+    double outerX = Space::margin;
+    double outerTop = Space::titleGap;
+    double outerBottom = Space::itemGap;
+    double padX = Space::padding;
+    double padY = Space::inset;
+    double spacing = Space::inset; // between the icon, the text and the hide button
+    double icon = 20;
+    double hide = 22;
+};
+inline constexpr NappingBanner nappingBanner{};
+
+// The bar of actions over picked folders.
+struct FolderBulkBar
+{
+    double padX = Space::controlGap;
+    double padY = Space::itemGap;
+    double gap = Space::hairline; // between its buttons
+    double buttonHeight = 32;
+    double circle = 24;
+};
+inline constexpr FolderBulkBar folderBulkBar{};
+
+// What the links list says when it has nothing to show.
+struct LinksEmptyState
+{
+    double icon = 30;
+    double spacing = Space::controlGap; // between the icon, the title and the hint
+    double side = Space::page;          // room kept at the sides for wrapped text
+};
+inline constexpr LinksEmptyState linksEmptyState{};
+
+// The sheet that adds a link by its address.
+struct AddLinkSheet
+{
+    int padding = Space::page;
+    int fieldHeight = 36;
+    double fieldRadius = Radius::control;
+};
+inline constexpr AddLinkSheet addLinkSheet{};
+
+// The sheet that imports bookmarks or tabs.
+struct ImportSheet
+{
+    int padding = Space::sheetPadding;
+    int appIcon = 40;
+    int choiceGap = 7; // between "Put them" and its choice
+};
+inline constexpr ImportSheet importSheet{};
+
 // The strips under the popover's header (an update offered, a failed write): their room at the sides and below.
 struct PopoverStrip
 {

@@ -5,6 +5,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
@@ -17,8 +18,7 @@
 
 namespace {
 
-constexpr int kPadding = DS::Space::sheetPadding;
-constexpr int kAppIcon = 40;
+constexpr const auto& kImportSheet = DS::Style::importSheet;
 const QString kKeep = QStringLiteral("keep");
 const QString kInbox = QStringLiteral("inbox");
 
@@ -61,8 +61,8 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
     if (!appIcon.isNull() && s.id != BookmarkSource::kFileId) {
         auto* icon = new QLabel(this);
         // Drawn for sharp screens; a smaller one is scaled down.
-        icon->setPixmap(appIcon.pixmap(QSize(kAppIcon, kAppIcon), 2.0));
-        icon->setFixedSize(kAppIcon, kAppIcon);
+        icon->setPixmap(appIcon.pixmap(QSize(kImportSheet.appIcon, kImportSheet.appIcon), 2.0));
+        icon->setFixedSize(kImportSheet.appIcon, kImportSheet.appIcon);
         icon->setObjectName(QStringLiteral("appIcon"));
         header->addWidget(icon);
     }
@@ -88,12 +88,12 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
     buttons->addWidget(m_import);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kImportSheet.padding, kImportSheet.padding, kImportSheet.padding, kImportSheet.padding);
     column->setSpacing(0);
     column->addLayout(header);
     column->addSpacing(DS::Space::margin);
     column->addWidget(text(QStringLiteral("Put them"), sized(DS::Type::label, QFont::DemiBold), DS::label, this));
-    column->addSpacing(DS::Space::s7);
+    column->addSpacing(kImportSheet.choiceGap);
     column->addWidget(m_mode, 0, Qt::AlignLeft);
     column->addSpacing(DS::Space::itemGap);
     column->addWidget(m_explanation);
