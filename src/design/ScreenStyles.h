@@ -5,6 +5,8 @@
 #include "design/Metrics.h"
 
 #include <QMargins>
+#include <QMarginsF>
+#include <QSizeF>
 
 // The metrics of the screens, one record per screen or part of one: the margins, gaps and sizes its layout
 // uses, in points. A screen reads its record and writes no number of its own; the shared controls' records
@@ -108,6 +110,52 @@ struct SetupButton
     double arrowWidth = 11;
 };
 inline constexpr SetupButton setupButton{};
+
+// A folder's card in the folders grid, and the tile that makes a new folder beside them.
+struct FolderCard
+{
+    double radius = Radius::panel;
+    QMarginsF padding{10, 16, 10, 14};
+    double tickedTint = 0.14;        // the accent's strength over a ticked card
+    double hoverTint = 0.08;         // and over one under the pointer
+    double nameGap = Space::padding; // between the artwork and the name
+    double subtitleGap = 1;
+    int nameLines = 3;
+    QSizeF newOutline{176, 116}; // the new folder tile's dashed outline
+    double newOutlineTop = 12;   // lines the outline up with the body of a folder artwork
+};
+inline constexpr FolderCard folderCard{};
+
+// A folder's row in the folders list.
+struct FolderRow
+{
+    double height = 64;
+    double padding = Space::titleGap;   // at each end
+    double spacing = Space::sectionGap; // between the columns
+    double radius = Radius::folderRow;
+    double iconBox = 26;  // a site icon's disc, before its ring
+    double iconSide = 15; // the icon inside it
+    double overlap = 7;   // of one disc over the next
+    // The fixed columns; the folder's column takes the rest.
+    double latestWidth = 190;
+    double countWidth = 60;
+    double unreadWidth = 70;
+    double newestWidth = 110;
+    double menuWidth = 20;
+};
+inline constexpr FolderRow folderRow{};
+
+// The sheet that makes or edits a folder.
+struct FolderEditor
+{
+    double width = 380;
+    double padding = Space::sheetPadding;
+    double fieldHeight = 34;
+    double fieldRadius = Radius::control;
+    double swatch = 28;
+    double swatchPad = Space::nudge;
+};
+inline constexpr FolderEditor folderEditor{};
 
 // The banner over the links list while the library naps.
 struct NappingBanner

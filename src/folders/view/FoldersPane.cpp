@@ -177,8 +177,8 @@ public:
         for (const QString& name : shown) {
             if (apply)
                 m_rows.value(name)->setGeometry(int(DS::Style::foldersPane.listPadX), y, inner,
-                                                int(FolderRow::kHeight));
-            y += int(FolderRow::kHeight);
+                                                int(DS::Style::folderRow.height));
+            y += int(DS::Style::folderRow.height);
         }
         return y;
     }
