@@ -157,6 +157,61 @@ struct FolderEditor
 };
 inline constexpr FolderEditor folderEditor{};
 
+// The links pane's sort and view controls, and the row of column titles over the list.
+struct LinksControls
+{
+    double height = 32;
+    double spacing = Space::inset;
+    double radius = Radius::control;
+    double headerTop = Space::inset;
+    double headerBottom = Space::itemGap;
+};
+inline constexpr LinksControls linksControls{};
+
+// A link's card in the links grid.
+struct LinkCard
+{
+    double hostRow = 16;
+    double pillPadY = Space::hairline;
+};
+inline constexpr LinkCard linkCard{};
+
+// The settings window: the pane's margin and the accent swatches.
+struct SettingsPane
+{
+    int padding = Space::page;
+    double swatch = 26;
+    double swatchPad = Space::hairline; // round a swatch, room for its ring
+    int swatchSpacing = Space::inset;
+};
+inline constexpr SettingsPane settingsPane{};
+
+// Setup's status box: a dot and a line that says how a step went.
+struct SetupStatus
+{
+    double padding = Space::titleGap;
+    double dot = 9;
+    double minimum = 44; // the box's least height
+};
+inline constexpr SetupStatus setupStatus{};
+
+// The feedback window's primary button, the review's preview card and the sidebar's feedback pills.
+struct Feedback
+{
+    double primaryHeight = 40;
+    double primaryPadding = Space::groupGap;
+    double primaryRadius = Radius::setupButton;
+    double previewBlockInset = Space::sectionGap;
+    double previewCardInset = Space::groupGap;
+    double previewGap = Space::padding;
+    double previewStrip = 14;
+    double previewStar = 14;
+    double previewAvatar = 32;
+    double pillIcon = 13;
+    double pillGap = Space::labelGap;
+};
+inline constexpr Feedback feedback{};
+
 // The banner over the links list while the library naps.
 struct NappingBanner
 {

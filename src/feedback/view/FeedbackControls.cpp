@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Dip.h"
 #include "design/effects/Shapes.h"
@@ -145,9 +146,7 @@ using namespace FeedbackStyle;
 
 namespace {
 
-constexpr double kPrimaryHeight = 40;
-constexpr double kPrimaryPadding = DS::Space::groupGap;
-constexpr double kPrimaryRadius = DS::Radius::setupButton;
+constexpr const auto& kFeedbackControls = DS::Style::feedback;
 
 } // namespace
 
@@ -170,7 +169,7 @@ void PrimaryButton::setFaded(bool faded)
 QSize PrimaryButton::sizeHint() const
 {
     const double text = QFontMetricsF(ui(DS::Type::headline, QFont::DemiBold)).horizontalAdvance(this->text());
-    return {int(std::ceil(text + 2 * kPrimaryPadding)), int(kPrimaryHeight)};
+    return {int(std::ceil(text + 2 * kFeedbackControls.primaryPadding)), int(kFeedbackControls.primaryHeight)};
 }
 
 void PrimaryButton::paintEvent(QPaintEvent*)
@@ -179,7 +178,7 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_faded ? 0.45 : 1);
     painter.setTransform(m_dip->transform(rect()), true);
-    painter.fillPath(Shapes::rounded(rect(), kPrimaryRadius), OB::color(OB::lime));
+    painter.fillPath(Shapes::rounded(rect(), kFeedbackControls.primaryRadius), OB::color(OB::lime));
     painter.setFont(ui(DS::Type::headline, QFont::DemiBold));
     painter.setPen(OB::color(OB::ink));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());

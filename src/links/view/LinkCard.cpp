@@ -7,6 +7,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/TextLines.h"
 #include "design/controls/RowPaint.h"
 #include "design/controls/TickBox.h"
@@ -30,12 +31,12 @@ double titleHeight()
     return std::max(LinkCard::kTitleMinHeight, std::ceil(2 * QFontMetricsF(titleFont()).lineSpacing()));
 }
 
-constexpr double kHostRow = 16;
-constexpr double kPillPadY = DS::Space::hairline;
+constexpr const auto& kLinkCard = DS::Style::linkCard;
 
 double folderRowHeight()
 {
-    return std::max(11.0, QFontMetricsF(Fonts::rounded(DS::Type::caption, QFont::Medium)).height()) + 2 * kPillPadY;
+    return std::max(11.0, QFontMetricsF(Fonts::rounded(DS::Type::caption, QFont::Medium)).height()) +
+           2 * kLinkCard.pillPadY;
 }
 
 // Up to two lines of the title, the second elided; answers the first line's baseline.
@@ -56,7 +57,7 @@ double drawTitle(QPainter& painter, const QRectF& box, const QString& title)
 
 double LinkCard::height(double width)
 {
-    return PreviewCover::height(width) + 9 + titleHeight() + 6 + kHostRow + 6 + 2 + folderRowHeight() + 11;
+    return PreviewCover::height(width) + 9 + titleHeight() + 6 + kLinkCard.hostRow + 6 + 2 + folderRowHeight() + 11;
 }
 
 LinkCard::Geometry LinkCard::layout(const QRectF& card)
@@ -117,12 +118,12 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
     const double hostWidth = g.title.right() - hostLeft;
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(hostLeft, hostTop, hostWidth, kHostRow), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(hostLeft, hostTop, hostWidth, kLinkCard.hostRow), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(hostFont).elidedText(ShownText::oneLine(HostText::displayHost(link.url)),
                                                         Qt::ElideRight, hostWidth));
 
     // Folder row: the pill, then the source's icon and the date at the trailing edge.
-    const double rowTop = hostTop + kHostRow + 6 + 2;
+    const double rowTop = hostTop + kLinkCard.hostRow + 6 + 2;
     const double rowHeight = folderRowHeight();
     const double mid = rowTop + rowHeight / 2;
     const QFont smallFont = Fonts::rounded(DS::Type::caption, QFont::Normal);

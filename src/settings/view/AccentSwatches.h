@@ -19,10 +19,6 @@ class AccentSwatches : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kCircle = 26;
-    static constexpr double kPad = DS::Space::hairline;
-    static constexpr int kSpacing = DS::Space::inset;
-
     AccentSwatches(AccentPicker& picker, const ControlKit& kit, QWidget* parent = nullptr);
 
     // Where the ring is drawn now.
