@@ -209,6 +209,7 @@ struct Feedback
     double previewAvatar = 32;
     double pillIcon = 13;
     double pillGap = Space::labelGap;
+    int screenshotNoteGap = 5; // between the screenshots and the warning under them
 };
 inline constexpr Feedback feedback{};
 

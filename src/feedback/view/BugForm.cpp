@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Shapes.h"
 #include "feedback/view/DropZone.h"
@@ -101,7 +102,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     m_dropZone = new DropZone(view, this);
     m_dropZone->setAccessibleName(QStringLiteral("Screenshot"));
     column->addWidget(m_dropZone);
-    column->addSpacing(DS::Space::s5);
+    column->addSpacing(DS::Style::feedback.screenshotNoteGap);
     column->addWidget(label(QStringLiteral("Screenshots can show your saved links. Check them before sending."),
                             ui(DS::Type::footnote), OB::color(OB::mute), true, this));
     column->addSpacing(DS::Space::padding);
