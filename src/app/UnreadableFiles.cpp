@@ -33,8 +33,8 @@ UnreadableFiles::UnreadableFiles(const QList<File>& files, std::function<void(co
     setObjectName(QStringLiteral("unreadableFiles"));
     setWindowTitle(files.size() == 1 ? files.first().title : QStringLiteral("Brambin could not read its files"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(DS::Space::s24, DS::Space::s20, DS::Space::s24, DS::Space::s20);
-    layout->setSpacing(DS::Space::s12);
+    layout->setContentsMargins(DS::Space::page, DS::Space::margin, DS::Space::page, DS::Space::margin);
+    layout->setSpacing(DS::Space::padding);
     for (qsizetype at = 0; at < files.size(); ++at) {
         const File& file = files.at(at);
         auto* title = new QLabel(file.title, this);
@@ -63,6 +63,6 @@ UnreadableFiles::UnreadableFiles(const QList<File>& files, std::function<void(co
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(ok);
-    layout->addSpacing(DS::Space::s8);
+    layout->addSpacing(DS::Space::controlGap);
     layout->addLayout(row);
 }

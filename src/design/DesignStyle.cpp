@@ -27,12 +27,9 @@
 
 namespace {
 
+constexpr const auto& kMenu = DS::Style::menu;
+constexpr const auto& kScrollBar = DS::Style::scrollBar;
 constexpr auto kDestructive = "brambinDestructive";
-constexpr double kCheckColumn = 18;
-constexpr double kIconColumn = 24;
-constexpr double kHintGap = DS::Space::s24;
-constexpr double kArrowColumn = 16;
-constexpr double kItemFontSize = DS::Type::body;
 
 // Shows a scroll bar while its content scrolls or the pointer rests on it, and fades it out a moment after.
 class ScrollBarFade final : public QObject
@@ -125,14 +122,14 @@ private:
         cancel();
         if (Scheduler* scheduler = ScrollBarFade::scheduler()) {
             QPointer<ScrollBarFade> self(this);
-            m_task = scheduler->after(std::chrono::milliseconds(DesignStyle::kLingerMs), [self] {
+            m_task = scheduler->after(std::chrono::milliseconds(kScrollBar.lingerMs), [self] {
                 if (self) {
                     self->m_task = 0;
                     self->fade();
                 }
             });
         } else {
-            m_timer.start(DesignStyle::kLingerMs);
+            m_timer.start(kScrollBar.lingerMs);
         }
     }
     void cancel()
@@ -161,7 +158,7 @@ ScrollBarFade* fadeOf(const QScrollBar* bar)
 QFont itemFont(const QFont& base)
 {
     QFont font = base;
-    Fonts::setSize(font, kItemFontSize);
+    Fonts::setSize(font, kMenu.text);
     return font;
 }
 
@@ -240,14 +237,14 @@ int DesignStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
         return 0; // the card's border is drawn with the panel
     case PM_MenuHMargin:
     case PM_MenuVMargin:
-        return kMenuPadding;
+        return kMenu.padding;
     case PM_MenuDesktopFrameWidth:
         return 0;
     case PM_SubMenuOverlap:
-        return -kMenuPadding;
+        return -kMenu.padding;
     case PM_ScrollBarExtent:
     case PM_ScrollView_ScrollBarOverlap:
-        return kScrollBarExtent;
+        return kScrollBar.extent;
     case PM_ScrollBarSliderMin:
         return 24;
     default:
@@ -265,7 +262,7 @@ int DesignStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWi
         if (roundedMenus() || !option)
             return 0;
         if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData)) {
-            mask->region = QRegion(Shapes::rounded(QRectF(option->rect), kMenuRadius).toFillPolygon().toPolygon());
+            mask->region = QRegion(Shapes::rounded(QRectF(option->rect), kMenu.radius).toFillPolygon().toPolygon());
             return 1;
         }
         return 0;
@@ -281,20 +278,20 @@ QSize DesignStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
     if (type != CT_MenuItem || !item)
         return QProxyStyle::sizeFromContents(type, option, size, widget);
     if (item->menuItemType == QStyleOptionMenuItem::Separator)
-        return {size.width(), kSeparatorHeight};
+        return {size.width(), kMenu.separatorHeight};
     const QFontMetricsF metrics(itemFont(item->font));
     const QString label = item->text.section(u'\t', 0, 0);
     const QString hint = KeyGlyphs::shownText(item->text.section(u'\t', 1));
-    double width = kItemPadding + metrics.horizontalAdvance(QString(label).remove(u'&')) + kItemPadding;
+    double width = kMenu.itemPadding + metrics.horizontalAdvance(QString(label).remove(u'&')) + kMenu.itemPadding;
     if (item->menuHasCheckableItems)
-        width += kCheckColumn;
+        width += kMenu.checkColumn;
     if (item->maxIconWidth > 0 && !item->icon.isNull())
-        width += kIconColumn;
+        width += kMenu.iconColumn;
     if (!hint.isEmpty())
-        width += kHintGap + metrics.horizontalAdvance(hint);
+        width += kMenu.hintGap + metrics.horizontalAdvance(hint);
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
-        width += kArrowColumn;
-    return {int(std::ceil(width)), kItemHeight};
+        width += kMenu.arrowColumn;
+    return {int(std::ceil(width)), kMenu.itemHeight};
 }
 
 void DesignStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -305,7 +302,7 @@ void DesignStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QPainterPath shape = Shapes::rounded(card, kMenuRadius);
+        const QPainterPath shape = Shapes::rounded(card, kMenu.radius);
         painter->fillPath(shape, look(DS::card));
         painter->setPen(QPen(look(DS::border), 1));
         painter->drawPath(shape);
@@ -338,9 +335,9 @@ void DesignStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter& paint
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect(item.rect);
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
-        painter.fillRect(
-            QRectF(rect.left() + kItemPadding, std::floor(rect.center().y()), rect.width() - 2 * kItemPadding, 1),
-            look(DS::line));
+        painter.fillRect(QRectF(rect.left() + kMenu.itemPadding, std::floor(rect.center().y()),
+                                rect.width() - 2 * kMenu.itemPadding, 1),
+                         look(DS::line));
         painter.restore();
         return;
     }
@@ -350,29 +347,29 @@ void DesignStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter& paint
     }
     const bool enabled = item.state & State_Enabled;
     if (enabled && (item.state & State_Selected))
-        painter.fillPath(Shapes::rounded(rect, kItemRadius), look.soft());
+        painter.fillPath(Shapes::rounded(rect, kMenu.itemRadius), look.soft());
 
     const QAction* action = actionAt(widget, item.rect);
     const bool destructive = action && action->property(kDestructive).toBool();
     const QColor color = !enabled ? look(DS::faint) : destructive ? look(DS::danger) : look(DS::ink);
-    double x = rect.left() + kItemPadding;
+    double x = rect.left() + kMenu.itemPadding;
     if (item.menuHasCheckableItems) {
         if (item.checked)
             DuoIcon::shared().paint(painter, QRectF(x, rect.center().y() - 6, 12, 12), QStringLiteral("check-bold"),
                                     look.accent());
-        x += kCheckColumn;
+        x += kMenu.checkColumn;
     }
     if (item.maxIconWidth > 0 && !item.icon.isNull()) {
         const QRectF iconBox(x, rect.center().y() - 8, 16, 16);
         item.icon.paint(&painter, iconBox.toRect(), Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
-        x += kIconColumn;
+        x += kMenu.iconColumn;
     }
 
     const QFont font = itemFont(item.font);
     const QFontMetricsF metrics(font);
     const QString label = item.text.section(u'\t', 0, 0);
     const QString hint = KeyGlyphs::shownText(item.text.section(u'\t', 1));
-    double right = rect.right() + 1 - kItemPadding;
+    double right = rect.right() + 1 - kMenu.itemPadding;
     if (item.menuItemType == QStyleOptionMenuItem::SubMenu) {
         // A small chevron pointing at the submenu.
         const QPointF tip(right - 2, rect.center().y());
@@ -382,13 +379,13 @@ void DesignStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter& paint
         chevron.lineTo(tip + QPointF(-3.5, 4));
         painter.setPen(QPen(look(DS::muted), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(chevron);
-        right -= kArrowColumn;
+        right -= kMenu.arrowColumn;
     }
     painter.setFont(font);
     if (!hint.isEmpty()) {
         painter.setPen(enabled ? look(DS::muted) : look(DS::faint));
         painter.drawText(QRectF(x, rect.top(), right - x, rect.height()), Qt::AlignRight | Qt::AlignVCenter, hint);
-        right -= metrics.horizontalAdvance(hint) + kHintGap;
+        right -= metrics.horizontalAdvance(hint) + kMenu.hintGap;
     }
     painter.setPen(color);
     const QString shown = metrics.elidedText(label, Qt::ElideRight, std::max(0.0, right - x), Qt::TextShowMnemonic);
@@ -413,14 +410,15 @@ void DesignStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     const QRectF thumb = subControlRect(CC_ScrollBar, option, SC_ScrollBarSlider, widget);
     const bool active = (option->state & State_MouseOver) ||
                         ((option->state & State_Sunken) && (option->activeSubControls & SC_ScrollBarSlider));
-    const double thickness = active ? kThumbHovered : kThumb;
+    const double thickness = active ? kScrollBar.thumbHovered : kScrollBar.thumb;
     const QRectF bounds(option->rect);
     QRectF capsule;
     if (slider->orientation == Qt::Horizontal)
-        capsule =
-            QRectF(thumb.left() + 1, bounds.bottom() + 1 - kThumbMargin - thickness, thumb.width() - 2, thickness);
+        capsule = QRectF(thumb.left() + 1, bounds.bottom() + 1 - kScrollBar.thumbMargin - thickness, thumb.width() - 2,
+                         thickness);
     else
-        capsule = QRectF(bounds.right() + 1 - kThumbMargin - thickness, thumb.top() + 1, thickness, thumb.height() - 2);
+        capsule = QRectF(bounds.right() + 1 - kScrollBar.thumbMargin - thickness, thumb.top() + 1, thickness,
+                         thumb.height() - 2);
     paintThumb(*painter, capsule, Look(widget), opacity);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/Metrics.h"
+#include "design/ControlStyles.h"
 
 #include <QPointer>
 #include <QProxyStyle>
@@ -26,20 +26,9 @@ class DesignStyle : public QProxyStyle
 {
     Q_OBJECT
 public:
-    // The menu's card.
-    static constexpr int kMenuRadius = int(DS::Radius::menu);
-    static constexpr int kMenuPadding = DS::Space::s5;
-    static constexpr int kItemHeight = 26;
-    static constexpr int kItemPadding = DS::Space::s10;
-    static constexpr int kItemRadius = int(DS::Radius::menuItem);
-    static constexpr int kSeparatorHeight = 9;
-    // The scroll bar's strip over the content, the thumb's thickness at rest and under the pointer, its margin
-    // from the edge, and how long it stays after the last scroll.
-    static constexpr int kScrollBarExtent = 12;
-    static constexpr int kThumb = 6;
-    static constexpr int kThumbHovered = 9;
-    static constexpr int kThumbMargin = DS::Space::s2;
-    static constexpr int kLingerMs = 900;
+    // The thumb's thickness and margin, for views not yet reading DS::Style::scrollBar.
+    static constexpr int kThumb = DS::Style::scrollBar.thumb;
+    static constexpr int kThumbMargin = DS::Style::scrollBar.thumbMargin;
 
     // Reads the installed design at every use: with none, menus and scroll bars draw light and nothing fades.
     DesignStyle();

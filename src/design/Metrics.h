@@ -32,32 +32,40 @@ inline constexpr double siteTileRatio = 0.28;
 inline constexpr double appIconRatio = 0.225;
 } // namespace DS::Radius
 
-// The spacing scale: the gaps layouts leave between items and the paddings inside boxes, in points. `sN` is
-// N points; layouts name a step instead of writing the number.
+// The spacing scale: the gaps layouts leave between items and the paddings inside boxes, in points, named by
+// the gap each step usually is. A metric that belongs to one control lives in that control's style record
+// (design/ControlStyles.h, design/ScreenStyles.h) instead.
 namespace DS::Space {
-inline constexpr int s2 = 2;
-inline constexpr int s3 = 3;
-inline constexpr int s4 = 4;
+inline constexpr int hairline = 2;      // between the stacked lines of one item; a track's inner margin
+inline constexpr int nudge = 3;         // an optical nudge: a swatch's ring, a tight row's inset
+inline constexpr int labelGap = 4;      // between a label and what it labels; a heading's side inset
+inline constexpr int itemGap = 6;       // between the items of one row: chips, stars, an icon and its text
+inline constexpr int controlGap = 8;    // between controls side by side; between the fields of a form
+inline constexpr int inset = 10;        // inside rows, boxes and bars; between the items of a bar
+inline constexpr int padding = 12;      // inside buttons, cards and banners; between the parts of a header
+inline constexpr int titleGap = 14;     // under a title, before what it heads
+inline constexpr int sectionGap = 16;   // between the sections of a pane or sheet; a bar's side margin
+inline constexpr int groupGap = 18;     // between the groups of a form or page
+inline constexpr int margin = 20;       // a pane's or banner's outer margin
+inline constexpr int sheetPadding = 22; // a sheet's padding; the room before a page's closing buttons
+inline constexpr int page = 24;         // a window's or a big sheet's margin
+
+// The former step numbers, for the views not yet moved to the names above.
+inline constexpr int s2 = hairline;
+inline constexpr int s3 = nudge;
+inline constexpr int s4 = labelGap;
 inline constexpr int s5 = 5;
-inline constexpr int s6 = 6;
+inline constexpr int s6 = itemGap;
 inline constexpr int s7 = 7;
-inline constexpr int s8 = 8;
+inline constexpr int s8 = controlGap;
 inline constexpr int s9 = 9;
-inline constexpr int s10 = 10;
-inline constexpr int s12 = 12;
-inline constexpr int s14 = 14;
-inline constexpr int s16 = 16;
-inline constexpr int s18 = 18;
-inline constexpr int s20 = 20;
-inline constexpr int s22 = 22;
-inline constexpr int s24 = 24;
-inline constexpr int s26 = 26;
-inline constexpr int s28 = 28;
-inline constexpr int s30 = 30;
-inline constexpr int s32 = 32;
-inline constexpr int s34 = 34;
-inline constexpr int s40 = 40;
-inline constexpr int s44 = 44;
+inline constexpr int s10 = inset;
+inline constexpr int s12 = padding;
+inline constexpr int s14 = titleGap;
+inline constexpr int s16 = sectionGap;
+inline constexpr int s18 = groupGap;
+inline constexpr int s20 = margin;
+inline constexpr int s22 = sheetPadding;
 } // namespace DS::Space
 
 // Outlines, rims and washes in fixed colours: the classic toast card's and the notice capsule's outlines, the

@@ -106,11 +106,11 @@ public:
     {
         QVBoxLayout* layout = column(this);
         layout->addWidget(heading(QStringLiteral("Save any webpage with one "), QStringLiteral("shortcut."), 38, this));
-        layout->addSpacing(DS::Space::s14);
+        layout->addSpacing(DS::Space::titleGap);
         layout->addWidget(lede(QStringLiteral("Brambin saves the tab you're on from any browser and files it into "
                                               "folders for you. Setup takes about a minute."),
                                this));
-        layout->addSpacing(DS::Space::s20);
+        layout->addSpacing(DS::Space::margin);
         const QStringList titles{QStringLiteral("Your shortcut."), QStringLiteral("Browser access."),
                                  QStringLiteral("Your old bookmarks.")};
         const QStringList details{QStringLiteral("Try it right away."),
@@ -118,7 +118,7 @@ public:
                                   QStringLiteral("Bring them in, sorted. Optional.")};
         for (int i = 0; i < titles.size(); ++i) {
             if (i > 0)
-                layout->addSpacing(DS::Space::s12);
+                layout->addSpacing(DS::Space::padding);
             layout->addWidget(point(i + 1, titles[i], details[i], this));
         }
         layout->addStretch();
@@ -180,16 +180,16 @@ public:
                 m_heading = heading(QStringLiteral("Your shortcut is "), symbols + QLatin1Char('.'), 30, this);
             m_lede = lede(command || symbols.isEmpty() ? advice : shortcutLede(symbols), this);
             m_layout->addWidget(m_heading);
-            m_layout->addSpacing(DS::Space::s14);
+            m_layout->addSpacing(DS::Space::titleGap);
             m_layout->addWidget(m_lede);
             if (command) {
                 // The command to bind, with a button that copies it.
-                m_layout->addSpacing(DS::Space::s14);
+                m_layout->addSpacing(DS::Space::titleGap);
                 auto* line = new QHBoxLayout;
-                line->setSpacing(DS::Space::s10);
+                line->setSpacing(DS::Space::inset);
                 m_command = label(CaptureController::pluckCommand(), 13, QFont::DemiBold, OB::ink, this);
                 m_command->setObjectName(QStringLiteral("pluckCommand"));
-                m_command->setFont(Fonts::mono(13, QFont::DemiBold));
+                m_command->setFont(Fonts::mono(DS::Type::body, QFont::DemiBold));
                 m_command->setTextInteractionFlags(Qt::TextSelectableByMouse);
                 m_copy =
                     new CopyButton(CaptureController::pluckCommand(), m_context.notice, QStringLiteral("Copy"), this);
@@ -200,11 +200,11 @@ public:
                 line->addStretch();
                 m_layout->addLayout(line);
             }
-            m_layout->addSpacing(DS::Space::s22);
+            m_layout->addSpacing(DS::Space::sheetPadding);
             m_layout->addWidget(m_status);
-            m_layout->addSpacing(DS::Space::s16);
+            m_layout->addSpacing(DS::Space::sectionGap);
             auto* row = new QHBoxLayout;
-            row->setSpacing(DS::Space::s10);
+            row->setSpacing(DS::Space::inset);
             row->addWidget(m_recorderButton, 0, Qt::AlignVCenter);
             row->addWidget(m_hint, 0, Qt::AlignVCenter);
             row->addStretch();
@@ -393,19 +393,19 @@ public:
     {
         QVBoxLayout* layout = column(this);
         layout->addWidget(heading(QStringLiteral("Let Brambin read "), QStringLiteral("the tab you're on."), 28, this));
-        layout->addSpacing(DS::Space::s14);
+        layout->addSpacing(DS::Space::titleGap);
         layout->addWidget(lede(QStringLiteral("Brambin reads tabs through your desktop's accessibility. It only "
                                               "reads the address and title, when you pluck."),
                                this));
-        layout->addSpacing(DS::Space::s14);
+        layout->addSpacing(DS::Space::titleGap);
         m_status = new StatusBox(this);
         m_status->setObjectName(QStringLiteral("status"));
         layout->addWidget(m_status);
-        layout->addSpacing(DS::Space::s12);
+        layout->addSpacing(DS::Space::padding);
         m_list = new BrowserList(context, this);
         m_scroll = new ListScroll(m_list, QStringLiteral("Browsers"), this);
         layout->addWidget(m_scroll);
-        layout->addSpacing(DS::Space::s10);
+        layout->addSpacing(DS::Space::inset);
         m_footnote = label(QString(), 12.5, QFont::Normal, OB::mute, this, true);
         m_footnote->setObjectName(QStringLiteral("footnote"));
         layout->addWidget(m_footnote);
@@ -561,10 +561,10 @@ public:
     {
         m_layout = column(this);
         m_layout->addWidget(heading(QStringLiteral("Bring your "), QStringLiteral("bookmarks."), 30, this));
-        m_layout->addSpacing(DS::Space::s14);
+        m_layout->addSpacing(DS::Space::titleGap);
         m_layout->addWidget(
             lede(QStringLiteral("Your folders come across as they are. Brambin skips duplicates."), this));
-        m_layout->addSpacing(DS::Space::s18);
+        m_layout->addSpacing(DS::Space::groupGap);
         m_looking = label(QStringLiteral("Looking for browsers…"), 13, QFont::Normal, OB::mute, this);
         m_layout->addWidget(m_looking);
         m_list = new SourceList(this);
@@ -674,8 +674,8 @@ public:
         setFixedHeight(48);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(DS::Space::s14, DS::Space::s6, DS::Space::s6, DS::Space::s6);
-        row->setSpacing(DS::Space::s10);
+        row->setContentsMargins(DS::Space::titleGap, DS::Space::itemGap, DS::Space::itemGap, DS::Space::itemGap);
+        row->setSpacing(DS::Space::inset);
         row->addStretch();
         m_copy = new SetupButton(QString(),
                                  {.fontSize = DS::Type::body,
@@ -730,22 +730,22 @@ public:
     {
         QVBoxLayout* layout = column(this);
         layout->addWidget(heading(QStringLiteral("Connect your "), QStringLiteral("AI agent."), 30, this));
-        layout->addSpacing(DS::Space::s14);
+        layout->addSpacing(DS::Space::titleGap);
         layout->addWidget(lede(QStringLiteral("Pick one. It can search and save your links."), this));
-        layout->addSpacing(DS::Space::s22);
+        layout->addSpacing(DS::Space::sheetPadding);
         auto* tiles = new QHBoxLayout;
-        tiles->setSpacing(DS::Space::s10);
+        tiles->setSpacing(DS::Space::inset);
         for (const OnboardingModel::Agent& agent : OnboardingModel::agents()) {
             auto* tile = new AgentTile(context, agent, this);
             tile->setObjectName(agent.id);
             tiles->addWidget(tile, 1);
         }
         layout->addLayout(tiles);
-        layout->addSpacing(DS::Space::s14);
+        layout->addSpacing(DS::Space::titleGap);
         m_bar = new SetupBar(context, this);
         m_bar->setObjectName(QStringLiteral("setupBar"));
         layout->addWidget(m_bar);
-        layout->addSpacing(DS::Space::s12);
+        layout->addSpacing(DS::Space::padding);
         auto* note = new QLabel(this);
         note->setTextFormat(Qt::RichText);
         note->setWordWrap(true);
@@ -787,17 +787,17 @@ public:
         }
         const QString symbols = m_context.capture.shortcutSymbols();
         m_layout->addWidget(heading(QStringLiteral("You're "), QStringLiteral("all set."), 38, this));
-        m_layout->addSpacing(DS::Space::s14);
+        m_layout->addSpacing(DS::Space::titleGap);
         m_layout->addWidget(lede(QStringLiteral("Press ") + symbols +
                                      QStringLiteral(" in any browser to pluck a tab. Brambin sorts it into a folder "
                                                     "for you, by a local model when one runs, else by its site, and "
                                                     "lives in the tray."),
                                  this));
-        m_layout->addSpacing(DS::Space::s20);
+        m_layout->addSpacing(DS::Space::margin);
         const QList<OnboardingModel::SummaryLine> lines = m_context.model.summary();
         for (int i = 0; i < lines.size(); ++i) {
             if (i > 0)
-                m_layout->addSpacing(DS::Space::s12);
+                m_layout->addSpacing(DS::Space::padding);
             m_layout->addWidget(summaryLine(lines[i].title, lines[i].value, this));
         }
         m_layout->addStretch();

@@ -44,7 +44,7 @@ QPainterPath rounded(const QRectF& box, double radius)
 // A caption centred under the picture; a desktop font wider than the stage allows wraps it.
 void caption(QPainter& painter, const QString& text, double top, double width)
 {
-    constexpr double kMargin = DS::Space::s20;
+    constexpr double kMargin = DS::Space::margin;
     painter.setFont(systemFont(DS::Type::callout));
     painter.setPen(kCaption);
     painter.drawText(QRectF(kMargin, top, width - 2 * kMargin, 100), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,

@@ -5,6 +5,7 @@
 #include "design/Design.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/controls/KeyActivation.h"
 #include "motion/Motion.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr double kSlide = 16; // the new pane comes in from this far to the right
+constexpr const auto& kSetup = DS::Style::setup;
 const QColor kBarToCome = OB::color(OB::barToCome);
 
 QFont headerFont()
@@ -48,16 +49,16 @@ protected:
         painter.setFont(headerFont());
         painter.setPen(OB::color(OB::mute));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_model.label().toUpper());
-        constexpr double kBar = 22;
-        constexpr double kGap = DS::Space::s4;
-        double x = width() - OnboardingModel::kSteps * kBar - (OnboardingModel::kSteps - 1) * kGap;
+        const double barWidth = kSetup.progressBar;
+        const double gap = kSetup.progressGap;
+        double x = width() - OnboardingModel::kSteps * barWidth - (OnboardingModel::kSteps - 1) * gap;
         painter.setPen(Qt::NoPen);
         for (int i = 0; i < OnboardingModel::kSteps; ++i) {
             const int step = m_model.step();
             painter.setBrush(i < step ? OB::color(OB::ink) : i == step ? OB::color(OB::olive) : kBarToCome);
-            const QRectF bar(x, height() / 2.0 - 2, kBar, 4);
+            const QRectF bar(x, height() / 2.0 - 2, barWidth, 4);
             painter.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
-            x += kBar + kGap;
+            x += barWidth + gap;
         }
     }
 
@@ -125,18 +126,18 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
     row->addWidget(m_stage);
 
     auto* right = new QVBoxLayout;
-    right->setContentsMargins(DS::Space::s40, DS::Space::s34, DS::Space::s40, DS::Space::s24);
+    right->setContentsMargins(kSetup.steps);
     right->setSpacing(0);
     row->addLayout(right, 1);
     m_header = new StepHeader(*m_model, this);
     right->addWidget(m_header);
-    right->addSpacing(DS::Space::s22);
+    right->addSpacing(DS::Space::sheetPadding);
     m_paneHost = new PaneHost(m_leaving, m_progress, this);
     right->addWidget(m_paneHost, 1);
-    right->addSpacing(DS::Space::s16);
+    right->addSpacing(DS::Space::sectionGap);
 
     auto* footer = new QHBoxLayout;
-    footer->setSpacing(DS::Space::s10);
+    footer->setSpacing(DS::Space::inset);
     m_back = new SetupButton(QStringLiteral("Back"), SetupButton::ghost(), this);
     m_skip = new SetupButton(QStringLiteral("Skip"), SetupButton::ghost(), this);
     m_back->setObjectName(QStringLiteral("back"));
@@ -229,7 +230,7 @@ void OnboardingView::transition(double progress)
     m_stage->setTransition(m_from, progress);
     if (m_pane) {
         const QRect area = m_paneHost->rect();
-        m_pane->setGeometry(area.translated(int(std::round(kSlide * (1 - progress))), 0));
+        m_pane->setGeometry(area.translated(int(std::round(kSetup.slide * (1 - progress))), 0));
         if (progress < 1) {
             auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_pane->graphicsEffect());
             if (!effect) {

@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Dip.h"
 
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr double kArrowGap = DS::Space::s7;
-constexpr double kArrowWidth = 11;
+constexpr const auto& kSetupButton = DS::Style::setupButton;
 
 } // namespace
 
@@ -57,7 +57,7 @@ QSize SetupButton::sizeHint() const
 {
     double width = QFontMetricsF(font()).horizontalAdvance(text()) + 2 * m_style.padding;
     if (m_style.arrow)
-        width += kArrowGap + kArrowWidth;
+        width += kSetupButton.arrowGap + kSetupButton.arrowWidth;
     return {int(std::ceil(width)), int(m_style.height)};
 }
 
@@ -85,7 +85,7 @@ void SetupButton::paintEvent(QPaintEvent*)
     const QFont f = font();
     const QFontMetricsF metrics(f);
     const double textWidth = metrics.horizontalAdvance(text());
-    const double contentWidth = textWidth + (m_style.arrow ? kArrowGap + kArrowWidth : 0);
+    const double contentWidth = textWidth + (m_style.arrow ? kSetupButton.arrowGap + kSetupButton.arrowWidth : 0);
     const double left = (width() - contentWidth) / 2;
     const QColor ink = OB::color(m_style.text);
     painter.setFont(f);
@@ -93,15 +93,15 @@ void SetupButton::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(left, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     if (m_style.arrow) {
         // The arrow of the system's symbol set, drawn: a shaft and a head, bold.
-        const double x = left + textWidth + kArrowGap;
+        const double x = left + textWidth + kSetupButton.arrowGap;
         const double y = height() / 2.0;
         QPen pen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
-        painter.drawLine(QPointF(x + 1, y), QPointF(x + kArrowWidth - 1, y));
+        painter.drawLine(QPointF(x + 1, y), QPointF(x + kSetupButton.arrowWidth - 1, y));
         QPainterPath head;
-        head.moveTo(x + kArrowWidth - 5, y - 4);
-        head.lineTo(x + kArrowWidth - 1, y);
-        head.lineTo(x + kArrowWidth - 5, y + 4);
+        head.moveTo(x + kSetupButton.arrowWidth - 5, y - 4);
+        head.lineTo(x + kSetupButton.arrowWidth - 1, y);
+        head.lineTo(x + kSetupButton.arrowWidth - 5, y + 4);
         painter.drawPath(head);
     }
 }

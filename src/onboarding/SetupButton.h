@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Fonts.h"
 #include "design/SetupPalette.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,7 @@ class SetupButton : public QAbstractButton
 public:
     struct Style
     {
-        double fontSize = 14; // semibold
+        double fontSize = DS::Type::headline; // semibold
         double height = 40;
         double padding = 18; // left and right
         double radius = 0;   // 0: no background

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 
 #include <QFontDatabase>
@@ -59,7 +60,7 @@ QWidget* badgeRow(int number, const QString& rich, QWidget* parent)
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DS::Space::s12);
+    layout->setSpacing(DS::Space::padding);
     layout->addWidget(new Badge(number, row), 0, Qt::AlignTop);
     auto* text = new QLabel(rich, row);
     text->setTextFormat(Qt::RichText);
@@ -124,9 +125,7 @@ QWidget* summaryLine(const QString& title, const QString& value, QWidget* parent
 }
 
 namespace {
-constexpr double kStatusPadding = DS::Space::s14;
-constexpr double kDot = 9;
-constexpr double kStatusMinimum = 44;
+constexpr const auto& kSetupStatus = DS::Style::setupStatus;
 } // namespace
 
 StatusBox::StatusBox(QWidget* parent) : QWidget(parent)
@@ -143,16 +142,16 @@ QFont StatusBox::textFont() const
 
 QRectF StatusBox::textBox(double width, double height) const
 {
-    const double left = kStatusPadding + kDot + 10;
-    return {left, 0, width - left - kStatusPadding, height};
+    const double left = kSetupStatus.padding + kSetupStatus.dot + 10;
+    return {left, 0, width - left - kSetupStatus.padding, height};
 }
 
 int StatusBox::heightForWidth(int width) const
 {
-    const QRectF box = textBox(width, kStatusMinimum);
+    const QRectF box = textBox(width, kSetupStatus.minimum);
     const QRectF needed =
         QFontMetricsF(textFont()).boundingRect(QRectF(0, 0, box.width(), 10'000), Qt::TextWordWrap, m_text);
-    return int(std::ceil(std::max(kStatusMinimum, needed.height() + 2 * 12)));
+    return int(std::ceil(std::max(kSetupStatus.minimum, needed.height() + 2 * 12)));
 }
 
 void StatusBox::set(bool done, const QString& doneText, const QString& waitingText)
@@ -166,7 +165,7 @@ void StatusBox::set(bool done, const QString& doneText, const QString& waitingTe
 
 QSize StatusBox::sizeHint() const
 {
-    return {300, int(kStatusMinimum)};
+    return {300, int(kSetupStatus.minimum)};
 }
 
 void StatusBox::paintEvent(QPaintEvent*)
@@ -187,7 +186,8 @@ void StatusBox::paintEvent(QPaintEvent*)
     const double y = box.height() / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_done ? OB::color(OB::olive) : OB::color(OB::statusDot));
-    painter.drawEllipse(QPointF(kStatusPadding + kDot / 2, y), kDot / 2, kDot / 2);
+    painter.drawEllipse(QPointF(kSetupStatus.padding + kSetupStatus.dot / 2, y), kSetupStatus.dot / 2,
+                        kSetupStatus.dot / 2);
     painter.setFont(textFont());
     painter.setPen(OB::color(m_done ? OB::ink : OB::body));
     painter.drawText(textBox(box.width(), box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);

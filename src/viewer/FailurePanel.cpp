@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 
 #include <QEvent>
@@ -61,21 +62,21 @@ FailurePanel::FailurePanel(const QString& source, const ControlKit& kit, QWidget
     m_message->setFixedWidth(360);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(DS::Space::s8);
+    buttons->setSpacing(DS::Space::controlGap);
     buttons->addWidget(m_retry);
     buttons->addWidget(m_open);
 
     auto* column = new QVBoxLayout;
-    column->setSpacing(DS::Space::s10);
+    column->setSpacing(DS::Space::inset);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
     column->addWidget(m_heading, 0, Qt::AlignHCenter);
     column->addWidget(m_message, 0, Qt::AlignHCenter);
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
     column->addLayout(buttons);
     column->setAlignment(buttons, Qt::AlignHCenter);
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(DS::Space::s30, DS::Space::s30, DS::Space::s30, DS::Space::s30);
+    outer->setContentsMargins(DS::Style::failurePanel.margins);
     outer->addStretch(1);
     outer->addLayout(column);
     outer->addStretch(1);

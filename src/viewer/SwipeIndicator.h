@@ -17,7 +17,7 @@ class SwipeIndicator : public QWidget
 public:
     static constexpr int kDiameter = 40;
     // Room for the shadow around the circle.
-    static constexpr int kMargin = DS::Space::s10;
+    static constexpr int kMargin = DS::Space::inset;
     // The strip the circle travels in starts this far beyond the parent's leading edge.
     static constexpr int kStripStart = -48 - kMargin;
     static constexpr int kStripWidth = 24 + kDiameter + 2 * kMargin + 48;

@@ -222,10 +222,10 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
     titleBlock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(titleBlock);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DS::Space::s2);
+    column->setSpacing(DS::Space::hairline);
     column->addWidget(m_title);
     auto* hostRow = new QHBoxLayout;
-    hostRow->setSpacing(DS::Space::s6);
+    hostRow->setSpacing(DS::Space::itemGap);
     hostRow->addWidget(m_host, 0);
     hostRow->addWidget(m_badge, 0);
     hostRow->addStretch(1);
@@ -248,14 +248,14 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
     colourLabels();
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(DS::Space::s16, 0, DS::Space::s16, 0);
-    row->setSpacing(DS::Space::s10);
+    row->setContentsMargins(DS::Space::sectionGap, 0, DS::Space::sectionGap, 0);
+    row->setSpacing(DS::Space::inset);
     row->addWidget(m_sidebarRoom, 0, Qt::AlignVCenter);
     row->addWidget(m_back, 0, Qt::AlignVCenter);
     row->addWidget(divider, 0, Qt::AlignVCenter);
     row->addWidget(m_favicon, 0, Qt::AlignVCenter);
     row->addWidget(titleBlock, 1, Qt::AlignVCenter);
-    row->addSpacing(DS::Space::s12);
+    row->addSpacing(DS::Space::padding);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     row->addWidget(m_shield, 0, Qt::AlignVCenter);
     row->addWidget(m_open, 0, Qt::AlignVCenter);

@@ -1,5 +1,6 @@
 #include "widgets/KeyHint.h"
 
+#include "design/ControlStyles.h"
 #include "design/Look.h"
 
 #include <QFontMetricsF>
@@ -23,7 +24,7 @@ QSize KeyHint::sizeHint() const
 {
     const QFontMetricsF keys(keysFont());
     const QFontMetricsF label(font());
-    const qreal width = keys.horizontalAdvance(m_keys) + kGap + label.horizontalAdvance(m_label);
+    const qreal width = keys.horizontalAdvance(m_keys) + DS::Style::keyHint.gap + label.horizontalAdvance(m_label);
     return {int(std::ceil(width)), int(std::ceil(std::max(keys.height(), label.height())))};
 }
 
@@ -39,6 +40,7 @@ void KeyHint::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(0, 0, keysWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_keys);
     painter.setFont(font());
     painter.setPen(look(m_labelColor));
-    painter.drawText(QRectF(keysWidth + kGap, 0, width() - keysWidth - kGap, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_label);
+    painter.drawText(
+        QRectF(keysWidth + DS::Style::keyHint.gap, 0, width() - keysWidth - DS::Style::keyHint.gap, height()),
+        Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }

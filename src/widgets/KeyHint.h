@@ -11,8 +11,6 @@ class KeyHint : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr qreal kGap = DS::Space::s4;
-
     KeyHint(const QString& keys, const QString& label, ColorPair labelColor = DS::muted, QWidget* parent = nullptr);
 
     QString keys() const { return m_keys; }

@@ -1,8 +1,8 @@
 #include "widgets/Keycap.h"
 
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "design/Metrics.h"
 #include "design/effects/Shapes.h"
 
 #include <QFontMetricsF>
@@ -11,9 +11,11 @@
 
 namespace {
 
+constexpr const auto& kKeycap = DS::Style::keycap;
+
 QFont capFont()
 {
-    return Fonts::rounded(DS::Type::caption, QFont::Bold);
+    return kKeycap.label.font();
 }
 
 } // namespace
@@ -26,23 +28,22 @@ Keycap::Keycap(const QString& label, QWidget* parent) : QWidget(parent), m_label
 QSizeF Keycap::capSize(const QString& label)
 {
     const qreal text = QFontMetricsF(capFont()).horizontalAdvance(label);
-    return {std::max(kSide, text + 2 * kPadding), kSide};
+    return {std::max(kKeycap.side, text + 2 * kKeycap.padding), kKeycap.side};
 }
 
 void Keycap::paint(QPainter& painter, QPointF at, const QString& label, const Look& look)
 {
     const QRectF cap(at, capSize(label));
-    constexpr qreal kRadius = DS::Radius::keycap;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look(DS::border));
-    painter.drawPath(Shapes::rounded(cap.translated(0, kShadow), kRadius));
+    painter.drawPath(Shapes::rounded(cap.translated(0, kKeycap.shadow), kKeycap.radius));
     painter.setBrush(look(DS::card));
-    painter.drawPath(Shapes::rounded(cap, kRadius));
+    painter.drawPath(Shapes::rounded(cap, kKeycap.radius));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(look(DS::border), 1));
-    painter.drawPath(Shapes::rounded(cap.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5));
+    painter.drawPath(Shapes::rounded(cap.adjusted(0.5, 0.5, -0.5, -0.5), kKeycap.radius - 0.5));
     painter.setFont(capFont());
     painter.setPen(look(DS::body));
     painter.drawText(cap, Qt::AlignCenter, label);
@@ -52,7 +53,7 @@ void Keycap::paint(QPainter& painter, QPointF at, const QString& label, const Lo
 QSize Keycap::sizeHint() const
 {
     const QSizeF cap = capSize(m_label);
-    return {int(std::ceil(cap.width())), int(std::ceil(cap.height() + kShadow))};
+    return {int(std::ceil(cap.width())), int(std::ceil(cap.height() + kKeycap.shadow))};
 }
 
 void Keycap::paintEvent(QPaintEvent*)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/Metrics.h"
+#include "design/ControlStyles.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -16,9 +16,9 @@ class Keycap : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr qreal kSide = 22;
-    static constexpr qreal kPadding = DS::Space::s6;
-    static constexpr qreal kShadow = 2;
+    // The cap's side and shadow, for views not yet reading DS::Style::keycap.
+    static constexpr qreal kSide = DS::Style::keycap.side;
+    static constexpr qreal kShadow = DS::Style::keycap.shadow;
 
     explicit Keycap(const QString& label, QWidget* parent = nullptr);
 

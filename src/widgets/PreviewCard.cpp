@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/HostText.h"
 #include "base/ShownText.h"
+#include "design/ControlStyles.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -29,11 +30,7 @@
 
 namespace {
 
-constexpr double kPadX = DS::Space::s12;
-constexpr double kPadTop = DS::Space::s10;
-constexpr double kPadBottom = 11;
-constexpr double kGap = DS::Space::s5;
-constexpr double kHostRow = 18;
+constexpr const auto& kPreviewCard = DS::Style::previewCard;
 
 // The open button: the icon alone, in the accent, no focus ring.
 class OpenButton final : public QAbstractButton
@@ -81,7 +78,7 @@ PreviewCard::PreviewCard(const Services& services, const SavedLink& link, QWidge
     m_description->setTextFormat(Qt::PlainText);
     m_description->setWordWrap(true);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont font = Fonts::rounded(DS::Type::label, QFont::Normal);
+    QFont font = kPreviewCard.text.font();
     m_description->setFont(font);
     connect(m_open, &QAbstractButton::clicked, this, [this] { m_services.store.edits().open(m_link); });
     if (m_services.previews) {
@@ -137,13 +134,13 @@ QRectF PreviewCard::cardRect() const
 
 double PreviewCard::layoutHeight(double cardWidth) const
 {
-    const double inner = cardWidth - 2 * kPadX;
-    double h = PreviewCover::height(cardWidth) + kPadTop + m_title->heightForWidth(int(inner));
+    const double inner = cardWidth - 2 * kPreviewCard.padX;
+    double h = PreviewCover::height(cardWidth) + kPreviewCard.padTop + m_title->heightForWidth(int(inner));
     if (m_description->isVisibleTo(this)) {
         const double line = QFontMetricsF(m_description->font()).lineSpacing();
-        h += kGap + std::min(double(m_description->heightForWidth(int(inner))), std::ceil(3 * line));
+        h += kPreviewCard.gap + std::min(double(m_description->heightForWidth(int(inner))), std::ceil(3 * line));
     }
-    return h + kGap + 3 + kHostRow + kPadBottom;
+    return h + kPreviewCard.gap + 3 + kPreviewCard.hostRow + kPreviewCard.padBottom;
 }
 
 int PreviewCard::heightForWidth(int width) const
@@ -161,19 +158,20 @@ QSize PreviewCard::sizeHint() const
 void PreviewCard::place()
 {
     const QRectF card = cardRect();
-    const double inner = card.width() - 2 * kPadX;
-    double y = card.top() + PreviewCover::height(card.width()) + kPadTop;
+    const double inner = card.width() - 2 * kPreviewCard.padX;
+    double y = card.top() + PreviewCover::height(card.width()) + kPreviewCard.padTop;
     const int titleHeight = m_title->heightForWidth(int(inner));
-    m_title->setGeometry(int(card.left() + kPadX), int(y), int(inner), titleHeight);
+    m_title->setGeometry(int(card.left() + kPreviewCard.padX), int(y), int(inner), titleHeight);
     y += titleHeight;
     if (m_description->isVisibleTo(this)) {
         const double line = QFontMetricsF(m_description->font()).lineSpacing();
         const int height = int(std::min(double(m_description->heightForWidth(int(inner))), std::ceil(3 * line)));
-        m_description->setGeometry(int(card.left() + kPadX), int(y + kGap), int(inner), height);
-        y += kGap + height;
+        m_description->setGeometry(int(card.left() + kPreviewCard.padX), int(y + kPreviewCard.gap), int(inner), height);
+        y += kPreviewCard.gap + height;
     }
-    const double rowTop = y + kGap + 3;
-    m_open->move(int(card.right() - kPadX - m_open->width()), int(rowTop + (kHostRow - m_open->height()) / 2));
+    const double rowTop = y + kPreviewCard.gap + 3;
+    m_open->move(int(card.right() - kPreviewCard.padX - m_open->width()),
+                 int(rowTop + (kPreviewCard.hostRow - m_open->height()) / 2));
 }
 
 void PreviewCard::resizeEvent(QResizeEvent* event)
@@ -242,15 +240,15 @@ void PreviewCard::paintEvent(QPaintEvent*)
     painter.restore();
 
     // The host row: site icon, host, and the open button at its end.
-    const double rowTop = m_open->geometry().center().y() - kHostRow / 2;
-    const QRectF iconBox(card.left() + kPadX, rowTop, 18, 18);
+    const double rowTop = m_open->geometry().center().y() - kPreviewCard.hostRow / 2;
+    const QRectF iconBox(card.left() + kPreviewCard.padX, rowTop, 18, 18);
     Favicon::paint(painter, iconBox, 12, look(DS::field), icon, false, look);
-    const QFont hostFont = Fonts::rounded(DS::Type::label, QFont::Normal);
+    const QFont hostFont = kPreviewCard.text.font();
     const double hostLeft = iconBox.right() + 7;
     const double hostWidth = std::max(0.0, m_open->x() - 4 - 7 - hostLeft);
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(hostLeft, rowTop, hostWidth, kHostRow), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(hostLeft, rowTop, hostWidth, kPreviewCard.hostRow), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(hostFont).elidedText(ShownText::oneLine(HostText::displayHost(m_link.url)),
                                                         Qt::ElideRight, hostWidth));
 

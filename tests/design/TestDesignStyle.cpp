@@ -34,7 +34,7 @@ struct LongList
     {
         const QImage drawn = renderOf(list);
         const QRgb background = drawn.pixel(150, 100 + 12); // between rows' text, away from the strip
-        for (int x = list.width() - DesignStyle::kScrollBarExtent; x < list.width(); ++x)
+        for (int x = list.width() - DS::Style::scrollBar.extent; x < list.width(); ++x)
             for (int y = 0; y < list.height(); y += 2)
                 if (!near(drawn.pixel(x, y), background, 8))
                     return true;
@@ -99,7 +99,7 @@ private slots:
         QScrollBar* bar = l.list.verticalScrollBar();
         QVERIFY(bar->isVisible());
         // It may show as the list first lays out, and goes after the moment.
-        scheduler.advance(std::chrono::milliseconds(DesignStyle::kLingerMs));
+        scheduler.advance(std::chrono::milliseconds(DS::Style::scrollBar.lingerMs));
         QVERIFY(!l.barDrawn());
 
         const QPointF at(150, 100);
@@ -108,7 +108,7 @@ private slots:
         QCoreApplication::sendEvent(l.list.viewport(), &wheel);
         QVERIFY(bar->value() > 0);
         QVERIFY(l.barDrawn());
-        scheduler.advance(std::chrono::milliseconds(DesignStyle::kLingerMs - 100));
+        scheduler.advance(std::chrono::milliseconds(DS::Style::scrollBar.lingerMs - 100));
         QVERIFY(l.barDrawn());
         scheduler.advance(std::chrono::milliseconds(200));
         QVERIFY(!l.barDrawn());
@@ -141,8 +141,8 @@ private slots:
         DesignStyle::flashScrollBar(bar);
         const QImage drawn = renderOf(l.list);
         // Middle of the capsule: 2 points in from the edge, half its thickness wide; near the top (value 0).
-        const int x = l.list.width() - DesignStyle::kThumbMargin - DesignStyle::kThumb / 2 - 1;
-        const QColor under = drawn.pixel(l.list.width() - DesignStyle::kScrollBarExtent + 1, 12);
+        const int x = l.list.width() - DS::Style::scrollBar.thumbMargin - DS::Style::scrollBar.thumb / 2 - 1;
+        const QColor under = drawn.pixel(l.list.width() - DS::Style::scrollBar.extent + 1, 12);
         QVERIFY(near(under.rgb(), stage.look()(DS::card).rgb(), 6)); // the rows show through beside the thumb
         QColor veil = stage.look()(DS::scrollThumb);
         const double a = veil.alphaF();
@@ -168,9 +168,9 @@ private slots:
         ControlStage stage(true);
         stage.setDark(dark);
         FullMenu m;
-        QCOMPARE(m.menu.actionGeometry(m.ticked).height(), DesignStyle::kItemHeight);
-        QCOMPARE(m.menu.actionGeometry(m.menu.actions().at(3)).height(), DesignStyle::kSeparatorHeight);
-        QCOMPARE(m.menu.actionGeometry(m.ticked).left(), DesignStyle::kMenuPadding);
+        QCOMPARE(m.menu.actionGeometry(m.ticked).height(), DS::Style::menu.itemHeight);
+        QCOMPARE(m.menu.actionGeometry(m.menu.actions().at(3)).height(), DS::Style::menu.separatorHeight);
+        QCOMPARE(m.menu.actionGeometry(m.ticked).left(), DS::Style::menu.padding);
 
         const QImage image = m.drawn();
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0); // the rounded corner is clear

@@ -1,4 +1,5 @@
 #include "ControlStage.h"
+#include "design/ControlStyles.h"
 #include "design/controls/DSSearch.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/PaneBar.h"
@@ -107,10 +108,10 @@ private slots:
         QCOMPARE(at(fixed + title + whole + 140 - 3), QStringLiteral("128 links"));
         QVERIFY(search->width() > 140);
         QCOMPARE(bar.titleRect().width(), title);
-        QCOMPARE(at(fixed + 22 + 8 + PaneBar::kTitleLeast + first + 140 + 2), QStringLiteral("128 links"));
-        QVERIFY(bar.titleRect().width() < title && bar.titleRect().width() >= 22 + 8 + PaneBar::kTitleLeast);
+        QCOMPARE(at(fixed + 22 + 8 + DS::Style::paneBar.titleLeast + first + 140 + 2), QStringLiteral("128 links"));
+        QVERIFY(bar.titleRect().width() < title && bar.titleRect().width() >= 22 + 8 + DS::Style::paneBar.titleLeast);
         QCOMPARE(search->width(), 140);
-        QCOMPARE(at(fixed + 22 + 8 + PaneBar::kTitleLeast + first + 140 - 10), QString());
+        QCOMPARE(at(fixed + 22 + 8 + DS::Style::paneBar.titleLeast + first + 140 - 10), QString());
         QCOMPARE(bar.height(), 64);
         QCOMPARE(search->geometry().right() + 1, bar.width() - 20);
     }

@@ -1,4 +1,5 @@
 #include "ControlStage.h"
+#include "design/ControlStyles.h"
 #include "design/controls/ConfirmBox.h"
 #include "design/controls/ConfirmSheet.h"
 #include "design/controls/DSButton.h"
@@ -81,13 +82,13 @@ private slots:
         QCOMPARE(shownWindows(), before);
         QCOMPARE(SheetHost::current(&w.window), sheet.data());
         QCOMPARE(sheet->geometry(), SheetHost::placement(w.window.size(), sheet->size()));
-        QCOMPARE(sheet->width(), ConfirmSheet::kWidth);
+        QCOMPARE(sheet->width(), DS::Style::confirmSheet.width);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(part<DSButton>(sheet, "cancel")));
 
         const QImage shown = w.window.grab().toImage();
         // Beside the sheet the window is dimmed; inside it lies the sheet's panel.
         QVERIFY(qGray(shown.pixel(600, 600)) < qGray(bare) - 20);
-        const QPoint inside = sheet->geometry().topLeft() + QPoint(ConfirmSheet::kWidth / 2, 8);
+        const QPoint inside = sheet->geometry().topLeft() + QPoint(DS::Style::confirmSheet.width / 2, 8);
         QVERIFY(near(shown.pixel(inside), stage.look()(DS::panel).rgb()));
         sheet->reject();
     }

@@ -1,5 +1,6 @@
 #include "FoldersFixture.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/TickBox.h"
 #include "folders/view/FolderCard.h"
 #include "folders/view/FolderGraphic.h"
@@ -227,7 +228,7 @@ private slots:
         FolderListHeader header(*f.kit);
         header.resize(width, header.sizeHint().height());
         FolderRow row(QStringLiteral("Dev"), *f.kit, nullptr);
-        row.resize(width, int(FolderRow::kHeight));
+        row.resize(width, int(DS::Style::folderRow.height));
         row.setFolder(folderOf(linksIn(QStringLiteral("Dev"), 3, 1)), false);
         QCOMPARE(header.findChild<TickBox*>()->x(), row.findChild<TickBox*>()->x());
 

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 #include "GallerySheet.h"
 #include "base/Defaults.h"
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
@@ -87,7 +88,7 @@ void paintButton(QPainter& p, const Look& look, const QRectF& box, const QString
         p.setOpacity(0.45);
     p.setTransform(Dip::transform(box, scale), true);
     if (primary)
-        Shadow::paint(p, Shapes::rounded(box, DSButton::kRadius), {QColor(40, 60, 80, 64), 1, {0, 1}});
+        Shadow::paint(p, Shapes::rounded(box, DS::Style::button.radius), {QColor(40, 60, 80, 64), 1, {0, 1}});
     DSButton::paint(p, box, look, title, icon, primary, hover);
     p.restore();
 }
@@ -119,15 +120,15 @@ QWidget* buttonsPage()
         const double ty = 300;
         rowTitle(p, look, ty, QStringLiteral("DSToggle"));
         const QList<std::tuple<QString, double, double, double>> toggles{
-            {QStringLiteral("off"), 0, ToggleKnob::kKnob, 0},
-            {QStringLiteral("on"), 1, ToggleKnob::kKnob, 0},
-            {QStringLiteral("off, held (22)"), 0, ToggleKnob::kKnobPressed, 0},
-            {QStringLiteral("on, held (22)"), 1, ToggleKnob::kKnobPressed, 0},
-            {QStringLiteral("on, hovered"), 1, ToggleKnob::kKnob, 0.04},
-            {QStringLiteral("travelling"), 0.55, ToggleKnob::kKnob, 0}};
+            {QStringLiteral("off"), 0, DS::Style::toggle.knob, 0},
+            {QStringLiteral("on"), 1, DS::Style::toggle.knob, 0},
+            {QStringLiteral("off, held (22)"), 0, DS::Style::toggle.knobPressed, 0},
+            {QStringLiteral("on, held (22)"), 1, DS::Style::toggle.knobPressed, 0},
+            {QStringLiteral("on, hovered"), 1, DS::Style::toggle.knob, 0.04},
+            {QStringLiteral("travelling"), 0.55, DS::Style::toggle.knob, 0}};
         for (int i = 0; i < toggles.size(); ++i) {
             const auto& [name, position, knob, wash] = toggles[i];
-            const QRectF track(kLeft + i * kCol, ty, ToggleKnob::kWidth, ToggleKnob::kHeight);
+            const QRectF track(kLeft + i * kCol, ty, DS::Style::toggle.width, DS::Style::toggle.height);
             ToggleKnob::paint(p, track, look, position, knob);
             Shapes::fillRounded(p, track, 11, Qt::black, wash);
             stateCaption(p, look, QPointF(track.left(), ty + 28), name);
@@ -160,7 +161,7 @@ QWidget* buttonsPage()
             {QStringLiteral("off → on, midway"), {0.5, 0.5, 0}},
             {QStringLiteral("hit area 30 × 30"), TickBox::Marks::of(TickBox::State::Off)}};
         for (int i = 0; i < boxes.size(); ++i) {
-            const QRectF box(kLeft + 6 + i * kCol, by + 6, TickBox::kBox, TickBox::kBox);
+            const QRectF box(kLeft + 6 + i * kCol, by + 6, DS::Style::tickBox.box, DS::Style::tickBox.box);
             TickBox::paint(p, box, look, boxes[i].second);
             if (i == 5) {
                 p.setPen(QPen(look(DS::danger), 1, Qt::DashLine));
@@ -492,10 +493,10 @@ QWidget* accentsPage()
             const Look look(base.scheme(), accent);
             const double y = 70 + i * kRow;
             caption(p, look, QRectF(kMargin, y, 110, 26), Accents::name(accent), DS::ink, 13, QFont::Bold);
-            ToggleKnob::paint(p, QRectF(140, y + 2, ToggleKnob::kWidth, ToggleKnob::kHeight), look, 1,
-                              ToggleKnob::kKnob);
-            ToggleKnob::paint(p, QRectF(190, y + 2, ToggleKnob::kWidth, ToggleKnob::kHeight), look, 0,
-                              ToggleKnob::kKnob);
+            ToggleKnob::paint(p, QRectF(140, y + 2, DS::Style::toggle.width, DS::Style::toggle.height), look, 1,
+                              DS::Style::toggle.knob);
+            ToggleKnob::paint(p, QRectF(190, y + 2, DS::Style::toggle.width, DS::Style::toggle.height), look, 0,
+                              DS::Style::toggle.knob);
             TickBox::paint(p, QRectF(250, y + 4, 18, 18), look, TickBox::State::On);
             TickBox::paint(p, QRectF(280, y + 4, 18, 18), look, TickBox::State::Mixed);
             TickBox::paint(p, QRectF(310, y + 4, 18, 18), look, TickBox::State::Off);

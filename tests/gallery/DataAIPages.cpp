@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "filing/LocalModel.h"
@@ -132,7 +133,7 @@ QWidget* pane(SettingsTab tab, QSize size, bool archived, std::function<void(Dat
 
 QWidget* sheet(bool confirmed)
 {
-    return new DataPage({ClearDataSheet::kWidth, 560}, true, [confirmed](DataPage& page, QVBoxLayout& column) {
+    return new DataPage({DS::Style::clearDataSheet.width, 560}, true, [confirmed](DataPage& page, QVBoxLayout& column) {
         auto* made = new ClearDataSheet(*page.fixture.h.store, {}, page.fixture.services().kit);
         made->setWindowFlags(Qt::Widget);
         if (confirmed)

@@ -408,8 +408,8 @@ void addSheetPages(GalleryPages& pages)
                                   menu->resize(menu->sizeHint());
                                   sub->setActiveAction(sub->actions().value(0));
                                   shown.append(
-                                      {at + QPoint(menu->width() - DesignStyle::kMenuPadding,
-                                                   menu->actionGeometry(action).top() - DesignStyle::kMenuPadding),
+                                      {at + QPoint(menu->width() - DS::Style::menu.padding,
+                                                   menu->actionGeometry(action).top() - DS::Style::menu.padding),
                                        sub});
                               }
                           }

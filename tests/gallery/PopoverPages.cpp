@@ -259,10 +259,10 @@ void addPopoverPages(GalleryPages& pages)
                                QList<std::pair<QPoint, QMenu*>> shown{{QPoint(60, 150), menu}};
                                for (QAction* action : menu->actions())
                                    if (QMenu* sub = action->menu())
-                                       shown.append({QPoint(60 + menu->width() - DesignStyle::kMenuPadding,
-                                                            150 + menu->actionGeometry(action).top() -
-                                                                DesignStyle::kMenuPadding),
-                                                     sub});
+                                       shown.append(
+                                           {QPoint(60 + menu->width() - DS::Style::menu.padding,
+                                                   150 + menu->actionGeometry(action).top() - DS::Style::menu.padding),
+                                            sub});
                                return shown;
                            }});
                   }});

@@ -1,5 +1,6 @@
 #include "Gallery.h"
 #include "capture/ShortcutRecorder.h"
+#include "design/ScreenStyles.h"
 #include "settings/SettingsFixture.h"
 #include "settings/view/AppearanceSettings.h"
 #include "settings/view/GeneralSettings.h"
@@ -89,7 +90,7 @@ void addSettingsPages(GalleryPages& pages)
     pages.append({QStringLiteral("settings-updates"), [] { return pane(SettingsTab::Updates, {1040, 420}); }});
     // The tab strip with each tab selected in turn.
     pages.append({QStringLiteral("settings-tabs"), [] {
-                      return new SettingsPage({1040, 5 * (SettingsTabStrip::kHeight + 1 + 12) + 12},
+                      return new SettingsPage({1040, 5 * (DS::Style::settingsTabs.height + 1 + 12) + 12},
                                               [](SettingsFixture& f, QVBoxLayout& column) {
                                                   column.setContentsMargins(0, 12, 0, 0);
                                                   column.setSpacing(12);

@@ -1,6 +1,7 @@
 #include "app/librarywindow/LibraryWindow.h"
 #include "app/librarywindow/SidebarExpandButton.h"
 #include "base/Defaults.h"
+#include "design/ControlStyles.h"
 #include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
 #include "motion/Motion.h"
@@ -183,11 +184,11 @@ private slots:
         LibraryWindow& window = *f.window;
         auto* content = new QWidget;
         auto* bar = new PaneBar(QStringLiteral("Inbox"), QStringLiteral("3 links"), content);
-        bar->setGeometry(0, 0, 600, int(PaneBar::kHeight));
+        bar->setGeometry(0, 0, 600, int(DS::Style::paneBar.height));
         window.setContent(content);
         window.resize(1100, 700);
         window.show();
-        QCOMPARE(bar->titleRect().left(), PaneBar::kPadding);
+        QCOMPARE(bar->titleRect().left(), DS::Style::paneBar.padding);
 
         part<QAction>(window, "sidebarAction")->trigger();
         const QRect button(bar->mapFrom(&window, part<SidebarExpandButton>(window, "expandButton")->pos()),
@@ -196,12 +197,12 @@ private slots:
         QVERIFY(!bar->titleRect().intersects(button));
 
         auto* later = new PaneBar(QStringLiteral("Archive"), QString(), content);
-        later->setGeometry(0, 0, 600, int(PaneBar::kHeight));
+        later->setGeometry(0, 0, 600, int(DS::Style::paneBar.height));
         later->show();
         QVERIFY(later->titleRect().left() >= button.right() + 1);
 
         part<QAction>(window, "sidebarAction")->trigger();
-        QCOMPARE(bar->titleRect().left(), PaneBar::kPadding);
+        QCOMPARE(bar->titleRect().left(), DS::Style::paneBar.padding);
     }
 
     // The stored setting outlives the window: a new window starts collapsed, and a change made elsewhere

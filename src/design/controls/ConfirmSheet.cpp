@@ -1,6 +1,7 @@
 #include "design/controls/ConfirmSheet.h"
 
 #include "base/ShownText.h"
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/DSButton.h"
@@ -13,14 +14,16 @@
 
 namespace {
 
+constexpr const auto& kConfirmSheet = DS::Style::confirmSheet;
+
 QFont titleFont()
 {
-    return Fonts::rounded(DS::Type::title2, QFont::Black);
+    return kConfirmSheet.title.font();
 }
 
 QFont messageFont()
 {
-    return Fonts::rounded(DS::Type::body, QFont::Normal);
+    return kConfirmSheet.message.font();
 }
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
@@ -65,23 +68,26 @@ ConfirmSheet::ConfirmSheet(const QString& title, const QString& message, const Q
 
 void ConfirmSheet::relayout()
 {
-    const double inner = kWidth - 2 * kPadding;
+    const double inner = kConfirmSheet.width - 2 * kConfirmSheet.padding;
     const auto height = [inner](const QFont& font, const QString& text) {
         return std::ceil(QFontMetricsF(font).boundingRect(QRectF(0, 0, inner, 10000), kTextFlags, text).height());
     };
     m_shownTitle = wholeWords(m_title, titleFont(), inner);
     m_shownMessage = wholeWords(m_message, messageFont(), inner);
-    double y = kPadding;
-    m_titleBox = QRectF(kPadding, y, inner, height(titleFont(), m_shownTitle));
-    y = m_titleBox.bottom() + 6;
-    m_messageBox = QRectF(kPadding, y, inner, m_message.isEmpty() ? 0 : height(messageFont(), m_shownMessage));
-    y = m_messageBox.bottom() + 20;
+    double y = kConfirmSheet.padding;
+    m_titleBox = QRectF(kConfirmSheet.padding, y, inner, height(titleFont(), m_shownTitle));
+    y = m_titleBox.bottom() + kConfirmSheet.messageGap;
+    m_messageBox =
+        QRectF(kConfirmSheet.padding, y, inner, m_message.isEmpty() ? 0 : height(messageFont(), m_shownMessage));
+    y = m_messageBox.bottom() + kConfirmSheet.buttonsGap;
     const QSize confirm = m_confirm->sizeHint();
     const QSize cancel = m_cancel->sizeHint();
-    const int buttonHeight = int(DSButton::kHeight);
-    m_confirm->setGeometry(kWidth - kPadding - confirm.width(), int(y), confirm.width(), buttonHeight);
-    m_cancel->setGeometry(m_confirm->x() - 8 - cancel.width(), int(y), cancel.width(), buttonHeight);
-    setFixedSize(kWidth, int(y) + buttonHeight + kPadding);
+    const int buttonHeight = int(DS::Style::button.height);
+    m_confirm->setGeometry(kConfirmSheet.width - kConfirmSheet.padding - confirm.width(), int(y), confirm.width(),
+                           buttonHeight);
+    m_cancel->setGeometry(m_confirm->x() - kConfirmSheet.buttonGap - cancel.width(), int(y), cancel.width(),
+                          buttonHeight);
+    setFixedSize(kConfirmSheet.width, int(y) + buttonHeight + kConfirmSheet.padding);
     update();
 }
 

@@ -16,9 +16,6 @@ class ConfirmSheet : public Sheet
 {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 400;
-    static constexpr int kPadding = DS::Space::s22;
-
     ConfirmSheet(const QString& title, const QString& message, const QString& action, const ControlKit& kit,
                  QWidget* parent = nullptr, bool destructive = true);
 

@@ -1,8 +1,8 @@
 #include "design/controls/DSButton.h"
 
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "design/Metrics.h"
 #include "design/controls/Halo.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
@@ -17,15 +17,11 @@
 
 namespace {
 
-constexpr double kPadding = DS::Space::s12;
-constexpr double kIconSize = 16;
-constexpr double kSpacing = DS::Space::s6;
-constexpr double kPrimaryHover = 0.07;
-constexpr double kSecondaryHover = 0.035;
+constexpr const auto& kButton = DS::Style::button;
 
 QFont titleFont()
 {
-    return Fonts::rounded(DS::Type::body, QFont::DemiBold);
+    return kButton.title.font();
 }
 
 } // namespace
@@ -33,7 +29,8 @@ QFont titleFont()
 DSButton::DSButton(const QString& title, const QString& icon, bool primary, bool stretch, const ControlKit& kit,
                    QWidget* parent)
     : QAbstractButton(parent), m_icon(icon), m_primary(primary),
-      m_hover(new Hover(this, kit.clock, {DS::hoverWash, primary ? kPrimaryHover : kSecondaryHover, kRadius})),
+      m_hover(new Hover(this, kit.clock,
+                        {DS::hoverWash, primary ? kButton.primaryHover : kButton.secondaryHover, kButton.radius})),
       m_dip(new Dip(this, kit.motion, kit.clock)), m_focus(new KeyboardFocus(this))
 {
     setText(title);
@@ -43,7 +40,8 @@ DSButton::DSButton(const QString& title, const QString& icon, bool primary, bool
     setSizePolicy(stretch ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (primary) {
         new Halo(this, 3, [this](QPainter& painter, const QRectF& button) {
-            Shadow::paint(painter, Shapes::rounded(button, kRadius), DS::Shadows::primaryButton.style(Look(this)));
+            Shadow::paint(painter, Shapes::rounded(button, kButton.radius),
+                          DS::Shadows::primaryButton.style(Look(this)));
         });
     }
 }
@@ -51,12 +49,12 @@ DSButton::DSButton(const QString& title, const QString& icon, bool primary, bool
 double DSButton::contentWidth(const QString& title, const QString& icon)
 {
     const double text = QFontMetricsF(titleFont()).horizontalAdvance(title);
-    return kPadding + (icon.isEmpty() ? 0 : kIconSize + kSpacing) + text + kPadding;
+    return kButton.padding + (icon.isEmpty() ? 0 : kButton.icon + kButton.iconGap) + text + kButton.padding;
 }
 
 QSize DSButton::sizeHint() const
 {
-    return {int(std::ceil(contentWidth(text(), m_icon))), int(kHeight)};
+    return {int(std::ceil(contentWidth(text(), m_icon))), int(kButton.height)};
 }
 
 void DSButton::paint(QPainter& painter, const QRectF& bounds, const Look& look, const QString& title,
@@ -64,23 +62,25 @@ void DSButton::paint(QPainter& painter, const QRectF& bounds, const Look& look, 
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = Shapes::rounded(bounds, kRadius);
+    const QPainterPath shape = Shapes::rounded(bounds, kButton.radius);
     painter.fillPath(shape, primary ? look.accentFill() : look(DS::card));
     if (!primary)
-        painter.fillPath(shape - Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kRadius - 1), look(DS::border));
+        painter.fillPath(shape - Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kButton.radius - 1), look(DS::border));
     const QColor ink = primary ? look.onAccent() : look(DS::text);
     const QFont font = titleFont();
-    const double width = contentWidth(title, icon) - 2 * kPadding;
+    const double width = contentWidth(title, icon) - 2 * kButton.padding;
     double x = bounds.center().x() - width / 2;
     if (!icon.isEmpty()) {
-        RowPaint::icon(painter, QRectF(x, bounds.center().y() - kIconSize / 2, kIconSize, kIconSize), icon, ink);
-        x += kIconSize + kSpacing;
+        RowPaint::icon(painter, QRectF(x, bounds.center().y() - kButton.icon / 2, kButton.icon, kButton.icon), icon,
+                       ink);
+        x += kButton.icon + kButton.iconGap;
     }
     painter.setFont(font);
     painter.setPen(ink);
     painter.drawText(QRectF(x, bounds.top(), bounds.right() - x, bounds.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
-    Hover::paint(painter, bounds, look(DS::hoverWash), hover * (primary ? kPrimaryHover : kSecondaryHover), kRadius);
+    Hover::paint(painter, bounds, look(DS::hoverWash),
+                 hover * (primary ? kButton.primaryHover : kButton.secondaryHover), kButton.radius);
     painter.restore();
 }
 
@@ -94,5 +94,5 @@ void DSButton::paintEvent(QPaintEvent*)
     const double hover = m_hover->style().amount > 0 ? m_hover->opacity() / m_hover->style().amount : 0;
     paint(painter, rect(), look, text(), m_icon, m_primary, hover);
     if (m_focus->shown())
-        RowPaint::focusRing(painter, Shapes::rounded(rect(), kRadius), look);
+        RowPaint::focusRing(painter, Shapes::rounded(rect(), kButton.radius), look);
 }

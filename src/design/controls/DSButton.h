@@ -19,9 +19,6 @@ class DSButton : public QAbstractButton
 {
     Q_OBJECT
 public:
-    static constexpr double kHeight = 32;
-    static constexpr double kRadius = DS::Radius::control;
-
     DSButton(const QString& title, const QString& icon, bool primary, bool stretch, const ControlKit& kit,
              QWidget* parent = nullptr);
 

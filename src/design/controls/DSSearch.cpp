@@ -1,8 +1,8 @@
 #include "design/controls/DSSearch.h"
 
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "design/Metrics.h"
 #include "design/controls/Halo.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/Dip.h"
@@ -26,20 +26,17 @@
 
 namespace {
 
-constexpr double kPadding = DS::Space::s10;
-constexpr double kIcon = 16;
-constexpr double kSpacing = DS::Space::s7;
-constexpr double kClear = 14;
-constexpr double kHintHeight = 16;
+constexpr const auto& kSearchField = DS::Style::searchField;
 
 QFont hintFont()
 {
-    return Fonts::rounded(DS::Type::caption, QFont::DemiBold);
+    return kSearchField.hint.font();
 }
 
 double hintWidth()
 {
-    return 5 + QFontMetricsF(hintFont()).horizontalAdvance(QStringLiteral("F")) + 5;
+    return kSearchField.hintPadding + QFontMetricsF(hintFont()).horizontalAdvance(QStringLiteral("F")) +
+           kSearchField.hintPadding;
 }
 
 // The filled circle with a cross cut out of it that clears the field; it never takes the focus, so the caret
@@ -64,7 +61,8 @@ protected:
         const double shown = std::clamp(m_shown.value(), 0.0, 1.0);
         painter.setOpacity(shown);
         painter.setTransform(Dip::transform(QRectF(rect()), 0.6 + 0.4 * shown));
-        const QRectF circle(QRectF(rect()).center() - QPointF(kClear / 2, kClear / 2), QSizeF(kClear, kClear));
+        const QRectF circle(QRectF(rect()).center() - QPointF(kSearchField.clear / 2, kSearchField.clear / 2),
+                            QSizeF(kSearchField.clear, kSearchField.clear));
         QPainterPath disc;
         disc.addEllipse(circle);
         QPainterPathStroker stroker;
@@ -72,7 +70,7 @@ protected:
         stroker.setCapStyle(Qt::RoundCap);
         QPainterPath cross;
         const QPointF c = circle.center();
-        const double arm = kClear * 0.2;
+        const double arm = kSearchField.clear * 0.2;
         cross.moveTo(c + QPointF(-arm, -arm));
         cross.lineTo(c + QPointF(arm, arm));
         cross.moveTo(c + QPointF(arm, -arm));
@@ -92,7 +90,7 @@ DSSearch::DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent
       m_glow(new Halo(this, 10, [this](QPainter& painter, const QRectF& field) {
           QColor glow = Look(this).accent();
           glow.setAlphaF(float(0.18 * m_focus.currentValue().toDouble()));
-          Shadow::paint(painter, Shapes::rounded(field, kRadius), {glow, 6, {0, 1}});
+          Shadow::paint(painter, Shapes::rounded(field, kSearchField.radius), {glow, 6, {0, 1}});
       }))
 {
     setFocusPolicy(Qt::NoFocus);
@@ -101,7 +99,7 @@ DSSearch::DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent
 
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(prompt);
-    m_edit->setFont(Fonts::rounded(DS::Type::body, QFont::Normal));
+    m_edit->setFont(kSearchField.text.font());
     m_edit->setAccessibleName(prompt);
     // Only the background is ours; the text and placeholder colours follow the application's palette, which
     // the design keeps in step with the appearance.
@@ -126,15 +124,15 @@ DSSearch::DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent
     });
     connect(m_clear, &QAbstractButton::clicked, m_edit, &QLineEdit::clear);
 
-    m_width.setStartValue(kClosedWidth);
-    m_width.setEndValue(kClosedWidth);
+    m_width.setStartValue(kSearchField.closedWidth);
+    m_width.setEndValue(kSearchField.closedWidth);
     connect(&m_width, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         setMaximumWidth(int(std::round(value.toDouble())));
         updateGeometry();
     });
-    setMaximumWidth(int(kClosedWidth));
-    setMinimumWidth(int(kMinWidth));
-    setFixedHeight(int(kHeight));
+    setMaximumWidth(int(kSearchField.closedWidth));
+    setMinimumWidth(int(kSearchField.minWidth));
+    setFixedHeight(int(kSearchField.height));
 
     m_focus.setStartValue(0.0);
     m_focus.setEndValue(0.0);
@@ -186,12 +184,12 @@ bool DSSearch::showsKeyHint() const
 
 QSize DSSearch::sizeHint() const
 {
-    return {int(std::round(widthLimit())), int(kHeight)};
+    return {int(std::round(widthLimit())), int(kSearchField.height)};
 }
 
 QSize DSSearch::minimumSizeHint() const
 {
-    return {int(kMinWidth), int(kHeight)};
+    return {int(kSearchField.minWidth), int(kSearchField.height)};
 }
 
 bool DSSearch::isEditingText(const QWidget* widget)
@@ -289,7 +287,7 @@ void DSSearch::stateChanged()
     const bool open = isOpen();
     if (open != m_open) {
         m_open = open;
-        m_kit.motion.animate(m_width, open ? kOpenWidth : kClosedWidth, Motion::snappy());
+        m_kit.motion.animate(m_width, open ? kSearchField.openWidth : kSearchField.closedWidth, Motion::snappy());
     }
     const double focus = m_focused ? 1 : 0;
     if (m_focus.endValue().toDouble() != focus)
@@ -315,14 +313,14 @@ void DSSearch::stateChanged()
 
 void DSSearch::place()
 {
-    const double left = kPadding + kIcon + kSpacing;
-    double right = width() - kPadding;
+    const double left = kSearchField.padding + kSearchField.icon + kSearchField.gap;
+    double right = width() - kSearchField.padding;
     if (!m_edit->text().isEmpty()) {
-        m_clear->setGeometry(int(right - kClear - 2), int((height() - kClear - 4) / 2), int(kClear + 4),
-                             int(kClear + 4));
-        right -= kClear + kSpacing;
+        m_clear->setGeometry(int(right - kSearchField.clear - 2), int((height() - kSearchField.clear - 4) / 2),
+                             int(kSearchField.clear + 4), int(kSearchField.clear + 4));
+        right -= kSearchField.clear + kSearchField.gap;
     } else if (showsKeyHint()) {
-        right -= hintWidth() + kSpacing;
+        right -= hintWidth() + kSearchField.gap;
     }
     m_edit->setGeometry(int(left), 0, std::max(0, int(right - left)), height());
 }
@@ -352,19 +350,22 @@ void DSSearch::paint(QPainter& painter, const QRectF& bounds, const Look& look, 
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = Shapes::rounded(bounds, kRadius);
+    const QPainterPath shape = Shapes::rounded(bounds, kSearchField.radius);
     painter.fillPath(shape, RowPaint::mix(look(DS::field), look(DS::card), focus));
     if (focus > 0) {
         QColor ring = look.accent();
         ring.setAlphaF(float(0.55 * focus));
-        painter.fillPath(shape - Shapes::rounded(bounds.adjusted(1.5, 1.5, -1.5, -1.5), kRadius - 1.5), ring);
+        painter.fillPath(shape - Shapes::rounded(bounds.adjusted(1.5, 1.5, -1.5, -1.5), kSearchField.radius - 1.5),
+                         ring);
     }
-    RowPaint::icon(painter, QRectF(bounds.left() + kPadding, bounds.center().y() - kIcon / 2, kIcon, kIcon),
+    RowPaint::icon(painter,
+                   QRectF(bounds.left() + kSearchField.padding, bounds.center().y() - kSearchField.icon / 2,
+                          kSearchField.icon, kSearchField.icon),
                    QStringLiteral("magnifying-glass-duotone"), focused ? look.accent() : look(DS::muted));
     if (keyHint > 0) {
         painter.setOpacity(painter.opacity() * keyHint);
-        const QRectF hint(bounds.right() - kPadding - hintWidth(), bounds.center().y() - kHintHeight / 2, hintWidth(),
-                          kHintHeight);
+        const QRectF hint(bounds.right() - kSearchField.padding - hintWidth(),
+                          bounds.center().y() - kSearchField.hintHeight / 2, hintWidth(), kSearchField.hintHeight);
         const QPainterPath box = Shapes::rounded(hint, DS::Radius::small);
         painter.fillPath(box - Shapes::rounded(hint.adjusted(1, 1, -1, -1), DS::Radius::small - 1), look(DS::border));
         painter.setFont(hintFont());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/Metrics.h"
+#include "design/ControlStyles.h"
 #include "design/controls/ControlKit.h"
 #include "motion/Tween.h"
 
@@ -29,11 +29,8 @@ class DSSearch : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kHeight = 32;
-    static constexpr double kMinWidth = 140;
-    static constexpr double kClosedWidth = 220;
-    static constexpr double kOpenWidth = 340;
-    static constexpr double kRadius = DS::Radius::control;
+    // The field's height, for layouts not yet reading DS::Style::searchField.
+    static constexpr double kHeight = DS::Style::searchField.height;
 
     DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent = nullptr);
     ~DSSearch() override;

@@ -1,5 +1,6 @@
 #include "design/controls/DSSegmented.h"
 
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
@@ -18,13 +19,11 @@
 
 namespace {
 
-constexpr double kTrackRadius = DS::Radius::control;
-constexpr double kPillRadius = DS::Radius::chip;
-constexpr double kSpacing = DS::Space::s6;
+constexpr const auto& kSegmented = DS::Style::segmented;
 
 QFont labelFont(bool active)
 {
-    return Fonts::rounded(DS::Type::callout, active ? QFont::DemiBold : QFont::Normal);
+    return Fonts::rounded(kSegmented.text, active ? QFont::DemiBold : QFont::Normal);
 }
 
 } // namespace
@@ -35,7 +34,7 @@ class DSSegmented::Item : public QAbstractButton
 public:
     Item(const Option& option, const QString& icon, DSSegmented* control)
         : QAbstractButton(control), m_option(option), m_control(control),
-          m_hover(new Hover(this, control->m_kit.clock, {DS::hoverWash, 0.035, kPillRadius}))
+          m_hover(new Hover(this, control->m_kit.clock, {DS::hoverWash, kSegmented.hover, kSegmented.pillRadius}))
     {
         setText(option.label);
         setFocusPolicy(Qt::TabFocus);
@@ -56,7 +55,7 @@ public:
     {
         // Measured semibold, so the items keep their places when the weight switches.
         const double label = m_option.label.isEmpty() ? 0 : QFontMetricsF(labelFont(true)).horizontalAdvance(text());
-        const double icon = m_icon ? PopIcon::kSize + (label > 0 ? kSpacing : 0) : 0;
+        const double icon = m_icon ? PopIcon::kSize + (label > 0 ? kSegmented.iconGap : 0) : 0;
         return icon + label;
     }
     double naturalWidth() const { return 2 * padding() + contentWidth(); }
@@ -89,7 +88,7 @@ protected:
             m_hover->paint(painter, QRectF(rect()));
         if (m_option.label.isEmpty())
             return;
-        const double x = (width() - contentWidth()) / 2 + (m_icon ? PopIcon::kSize + kSpacing : 0);
+        const double x = (width() - contentWidth()) / 2 + (m_icon ? PopIcon::kSize + kSegmented.iconGap : 0);
         painter.setFont(labelFont(on));
         painter.setPen(look(on ? DS::ink : DS::quiet));
         painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -139,14 +138,14 @@ void DSSegmented::rebuild()
 {
     qDeleteAll(m_items);
     m_items.clear();
-    double x = kPadding;
+    double x = kSegmented.padding;
     for (const Option& option : m_options) {
         auto* item = new Item(option, m_icons.value(option.value), this);
         const QString help = m_helps.value(option.value);
         item->setToolTip(help);
         item->setAccessibleName(!option.label.isEmpty() ? option.label : !help.isEmpty() ? help : option.value);
         const double w = std::ceil(item->naturalWidth());
-        item->setGeometry(int(x), int(kPadding), int(w), int(std::ceil(m_itemHeight)));
+        item->setGeometry(int(x), int(kSegmented.padding), int(w), int(std::ceil(m_itemHeight)));
         x += w;
         // Checked by a click, Space, Return or a screen reader's toggle alike: each picks the value.
         connect(item, &QAbstractButton::toggled, this, [this, value = option.value](bool on) {
@@ -167,7 +166,7 @@ QSize DSSegmented::sizeHint() const
     double w = 0;
     for (const Item* item : m_items)
         w += std::ceil(item->naturalWidth());
-    return {int(w + 2 * kPadding), int(std::ceil(m_itemHeight + 2 * kPadding))};
+    return {int(w + 2 * kSegmented.padding), int(std::ceil(m_itemHeight + 2 * kSegmented.padding))};
 }
 
 QAbstractButton* DSSegmented::item(const QString& value) const
@@ -238,13 +237,13 @@ void DSSegmented::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     const QRectF bounds(rect());
-    const QPainterPath track = Shapes::rounded(bounds, kTrackRadius);
+    const QPainterPath track = Shapes::rounded(bounds, kSegmented.trackRadius);
     painter.fillPath(track, look(DS::segmentTrack));
-    painter.fillPath(track - Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kTrackRadius - 1),
+    painter.fillPath(track - Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kSegmented.trackRadius - 1),
                      look(DS::segmentTrackEdge));
     const QRectF pill = pillRect();
     if (!pill.isNull()) {
-        const QPainterPath shape = Shapes::rounded(pill, kPillRadius);
+        const QPainterPath shape = Shapes::rounded(pill, kSegmented.pillRadius);
         Shadow::paint(painter, shape, DS::Shadows::segmentThumb.style(look));
         painter.fillPath(shape, look(DS::segment));
     }

@@ -28,7 +28,6 @@ public:
         QString value;
         QString label; // empty: an icon-only item
     };
-    static constexpr double kPadding = DS::Space::s2;
 
     DSSegmented(QList<Option> options, const QString& selection, const ControlKit& kit, QWidget* parent = nullptr);
 

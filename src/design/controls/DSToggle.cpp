@@ -1,5 +1,6 @@
 #include "design/controls/DSToggle.h"
 
+#include "design/ControlStyles.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/KeyboardFocus.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr const auto& kToggle = DS::Style::toggle;
 
 const MotionCurve& knobSpring()
 {
@@ -37,16 +40,17 @@ void ToggleKnob::paint(QPainter& painter, const QRectF& track, const Look& look,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(Shapes::rounded(track, track.height() / 2),
                      RowPaint::mix(trackColor(false, look), trackColor(true, look), position));
-    const double travel = track.width() - 4 - knobWidth;
-    const QRectF knob(track.left() + 2 + travel * position, track.top() + 2, knobWidth, kKnob);
-    const QPainterPath shape = Shapes::rounded(knob, kKnob / 2);
+    const double travel = track.width() - 2 * kToggle.inset - knobWidth;
+    const QRectF knob(track.left() + kToggle.inset + travel * position, track.top() + kToggle.inset, knobWidth,
+                      kToggle.knob);
+    const QPainterPath shape = Shapes::rounded(knob, kToggle.knob / 2);
     Shadow::paint(painter, shape, DS::Shadows::toggleKnob.style(look));
     painter.fillPath(shape, look(DS::toggleKnob));
     painter.restore();
 }
 
 DSToggle::DSToggle(bool on, const ControlKit& kit, QWidget* parent)
-    : QAbstractButton(parent), m_kit(kit), m_position(kit.clock, on ? 1 : 0), m_knob(kit.clock, ToggleKnob::kKnob),
+    : QAbstractButton(parent), m_kit(kit), m_position(kit.clock, on ? 1 : 0), m_knob(kit.clock, kToggle.knob),
       m_ticker(new FrameTicker(this, this, [this] { return m_position.moving() || m_knob.moving(); })),
       m_hover(new Hover(this, kit.clock, {DS::hoverWash, 0.04, DS::Radius::row})), m_focus(new KeyboardFocus(this))
 {
@@ -86,7 +90,7 @@ void DSToggle::checkStateSet()
 void DSToggle::pressChanged(bool down)
 {
     // Held down counts only while motion is allowed; reduced, the knob keeps its size.
-    const double width = down && !m_kit.motion.reduced() ? ToggleKnob::kKnobPressed : ToggleKnob::kKnob;
+    const double width = down && !m_kit.motion.reduced() ? kToggle.knobPressed : kToggle.knob;
     if (m_kit.motion.reduced())
         m_knob.set(width);
     else
@@ -96,12 +100,12 @@ void DSToggle::pressChanged(bool down)
 
 QSize DSToggle::sizeHint() const
 {
-    return {int(ToggleKnob::kWidth), int(ToggleKnob::kHeight)};
+    return {int(kToggle.width), int(kToggle.height)};
 }
 
 bool DSToggle::hitButton(const QPoint& pos) const
 {
-    return Shapes::rounded(QRectF(rect()), ToggleKnob::kHeight / 2).contains(QPointF(pos) + QPointF(0.5, 0.5));
+    return Shapes::rounded(QRectF(rect()), kToggle.height / 2).contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
 
 void DSToggle::paintEvent(QPaintEvent*)

@@ -10,14 +10,10 @@ class Hover;
 class KeyboardFocus;
 class Look;
 
-// How the switch is drawn: a 38 × 22 capsule track with a white 18-point knob 2 points from its ends, at the
-// trailing end when on. `position` runs 0 (off) to 1 (on) and may overshoot while the knob springs;
-// `knobWidth` is 18, or 22 while pressed (it widens towards the middle).
+// How the switch is drawn (its metrics are DS::Style::toggle): a capsule track with a white knob a little in
+// from its ends, at the trailing end when on. `position` runs 0 (off) to 1 (on) and may overshoot while the
+// knob springs; `knobWidth` is the knob's width, wider while pressed (it widens towards the middle).
 namespace ToggleKnob {
-inline constexpr double kWidth = 38;
-inline constexpr double kHeight = 22;
-inline constexpr double kKnob = 18;
-inline constexpr double kKnobPressed = 22;
 // The track's colour: the acid accent's own green when on with acid (its fill is too pale for a track),
 // the accent's fill with any other, and the same grey pair off for every accent.
 QColor trackColor(bool on, const Look& look);

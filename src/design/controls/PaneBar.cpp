@@ -1,6 +1,7 @@
 #include "design/controls/PaneBar.h"
 
 #include "base/ShownText.h"
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-constexpr double kIconSize = 22;
-constexpr double kIconGap = DS::Space::s8;
+constexpr const auto& kPaneBar = DS::Style::paneBar;
 const QString kJoin = QStringLiteral(" · ");
 
 } // namespace
@@ -25,18 +25,18 @@ PaneBar::PaneBar(const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent), m_title(title), m_subtitle(subtitle)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(int(kHeight));
+    setFixedHeight(int(kPaneBar.height));
     setAccessibleName(title);
 }
 
 QFont PaneBar::titleFont()
 {
-    return Fonts::rounded(DS::Type::largeTitle, QFont::ExtraBold);
+    return kPaneBar.title.font();
 }
 
 QFont PaneBar::subtitleFont()
 {
-    return Fonts::rounded(DS::Type::callout, QFont::Normal);
+    return kPaneBar.subtitle.font();
 }
 
 void PaneBar::setIcon(const QString& name, ColorPair color)
@@ -97,7 +97,7 @@ QString PaneBar::fitted(const QString& subtitle, const QFontMetricsF& metrics, d
 
 double PaneBar::titleGroupWidth() const
 {
-    const double icon = m_icon.isEmpty() ? 0 : kIconSize + kIconGap;
+    const double icon = m_icon.isEmpty() ? 0 : kPaneBar.icon + kPaneBar.iconGap;
     return icon + std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_title));
 }
 
@@ -109,17 +109,17 @@ QSize PaneBar::sizeHint() const
 QSize PaneBar::minimumSizeHint() const
 {
     // The title keeps its least width and the controls their own minimum; the subtitle gives way entirely.
-    double w = 2 * kPadding + titleLeast() + kSpacing + kMinGap;
+    double w = 2 * kPaneBar.padding + titleLeast() + kPaneBar.spacing + kPaneBar.minGap;
     if (m_leading && !m_leading->isHidden())
-        w += std::max(m_leading->sizeHint().width(), m_leading->width()) + kSpacing;
+        w += std::max(m_leading->sizeHint().width(), m_leading->width()) + kPaneBar.spacing;
     if (m_trailing)
-        w += kSpacing + m_trailing->minimumSizeHint().width();
-    return {int(std::ceil(w)), int(kHeight)};
+        w += kPaneBar.spacing + m_trailing->minimumSizeHint().width();
+    return {int(std::ceil(w)), int(kPaneBar.height)};
 }
 
 double PaneBar::titleLeast() const
 {
-    return std::min(titleGroupWidth(), (m_icon.isEmpty() ? 0 : kIconSize + kIconGap) + kTitleLeast);
+    return std::min(titleGroupWidth(), (m_icon.isEmpty() ? 0 : kPaneBar.icon + kPaneBar.iconGap) + kPaneBar.titleLeast);
 }
 
 QString PaneBar::firstFact(const QString& subtitle)
@@ -135,23 +135,23 @@ double PaneBar::clearLeft(const QWidget* widget, double padding)
     const QRect floating = widget->window()->property(kFloatingControlProperty).toRect();
     const QRect mine(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
     if (!floating.isEmpty() && floating.intersects(mine))
-        return std::max(padding, double(floating.right() + 1 - mine.left()) + kSpacing);
+        return std::max(padding, double(floating.right() + 1 - mine.left()) + kPaneBar.spacing);
     return padding;
 }
 
 void PaneBar::place()
 {
-    double x = clearLeft(this, kPadding);
+    double x = clearLeft(this, kPaneBar.padding);
     if (m_leading && !m_leading->isHidden()) {
         const QSize size = m_leading->sizeHint().isValid() ? m_leading->sizeHint() : m_leading->size();
-        m_leading->setGeometry(int(x), int((kHeight - size.height()) / 2), size.width(), size.height());
-        x += size.width() + kSpacing;
+        m_leading->setGeometry(int(x), int((kPaneBar.height - size.height()) / 2), size.width(), size.height());
+        x += size.width() + kPaneBar.spacing;
     }
-    const double right = width() - kPadding;
+    const double right = width() - kPaneBar.padding;
     const double wanted = m_trailing ? m_trailing->sizeHint().width() : 0;
     const double least = m_trailing ? m_trailing->minimumSizeHint().width() : 0;
     // The title, the subtitle and the controls share what the gaps leave.
-    const double room = right - x - kSpacing - kMinGap - (m_trailing ? kSpacing : 0);
+    const double room = right - x - kPaneBar.spacing - kPaneBar.minGap - (m_trailing ? kPaneBar.spacing : 0);
     const QFontMetricsF metrics(subtitleFont());
     const double title = titleGroupWidth();
     const double whole = metrics.horizontalAdvance(m_subtitle);
@@ -165,15 +165,15 @@ void PaneBar::place()
     double titleWidth = title;
     if (title + first > textRoom)
         titleWidth = textRoom - first >= titleLeast() ? textRoom - first : std::min(title, textRoom);
-    m_titleRect = QRectF(x, 0, titleWidth, kHeight);
-    const double subtitleLeft = m_titleRect.right() + kSpacing;
+    m_titleRect = QRectF(x, 0, titleWidth, kPaneBar.height);
+    const double subtitleLeft = m_titleRect.right() + kPaneBar.spacing;
     const double subtitleRoom = textRoom - titleWidth;
     m_shownSubtitle = subtitleRoom > 0 ? fitted(m_subtitle, metrics, subtitleRoom) : QString();
-    m_subtitleRect = QRectF(subtitleLeft, 0, std::max(0.0, subtitleRoom), kHeight);
+    m_subtitleRect = QRectF(subtitleLeft, 0, std::max(0.0, subtitleRoom), kPaneBar.height);
     if (m_trailing) {
-        const double h = std::min<double>(kHeight, m_trailing->sizeHint().height());
-        m_trailing->setGeometry(int(std::round(right - trailing)), int((kHeight - h) / 2), int(std::round(trailing)),
-                                int(h));
+        const double h = std::min<double>(kPaneBar.height, m_trailing->sizeHint().height());
+        m_trailing->setGeometry(int(std::round(right - trailing)), int((kPaneBar.height - h) / 2),
+                                int(std::round(trailing)), int(h));
     }
     updateGeometry();
     update();
@@ -218,14 +218,15 @@ void PaneBar::paintEvent(QPaintEvent*)
 
     double x = m_titleRect.left();
     if (!m_icon.isEmpty()) {
-        RowPaint::icon(painter, QRectF(x, (kHeight - kIconSize) / 2, kIconSize, kIconSize), m_icon, look(m_iconColor));
-        x += kIconSize + kIconGap;
+        RowPaint::icon(painter, QRectF(x, (kPaneBar.height - kPaneBar.icon) / 2, kPaneBar.icon, kPaneBar.icon), m_icon,
+                       look(m_iconColor));
+        x += kPaneBar.icon + kPaneBar.iconGap;
     }
     painter.setFont(titleFont());
     painter.setPen(look(DS::ink));
     // A folder's or browser's name: drawn isolated, shortened with an ellipsis when the bar is narrow.
     const double titleRoom = m_titleRect.right() - x + 1;
-    painter.drawText(QRectF(x, 0, titleRoom, kHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(QRectF(x, 0, titleRoom, kPaneBar.height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QFontMetricsF(titleFont()).elidedText(ShownText::oneLine(m_title), Qt::ElideRight, titleRoom));
     if (!m_shownSubtitle.isEmpty()) {
         painter.setFont(subtitleFont());

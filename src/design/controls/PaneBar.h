@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/Metrics.h"
+#include "design/ControlStyles.h"
 #include "design/Tokens.h"
 
 #include <QPointer>
@@ -18,12 +18,8 @@ class PaneBar : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kHeight = 64;
-    static constexpr double kPadding = DS::Space::s20;
-    static constexpr double kSpacing = DS::Space::s10;
-    static constexpr double kMinGap = DS::Space::s16;
-    // The title's least width besides its icon, while the count still shows.
-    static constexpr double kTitleLeast = 60;
+    // The bar's spacing, for views not yet reading DS::Style::paneBar.
+    static constexpr double kSpacing = DS::Style::paneBar.spacing;
 
     PaneBar(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
 

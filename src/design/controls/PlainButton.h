@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/Fonts.h"
+
 #include <QAbstractButton>
 
 class KeyboardFocus;
@@ -16,8 +18,8 @@ public:
         QString icon; // none when empty
         double iconSize = 14;
         double spacing = 5;
-        double fontSize = 12.5; // semibold
-        bool iconAfter = false; // the icon follows the caption
+        double fontSize = DS::Type::callout; // semibold
+        bool iconAfter = false;              // the icon follows the caption
     };
 
     PlainButton(const QString& caption, Style style, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "design/controls/SettingsGroup.h"
 
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr const auto& kSettingsGroup = DS::Style::settingsGroup;
 
 // A line of text, wrapping when it must, with an optional icon before it; for the group's title and footer.
 class Caption : public QWidget
@@ -45,8 +48,11 @@ protected:
         double x = 0;
         if (!m_icon.isEmpty()) {
             const double line = QFontMetricsF(m_font).height();
-            RowPaint::icon(painter, QRectF(0, (line - kIcon) / 2, kIcon, kIcon), m_icon, look(m_color));
-            x = kIcon + kGap;
+            RowPaint::icon(painter,
+                           QRectF(0, (line - kSettingsGroup.captionIcon) / 2, kSettingsGroup.captionIcon,
+                                  kSettingsGroup.captionIcon),
+                           m_icon, look(m_color));
+            x = kSettingsGroup.captionIcon + kSettingsGroup.captionIconGap;
         }
         painter.setFont(m_font);
         painter.setPen(look(m_color));
@@ -54,9 +60,11 @@ protected:
     }
 
 private:
-    static constexpr double kIcon = 13;
-    static constexpr double kGap = DS::Space::s6;
-    double textWidth(int width) const { return std::max(10.0, width - (m_icon.isEmpty() ? 0 : kIcon + kGap)); }
+    double textWidth(int width) const
+    {
+        return std::max(10.0,
+                        width - (m_icon.isEmpty() ? 0 : kSettingsGroup.captionIcon + kSettingsGroup.captionIconGap));
+    }
 
     QString m_text;
     QFont m_font;
@@ -76,7 +84,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds(rect());
-        const double r = SettingsGroup::kRadius;
+        const double r = kSettingsGroup.radius;
         painter.fillPath(Shapes::rounded(bounds, r) - Shapes::rounded(bounds.adjusted(1, 1, -1, -1), r - 1),
                          Look(this)(DS::line));
     }
@@ -95,7 +103,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(Shapes::rounded(QRectF(rect()), SettingsGroup::kRadius), Look(this)(DS::card));
+        painter.fillPath(Shapes::rounded(QRectF(rect()), kSettingsGroup.radius), Look(this)(DS::card));
     }
 
 private:
@@ -108,11 +116,11 @@ SettingsGroup::SettingsGroup(const QString& title, const QString& footer, QWidge
     : QWidget(parent), m_title(title), m_footer(footer), m_card(new Card(this))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, int(kBottom));
-    layout->setSpacing(int(kSpacing));
-    auto* heading = new Caption(title, Fonts::rounded(DS::Type::callout, QFont::DemiBold), DS::faint, {}, this);
+    layout->setContentsMargins(0, 0, 0, int(kSettingsGroup.bottom));
+    layout->setSpacing(int(kSettingsGroup.spacing));
+    auto* heading = new Caption(title, kSettingsGroup.heading.font(), DS::faint, {}, this);
     auto* headingRow = new QHBoxLayout;
-    headingRow->setContentsMargins(DS::Space::s4, 0, DS::Space::s4, 0);
+    headingRow->setContentsMargins(int(kSettingsGroup.headingInset), 0, int(kSettingsGroup.headingInset), 0);
     headingRow->addWidget(heading);
     layout->addLayout(headingRow);
 
@@ -122,10 +130,11 @@ SettingsGroup::SettingsGroup(const QString& title, const QString& footer, QWidge
     layout->addWidget(m_card);
 
     if (!footer.isEmpty()) {
-        m_footerView = new Caption(footer, Fonts::rounded(DS::Type::footnote, QFont::Normal), DS::label,
-                                   QStringLiteral("sparkle-duotone"), this);
+        m_footerView =
+            new Caption(footer, kSettingsGroup.footer.font(), DS::label, QStringLiteral("sparkle-duotone"), this);
         auto* footerRow = new QHBoxLayout;
-        footerRow->setContentsMargins(DS::Space::s4, DS::Space::s2, DS::Space::s4, 0);
+        footerRow->setContentsMargins(int(kSettingsGroup.headingInset), int(kSettingsGroup.footerTop),
+                                      int(kSettingsGroup.headingInset), 0);
         footerRow->addWidget(m_footerView);
         layout->addLayout(footerRow);
     }
@@ -173,6 +182,6 @@ void SettingsGroup::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card(m_card->geometry());
-    const QPainterPath shape = Shapes::rounded(card, kRadius);
+    const QPainterPath shape = Shapes::rounded(card, kSettingsGroup.radius);
     Shadow::paint(painter, shape, DS::Shadows::settingsGroup.style(look));
 }

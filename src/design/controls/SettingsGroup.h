@@ -15,10 +15,6 @@ class SettingsGroup : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kBottom = 22;
-    static constexpr double kSpacing = DS::Space::s8;
-    static constexpr double kRadius = DS::Radius::group;
-
     explicit SettingsGroup(const QString& title, const QString& footer = {}, QWidget* parent = nullptr);
 
     // Adds a row at the bottom of the card; the first row added is marked first, the others get their line.

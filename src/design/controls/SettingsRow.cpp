@@ -1,8 +1,8 @@
 #include "design/controls/SettingsRow.h"
 
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
-#include "design/Metrics.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/Shapes.h"
 
@@ -14,31 +14,27 @@
 
 namespace {
 
-constexpr double kSideMargin = DS::Space::s16;
-constexpr double kTopMargin = 13;
-constexpr double kSpacing = DS::Space::s14;
-constexpr double kMinGap = DS::Space::s12;
-constexpr double kChipGap = DS::Space::s6;
+constexpr const auto& kSettingsRow = DS::Style::settingsRow;
 
 QFont titleFont()
 {
-    return Fonts::rounded(DS::Type::emphasis, QFont::DemiBold);
+    return kSettingsRow.title.font();
 }
 
 QFont subtitleFont()
 {
-    return Fonts::rounded(DS::Type::callout, QFont::Normal);
+    return kSettingsRow.subtitle.font();
 }
 
 RowPaint::Pill chipPill(const QString& text, const QString& icon, const Look* look)
 {
     RowPaint::Pill pill;
     pill.icon = icon;
-    pill.iconSize = 14;
-    pill.spacing = 5;
+    pill.iconSize = kSettingsRow.chipIcon;
+    pill.spacing = kSettingsRow.chipIconGap;
     pill.text = text;
-    pill.font = Fonts::rounded(DS::Type::label, QFont::DemiBold);
-    pill.padding = QMarginsF(6, 3, 9, 3);
+    pill.font = kSettingsRow.chip.font();
+    pill.padding = kSettingsRow.chipPadding;
     if (look) {
         pill.iconColor = pill.textColor = look->accent();
         pill.fill = look->soft();
@@ -142,10 +138,11 @@ SettingsRow::Geometry SettingsRow::measure(double width) const
 {
     const double trailing = controlSize(m_trailing).width();
     Geometry g{};
-    g.textWidth = std::max(40.0, width - 2 * kSideMargin - kBadge - 3 * kSpacing - kMinGap - trailing);
+    g.textWidth = std::max(40.0, width - 2 * kSettingsRow.sideMargin - kSettingsRow.badge - 3 * kSettingsRow.spacing -
+                                     kSettingsRow.minGap - trailing);
     const double chip =
         m_chip.isEmpty() ? 0 : RowPaint::pillSize(chipPill(m_chip, QStringLiteral("hand"), nullptr)).width();
-    g.subtitleWidth = std::max(20.0, g.textWidth - (chip > 0 ? chip + kChipGap : 0));
+    g.subtitleWidth = std::max(20.0, g.textWidth - (chip > 0 ? chip + kSettingsRow.chipGap : 0));
     const QFontMetricsF subtitle(subtitleFont());
     g.subtitleHeight =
         m_subtitle.isEmpty()
@@ -156,7 +153,7 @@ SettingsRow::Geometry SettingsRow::measure(double width) const
     const double second = std::max(g.subtitleHeight, chipHeight);
     g.textHeight = QFontMetricsF(titleFont()).height() + (second > 0 ? 2 + second : 0);
     const double trailingHeight = controlSize(m_trailing).height();
-    g.height = 2 * kTopMargin + std::max({kBadge, g.textHeight, trailingHeight});
+    g.height = 2 * kSettingsRow.topMargin + std::max({kSettingsRow.badge, g.textHeight, trailingHeight});
     return g;
 }
 
@@ -174,7 +171,8 @@ QSize SettingsRow::sizeHint() const
 QSize SettingsRow::minimumSizeHint() const
 {
     const double trailing = controlSize(m_trailing).width();
-    const int w = int(2 * kSideMargin + kBadge + 3 * kSpacing + kMinGap + trailing + 80);
+    const int w = int(2 * kSettingsRow.sideMargin + kSettingsRow.badge + 3 * kSettingsRow.spacing +
+                      kSettingsRow.minGap + trailing + 80);
     return {w, heightForWidth(w)};
 }
 
@@ -183,8 +181,8 @@ void SettingsRow::place()
     if (!m_trailing)
         return;
     const QSize size = controlSize(m_trailing);
-    m_trailing->setGeometry(int(width() - kSideMargin - size.width()), (height() - size.height()) / 2, size.width(),
-                            size.height());
+    m_trailing->setGeometry(int(width() - kSettingsRow.sideMargin - size.width()), (height() - size.height()) / 2,
+                            size.width(), size.height());
 }
 
 bool SettingsRow::event(QEvent* event)
@@ -212,7 +210,8 @@ void SettingsRow::paintEvent(QPaintEvent*)
     const Look look(this);
     const Geometry g = measure(width());
 
-    const QRectF badge(kSideMargin, (height() - kBadge) / 2, kBadge, kBadge);
+    const QRectF badge(kSettingsRow.sideMargin, (height() - kSettingsRow.badge) / 2, kSettingsRow.badge,
+                       kSettingsRow.badge);
     if (!m_image.isNull()) {
         painter.drawImage(badge, m_image);
     } else {
@@ -221,7 +220,7 @@ void SettingsRow::paintEvent(QPaintEvent*)
         RowPaint::icon(painter, badge.adjusted(7, 7, -7, -7), m_icon, look(tile.icon));
     }
 
-    const double x = badge.right() + kSpacing;
+    const double x = badge.right() + kSettingsRow.spacing;
     double y = (height() - g.textHeight) / 2;
     const QFontMetricsF titleMetrics(titleFont());
     painter.setFont(titleFont());
@@ -238,7 +237,7 @@ void SettingsRow::paintEvent(QPaintEvent*)
         const double lineHeight =
             std::max(size.height(), g.subtitleHeight > 0 ? QFontMetricsF(subtitleFont()).height() : 0);
         RowPaint::pill(painter, QPointF(x, y + (lineHeight - size.height()) / 2), chip, g.textWidth);
-        subtitleX += size.width() + kChipGap;
+        subtitleX += size.width() + kSettingsRow.chipGap;
     }
     if (!m_subtitle.isEmpty()) {
         painter.setFont(subtitleFont());

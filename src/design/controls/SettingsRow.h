@@ -15,8 +15,6 @@ class SettingsRow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kBadge = 34;
-
     SettingsRow(const QString& icon, TilePaint paint, const QString& title, const QString& subtitle = {},
                 QWidget* parent = nullptr);
 

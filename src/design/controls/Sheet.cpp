@@ -1,5 +1,6 @@
 #include "design/controls/Sheet.h"
 
+#include "design/ControlStyles.h"
 #include "design/Look.h"
 #include "design/controls/SheetHost.h"
 #include "design/effects/Shapes.h"
@@ -77,7 +78,7 @@ void Sheet::paintPanel(QPainter& painter, const Look& look) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = Shapes::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
+    const QPainterPath shape = Shapes::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), DS::Style::sheet.radius);
     painter.fillPath(shape, look(DS::panel));
     painter.setPen(QPen(look(DS::line), 1));
     painter.drawPath(shape);

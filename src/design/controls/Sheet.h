@@ -23,7 +23,6 @@ public:
         Rejected = 0,
         Accepted = 1
     };
-    static constexpr double kRadius = DS::Radius::sheet;
 
     explicit Sheet(QWidget* parent = nullptr);
     ~Sheet() override;

@@ -1,5 +1,6 @@
 #include "design/controls/SheetHost.h"
 
+#include "design/ControlStyles.h"
 #include "design/Design.h"
 #include "design/Look.h"
 #include "design/controls/Sheet.h"
@@ -74,7 +75,7 @@ protected:
         painter.setOpacity(p);
         painter.fillRect(rect(), look(DS::sheetScrim));
         const QRectF shown = shownRect();
-        const QPainterPath shape = Shapes::rounded(shown, Sheet::kRadius);
+        const QPainterPath shape = Shapes::rounded(shown, DS::Style::sheet.radius);
         Shadow::paint(painter, shape, {look(DS::sheetShadow), 40, QPointF(0, 14)});
         if (m_leaving && !m_picture.isNull())
             painter.drawPixmap(shown.topLeft(), m_picture);

@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr double kRadius = DS::Radius::tick;
-constexpr double kBorder = 1.5;
+constexpr const auto& kTickBox = DS::Style::tickBox;
 
 // Read as a tick box: checked, unchecked or mixed, named by its own name or else by its help ("Select all 12");
 // pressing or toggling it clicks it, as Space does.
@@ -100,24 +99,24 @@ void TickBox::setState(State state)
 
 QSize TickBox::sizeHint() const
 {
-    const int side = int(kBox + 2 * kReach);
+    const int side = int(kTickBox.box + 2 * kTickBox.reach);
     return {side, side};
 }
 
 QRectF TickBox::boxRect() const
 {
-    return {kReach, kReach, kBox, kBox};
+    return {kTickBox.reach, kTickBox.reach, kTickBox.box, kTickBox.box};
 }
 
 void TickBox::paint(QPainter& painter, const QRectF& box, const Look& look, const Marks& marks)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = Shapes::rounded(box, kRadius);
+    const QPainterPath shape = Shapes::rounded(box, kTickBox.radius);
     const QColor accent = look.accentFill();
     painter.fillPath(shape, RowPaint::mix(look(DS::card), accent, marks.fill));
-    const QRectF inner = box.adjusted(kBorder, kBorder, -kBorder, -kBorder);
-    painter.fillPath(shape - Shapes::rounded(inner, kRadius - kBorder),
+    const QRectF inner = box.adjusted(kTickBox.border, kTickBox.border, -kTickBox.border, -kTickBox.border);
+    painter.fillPath(shape - Shapes::rounded(inner, kTickBox.radius - kTickBox.border),
                      RowPaint::mix(look(DS::border), accent, marks.fill));
 
     const QColor ink = look.onAccent();
@@ -162,5 +161,5 @@ void TickBox::paintEvent(QPaintEvent*)
     painter.setTransform(m_dip->transform(box), true);
     paint(painter, box, look, marks());
     if (m_focus->shown())
-        RowPaint::focusRing(painter, Shapes::rounded(box, kRadius), look);
+        RowPaint::focusRing(painter, Shapes::rounded(box, kTickBox.radius), look);
 }

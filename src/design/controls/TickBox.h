@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/ControlStyles.h"
 #include "design/controls/ControlKit.h"
 #include "motion/Tween.h"
 
@@ -25,8 +26,8 @@ public:
         On,
         Mixed,
     };
-    static constexpr double kBox = 18;
-    static constexpr double kReach = 6;
+    // The box's side, for views not yet reading DS::Style::tickBox.
+    static constexpr double kBox = DS::Style::tickBox.box;
 
     // How far each part has come in: the accent fill and border, the checkmark, the mixed bar; 0 to 1.
     struct Marks
@@ -47,7 +48,11 @@ public:
     // The box's rectangle in the widget.
     QRectF boxRect() const;
     // Where a click on a box drawn in `box` counts.
-    static QRectF hitArea(const QRectF& box) { return box.adjusted(-kReach, -kReach, kReach, kReach); }
+    static QRectF hitArea(const QRectF& box)
+    {
+        const double reach = DS::Style::tickBox.reach;
+        return box.adjusted(-reach, -reach, reach, reach);
+    }
 
     // The box as a delegate draws it, at rest in a state or in between.
     static void paint(QPainter& painter, const QRectF& box, const Look& look, const Marks& marks);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kArrowDepth = HoverFlyout::kArrowDepth;
 constexpr int kArrowWidth = 18;
-constexpr int kGap = DS::Space::s2;
+constexpr int kGap = DS::Space::hairline;
 constexpr double kCorner = DS::Radius::flyout;
 
 // The popover's window: the panel inside a rounded frame with an arrow on the side facing the anchor. A

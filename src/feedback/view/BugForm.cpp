@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Shapes.h"
 #include "feedback/view/DropZone.h"
@@ -53,14 +54,14 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     m_heading = label({}, OB::display(30), OB::color(OB::ink), false, this);
     m_heading->setObjectName(QStringLiteral("heading"));
     column->addWidget(m_heading);
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
     m_sentence = label({}, ui(DS::Type::emphasis), OB::color(OB::body), true, this);
     column->addWidget(m_sentence);
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
 
     auto* kinds = new FilledBox(OB::color(OB::ink.withOpacity(0.06f)), DS::Radius::menu, this);
     auto* kindRow = new QHBoxLayout(kinds);
-    kindRow->setContentsMargins(DS::Space::s3, DS::Space::s3, DS::Space::s3, DS::Space::s3);
+    kindRow->setContentsMargins(DS::Space::nudge, DS::Space::nudge, DS::Space::nudge, DS::Space::nudge);
     kindRow->setSpacing(0);
     m_bug = new Segment(QStringLiteral("bug-duotone"), QStringLiteral("Bug"), FeedbackKind::bug, kinds);
     m_idea =
@@ -101,15 +102,15 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     m_dropZone = new DropZone(view, this);
     m_dropZone->setAccessibleName(QStringLiteral("Screenshot"));
     column->addWidget(m_dropZone);
-    column->addSpacing(DS::Space::s5);
+    column->addSpacing(DS::Style::feedback.screenshotNoteGap);
     column->addWidget(label(QStringLiteral("Screenshots can show your saved links. Check them before sending."),
                             ui(DS::Type::footnote), OB::color(OB::mute), true, this));
-    column->addSpacing(DS::Space::s12);
+    column->addSpacing(DS::Space::padding);
 
     auto* reply = new FilledBox(OB::color(OB::lime.withOpacity(0.18f)), DS::Radius::setupButton, this);
     auto* replyRow = new QHBoxLayout(reply);
-    replyRow->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
-    replyRow->setSpacing(DS::Space::s10);
+    replyRow->setContentsMargins(DS::Space::inset, DS::Space::inset, DS::Space::inset, DS::Space::inset);
+    replyRow->setSpacing(DS::Space::inset);
     m_replyText = label({}, ui(DS::Type::body), OB::color(OB::ink), false, reply);
     m_replyToggle = new TextButton({}, ui(DS::Type::label, QFont::DemiBold), OB::color(OB::olive), reply);
     m_replyToggle->setObjectName(QStringLiteral("replyToggle"));
@@ -125,7 +126,7 @@ BugForm::BugForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m_view(
     });
     m_otherBox = new QWidget(this);
     auto* otherColumn = new QVBoxLayout(m_otherBox);
-    otherColumn->setContentsMargins(0, DS::Space::s6, 0, 0);
+    otherColumn->setContentsMargins(0, DS::Space::itemGap, 0, 0);
     m_otherEmail = new FeedbackField(QString::fromLatin1(kExampleAddress), m_otherBox);
     m_otherEmail->setObjectName(QStringLiteral("otherEmail"));
     m_otherEmail->setAccessibleName(QStringLiteral("Email"));
@@ -182,7 +183,7 @@ void BugForm::showOtherEmail()
         // of the field under the footer.
         const QPoint centre = m_otherEmail->mapTo(scroll->widget(), m_otherEmail->rect().center());
         scroll->ensureVisible(centre.x(), centre.y(), m_otherEmail->width() / 2 + 1,
-                              m_otherEmail->height() / 2 + DS::Space::s6);
+                              m_otherEmail->height() / 2 + DS::Space::itemGap);
     });
 }
 

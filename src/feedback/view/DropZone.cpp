@@ -87,15 +87,15 @@ DropZone::DropZone(FeedbackView& view, QWidget* parent)
     // Never squeezed below its thumbnails: a form taller than the window scrolls instead.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
-    column->setSpacing(DS::Space::s8);
+    column->setContentsMargins(DS::Space::inset, DS::Space::inset, DS::Space::inset, DS::Space::inset);
+    column->setSpacing(DS::Space::controlGap);
     m_thumbnailRow->setContentsMargins(0, 0, 0, 0);
-    m_thumbnailRow->setSpacing(DS::Space::s8);
+    m_thumbnailRow->setSpacing(DS::Space::controlGap);
     m_thumbnailRow->addStretch();
     column->addWidget(m_thumbnails);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(DS::Space::s8);
+    row->setSpacing(DS::Space::controlGap);
     auto* hint = new QLabel(QStringLiteral("<span style=\"color:%1; font-weight:600\">Drop or paste an image</span>"
                                            "<span style=\"color:%2\">, or</span>")
                                 .arg(OB::color(OB::ink).name(), OB::color(OB::mute).name()),
@@ -105,7 +105,7 @@ DropZone::DropZone(FeedbackView& view, QWidget* parent)
     // Wider desktop fonts would cut it beside the two buttons; it wraps instead.
     hint->setWordWrap(true);
     row->addWidget(hint, 1);
-    row->addSpacing(DS::Space::s4);
+    row->addSpacing(DS::Space::labelGap);
     auto* capture = new SmallButton(QStringLiteral("selection-plus-duotone"), QStringLiteral("Capture area"), true,
                                     view.kit(), this);
     capture->setObjectName(QStringLiteral("captureArea"));

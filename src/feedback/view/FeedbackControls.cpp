@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Dip.h"
 #include "design/effects/Shapes.h"
@@ -59,9 +60,9 @@ void addCaption(QVBoxLayout* column, const QString& text, const QString& note)
     caption->setTextFormat(Qt::RichText);
     caption->setFont(ui(DS::Type::callout));
     caption->setAccessibleName(note.isEmpty() ? text : text + QStringLiteral(" · ") + note);
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
     column->addWidget(caption);
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
 }
 
 FormColumns formColumns(QWidget* form)
@@ -91,7 +92,7 @@ QWidget* sideTitle(const QString& caption, const QString& sentence, QWidget* par
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DS::Space::s8);
+    column->setSpacing(DS::Space::controlGap);
     QFont captionFont = mono(DS::Type::footnote, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     auto* top = label(caption.toUpper(), captionFont, OB::color(OB::sideCaption), false, box);
@@ -133,7 +134,7 @@ QWidget* step(int number, const QString& text, QWidget* parent)
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(DS::Space::s10);
+    row->setSpacing(DS::Space::inset);
     row->addWidget(new StepBadge(number, box), 0, Qt::AlignTop);
     row->addWidget(label(text, ui(DS::Type::callout), OB::color(OB::sideText), true, box), 1, Qt::AlignTop);
     return box;
@@ -145,9 +146,7 @@ using namespace FeedbackStyle;
 
 namespace {
 
-constexpr double kPrimaryHeight = 40;
-constexpr double kPrimaryPadding = DS::Space::s18;
-constexpr double kPrimaryRadius = DS::Radius::setupButton;
+constexpr const auto& kFeedbackControls = DS::Style::feedback;
 
 } // namespace
 
@@ -170,7 +169,7 @@ void PrimaryButton::setFaded(bool faded)
 QSize PrimaryButton::sizeHint() const
 {
     const double text = QFontMetricsF(ui(DS::Type::headline, QFont::DemiBold)).horizontalAdvance(this->text());
-    return {int(std::ceil(text + 2 * kPrimaryPadding)), int(kPrimaryHeight)};
+    return {int(std::ceil(text + 2 * kFeedbackControls.primaryPadding)), int(kFeedbackControls.primaryHeight)};
 }
 
 void PrimaryButton::paintEvent(QPaintEvent*)
@@ -179,7 +178,7 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_faded ? 0.45 : 1);
     painter.setTransform(m_dip->transform(rect()), true);
-    painter.fillPath(Shapes::rounded(rect(), kPrimaryRadius), OB::color(OB::lime));
+    painter.fillPath(Shapes::rounded(rect(), kFeedbackControls.primaryRadius), OB::color(OB::lime));
     painter.setFont(ui(DS::Type::headline, QFont::DemiBold));
     painter.setPen(OB::color(OB::ink));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
@@ -344,7 +343,7 @@ FeedbackEditor::FeedbackEditor(const QString& placeholder, int height, QWidget* 
     setFixedHeight(height);
     auto* layout = new QVBoxLayout(this);
     // With the document's own margin of 4 this puts the text 7 points in and 8 down.
-    layout->setContentsMargins(DS::Space::s3, DS::Space::s4, DS::Space::s3, DS::Space::s4);
+    layout->setContentsMargins(DS::Space::nudge, DS::Space::labelGap, DS::Space::nudge, DS::Space::labelGap);
     layout->addWidget(m_edit);
     m_edit->setFrameShape(QFrame::NoFrame);
     m_edit->setFont(ui(DS::Type::emphasis));
@@ -380,10 +379,10 @@ FeedbackFooter::FeedbackFooter(const ControlKit& kit, QWidget* parent)
     m_cancel->setObjectName(QStringLiteral("cancel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DS::Space::s8);
+    column->setSpacing(DS::Space::controlGap);
     column->addWidget(m_error);
     auto* row = new QHBoxLayout;
-    row->setSpacing(DS::Space::s12);
+    row->setSpacing(DS::Space::padding);
     row->addWidget(m_send);
     row->addWidget(m_cancel);
     row->addStretch();

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Shapes.h"
 #include "feedback/view/BugForm.h"
@@ -55,18 +56,18 @@ QWidget* doneView(FeedbackView& view, const QString& text)
     column->setSpacing(0);
     column->addStretch();
     column->addWidget(new DoneTile(box));
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
     auto* title = label(review ? QStringLiteral("Thank you, truly.") : QStringLiteral("Sent. Thank you."),
                         OB::display(30), OB::color(OB::ink), false, box);
     title->setObjectName(QStringLiteral("doneTitle"));
     column->addWidget(title);
-    column->addSpacing(DS::Space::s8);
+    column->addSpacing(DS::Space::controlGap);
     auto* message = label(text, ui(DS::Type::headline), OB::color(OB::body), true, box);
     message->setObjectName(QStringLiteral("doneText"));
     column->addWidget(message);
-    column->addSpacing(DS::Space::s22);
+    column->addSpacing(DS::Space::sheetPadding);
     auto* row = new QHBoxLayout;
-    row->setSpacing(DS::Space::s12);
+    row->setSpacing(DS::Space::padding);
     auto* done = new PrimaryButton(QStringLiteral("Done"), view.kit(), box);
     done->setObjectName(QStringLiteral("doneButton"));
     QObject::connect(done, &QAbstractButton::clicked, &view, [&view] { view.center().close(); });
@@ -99,7 +100,7 @@ FeedbackView::FeedbackView(FeedbackCenter& center, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* mainColumn = new QVBoxLayout(m_main);
-    mainColumn->setContentsMargins(DS::Space::s32, DS::Space::s44, DS::Space::s32, DS::Space::s26);
+    mainColumn->setContentsMargins(DS::Style::feedbackWindow.main);
     mainColumn->setSpacing(0);
 
     row->addWidget(m_main, 1);

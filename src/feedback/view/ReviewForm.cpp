@@ -144,13 +144,13 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
 
     column->addWidget(
         label(QStringLiteral("How's Brambin treating you?"), OB::display(30), OB::color(OB::ink), false, this));
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
     column->addWidget(label(QStringLiteral("Thirty seconds, honest is best."), ui(DS::Type::emphasis),
                             OB::color(OB::body), false, this));
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
 
     auto* starRow = new QHBoxLayout;
-    starRow->setSpacing(DS::Space::s6);
+    starRow->setSpacing(DS::Space::itemGap);
     for (int n = 1; n <= 5; ++n) {
         auto* star = new StarButton(n, view.kit(), this);
         star->setObjectName(QStringLiteral("star%1").arg(n));
@@ -166,10 +166,10 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
 
     m_lowNote = new QWidget(this);
     auto* noteColumn = new QVBoxLayout(m_lowNote);
-    noteColumn->setContentsMargins(0, DS::Space::s10, 0, 0);
+    noteColumn->setContentsMargins(0, DS::Space::inset, 0, 0);
     auto* wash = new FilledBox(OB::color(OB::pink.withOpacity(0.08f)), DS::Radius::menu, m_lowNote);
     auto* washColumn = new QVBoxLayout(wash);
-    washColumn->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
+    washColumn->setContentsMargins(DS::Space::inset, DS::Space::inset, DS::Space::inset, DS::Space::inset);
     auto* note = label(QString::fromLatin1(kLowNote), ui(DS::Type::callout), OB::color(OB::lowNote), true, wash);
     note->setObjectName(QStringLiteral("lowNote"));
     washColumn->addWidget(note);
@@ -189,14 +189,14 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
             m_quote->setText(m_view.form().fields.quote);
         m_view.changed();
     });
-    column->addSpacing(DS::Space::s3);
+    column->addSpacing(DS::Space::nudge);
     m_counter = label({}, mono(DS::Type::caption), OB::color(OB::mute), false, this);
     m_counter->setObjectName(QStringLiteral("counter"));
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     column->addWidget(m_counter);
 
     auto* people = new QHBoxLayout;
-    people->setSpacing(DS::Space::s10);
+    people->setSpacing(DS::Space::inset);
     m_name = new FeedbackField(QStringLiteral("Your name"));
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setAccessibleName(QStringLiteral("Name"));
@@ -218,9 +218,9 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     });
 
     addCaption(column, QStringLiteral("Show my name as"));
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
     auto* showRow = new QHBoxLayout;
-    showRow->setSpacing(DS::Space::s6);
+    showRow->setSpacing(DS::Space::itemGap);
     for (const QString& key : kShowKeys) {
         auto* button = new ShowButton(this);
         button->setObjectName(QStringLiteral("show-") + key);
@@ -234,9 +234,9 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     showRow->addStretch();
     column->addLayout(showRow);
 
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
     auto* publishRow = new QHBoxLayout;
-    publishRow->setSpacing(DS::Space::s6);
+    publishRow->setSpacing(DS::Space::itemGap);
     m_publish = new QCheckBox(this);
     m_publish->setObjectName(QStringLiteral("publish"));
     m_publish->setAccessibleName(QStringLiteral("OK to show this on ") + FeedbackSender::kMakerDomain);
@@ -257,7 +257,7 @@ ReviewForm::ReviewForm(FeedbackView& view, QWidget* parent) : QWidget(parent), m
     });
 
     column->addStretch(1);
-    column->addSpacing(DS::Space::s10);
+    column->addSpacing(DS::Space::inset);
     m_footer = view.makeFooter(this);
     outer->addWidget(m_footer);
 

@@ -4,6 +4,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/Shapes.h"
@@ -20,12 +21,7 @@ using namespace FeedbackStyle;
 
 namespace {
 
-constexpr double kBlockInset = DS::Space::s16;
-constexpr double kCardInset = DS::Space::s18;
-constexpr double kGap = DS::Space::s12;
-constexpr double kStrip = 14;
-constexpr double kStar = 14;
-constexpr double kAvatar = 32;
+constexpr const auto& kReviewPreview = DS::Style::feedback;
 
 const MotionCurve& lookCurve()
 {
@@ -137,9 +133,11 @@ double ReviewPreview::quoteHeight(double width) const
 
 int ReviewPreview::heightForWidth(int width) const
 {
-    const double card = width - 2 * kBlockInset - 2 * kCardInset;
-    return int(std::ceil(kBlockInset + kStrip + kGap + kCardInset + kStar + kGap + quoteHeight(card) + kGap + kAvatar +
-                         kCardInset + kBlockInset));
+    const double card = width - 2 * kReviewPreview.previewBlockInset - 2 * kReviewPreview.previewCardInset;
+    return int(std::ceil(kReviewPreview.previewBlockInset + kReviewPreview.previewStrip + kReviewPreview.previewGap +
+                         kReviewPreview.previewCardInset + kReviewPreview.previewStar + kReviewPreview.previewGap +
+                         quoteHeight(card) + kReviewPreview.previewGap + kReviewPreview.previewAvatar +
+                         kReviewPreview.previewCardInset + kReviewPreview.previewBlockInset));
 }
 
 QSize ReviewPreview::sizeHint() const
@@ -152,51 +150,54 @@ void ReviewPreview::paintBlock(QPainter& painter, const QRectF& bounds) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillPath(Shapes::rounded(bounds, DS::Radius::group), OB::color(OB::paper));
-    double x = bounds.left() + kBlockInset;
-    double y = bounds.top() + kBlockInset;
-    const double inner = bounds.width() - 2 * kBlockInset;
+    double x = bounds.left() + kReviewPreview.previewBlockInset;
+    double y = bounds.top() + kReviewPreview.previewBlockInset;
+    const double inner = bounds.width() - 2 * kReviewPreview.previewBlockInset;
 
     // The address strip: three dots, then the site.
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::avatar));
     for (int i = 0; i < 3; ++i)
-        painter.drawEllipse(QRectF(x + i * 13, y + (kStrip - 7) / 2, 7, 7));
+        painter.drawEllipse(QRectF(x + i * 13, y + (kReviewPreview.previewStrip - 7) / 2, 7, 7));
     painter.setFont(mono(DS::Type::caption));
     painter.setPen(OB::color(OB::mute));
-    painter.drawText(QRectF(x + 3 * 13, y, inner - 39, kStrip), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(x + 3 * 13, y, inner - 39, kReviewPreview.previewStrip), Qt::AlignLeft | Qt::AlignVCenter,
                      FeedbackSender::kMakerDomain);
-    y += kStrip + kGap;
+    y += kReviewPreview.previewStrip + kReviewPreview.previewGap;
 
     // The card.
-    const QRectF card(x, y, inner, bounds.bottom() - kBlockInset - y);
+    const QRectF card(x, y, inner, bounds.bottom() - kReviewPreview.previewBlockInset - y);
     painter.fillPath(Shapes::rounded(card, DS::Radius::panel), OB::color(OB::white));
-    const double cx = card.left() + kCardInset;
-    double cy = card.top() + kCardInset;
-    const double cardInner = card.width() - 2 * kCardInset;
+    const double cx = card.left() + kReviewPreview.previewCardInset;
+    double cy = card.top() + kReviewPreview.previewCardInset;
+    const double cardInner = card.width() - 2 * kReviewPreview.previewCardInset;
     for (int n = 1; n <= 5; ++n) {
         const bool dark = m_card.rating == 0 || n <= m_card.rating;
-        DuoIcon::shared().paint(painter, QRectF(cx + (n - 1) * (kStar + 3), cy, kStar, kStar),
+        DuoIcon::shared().paint(painter,
+                                QRectF(cx + (n - 1) * (kReviewPreview.previewStar + 3), cy, kReviewPreview.previewStar,
+                                       kReviewPreview.previewStar),
                                 QStringLiteral("star-fill"), dark ? OB::color(OB::ink) : OB::color(OB::previewStarOff));
     }
-    cy += kStar + kGap;
+    cy += kReviewPreview.previewStar + kReviewPreview.previewGap;
     painter.setPen(m_card.quote.isEmpty() ? OB::color(OB::quoteHint) : OB::color(OB::ink));
-    cy += layoutText(quoted(m_card.quote), OB::display(19), cardInner, &painter, QPointF(cx, cy)) + kGap;
+    cy += layoutText(quoted(m_card.quote), OB::display(19), cardInner, &painter, QPointF(cx, cy)) +
+          kReviewPreview.previewGap;
 
     // The person.
-    const QRectF avatar(cx, cy, kAvatar, kAvatar);
+    const QRectF avatar(cx, cy, kReviewPreview.previewAvatar, kReviewPreview.previewAvatar);
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::lime));
     painter.drawEllipse(avatar);
     painter.setFont(OB::display(13));
     painter.setPen(OB::color(OB::ink));
     painter.drawText(avatar, Qt::AlignCenter, avatarLetter(m_card.name, m_card.anonymous));
-    const double nx = cx + kAvatar + 10;
-    const double nameWidth = card.right() - kCardInset - nx;
+    const double nx = cx + kReviewPreview.previewAvatar + 10;
+    const double nameWidth = card.right() - kReviewPreview.previewCardInset - nx;
     const QFont nameFont = ui(DS::Type::body, QFont::DemiBold);
     const QFont roleFont = ui(DS::Type::footnote);
     const double nameHeight = QFontMetricsF(nameFont).height();
     const double roleHeight = QFontMetricsF(roleFont).height();
-    const double top = cy + (kAvatar - nameHeight - 1 - roleHeight) / 2;
+    const double top = cy + (kReviewPreview.previewAvatar - nameHeight - 1 - roleHeight) / 2;
     painter.setFont(nameFont);
     painter.drawText(QRectF(nx, top, nameWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(nameFont).elidedText(m_card.name, Qt::ElideRight, nameWidth));

@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Shapes.h"
 #include "feedback/FeedbackSender.h"
@@ -22,9 +23,6 @@
 using namespace FeedbackStyle;
 
 namespace {
-
-constexpr double kRowPadding = DS::Space::s10;
-constexpr double kRowHeight = 28;
 
 // "Can appear on …" with a tick while the review may be published; "Private · …" otherwise.
 class PublishPill final : public QWidget
@@ -91,7 +89,7 @@ public:
         setTextFormat(Qt::PlainText);
         setFont(mono(DS::Type::callout));
         setFixedHeight(28);
-        setContentsMargins(DS::Space::s10, 0, DS::Space::s10, 0);
+        setContentsMargins(DS::Space::inset, 0, DS::Space::inset, 0);
         QPalette palette = this->palette();
         palette.setColor(QPalette::WindowText, OB::color(OB::sideInk));
         setPalette(palette);
@@ -130,7 +128,9 @@ void DetailRow::setOn(bool on)
 QSize DetailRow::sizeHint() const
 {
     const double width = QFontMetricsF(mono(DS::Type::callout)).horizontalAdvance(text());
-    return {int(std::ceil(kRowPadding + 11 + 8 + width + kRowPadding)), int(kRowHeight)};
+    return {int(std::ceil(DS::Style::feedbackWindow.sideRowPadding + 11 + 8 + width +
+                          DS::Style::feedbackWindow.sideRowPadding)),
+            int(DS::Style::feedbackWindow.sideRowHeight)};
 }
 
 void DetailRow::paintEvent(QPaintEvent*)
@@ -141,15 +141,16 @@ void DetailRow::paintEvent(QPaintEvent*)
     painter.fillPath(Shapes::rounded(bounds, bounds.height() / 2),
                      OB::color(OB::white.withOpacity(m_on ? 0.07 : 0.03)));
     const QColor ink = m_on ? OB::color(OB::sideInk) : OB::color(OB::sideOff);
-    DuoIcon::shared().paint(painter, QRectF(kRowPadding, (bounds.height() - 11) / 2, 11, 11),
+    DuoIcon::shared().paint(painter,
+                            QRectF(DS::Style::feedbackWindow.sideRowPadding, (bounds.height() - 11) / 2, 11, 11),
                             m_on ? QStringLiteral("check-bold") : QStringLiteral("plus-bold"),
                             m_on ? OB::color(OB::lime) : OB::color(OB::sideOff));
     QFont font = mono(DS::Type::callout);
     font.setStrikeOut(!m_on);
     painter.setFont(font);
     painter.setPen(ink);
-    const double x = kRowPadding + 11 + 8;
-    const double room = bounds.width() - x - kRowPadding;
+    const double x = DS::Style::feedbackWindow.sideRowPadding + 11 + 8;
+    const double room = bounds.width() - x - DS::Style::feedbackWindow.sideRowPadding;
     painter.drawText(QRectF(x, 0, room, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(text(), Qt::ElideRight, room));
 }
@@ -158,7 +159,7 @@ SidePanel::SidePanel(FeedbackView& view, QWidget* parent) : QWidget(parent), m_v
 {
     setObjectName(QStringLiteral("sidePanel"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Space::s28, DS::Space::s44, DS::Space::s28, DS::Space::s26);
+    column->setContentsMargins(DS::Style::feedbackWindow.side);
     column->setSpacing(0);
     connect(&view, &FeedbackView::edited, this, &SidePanel::refresh);
 }
@@ -195,10 +196,10 @@ void SidePanel::buildReview(QVBoxLayout* column)
     QWidget* title = sideTitle(QStringLiteral("Live preview"), {}, m_content);
     m_sentence = title->findChild<QLabel*>(QStringLiteral("sideSentence"));
     column->addWidget(title);
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
     m_preview = new ReviewPreview(m_view.kit().motion, m_view.kit().clock, m_content);
     column->addWidget(m_preview);
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
     m_pill = new PublishPill(m_content);
     column->addWidget(m_pill, 0, Qt::AlignLeft);
 }
@@ -207,20 +208,20 @@ void SidePanel::buildReport(QVBoxLayout* column)
 {
     column->addWidget(sideTitle(QStringLiteral("Sent along with it"),
                                 QStringLiteral("So we can reproduce it. Click one to leave it out."), m_content));
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
     m_details = new QWidget(m_content);
     m_detailColumn = new QVBoxLayout(m_details);
     m_detailColumn->setContentsMargins(0, 0, 0, 0);
-    m_detailColumn->setSpacing(DS::Space::s6);
+    m_detailColumn->setSpacing(DS::Space::itemGap);
     m_shotCount = new CountCapsule(m_details);
     m_detailColumn->addWidget(m_shotCount, 0, Qt::AlignLeft);
     column->addWidget(m_details);
 
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
     auto* rule = new FilledBox(OB::color(OB::white.withOpacity(0.08f)), 0, m_content);
     rule->setFixedHeight(1);
     column->addWidget(rule);
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
 
     // Fixed texts only, so markup is safe here.
     auto* never = new QLabel(QStringLiteral("<span style=\"color:%1; font-weight:600\">Never sent: </span>"
@@ -232,12 +233,12 @@ void SidePanel::buildReport(QVBoxLayout* column)
     never->setWordWrap(true);
     never->setFont(ui(DS::Type::callout));
     column->addWidget(never);
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
 
     auto* steps = new QWidget(m_content);
     auto* stepColumn = new QVBoxLayout(steps);
     stepColumn->setContentsMargins(0, 0, 0, 0);
-    stepColumn->setSpacing(DS::Space::s10);
+    stepColumn->setSpacing(DS::Space::inset);
     stepColumn->addWidget(step(1,
                                QStringLiteral("Goes to ") + FeedbackSender::kMakerDomain +
                                    QStringLiteral(" and lands with the Brambin team."),

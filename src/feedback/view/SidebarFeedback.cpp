@@ -3,6 +3,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Dip.h"
 #include "design/effects/Hover.h"
@@ -20,8 +21,7 @@ using namespace FeedbackStyle;
 
 namespace {
 
-constexpr double kPillIcon = 13;
-constexpr double kPillGap = DS::Space::s4;
+constexpr const auto& kSidebarFeedback = DS::Style::feedback;
 
 QFont pillFont()
 {
@@ -52,7 +52,7 @@ QSize FeedbackPill::sizeHint() const
 QSize FeedbackPill::minimumSizeHint() const
 {
     const double label = QFontMetricsF(pillFont()).horizontalAdvance(text());
-    return {int(std::ceil(kPillIcon + kPillGap + label + 8)), 30};
+    return {int(std::ceil(kSidebarFeedback.pillIcon + kSidebarFeedback.pillGap + label + 8)), 30};
 }
 
 void FeedbackPill::paintEvent(QPaintEvent*)
@@ -65,11 +65,14 @@ void FeedbackPill::paintEvent(QPaintEvent*)
     const QColor ink = OB::color(OB::sideInk);
     const QFont font = pillFont();
     const double label = QFontMetricsF(font).horizontalAdvance(text());
-    const double x = (bounds.width() - (kPillIcon + kPillGap + label)) / 2;
-    DuoIcon::shared().paint(painter, QRectF(x, (bounds.height() - kPillIcon) / 2, kPillIcon, kPillIcon), m_icon, ink);
+    const double x = (bounds.width() - (kSidebarFeedback.pillIcon + kSidebarFeedback.pillGap + label)) / 2;
+    DuoIcon::shared().paint(painter,
+                            QRectF(x, (bounds.height() - kSidebarFeedback.pillIcon) / 2, kSidebarFeedback.pillIcon,
+                                   kSidebarFeedback.pillIcon),
+                            m_icon, ink);
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(QRectF(x + kPillIcon + kPillGap, 0, label + 1, bounds.height()),
+    painter.drawText(QRectF(x + kSidebarFeedback.pillIcon + kSidebarFeedback.pillGap, 0, label + 1, bounds.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     m_hover->paint(painter, bounds);
 }
@@ -79,11 +82,11 @@ SidebarFeedback::SidebarFeedback(std::function<void(FeedbackKind)> show, const C
 {
     setObjectName(QStringLiteral("sidebarFeedback"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
-    column->setSpacing(DS::Space::s8);
+    column->setContentsMargins(DS::Space::inset, DS::Space::inset, DS::Space::inset, DS::Space::inset);
+    column->setSpacing(DS::Space::controlGap);
     column->addWidget(label(QStringLiteral("Feedback"), ui(DS::Type::footnote), OB::color(OB::sideQuiet), false, this));
     auto* row = new QHBoxLayout;
-    row->setSpacing(DS::Space::s6);
+    row->setSpacing(DS::Space::itemGap);
     struct Entry
     {
         const char* icon;

@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/Shadow.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-constexpr double kPadX = DS::Space::s8;
-constexpr double kPadY = DS::Space::s6;
-constexpr double kGap = DS::Space::s2;
-constexpr double kButtonHeight = 32;
-constexpr double kCircle = 24;
+constexpr const auto& kFolderBulkBar = DS::Style::folderBulkBar;
 
 QFont countFont()
 {
@@ -75,7 +72,7 @@ void FolderBulkBar::setPresent(bool present)
 QSizeF FolderBulkBar::capsuleSize() const
 {
     const QRectF remove = deleteRect();
-    return {remove.right() + kPadX - kShadowRoom, kHeight};
+    return {remove.right() + kFolderBulkBar.padX - kShadowRoom, kHeight};
 }
 
 QRectF FolderBulkBar::capsule() const
@@ -86,7 +83,8 @@ QRectF FolderBulkBar::capsule() const
 QRectF FolderBulkBar::clearRect() const
 {
     const double text = QFontMetricsF(countFont()).horizontalAdvance(FolderTexts::selected(m_count));
-    return {kShadowRoom + kPadX, kShadowRoom + kPadY, 4 + kCircle + 8 + text + 10, kButtonHeight};
+    return {kShadowRoom + kFolderBulkBar.padX, kShadowRoom + kFolderBulkBar.padY,
+            4 + kFolderBulkBar.circle + 8 + text + 10, kFolderBulkBar.buttonHeight};
 }
 
 QString FolderBulkBar::deleteText() const
@@ -97,9 +95,9 @@ QString FolderBulkBar::deleteText() const
 QRectF FolderBulkBar::deleteRect() const
 {
     const QRectF clear = clearRect();
-    const double separator = kGap + 4 + 1 + 4 + kGap;
+    const double separator = kFolderBulkBar.gap + 4 + 1 + 4 + kFolderBulkBar.gap;
     const double text = QFontMetricsF(deleteFont()).horizontalAdvance(deleteText());
-    return {clear.right() + separator, clear.top(), 10 + 16 + 6 + text + 10, kButtonHeight};
+    return {clear.right() + separator, clear.top(), 10 + 16 + 6 + text + 10, kFolderBulkBar.buttonHeight};
 }
 
 QSize FolderBulkBar::sizeHint() const
@@ -172,14 +170,15 @@ void FolderBulkBar::paintEvent(QPaintEvent*)
     painter.drawPath(Shapes::rounded(body.adjusted(0.5, 0.5, -0.5, -0.5), body.height() / 2 - 0.5));
 
     const QRectF clear = clearRect();
-    const QRectF circle(clear.left() + 4, clear.center().y() - kCircle / 2, kCircle, kCircle);
+    const QRectF circle(clear.left() + 4, clear.center().y() - kFolderBulkBar.circle / 2, kFolderBulkBar.circle,
+                        kFolderBulkBar.circle);
     RowPaint::clearMark(painter, circle, look);
     painter.setFont(countFont());
     painter.setPen(look(DS::ink));
     painter.drawText(QRectF(circle.right() + 8, clear.top(), clear.right() - 10 - circle.right() - 8, clear.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, FolderTexts::selected(m_count));
 
-    const double separatorX = clear.right() + kGap + 4;
+    const double separatorX = clear.right() + kFolderBulkBar.gap + 4;
     painter.fillRect(QRectF(separatorX, body.center().y() - 11, 1, 22), look(DS::line));
 
     const QRectF remove = deleteRect();
@@ -199,6 +198,6 @@ void FolderBulkBar::mouseReleaseEvent(QMouseEvent* event)
     const QPointF at = event->position() - QPointF(0, travel());
     if (clearRect().contains(at))
         emit clearClicked();
-    else if (Shapes::rounded(deleteRect(), kButtonHeight / 2).contains(at))
+    else if (Shapes::rounded(deleteRect(), kFolderBulkBar.buttonHeight / 2).contains(at))
         emit deleteClicked();
 }

@@ -3,9 +3,11 @@
 #include "base/Clock.h"
 #include "base/ShownText.h"
 #include "design/AccessibleFactory.h"
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/TextLines.h"
 #include "design/controls/TickBox.h"
 #include "design/effects/FrameTicker.h"
@@ -21,12 +23,8 @@
 
 namespace {
 
-constexpr double kTickedTint = 0.14;
-constexpr double kHoverTint = 0.08;
-constexpr double kNameGap = DS::Space::s12;
-constexpr double kSubtitleGap = 1;
+constexpr const auto& kFolderCard = DS::Style::folderCard;
 // A long name wraps under the artwork, up to this many lines; the last ends in an ellipsis when it goes on.
-constexpr int kNameLines = 3;
 
 // A card reads as a button named by its folder and described by its count ("3 links · 5m"), read when asked so
 // it is never stale; pressing it opens the folder as a click does.
@@ -67,7 +65,7 @@ FolderCard::FolderCard(const QString& name, const ControlKit& kit, SiteIconImage
         m_tick->setObjectName(QStringLiteral("tickBox"));
         m_tick->setFocusPolicy(Qt::TabFocus);
         m_tick->setAccessibleName(name);
-        m_tick->move(int(10 - TickBox::kReach), int(10 - TickBox::kReach));
+        m_tick->move(int(10 - DS::Style::tickBox.reach), int(10 - DS::Style::tickBox.reach));
         connect(m_tick, &TickBox::clicked, this, &FolderCard::tickClicked);
     }
     if (m_icons)
@@ -135,27 +133,28 @@ bool FolderCard::tickShown() const
 
 double FolderCard::tint() const
 {
-    return m_ticked ? kTickedTint : kHoverTint * std::clamp(m_hoverTint.value(), 0.0, 1.0);
+    return m_ticked ? kFolderCard.tickedTint : kFolderCard.hoverTint * std::clamp(m_hoverTint.value(), 0.0, 1.0);
 }
 
 QStringList FolderCard::nameLines(double width) const
 {
     return TextLines::first(ShownText::oneLine(m_name), nameFont(),
-                            std::max(1.0, width - kPadding.left() - kPadding.right()), kNameLines);
+                            std::max(1.0, width - kFolderCard.padding.left() - kFolderCard.padding.right()),
+                            kFolderCard.nameLines);
 }
 
 QRectF FolderCard::nameRect(double width) const
 {
-    const double inner = std::max(1.0, width - kPadding.left() - kPadding.right());
+    const double inner = std::max(1.0, width - kFolderCard.padding.left() - kFolderCard.padding.right());
     const double lines = std::max<qsizetype>(1, nameLines(width).size());
-    return {kPadding.left(), kPadding.top() + FolderGraphic::kSize.height() + kNameGap, inner,
-            lines * QFontMetricsF(nameFont()).lineSpacing()};
+    return {kFolderCard.padding.left(), kFolderCard.padding.top() + FolderGraphic::kSize.height() + kFolderCard.nameGap,
+            inner, lines * QFontMetricsF(nameFont()).lineSpacing()};
 }
 
 int FolderCard::heightForWidth(int width) const
 {
-    const double height =
-        nameRect(width).bottom() + kSubtitleGap + QFontMetricsF(subtitleFont()).height() + kPadding.bottom();
+    const double height = nameRect(width).bottom() + kFolderCard.subtitleGap + QFontMetricsF(subtitleFont()).height() +
+                          kFolderCard.padding.bottom();
     return int(std::ceil(height));
 }
 
@@ -179,7 +178,7 @@ void FolderCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     const QRectF bounds = rect();
-    const QPainterPath shape = Shapes::rounded(bounds, kRadius);
+    const QPainterPath shape = Shapes::rounded(bounds, kFolderCard.radius);
     const double tinted = tint();
     if (tinted > 0) {
         QColor wash = look.accent();
@@ -190,10 +189,10 @@ void FolderCard::paintEvent(QPaintEvent*)
         QPen pen(look.accentFill(), 2);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kRadius - 1));
+        painter.drawPath(Shapes::rounded(bounds.adjusted(1, 1, -1, -1), kFolderCard.radius - 1));
     }
 
-    const QPointF art((bounds.width() - FolderGraphic::kSize.width()) / 2, kPadding.top());
+    const QPointF art((bounds.width() - FolderGraphic::kSize.width()) / 2, kFolderCard.padding.top());
     FolderGraphic::paint(painter, art, look.folderPaint(m_name), m_folder.first.mid(0, FolderGraphic::kPeekCount),
                          m_lift.pose(), m_folder.unread, look, m_icons);
 
@@ -212,7 +211,7 @@ void FolderCard::paintEvent(QPaintEvent*)
     painter.setFont(small);
     painter.setPen(look(DS::muted));
     const QFontMetricsF metrics(small);
-    const QRectF line(name.left(), name.bottom() + kSubtitleGap, name.width(), metrics.height());
+    const QRectF line(name.left(), name.bottom() + kFolderCard.subtitleGap, name.width(), metrics.height());
     painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                      metrics.elidedText(subtitle(), Qt::ElideRight, line.width()));
 }

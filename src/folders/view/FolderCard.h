@@ -21,9 +21,6 @@ class FolderCard : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kRadius = DS::Radius::panel;
-    static constexpr QMarginsF kPadding{10, 16, 10, 14};
-
     FolderCard(const QString& name, const ControlKit& kit, SiteIconImages* icons, bool hasTick = true,
                QWidget* parent = nullptr);
 

@@ -1,9 +1,11 @@
 #include "folders/view/FolderEditor.h"
 
+#include "design/ControlStyles.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/FrameTicker.h"
@@ -22,10 +24,8 @@
 
 namespace {
 
-constexpr double kContent = FolderEditor::kWidth - 2 * FolderEditor::kPad;
-constexpr double kFieldRadius = DS::Radius::control;
-constexpr double kSwatch = 28;
-constexpr double kSwatchPad = DS::Space::s3;
+constexpr const auto& kFolderEditor = DS::Style::folderEditor;
+constexpr double kContent = kFolderEditor.width - 2 * kFolderEditor.padding;
 
 const QString kUntitled = QStringLiteral("Untitled");
 
@@ -66,7 +66,8 @@ public:
         setAccessibleName(toolTip());
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(int(kSwatch + 2 * kSwatchPad), int(kSwatch + 2 * kSwatchPad));
+        setFixedSize(int(kFolderEditor.swatch + 2 * kFolderEditor.swatchPad),
+                     int(kFolderEditor.swatch + 2 * kFolderEditor.swatchPad));
     }
 
 protected:
@@ -83,7 +84,7 @@ protected:
         const FolderPaint paint = FolderPaints::paint(m_color);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF disc(kSwatchPad, kSwatchPad, kSwatch, kSwatch);
+        const QRectF disc(kFolderEditor.swatchPad, kFolderEditor.swatchPad, kFolderEditor.swatch, kFolderEditor.swatch);
         QLinearGradient gradient(disc.topLeft(), disc.bottomLeft());
         gradient.setColorAt(0, look(paint.front));
         gradient.setColorAt(1, look(paint.back));
@@ -261,8 +262,8 @@ FolderPaint FolderEditor::shownPaint() const
 // Lays the sheet out from the top, as one column: every y below is where the next piece starts.
 void FolderEditor::place()
 {
-    const double x = kPad;
-    double y = kPad;
+    const double x = kFolderEditor.padding;
+    double y = kFolderEditor.padding;
     y += lineHeight(Fonts::rounded(DS::Type::title, QFont::Black));
     m_subtitleY = y + 3;
     y = m_subtitleY + lineHeight(uiFont(this, DS::Type::callout));
@@ -282,7 +283,7 @@ void FolderEditor::place()
     };
 
     field(QStringLiteral("Name"));
-    m_nameFrame = QRectF(x, std::round(y), kContent, kFieldHeight); // whole pixels keep the border crisp
+    m_nameFrame = QRectF(x, std::round(y), kContent, kFolderEditor.fieldHeight); // whole pixels keep the border crisp
     m_name->setGeometry(m_nameFrame.adjusted(10, 0, -10, 0).toRect());
     y = m_nameFrame.bottom();
     if (problemShown()) {
@@ -307,19 +308,19 @@ void FolderEditor::place()
         swatch->move(int(sx), int(y));
         sx += swatch->width() + 10;
     }
-    y += kSwatch + 2 * kSwatchPad;
+    y += kFolderEditor.swatch + 2 * kFolderEditor.swatchPad;
 
     y += 22;
-    const double footer = DSButton::kHeight;
+    const double footer = DS::Style::button.height;
     if (m_delete)
         m_delete->move(int(x), int(y));
     const QSize primary = m_primary->sizeHint();
     const QSize cancel = m_cancel->sizeHint();
     m_primary->setGeometry(int(x + kContent - primary.width()), int(y), primary.width(), int(footer));
     m_cancel->setGeometry(m_primary->x() - 8 - cancel.width(), int(y), cancel.width(), int(footer));
-    y += footer + kPad;
+    y += footer + kFolderEditor.padding;
 
-    setFixedSize(int(kWidth), int(std::ceil(y)));
+    setFixedSize(int(kFolderEditor.width), int(std::ceil(y)));
     update();
 }
 
@@ -365,12 +366,13 @@ void FolderEditor::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintPanel(painter, look);
-    const double x = kPad;
+    const double x = kFolderEditor.padding;
 
     const QFont titleFont = Fonts::rounded(DS::Type::title, QFont::Black);
     painter.setFont(titleFont);
     painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(x, kPad, kContent, lineHeight(titleFont)), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(x, kFolderEditor.padding, kContent, lineHeight(titleFont)),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      m_draft.isNew() ? QStringLiteral("New folder") : QStringLiteral("Edit folder"));
     const QFont subtitleFont = uiFont(this, DS::Type::callout);
     painter.setFont(subtitleFont);
@@ -397,7 +399,7 @@ void FolderEditor::paintEvent(QPaintEvent*)
 
     const std::optional<QString> problem = m_draft.shownProblem();
     const auto frame = [&](const QRectF& rect, const QColor& border) {
-        const QPainterPath path = Shapes::rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), kFieldRadius);
+        const QPainterPath path = Shapes::rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), kFolderEditor.fieldRadius);
         painter.fillPath(path, look(DS::card));
         painter.strokePath(path, QPen(border, 1));
     };

@@ -30,10 +30,6 @@ class FolderEditor : public Sheet
 {
     Q_OBJECT
 public:
-    static constexpr double kWidth = 380;
-    static constexpr double kPad = DS::Space::s22;
-    static constexpr double kFieldHeight = 34;
-
     struct Callbacks
     {
         std::function<void(const QString& name)> onSaved;  // after the folder is stored, before the sheet closes

@@ -2,9 +2,11 @@
 
 #include "base/Clock.h"
 #include "base/ShownText.h"
+#include "design/ControlStyles.h"
 #include "design/DesignStyle.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/RowPaint.h"
 #include "design/controls/TickBox.h"
 #include "design/effects/Shapes.h"
@@ -21,10 +23,8 @@
 
 namespace {
 
-constexpr double kIconBox = 26;
-constexpr double kIconSide = 15;
-constexpr double kDisc = kIconBox + 4;
-constexpr double kOverlap = 7;
+constexpr const auto& kFolderRow = DS::Style::folderRow;
+constexpr double kDisc = kFolderRow.iconBox + 4;
 const QString kDash = QStringLiteral("—");
 
 QFont textFont(double size, QFont::Weight weight)
@@ -43,7 +43,7 @@ public:
         setToolTip(QString());
         setAccessibleName(QStringLiteral("Folder menu"));
     }
-    QSize sizeHint() const override { return {int(FolderRow::kMenuWidth), 24}; }
+    QSize sizeHint() const override { return {int(kFolderRow.menuWidth), 24}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -59,19 +59,19 @@ protected:
 FolderRow::Columns FolderRow::columns(double width, bool tick)
 {
     Columns c;
-    double x = kPadding;
+    double x = kFolderRow.padding;
     if (tick) {
         c.tick = x;
-        x += TickBox::kBox + kSpacing;
+        x += DS::Style::tickBox.box + kFolderRow.spacing;
     }
-    const double right = width - kPadding;
-    c.menu = right - kMenuWidth;
-    c.newest = c.menu - kSpacing - kNewestWidth;
-    c.unread = c.newest - kSpacing - kUnreadWidth;
-    c.count = c.unread - kSpacing - kCountWidth;
-    c.latest = c.count - kSpacing - kLatestWidth;
+    const double right = width - kFolderRow.padding;
+    c.menu = right - kFolderRow.menuWidth;
+    c.newest = c.menu - kFolderRow.spacing - kFolderRow.newestWidth;
+    c.unread = c.newest - kFolderRow.spacing - kFolderRow.unreadWidth;
+    c.count = c.unread - kFolderRow.spacing - kFolderRow.countWidth;
+    c.latest = c.count - kFolderRow.spacing - kFolderRow.latestWidth;
     c.folder = x;
-    c.folderWidth = std::max(0.0, c.latest - kSpacing - x);
+    c.folderWidth = std::max(0.0, c.latest - kFolderRow.spacing - x);
     return c;
 }
 
@@ -80,7 +80,7 @@ FolderRow::FolderRow(const QString& name, const ControlKit& kit, SiteIconImages*
 {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    setFixedHeight(int(kHeight));
+    setFixedHeight(int(kFolderRow.height));
     setAccessibleName(name);
     if (hasTick) {
         m_tick = new TickBox(TickBox::State::Off, kit, this);
@@ -160,16 +160,17 @@ QString FolderRow::newestText() const
 QRectF FolderRow::iconDisc(int index) const
 {
     const Columns c = columns(width(), m_tick);
-    return {c.latest + index * (kDisc - kOverlap), (kHeight - kDisc) / 2, kDisc, kDisc};
+    return {c.latest + index * (kDisc - kFolderRow.overlap), (kFolderRow.height - kDisc) / 2, kDisc, kDisc};
 }
 
 void FolderRow::place()
 {
     const Columns c = columns(width(), m_tick);
     if (m_tick)
-        m_tick->move(int(c.tick - TickBox::kReach), int((kHeight - TickBox::kBox) / 2 - TickBox::kReach));
+        m_tick->move(int(c.tick - DS::Style::tickBox.reach),
+                     int((kFolderRow.height - DS::Style::tickBox.box) / 2 - DS::Style::tickBox.reach));
     const QSize menu = m_menuButton->sizeHint();
-    m_menuButton->setGeometry(int(c.menu), int((kHeight - menu.height()) / 2), menu.width(), menu.height());
+    m_menuButton->setGeometry(int(c.menu), int((kFolderRow.height - menu.height()) / 2), menu.width(), menu.height());
 }
 
 void FolderRow::paintEvent(QPaintEvent*)
@@ -179,12 +180,12 @@ void FolderRow::paintEvent(QPaintEvent*)
     const Look look(this);
     const QRectF bounds = rect();
     if (m_ticked || m_hovering)
-        painter.fillPath(Shapes::rounded(bounds, kRadius), look.soft());
+        painter.fillPath(Shapes::rounded(bounds, kFolderRow.radius), look.soft());
     else
         painter.fillRect(QRectF(bounds.left(), bounds.bottom() - 1, bounds.width(), 1), look(DS::rowLine));
 
     const Columns c = columns(bounds.width(), m_tick);
-    const double middle = kHeight / 2;
+    const double middle = kFolderRow.height / 2;
 
     // Folder column: the small folder, then the name over the chip.
     MiniFolder::paint(painter, QPointF(c.folder, middle - MiniFolder::kSize.height() / 2), look.folderPaint(m_name),
@@ -216,8 +217,8 @@ void FolderRow::paintEvent(QPaintEvent*)
     painter.setFont(small);
     painter.setPen(look(DS::muted));
     if (m_folder.first.isEmpty()) {
-        painter.drawText(QRectF(c.latest, 0, kLatestWidth, kHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("Nothing here yet"));
+        painter.drawText(QRectF(c.latest, 0, kFolderRow.latestWidth, kFolderRow.height),
+                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Nothing here yet"));
     }
     for (int i = 0; i < m_folder.first.size(); ++i) {
         const QRectF disc = iconDisc(i);
@@ -232,7 +233,8 @@ void FolderRow::paintEvent(QPaintEvent*)
         const std::optional<SiteIconImages::Icon> icon =
             m_icons ? m_icons->icon(m_folder.first.at(i).url) : std::nullopt;
         painter.fillPath(circle, look(DS::card));
-        RowPaint::siteIcon(painter, box, kIconSide, Qt::transparent, icon ? icon->image : QImage(), false, look);
+        RowPaint::siteIcon(painter, box, kFolderRow.iconSide, Qt::transparent, icon ? icon->image : QImage(), false,
+                           look);
         painter.restore();
         painter.setPen(QPen(look(DS::folderRowRing), 1));
         painter.setBrush(Qt::NoBrush);
@@ -242,15 +244,15 @@ void FolderRow::paintEvent(QPaintEvent*)
         painter.setFont(small);
         painter.setPen(look(DS::muted));
         const double left = iconDisc(int(m_folder.first.size()) - 1).right() + 8;
-        painter.drawText(QRectF(left, 0, c.count - kSpacing - left, kHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         moreText());
+        painter.drawText(QRectF(left, 0, c.count - kFolderRow.spacing - left, kFolderRow.height),
+                         Qt::AlignLeft | Qt::AlignVCenter, moreText());
     }
 
     // Link count; the UI fonts here draw digits of equal width already.
     QFont countFont = textFont(DS::Type::body, QFont::Bold);
     painter.setFont(countFont);
     painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(c.count, 0, kCountWidth, kHeight), Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRectF(c.count, 0, kFolderRow.countWidth, kFolderRow.height), Qt::AlignRight | Qt::AlignVCenter,
                      QString::number(m_folder.count));
 
     // Unread: a pill, or a dash.
@@ -261,18 +263,19 @@ void FolderRow::paintEvent(QPaintEvent*)
         pill.textColor = look(DS::folderRowText);
         pill.fill = look.soft();
         const QSizeF size = RowPaint::pillSize(pill);
-        RowPaint::pill(painter, QPointF(c.unread, middle - size.height() / 2), pill, kUnreadWidth);
+        RowPaint::pill(painter, QPointF(c.unread, middle - size.height() / 2), pill, kFolderRow.unreadWidth);
     } else {
         painter.setFont(textFont(DS::Type::body, QFont::Normal));
         painter.setPen(look(DS::browserLabel));
-        painter.drawText(QRectF(c.unread, 0, kUnreadWidth, kHeight), Qt::AlignLeft | Qt::AlignVCenter, kDash);
+        painter.drawText(QRectF(c.unread, 0, kFolderRow.unreadWidth, kFolderRow.height),
+                         Qt::AlignLeft | Qt::AlignVCenter, kDash);
     }
 
     const QFont dateFont = textFont(DS::Type::callout, QFont::Normal);
     painter.setFont(dateFont);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(c.newest, 0, kNewestWidth, kHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(dateFont).elidedText(newestText(), Qt::ElideRight, kNewestWidth));
+    painter.drawText(QRectF(c.newest, 0, kFolderRow.newestWidth, kFolderRow.height), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(dateFont).elidedText(newestText(), Qt::ElideRight, kFolderRow.newestWidth));
 }
 
 void FolderRow::resizeEvent(QResizeEvent* event)
@@ -323,7 +326,8 @@ FolderListHeader::FolderListHeader(const ControlKit& kit, QWidget* parent)
 
 QSize FolderListHeader::sizeHint() const
 {
-    const double text = std::max(TickBox::kBox, QFontMetricsF(textFont(DS::Type::label, QFont::DemiBold)).height());
+    const double text =
+        std::max(DS::Style::tickBox.box, QFontMetricsF(textFont(DS::Type::label, QFont::DemiBold)).height());
     return {720, int(std::ceil(18 + text + 4))};
 }
 
@@ -332,7 +336,8 @@ void FolderListHeader::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const FolderRow::Columns c = FolderRow::columns(width(), true);
     const double middle = 18 + (height() - 22) / 2.0;
-    m_tick->move(int(c.tick - TickBox::kReach), int(middle - TickBox::kBox / 2 - TickBox::kReach));
+    m_tick->move(int(c.tick - DS::Style::tickBox.reach),
+                 int(middle - DS::Style::tickBox.box / 2 - DS::Style::tickBox.reach));
 }
 
 void FolderListHeader::paintEvent(QPaintEvent*)
@@ -348,8 +353,8 @@ void FolderListHeader::paintEvent(QPaintEvent*)
                          QString::fromUtf8(text));
     };
     column(c.folder, c.folderWidth, Qt::AlignLeft, "Folder");
-    column(c.latest, FolderRow::kLatestWidth, Qt::AlignLeft, "Latest plucks");
-    column(c.count, FolderRow::kCountWidth, Qt::AlignRight, "Links");
-    column(c.unread, FolderRow::kUnreadWidth, Qt::AlignLeft, "New");
-    column(c.newest, FolderRow::kNewestWidth, Qt::AlignLeft, "Last plucked");
+    column(c.latest, kFolderRow.latestWidth, Qt::AlignLeft, "Latest plucks");
+    column(c.count, kFolderRow.countWidth, Qt::AlignRight, "Links");
+    column(c.unread, kFolderRow.unreadWidth, Qt::AlignLeft, "New");
+    column(c.newest, kFolderRow.newestWidth, Qt::AlignLeft, "Last plucked");
 }

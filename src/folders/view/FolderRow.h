@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/ControlKit.h"
 #include "folders/FolderSummary.h"
 #include "media/SiteIconImages.h"
@@ -23,11 +23,6 @@ class FolderRow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kHeight = 64;
-    static constexpr double kPadding = DS::Space::s14;
-    static constexpr double kSpacing = DS::Space::s16;
-    static constexpr double kRadius = DS::Radius::folderRow;
-
     // The columns left to right, as x ranges inside a row or the header of `width` (padding included).
     struct Columns
     {
@@ -40,11 +35,6 @@ public:
         double newest = 0;
         double menu = 0;
     };
-    static constexpr double kLatestWidth = 190;
-    static constexpr double kCountWidth = 60;
-    static constexpr double kUnreadWidth = 70;
-    static constexpr double kNewestWidth = 110;
-    static constexpr double kMenuWidth = 20;
     static Columns columns(double width, bool tick);
     // Rows and cards are reached with Tab; Return or Space then does what a click does (the menu key shows the
     // menu).
@@ -70,7 +60,7 @@ public:
     // Where the k-th site icon's disc lies, for the overlap.
     QRectF iconDisc(int index) const;
 
-    QSize sizeHint() const override { return {720, int(kHeight)}; }
+    QSize sizeHint() const override { return {720, int(DS::Style::folderRow.height)}; }
 
 signals:
     void clicked(Qt::KeyboardModifiers keys);

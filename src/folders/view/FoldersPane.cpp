@@ -1,8 +1,10 @@
 #include "folders/view/FoldersPane.h"
 
 #include "base/Defaults.h"
+#include "design/ControlStyles.h"
 #include "design/DesignStyle.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
 #include "design/controls/DSSegmented.h"
@@ -145,35 +147,38 @@ public:
         const QStringList& shown = m_pane.m_shown;
         if (m_grid) {
             const int columns = gridColumns(width);
-            const double inner = width - 2 * kGridPadX;
-            const double column = std::max(0.0, (inner - kGridColumnGap * (columns - 1)) / columns);
+            const double inner = width - 2 * DS::Style::foldersPane.gridPadX;
+            const double column =
+                std::max(0.0, (inner - DS::Style::foldersPane.gridColumnGap * (columns - 1)) / columns);
             QList<QWidget*> items;
             for (const QString& name : shown)
                 items.append(m_cards.value(name));
             items.append(m_tile);
-            double y = kGridPadY;
+            double y = DS::Style::foldersPane.gridPadY;
             for (qsizetype first = 0; first < items.size(); first += columns) {
                 int rowHeight = 0;
                 for (qsizetype i = first; i < std::min(items.size(), first + columns); ++i)
                     rowHeight = std::max(rowHeight, items.at(i)->heightForWidth(int(column)));
                 for (qsizetype i = first; apply && i < std::min(items.size(), first + columns); ++i) {
-                    const double x = kGridPadX + (i - first) * (column + kGridColumnGap);
+                    const double x =
+                        DS::Style::foldersPane.gridPadX + (i - first) * (column + DS::Style::foldersPane.gridColumnGap);
                     items.at(i)->setGeometry(int(x), int(y), int(column), items.at(i)->heightForWidth(int(column)));
                 }
-                y += rowHeight + kGridRowGap;
+                y += rowHeight + DS::Style::foldersPane.gridRowGap;
             }
-            return int(y - kGridRowGap + kGridPadY);
+            return int(y - DS::Style::foldersPane.gridRowGap + DS::Style::foldersPane.gridPadY);
         }
-        const int inner = std::max(0, int(width - 2 * kListPadX));
+        const int inner = std::max(0, int(width - 2 * DS::Style::foldersPane.listPadX));
         int y = 0;
         const int headerHeight = m_header->sizeHint().height();
         if (apply)
-            m_header->setGeometry(int(kListPadX), y, inner, headerHeight);
+            m_header->setGeometry(int(DS::Style::foldersPane.listPadX), y, inner, headerHeight);
         y += headerHeight;
         for (const QString& name : shown) {
             if (apply)
-                m_rows.value(name)->setGeometry(int(kListPadX), y, inner, int(FolderRow::kHeight));
-            y += int(FolderRow::kHeight);
+                m_rows.value(name)->setGeometry(int(DS::Style::foldersPane.listPadX), y, inner,
+                                                int(DS::Style::folderRow.height));
+            y += int(DS::Style::folderRow.height);
         }
         return y;
     }
@@ -223,7 +228,7 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
     auto* controls = new QWidget;
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(PaneBar::kSpacing));
+    row->setSpacing(int(DS::Style::paneBar.spacing));
     row->addWidget(m_search, 1);
     row->addWidget(m_switch);
     row->addWidget(m_new);
@@ -279,8 +284,9 @@ FoldersPane::~FoldersPane() = default;
 
 int FoldersPane::gridColumns(double width)
 {
-    const double inner = width - 2 * kGridPadX;
-    return std::max(1, int(std::floor((inner + kGridColumnGap) / (kGridMinColumn + kGridColumnGap))));
+    const double inner = width - 2 * DS::Style::foldersPane.gridPadX;
+    return std::max(1, int(std::floor((inner + DS::Style::foldersPane.gridColumnGap) /
+                                      (DS::Style::foldersPane.gridMinColumn + DS::Style::foldersPane.gridColumnGap))));
 }
 
 void FoldersPane::setQuery(const QString& query)

@@ -41,12 +41,6 @@ class FoldersPane : public QWidget
 public:
     static constexpr auto kTitle = "All folders";
     static constexpr auto kAsGridKey = "foldersAsGrid";
-    static constexpr double kGridMinColumn = 200;
-    static constexpr double kGridColumnGap = DS::Space::s24;
-    static constexpr double kGridRowGap = DS::Space::s18;
-    static constexpr double kGridPadX = DS::Space::s28;
-    static constexpr double kGridPadY = DS::Space::s26;
-    static constexpr double kListPadX = DS::Space::s10;
 
     // Answers whether the user confirmed the delete.
     using AskDelete = std::function<bool(const FolderTexts::DeleteQuestion&)>;

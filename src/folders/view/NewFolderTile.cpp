@@ -2,6 +2,7 @@
 
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/Shapes.h"
 #include "folders/view/FolderCard.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-constexpr QSizeF kOutline{176, 116};
-constexpr double kOutlineTop = 12; // lines the outline up with the body of a folder artwork
+constexpr const auto& kFolderCard = DS::Style::folderCard;
 
 } // namespace
 
@@ -27,8 +27,8 @@ NewFolderTile::NewFolderTile(QWidget* parent) : QWidget(parent)
 
 int NewFolderTile::heightForWidth(int) const
 {
-    const QMarginsF padding = FolderCard::kPadding;
-    return int(std::ceil(padding.top() + kOutlineTop + kOutline.height() + 12 +
+    const QMarginsF padding = kFolderCard.padding;
+    return int(std::ceil(padding.top() + kFolderCard.newOutlineTop + kFolderCard.newOutline.height() + 12 +
                          QFontMetricsF(FolderCard::nameFont()).height() + 1 +
                          QFontMetricsF(FolderCard::subtitleFont()).height() + padding.bottom()));
 }
@@ -38,7 +38,9 @@ void NewFolderTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
-    const QRectF outline(QPointF((width() - kOutline.width()) / 2, FolderCard::kPadding.top() + kOutlineTop), kOutline);
+    const QRectF outline(
+        QPointF((width() - kFolderCard.newOutline.width()) / 2, kFolderCard.padding.top() + kFolderCard.newOutlineTop),
+        kFolderCard.newOutline);
     const QPainterPath shape = Shapes::rounded(outline, DS::Radius::card);
     QColor fill = look(DS::card);
     fill.setAlphaF(fill.alphaF() * 0.6);
@@ -51,9 +53,9 @@ void NewFolderTile::paintEvent(QPaintEvent*)
     const QRectF icon(outline.center().x() - 14, outline.center().y() - 14, 28, 28);
     RowPaint::icon(painter, icon, QStringLiteral("folder-plus-duotone"), look(DS::faint));
 
-    const double inner = width() - FolderCard::kPadding.left() - FolderCard::kPadding.right();
+    const double inner = width() - kFolderCard.padding.left() - kFolderCard.padding.right();
     const QFontMetricsF titleMetrics(FolderCard::nameFont());
-    const QRectF title(FolderCard::kPadding.left(), outline.bottom() + 12, inner, titleMetrics.height());
+    const QRectF title(kFolderCard.padding.left(), outline.bottom() + 12, inner, titleMetrics.height());
     painter.setFont(FolderCard::nameFont());
     painter.setPen(look(DS::quiet));
     painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kTitle));

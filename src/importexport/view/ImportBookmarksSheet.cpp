@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSheetPadding = DS::Space::s24;
+constexpr int kSheetPadding = DS::Space::page;
 
 } // namespace
 
@@ -40,7 +40,7 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     // The list sits 8 points below the top of the scroll area, on the sheet's own background.
     auto* holder = new QWidget;
     auto* holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(0, DS::Space::s8, 0, 0);
+    holderLayout->setContentsMargins(0, DS::Space::controlGap, 0, 0);
     holderLayout->setSpacing(0);
     m_list = makeList(QStringLiteral("Your browsers"), holder);
     m_list->setObjectName(QStringLiteral("sourcesList"));
@@ -67,10 +67,10 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     column->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);
     column->setSpacing(0);
     column->addWidget(ImportSheet::text(title, Fonts::wordmark(DS::Type::largeTitle), DS::ink, this));
-    column->addSpacing(DS::Space::s4);
+    column->addSpacing(DS::Space::labelGap);
     column->addWidget(intro);
     column->addWidget(m_scroll);
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
     column->addLayout(buttons);
 
     connect(m_done, &QAbstractButton::clicked, this, &Sheet::accept);

@@ -5,6 +5,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
@@ -17,8 +18,7 @@
 
 namespace {
 
-constexpr int kPadding = DS::Space::s22;
-constexpr int kAppIcon = 40;
+constexpr const auto& kImportSheet = DS::Style::importSheet;
 const QString kKeep = QStringLiteral("keep");
 const QString kInbox = QStringLiteral("inbox");
 
@@ -57,18 +57,18 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(DS::Space::s12);
+    header->setSpacing(DS::Space::padding);
     if (!appIcon.isNull() && s.id != BookmarkSource::kFileId) {
         auto* icon = new QLabel(this);
         // Drawn for sharp screens; a smaller one is scaled down.
-        icon->setPixmap(appIcon.pixmap(QSize(kAppIcon, kAppIcon), 2.0));
-        icon->setFixedSize(kAppIcon, kAppIcon);
+        icon->setPixmap(appIcon.pixmap(QSize(kImportSheet.appIcon, kImportSheet.appIcon), 2.0));
+        icon->setFixedSize(kImportSheet.appIcon, kImportSheet.appIcon);
         icon->setObjectName(QStringLiteral("appIcon"));
         header->addWidget(icon);
     }
     auto* titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
-    titles->setSpacing(DS::Space::s2);
+    titles->setSpacing(DS::Space::hairline);
     titles->addWidget(text(m_state.title(), Fonts::rounded(DS::Type::title, QFont::Black), DS::ink, this));
     m_count = text(QString(), sized(DS::Type::callout), DS::muted, this);
     titles->addWidget(m_count);
@@ -82,27 +82,27 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(DS::Space::s8);
+    buttons->setSpacing(DS::Space::controlGap);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_import);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kImportSheet.padding, kImportSheet.padding, kImportSheet.padding, kImportSheet.padding);
     column->setSpacing(0);
     column->addLayout(header);
-    column->addSpacing(DS::Space::s20);
+    column->addSpacing(DS::Space::margin);
     column->addWidget(text(QStringLiteral("Put them"), sized(DS::Type::label, QFont::DemiBold), DS::label, this));
-    column->addSpacing(DS::Space::s7);
+    column->addSpacing(kImportSheet.choiceGap);
     column->addWidget(m_mode, 0, Qt::AlignLeft);
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
     column->addWidget(m_explanation);
     if (m_state.hasTabs()) {
         auto* tabs = new QHBoxLayout;
         tabs->setContentsMargins(0, 0, 0, 0);
         auto* lines = new QVBoxLayout;
         lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(DS::Space::s2);
+        lines->setSpacing(DS::Space::hairline);
         const QString tabsTitle = QStringLiteral("Also import open tabs");
         lines->addWidget(text(tabsTitle, sized(DS::Type::body, QFont::DemiBold), DS::ink, this));
         lines->addWidget(text(m_state.tabsLine(), sized(DS::Type::footnote), DS::muted, this));
@@ -111,14 +111,14 @@ ImportSheet::ImportSheet(LinkStore& store, Notice& notice, BookmarkSource source
         m_tabs->setAccessibleName(tabsTitle);
         tabs->addLayout(lines, 1);
         tabs->addWidget(m_tabs, 0, Qt::AlignVCenter);
-        column->addSpacing(DS::Space::s18);
+        column->addSpacing(DS::Space::groupGap);
         column->addLayout(tabs);
         connect(m_tabs, &QAbstractButton::toggled, this, [this](bool on) {
             m_state.setWithTabs(on);
             refresh();
         });
     }
-    column->addSpacing(DS::Space::s24);
+    column->addSpacing(DS::Space::page);
     column->addLayout(buttons);
 
     connect(m_mode, &DSSegmented::selectionChanged, this, [this](const QString& value) {

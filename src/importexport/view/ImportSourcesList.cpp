@@ -1,5 +1,6 @@
 #include "importexport/view/ImportSourcesList.h"
 
+#include "design/ControlStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
@@ -56,7 +57,9 @@ void ImportSourcesList::rebuild()
         if (m_services.appIcon) {
             const QIcon icon = m_services.appIcon(source.id);
             if (!icon.isNull())
-                row->setImage(icon.pixmap(QSize(int(SettingsRow::kBadge), int(SettingsRow::kBadge)), 2.0).toImage());
+                row->setImage(
+                    icon.pixmap(QSize(int(DS::Style::settingsRow.badge), int(DS::Style::settingsRow.badge)), 2.0)
+                        .toImage());
         }
         auto* button = new DSButton(texts.button, source.problem ? QString() : kDownloadIcon, false, false, kit);
         button->setObjectName(QStringLiteral("sourceButton"));

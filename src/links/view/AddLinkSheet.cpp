@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/RowPaint.h"
 
@@ -15,9 +16,7 @@
 
 namespace {
 
-constexpr int kPadding = DS::Space::s24;
-constexpr int kFieldHeight = 36;
-constexpr double kFieldRadius = DS::Radius::control;
+constexpr const auto& kAddLinkSheet = DS::Style::addLinkSheet;
 
 QFont sized(double size)
 {
@@ -70,7 +69,7 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
     m_field->setAccessibleName(QStringLiteral("Address"));
     m_field->setFont(sized(DS::Type::headline));
     m_field->setFrame(false);
-    m_field->setFixedHeight(kFieldHeight);
+    m_field->setFixedHeight(kAddLinkSheet.fieldHeight);
     m_field->setTextMargins(10, 0, 10, 0);
     // The sheet draws the field's card and border under the line edit.
     QPalette fieldPalette = m_field->palette();
@@ -84,22 +83,23 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(DS::Space::s8);
+    buttons->setSpacing(DS::Space::controlGap);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kAddLinkSheet.padding, kAddLinkSheet.padding, kAddLinkSheet.padding,
+                               kAddLinkSheet.padding);
     column->setSpacing(0);
     column->addWidget(title);
-    column->addSpacing(DS::Space::s4);
+    column->addSpacing(DS::Space::labelGap);
     column->addWidget(intro);
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
     column->addWidget(m_field);
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
     column->addWidget(m_help);
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
     column->addLayout(buttons);
 
     connect(m_field, &QLineEdit::textChanged, this, [this] {
@@ -170,5 +170,5 @@ void AddLinkSheet::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     paintPanel(painter, look);
-    RowPaint::sheetField(painter, m_field->geometry(), kFieldRadius, m_problem.has_value(), 1.5, look);
+    RowPaint::sheetField(painter, m_field->geometry(), kAddLinkSheet.fieldRadius, m_problem.has_value(), 1.5, look);
 }

@@ -26,7 +26,7 @@ namespace {
 // Room around the capsule for its shadows: the wide one reaches 27 points past the shape, 8 lower.
 constexpr int kShadowRoom = 36;
 // The least room between the bar and the pane's sides.
-constexpr int kSideRoom = DS::Space::s8;
+constexpr int kSideRoom = DS::Space::controlGap;
 
 QPainterPath capsuleShape(const QRectF& capsule)
 {
@@ -199,8 +199,8 @@ BulkBar::BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const 
     : QWidget(parent), m_store(store), m_actions(actions), m_confirm(std::move(confirm))
 {
     m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(DS::Space::s8, DS::Space::s6, DS::Space::s8, DS::Space::s6);
-    m_row->setSpacing(DS::Space::s2);
+    m_row->setContentsMargins(DS::Space::controlGap, DS::Space::itemGap, DS::Space::controlGap, DS::Space::itemGap);
+    m_row->setSpacing(DS::Space::hairline);
     QList<QWidget*> sliding{this};
     if (parent) {
         m_shadow = new BarShadow(parent);

@@ -30,7 +30,7 @@ class BulkBar : public QWidget
     Q_OBJECT
 public:
     using Confirm = std::function<bool(const QString& title, const QString& message, const QString& action)>;
-    static constexpr int kBottom = DS::Space::s18;
+    static constexpr int kBottom = DS::Space::groupGap;
 
     BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const ControlKit& kit, QWidget* parent = nullptr);
     ~BulkBar() override;

@@ -2,10 +2,12 @@
 
 #include "base/HostText.h"
 #include "base/ShownText.h"
+#include "design/ControlStyles.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/TextLines.h"
 #include "design/controls/RowPaint.h"
 #include "design/controls/TickBox.h"
@@ -29,12 +31,12 @@ double titleHeight()
     return std::max(LinkCard::kTitleMinHeight, std::ceil(2 * QFontMetricsF(titleFont()).lineSpacing()));
 }
 
-constexpr double kHostRow = 16;
-constexpr double kPillPadY = DS::Space::s2;
+constexpr const auto& kLinkCard = DS::Style::linkCard;
 
 double folderRowHeight()
 {
-    return std::max(11.0, QFontMetricsF(Fonts::rounded(DS::Type::caption, QFont::Medium)).height()) + 2 * kPillPadY;
+    return std::max(11.0, QFontMetricsF(Fonts::rounded(DS::Type::caption, QFont::Medium)).height()) +
+           2 * kLinkCard.pillPadY;
 }
 
 // Up to two lines of the title, the second elided; answers the first line's baseline.
@@ -55,7 +57,7 @@ double drawTitle(QPainter& painter, const QRectF& box, const QString& title)
 
 double LinkCard::height(double width)
 {
-    return PreviewCover::height(width) + 9 + titleHeight() + 6 + kHostRow + 6 + 2 + folderRowHeight() + 11;
+    return PreviewCover::height(width) + 9 + titleHeight() + 6 + kLinkCard.hostRow + 6 + 2 + folderRowHeight() + 11;
 }
 
 LinkCard::Geometry LinkCard::layout(const QRectF& card)
@@ -63,7 +65,7 @@ LinkCard::Geometry LinkCard::layout(const QRectF& card)
     Geometry g;
     g.card = card;
     g.cover = QRectF(card.left(), card.top(), card.width(), PreviewCover::height(card.width()));
-    g.tick = QRectF(card.left() + 8, card.top() + 8, TickBox::kBox, TickBox::kBox);
+    g.tick = QRectF(card.left() + 8, card.top() + 8, DS::Style::tickBox.box, DS::Style::tickBox.box);
     g.title = QRectF(card.left() + 11, g.cover.bottom() + 9, card.width() - 22, titleHeight());
     return g;
 }
@@ -116,12 +118,12 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
     const double hostWidth = g.title.right() - hostLeft;
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(hostLeft, hostTop, hostWidth, kHostRow), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(hostLeft, hostTop, hostWidth, kLinkCard.hostRow), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(hostFont).elidedText(ShownText::oneLine(HostText::displayHost(link.url)),
                                                         Qt::ElideRight, hostWidth));
 
     // Folder row: the pill, then the source's icon and the date at the trailing edge.
-    const double rowTop = hostTop + kHostRow + 6 + 2;
+    const double rowTop = hostTop + kLinkCard.hostRow + 6 + 2;
     const double rowHeight = folderRowHeight();
     const double mid = rowTop + rowHeight / 2;
     const QFont smallFont = Fonts::rounded(DS::Type::caption, QFont::Normal);

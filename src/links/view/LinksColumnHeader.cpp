@@ -1,7 +1,9 @@
 #include "links/view/LinksColumnHeader.h"
 
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/TickBox.h"
 #include "links/view/LinksView.h"
 
@@ -11,6 +13,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr const auto& kColumnHeader = DS::Style::linksControls;
 
 QFont titleFont()
 {
@@ -32,8 +36,8 @@ LinksColumnHeader::LinksColumnHeader(LinksView& view, const ControlKit& kit, QWi
 
 QSize LinksColumnHeader::sizeHint() const
 {
-    const double line = std::max(TickBox::kBox, QFontMetricsF(titleFont()).height());
-    return {400, int(std::ceil(kTop + line + kBottom))};
+    const double line = std::max(DS::Style::tickBox.box, QFontMetricsF(titleFont()).height());
+    return {400, int(std::ceil(kColumnHeader.headerTop + line + kColumnHeader.headerBottom))};
 }
 
 double LinksColumnHeader::viewportLeft() const
@@ -48,7 +52,8 @@ QList<LinksColumnHeader::Title> LinksColumnHeader::titles() const
         return {};
     const LibraryRow::Geometry g = m_view->rowGeometry();
     const double dx = viewportLeft();
-    const QRectF band(0, kTop, width(), height() - kTop - kBottom);
+    const QRectF band(0, kColumnHeader.headerTop, width(),
+                      height() - kColumnHeader.headerTop - kColumnHeader.headerBottom);
     const auto at = [&](const QRectF& column) {
         return QRectF(column.left() + dx, band.top(), column.width(), band.height());
     };
@@ -90,7 +95,8 @@ void LinksColumnHeader::placeTick()
     const LibraryRow::Geometry g = m_view->rowGeometry();
     const double dx = viewportLeft();
     const QSize size = m_tick->sizeHint();
-    const double middle = kTop + (height() - kTop - kBottom) / 2;
+    const double middle =
+        kColumnHeader.headerTop + (height() - kColumnHeader.headerTop - kColumnHeader.headerBottom) / 2;
     m_tick->setGeometry(int(std::round(g.tick.center().x() + dx - size.width() / 2.0)),
                         int(std::round(middle - size.height() / 2.0)), size.width(), size.height());
 }

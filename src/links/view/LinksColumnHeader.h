@@ -16,9 +16,6 @@ class LinksColumnHeader : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kTop = DS::Space::s10;
-    static constexpr double kBottom = DS::Space::s6;
-
     LinksColumnHeader(LinksView& view, const ControlKit& kit, QWidget* parent = nullptr);
 
     TickBox* tickBox() const { return m_tick; }

@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/RowPaint.h"
@@ -20,9 +21,7 @@
 
 namespace {
 
-constexpr double kSpacing = DS::Space::s10;
-constexpr double kRadius = DS::Radius::control;
-constexpr double kHeight = 32;
+constexpr const auto& kLinksControls = DS::Style::linksControls;
 const QString kList = QStringLiteral("list");
 const QString kGrid = QStringLiteral("grid");
 
@@ -35,10 +34,10 @@ QFont labelFont()
 void paintCard(QPainter& painter, const QRectF& bounds, const Look& look)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(Shapes::rounded(bounds, kRadius), look(DS::card));
+    painter.fillPath(Shapes::rounded(bounds, kLinksControls.radius), look(DS::card));
     painter.setPen(QPen(look(DS::border), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5));
+    painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kLinksControls.radius - 0.5));
 }
 
 } // namespace
@@ -124,9 +123,9 @@ QMenu* SortButton::makeMenu(QWidget* parent)
 QSize SortButton::sizeFor(bool compact, const QString& label)
 {
     if (compact)
-        return {int(std::max(32.0, 8 + 15 + 8.0)), int(kHeight)};
+        return {int(std::max(32.0, 8 + 15 + 8.0)), int(kLinksControls.height)};
     const double text = QFontMetricsF(labelFont()).horizontalAdvance(label);
-    return {int(std::ceil(10 + 15 + 6 + text + 6 + 11 + 10)), int(kHeight)};
+    return {int(std::ceil(10 + 15 + 6 + text + 6 + 11 + 10)), int(kLinksControls.height)};
 }
 
 QSize SortButton::sizeHint() const
@@ -200,7 +199,7 @@ int LinksControls::formWidth(bool compact) const
         widths << int(SquareIconButton::kSide);
     if (m_showsEmpty)
         widths << (compact ? int(SquareIconButton::kSide) : m_emptyFull->sizeHint().width());
-    int total = int(kSpacing) * int(widths.size() - 1);
+    int total = int(kLinksControls.spacing) * int(widths.size() - 1);
     for (int w : widths)
         total += w;
     return total;
@@ -208,12 +207,12 @@ int LinksControls::formWidth(bool compact) const
 
 QSize LinksControls::sizeHint() const
 {
-    return {formWidth(false), int(kHeight)};
+    return {formWidth(false), int(kLinksControls.height)};
 }
 
 QSize LinksControls::minimumSizeHint() const
 {
-    return {formWidth(true), int(kHeight)};
+    return {formWidth(true), int(kLinksControls.height)};
 }
 
 void LinksControls::resizeEvent(QResizeEvent* event)
@@ -235,7 +234,7 @@ void LinksControls::place()
     const auto put = [&](QWidget* widget) {
         const QSize size = widget->sizeHint();
         widget->setGeometry(int(x), int((height() - size.height()) / 2), size.width(), size.height());
-        x += size.width() + kSpacing;
+        x += size.width() + kLinksControls.spacing;
     };
     put(m_sort);
     put(m_switch);

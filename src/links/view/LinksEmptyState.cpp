@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/Bob.h"
 
@@ -12,9 +13,7 @@
 
 namespace {
 
-constexpr double kIcon = 30;
-constexpr double kSpacing = DS::Space::s8;
-constexpr double kSide = DS::Space::s24; // room kept at the sides for wrapped text
+constexpr const auto& kEmptyState = DS::Style::linksEmptyState;
 
 QFont hintFont()
 {
@@ -43,34 +42,34 @@ void LinksEmptyState::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     const QFont titleFont = Fonts::rounded(DS::Type::title3, QFont::Black);
-    const double room = std::max(0.0, width() - 2 * kSide);
+    const double room = std::max(0.0, width() - 2 * kEmptyState.side);
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     const QRectF titleBox = QFontMetricsF(titleFont).boundingRect(QRectF(0, 0, room, 1e6), flags, m_state.title);
     const QRectF hintBox = m_state.hint.isEmpty()
                                ? QRectF()
                                : QFontMetricsF(hintFont()).boundingRect(QRectF(0, 0, room, 1e6), flags, m_state.hint);
-    const double total =
-        kIcon + kSpacing + titleBox.height() + (m_state.hint.isEmpty() ? 0 : kSpacing + hintBox.height());
+    const double total = kEmptyState.icon + kEmptyState.spacing + titleBox.height() +
+                         (m_state.hint.isEmpty() ? 0 : kEmptyState.spacing + hintBox.height());
     double y = (height() - total) / 2;
 
-    const QRectF icon((width() - kIcon) / 2, y, kIcon, kIcon);
+    const QRectF icon((width() - kEmptyState.icon) / 2, y, kEmptyState.icon, kEmptyState.icon);
     m_bob->setArea(icon);
     painter.save();
     painter.setTransform(m_bob->transform(icon), true);
     RowPaint::icon(painter, icon, m_state.icon, look.accent());
     painter.restore();
-    y += kIcon + kSpacing;
+    y += kEmptyState.icon + kEmptyState.spacing;
     // The bob repaints only around the icon; the texts below stay as drawn.
     if (event->rect().bottom() < y)
         return;
 
     painter.setFont(titleFont);
     painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(kSide, y, room, titleBox.height()), flags, m_state.title);
-    y += titleBox.height() + kSpacing;
+    painter.drawText(QRectF(kEmptyState.side, y, room, titleBox.height()), flags, m_state.title);
+    y += titleBox.height() + kEmptyState.spacing;
     if (!m_state.hint.isEmpty()) {
         painter.setFont(hintFont());
         painter.setPen(look(DS::muted));
-        painter.drawText(QRectF(kSide, y, room, hintBox.height()), flags, m_state.hint);
+        painter.drawText(QRectF(kEmptyState.side, y, room, hintBox.height()), flags, m_state.hint);
     }
 }

@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/Shapes.h"
@@ -17,14 +18,7 @@
 
 namespace {
 
-constexpr double kOuterX = DS::Space::s20;
-constexpr double kOuterTop = DS::Space::s14;
-constexpr double kOuterBottom = DS::Space::s6;
-constexpr double kPadX = DS::Space::s12;
-constexpr double kPadY = DS::Space::s10;
-constexpr double kSpacing = DS::Space::s10;
-constexpr double kIcon = 20;
-constexpr double kHide = 22;
+constexpr const auto& kBanner = DS::Style::nappingBanner;
 
 QFont bannerFont(double size, QFont::Weight weight)
 {
@@ -71,7 +65,7 @@ public:
         setAccessibleName(help);
         setCursor(Qt::PointingHandCursor);
     }
-    QSize sizeHint() const override { return {int(kHide), int(kHide)}; }
+    QSize sizeHint() const override { return {int(kBanner.hide), int(kBanner.hide)}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -165,8 +159,8 @@ QString NappingBanner::text() const
 
 double NappingBanner::textRoom(double width) const
 {
-    return width - 2 * kOuterX - 2 * kPadX - kIcon - kSpacing - kSpacing - m_review->sizeHint().width() - kSpacing -
-           kHide;
+    return width - 2 * kBanner.outerX - 2 * kBanner.padX - kBanner.icon - kBanner.spacing - kBanner.spacing -
+           m_review->sizeHint().width() - kBanner.spacing - kBanner.hide;
 }
 
 double NappingBanner::layOutSentence(QTextLayout& layout, double room) const
@@ -198,8 +192,8 @@ int NappingBanner::heightForWidth(int width) const
 {
     QTextLayout layout;
     const double sentence = layOutSentence(layout, textRoom(width));
-    const double line = std::max({kIcon, kHide, double(m_review->sizeHint().height()), sentence});
-    return int(std::ceil(kOuterTop + 2 * kPadY + line + kOuterBottom));
+    const double line = std::max({kBanner.icon, kBanner.hide, double(m_review->sizeHint().height()), sentence});
+    return int(std::ceil(kBanner.outerTop + 2 * kBanner.padY + line + kBanner.outerBottom));
 }
 
 QSize NappingBanner::sizeHint() const
@@ -210,8 +204,8 @@ QSize NappingBanner::sizeHint() const
 QRectF NappingBanner::stripRect() const
 {
     // At its natural height while the fade closes the space under it.
-    return QRectF(kOuterX, kOuterTop, std::max(0.0, width() - 2 * kOuterX),
-                  heightForWidth(width()) - kOuterTop - kOuterBottom);
+    return QRectF(kBanner.outerX, kBanner.outerTop, std::max(0.0, width() - 2 * kBanner.outerX),
+                  heightForWidth(width()) - kBanner.outerTop - kBanner.outerBottom);
 }
 
 void NappingBanner::resizeEvent(QResizeEvent* event)
@@ -219,9 +213,10 @@ void NappingBanner::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const QRectF strip = stripRect();
     const double mid = strip.center().y();
-    double right = strip.right() - kPadX;
-    m_hide->setGeometry(int(std::round(right - kHide)), int(std::round(mid - kHide / 2)), int(kHide), int(kHide));
-    right -= kHide + kSpacing;
+    double right = strip.right() - kBanner.padX;
+    m_hide->setGeometry(int(std::round(right - kBanner.hide)), int(std::round(mid - kBanner.hide / 2)),
+                        int(kBanner.hide), int(kBanner.hide));
+    right -= kBanner.hide + kBanner.spacing;
     const QSize review = m_review->sizeHint();
     m_review->setGeometry(int(std::round(right - review.width())), int(std::round(mid - review.height() / 2.0)),
                           review.width(), review.height());
@@ -235,10 +230,10 @@ void NappingBanner::paintEvent(QPaintEvent*)
     const QRectF strip = stripRect();
     painter.fillPath(Shapes::rounded(strip, DS::Radius::sheet), look(DS::field));
     const double mid = strip.center().y();
-    double x = strip.left() + kPadX;
-    RowPaint::icon(painter, QRectF(x, mid - kIcon / 2, kIcon, kIcon), QStringLiteral("hourglass-medium-duotone"),
-                   look(DS::navIcon));
-    x += kIcon + kSpacing;
+    double x = strip.left() + kBanner.padX;
+    RowPaint::icon(painter, QRectF(x, mid - kBanner.icon / 2, kBanner.icon, kBanner.icon),
+                   QStringLiteral("hourglass-medium-duotone"), look(DS::navIcon));
+    x += kBanner.icon + kBanner.spacing;
 
     // Two runs, the count in bold, wrapping onto a second line when the strip is narrow.
     QTextLayout layout;

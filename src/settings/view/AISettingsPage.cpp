@@ -334,10 +334,10 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
 
     m_setup = new SetupSection;
     auto* setup = new QVBoxLayout(m_setup);
-    setup->setContentsMargins(DS::Space::s16, DS::Space::s14, DS::Space::s16, DS::Space::s14);
-    setup->setSpacing(DS::Space::s10);
+    setup->setContentsMargins(DS::Space::sectionGap, DS::Space::titleGap, DS::Space::sectionGap, DS::Space::titleGap);
+    setup->setSpacing(DS::Space::inset);
     auto* heading = new QHBoxLayout;
-    heading->setSpacing(DS::Space::s8);
+    heading->setSpacing(DS::Space::controlGap);
     heading->addWidget(new TokenLabel(QStringLiteral("Connect an assistant"),
                                       systemFont(DS::Type::emphasis, QFont::DemiBold), DS::ink));
     heading->addStretch(1);
@@ -356,14 +356,14 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
 
     auto* box = new SnippetBox;
     auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(DS::Space::s12, DS::Space::s12, DS::Space::s12, DS::Space::s12);
+    boxLayout->setContentsMargins(DS::Space::padding, DS::Space::padding, DS::Space::padding, DS::Space::padding);
     m_snippet = new SnippetText;
     m_snippet->setFont(Fonts::mono(DS::Type::footnote));
     boxLayout->addWidget(m_snippet);
     setup->addWidget(box);
 
     auto* footer = new QHBoxLayout;
-    footer->setSpacing(DS::Space::s8);
+    footer->setSpacing(DS::Space::controlGap);
     m_hint = new TokenLabel(QString(), systemFont(DS::Type::label), DS::muted);
     m_hint->setWordWrap(true);
     footer->addWidget(m_hint, 1);

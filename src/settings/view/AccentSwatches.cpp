@@ -2,6 +2,7 @@
 
 #include "design/DuoIcon.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/FrameTicker.h"
 #include "motion/Motion.h"
 #include "settings/AccentPicker.h"
@@ -10,6 +11,8 @@
 
 namespace {
 
+constexpr const auto& kSwatches = DS::Style::settingsPane;
+
 // A swatch's button: the row draws it, the button takes the click.
 class Swatch : public QAbstractButton
 {
@@ -17,7 +20,7 @@ public:
     using QAbstractButton::QAbstractButton;
     QSize sizeHint() const override
     {
-        const int side = int(AccentSwatches::kCircle + 2 * AccentSwatches::kPad);
+        const int side = int(kSwatches.swatch + 2 * kSwatches.swatchPad);
         return {side, side};
     }
 
@@ -54,15 +57,15 @@ AccentSwatches::AccentSwatches(AccentPicker& picker, const ControlKit& kit, QWid
 
 QSize AccentSwatches::sizeHint() const
 {
-    const int side = int(kCircle + 2 * kPad);
+    const int side = int(kSwatches.swatch + 2 * kSwatches.swatchPad);
     const int count = int(Accents::kAll.size());
-    return {count * side + (count - 1) * kSpacing, side};
+    return {count * side + (count - 1) * kSwatches.swatchSpacing, side};
 }
 
 QRectF AccentSwatches::swatchRect(int index) const
 {
-    const double side = kCircle + 2 * kPad;
-    return {index * (side + kSpacing), 0, side, side};
+    const double side = kSwatches.swatch + 2 * kSwatches.swatchPad;
+    return {index * (side + kSwatches.swatchSpacing), 0, side, side};
 }
 
 int AccentSwatches::selectedIndex() const
@@ -99,7 +102,8 @@ void AccentSwatches::paintEvent(QPaintEvent*)
     const int selected = selectedIndex();
     for (int i = 0; i < int(Accents::kAll.size()); ++i) {
         const AccentColors& colors = Accents::colors(Accents::kAll[size_t(i)]);
-        const QRectF circle = swatchRect(i).adjusted(kPad, kPad, -kPad, -kPad);
+        const QRectF circle = swatchRect(i).adjusted(kSwatches.swatchPad, kSwatches.swatchPad, -kSwatches.swatchPad,
+                                                     -kSwatches.swatchPad);
         painter.setPen(Qt::NoPen);
         painter.setBrush(look(colors.fill));
         painter.drawEllipse(circle);

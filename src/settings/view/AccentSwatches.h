@@ -19,10 +19,6 @@ class AccentSwatches : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kCircle = 26;
-    static constexpr double kPad = DS::Space::s2;
-    static constexpr int kSpacing = DS::Space::s10;
-
     AccentSwatches(AccentPicker& picker, const ControlKit& kit, QWidget* parent = nullptr);
 
     // Where the ring is drawn now.

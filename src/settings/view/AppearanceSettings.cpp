@@ -126,7 +126,7 @@ AppearanceSettings::AppearanceSettings(const SettingsServices& services, QWidget
     auto* bubble = new QWidget;
     auto* bubbleRow = new QHBoxLayout(bubble);
     bubbleRow->setContentsMargins(0, 0, 0, 0);
-    bubbleRow->setSpacing(DS::Space::s10);
+    bubbleRow->setSpacing(DS::Space::inset);
     bubbleRow->addWidget(
         addPicker(QStringLiteral("toastStyle"), {{"liquid", "Liquid notch"}, {"classic", "Classic card"}}));
     m_preview = new DSButton(QStringLiteral("Preview"), {}, false, false, kit);

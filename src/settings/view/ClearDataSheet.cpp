@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DangerButton.h"
 #include "design/controls/RowPaint.h"
@@ -24,8 +25,7 @@
 
 namespace {
 
-constexpr int kFieldHeight = 36;
-constexpr double kFieldRadius = DS::Radius::control;
+constexpr const auto& kClearDataSheet = DS::Style::clearDataSheet;
 
 QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
 {
@@ -60,10 +60,6 @@ protected:
 class BulletList : public QWidget
 {
 public:
-    static constexpr double kPadding = DS::Space::s12;
-    static constexpr double kSpacing = DS::Space::s7;
-    static constexpr double kBulletGap = DS::Space::s6;
-
     BulletList(const QString& title, QStringList items, std::function<QColor(const Look&)> tint)
         : m_title(title.toUpper()), m_items(std::move(items)), m_tint(std::move(tint))
     {
@@ -106,9 +102,9 @@ private:
         const QFontMetricsF titleMetrics(title);
         const QFontMetricsF itemMetrics(item);
         const double bullet = itemMetrics.horizontalAdvance(u'•');
-        const double textLeft = kPadding + bullet + kBulletGap;
-        const double textWidth = std::max(10.0, width - textLeft - kPadding);
-        double y = kPadding;
+        const double textLeft = kClearDataSheet.listPadding + bullet + kClearDataSheet.bulletGap;
+        const double textWidth = std::max(10.0, width - textLeft - kClearDataSheet.listPadding);
+        double y = kClearDataSheet.listPadding;
         QColor tint;
         QColor text;
         if (painter) {
@@ -117,23 +113,24 @@ private:
             text = look(DS::text);
             painter->setFont(title);
             painter->setPen(tint);
-            painter->drawText(QRectF(kPadding, y, width - 2 * kPadding, titleMetrics.height()),
-                              Qt::AlignLeft | Qt::AlignTop, m_title);
+            painter->drawText(
+                QRectF(kClearDataSheet.listPadding, y, width - 2 * kClearDataSheet.listPadding, titleMetrics.height()),
+                Qt::AlignLeft | Qt::AlignTop, m_title);
         }
         y += titleMetrics.height();
         for (const QString& line : m_items) {
-            y += kSpacing;
+            y += kClearDataSheet.listSpacing;
             const QRectF box = itemMetrics.boundingRect(QRectF(textLeft, y, textWidth, 1e6), Qt::TextWordWrap, line);
             if (painter) {
                 painter->setFont(item);
                 painter->setPen(tint);
-                painter->drawText(QPointF(kPadding, y + itemMetrics.ascent()), QStringLiteral("•"));
+                painter->drawText(QPointF(kClearDataSheet.listPadding, y + itemMetrics.ascent()), QStringLiteral("•"));
                 painter->setPen(text);
                 painter->drawText(QRectF(textLeft, y, textWidth, box.height()), Qt::TextWordWrap, line);
             }
             y += box.height();
         }
-        return y + kPadding;
+        return y + kClearDataSheet.listPadding;
     }
 
     QString m_title;
@@ -218,25 +215,25 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     m_field->setObjectName(QStringLiteral("resetField"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_clear->setObjectName(QStringLiteral("clearButton"));
-    setFixedWidth(kWidth);
+    setFixedWidth(kClearDataSheet.width);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Space::s26, DS::Space::s24, DS::Space::s26, DS::Space::s20);
+    column->setContentsMargins(kClearDataSheet.margins);
     column->setSpacing(0);
     column->addWidget(new WarningTile, 0, Qt::AlignLeft);
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
     auto* title = new TokenLabel(QStringLiteral("Clear all data and start fresh?"),
                                  Fonts::wordmark(DS::Type::largeTitle), DS::ink);
     column->addWidget(title);
-    column->addSpacing(DS::Space::s4);
+    column->addSpacing(DS::Space::labelGap);
     auto* intro = new TokenLabel(QStringLiteral("Brambin goes back to how it was on day one. This can't be undone."),
                                  systemFont(DS::Type::body), DS::body);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
 
     auto* lists = new QHBoxLayout;
-    lists->setSpacing(DS::Space::s12);
+    lists->setSpacing(DS::Space::padding);
     m_removed = new BulletList(QStringLiteral("Removed"),
                                DataTexts::removedItems(store.links().size(), store.folderNames().size()),
                                [](const Look& look) { return look(DS::danger); });
@@ -245,13 +242,13 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     lists->addWidget(m_removed, 1, Qt::AlignTop);
     lists->addWidget(m_kept, 1, Qt::AlignTop);
     column->addLayout(lists);
-    column->addSpacing(DS::Space::s14);
+    column->addSpacing(DS::Space::titleGap);
 
     auto* offer = new OfferRow;
     offer->setFixedHeight(40);
     auto* offerRow = new QHBoxLayout(offer);
-    offerRow->setContentsMargins(DS::Space::s12, 0, DS::Space::s12, 0);
-    offerRow->setSpacing(DS::Space::s8);
+    offerRow->setContentsMargins(DS::Space::padding, 0, DS::Space::padding, 0);
+    offerRow->setSpacing(DS::Space::controlGap);
     offerRow->addWidget(new IconView(QStringLiteral("export-duotone"), 16, DS::text));
     offerRow->addWidget(new TokenLabel(QStringLiteral("Want a copy first?"), systemFont(DS::Type::body), DS::body));
     offerRow->addStretch(1);
@@ -272,7 +269,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
             [this, menuFace] { m_exportMenu->popup(menuFace->mapToGlobal(QPoint(0, menuFace->height()))); });
     offerRow->addWidget(menuFace);
     column->addWidget(offer);
-    column->addSpacing(DS::Space::s16);
+    column->addSpacing(DS::Space::sectionGap);
 
     auto* instruction = new QHBoxLayout;
     instruction->setSpacing(0);
@@ -281,11 +278,11 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     instruction->addWidget(new TokenLabel(QStringLiteral(" to confirm"), systemFont(DS::Type::body), DS::body));
     instruction->addStretch(1);
     column->addLayout(instruction);
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
 
     m_field->setFont(monoFont(DS::Type::headline));
     m_field->setFrame(false);
-    m_field->setFixedHeight(kFieldHeight);
+    m_field->setFixedHeight(kClearDataSheet.fieldHeight);
     m_field->setTextMargins(10, 0, 10, 0);
     m_field->setAccessibleName(QStringLiteral("Type RESET to confirm"));
     // The sheet draws the field's card and border under the line edit.
@@ -294,10 +291,10 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     fieldPalette.setColor(QPalette::Text, Look(this)(DS::ink));
     m_field->setPalette(fieldPalette);
     column->addWidget(m_field);
-    column->addSpacing(DS::Space::s18);
+    column->addSpacing(DS::Space::groupGap);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(DS::Space::s8);
+    buttons->setSpacing(DS::Space::controlGap);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_clear);
@@ -349,5 +346,5 @@ void ClearDataSheet::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     paintPanel(painter, look);
-    RowPaint::sheetField(painter, m_field->geometry(), kFieldRadius, confirmed(), 2, look);
+    RowPaint::sheetField(painter, m_field->geometry(), kClearDataSheet.fieldRadius, confirmed(), 2, look);
 }

@@ -19,7 +19,6 @@ class ClearDataSheet : public Sheet
 {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 540;
     // Asked with "json", "csv" or "html": the sheet has closed itself already.
     using OnExport = std::function<void(const QString& format)>;
 

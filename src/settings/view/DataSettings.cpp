@@ -138,7 +138,7 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     auto* exportControls = new QWidget;
     auto* exportLine = new QHBoxLayout(exportControls);
     exportLine->setContentsMargins(0, 0, 0, 0);
-    exportLine->setSpacing(DS::Space::s10);
+    exportLine->setSpacing(DS::Space::inset);
     exportLine->addWidget(m_format, 0, Qt::AlignVCenter);
     exportLine->addWidget(m_export, 0, Qt::AlignVCenter);
     m_exportRow->setTrailing(exportControls);
@@ -156,8 +156,8 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
 
     auto* footnote = new QWidget;
     auto* footnoteLine = new QHBoxLayout(footnote);
-    footnoteLine->setContentsMargins(DS::Space::s4, 0, DS::Space::s4, 0);
-    footnoteLine->setSpacing(DS::Space::s8);
+    footnoteLine->setContentsMargins(DS::Space::labelGap, 0, DS::Space::labelGap, 0);
+    footnoteLine->setSpacing(DS::Space::controlGap);
     footnoteLine->addWidget(new AccentIcon(QStringLiteral("hard-drives-duotone"), 16), 0, Qt::AlignVCenter);
     auto* footnoteText = new TokenLabel(
         QStringLiteral("Everything lives in one file on this computer. No account, no cloud, nothing to sign in to."),
@@ -165,7 +165,7 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     footnoteText->setWordWrap(true);
     footnoteLine->addWidget(footnoteText, 1, Qt::AlignVCenter);
     column->addWidget(footnote);
-    column->addSpacing(DS::Space::s22);
+    column->addSpacing(DS::Space::sheetPadding);
 
     m_fresh = new SettingsGroup(QStringLiteral("Start fresh"));
     auto* clearRow = new SettingsRow(

@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/PaneBar.h"
 #include "navigation/LibraryNav.h"
 #include "settings/view/AISettingsPage.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kPadding = DS::Space::s24;
+constexpr const auto& kSettingsPane = DS::Style::settingsPane;
 
 // The header row: its title begins after the control the window floats over the panes (the collapsed
 // sidebar's expand button), as every pane bar's does.
@@ -32,8 +33,8 @@ public:
     {
         setProperty(PaneBar::kMakesRoomProperty, true);
         m_row = new QHBoxLayout(this);
-        m_row->setContentsMargins(kPadding, 0, kPadding, 0);
-        m_row->setSpacing(DS::Space::s10);
+        m_row->setContentsMargins(kSettingsPane.padding, 0, kSettingsPane.padding, 0);
+        m_row->setSpacing(DS::Space::inset);
     }
 
     QHBoxLayout* row() const { return m_row; }
@@ -46,9 +47,9 @@ protected:
         case QEvent::Show:
         case QEvent::Resize:
         case QEvent::ParentChange: {
-            const int left = int(std::ceil(PaneBar::clearLeft(this, kPadding)));
+            const int left = int(std::ceil(PaneBar::clearLeft(this, kSettingsPane.padding)));
             if (m_row->contentsMargins().left() != left)
-                m_row->setContentsMargins(left, 0, kPadding, 0);
+                m_row->setContentsMargins(left, 0, kSettingsPane.padding, 0);
             break;
         }
         default:
@@ -140,7 +141,7 @@ void SettingsPane::showTab()
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    row->setContentsMargins(kSettingsPane.padding, kSettingsPane.padding, kSettingsPane.padding, kSettingsPane.padding);
     row->setSpacing(0);
     m_page = makePage(m_services.nav.settingsTab());
     m_page->setMaximumWidth(kPageWidth);

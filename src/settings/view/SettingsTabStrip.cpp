@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/Hover.h"
 #include "motion/Motion.h"
@@ -15,23 +16,18 @@
 
 namespace {
 
-constexpr double kIcon = 17;
-constexpr double kGap = DS::Space::s7;
-constexpr double kPadding = DS::Space::s12;
-constexpr int kSpacing = DS::Space::s4;
-constexpr int kSide = 20;
-constexpr double kUnderline = 2;
+constexpr const auto& kTabs = DS::Style::settingsTabs;
 
 QFont titleFont(bool selected)
 {
-    return Fonts::rounded(DS::Type::body, selected ? QFont::DemiBold : QFont::Medium);
+    return Fonts::rounded(kTabs.text, selected ? QFont::DemiBold : QFont::Medium);
 }
 
 } // namespace
 
 SettingsTabButton::SettingsTabButton(SettingsTab tab, const ControlKit& kit, QWidget* parent)
     : QAbstractButton(parent), m_tab(tab),
-      m_hover(new Hover(this, kit.clock, {DS::hoverWash, 0.03, DS::Radius::barButton}))
+      m_hover(new Hover(this, kit.clock, {DS::hoverWash, kTabs.hover, kTabs.radius}))
 {
     setAccessibleName(SettingsTabs::title(tab));
     setFocusPolicy(Qt::TabFocus);
@@ -51,7 +47,7 @@ QSize SettingsTabButton::sizeHint() const
 {
     // The width is the semibold title's, so selecting a tab moves nothing.
     const double title = QFontMetricsF(titleFont(true)).horizontalAdvance(SettingsTabs::title(m_tab));
-    return {int(std::ceil(2 * kPadding + kIcon + kGap + title)), SettingsTabStrip::kHeight};
+    return {int(std::ceil(2 * kTabs.padding + kTabs.icon + kTabs.iconGap + title)), kTabs.height};
 }
 
 void SettingsTabButton::paintEvent(QPaintEvent*)
@@ -61,11 +57,11 @@ void SettingsTabButton::paintEvent(QPaintEvent*)
     const Look look(this);
     if (!m_selected)
         m_hover->paint(painter, rect());
-    const QRectF icon(kPadding, (height() - kIcon) / 2, kIcon, kIcon);
+    const QRectF icon(kTabs.padding, (height() - kTabs.icon) / 2, kTabs.icon, kTabs.icon);
     DuoIcon::shared().paint(painter, icon, SettingsTabs::icon(m_tab), m_selected ? look.accent() : look(DS::muted));
     painter.setFont(titleFont(m_selected));
     painter.setPen(m_selected ? look(DS::ink) : look(DS::quiet));
-    painter.drawText(QRectF(icon.right() + kGap, 0, width() - icon.right() - kGap, height()),
+    painter.drawText(QRectF(icon.right() + kTabs.iconGap, 0, width() - icon.right() - kTabs.iconGap, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, SettingsTabs::title(m_tab));
 }
 
@@ -74,8 +70,8 @@ SettingsTabStrip::SettingsTabStrip(LibraryNav& nav, const ControlKit& kit, QWidg
       m_ticker(new FrameTicker(this, this, [this] { return m_slide.moving(); }))
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kSide, 0, kSide, 1);
-    row->setSpacing(kSpacing);
+    row->setContentsMargins(kTabs.side, 0, kTabs.side, 1);
+    row->setSpacing(kTabs.spacing);
     for (SettingsTab tab : SettingsTabs::kAll) {
         auto* button = new SettingsTabButton(tab, kit, this);
         button->setSelected(tab == nav.settingsTab());
@@ -84,7 +80,7 @@ SettingsTabStrip::SettingsTabStrip(LibraryNav& nav, const ControlKit& kit, QWidg
         m_buttons.append(button);
     }
     row->addStretch(1);
-    setFixedHeight(kHeight + 1);
+    setFixedHeight(kTabs.height + 1);
     connect(&m_nav, &LibraryNav::settingsTabChanged, this, [this] {
         // The underline starts from where it is drawn now, so a change mid-slide glides on from there.
         m_from = underlineRect();
@@ -108,7 +104,7 @@ void SettingsTabStrip::select(SettingsTab tab)
 QRectF SettingsTabStrip::targetRect() const
 {
     const QRect button = m_buttons[int(m_tab)]->geometry();
-    return {double(button.left()), button.bottom() + 1 - kUnderline, double(button.width()), kUnderline};
+    return {double(button.left()), button.bottom() + 1 - kTabs.underline, double(button.width()), kTabs.underline};
 }
 
 QRectF SettingsTabStrip::underlineRect() const

@@ -42,8 +42,6 @@ class SettingsTabStrip : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 40;
-
     SettingsTabStrip(LibraryNav& nav, const ControlKit& kit, QWidget* parent = nullptr);
 
     SettingsTabButton* button(SettingsTab tab) const { return m_buttons[int(tab)]; }

@@ -5,6 +5,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/PlainButton.h"
 #include "design/effects/IconMotion.h"
 #include "motion/Moves.h"
@@ -20,11 +21,12 @@
 
 namespace {
 
+constexpr const auto& kShortcutControl = DS::Style::shortcutControl;
 const QString kPrompt = QStringLiteral("Press new keys…");
 
 QFont promptFont()
 {
-    return Fonts::rounded(DS::Type::callout, QFont::DemiBold);
+    return kShortcutControl.prompt.font();
 }
 
 // "Press new keys…" on an accent capsule, 28 high with 10 points each side.
@@ -86,15 +88,15 @@ ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, con
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(DS::Space::s5);
+    row->setSpacing(kShortcutControl.capGap);
     m_capsRow = new QHBoxLayout;
-    m_capsRow->setSpacing(DS::Space::s5);
+    m_capsRow->setSpacing(kShortcutControl.capGap);
     row->addLayout(m_capsRow);
     m_prompt = new RecordingPrompt(this);
     m_prompt->setObjectName(QStringLiteral("prompt"));
     m_prompt->setAccessibleName(kPrompt);
     row->addWidget(m_prompt);
-    row->addSpacing(DS::Space::s9 - DS::Space::s5);
+    row->addSpacing(kShortcutControl.buttonGap - kShortcutControl.capGap);
     m_button = new PlainButton(QStringLiteral("Change"), {}, this);
     m_button->setObjectName(QStringLiteral("changeButton"));
     row->addWidget(m_button);
@@ -102,7 +104,7 @@ ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, con
     m_command->setObjectName(QStringLiteral("pluckCommand"));
     m_command->setTextFormat(Qt::PlainText);
     m_command->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_command->setFont(Fonts::mono(12));
+    m_command->setFont(Fonts::mono(kShortcutControl.command));
     m_capsRow->addWidget(m_command);
     m_copy = new CopyButton(CaptureController::pluckCommand(), m_notice, QStringLiteral("Copy"), this);
     m_copy->setObjectName(QStringLiteral("copyCommand"));

@@ -50,7 +50,7 @@ SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, 
     m_accounts->setObjectName(QStringLiteral("syncOnlineAccounts"));
     auto* accounts = new QVBoxLayout(m_accounts);
     accounts->setContentsMargins(0, 0, 0, 0);
-    accounts->setSpacing(DS::Space::s4);
+    accounts->setSpacing(DS::Space::labelGap);
     m_accounts->hide();
 
     auto* webdav = new QFormLayout(m_webdav);
@@ -66,8 +66,8 @@ SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, 
     folder->addWidget(choose);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(DS::Space::s16, DS::Space::s10, DS::Space::s16, DS::Space::s10);
-    layout->setSpacing(DS::Space::s8);
+    layout->setContentsMargins(DS::Space::sectionGap, DS::Space::inset, DS::Space::sectionGap, DS::Space::inset);
+    layout->setSpacing(DS::Space::controlGap);
     layout->addWidget(m_accounts);
     layout->addWidget(m_kind);
     layout->addWidget(m_webdav);

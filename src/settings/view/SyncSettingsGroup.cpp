@@ -32,7 +32,7 @@ SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, Syn
     auto* controls = new QWidget;
     auto* layout = new QHBoxLayout(controls);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DS::Space::s10);
+    layout->setSpacing(DS::Space::inset);
     m_syncNow = new DSButton(QStringLiteral("Sync now"), kIcon, false, false, kit);
     m_syncNow->setObjectName(QStringLiteral("syncNow"));
     m_toggle = new DSToggle(m_on, kit);

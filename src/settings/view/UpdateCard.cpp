@@ -1,9 +1,11 @@
 #include "settings/view/UpdateCard.h"
 
+#include "design/ControlStyles.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 
 #include <QFontMetricsF>
@@ -11,25 +13,22 @@
 
 namespace {
 
-constexpr double kPadding = DS::Space::s12;
-constexpr double kIcon = 20;
-constexpr double kGap = DS::Space::s9;
-constexpr double kSpacing = DS::Space::s10;
+constexpr const auto& kUpdateCard = DS::Style::updateCard;
 
 QFont titleFont()
 {
-    return Fonts::rounded(DS::Type::body, QFont::DemiBold);
+    return kUpdateCard.title.font();
 }
 
 QFont detailFont()
 {
-    return Fonts::rounded(DS::Type::footnote, QFont::Normal);
+    return kUpdateCard.detail.font();
 }
 
 double headHeight()
 {
     const double text = QFontMetricsF(titleFont()).height() + 1 + QFontMetricsF(detailFont()).height();
-    return std::max(kIcon, text);
+    return std::max(kUpdateCard.icon, text);
 }
 
 } // namespace
@@ -56,14 +55,16 @@ QString UpdateCard::detail() const
 
 QSize UpdateCard::sizeHint() const
 {
-    return {220, int(std::ceil(2 * kPadding + headHeight() + kSpacing + DSButton::kHeight))};
+    return {220,
+            int(std::ceil(2 * kUpdateCard.padding + headHeight() + kUpdateCard.spacing + DS::Style::button.height))};
 }
 
 void UpdateCard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_button->setGeometry(
-        QRectF(kPadding, kPadding + headHeight() + kSpacing, width() - 2 * kPadding, DSButton::kHeight).toRect());
+    m_button->setGeometry(QRectF(kUpdateCard.padding, kUpdateCard.padding + headHeight() + kUpdateCard.spacing,
+                                 width() - 2 * kUpdateCard.padding, DS::Style::button.height)
+                              .toRect());
 }
 
 void UpdateCard::paintEvent(QPaintEvent*)
@@ -77,14 +78,16 @@ void UpdateCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box, DS::Radius::sheet, DS::Radius::sheet);
 
     const double head = headHeight();
-    DuoIcon::shared().paint(painter, QRectF(kPadding, kPadding + (head - kIcon) / 2, kIcon, kIcon),
+    DuoIcon::shared().paint(painter,
+                            QRectF(kUpdateCard.padding, kUpdateCard.padding + (head - kUpdateCard.icon) / 2,
+                                   kUpdateCard.icon, kUpdateCard.icon),
                             QStringLiteral("arrow-circle-up-duotone"), look(DS::live));
-    const double x = kPadding + kIcon + kGap;
-    const double width = this->width() - x - kPadding;
+    const double x = kUpdateCard.padding + kUpdateCard.icon + kUpdateCard.iconGap;
+    const double width = this->width() - x - kUpdateCard.padding;
     const QFontMetricsF title(titleFont());
     const QFontMetricsF detailMetrics(detailFont());
     const double textHeight = title.height() + 1 + detailMetrics.height();
-    const double top = kPadding + (head - textHeight) / 2;
+    const double top = kUpdateCard.padding + (head - textHeight) / 2;
     painter.setFont(titleFont());
     painter.setPen(look(DS::ink));
     painter.drawText(QRectF(x, top, width, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
