@@ -26,10 +26,6 @@ class DesignStyle : public QProxyStyle
 {
     Q_OBJECT
 public:
-    // The thumb's thickness and margin, for views not yet reading DS::Style::scrollBar.
-    static constexpr int kThumb = DS::Style::scrollBar.thumb;
-    static constexpr int kThumbMargin = DS::Style::scrollBar.thumbMargin;
-
     // Reads the installed design at every use: with none, menus and scroll bars draw light and nothing fades.
     DesignStyle();
 

@@ -50,22 +50,10 @@ inline constexpr int margin = 20;       // a pane's or banner's outer margin
 inline constexpr int sheetPadding = 22; // a sheet's padding; the room before a page's closing buttons
 inline constexpr int page = 24;         // a window's or a big sheet's margin
 
-// The former step numbers, for the views not yet moved to the names above.
-inline constexpr int s2 = hairline;
-inline constexpr int s3 = nudge;
-inline constexpr int s4 = labelGap;
+// Steps that no role has named yet.
 inline constexpr int s5 = 5;
-inline constexpr int s6 = itemGap;
 inline constexpr int s7 = 7;
-inline constexpr int s8 = controlGap;
 inline constexpr int s9 = 9;
-inline constexpr int s10 = inset;
-inline constexpr int s12 = padding;
-inline constexpr int s14 = titleGap;
-inline constexpr int s16 = sectionGap;
-inline constexpr int s18 = groupGap;
-inline constexpr int s20 = margin;
-inline constexpr int s22 = sheetPadding;
 } // namespace DS::Space
 
 // Outlines, rims and washes in fixed colours: the classic toast card's and the notice capsule's outlines, the

@@ -57,8 +57,7 @@ public:
     // The links of `source` at `positions`; `source` must outlive these rows.
     LinkRows(const QList<SavedLink>& source, std::vector<qsizetype> positions)
         : m_source(&source), m_positions(std::move(positions))
-    {
-    }
+    {}
 
     // Whether the rows are positions in another list (and not a list of their own).
     bool byPosition() const { return m_source != nullptr; }

@@ -16,10 +16,6 @@ class Keycap : public QWidget
 {
     Q_OBJECT
 public:
-    // The cap's side and shadow, for views not yet reading DS::Style::keycap.
-    static constexpr qreal kSide = DS::Style::keycap.side;
-    static constexpr qreal kShadow = DS::Style::keycap.shadow;
-
     explicit Keycap(const QString& label, QWidget* parent = nullptr);
 
     QString label() const { return m_label; }

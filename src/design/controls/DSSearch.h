@@ -29,9 +29,6 @@ class DSSearch : public QWidget
 {
     Q_OBJECT
 public:
-    // The field's height, for layouts not yet reading DS::Style::searchField.
-    static constexpr double kHeight = DS::Style::searchField.height;
-
     DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent = nullptr);
     ~DSSearch() override;
 

@@ -18,9 +18,6 @@ class PaneBar : public QWidget
 {
     Q_OBJECT
 public:
-    // The bar's spacing, for views not yet reading DS::Style::paneBar.
-    static constexpr double kSpacing = DS::Style::paneBar.spacing;
-
     PaneBar(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
 
     void setIcon(const QString& name, ColorPair color = DS::muted);

@@ -26,8 +26,6 @@ public:
         On,
         Mixed,
     };
-    // The box's side, for views not yet reading DS::Style::tickBox.
-    static constexpr double kBox = DS::Style::tickBox.box;
 
     // How far each part has come in: the accent fill and border, the checkmark, the mixed bar; 0 to 1.
     struct Marks

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kPad = DS::Space::s22;
+constexpr double kPad = DS::Space::sheetPadding;
 constexpr double kTile = 22;
 
 QFont textFont(qreal size)

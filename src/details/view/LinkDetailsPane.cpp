@@ -44,8 +44,8 @@
 
 namespace {
 
-constexpr int kPadX = DS::Space::s20;
-constexpr int kPadY = DS::Space::s22;
+constexpr int kPadX = DS::Space::margin;
+constexpr int kPadY = DS::Space::sheetPadding;
 
 QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
 {
@@ -90,7 +90,7 @@ TokenLabel::Shade shadeOf(ColorPair pair)
 // A section label: 18 above, 7 below.
 void addSection(QVBoxLayout* layout, const QString& text, QWidget* parent)
 {
-    layout->addSpacing(DS::Space::s18);
+    layout->addSpacing(DS::Space::groupGap);
     layout->addWidget(label(text, uiFont(DS::Type::label, QFont::DemiBold), DS::label, parent));
     layout->addSpacing(DS::Space::s7);
 }
@@ -218,8 +218,8 @@ public:
     ArchiveBox(const QString& text, QWidget* parent) : QWidget(parent)
     {
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(DS::Space::s10, DS::Space::s8, DS::Space::s10, DS::Space::s8);
-        row->setSpacing(DS::Space::s8);
+        row->setContentsMargins(DS::Space::inset, DS::Space::controlGap, DS::Space::inset, DS::Space::controlGap);
+        row->setSpacing(DS::Space::controlGap);
         auto* icon = new Duo(QStringLiteral("archive-duotone"), 18, DS::muted, this);
         icon->setColor([](const Look& l) { return l.accent(); });
         icon->setFixedSize(18, 18);
@@ -252,8 +252,8 @@ private:
 class KeyHints : public QWidget
 {
 public:
-    static constexpr int kGap = DS::Space::s14;
-    static constexpr int kLineGap = DS::Space::s3;
+    static constexpr int kGap = DS::Space::titleGap;
+    static constexpr int kLineGap = DS::Space::nudge;
 
     KeyHints(const QStringList& hints, QWidget* parent) : QWidget(parent)
     {
@@ -325,7 +325,7 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         auto* top = new QHBoxLayout;
-        top->setSpacing(DS::Space::s10);
+        top->setSpacing(DS::Space::inset);
         m_icon = new Favicon(icons, QString(), Favicon::Style{40, 20, DS::card, false}, this);
         top->addWidget(m_icon);
         auto* lines = new QVBoxLayout;
@@ -336,10 +336,10 @@ public:
         lines->addWidget(m_status);
         top->addLayout(lines, 1);
         column->addLayout(top);
-        column->addSpacing(DS::Space::s16);
+        column->addSpacing(DS::Space::sectionGap);
         m_title = new ExpandableTitle(QString(), kit, this);
         column->addWidget(m_title);
-        column->addSpacing(DS::Space::s4);
+        column->addSpacing(DS::Space::labelGap);
         m_address = label(QString(), uiFont(DS::Type::label), DS::muted, this);
         m_address->setWordWrap(true);
         m_address->setMaximumHeight(3 * QFontMetrics(uiFont(DS::Type::label)).lineSpacing());
@@ -402,7 +402,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     m_plainLayout->setContentsMargins(0, 0, 0, 0);
     m_plainLayout->setSpacing(0);
     column->addWidget(m_plain);
-    column->addSpacing(DS::Space::s12);
+    column->addSpacing(DS::Space::padding);
     m_summary =
         new SummaryBox(SummaryBox::Services{services.store, services.defaults, services.kit, services.modelAvailable,
                                             services.unavailableText, services.watchModel},
@@ -472,20 +472,20 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     showAll->setObjectName(QStringLiteral("showWholeNote"));
     connect(showAll, &QAbstractButton::clicked, this, [this] { loadNote(true); });
     m_showAll = showAll;
-    column->addSpacing(DS::Space::s6);
+    column->addSpacing(DS::Space::itemGap);
     column->addWidget(showAll, 0, Qt::AlignLeft);
 
     m_details = new QWidget(body);
     m_detailsLayout = new QVBoxLayout(m_details);
     m_detailsLayout->setContentsMargins(0, 0, 0, 0);
-    m_detailsLayout->setSpacing(DS::Space::s6);
+    m_detailsLayout->setSpacing(DS::Space::itemGap);
     auto* section = new QVBoxLayout;
     section->setSpacing(0);
     addSection(section, QStringLiteral("Details"), m_details);
     m_detailsLayout->addLayout(section);
     column->addWidget(m_details);
     column->addStretch(1);
-    outer->addSpacing(DS::Space::s16);
+    outer->addSpacing(DS::Space::sectionGap);
     makeActions();
     outer->addWidget(m_actions);
 
@@ -639,14 +639,14 @@ void LinkDetailsPane::makeActions()
     m_actions = new QWidget(this);
     auto* actions = new QVBoxLayout(m_actions);
     actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(DS::Space::s10);
+    actions->setSpacing(DS::Space::inset);
     m_actions->setContentsMargins(kPadX, 0, kPadX, 0);
 
     // An archived link's: Restore and a delete that asks first.
     m_archivedActions = new QWidget(m_actions);
     auto* archived = new QHBoxLayout(m_archivedActions);
     archived->setContentsMargins(0, 0, 0, 0);
-    archived->setSpacing(DS::Space::s8);
+    archived->setSpacing(DS::Space::controlGap);
     auto* restore = new DSButton(QStringLiteral("Restore"), QStringLiteral("arrow-counter-clockwise-duotone"), true,
                                  true, m_services.kit, m_archivedActions);
     connect(restore, &QAbstractButton::clicked, this,
@@ -665,7 +665,7 @@ void LinkDetailsPane::makeActions()
     m_activeActions = new QWidget(m_actions);
     auto* row = new QHBoxLayout(m_activeActions);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(DS::Space::s8);
+    row->setSpacing(DS::Space::controlGap);
     auto* read = new DSButton(QStringLiteral("Read"), QStringLiteral("book-open-duotone"), true, true, m_services.kit,
                               m_activeActions);
     connect(read, &QAbstractButton::clicked, this, [this] { m_services.nav.setViewing(m_link.id); });

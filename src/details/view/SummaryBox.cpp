@@ -85,10 +85,10 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
       m_leavingShown(services.kit.clock, 0)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Space::s12, DS::Space::s10, DS::Space::s12, DS::Space::s10);
-    column->setSpacing(DS::Space::s6);
+    column->setContentsMargins(DS::Space::padding, DS::Space::inset, DS::Space::padding, DS::Space::inset);
+    column->setSpacing(DS::Space::itemGap);
     auto* header = new QHBoxLayout;
-    header->setSpacing(DS::Space::s6);
+    header->setSpacing(DS::Space::itemGap);
     auto* sparkle = new Duo(QStringLiteral("sparkle-duotone"), 14, DS::muted, this);
     sparkle->setColor([this](const Look& look) { return m_state.accent ? look.accent() : look(DS::muted); });
     header->addWidget(sparkle);

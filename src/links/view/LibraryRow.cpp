@@ -50,8 +50,8 @@ LibraryRow::Geometry LibraryRow::layout(const QRectF& row, const Options& option
     const double mid = inner.center().y();
     double x = inner.left();
     if (options.tickBox) {
-        g.tick = QRectF(x, mid - TickBox::kBox / 2, TickBox::kBox, TickBox::kBox);
-        x += TickBox::kBox + LinkColumns::kSpacing;
+        g.tick = QRectF(x, mid - DS::Style::tickBox.box / 2, DS::Style::tickBox.box, DS::Style::tickBox.box);
+        x += DS::Style::tickBox.box + LinkColumns::kSpacing;
     }
     if (options.showSiteIcons) {
         const double side = options.compact ? 26 : 32;

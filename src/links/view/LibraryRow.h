@@ -20,8 +20,8 @@ class QPainter;
 class LibraryRow
 {
 public:
-    static constexpr double kMargin = DS::Space::s10;
-    static constexpr double kPadding = DS::Space::s10;
+    static constexpr double kMargin = DS::Space::inset;
+    static constexpr double kPadding = DS::Space::inset;
     static constexpr double kPaddingY = DS::Space::s9;
     static constexpr double kPaddingYCompact = DS::Space::s5;
     static constexpr double kRadius = DS::Radius::row;

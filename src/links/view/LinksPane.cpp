@@ -61,12 +61,13 @@ public:
     }
     QSize sizeHint() const override
     {
-        return {m_search->sizeHint().width() + kGap + m_controls->sizeHint().width(), int(DSSearch::kHeight)};
+        return {m_search->sizeHint().width() + kGap + m_controls->sizeHint().width(),
+                int(DS::Style::searchField.height)};
     }
     QSize minimumSizeHint() const override
     {
         return {m_search->minimumSizeHint().width() + kGap + m_controls->minimumSizeHint().width(),
-                int(DSSearch::kHeight)};
+                int(DS::Style::searchField.height)};
     }
 
 protected:
@@ -85,7 +86,7 @@ protected:
     }
 
 private:
-    static constexpr int kGap = int(PaneBar::kSpacing);
+    static constexpr int kGap = int(DS::Style::paneBar.spacing);
 
     void place()
     {
@@ -96,8 +97,8 @@ private:
         const int search = std::clamp(width() - controls - kGap, 0, m_search->sizeHint().width());
         const int h = height();
         m_controls->setGeometry(width() - controls, 0, controls, h);
-        m_search->setGeometry(width() - controls - kGap - search, (h - int(DSSearch::kHeight)) / 2, search,
-                              int(DSSearch::kHeight));
+        m_search->setGeometry(width() - controls - kGap - search, (h - int(DS::Style::searchField.height)) / 2, search,
+                              int(DS::Style::searchField.height));
     }
 
     DSSearch* m_search;

@@ -352,7 +352,7 @@ QRegion LinksView::changedArea(const Shown& before) const
 
 QRect LinksView::thumbArea() const
 {
-    const int x = int(viewport()->width() - DesignStyle::kThumbMargin - DesignStyle::kThumb) - 1;
+    const int x = int(viewport()->width() - DS::Style::scrollBar.thumbMargin - DS::Style::scrollBar.thumb) - 1;
     return QRect(x, 0, viewport()->width() - x, viewport()->height());
 }
 
@@ -840,8 +840,8 @@ void LinksView::paintIndicator(QPainter& painter, const Look& look)
     const double length = std::max(24.0, height * height / total);
     const double y = (height - length) * bar->value() / bar->maximum();
     // The application's scroll bar, thumb and fading alike, drawn from the hidden bar.
-    const double x = viewport()->width() - DesignStyle::kThumbMargin - DesignStyle::kThumb;
-    DesignStyle::paintThumb(painter, QRectF(x, y + 2, DesignStyle::kThumb, length - 4), look,
+    const double x = viewport()->width() - DS::Style::scrollBar.thumbMargin - DS::Style::scrollBar.thumb;
+    DesignStyle::paintThumb(painter, QRectF(x, y + 2, DS::Style::scrollBar.thumb, length - 4), look,
                             DesignStyle::scrollBarOpacity(bar));
 }
 

@@ -64,10 +64,10 @@ public:
 
     static constexpr double kGridMin = 200;
     static constexpr double kGridMax = 320;
-    static constexpr double kGridGap = DS::Space::s16;
-    static constexpr double kGridSide = DS::Space::s20;
-    static constexpr double kGridTop = DS::Space::s14;
-    static constexpr double kBottom = DS::Space::s12;
+    static constexpr double kGridGap = DS::Space::sectionGap;
+    static constexpr double kGridSide = DS::Space::margin;
+    static constexpr double kGridTop = DS::Space::titleGap;
+    static constexpr double kBottom = DS::Space::padding;
     static constexpr double kLeaveOffset = 60;
 
     LinksView(const Services& services, LinkSelection& selection, QWidget* parent = nullptr);

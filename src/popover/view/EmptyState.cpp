@@ -15,9 +15,9 @@
 namespace {
 
 constexpr qreal kPadding = 36;
-constexpr qreal kSpacing = DS::Space::s6;
+constexpr qreal kSpacing = DS::Space::itemGap;
 constexpr qreal kIcon = 28;
-constexpr qreal kTextSide = DS::Space::s16;
+constexpr qreal kTextSide = DS::Space::sectionGap;
 
 QFont titleFont()
 {

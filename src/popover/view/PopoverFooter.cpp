@@ -53,8 +53,8 @@ PopoverFooter::PopoverFooter(QWidget* parent) : QWidget(parent), m_feedback(new 
     m_gear->setObjectName(QStringLiteral("gearMenu"));
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(DS::Space::s16, DS::Space::s10, DS::Space::s16, DS::Space::s10);
-    layout->setSpacing(DS::Space::s14);
+    layout->setContentsMargins(DS::Space::sectionGap, DS::Space::inset, DS::Space::sectionGap, DS::Space::inset);
+    layout->setSpacing(DS::Space::titleGap);
     // Linux keyboards name Return "Enter" and Command is Ctrl here.
     layout->addWidget(new KeyHint(QStringLiteral("↑↓"), QStringLiteral("move"), DS::muted, this));
     layout->addWidget(new KeyHint(QStringLiteral("Enter"), QStringLiteral("open"), DS::muted, this));

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr qreal kLeft = DS::Space::s16;
-constexpr qreal kRight = DS::Space::s16;
-constexpr qreal kTop = DS::Space::s14;
-constexpr qreal kBottom = DS::Space::s10;
-constexpr qreal kSpacing = DS::Space::s8;
-constexpr qreal kKeySpacing = DS::Space::s3;
+constexpr qreal kLeft = DS::Space::sectionGap;
+constexpr qreal kRight = DS::Space::sectionGap;
+constexpr qreal kTop = DS::Space::titleGap;
+constexpr qreal kBottom = DS::Space::inset;
+constexpr qreal kSpacing = DS::Space::controlGap;
+constexpr qreal kKeySpacing = DS::Space::nudge;
 const QString kName = QStringLiteral("Brambin");
 
 qreal keysWidth(const QStringList& keys)
@@ -32,7 +32,8 @@ qreal keysWidth(const QStringList& keys)
 
 qreal lineHeight()
 {
-    return std::max(QFontMetricsF(Fonts::wordmark(DS::Type::brand)).height(), Keycap::kSide + Keycap::kShadow);
+    return std::max(QFontMetricsF(Fonts::wordmark(DS::Type::brand)).height(),
+                    DS::Style::keycap.side + DS::Style::keycap.shadow);
 }
 
 } // namespace
@@ -66,7 +67,7 @@ QString PopoverHeader::countText() const
 QRectF PopoverHeader::keysRect() const
 {
     const qreal width = keysWidth(m_keys);
-    const qreal height = Keycap::kSide + Keycap::kShadow;
+    const qreal height = DS::Style::keycap.side + DS::Style::keycap.shadow;
     return {this->width() - kRight - width, kTop + (lineHeight() - height) / 2, width, height};
 }
 

@@ -28,9 +28,9 @@ class PopoverList : public QListView
     Q_OBJECT
 public:
     static constexpr int kMaxHeight = 400;
-    static constexpr int kPaddingTop = DS::Space::s2;
-    static constexpr int kPaddingSide = DS::Space::s6;
-    static constexpr int kPaddingBottom = DS::Space::s6;
+    static constexpr int kPaddingTop = DS::Space::hairline;
+    static constexpr int kPaddingSide = DS::Space::itemGap;
+    static constexpr int kPaddingBottom = DS::Space::itemGap;
 
     PopoverList(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent = nullptr);
     ~PopoverList() override;

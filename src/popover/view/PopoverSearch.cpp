@@ -15,8 +15,8 @@ PopoverSearch::PopoverSearch(QWidget* parent) : QWidget(parent), m_editor(new QL
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(DS::Space::s10, 0, DS::Space::s10, 0);
-    layout->setSpacing(DS::Space::s8);
+    layout->setContentsMargins(DS::Space::inset, 0, DS::Space::inset, 0);
+    layout->setSpacing(DS::Space::controlGap);
     layout->addWidget(new Duo(QStringLiteral("magnifying-glass-duotone"), 16, DS::muted, this));
     m_editor->setFont(Fonts::rounded(DS::Type::body, QFont::Normal));
     m_editor->setFrame(false);

@@ -94,7 +94,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
 
     auto* searchRow = new QWidget(this);
     auto* searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(DS::Space::s12, 0, DS::Space::s12, 0);
+    searchLayout->setContentsMargins(DS::Space::padding, 0, DS::Space::padding, 0);
     m_search = new PopoverSearch(searchRow);
     m_search->setObjectName(QStringLiteral("search"));
     searchLayout->addWidget(m_search);
@@ -109,8 +109,8 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_pinStrip = new QWidget(this);
     m_pinStrip->setObjectName(QStringLiteral("pinStrip"));
     auto* pins = new QHBoxLayout(m_pinStrip);
-    pins->setContentsMargins(DS::Space::s12, DS::Space::s10, DS::Space::s12, 0);
-    pins->setSpacing(DS::Space::s8);
+    pins->setContentsMargins(DS::Space::padding, DS::Space::inset, DS::Space::padding, 0);
+    pins->setSpacing(DS::Space::controlGap);
     m_layout->addWidget(m_pinStrip);
 
     m_chipArea = new QScrollArea(this);
@@ -119,7 +119,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setWidgetResizable(true);
-    m_chipArea->setFixedHeight(DS::Space::s10 + int(FolderChip::kHeight) + DS::Space::s8);
+    m_chipArea->setFixedHeight(DS::Space::inset + int(FolderChip::kHeight) + DS::Space::controlGap);
     m_chipArea->setAutoFillBackground(false);
     m_chipArea->viewport()->setAutoFillBackground(false);
     // The keys belong to the search field, also after a chip was clicked; a plain wheel scrolls the chips
@@ -128,8 +128,8 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_chipArea->viewport()->installEventFilter(this);
     m_chipStrip = new QWidget;
     auto* chips = new QHBoxLayout(m_chipStrip);
-    chips->setContentsMargins(DS::Space::s12, DS::Space::s10, DS::Space::s12, DS::Space::s8);
-    chips->setSpacing(DS::Space::s6);
+    chips->setContentsMargins(DS::Space::padding, DS::Space::inset, DS::Space::padding, DS::Space::controlGap);
+    chips->setSpacing(DS::Space::itemGap);
     chips->addStretch(1);
     m_chipArea->setWidget(m_chipStrip);
     // The scroll area paints its widget's background; the chips sit on the popover's own.

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Shapes.h"
 
 #include <QFontMetricsF>
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr qreal kSide = DS::Space::s16;
-constexpr qreal kBelow = DS::Space::s10;
+constexpr qreal kSide = DS::Style::popoverStrip.side;
+constexpr qreal kBelow = DS::Style::popoverStrip.below;
 constexpr qreal kPad = 8;
 constexpr qreal kIcon = 16;
 constexpr int kWidth = 384;

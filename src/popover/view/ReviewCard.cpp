@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr qreal kOuterSide = DS::Space::s10;
-constexpr qreal kOuterTopBottom = DS::Space::s8;
-constexpr qreal kInner = DS::Space::s12;
+constexpr qreal kOuterSide = DS::Space::inset;
+constexpr qreal kOuterTopBottom = DS::Space::controlGap;
+constexpr qreal kInner = DS::Space::padding;
 
 // One of the card's two buttons: fixed colours, 26 points high, 10 points of space on each side.
 class CardButton final : public QAbstractButton
@@ -75,12 +75,12 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(kOuterSide + kInner), int(kOuterTopBottom + kInner), int(kOuterSide + kInner),
                             int(kOuterTopBottom + kInner));
-    row->setSpacing(DS::Space::s10);
+    row->setSpacing(DS::Space::inset);
     m_star->setFixedSize(30, 30);
     row->addWidget(m_star, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
-    column->setSpacing(DS::Space::s3);
+    column->setSpacing(DS::Space::nudge);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_count);
     auto* sentence = new TokenLabel(QStringLiteral("Enjoying Brambin? A line from you helps others find it."),
@@ -89,7 +89,7 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
     column->addWidget(sentence);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, DS::Space::s5, 0, 0);
-    buttons->setSpacing(DS::Space::s6);
+    buttons->setSpacing(DS::Space::itemGap);
     buttons->addWidget(m_write);
     buttons->addWidget(m_later);
     buttons->addStretch(1);

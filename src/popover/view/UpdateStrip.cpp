@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Shapes.h"
 
 #include <QApplication>
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr qreal kSide = DS::Space::s16;
-constexpr qreal kBelow = DS::Space::s10;
+constexpr qreal kSide = DS::Style::popoverStrip.side;
+constexpr qreal kBelow = DS::Style::popoverStrip.below;
 constexpr qreal kBox = 30;
 
 } // namespace

@@ -20,7 +20,7 @@ class BrowserLabel : public QWidget
     Q_OBJECT
 public:
     static constexpr qreal kIcon = 16;
-    static constexpr qreal kGap = DS::Space::s6;
+    static constexpr qreal kGap = DS::Space::itemGap;
     static constexpr qreal kTextSize = 12;
     static inline const QString kDash = QStringLiteral("—");
 

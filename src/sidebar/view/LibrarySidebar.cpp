@@ -133,7 +133,7 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
 
     m_pinBox = new QWidget(this);
     auto* pinLayout = stack(m_pinBox);
-    pinLayout->setContentsMargins(DS::Space::s10, 0, DS::Space::s10, DS::Space::s12);
+    pinLayout->setContentsMargins(DS::Space::inset, 0, DS::Space::inset, DS::Space::padding);
     m_pinGrid = new PinGrid(m_store, m_nav, m_siteIcons, true, m_motion, m_clock, m_pinBox);
     m_pinGrid->setObjectName(QStringLiteral("pinGrid"));
     pinLayout->addWidget(m_pinGrid);
@@ -185,8 +185,8 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
 
     m_footer = new TopHairlineBox(this);
     m_footerColumn = stack(m_footer);
-    m_footerColumn->setContentsMargins(0, DS::Space::s10, 0, 0);
-    m_footerColumn->setSpacing(DS::Space::s10);
+    m_footerColumn->setContentsMargins(0, DS::Space::inset, 0, 0);
+    m_footerColumn->setSpacing(DS::Space::inset);
     if (m_actions.makeFeedback) {
         m_feedbackBlock = m_actions.makeFeedback(m_footer);
         m_footerColumn->addWidget(m_feedbackBlock);

@@ -102,8 +102,8 @@ QWidget* SidebarFlyouts::pinned(const SidebarModel& model, LinkStore& store, Lib
     panel->setObjectName(QStringLiteral("pinnedFlyout"));
     panel->setFixedWidth(kPinnedWidth);
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
-    column->setSpacing(DS::Space::s8);
+    column->setContentsMargins(DS::Space::inset, DS::Space::inset, DS::Space::inset, DS::Space::inset);
+    column->setSpacing(DS::Space::controlGap);
     TokenLabel* hint = nullptr;
     headerRow(column, QStringLiteral("Pinned"), SidebarModel::pinnedHint(model.content().pinned.size()), &hint);
     auto* grid = new PinGrid(store, nav, icons, false, motion, clock, panel);
@@ -123,11 +123,11 @@ QWidget* SidebarFlyouts::feedback(const std::function<void(int kind)>& show, con
     panel->setObjectName(QStringLiteral("feedbackFlyout"));
     panel->setFixedWidth(kFeedbackWidth);
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(DS::Space::s10, DS::Space::s10, DS::Space::s10, DS::Space::s10);
-    column->setSpacing(DS::Space::s2);
+    column->setContentsMargins(DS::Space::inset, DS::Space::inset, DS::Space::inset, DS::Space::inset);
+    column->setSpacing(DS::Space::hairline);
     QHBoxLayout* header =
         headerRow(column, QStringLiteral("Feedback"), QStringLiteral("goes straight to the maker"), nullptr);
-    header->setContentsMargins(DS::Space::s6, 0, DS::Space::s6, DS::Space::s4);
+    header->setContentsMargins(DS::Space::itemGap, 0, DS::Space::itemGap, DS::Space::labelGap);
     struct Entry
     {
         const char* icon;

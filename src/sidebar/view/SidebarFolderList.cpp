@@ -239,7 +239,7 @@ int SidebarFolderList::rowAt(const QPoint& point) const
 
 QSize SidebarFolderList::sizeHint() const
 {
-    return {int(SidebarNavRow::kIcon) + 2 * DS::Space::s10, m_model.rowCount() * kFolderListRow};
+    return {int(SidebarNavRow::kIcon) + 2 * DS::Space::inset, m_model.rowCount() * kFolderListRow};
 }
 
 void SidebarFolderList::rowsReset()

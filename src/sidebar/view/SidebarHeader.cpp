@@ -17,9 +17,9 @@
 namespace {
 
 constexpr qreal kWordmarkSize = 20;
-constexpr int kWordmarkPadding = DS::Space::s10;
+constexpr int kWordmarkPadding = DS::Space::inset;
 constexpr int kWordmarkBottom = 14;
-constexpr int kCollapsedGap = DS::Space::s12;
+constexpr int kCollapsedGap = DS::Space::padding;
 constexpr int kCollapsedBottom = 10;
 
 int wordmarkHeight()

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr qreal kPadding = DS::Space::s10;
+constexpr qreal kPadding = DS::Space::inset;
 constexpr qreal kSpacing = 11;
 constexpr qreal kDot = 6;
 

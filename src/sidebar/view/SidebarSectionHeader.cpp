@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kPadding = DS::Space::s10;
+constexpr int kPadding = DS::Space::inset;
 constexpr int kTop = 18;
 constexpr int kBottom = 6;
-constexpr int kDividerPadding = DS::Space::s12;
+constexpr int kDividerPadding = DS::Space::padding;
 constexpr int kDividerGap = DS::Space::s9;
 constexpr qreal kPlusIcon = 13;
 

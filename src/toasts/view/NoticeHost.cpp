@@ -23,13 +23,13 @@ namespace {
 constexpr double kLeading = 8;
 constexpr double kTrailing = 14;
 constexpr double kTile = 28;
-constexpr double kSpacing = DS::Space::s10;
-constexpr double kUndoPadding = DS::Space::s4;
+constexpr double kSpacing = DS::Space::inset;
+constexpr double kUndoPadding = DS::Space::labelGap;
 constexpr double kRingGap = DS::Space::s5;
 // Room above the resting capsule inside the host, for the antialiased edge and the overshoot of the spring.
 constexpr double kRoomAbove = 16;
 // The capsule keeps this far from the window's sides; a longer text is cut at its end.
-constexpr double kSideMargin = DS::Space::s16;
+constexpr double kSideMargin = DS::Space::sectionGap;
 
 QFont textFont()
 {
