@@ -6,7 +6,7 @@
 namespace {
 
 // The compositor answers at once; one that does not is not waited on for long, as a toast waits on it.
-constexpr int kTimeoutMs = 250;
+constexpr int kAnswerWithinMs = 250;
 
 } // namespace
 
@@ -21,7 +21,7 @@ std::optional<QRect> ActiveOutputKWin::frame() const
                                                            QStringLiteral("org.kde.KWin"), method);
         // A desktop without KWin must not have the bus try to start one.
         call.setAutoStartService(false);
-        const QDBusMessage answer = m_bus.call(call, QDBus::Block, kTimeoutMs);
+        const QDBusMessage answer = m_bus.call(call, QDBus::Block, kAnswerWithinMs);
         if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
             return {};
         return answer.arguments().constFirst().toString();
