@@ -805,9 +805,16 @@ private slots:
         QCOMPARE(part<QAbstractButton>(card, "open")->toolTip(), QStringLiteral("Open"));
     }
 
-    // The menu key opens the selected link's menu under its row, wherever the pointer is.
+    // The menu key, or Shift+F10, opens the selected link's menu under its row, wherever the pointer is.
+    void menuKeyOpensTheSelectedLinksMenu_data()
+    {
+        QTest::addColumn<bool>("shiftF10");
+        QTest::newRow("menu key") << false;
+        QTest::newRow("Shift+F10") << true;
+    }
     void menuKeyOpensTheSelectedLinksMenu()
     {
+        QFETCH(bool, shiftF10);
         ViewFixture f;
         QList<SavedLink> links = f.letters("ABCDEF");
         links[1].pin = 0;
@@ -815,8 +822,13 @@ private slots:
         f.show({}, {800, 300});
         f.key(Qt::Key_Down);
         QCOMPARE(f.selectedTitle(), QStringLiteral("B"));
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(400, 150), f.view->mapToGlobal(QPoint(400, 150)));
-        QApplication::sendEvent(f.view.get(), &event);
+        if (shiftF10) {
+            QTest::keyClick(f.view.get(), Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(400, 150),
+                                    f.view->mapToGlobal(QPoint(400, 150)));
+            QApplication::sendEvent(f.view.get(), &event);
+        }
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QVERIFY(MenuActions::texts(*menu).contains(QStringLiteral("Unpin"))); // B's menu: B alone is pinned

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -891,6 +892,13 @@ void LinksView::hideEvent(QHideEvent* event)
 
 void LinksView::keyPressEvent(QKeyEvent* event)
 {
+    // Shift+F10 is the desktops' other key for a context menu; the system sends the menu key's on its own.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), event->modifiers());
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
     LinkKeys::Press press;
     press.command = event->modifiers().testFlag(Qt::ControlModifier);
     press.shift = event->modifiers().testFlag(Qt::ShiftModifier);
