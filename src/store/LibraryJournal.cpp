@@ -123,7 +123,7 @@ QByteArray recordOf(const char (&mark)[4], QByteArrayView payload, quint64 seque
 }
 
 // One whole record of a journal's bytes.
-struct Record
+struct JournalEntry
 {
     bool rebase = false;
     quint64 sequence = 0;
@@ -149,7 +149,7 @@ template <typename Visit> qint64 walkRecords(QByteArrayView bytes, Visit visit)
         const QByteArrayView payload(head + kRecordHead, length);
         if (take<quint32>(head + 16) != crc32(payload, crc32(QByteArrayView(head + 8, 8))))
             break;
-        if (!visit(Record{rebase, sequence, payload}))
+        if (!visit(JournalEntry{rebase, sequence, payload}))
             break;
         last = sequence;
         at += kRecordHead + length;
@@ -225,7 +225,7 @@ std::optional<LibraryJournal::Contents> LibraryJournal::read() const
         return std::nullopt;
     Contents contents;
     contents.base = {take<qint64>(bytes.constData() + 4), take<quint64>(bytes.constData() + 12)};
-    contents.size = walkRecords(bytes, [&contents](const Record& record) {
+    contents.size = walkRecords(bytes, [&contents](const JournalEntry& record) {
         if (record.rebase) {
             if (record.payload.size() != kRebasePayload)
                 return false;
@@ -325,7 +325,7 @@ bool LibraryJournal::compact(const Base& file, quint64 through)
     read.close();
     QByteArray compacted = encodeBase(file);
     quint64 sequence = 0;
-    const qint64 end = walkRecords(bytes, [&](const Record& record) {
+    const qint64 end = walkRecords(bytes, [&](const JournalEntry& record) {
         if (!record.rebase && record.sequence > through)
             compacted += recordOf(kRecordMark, record.payload, ++sequence);
         return true;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const auto& kFolderCard = DS::Style::folderCard;
+constexpr const auto& kTileCard = DS::Style::folderCard;
 
 } // namespace
 
@@ -27,8 +27,8 @@ NewFolderTile::NewFolderTile(QWidget* parent) : QWidget(parent)
 
 int NewFolderTile::heightForWidth(int) const
 {
-    const QMarginsF padding = kFolderCard.padding;
-    return int(std::ceil(padding.top() + kFolderCard.newOutlineTop + kFolderCard.newOutline.height() + 12 +
+    const QMarginsF padding = kTileCard.padding;
+    return int(std::ceil(padding.top() + kTileCard.newOutlineTop + kTileCard.newOutline.height() + 12 +
                          QFontMetricsF(FolderCard::nameFont()).height() + 1 +
                          QFontMetricsF(FolderCard::subtitleFont()).height() + padding.bottom()));
 }
@@ -39,8 +39,8 @@ void NewFolderTile::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     const QRectF outline(
-        QPointF((width() - kFolderCard.newOutline.width()) / 2, kFolderCard.padding.top() + kFolderCard.newOutlineTop),
-        kFolderCard.newOutline);
+        QPointF((width() - kTileCard.newOutline.width()) / 2, kTileCard.padding.top() + kTileCard.newOutlineTop),
+        kTileCard.newOutline);
     const QPainterPath shape = Shapes::rounded(outline, DS::Radius::card);
     QColor fill = look(DS::card);
     fill.setAlphaF(fill.alphaF() * 0.6);
@@ -53,9 +53,9 @@ void NewFolderTile::paintEvent(QPaintEvent*)
     const QRectF icon(outline.center().x() - 14, outline.center().y() - 14, 28, 28);
     RowPaint::icon(painter, icon, QStringLiteral("folder-plus-duotone"), look(DS::faint));
 
-    const double inner = width() - kFolderCard.padding.left() - kFolderCard.padding.right();
+    const double inner = width() - kTileCard.padding.left() - kTileCard.padding.right();
     const QFontMetricsF titleMetrics(FolderCard::nameFont());
-    const QRectF title(kFolderCard.padding.left(), outline.bottom() + 12, inner, titleMetrics.height());
+    const QRectF title(kTileCard.padding.left(), outline.bottom() + 12, inner, titleMetrics.height());
     painter.setFont(FolderCard::nameFont());
     painter.setPen(look(DS::quiet));
     painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kTitle));

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kCallTimeoutMs = 1000;
+constexpr int kStatusAnswerMs = 1000;
 
 QDBusMessage propertyCall(const char* method)
 {
@@ -26,7 +26,7 @@ std::optional<bool> AccessibilityStatusAtspi::enabled() const
 {
     if (!m_bus.isConnected())
         return std::nullopt;
-    const QDBusMessage reply = m_bus.call(propertyCall("Get"), QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = m_bus.call(propertyCall("Get"), QDBus::Block, kStatusAnswerMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
@@ -41,7 +41,7 @@ bool AccessibilityStatusAtspi::enable()
         return false;
     QDBusMessage call = propertyCall("Set");
     call << QVariant::fromValue(QDBusVariant(true));
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, kStatusAnswerMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return false;
     // The launcher may take the write and still stay off (a setting locked by the administrator).

@@ -11,7 +11,7 @@ namespace {
 using Interfaces = QMap<QString, QVariantMap>;
 
 // Answers from the service are waited for this long, then taken as none.
-constexpr int kTimeoutMs = 10'000;
+constexpr int kAccountsAnswerMs = 10'000;
 
 std::optional<OnlineAccount> accountOf(const QString& path, const Interfaces& interfaces)
 {
@@ -61,7 +61,7 @@ void OnlineAccountsGoa::find(std::function<void(QList<OnlineAccount>)> answer)
     QDBusMessage call =
         QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                        QStringLiteral("org.freedesktop.DBus.ObjectManager"), "GetManagedObjects");
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kTimeoutMs));
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kAccountsAnswerMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [answer, watcher] {
         watcher->deleteLater();
         QList<OnlineAccount> accounts;
@@ -93,7 +93,7 @@ void OnlineAccountsGoa::password(const OnlineAccount& account, std::function<voi
                                                        QLatin1String(kPasswordBased), "GetPassword");
     // The account's own password; the service knows others only for mail accounts.
     call << QString();
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kTimeoutMs));
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kAccountsAnswerMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [answer, watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<QString> reply = *watcher;
