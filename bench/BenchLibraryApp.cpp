@@ -2,6 +2,7 @@
 // with every model the application keeps over it listening (the tray popover's list, the sidebar's counts,
 // the library window's state) and filing following it. Each measure runs beside the store that writes on
 // the GUI thread (mode 0), in the same program, and against one durable write of the same file.
+#include "BenchMeasure.h"
 #include "CoreBenchMain.h"
 #include "LibraryFixture.h"
 #include "PopoverStandIns.h"
@@ -44,25 +45,6 @@ QString newAddress()
 {
     static int next = 0;
     return QStringLiteral("https://github.com/agent/saved-%1-%2").arg(QCoreApplication::applicationPid()).arg(++next);
-}
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-// The CPU time the calling thread spends in `work`, without the time it waits.
-double threadSeconds(const std::function<void()>& work)
-{
-    timespec start{};
-    timespec end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    work();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
 }
 
 // The application's store over a data folder with its listeners: in a folder of its own with a library of
@@ -370,18 +352,6 @@ void startUpToFirstAgentAnswer(benchmark::State& state)
 }
 
 // The resident memory of the calling process, in bytes.
-double residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
-    }
-    return 0;
-}
-
 // Set in a process of this program that measures memory over the library in the folder it names.
 constexpr const char* kMemoryChild = "BRAMBIN_BENCH_MEMORY_DIR";
 

@@ -3,6 +3,7 @@
 // the store listening (the tray popover's list, filing). Each agent change (a save, a note, a move, an archive)
 // comes through the agent server's dispatch as a tool call does, and is timed on the GUI thread from the call
 // until its answer is out and the window has drawn the change; the same with the window closed beside it.
+#include "BenchMeasure.h"
 #include "LibraryFixture.h"
 #include "PopoverStandIns.h"
 #include "app/librarywindow/LibraryScreens.h"
@@ -41,25 +42,6 @@ namespace {
 
 constexpr int kLinks = 100'000;
 const QString kShown = QStringLiteral("Dev");
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-// The CPU time the calling thread spends in `work`, without the time it waits.
-double threadSeconds(const std::function<void()>& work)
-{
-    timespec start{};
-    timespec end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    work();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
-}
 
 QString newAddress()
 {

@@ -6,6 +6,7 @@
 //     (goal: at most 1.2 times the scan);
 //   - the first Title A–Z of a session (goal: 100 ms), a later sort (goal: 16 ms), a wheel step in the grid
 //     (goal: 8 ms): one repaint of the window with nothing changed.
+#include "BenchMeasure.h"
 #include "BenchWords.h"
 #include "app/librarywindow/LibraryScreens.h"
 #include "app/librarywindow/LibraryView.h"
@@ -242,14 +243,6 @@ struct Session
             .value_or(0);
     }
 };
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
 
 // The search floor: a plain scan of every title and address for the query.
 double plainScan(const QList<SavedLink>& links, const QString& query)

@@ -2,6 +2,7 @@
 // them, beside the same links in 10 folders: the store opened and the sidebar made, shown, laid out and drawn
 // (the start); one change of the library taken in and drawn, timed on the GUI thread; and the memory of the
 // whole against the size of links.json, in a process of its own.
+#include "BenchMeasure.h"
 #include "LibraryFixture.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
@@ -26,37 +27,6 @@ constexpr int kManyFolders = 50'000;
 constexpr int kFewFolders = 10;
 // Set in a process of this program that measures memory over the library in the folder it names.
 constexpr const char* kMemoryChild = "BRAMBIN_BENCH_SIDEBAR_MEMORY_DIR";
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-// The CPU time the calling thread spends in `work`, without the time it waits.
-double threadSeconds(const std::function<void()>& work)
-{
-    timespec start{};
-    timespec end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    work();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
-}
-
-double residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
-    }
-    return 0;
-}
 
 // Everything the event loop has to do now, drawing included.
 void drain()
