@@ -127,6 +127,12 @@ void addOnboardingPages(GalleryPages& pages)
         f.h.hotKey.available = false;
         f.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
     });
+    page(pages, QStringLiteral("shortcut-command-gnome"), OnboardingModel::Shortcut,
+         [](SetupFixture& f, OnboardingView&) {
+             f.h.hotKey.available = false;
+             f.h.hotKey.commandBindable = true;
+             f.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
+         });
     page(pages, QStringLiteral("access-off"), OnboardingModel::Access, [](SetupFixture& f, OnboardingView& view) {
         f.installed = {{QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox")}};
         view.model().refreshAccess(false);

@@ -75,6 +75,13 @@ void addSettingsPages(GalleryPages& pages)
                           f.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
                       });
                   }});
+    pages.append({QStringLiteral("settings-general-pluck-command-gnome"), [] {
+                      return pane(SettingsTab::General, {1040, 620}, [](SettingsFixture& f) {
+                          f.h.hotKey.available = false;
+                          f.h.hotKey.commandBindable = true;
+                          f.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
+                      });
+                  }});
     pages.append({QStringLiteral("settings-appearance"), [] { return pane(SettingsTab::Appearance); }});
     pages.append({QStringLiteral("settings-appearance-chosen"), [] {
                       return pane(SettingsTab::Appearance, {1040, 940}, [](SettingsFixture& f) {

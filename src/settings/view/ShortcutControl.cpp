@@ -109,9 +109,14 @@ ShortcutControl::ShortcutControl(CaptureController& capture, Notice& notice, con
     m_copy = new CopyButton(CaptureController::pluckCommand(), m_notice, QStringLiteral("Copy"), this);
     m_copy->setObjectName(QStringLiteral("copyCommand"));
     row->addWidget(m_copy);
-    m_bind = new PlainButton(CaptureController::bindPluckCommandOffer(), {}, this);
+    // The offer stands apart from "Copy" as the buttons do, in a box of its own so that the gap goes with it.
+    m_bindBox = new QWidget(this);
+    auto* bindRow = new QHBoxLayout(m_bindBox);
+    bindRow->setContentsMargins(kShortcutControl.buttonGap, 0, 0, 0);
+    m_bind = new PlainButton(CaptureController::bindPluckCommandOffer(), {}, m_bindBox);
     m_bind->setObjectName(QStringLiteral("bindCommand"));
-    row->addWidget(m_bind);
+    bindRow->addWidget(m_bind);
+    row->addWidget(m_bindBox);
     connect(m_bind, &QAbstractButton::clicked, this, [this] {
         if (m_capture.bindPluckCommand())
             m_notice.show(QStringLiteral("keyboard-duotone"), CaptureController::pluckCommandBound(), {});
@@ -171,7 +176,9 @@ void ShortcutControl::refresh()
     m_command->setVisible(command);
     m_prompt->setVisible(recording);
     m_copy->setVisible(command);
-    m_bind->setVisible(command && m_capture.canBindPluckCommand());
+    const bool offersBinding = command && m_capture.canBindPluckCommand();
+    m_bind->setVisible(offersBinding);
+    m_bindBox->setVisible(offersBinding);
     m_button->setVisible(!command && (!m_capture.shortcutSetByDesktop() || m_capture.desktopCanChangeShortcut()));
     m_button->setText(recording ? QStringLiteral("Cancel") : QStringLiteral("Change"));
     m_button->updateGeometry();

@@ -55,6 +55,7 @@ private:
     QWidget* m_prompt;
     QLabel* m_command;
     CopyButton* m_copy;
+    QWidget* m_bindBox;
     PlainButton* m_bind;
     PlainButton* m_button;
     QList<Keycap*> m_caps;
