@@ -1,5 +1,7 @@
 #include "sync/PendingChanges.h"
 
+#include "base/JsonText.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
@@ -26,6 +28,7 @@ void PendingChanges::add(const QList<PendingRecordZoneChange>& changes)
     // Which entry of the list is live is tracked by position, so the list is rebuilt once.
     QHash<QString, qsizetype> live;
     live.reserve(m_records.size() + changes.size());
+    m_records.reserve(m_records.size() + changes.size());
     for (qsizetype i = 0; i < m_records.size(); ++i)
         live.insert(pendingKey(m_records[i]), i);
     for (const auto& change : changes) {
@@ -107,6 +110,33 @@ void PendingChanges::write(QJsonObject& state) const
                                    {"name", c.id.name}});
     state.insert(QStringLiteral("pendingDb"), database);
     state.insert(QStringLiteral("pending"), records);
+}
+
+void PendingChanges::writeJson(QByteArray& out) const
+{
+    // Members in sorted order, as QJsonDocument writes them; a change of a zone has no name.
+    const auto change = [&out](bool first, bool deletion, const QString* name, const QString& zone) {
+        out.append(first ? "{\"kind\":" : ",{\"kind\":");
+        out.append(deletion ? "\"delete\"" : "\"save\"");
+        if (name) {
+            out.append(",\"name\":");
+            JsonText::appendString(out, *name);
+        }
+        out.append(",\"zone\":");
+        JsonText::appendString(out, zone);
+        out.append('}');
+    };
+    out.append("\"pending\":[");
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        const PendingRecordZoneChange& c = m_records.at(i);
+        change(i == 0, c.kind == PendingRecordZoneChange::Kind::Delete, &c.id.name, c.id.zone);
+    }
+    out.append("],\"pendingDb\":[");
+    for (qsizetype i = 0; i < m_database.size(); ++i) {
+        const PendingDatabaseChange& c = m_database.at(i);
+        change(i == 0, c.kind == PendingDatabaseChange::Kind::DeleteZone, nullptr, c.zone);
+    }
+    out.append(']');
 }
 
 PendingChanges PendingChanges::read(const QJsonObject& state)

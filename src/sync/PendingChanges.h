@@ -25,6 +25,8 @@ public:
 
     // {"pendingDb": [{"kind", "zone"}], "pending": [{"kind", "zone", "name"}]} merged into `state`.
     void write(QJsonObject& state) const;
+    // The same two members as compact JSON, "pending" first, without braces around them.
+    void writeJson(QByteArray& out) const;
     static PendingChanges read(const QJsonObject& state);
 
 private:

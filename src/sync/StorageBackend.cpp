@@ -1,5 +1,6 @@
 #include "sync/StorageBackend.h"
 
+#include "base/JsonText.h"
 #include "sync/StorageWorker.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncLog.h"
@@ -63,17 +64,24 @@ StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, Q
     return result;
 }
 
-// A JSON object keeps its keys in order, so each key put in out of order moves every key after it: a table of
-// many records is put in by its sorted keys, each one then going at the end.
-template <typename Value, typename ToJson> QJsonObject inKeyOrder(const QHash<QString, Value>& table, ToJson toJson)
+// A table's entries in the order of their keys, which is the order of a JSON object's members.
+template <typename Value>
+QList<typename QHash<QString, Value>::const_iterator> sortedEntries(const QHash<QString, Value>& table)
 {
     QList<typename QHash<QString, Value>::const_iterator> entries;
     entries.reserve(table.size());
     for (auto it = table.cbegin(); it != table.cend(); ++it)
         entries.append(it);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+    return entries;
+}
+
+// A JSON object keeps its keys in order, so each key put in out of order moves every key after it: a table of
+// many records is put in by its sorted keys, each one then going at the end.
+template <typename Value, typename ToJson> QJsonObject inKeyOrder(const QHash<QString, Value>& table, ToJson toJson)
+{
     QJsonObject out;
-    for (const auto& it : entries)
+    for (const auto& it : sortedEntries(table))
         out.insert(it.key(), toJson(it.value()));
     return out;
 }
@@ -163,6 +171,54 @@ QJsonObject StorageBackend::state() const
     return out;
 }
 
+QByteArray StorageBackend::stateJson() const
+{
+    // What QJsonDocument writes of state(), compact, written straight: the state holds a stamp per record.
+    QByteArray out;
+    out.reserve(256 + m_records.size() * 96 + m_seen.size() * 64 + m_pending.records().size() * 96);
+    const auto text = [&out](const char* name, QStringView value) {
+        out.append(name);
+        JsonText::appendString(out, value);
+    };
+    out.append("{\"clock\":");
+    out.append(QByteArray::number(m_clock));
+    out.append(m_folderSeen ? ",\"folder\":true" : ",\"folder\":false");
+    text(",\"location\":", m_location);
+    out.append(",\"nextFile\":");
+    out.append(QByteArray::number(m_nextFile));
+    out.append(',');
+    m_pending.writeJson(out);
+    out.append(",\"records\":{");
+    bool first = true;
+    for (const auto& it : sortedEntries(m_records)) {
+        const Stamp& stamp = it.value();
+        if (!first)
+            out.append(',');
+        first = false;
+        JsonText::appendString(out, it.key());
+        out.append(":[");
+        out.append(QByteArray::number(stamp.clock));
+        out.append(',');
+        JsonText::appendString(out, stamp.tag);
+        out.append(stamp.deleted ? ",1]" : ",0]");
+    }
+    out.append("},\"seen\":{");
+    first = true;
+    for (const auto& it : sortedEntries(m_seen)) {
+        if (!first)
+            out.append(',');
+        first = false;
+        JsonText::appendString(out, it.key());
+        out.append(':');
+        JsonText::appendString(out, it.value());
+    }
+    out.append("},\"v\":");
+    out.append(QByteArray::number(kStateVersion));
+    text(",\"writer\":", m_writer);
+    out.append('}');
+    return out;
+}
+
 SyncError StorageBackend::error(const StorageError& failure)
 {
     using K = StorageError::Kind;
@@ -199,9 +255,13 @@ void StorageBackend::emitState()
 {
     // A first run changes the state hundreds of times in a row; it is built once, when the engine writes it.
     emitEvent(SyncEvents::StateUpdate{[self = weak_from_this()] {
-        const auto backend = self.lock();
-        return backend ? std::optional<QJsonObject>(backend->state()) : std::nullopt;
-    }});
+                                          const auto backend = self.lock();
+                                          return backend ? std::optional<QJsonObject>(backend->state()) : std::nullopt;
+                                      },
+                                      [self = weak_from_this()] {
+                                          const auto backend = self.lock();
+                                          return backend ? backend->stateJson() : QByteArray();
+                                      }});
 }
 
 void StorageBackend::addPendingDatabaseChanges(const QList<PendingDatabaseChange>& changes)
@@ -246,6 +306,7 @@ void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, con
 {
     if (result.failure)
         return done(error(*result.failure));
+    m_folderMissing = !result.folderExists;
     emitEvent(SyncEvents::WillFetchChanges{});
     if (m_announceSignIn) {
         m_announceSignIn = false;
@@ -424,7 +485,8 @@ void StorageBackend::sendChanges(const SyncScope& scope, Done done)
 void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
 {
     // As many batches as fit one file; what they carry leaves the pending list now and comes back on failure.
-    QList<SyncBatch> batches;
+    // Per batch: how many saves it carries (their records go into the file), and its deletions.
+    QList<std::pair<qsizetype, QList<SyncRecordId>>> batches;
     QList<SegmentEntry> entries;
     QList<PendingRecordZoneChange> taken;
     qsizetype bytes = 0;
@@ -433,7 +495,7 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
         if (!batch)
             break;
         m_pending.remove(*batch);
-        for (SyncRecord record : batch->recordsToSave) {
+        for (SyncRecord& record : batch->recordsToSave) {
             const QString tag = newTag();
             record.setChangeTag(tag);
             bytes += record.size();
@@ -447,7 +509,7 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
             taken.append(PendingRecordZoneChange::remove(id));
             entries.append({++m_clock, tag, std::move(record), true});
         }
-        batches.append(std::move(*batch));
+        batches.append({batch->recordsToSave.size(), std::move(batch->recordIdsToDelete)});
     }
     const bool full = bytes >= kSegmentBytes;
     QStringList zones;
@@ -466,17 +528,20 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
     auto self = shared_from_this();
     const QByteArray file = entries.isEmpty() ? QByteArray() : SyncSegment::encode(m_writer, entries);
     m_worker->run<WriteResult>(
-        [writer = m_writer, number = m_nextFile, file](SyncStorage& storage) {
-            if (file.isEmpty()) {
+        [writer = m_writer, number = m_nextFile, file, folderMissing = m_folderMissing](SyncStorage& storage) {
+            // With no folder at the last listing it is made first: a write into a missing folder would send a
+            // first sync's whole file only to be refused.
+            if (file.isEmpty() || folderMissing) {
                 WriteResult result;
                 result.number = number - 1;
                 result.error = storage.makeFolder();
-                return result;
+                if (result.error || file.isEmpty())
+                    return result;
             }
             return writeNew(storage, writer, number, file);
         },
         [self, scope, done, batches = std::move(batches), entries = std::move(entries), taken = std::move(taken), zones,
-         full](WriteResult result) {
+         full](WriteResult result) mutable {
             if (result.error) {
                 // Back to the pending list, unless a newer change of the same record is waiting already.
                 QSet<QString> waiting;
@@ -492,6 +557,7 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
                 return done(error(*result.error));
             }
             self->m_folderSeen = true;
+            self->m_folderMissing = false;
             if (!result.name.isEmpty()) {
                 self->m_nextFile = result.number + 1;
                 self->m_seen.insert(result.name, result.tag);
@@ -502,12 +568,14 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
                 self->m_pending.clearDatabase();
                 self->emitEvent(SyncEvents::SentDatabaseChanges{zones, {}});
             }
+            // The records are not needed here any more: each goes on in its batch's event.
             qsizetype at = 0;
-            for (const SyncBatch& batch : batches) {
+            for (const auto& [saves, deletions] : batches) {
                 SyncEvents::SentRecordZoneChanges event;
-                for (qsizetype i = 0; i < batch.recordsToSave.size(); ++i)
-                    event.savedRecords.append(entries.at(at++).record);
-                for (const SyncRecordId& id : batch.recordIdsToDelete) {
+                event.savedRecords.reserve(saves);
+                for (qsizetype i = 0; i < saves; ++i)
+                    event.savedRecords.append(std::move(entries[at++].record));
+                for (const SyncRecordId& id : deletions) {
                     event.deletedRecordIds.append(id);
                     ++at;
                 }

@@ -41,6 +41,8 @@ public:
     void sendChanges(const SyncScope& scope, Done done) override;
 
     QJsonObject state() const;
+    // The same state as compact JSON, byte for byte what QJsonDocument writes of state().
+    QByteArray stateJson() const;
     // The error the engine sees for a storage failure; its reason is the line the user reads.
     static SyncError error(const StorageError& failure);
 
@@ -83,6 +85,8 @@ private:
     qint64 m_nextFile = 1;
     qint64 m_clock = 0;
     bool m_folderSeen = false;
+    // The last listing found no folder.
+    bool m_folderMissing = false;
     bool m_announceSignIn = false;
     // File name to the tag of the version read; record name to the stamp of its newest version known here.
     QHash<QString, QString> m_seen;

@@ -19,6 +19,7 @@ std::optional<QByteArray> payloadOf(const SyncRecord& record)
 
 void fill(SyncRecord& record, const QString& kind, const QByteArray& payload, const QDateTime& updatedAt)
 {
+    record.reserveFields(record.fields().size() + 3);
     record.setValue(kKindField, kind);
     record.setValue(kPayloadField, payload);
     record.setValue(kUpdatedAtField, updatedAt);

@@ -93,11 +93,12 @@ void SyncEngine::start()
         return;
     }
     readMeta();
-    const bool firstRun = !m_meta.state;
+    const std::optional<QJsonObject> state = m_meta.stateObject();
+    const bool firstRun = !state;
     // A first run queues the whole library; the state is written once, when the first check ends (or at a
     // stop before that), not once here and again after it.
     m_inCheck = firstRun;
-    m_engine = m_services.container->makeBackend(m_meta.state, this);
+    m_engine = m_services.container->makeBackend(state, this);
     if (firstRun) {
         m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});
         queueEverything();
@@ -237,17 +238,27 @@ void SyncEngine::readMeta()
     if (auto meta = SyncMeta::fromJson(file.readAll())) {
         m_meta = std::move(*meta);
         m_newState = nullptr;
+        m_newStateJson = nullptr;
         m_heldTags.clear();
     }
 }
 
 void SyncEngine::writeMeta()
 {
-    if (m_newState) {
-        if (auto state = m_newState())
+    if (m_newStateJson) {
+        // Written as the backend wrote it; the object is read back from it only at a start without the file.
+        if (QByteArray json = m_newStateJson(); !json.isEmpty()) {
+            m_meta.stateJson = std::move(json);
+            m_meta.state.reset();
+        }
+    } else if (m_newState) {
+        if (auto state = m_newState()) {
             m_meta.state = std::move(*state);
-        m_newState = nullptr;
+            m_meta.stateJson.clear();
+        }
     }
+    m_newState = nullptr;
+    m_newStateJson = nullptr;
     SafeFile::write(m_services.metaPath, m_meta.toJson());
 }
 
@@ -301,6 +312,7 @@ void SyncEngine::queueEverything()
     if (!m_engine || !m_store)
         return;
     QList<PendingRecordZoneChange> changes;
+    changes.reserve(m_store->links().size() + 1);
     for (const SavedLink& link : m_store->links())
         changes.append(PendingRecordZoneChange::save(recordId(SavedLink::idText(link.id))));
     changes.append(PendingRecordZoneChange::save(recordId(SyncCodec::kSettingsName)));
@@ -443,6 +455,7 @@ void SyncEngine::handleEvent(const SyncEvent& event, SyncBackend&)
 void SyncEngine::handle(const SyncEvents::StateUpdate& event)
 {
     m_newState = event.state;
+    m_newStateJson = event.json;
     saveMeta();
 }
 
@@ -457,6 +470,7 @@ void SyncEngine::handle(const SyncEvents::AccountChange& event)
     }
     m_meta = SyncMeta();
     m_newState = nullptr;
+    m_newStateJson = nullptr;
     m_heldTags.clear();
     saveMeta();
     setProblem(kSignInProblem);

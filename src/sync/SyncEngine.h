@@ -130,6 +130,7 @@ private:
     SyncMeta m_meta;
     // The backend's newest state, built when the state is written.
     std::function<std::optional<QJsonObject>()> m_newState;
+    std::function<QByteArray()> m_newStateJson;
     bool m_busy = false;
     bool m_metaDirty = false;
     bool m_inCheck = false;

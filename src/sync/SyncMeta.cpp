@@ -45,9 +45,14 @@ QByteArray SyncMeta::toJson() const
 {
     // Written straight, members in sorted order as QJsonDocument writes them: a synced library has a record of
     // system fields per link, and the file is written at the end of every check that changed anything.
-    const QByteArray stateBytes = state ? QJsonDocument(*state).toJson(QJsonDocument::Compact) : QByteArray();
+    const QByteArray stateBytes = !stateJson.isEmpty() ? stateJson
+                                  : state              ? QJsonDocument(*state).toJson(QJsonDocument::Compact)
+                                                       : QByteArray();
+    qsizetype size = 64 + stateBytes.size();
+    for (auto it = systemFields.cbegin(); it != systemFields.cend(); ++it)
+        size += 8 + it.key().size() + (it->size() + 2) / 3 * 4;
     QByteArray out;
-    out.reserve(64 + stateBytes.size() + systemFields.size() * 160);
+    out.reserve(size);
     out.append('{');
     if (!refusedDeletes.isEmpty()) {
         appendMap(out, "\"refusedDeletes\":", refusedDeletes, appendText);
@@ -57,7 +62,7 @@ QByteArray SyncMeta::toJson() const
         appendMap(out, "\"refusedSaves\":", refusedSaves, appendText);
         out.append(',');
     }
-    if (state) {
+    if (!stateBytes.isEmpty()) {
         out.append("\"state\":");
         out.append(stateBytes);
         out.append(',');
@@ -69,6 +74,13 @@ QByteArray SyncMeta::toJson() const
     });
     out.append('}');
     return out;
+}
+
+std::optional<QJsonObject> SyncMeta::stateObject() const
+{
+    if (stateJson.isEmpty())
+        return state;
+    return QJsonDocument::fromJson(stateJson).object();
 }
 
 std::optional<SyncMeta> SyncMeta::fromJson(const QByteArray& bytes)

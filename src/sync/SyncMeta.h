@@ -12,6 +12,8 @@
 struct SyncMeta
 {
     std::optional<QJsonObject> state; // none: the engine has never run on this machine
+    // The state as the backend wrote it (a compact JSON object), kept and written in place of `state` when set.
+    QByteArray stateJson;
     QMap<QString, QByteArray> systemFields;
     // Record saves and deletions the server refused for a reason the engine does not retry by itself
     // (storage full, record too large), by record name, with the problem shown for them. They go again at
@@ -20,6 +22,9 @@ struct SyncMeta
     QMap<QString, QString> refusedDeletes;
 
     friend bool operator==(const SyncMeta&, const SyncMeta&) = default;
+
+    // The state, from whichever form holds it.
+    std::optional<QJsonObject> stateObject() const;
 
     // {"state": ..., "systemFields": {name: Base64}, "refusedSaves": {name: problem}, "refusedDeletes": ...};
     // "state" is left out when there is none, the refusals when there are none.

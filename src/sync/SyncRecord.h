@@ -36,6 +36,8 @@ public:
     QVariant value(const QString& field) const;
     // Replaces the field's value in place, or appends the field.
     void setValue(const QString& field, const QVariant& value);
+    // Room for this many fields, for a record about to be filled.
+    void reserveFields(qsizetype count) { m_fields.reserve(count); }
     const QList<std::pair<QString, QVariant>>& fields() const { return m_fields; }
     // Roughly what the record weighs on the wire: its name and its field values in bytes.
     qsizetype size() const;

@@ -130,3 +130,13 @@ int DavServer::requestCount() const
         return 0;
     return int(file.readAll().count('\n'));
 }
+
+QList<QByteArray> DavServer::requests() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("access.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}

@@ -28,6 +28,8 @@ public:
     QString diskPath(const QString& path) const;
     // The requests answered so far, from the access log.
     int requestCount() const;
+    // The requests answered so far, one line each: "<method> <path> <protocol> <status>".
+    QList<QByteArray> requests() const;
 
 private:
     void writeConfig();

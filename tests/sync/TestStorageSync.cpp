@@ -189,6 +189,26 @@ private slots:
         QCOMPARE(filesOf(a), files);
     }
 
+    // A first sync into a collection without the sync folder makes the folder before it writes, so the
+    // library's file goes up once.
+    void firstSyncSendsOnce()
+    {
+        auto [first, second] = pair(QStringLiteral("webdav"));
+        Computer a(std::move(first));
+        const qsizetype before = m_server->requests().size();
+        QVERIFY(a.launch());
+        QCOMPARE(a.problem(), QString());
+        const auto puts = [&](const char* answer) {
+            const QList<QByteArray> lines = m_server->requests().mid(before);
+            return std::count_if(lines.cbegin(), lines.cend(), [answer](const QByteArray& line) {
+                return line.startsWith("PUT ") && line.endsWith(answer);
+            });
+        };
+        // Apache logs a request just after it answers it; the write that went through is the last.
+        QTRY_COMPARE(puts(" 201"), 1);
+        QCOMPARE(puts(""), 1);
+    }
+
     // The same link saved on both computers before either checks: both end with the merge rules' result
     // (the newer copy, whole), whichever checks first.
     void concurrentSaveMerges_data()

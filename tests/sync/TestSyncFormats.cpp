@@ -1,3 +1,5 @@
+#include "sync/StorageBackend.h"
+#include "sync/StorageWorker.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncMeta.h"
 #include "sync/SyncSegment.h"
@@ -206,6 +208,40 @@ private slots:
                                 {"refusedDeletes", QJsonObject{{odd, odd}}}};
         QCOMPARE(meta.toJson(), QJsonDocument(whole).toJson(QJsonDocument::Compact));
         QCOMPARE(SyncMeta::fromJson(meta.toJson()), meta);
+    }
+
+    // The storage engine writes its state straight: byte for byte what the JSON writer makes of the same state,
+    // for a fresh engine and for one restored with stamps, files read and changes waiting, texts of every kind.
+    void storageStateIsWhatTheJsonWriterGives_data()
+    {
+        QTest::addColumn<QJsonObject>("saved");
+        const QString odd = QString::fromUtf16(u"\"caf\u00e9\"\n\u00fc\\");
+        const QString location = QStringLiteral("http://alice@127.0.0.1:8080/dav/Brambin/");
+        QTest::newRow("fresh") << QJsonObject();
+        QTest::newRow("restored") << QJsonObject{
+            {"v", 1},
+            {"location", location},
+            {"writer", "0123456789abcdef"},
+            {"nextFile", 12},
+            {"clock", qint64(9'007'199'254'740'000)},
+            {"folder", true},
+            {"seen", QJsonObject{{"links-0123456789abcdef-000011.jsonl", "\"5e1-63f\""}, {odd, ""}}},
+            {"records", QJsonObject{{kId, QJsonArray{3, odd, 0}}, {"settings", QJsonArray{41, "0a", 1}}}},
+            {"pending", QJsonArray{QJsonObject{{"kind", "save"}, {"zone", "Brambin"}, {"name", kId}},
+                                   QJsonObject{{"kind", "delete"}, {"zone", odd}, {"name", odd}}}},
+            {"pendingDb", QJsonArray{QJsonObject{{"kind", "save"}, {"zone", "Brambin"}},
+                                     QJsonObject{{"kind", "delete"}, {"zone", odd}}}}};
+    }
+    void storageStateIsWhatTheJsonWriterGives()
+    {
+        QFETCH(QJsonObject, saved);
+        const QString location = QStringLiteral("http://alice@127.0.0.1:8080/dav/Brambin/");
+        auto worker = std::make_shared<StorageWorker>([] { return std::unique_ptr<SyncStorage>(); });
+        const auto backend = std::make_shared<StorageBackend>(
+            worker, location, saved.isEmpty() ? std::nullopt : std::optional<QJsonObject>(saved), nullptr);
+        QCOMPARE(backend->stateJson(), QJsonDocument(backend->state()).toJson(QJsonDocument::Compact));
+        if (!saved.isEmpty())
+            QCOMPARE(QJsonDocument::fromJson(backend->stateJson()).object(), saved);
     }
 
     // A sync file's lines are byte for byte what the JSON writer makes of them, whatever the texts hold, and
