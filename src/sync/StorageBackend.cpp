@@ -489,6 +489,9 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
     QList<std::pair<qsizetype, QList<SyncRecordId>>> batches;
     QList<SegmentEntry> entries;
     QList<PendingRecordZoneChange> taken;
+    // Room for every change waiting: a first sync takes the whole library into one file, in hundreds of batches.
+    entries.reserve(m_pending.records().size());
+    taken.reserve(m_pending.records().size());
     qsizetype bytes = 0;
     while (m_delegate && bytes < kSegmentBytes) {
         auto batch = m_delegate->nextRecordZoneChangeBatch(scope, *this);

@@ -1,5 +1,7 @@
 #include "sync/SyncBackend.h"
 
+#include <algorithm>
+
 SyncError SyncError::cloud(int code, QString description)
 {
     SyncError error;
@@ -22,6 +24,7 @@ QString SyncError::fullDescription() const
 std::optional<SyncBatch> SyncBatch::make(const QList<PendingRecordZoneChange>& changes, const RecordProvider& provider)
 {
     SyncBatch batch;
+    batch.recordsToSave.reserve(std::min<qsizetype>(changes.size(), kMaxRecords));
     qsizetype bytes = 0;
     for (const PendingRecordZoneChange& change : changes) {
         if (batch.recordsToSave.size() + batch.recordIdsToDelete.size() >= kMaxRecords)
