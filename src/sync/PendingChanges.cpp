@@ -63,6 +63,12 @@ void PendingChanges::add(const QList<PendingDatabaseChange>& changes)
 
 void PendingChanges::remove(const QList<PendingRecordZoneChange>& changes)
 {
+    // A send's batch is most often the front of the list as it stands, in its order.
+    if (!changes.isEmpty() && changes.size() <= m_records.size() &&
+        std::equal(changes.cbegin(), changes.cend(), m_records.cbegin())) {
+        m_records.remove(0, changes.size());
+        return;
+    }
     QSet<QString> gone;
     for (const auto& change : changes)
         gone.insert(pendingKey(change));
