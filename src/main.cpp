@@ -169,7 +169,7 @@ int main(int argc, char* argv[])
                       &sounds,
                       [&sounds] { sounds.prepare(); },
                       &wake,
-                      [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
+                      [&blocker] { blocker.prepare(); },
                       &compositor,
                       &loginItem,
                       [] { return SentencesLinux::settings(); },
