@@ -26,10 +26,11 @@ inline double threadSeconds(const std::function<void()>& work)
     return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
 }
 
-// The process's resident memory (VmRSS) in bytes; 0 where the kernel does not say.
-inline double residentBytes()
+// The resident memory (VmRSS) of this process, or of the process `pid` names, in bytes; 0 where the kernel does
+// not say.
+inline double residentBytes(const QString& pid = QStringLiteral("self"))
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {

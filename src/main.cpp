@@ -33,6 +33,7 @@
 #include "platform/linux/WorkspaceXdg.h"
 #include "platform/linux/X11Connection.h"
 #include "viewer/LinkViewer.h"
+#include "viewer/SharedGraphics.h"
 #include "viewer/ViewerEngine.h"
 #include "viewing/Blocker.h"
 #include "viewing/FileRuleListStore.h"
@@ -52,8 +53,9 @@ int main(int argc, char* argv[])
                                 !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (waylandSession && !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    // The web engine of the viewer shares its GL contexts with the application's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine of the viewer shares its GL contexts with the application's, made with the first page
+    // shown rather than at start.
+    SharedGraphics::defer();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brambin"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.com"));
@@ -167,7 +169,7 @@ int main(int argc, char* argv[])
                       &sounds,
                       [&sounds] { sounds.prepare(); },
                       &wake,
-                      [&blocker] { blocker.ruleList([](RuleListHandle) {}); },
+                      [&blocker] { blocker.prepare(); },
                       &compositor,
                       &loginItem,
                       [] { return SentencesLinux::settings(); },

@@ -1,6 +1,7 @@
 #include "viewer/ViewerEngine.h"
 
 #include "store/Workspace.h"
+#include "viewer/SharedGraphics.h"
 #include "viewer/ViewerModel.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,8 @@ QWebEngineProfile* ViewerEngine::profile()
 {
     if (m_profile)
         return m_profile;
+    // The engine starts here, with the graphics it shares with the windows.
+    SharedGraphics::make();
     // No storage name: off the record.
     m_profile = new QWebEngineProfile(this);
     QWebEngineSettings* settings = m_profile->settings();

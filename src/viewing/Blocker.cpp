@@ -13,10 +13,20 @@ void Blocker::ruleList(std::function<void(RuleListHandle)> done)
         return;
     }
     m_waiting.append(std::move(done));
+    m_preparing = false;
     if (m_state == State::Unset) {
         m_state = State::Running;
         load();
     }
+}
+
+void Blocker::prepare()
+{
+    if (m_state != State::Unset)
+        return;
+    m_state = State::Running;
+    m_preparing = true;
+    load();
 }
 
 void Blocker::load()
@@ -25,6 +35,12 @@ void Blocker::load()
         return settle(nullptr);
     // The store's answers come later on the main thread; the Blocker lives as long as the application.
     m_store->lookUp(identifier(), [this](RuleListHandle stored) {
+        if (stored && m_preparing) {
+            // Stored and asked for by no page yet: left on disk until one is.
+            m_preparing = false;
+            m_state = State::Unset;
+            return;
+        }
         if (stored)
             return settle(std::move(stored));
         const std::optional<QByteArray> text = m_source ? m_source() : std::nullopt;
@@ -55,6 +71,7 @@ void Blocker::removeNext(QStringList left, RuleListHandle result)
 
 void Blocker::settle(RuleListHandle list)
 {
+    m_preparing = false;
     m_list = std::move(list);
     m_state = State::Settled;
     const auto waiting = std::exchange(m_waiting, {});

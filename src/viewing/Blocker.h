@@ -10,7 +10,8 @@
 
 // Gets the ad and tracker rule list once per run: the list compiled for this version when the store holds
 // it, else the bundled filter list compiled now, after which the lists of other versions are removed. The
-// first call starts the work; every call, then and later, receives the same result. Main thread only.
+// first call starts the work; every call, then and later, receives the same result. The launch step
+// (prepare()) may start it earlier. Main thread only.
 class Blocker
 {
 public:
@@ -25,6 +26,10 @@ public:
 
     // Null when no list can be had this run.
     void ruleList(std::function<void(RuleListHandle)> done);
+    // The launch step: makes sure this version's list is stored, compiling it when it is not. A list found
+    // stored is not kept in memory (megabytes a tray application may never use): the first ruleList() reads it
+    // again. A list compiled now is kept, as it may not have been stored.
+    void prepare();
     // Whether the list is known yet.
     bool settled() const { return m_state == State::Settled; }
 
@@ -45,6 +50,8 @@ private:
     QString m_version;
     ListSource m_source;
     State m_state = State::Unset;
+    // The work running is the launch step's, asked for by no page yet.
+    bool m_preparing = false;
     RuleListHandle m_list;
     QList<std::function<void(RuleListHandle)>> m_waiting;
 };

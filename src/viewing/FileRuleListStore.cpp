@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,9 @@ void FileRuleListStore::compile(const QString& identifier, QByteArray listText,
             auto list = std::make_shared<const ContentRuleList>(ContentRuleList::compile(listText));
             // A list that cannot be stored is still used for this run; the next run compiles again.
             SafeFile::write(path, encode(*list));
+            // The compile's working memory, tens of megabytes of this thread's heap, goes back to the system
+            // rather than staying with the thread for the rest of the run.
+            malloc_trim(0);
             return RuleListHandle(std::move(list));
         },
         std::move(done));

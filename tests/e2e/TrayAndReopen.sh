@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The application on a whole desktop: a private X server with a window manager and a tray host. Its icon
-# shows in the tray, a click on it opens the popover below it and a second click closes it; starting the
-# application again brings the library window forward instead of running a second copy. Every wait is on a
-# condition with a time limit.
+# shows in the tray without the OpenGL driver loaded, a click on it opens the popover below it and a second
+# click closes it; starting the application again brings the library window forward instead of running a second
+# copy. Every wait is on a condition with a time limit.
 # Usage: TrayAndReopen.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing.
 set -uo pipefail
 
@@ -14,6 +14,10 @@ source "$(dirname "$0")/TrayDesktop.sh"
 
 begin "starting the application"
 start_app
+# The OpenGL driver (with Xvfb, Mesa's software renderer and its compiler) waits for the first page shown.
+if grep -q '_dri\.so' "/proc/$app_pid/maps"; then
+    fail "the OpenGL driver was loaded at start: $(grep -o '[^/]*_dri\.so' "/proc/$app_pid/maps" | sort -u)"
+fi
 # In the tray only: no library window at launch.
 if xdotool search --onlyvisible --name '^Brambin Library$' >/dev/null 2>&1; then
     fail "the library window opened at launch although appPresence is menubar"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/XvfbSession.h"
+#include "viewer/SharedGraphics.h"
 #include "viewer/ViewerModel.h"
 
 #include <QApplication>
@@ -32,7 +33,8 @@ inline QVariant evaluate(ViewerModel& model, const QString& script, int waitMs)
     return result;
 }
 
-// As root the engine's sandbox cannot start, and Xvfb has no GPU; `flags` are more of the engine's flags.
+// As root the engine's sandbox cannot start, and Xvfb has no GPU; `flags` are more of the engine's flags. The
+// shared graphics wait for the first page, as in the application.
 #define BRAMBIN_ENGINE_TEST_MAIN(TestObject, flags)                                                                    \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
@@ -42,7 +44,7 @@ inline QVariant evaluate(ViewerModel& model, const QString& script, int waitMs)
         qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");                                              \
         if (!xvfb.running())                                                                                           \
             engineProblem() = QStringLiteral("no X server: ") + xvfb.problem();                                        \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                                    \
+        SharedGraphics::defer();                                                                                       \
         QApplication app(argc, argv);                                                                                  \
         TestObject test;                                                                                               \
         return QTest::qExec(&test, argc, argv);                                                                        \

@@ -13,6 +13,7 @@ class FakeRuleListStore final : public RuleListStore
 public:
     void lookUp(const QString& identifier, std::function<void(RuleListHandle)> done) override
     {
+        ++lookUps;
         later([this, identifier, done] { done(lists.value(identifier)); });
     }
     void compile(const QString& identifier, QByteArray listText, std::function<void(RuleListHandle)> done) override
@@ -49,6 +50,7 @@ public:
     QMap<QString, RuleListHandle> lists;
     QSet<QString> refuseRemoval;
     QStringList removed;
+    int lookUps = 0;
     int compiles = 0;
     bool failCompile = false;
     bool holdCompiles = false;

@@ -76,6 +76,40 @@ private slots:
         QVERIFY(store.removed.isEmpty());
     }
 
+    // The launch step leaves a list found stored on disk, so the first page reads it again; a list it had to
+    // compile is kept. Either way the first page compiles nothing more.
+    void launchStepHoldsNoStoredList_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored for this version") << true;
+        QTest::newRow("compiled at launch") << false;
+    }
+    void launchStepHoldsNoStoredList()
+    {
+        QFETCH(bool, stored);
+        FakeRuleListStore store;
+        if (stored)
+            store.lists.insert(QStringLiteral("blocklist-1.1"), someList());
+        Blocker blocker(&store, QStringLiteral("1.1"), [] { return std::optional(kRules); });
+        blocker.prepare();
+        QVERIFY(processUntil([&] { return store.lookUps == 1 && (stored || blocker.settled()); }));
+        // The store's answer comes on a later turn.
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        const RuleListHandle kept = store.lists.value(QStringLiteral("blocklist-1.1"));
+        QVERIFY(kept);
+        // Held by the store alone, or also by the blocker.
+        QCOMPARE(kept.use_count(), stored ? 2 : 3);
+        QCOMPARE(store.compiles, stored ? 0 : 1);
+
+        Answer page;
+        blocker.ruleList(into(page));
+        QVERIFY(processUntil([&] { return page.arrived; }));
+        QCOMPARE(page.list, kept);
+        QCOMPARE(store.compiles, stored ? 0 : 1);
+        QCOMPARE(store.lookUps, stored ? 2 : 1);
+    }
+
     // A new version compiles once and removes every other stored list, even one that will not go; a failed
     // compile still removes them and answers no list for the rest of the run.
     void newVersionCleansUp_data()
