@@ -18,6 +18,9 @@
 
 namespace {
 
+// How often an agent saves while a fold runs.
+constexpr std::chrono::milliseconds kPace{50};
+
 // A writer over a library of `count` made-up links, as the store opens it, and the ids of its list.
 struct Library
 {
@@ -100,8 +103,11 @@ struct Library
 };
 
 // Each iteration saves until the journal is due to be folded, then saves once more while the fold runs: the
-// iteration's time is that save's wait (`worst_ms`: the longest). `one_append_ms`: the mean wait of the saves before
-// it, with no fold under way; `fold_ms`: from the save that began the fold until links.json is replaced.
+// iteration's time is that save's wait (`worst_ms`: the longest). Then an agent goes on saving every kPace until
+// links.json is replaced, the fold's last steps on the writer's thread included: `during_mean_ms` and
+// `during_worst_ms` are those saves' waits, `worst_ratio` the worst against one append. `one_append_ms`: the mean
+// wait of the saves before the fold, with none under way; `fold_ms`: from the save that began the fold until
+// links.json is replaced.
 void agentSaveWhileFolding(benchmark::State& state)
 {
     Library library(int(state.range(0)));
@@ -110,6 +116,9 @@ void agentSaveWhileFolding(benchmark::State& state)
     qsizetype appended = 0;
     double folds = 0;
     double worst = 0;
+    double duringSum = 0;
+    qsizetype duringCount = 0;
+    double duringWorst = 0;
     for (auto _ : state) {
         // A fold begins once the journal holds this many records.
         for (qsizetype i = 0; i + 1 < LibraryWriter::kFoldRecords; ++i) {
@@ -123,8 +132,13 @@ void agentSaveWhileFolding(benchmark::State& state)
         const double during = library.save(++sequence);
         state.SetIterationTime(during);
         worst = std::max(worst, during);
-        while (library.linksFile() == before)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (library.linksFile() == before) {
+            std::this_thread::sleep_for(kPace);
+            const double wait = library.save(++sequence);
+            duringSum += wait;
+            ++duringCount;
+            duringWorst = std::max(duringWorst, wait);
+        }
         folds += double(fold.nsecsElapsed()) / 1e9;
         // The next iteration begins on an empty journal.
         library.writer->finish();
@@ -132,6 +146,11 @@ void agentSaveWhileFolding(benchmark::State& state)
     state.counters["one_append_ms"] = benchmark::Counter(appends * 1e3 / double(std::max<qsizetype>(appended, 1)));
     state.counters["fold_ms"] = benchmark::Counter(folds * 1e3 / double(state.iterations()));
     state.counters["worst_ms"] = benchmark::Counter(worst * 1e3);
+    const double oneAppend = appends / double(std::max<qsizetype>(appended, 1));
+    state.counters["during_mean_ms"] =
+        benchmark::Counter(duringSum * 1e3 / double(std::max<qsizetype>(duringCount, 1)));
+    state.counters["during_worst_ms"] = benchmark::Counter(duringWorst * 1e3);
+    state.counters["worst_ratio"] = benchmark::Counter(oneAppend > 0 ? std::max(worst, duringWorst) / oneAppend : 0);
 }
 
 } // namespace

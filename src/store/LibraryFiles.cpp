@@ -12,9 +12,48 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+// Passes writes on to `file` and has the disk write out each stretch of kStretch bytes once it is written,
+// waiting for the stretch before, so that written pages never pile up in memory. A file of hundreds of megabytes
+// synced in one go holds up every other sync on the disk until it is done (on ext4 a journal commit waits for the
+// data it carries), the journal's appends included; written out as it goes, the last sync has little left to do
+// and another sync waits behind a stretch at most. Write-out that cannot start is left to the last sync.
+class WrittenOutAsItGoes final : public QIODevice
+{
+public:
+    explicit WrittenOutAsItGoes(QFile& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 written = m_file.write(data, size);
+        if (written != size)
+            return -1;
+        m_end += written;
+        if (m_end - m_started >= kStretch && m_file.flush()) {
+            const int handle = m_file.handle();
+            ::sync_file_range(handle, m_started, m_end - m_started, SYNC_FILE_RANGE_WRITE);
+            if (m_started > m_waited)
+                ::sync_file_range(handle, m_waited, m_started - m_waited,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            m_waited = m_started;
+            m_started = m_end;
+        }
+        return written;
+    }
+
+private:
+    static constexpr qint64 kStretch = 1 << 20;
+    QFile& m_file;
+    qint64 m_end = 0;     // bytes written
+    qint64 m_started = 0; // write-out started up to here
+    qint64 m_waited = 0;  // and waited for up to here
+};
 
 // Decodes the file at `path` with `decode`. Missing: nothing. Present but unreadable: nothing, and
 // `unreadable` is set.
@@ -215,7 +254,8 @@ std::optional<LibraryFiles::Aside> LibraryFiles::writeLinksAside(const QString& 
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     errno = 0;
-    const bool written = LibraryCodec::writeLinks(encodedLinks, file) && file.flush();
+    WrittenOutAsItGoes paced(file);
+    const bool written = LibraryCodec::writeLinks(encodedLinks, paced) && file.flush();
     if (!written || ::fdatasync(file.handle()) != 0) {
         error = errno != 0 ? qt_error_string(errno) : file.errorString();
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <utility>
 
@@ -16,7 +17,7 @@ struct LibraryWriter::Fold
     QList<QUuid> ids;
     QHash<QUuid, QByteArray> journaled;
     QHash<QUuid, LibraryFiles::Piece> pieces;
-    QFile old; // links.json as it stood, mapped in `file`; opened and closed by the writer's thread
+    QFile old; // links.json as it stood, mapped in `file`; opened by the writer's thread, closed by dispose()
     QByteArray file;
     // Answered by the fold's thread.
     std::optional<LibraryFiles::Aside> aside;
@@ -44,6 +45,8 @@ LibraryWriter::~LibraryWriter()
         m_wake.notify_all();
         m_thread.join();
     }
+    if (m_disposer.joinable())
+        m_disposer.join();
     // Nobody is left to tell.
     m_stale = {};
     m_foldStep = {};
@@ -191,8 +194,11 @@ void LibraryWriter::beginFold()
     next->linksPath = m_files.linksPath();
     next->through = journal.lastSequence();
     next->replaces = m_replaces;
-    // Shared, not copied: the fold's thread takes its own copies of what this thread goes on changing.
-    next->ids = m_order;
+    // The order is copied now, before the fold's thread starts: shared, the next save's new id would copy it on
+    // this thread while the fold's thread pages through the old file, which held that save up for a quarter of a
+    // second at a million links. The rest is shared: the fold's thread copies the journaled bytes, which this
+    // thread goes on changing, and this thread leaves the pieces as they are until the fold is done.
+    next->ids = QList<QUuid>(m_order.cbegin(), m_order.cend());
     next->journaled = m_journaled;
     next->pieces = m_pieces;
     if (!m_pieces.isEmpty())
@@ -213,7 +219,6 @@ void LibraryWriter::beginFold()
 
 void LibraryWriter::writeFold(Fold& fold)
 {
-    fold.ids.detach();
     fold.journaled.detach();
     const qsizetype count = fold.ids.size();
     QList<QByteArray> bytes(count);
@@ -257,9 +262,14 @@ std::unique_ptr<LibraryWriter::Fold> LibraryWriter::joinFold()
         std::lock_guard lock(m_mutex);
         m_folded = false;
     }
-    std::unique_ptr<Fold> done = std::move(m_fold);
-    done->old.close();
-    return done;
+    return std::move(m_fold);
+}
+
+void LibraryWriter::dispose(std::unique_ptr<Fold> done)
+{
+    if (m_disposer.joinable())
+        m_disposer.join();
+    m_disposer = std::thread([done = std::move(done)]() mutable { done.reset(); });
 }
 
 void LibraryWriter::dropFold()
@@ -272,13 +282,15 @@ void LibraryWriter::dropFold()
 
 void LibraryWriter::finishFold()
 {
-    const std::unique_ptr<Fold> done = joinFold();
+    std::unique_ptr<Fold> done = joinFold();
     const QSet<QUuid> journaledNow = std::exchange(m_journaledNow, {});
     LibraryJournal& journal = m_files.journal();
     const auto tell = [this](FoldStep step) {
         if (m_foldStep)
             m_foldStep(step);
     };
+    // Whatever the outcome, the fold's leftovers go on a thread of their own (see dispose()).
+    const auto leftovers = qScopeGuard([this, &done] { dispose(std::move(done)); });
     Result result;
     result.wantsList = done->wantsList;
     result.error = done->error;

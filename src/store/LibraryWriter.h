@@ -140,6 +140,10 @@ private:
     void finishFold();
     // Forgets the fold and removes its file.
     void dropFold();
+    // Lets go of what a finished fold held on a thread of its own, so that no save waits for it: the old
+    // links.json's mapping and handle (closing the last handle of a replaced file frees its blocks, a quarter of
+    // a second for a million links) and the pieces of the old file.
+    void dispose(std::unique_ptr<Fold> done);
     // Writes the file of `fold` aside from what it was handed.
     static void writeFold(Fold& fold);
     void run();
@@ -172,6 +176,7 @@ private:
 
     std::unique_ptr<Fold> m_fold; // under way, on m_folder
     std::thread m_folder;
+    std::thread m_disposer;     // letting go of the last fold's leftovers
     bool m_folded = false;      // m_folder is done (under m_mutex)
     quint64 m_replaces = 0;     // links.json replaced by this thread; a fold begun before is of no use
     QSet<QUuid> m_journaledNow; // ids the journal took since m_fold began, whose bytes stay journaled
