@@ -1,7 +1,7 @@
-// What a person sees in the library window over a 100,000-link library: the real window shown at its default
-// size (on the offscreen platform), each step's input posted to the event loop as the window system delivers it,
-// and timed until the frame that shows its outcome is painted. Beside each time, the event loop's longest stall
-// during the step (the longest any one event kept it busy), and the step's floor measured in the same run:
+// What a person sees in the library window over a 100,000-link library (or one of --links=N): the real window shown at
+// its default size (on the offscreen platform), each step's input posted to the event loop as the window system
+// delivers it, and timed until the frame that shows its outcome is painted. Beside each time, the event loop's longest
+// stall during the step (the longest any one event kept it busy), and the step's floor measured in the same run:
 //   - a search key, the first key of a session: a plain case-insensitive scan of the titles and addresses
 //     (goal: at most 1.2 times the scan);
 //   - the first Title A–Z of a session (goal: 100 ms), a later sort (goal: 16 ms), a wheel step in the grid
@@ -35,10 +35,16 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
-constexpr int kLinks = 100'000;
+// The library's size: 100,000 links, or the count given as --links=N (1,000,000 for the large library).
+int& linkCount()
+{
+    static int count = 100'000;
+    return count;
+}
 
 // The application, watching every event it hands out: how long the longest kept the loop busy, and when the
 // first frame that painted the links after a change was done.
@@ -112,7 +118,7 @@ StoreHarness& files()
 {
     static StoreHarness* harness = [] {
         auto* made = new StoreHarness;
-        made->writeLinks(BenchWords::library(kLinks));
+        made->writeLinks(BenchWords::library(linkCount()));
         return made;
     }();
     return *harness;
@@ -324,7 +330,8 @@ void BM_SearchKey(benchmark::State& state)
     state.SetLabel(qPrintable(before + typed));
 }
 
-// The first key typed in a window just opened on a library just read.
+// The first key typed in a window just opened on a library just read, after a pause of the argument's
+// milliseconds: a short one, while the orders made as the library opens may still be in the making, and a long one.
 void BM_FirstKeyOfSession(benchmark::State& state)
 {
     Figures figures{state};
@@ -333,7 +340,7 @@ void BM_FirstKeyOfSession(benchmark::State& state)
         state.PauseTiming();
         auto s = std::make_unique<Session>();
         floor = plainScan(s->h.store->links(), QStringLiteral("g"));
-        Session::settle(300);
+        Session::settle(int(state.range(0)));
         s->find();
         state.ResumeTiming();
         const std::optional<double> took =
@@ -415,7 +422,7 @@ void BM_GridWheelStep(benchmark::State& state)
 }
 
 BENCHMARK(BM_SearchKey)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstKeyOfSession)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstKeyOfSession)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTitleSort)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterSort)->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridWheelStep)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -427,6 +434,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     WatchedApp watched(argc, argv);
     benchmark::Initialize(&argc, argv);
+    for (int at = 1; at < argc; ++at) {
+        const QByteArray arg(argv[at]);
+        if (arg.startsWith("--links="))
+            linkCount() = arg.mid(8).toInt();
+    }
+    benchmark::AddCustomContext("links", std::to_string(linkCount()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -320,43 +320,132 @@ bool SectionRows::before(qsizetype a, qsizetype b) const
     return order != 0 ? order < 0 : a < b;
 }
 
-void SectionRows::chooseMembers(const QDateTime& now)
+std::vector<char> SectionRows::memberMarks(const QDateTime& now) const
 {
     const QList<SavedLink>& links = m_store.links();
-    m_members.clear();
-    const bool byTitle = m_order == Order::Az || m_order == Order::Za;
-    const LibrarySection::Kind kind = m_section.kind();
-    if (byTitle && kind != LibrarySection::Kind::Archive && kind != LibrarySection::Kind::Pinned) {
-        // The store keeps the order by title: a walk, and Z-A walks the groups of equal titles backwards.
-        const LinkSortKeys& keys = m_store.sortKeys();
-        std::vector<qsizetype> picked;
-        for (const qsizetype at : m_store.byTitle()) {
-            if (isMember(links.at(at), now))
-                picked.push_back(at);
+    std::vector<char> marks(size_t(links.size()), char(0));
+    if (m_chosenFor && *m_chosenFor == std::pair(m_section, m_store.revision()) &&
+        m_section.kind() != LibrarySection::Kind::Napping) {
+        for (const qsizetype at : m_members)
+            marks[size_t(at)] = 1;
+        return marks;
+    }
+    for (qsizetype at = 0; at < links.size(); ++at)
+        marks[size_t(at)] = char(isMember(links.at(at), now));
+    return marks;
+}
+
+const SectionRows::TimeKeys& SectionRows::timeKeys()
+{
+    TimeKeys& keys = m_timeKeys;
+    if (keys.revision == m_store.revision())
+        return keys;
+    const QList<SavedLink>& links = m_store.links();
+    const size_t count = size_t(links.size());
+    keys.times.resize(count);
+    keys.sources.resize(count);
+    // Each source is numbered as it is first met, then the numbers are turned into the sources' ranks.
+    QHash<QString, int> numbers;
+    QList<const SavedLink*> sources;
+    for (size_t at = 0; at < count; ++at) {
+        const SavedLink& link = links.at(qsizetype(at));
+        keys.times[at] = link.savedAt.toMSecsSinceEpoch();
+        keys.sources[at] = -1;
+        if (withoutSource(link))
+            continue;
+        auto number = numbers.constFind(*link.source);
+        if (number == numbers.cend()) {
+            number = numbers.insert(*link.source, int(sources.size()));
+            sources.append(&link);
         }
-        if (m_order == Order::Az) {
-            m_members = std::move(picked);
+        keys.sources[at] = *number;
+    }
+    std::vector<int> ranks(size_t(sources.size()));
+    std::vector<int> byName(ranks.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&](int a, int b) { return compareSources(*sources[a], *sources[b]) < 0; });
+    for (size_t rank = 0; rank < byName.size(); ++rank)
+        ranks[size_t(byName[rank])] = int(rank);
+    keys.sourceCount = int(ranks.size());
+    for (int& source : keys.sources)
+        source = source < 0 ? keys.sourceCount : ranks[size_t(source)];
+    keys.oldestFirst.resize(count);
+    std::iota(keys.oldestFirst.begin(), keys.oldestFirst.end(), qsizetype(0));
+    std::sort(keys.oldestFirst.begin(), keys.oldestFirst.end(), [&keys](qsizetype a, qsizetype b) {
+        const qint64 ta = keys.times[size_t(a)];
+        const qint64 tb = keys.times[size_t(b)];
+        return ta != tb ? ta < tb : a < b;
+    });
+    keys.revision = m_store.revision();
+    return keys;
+}
+
+void SectionRows::chooseMembers(const QDateTime& now)
+{
+    const std::vector<char> marks = memberMarks(now);
+    m_members.clear();
+    m_chosenFor = std::pair(m_section, m_store.revision());
+    const LibrarySection::Kind kind = m_section.kind();
+    const bool byTitle = m_order == Order::Az || m_order == Order::Za;
+    if (kind != LibrarySection::Kind::Archive && kind != LibrarySection::Kind::Pinned) {
+        // The orders are kept for the whole list (the store's by title, this one's by time): the section's links
+        // are picked from them, and the descending ones walk their groups of equal keys backwards, each group in
+        // library order.
+        const auto pick = [&](const auto& order, bool descending, const auto& same) {
+            std::vector<qsizetype> picked;
+            if (!descending) {
+                for (const qsizetype at : order) {
+                    if (marks[size_t(at)])
+                        picked.push_back(at);
+                }
+                return picked;
+            }
+            for (size_t end = order.size(); end > 0;) {
+                size_t start = end - 1;
+                while (start > 0 && same(order[start - 1], order[end - 1]))
+                    --start;
+                for (size_t at = start; at < end; ++at) {
+                    if (marks[size_t(order[at])])
+                        picked.push_back(order[at]);
+                }
+                end = start;
+            }
+            return picked;
+        };
+        if (byTitle) {
+            const LinkSortKeys& keys = m_store.sortKeys();
+            m_members = pick(m_store.byTitle(), m_order == Order::Za,
+                             [&keys](qsizetype a, qsizetype b) { return keys.sameTitle(a, b); });
             return;
         }
-        m_members.reserve(picked.size());
-        for (size_t end = picked.size(); end > 0;) {
-            size_t start = end - 1;
-            while (start > 0 && keys.sameTitle(picked[start - 1], picked[end - 1]))
-                --start;
-            m_members.insert(m_members.end(), picked.begin() + qsizetype(start), picked.begin() + qsizetype(end));
-            end = start;
+        const TimeKeys& keys = timeKeys();
+        m_members = pick(keys.oldestFirst, m_order != Order::Oldest,
+                         [&keys](qsizetype a, qsizetype b) { return keys.times[size_t(a)] == keys.times[size_t(b)]; });
+        if (m_order == Order::Browser) {
+            // Grouped by source, newest first inside each: a counting sort keeps the order within a group.
+            std::vector<size_t> starts(size_t(keys.sourceCount) + 2, 0);
+            for (const qsizetype at : m_members)
+                ++starts[size_t(keys.sources[size_t(at)]) + 1];
+            std::partial_sum(starts.begin(), starts.end(), starts.begin());
+            std::vector<qsizetype> grouped(m_members.size());
+            for (const qsizetype at : m_members)
+                grouped[starts[size_t(keys.sources[size_t(at)])]++] = at;
+            m_members = std::move(grouped);
         }
         return;
     }
-    for (qsizetype at = 0; at < links.size(); ++at) {
-        if (isMember(links.at(at), now))
+    for (qsizetype at = 0; at < qsizetype(marks.size()); ++at) {
+        if (marks[size_t(at)])
             m_members.push_back(at);
     }
     if (byTitle || kind == LibrarySection::Kind::Pinned) {
         std::stable_sort(m_members.begin(), m_members.end(), [this](qsizetype a, qsizetype b) { return before(a, b); });
         return;
     }
-    // By time (and source): each member's keys are read once, then the positions are sorted by them.
+    // The Archive by time (and source), then most recently archived: each member's keys are read once, then the
+    // positions are sorted by them.
+    const QList<SavedLink>& links = m_store.links();
     struct Keys
     {
         int source = 0;
@@ -462,6 +551,7 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
     const QList<SavedLink>& links = m_store.links();
     const size_t size = size_t(links.size());
     const qsizetype front = changes.addedFront();
+    m_chosenFor.reset();
     std::vector<qsizetype> oldRows = std::move(m_rows);
     if (front > 0) {
         for (qsizetype& at : m_members)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Defaults;
@@ -97,7 +98,23 @@ public:
     bool isMember(const SavedLink& link, const QDateTime& now) const;
 
 private:
+    // The store's links at a revision, read once and kept for the sorts that follow: each link's time and its
+    // source's rank among every source (links without one last), by position, and the positions oldest first,
+    // equal times in library order.
+    struct TimeKeys
+    {
+        std::optional<quint64> revision;
+        std::vector<qint64> times;
+        std::vector<int> sources;
+        int sourceCount = 0;
+        std::vector<qsizetype> oldestFirst;
+    };
+
     bool holdsQuery(const SavedLink& link) const;
+    // Marks by position of the section's links at `now`: from the members when they were chosen for this
+    // section at the store's revision (and the section does not depend on the time), else read afresh.
+    std::vector<char> memberMarks(const QDateTime& now) const;
+    const TimeKeys& timeKeys();
     // Whether the member at `a` comes before the one at `b`.
     bool before(qsizetype a, qsizetype b) const;
     int compareSources(const SavedLink& a, const SavedLink& b) const;
@@ -119,6 +136,9 @@ private:
     QByteArray m_query;
     QCollator m_collator;
     std::vector<qsizetype> m_members;
+    // The section and revision the members were chosen for, while nothing changed them since.
+    std::optional<std::pair<LibrarySection, quint64>> m_chosenFor;
+    TimeKeys m_timeKeys;
     std::vector<qsizetype> m_rows;
     std::vector<char> m_holds; // by position: the link holds the query (while there is one)
 };

@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <functional>
 
 using Kind = LibrarySection::Kind;
 Q_DECLARE_METATYPE(LibrarySection)
@@ -159,6 +160,59 @@ private slots:
         QFETCH(QStringList, titles);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(LibraryFixture::titles(SectionLinks::sorted(links, key)), titles);
+    }
+
+    // The rows kept for a section are sorted one way after another, and again after links changed their time,
+    // source and folder: each time they list what choosing the section afresh lists, ties included.
+    void sortAfterSort_data()
+    {
+        QTest::addColumn<LibrarySection>("section");
+        QTest::newRow("all") << LibrarySection::fixed(Kind::All);
+        QTest::newRow("folder") << LibrarySection::folder("Dev");
+        QTest::newRow("unread") << LibrarySection::fixed(Kind::Unread);
+        QTest::newRow("napping") << LibrarySection::fixed(Kind::Napping);
+        QTest::newRow("browser") << LibrarySection::browser("Arc");
+        QTest::newRow("archive") << LibrarySection::fixed(Kind::Archive);
+    }
+    void sortAfterSort()
+    {
+        QFETCH(LibrarySection, section);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        LibraryFixture f;
+        QList<SavedLink> links = library(f);
+        SavedLink tieArc = f.link(QStringLiteral("Same Moment"), QStringLiteral("Dev"), 250);
+        tieArc.source = QStringLiteral("Arc");
+        SavedLink tieSafari = f.link(QStringLiteral("same moment"), QStringLiteral("Dev"), 250);
+        tieSafari.source = QStringLiteral("Safari");
+        SavedLink oldNapper = f.link(QStringLiteral("old napper"), QStringLiteral("Dev"), 2 * kNap);
+        links.insert(1, tieSafari);
+        links.insert(3, tieArc);
+        links.append(oldNapper);
+        LinkStore& store = f.open(links);
+        SectionRows rows(store);
+        const auto check = [&](const QStringList& sorts) {
+            for (const QString& sort : sorts) {
+                rows.rebuild(section, sort, {}, f.h.clock.now());
+                QStringList shown;
+                for (const qsizetype at : rows.rows())
+                    shown << store.links().at(at).title;
+                const QList<SavedLink> fresh = SectionLinks::links(store, section, {}, sort, f.h.clock.now());
+                QCOMPARE(shown, LibraryFixture::titles(fresh));
+            }
+        };
+        check({"newest", "az", "oldest", "za", "browser", "oldest", "newest", "browser"});
+        // The newest link becomes the oldest, leaves Arc for Safari and moves to Dev; then the oldest is saved anew.
+        const auto edit = [&store](const QUuid& id, const std::function<void(SavedLink&)>& change) {
+            store.change([&](LinkStore::Edit& e) { e.edit(id, change); });
+        };
+        edit(links.at(0).id, [&f](SavedLink& link) {
+            link.savedAt = f.h.clock.now().addSecs(-3 * kNap);
+            link.source = QStringLiteral("Safari");
+            link.folder = QStringLiteral("Dev");
+        });
+        check({"browser", "newest", "oldest"});
+        edit(oldNapper.id, [&f](SavedLink& link) { link.savedAt = f.h.clock.now(); });
+        check({"oldest", "newest", "za"});
     }
 
     // The sort menu's choices and labels, with en dashes; the stored choice reads "newest" when absent.

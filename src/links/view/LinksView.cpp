@@ -90,6 +90,11 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
         m_changed = {};
     });
     LinksViewAccessible::watch(*this);
+    // A link looked for in vain may be among the rows once they change.
+    const auto rowsChanged = [this] { m_selectedMissing.reset(); };
+    connect(m_model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, rowsChanged);
 
     connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::selectionMoved);
     connect(&m_selection, &LinkSelection::selectedChanged, this, &LinksView::marksChanged);
@@ -275,8 +280,11 @@ LinksView::Shown LinksView::shownRows() const
         return shown;
     const LinkRows& list = links();
     const double h = rowHeight();
-    for (int i = std::max(0, int(shown.top / h)); i < list.size() && i * h < shown.top + viewport()->height(); ++i)
+    for (int i = std::max(0, int(shown.top / h)); i < list.size() && i * h < shown.top + viewport()->height(); ++i) {
         shown.rows.insert(list.at(i).id, {i, list.at(i)});
+        if (list.byPosition())
+            shown.positions.emplace_back(list.at(i).id, list.positions()[size_t(i)]);
+    }
     return shown;
 }
 
@@ -453,7 +461,23 @@ int LinksView::selectedAt() const
     const LinkRows& list = links();
     if (m_selectedAt >= 0 && m_selectedAt < list.size() && list.at(m_selectedAt).id == *selected)
         return m_selectedAt;
-    m_selectedAt = LinkSelection::position(list, selected);
+    if (m_selectedMissing == selected)
+        return -1;
+    if (list.byPosition() && list.source() == &m_services.store.links()) {
+        // Rows read by position: the link is found in the store's list, near where it was last, and its position
+        // among the rows' positions, with no walk of the links.
+        m_selectedAt = -1;
+        if (const qsizetype stored = m_services.store.indexOf(*selected, m_selectedStored); stored >= 0) {
+            m_selectedStored = stored;
+            const std::vector<qsizetype>& positions = list.positions();
+            if (const auto found = std::find(positions.cbegin(), positions.cend(), stored); found != positions.cend())
+                m_selectedAt = int(found - positions.cbegin());
+        }
+    } else {
+        m_selectedAt = LinkSelection::position(list, selected);
+    }
+    if (m_selectedAt < 0)
+        m_selectedMissing = selected;
     return m_selectedAt;
 }
 
@@ -518,7 +542,21 @@ void LinksView::listChanged(const Shown& before, const LinkRows& after)
     const double scrolled = top() - before.top;
     const auto& shownBefore = before.rows;
     QSet<QUuid> stayed;
-    if (!shownBefore.isEmpty()) {
+    const QList<SavedLink>& stored = m_services.store.links();
+    if (!shownBefore.isEmpty() && after.source() == &stored &&
+        qsizetype(before.positions.size()) == shownBefore.size()) {
+        // Rows read by position: the positions listed now are marked, and each row shown is looked for in the
+        // store's list near where it was, with no walk of the links.
+        std::vector<char> listed(size_t(stored.size()), char(0));
+        for (const qsizetype at : after.positions()) {
+            if (at < stored.size())
+                listed[size_t(at)] = 1;
+        }
+        for (const auto& [id, was] : before.positions) {
+            if (const qsizetype at = m_services.store.indexOf(id, was); at >= 0 && listed[size_t(at)])
+                stayed.insert(id);
+        }
+    } else if (!shownBefore.isEmpty()) {
         // Once every row shown is found, the rest of a long list need not be looked at.
         for (const SavedLink& link : after) {
             if (shownBefore.contains(link.id)) {

@@ -182,6 +182,8 @@ private:
     struct Shown
     {
         QHash<QUuid, std::pair<int, SavedLink>> rows;
+        // Where their links were in the store's list, while the rows are read by position there.
+        std::vector<std::pair<QUuid, qsizetype>> positions;
         double top = 0;
     };
     Shown shownRows() const;
@@ -268,7 +270,10 @@ private:
     QRegion m_changed;            // to repaint at the next frame besides what moves
     double m_highlightDrawn = -1; // where the highlight was last drawn
     mutable int m_itemsPainted = 0;
-    mutable int m_selectedAt = -1; // where the selected link was last found
+    mutable int m_selectedAt = -1;          // where the selected link was last found
+    mutable qsizetype m_selectedStored = 0; // where it was last found in the store's list
+    // The selected link when it was last looked for and not found, until the rows change.
+    mutable std::optional<QUuid> m_selectedMissing;
     LinkCardCache m_cards;
     LibraryRowCache m_rows;
 };
