@@ -214,10 +214,13 @@ void BM_X11PressToFrontTab(benchmark::State& state)
     timePresses(
         state, tab, [&] { keys(true); },
         [&] {
-            // The keys come up, and the grab sees them come up, before the next press.
+            // The keys come up, and the grab sees them come up, a while before the next press (a press at
+            // the moment of a release is the key repeating).
             keys(false);
             std::free(xcb_get_input_focus_reply(keyboard, xcb_get_input_focus(keyboard), nullptr));
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const QDeadlineTimer pause(50);
+            while (!pause.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         });
     xcb_disconnect(keyboard);
 }
