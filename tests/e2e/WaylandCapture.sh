@@ -9,7 +9,8 @@
 # with the browser filling the left one, the toast of a press must show at the top middle of that output
 # (photographed through the compositor's screenshot interface) and not on the pointer's, while the browser
 # keeps the focus. Timed presses on new pages log the median and slowest time from a press to the library
-# written. Pages move on by themselves when the test names the next one, so no input reaches the browser but
+# written. Last, the tray item, registered with a real StatusNotifierWatcher, is activated as a tray host
+# does it, and the popover must show undecorated at the top right of the screen. Pages move on by themselves when the test names the next one, so no input reaches the browser but
 # the shortcut's keys.
 # Usage: WaylandCapture.sh <brambin executable> <key presser>. Exits 77 (skipped) when a program it needs is
 # missing or the compositor cannot start on this machine.
