@@ -72,9 +72,14 @@ QRect PopoverWindow::availableArea() const
 
 namespace {
 
-QRect anchorOf(const QRect& icon, const QPoint& pointer)
+// The icon, else the pointer, else the top right corner just above the free area (under a top panel).
+QRect anchorOf(const QRect& icon, const QPoint& pointer, const QRect& available)
 {
-    return icon.isEmpty() ? QRect(pointer, QSize(1, 1)) : icon;
+    if (!icon.isEmpty())
+        return icon;
+    if (!pointer.isNull())
+        return QRect(pointer, QSize(1, 1));
+    return QRect(available.right(), available.top() - 1, 1, 1);
 }
 
 // Below an anchor in the upper half of the screen, above one in the lower half.
@@ -87,7 +92,7 @@ bool opensBelow(const QRect& anchor, const QRect& available)
 
 int PopoverWindow::heightLimit(const QRect& icon, const QPoint& pointer, const QRect& available)
 {
-    const QRect anchor = anchorOf(icon, pointer);
+    const QRect anchor = anchorOf(icon, pointer, available);
     const int room = opensBelow(anchor, available) ? available.bottom() - anchor.bottom() - 2 * kGap
                                                    : anchor.top() - available.top() - 2 * kGap;
     return std::min(room, available.height() - 2 * kGap);
@@ -95,8 +100,10 @@ int PopoverWindow::heightLimit(const QRect& icon, const QPoint& pointer, const Q
 
 QPoint PopoverWindow::placement(const QRect& icon, const QPoint& pointer, const QSize& size, const QRect& available)
 {
-    const QRect anchor = anchorOf(icon, pointer);
+    const QRect anchor = anchorOf(icon, pointer, available);
     int x = anchor.center().x() - size.width() / 2;
+    if (icon.isEmpty() && pointer.isNull())
+        x = available.right() + 1 - kGap - size.width();
     int y = opensBelow(anchor, available) ? anchor.bottom() + 1 + kGap : anchor.top() - kGap - size.height();
     x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - size.width()));
     y = qBound(available.top(), y, qMax(available.top(), available.bottom() + 1 - size.height()));

@@ -9,8 +9,8 @@ class QScreen;
 
 // The frameless window that holds the tray item's popover. It opens against the tray icon (below an icon at
 // the top of the screen, above one at the bottom, centred on it and kept on the screen), or at the pointer
-// when the tray host gives no geometry, and closes like a menu when a click lands outside it. Its size
-// follows its content's.
+// when the tray host gives no geometry, or at the top right under the panel when neither is known, and closes
+// like a menu when a click lands outside it. Its size follows its content's.
 class PopoverWindow : public QWidget
 {
     Q_OBJECT
@@ -27,13 +27,14 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
 
-    // Shows the window against `icon` (global coordinates; empty when unknown), else at `pointer`.
+    // Shows the window against `icon` (global coordinates; empty when unknown), else at `pointer` (null when
+    // unknown), else at the top right of the screen's free area.
     void showAt(const QRect& icon, const QPoint& pointer);
     // Hides it when shown; shows it against the icon otherwise, unless a click outside just closed it.
     void toggle(const QRect& icon, const QPoint& pointer);
 
-    // Where a window of `size` goes for an icon (or the pointer when the icon is empty) on a screen whose
-    // free area is `available`.
+    // Where a window of `size` goes for an icon (or the pointer when the icon is empty, or the top right
+    // corner, a gap in, when the pointer is null too) on a screen whose free area is `available`.
     static QPoint placement(const QRect& icon, const QPoint& pointer, const QSize& size, const QRect& available);
     // The tallest the window may be beside that anchor: the room between it and the far edge of the available
     // area, on the side the window opens to, a gap kept at both ends. A panel that reserves no space leaves

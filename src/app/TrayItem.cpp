@@ -60,6 +60,16 @@ constexpr auto kSlotName = "QSystemTrayIconSys";
 // Set on a slot window once a tray item draws it, so that a second item takes another.
 constexpr auto kAdoptedProperty = "brambinTraySlot";
 
+// Where the pointer is, where the application can know it; null on a Wayland session, where the
+// application's windows (through XWayland) see the pointer only while it is over one of them, so a click on
+// the panel's icon would leave the place it was last seen there.
+QPoint knownPointer()
+{
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return wayland ? QPoint() : QCursor::pos();
+}
+
 } // namespace
 
 TrayItem::TrayItem(Defaults& defaults, QObject* parent)
@@ -90,13 +100,13 @@ TrayItem::TrayItem(Defaults& defaults, QObject* parent)
     m_tray->setParent(this);
     m_tray->setObjectName(QStringLiteral("trayIcon"));
 
-    connect(m_popoverAction, &QAction::triggered, this, [this] { emit popoverRequested(geometry(), QCursor::pos()); });
+    connect(m_popoverAction, &QAction::triggered, this, [this] { emit popoverRequested(geometry(), knownPointer()); });
     connect(m_libraryAction, &QAction::triggered, this, &TrayItem::libraryRequested);
     connect(m_settingsAction, &QAction::triggered, this, &TrayItem::settingsRequested);
     connect(m_quitAction, &QAction::triggered, this, &TrayItem::quitRequested);
     connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            emit popoverToggled(geometry(), QCursor::pos());
+            emit popoverToggled(geometry(), knownPointer());
     });
     connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(Presence::kKey) || key == QLatin1String(kIconKey))

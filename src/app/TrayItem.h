@@ -64,7 +64,7 @@ public slots:
     void refresh();
 
 signals:
-    // The popover should open, or close when open, against the icon (or at the pointer).
+    // The popover should open, or close when open, against the icon (or at the pointer; null where unknown).
     void popoverToggled(const QRect& icon, const QPoint& pointer);
     // The popover should open (from the menu).
     void popoverRequested(const QRect& icon, const QPoint& pointer);

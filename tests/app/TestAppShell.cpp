@@ -12,11 +12,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -212,6 +214,28 @@ private slots:
         // The shell's own item quits through the shell.
         part<QAction>(trayMenuOf(tray), "quitAction")->trigger();
         QCOMPARE(f.quits, 1);
+    }
+
+    // On a Wayland session the application cannot tell where the pointer is (its windows see it only over
+    // them): with no place from the tray host, the popover opens at the top right of the screen's free area,
+    // under the panel, not where the pointer was last seen.
+    void popoverWithNoPlaceOnWayland()
+    {
+        const std::optional<QByteArray> session =
+            qEnvironmentVariableIsSet("XDG_SESSION_TYPE") ? std::optional(qgetenv("XDG_SESSION_TYPE")) : std::nullopt;
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        Fixture f({{"onboarded", true}});
+        QCursor::setPos(200, 300);
+        emit trayIconOf(f.shell->tray())->activated(QSystemTrayIcon::Trigger);
+        if (session)
+            qputenv("XDG_SESSION_TYPE", *session);
+        else
+            qunsetenv("XDG_SESSION_TYPE");
+        PopoverWindow& popover = f.shell->popover();
+        QVERIFY(popover.isVisible());
+        const QRect available = popover.screen()->availableGeometry();
+        QCOMPARE(popover.geometry().topRight(),
+                 QPoint(available.right() - PopoverWindow::kGap, available.top() + PopoverWindow::kGap));
     }
 
     // The icon follows "menuIcon", and the item is wanted unless "appPresence" is exactly "dock".

@@ -14,7 +14,8 @@ class TestPopoverWindow : public QObject
     Q_OBJECT
 private slots:
     // The window opens below an icon at the top and above one at the bottom, centred on it, kept inside the
-    // screen's free area; with no icon geometry it opens at the pointer.
+    // screen's free area; with no icon geometry it opens at the pointer, and with neither at the top right
+    // under the panel.
     void placement_data()
     {
         QTest::addColumn<QRect>("icon");
@@ -28,6 +29,7 @@ private slots:
         QTest::newRow("bottom panel") << QRect(600, 778, 22, 22) << QPoint() << QPoint(610 - 192, 778 - gap - 300);
         QTest::newRow("no geometry, pointer high") << QRect() << QPoint(700, 40) << QPoint(700 - 192, 41 + gap);
         QTest::newRow("no geometry, pointer low") << QRect() << QPoint(700, 790) << QPoint(508, 790 - gap - 300);
+        QTest::newRow("no geometry, no pointer") << QRect() << QPoint() << QPoint(1280 - gap - 384, gap);
     }
     void placement()
     {

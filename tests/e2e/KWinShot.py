@@ -12,10 +12,15 @@ bus; the compositor must run with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 to take
                                                   file and prints how many of the part's pixels are dark and
                                                   how many are white between dark ones (text on a dark
                                                   ground); exits 1 when the seconds pass first
+  KWinShot.py keep <output> <file>                keeps the output's picture in the file, for `changed`
+  KWinShot.py changed <output> <file> <x> <y> <w> <h>
+                                                  prints how many pixels of the part differ (by more than 24 in
+                                                  a channel) from the picture kept in the file
 
 Pictures are judged with ScreenShot.py's helpers.
 """
 import os
+import pickle
 import sys
 import time
 
@@ -70,6 +75,11 @@ def dark_and_text(screen, x, y, w, h):
     return dark_pixels, text
 
 
+def changed(before, after, x, y, w, h):
+    return sum(1 for row in range(y, y + h) for column in range(x, x + w)
+               if max(abs(a - b) for a, b in zip(pixel(before, column, row), pixel(after, column, row))) > 24)
+
+
 def main():
     command, output = sys.argv[1], sys.argv[2]
     if command == "png":
@@ -92,6 +102,14 @@ def main():
             time.sleep(0.05)
         write_png(screen, sys.argv[11], 0, 0, screen[1], screen[2])
         print("dark %d text %d" % dark_and_text(screen, x, y, w, h))
+    elif command == "keep":
+        with open(sys.argv[3], "wb") as kept:
+            pickle.dump(capture(output), kept)
+    elif command == "changed":
+        with open(sys.argv[3], "rb") as kept:
+            before = pickle.load(kept)
+        x, y, w, h = (int(v) for v in sys.argv[4:8])
+        print(changed(before, capture(output), x, y, w, h))
     else:
         sys.exit("unknown command " + command)
 

@@ -4,26 +4,30 @@
 # Firefox running natively on Wayland. The application must bind its shortcut through the portal's
 # GlobalShortcuts interface with the stored combination as the preferred trigger, and `brambin --pluck` must
 # save the page in front with its title, the front window told by its accessibility frame. The desktop's
-# shortcut service must hold the bound shortcut, and a press through its invoke call (as the desktop presses
-# it) must save a page. The compositor has two outputs, and its pointer starts where the right one begins:
+# shortcut service must hold the bound shortcut, and the keys it was given, pressed on the compositor's
+# keyboard through its fake-input protocol, must reach the application through the portal and save a page. The compositor has two outputs, and its pointer starts where the right one begins:
 # with the browser filling the left one, the toast of a press must show at the top middle of that output
 # (photographed through the compositor's screenshot interface) and not on the pointer's, while the browser
 # keeps the focus. Timed presses on new pages log the median and slowest time from a press to the library
-# written. Pages move on by themselves when the test names the next one, so no input reaches the browser.
-# Usage: WaylandCapture.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing or the
-# compositor cannot start on this machine.
+# written. Last, the tray item, registered with a real StatusNotifierWatcher, is activated as a tray host
+# does it, and the popover must show undecorated at the top right of the screen. Pages move on by themselves when the test names the next one, so no input reaches the browser but
+# the shortcut's keys.
+# Usage: WaylandCapture.sh <brambin executable> <key presser>. Exits 77 (skipped) when a program it needs is
+# missing or the compositor cannot start on this machine.
 set -uo pipefail
 
 app=$1
+fake_keys=${2:-}
 
 python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3)
 kwin=$(command -v kwin_wayland)
 portal=/usr/libexec/xdg-desktop-portal
 portal_kde=$(ls /usr/lib/*/libexec/xdg-desktop-portal-kde 2>/dev/null | head -n1)
-for program in "$kwin" Xwayland kglobalaccel5 "$portal" "$portal_kde" dbus-daemon dbus-send firefox-esr "$python"; do
+for program in "$fake_keys" "$kwin" Xwayland kglobalaccel5 status-notifier-watcher xdotool "$portal" "$portal_kde" dbus-daemon dbus-send firefox-esr "$python"; do
     if [ -z "$program" ] || ! command -v "$program" >/dev/null; then
-        echo "SKIP: ${program:-a program} is not installed (scripts/setup installs kwin-wayland, xdg-desktop-portal-kde)"
+        echo "SKIP: ${program:-the key presser} is not installed or built (scripts/setup installs kwin-wayland," \
+            "xdg-desktop-portal-kde, plasma-wayland-protocols)"
         exit 77
     fi
 done
@@ -124,10 +128,11 @@ EOF
 chmod +x "$tmp/announce"
 socket=brambin-$$
 # The active output follows the focused window rather than the pointer, which nothing moves here; the
-# screenshot interface answers a script.
+# screenshot interface answers a script, and the fake keyboard a test program (the compositor otherwise offers
+# it only to programs whose desktop entry asks for it).
 printf '[Windows]\nActiveMouseScreen=false\n' >"$XDG_CONFIG_HOME/kwinrc"
-KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$tmp/kwin_wayland" --virtual --xwayland --no-lockscreen --socket "$socket" \
-    --output-count 2 --width 1280 --height 800 "$tmp/announce" >"$tmp/kwin.log" 2>&1 &
+KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$tmp/kwin_wayland" --virtual --xwayland \
+    --no-lockscreen --socket "$socket" --output-count 2 --width 1280 --height 800 "$tmp/announce" >"$tmp/kwin.log" 2>&1 &
 pids+=($!)
 kwin_pid=$!
 compositor_up() {
@@ -176,6 +181,31 @@ EOF
 }
 front_is() { [ "$(front_title 2>/dev/null)" = "$1" ]; }
 wait_for 60 "Firefox to show the first page in front" front_is "Wayland alpha — Mozilla Firefox"
+
+# A panel's tray as Wayland desktops have it: the StatusNotifier registry (KWin runs none itself) and a
+# host registered with it, which the application's tray item then registers with.
+begin "starting the tray's registry and a tray host"
+status-notifier-watcher >"$tmp/watcher.log" 2>&1 &
+pids+=($!)
+/usr/bin/python3 - >"$tmp/host.log" 2>&1 <<'EOF' &
+import os
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+name = "org.kde.StatusNotifierHost-%d" % os.getpid()
+def register(*_):
+    bus.call_sync("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                  "RegisterStatusNotifierHost", GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NONE, 5000,
+                  None)
+Gio.bus_own_name_on_connection(bus, name, Gio.BusNameOwnerFlags.NONE, register, None)
+GLib.MainLoop().run()
+EOF
+pids+=($!)
+watcher() {
+    dbus-send --session --print-reply --reply-timeout=2000 --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher "string:$1" 2>/dev/null
+}
+host_registered() { watcher IsStatusNotifierHostRegistered | grep -q "boolean true"; }
+wait_for 20 "a tray host registered with the registry" host_registered
 
 # The library starts with a link archived long ago, which the application purges at start; the setup window
 # was already gone through.
@@ -229,8 +259,8 @@ fill_output() {
     on_window "$1" "workspace.sendClientToScreen(window, $2); window.setMaximize(true, true);
         workspace.activeClient = window;"
 }
-# Without a tray host the application opens its library window at start, in front: Firefox comes back, brought
-# again while the library window may still be coming up.
+# Should the application open its library window at start, in front, Firefox comes back, brought again while
+# the library window may still be coming up.
 alpha_in_front() {
     front_is "Wayland alpha — Mozilla Firefox" && return 0
     bring_to_front "Wayland alpha"
@@ -281,7 +311,9 @@ expect_saved() {
 }
 go_to() {
     echo "/$1.html" >"$tmp/www/next.txt"
-    wait_for 20 "$2 in front" front_is "$2 — Mozilla Firefox"
+    within 20 front_is "$2 — Mozilla Firefox" ||
+        fail "$2 did not come in front; the front window is \"$(front_title 2>&1)\", the page server saw:" \
+            "$(tail -n 3 "$tmp/http.log")"
 }
 
 begin "the shortcut bound through the portal"
@@ -331,23 +363,39 @@ read -r _ dark _ text <"$tmp/shot.log"
 expect_saved "$site/bravo.html" "Wayland bravo" 2
 front_is "Wayland bravo — Mozilla Firefox" || fail "the toast took the focus from the browser"
 
-# A press is the shortcut service's invoke call, as the desktop makes it when the keys go down. Plasma 5.27's
-# portal follows presses only of a component that was already there when the session was made (from an
-# earlier start of the same application id); an application without an id gets a new component each start,
-# so its first session's presses never come, and the test says so and presses the command instead.
-begin "a press through the desktop's shortcut service"
+# The keys the desktop's shortcut service holds for the shortcut (Qt's key codes), as a combination the key
+# presser reads, such as "Ctrl+D"; what every component holds goes to the error output when none does.
+held_keys() {
+    /usr/bin/python3 - <<'EOF'
+import sys
+from gi.repository import Gio
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+def call(path, interface, method):
+    return bus.call_sync("org.kde.kglobalaccel", path, interface, method, None, None, Gio.DBusCallFlags.NONE,
+                         2000, None).unpack()[0]
+held = []
+for path in call("/kglobalaccel", "org.kde.KGlobalAccel", "allComponents"):
+    infos = call(path, "org.kde.kglobalaccel.Component", "allShortcutInfos")
+    # Each holds the names of its context, component and shortcut, then the keys and the default keys.
+    pluck = [info[6] for info in infos if "pluck" in info[:6]]
+    print(path, pluck, file=sys.stderr)
+    held += [keys[0] for keys in pluck if keys]
+if len(held) == 1:
+    names = [name for bit, name in ((0x04000000, "Ctrl"), (0x08000000, "Alt"), (0x02000000, "Shift"),
+                                    (0x10000000, "Meta")) if held[0] & bit]
+    print("+".join(names + [chr(held[0] & 0x01FFFFFF)]))
+EOF
+}
+# A press is the held keys going down and up on the compositor's keyboard, as a person presses them: the
+# compositor hands them to its shortcut service, which tells the portal, which sends the application
+# `Activated`.
+begin "a press of the held keys on the compositor's keyboard"
+keys=$(held_keys 2>"$tmp/held.log") && [ -n "$keys" ] ||
+    fail "the shortcut service holds no keys for the shortcut, or more than one: $(cat "$tmp/held.log")"
+[ "$keys" = "Ctrl+D" ] || fail "the shortcut service holds $keys, not Ctrl+D"
 go_to timed1 "Timed page 1"
-dbus-send --session --dest=org.kde.kglobalaccel "$(component)" org.kde.kglobalaccel.Component.invokeShortcut \
-    string:pluck || fail "the shortcut service refused the press"
-if within 5 has_link "$site/timed1.html"; then
-    trigger=(dbus-send --session --dest=org.kde.kglobalaccel "$(component)"
-        org.kde.kglobalaccel.Component.invokeShortcut string:pluck)
-else
-    echo "NOTE: the portal passed on no press of the shortcut service's component $(component);" \
-        "the presses below run brambin --pluck"
-    trigger=("$app" --pluck)
-    "${trigger[@]}" >/dev/null 2>&1 || fail "brambin --pluck failed"
-fi
+trigger=("$fake_keys" "$keys")
+"${trigger[@]}" >"$tmp/keys.log" 2>&1 || fail "the compositor took no key press: $(cat "$tmp/keys.log")"
 expect_saved "$site/timed1.html" "Timed page 1" 3
 
 begin "four timed presses"
@@ -378,6 +426,42 @@ for n in 2 3 4 5; do
 done
 expect_saved "$site/timed5.html" "Timed page 5" 7
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-echo "${trigger[0]##*/} press to library written (ms): median $(echo "$sorted" | sed -n 2,3p | paste -sd/), slowest $(echo "$sorted" | tail -n1)" \
+echo "${trigger[0]##*/} $keys press to library written (ms): median $(echo "$sorted" | sed -n 2,3p | paste -sd/), slowest $(echo "$sorted" | tail -n1)" \
     "of: ${times[*]}"
+# The tray item, as a host activates it: its Activate call with the place clicked. The popover shows
+# undecorated at the top right of the screen under the panel (Qt's tray item passes on no place), over the
+# browser.
+begin "the popover from the tray item"
+item=$(watcher RegisteredStatusNotifierItems | sed -n 's/.*string "\(.*\)"/\1/p' | head -n1)
+[ -n "$item" ] || fail "no tray item registered: $(watcher RegisteredStatusNotifierItems)"
+item_service=${item%%/*}
+item_path=/${item#*/}
+[ "$item_path" != "/$item" ] || item_path=/StatusNotifierItem
+wait_for 10 "the last press's toast gone" no_accent Virtual-0
+"$python" "$here/KWinShot.py" keep Virtual-0 "$tmp/before.shot" || fail "no picture of the output"
+dbus-send --session --print-reply --dest="$item_service" "$item_path" org.kde.StatusNotifierItem.Activate \
+    int32:1200 int32:12 >/dev/null || fail "the tray item refused Activate"
+# The popover's place, as XWayland holds it (override-redirect: no window of the compositor's around it).
+popover_place() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Brambin$' 2>/dev/null); do
+        xdotool getwindowgeometry --shell "$id" | tr '\n' ' '
+        return 0
+    done
+    return 1
+}
+wait_for 10 "the popover on screen" popover_place
+eval "$(popover_place)"
+echo "popover at $X,$Y ${WIDTH}x$HEIGHT"
+((X + WIDTH == 1280 - 4 && Y == 4)) || fail "the popover is at $X,$Y ${WIDTH}x$HEIGHT, not at the top right"
+# Its light ground over the page's white changes little; its text, rows and fields a tenth of it.
+drawn() { (($("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" "$X" "$Y" "$WIDTH" "$HEIGHT") > WIDTH * HEIGHT / 10)); }
+wait_for 10 "the popover drawn at its place" drawn
+"$python" "$here/KWinShot.py" png Virtual-0 "$tmp/shots/popover.png"
+# Nothing drawn around it: no title bar above, no frame or shadow at its sides.
+around=$(("$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" "$X" 0 "$WIDTH" "$Y")" +
+    "$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" $((X - 4)) "$Y" 4 "$HEIGHT")" +
+    "$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" $((X + WIDTH)) "$Y" 4 "$HEIGHT")"))
+((around == 0)) || fail "$around pixels changed around the popover (a title bar or a frame)"
+
 echo "PASS"
