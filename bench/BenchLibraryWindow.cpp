@@ -324,12 +324,16 @@ void viewMoreOnHugeTitle(benchmark::State& state)
                 button->click();
                 drain();
             });
+            state.counters["click_ms"] = worst * 1e3;
             // The reveal's 0.2 s after the lines are in, or 400 ms at least.
             while (reveal.elapsed() < (unfolded < 0 ? 10'000 : std::max<qint64>(400, unfolded + 300))) {
-                worst = std::max(worst, threadSeconds([] {
-                                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16);
-                                     drain();
-                                 }));
+                const double frame = threadSeconds([] {
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16);
+                    drain();
+                });
+                if (frame > worst)
+                    state.counters["worst_at_ms"] = double(reveal.elapsed());
+                worst = std::max(worst, frame);
                 if (unfolded < 0 && button->text() == QStringLiteral("View less"))
                     unfolded = reveal.elapsed();
             }

@@ -331,7 +331,8 @@ private slots:
                 rows.append({LibrarySection::folder(name), {}, name, 1, false, true, std::nullopt});
             return rows;
         };
-        const SidebarRow all{LibrarySection::fixed(Kind::AllFolders), {}, QStringLiteral("All folders"), 0};
+        const SidebarRow all{
+            LibrarySection::fixed(Kind::AllFolders), {}, QStringLiteral("All folders"), 0, false, false, std::nullopt};
         SidebarFolderRows rows;
         rows.setRows(all, rowsOf(before));
         QStringList heard;
