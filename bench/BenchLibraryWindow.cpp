@@ -301,7 +301,8 @@ void hugeNote(benchmark::State& state)
 }
 
 // "View more" on the inspector's title of 100,000 letters without a space: the GUI time from the click until
-// the title has unfolded (the reveal's frames run on the test's own clock), and the slowest frame on the way.
+// the title has unfolded (the reveal's frames run on the test's own clock), the slowest frame on the way, and
+// the time until the title unfolds (its lines are laid out off the GUI thread).
 void viewMoreOnHugeTitle(benchmark::State& state)
 {
     SavedLink link = hugeLink();
@@ -315,21 +316,31 @@ void viewMoreOnHugeTitle(benchmark::State& state)
                 button = b;
         }
         double worst = 0;
+        qint64 unfolded = -1;
         const double took = threadSeconds([&] {
+            QElapsedTimer reveal;
+            reveal.start();
             worst = threadSeconds([&] {
                 button->click();
                 drain();
             });
-            QElapsedTimer reveal;
-            reveal.start();
-            while (reveal.elapsed() < 400)
-                worst = std::max(worst, threadSeconds([] {
-                                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16);
-                                     drain();
-                                 }));
+            state.counters["click_ms"] = worst * 1e3;
+            // The reveal's 0.2 s after the lines are in, or 400 ms at least.
+            while (reveal.elapsed() < (unfolded < 0 ? 10'000 : std::max<qint64>(400, unfolded + 300))) {
+                const double frame = threadSeconds([] {
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16);
+                    drain();
+                });
+                if (frame > worst)
+                    state.counters["worst_at_ms"] = double(reveal.elapsed());
+                worst = std::max(worst, frame);
+                if (unfolded < 0 && button->text() == QStringLiteral("View less"))
+                    unfolded = reveal.elapsed();
+            }
         });
         state.SetIterationTime(took);
         state.counters["worst_frame_ms"] = worst * 1e3;
+        state.counters["unfolded_ms"] = double(unfolded);
         state.counters["card_height"] = card->height();
     }
 }

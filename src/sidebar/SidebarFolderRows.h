@@ -6,8 +6,9 @@
 #include <QHash>
 
 // The rows of the sidebar's folder list, "All folders" first and then one per folder, as a list model: the list
-// draws only the rows in sight, however many folders there are. New rows tell only what changed: the rows
-// whose content changed, or a reset when rows came, went or moved.
+// draws only the rows in sight, however many folders there are. New rows tell only what changed: the rows that
+// came or went, in place, and those whose content changed; a reset only when rows moved among each other or
+// came and went in many places at once.
 class SidebarFolderRows : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,6 +32,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    void reset(const SidebarRow& allFolders, const QList<SidebarRow>& folders);
+    // Takes out the rows that went and puts in those that came, telling each run; false when the rows that
+    // stay are in another order, or the runs are too many, and the list must be made afresh.
+    bool placeRows(const SidebarRow& allFolders, const QList<SidebarRow>& folders);
+    // Moves the places from `from` on by `by`.
+    void shiftIndex(int from, int by);
+
     QList<SidebarRow> m_rows;
     QHash<LibrarySection, int> m_index;
 };

@@ -12,6 +12,8 @@ namespace {
 
 constexpr qint64 kNapSeconds = 7'776'000; // 90 days
 constexpr qsizetype kMenuBarKeys = 8;     // the popover opens the first eight pins by key
+// Every folder row shares its icon's name; a library can hold tens of thousands of folders.
+const QString kFolderIcon = QStringLiteral("folder-simple-duotone");
 
 SidebarRow row(LibrarySection section, const char* icon, qsizetype count, bool pill = false)
 {
@@ -67,8 +69,7 @@ SidebarModel::SidebarModel(const LinkStore& store, const Clock& clock, QObject* 
     : QObject(parent), m_store(store), m_clock(clock), m_tally(tally(store.links())), m_seen(store.revision())
 {
     orderAfresh();
-    m_content = contentOf(m_tally, m_folderOrder, clock.now());
-    placeRows();
+    m_content = contentOf(m_tally, orderedNames(), clock.now());
     connect(&store, &LinkStore::linksChanged, this, &SidebarModel::linksChanged);
     connect(&store.folderSettings(), &FolderSettings::customFoldersChanged, this, [this] {
         m_customChanged = true;
@@ -137,10 +138,6 @@ void SidebarModel::orderAfresh()
     for (const QString& name : std::as_const(names))
         m_ordered.emplace_back(orderKey(name), name);
     std::sort(m_ordered.begin(), m_ordered.end());
-    m_folderOrder.clear();
-    m_folderOrder.reserve(qsizetype(m_ordered.size()));
-    for (const auto& entry : m_ordered)
-        m_folderOrder.append(entry.second);
     m_tally.fresh = false;
     m_tally.track = true;
     m_tally.folderMoves.clear();
@@ -148,12 +145,25 @@ void SidebarModel::orderAfresh()
     m_customChanged = false;
 }
 
-void SidebarModel::placeRows()
+QStringList SidebarModel::orderedNames() const
 {
-    m_folderRow.clear();
-    m_folderRow.reserve(m_folderOrder.size());
-    for (int i = 0; i < m_folderOrder.size(); ++i)
-        m_folderRow.insert(m_folderOrder.at(i), i);
+    QStringList names;
+    names.reserve(qsizetype(m_ordered.size()));
+    for (const auto& entry : m_ordered)
+        names.append(entry.second);
+    return names;
+}
+
+int SidebarModel::folderRow(const QString& name) const
+{
+    const std::pair<QList<uint>, QString> entry{orderKey(name), name};
+    const auto at = std::lower_bound(m_ordered.begin(), m_ordered.end(), entry);
+    return at != m_ordered.end() && *at == entry ? int(at - m_ordered.begin()) : -1;
+}
+
+SidebarRow SidebarModel::folderRowFor(const QString& name) const
+{
+    return {LibrarySection::folder(name), kFolderIcon, name, m_tally.perFolder.value(name), false, true, std::nullopt};
 }
 
 bool SidebarModel::followFolders()
@@ -162,58 +172,52 @@ bool SidebarModel::followFolders()
         return false;
     const QStringList custom = m_store.folderSettings().customFolders();
     bool changed = false;
+    // The folder rows shown follow the order: a row put in or taken out where its folder stands.
     for (const auto& [name, came] : std::as_const(m_tally.folderMoves)) {
-        const std::pair<QList<uint>, QString> entry{orderKey(name), name};
+        std::pair<QList<uint>, QString> entry{orderKey(name), name};
         const auto at = std::lower_bound(m_ordered.begin(), m_ordered.end(), entry);
         const bool listed = at != m_ordered.end() && *at == entry;
+        const qsizetype row = at - m_ordered.begin();
         if (came && !listed) {
-            m_ordered.insert(at, entry);
+            m_ordered.insert(at, std::move(entry));
+            m_content.folders.insert(row, folderRowFor(name));
             changed = true;
         } else if (!came && listed && !m_tally.perFolder.contains(name) && !custom.contains(name)) {
             m_ordered.erase(at);
+            m_content.folders.remove(row);
             changed = true;
         }
     }
     m_tally.folderMoves.clear();
-    if (changed) {
-        m_folderOrder.clear();
-        m_folderOrder.reserve(qsizetype(m_ordered.size()));
-        for (const auto& entry : m_ordered)
-            m_folderOrder.append(entry.second);
-    }
     return changed;
 }
 
 void SidebarModel::show()
 {
-    bool reordered = false;
+    const QDateTime now = m_clock.now();
     if (m_tally.fresh || m_customChanged) {
         orderAfresh();
-        reordered = true;
-    }
-    reordered = followFolders() || reordered;
-    const QDateTime now = m_clock.now();
-    if (reordered) {
-        SidebarContent next = contentOf(m_tally, m_folderOrder, now);
+        SidebarContent next = contentOf(m_tally, orderedNames(), now);
         const bool same = next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
                           next.allFolders == m_content.allFolders && next.folders == m_content.folders &&
                           next.pinned == m_content.pinned;
         m_content = std::move(next);
-        placeRows();
         m_tally.touched.clear();
         m_changedFolders.reset();
         if (!same)
             emit changed();
         return;
     }
-    // The same folders in the same order: only the rows of the folders whose counts changed are made again.
+    // Folders that came or went are rows put in or taken out; of the others, only the rows of the folders whose
+    // counts changed are made again.
+    const bool moved = followFolders();
     SidebarContent next = contentOf(m_tally, {}, now);
-    next.allFolders.count = m_folderOrder.size();
-    bool same = next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
+    next.allFolders.count = qsizetype(m_ordered.size());
+    bool same = !moved && next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
                 next.allFolders == m_content.allFolders && next.pinned == m_content.pinned;
     QList<int> rows;
     for (const QString& name : std::as_const(m_tally.touched)) {
-        const int at = m_folderRow.value(name, -1);
+        const int at = folderRow(name);
         const qsizetype count = m_tally.perFolder.value(name);
         if (at < 0 || m_content.folders.at(at).count == count)
             continue;
@@ -225,7 +229,10 @@ void SidebarModel::show()
     std::sort(rows.begin(), rows.end());
     next.folders = std::move(m_content.folders);
     m_content = std::move(next);
-    m_changedFolders = std::move(rows);
+    if (moved)
+        m_changedFolders.reset();
+    else
+        m_changedFolders = std::move(rows);
     if (!same)
         emit changed();
 }
@@ -361,12 +368,10 @@ SidebarContent SidebarModel::contentOf(const Tally& tally, const QStringList& fo
     }
 
     content.allFolders = fixedRow(Kind::AllFolders, "folders-duotone", folderNames.size());
-    // Every folder row shares its icon's name; a library can hold tens of thousands of folders.
-    const QString folderIcon = QStringLiteral("folder-simple-duotone");
     content.folders.reserve(folderNames.size());
     for (const QString& name : folderNames)
         content.folders.append(
-            {LibrarySection::folder(name), folderIcon, name, tally.perFolder.value(name), false, true, std::nullopt});
+            {LibrarySection::folder(name), kFolderIcon, name, tally.perFolder.value(name), false, true, std::nullopt});
     content.settings = fixedRow(Kind::Settings, "gear-six-duotone", 0);
     content.pinned = tally.pinned;
     return content;

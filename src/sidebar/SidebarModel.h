@@ -126,10 +126,13 @@ private:
     bool follow();
     void show();
     static SidebarContent contentOf(const Tally& tally, const QStringList& folderOrder, const QDateTime& now);
-    // Follows the folders that came and went in the order; true when the order changed.
+    // Follows the folders that came and went in the order and in the folder rows; true when any did.
     bool followFolders();
     void orderAfresh();
-    void placeRows();
+    QStringList orderedNames() const;
+    // The place of the row of the folder `name` in m_content.folders, or -1.
+    int folderRow(const QString& name) const;
+    SidebarRow folderRowFor(const QString& name) const;
 
     const LinkStore& m_store;
     const Clock& m_clock;
@@ -139,8 +142,6 @@ private:
     // when the links were counted afresh or the user's own folders changed. Tens of thousands of folders are
     // not sorted again for each change.
     std::vector<std::pair<QList<uint>, QString>> m_ordered;
-    QStringList m_folderOrder;
-    QHash<QString, int> m_folderRow; // the place of each folder's row in m_content.folders
     bool m_customChanged = true;
     std::optional<QList<int>> m_changedFolders;
     SidebarContent m_content;

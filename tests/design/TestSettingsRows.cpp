@@ -1,5 +1,6 @@
 #include "ControlStage.h"
 #include "design/Fonts.h"
+#include "design/TextLines.h"
 #include "design/controls/ExpandableTitle.h"
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
@@ -7,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -174,6 +176,44 @@ private slots:
         QCOMPARE(title.shownHeight(width), 3 * line);
         stage.step(200ms);
         QCOMPARE(title.revealedHeight(width), 3 * line);
+    }
+
+    // A long title's lines are laid out aside: the click unfolds it once they are in, to the height of every
+    // line; lines laid out for a text that changed meanwhile unfold nothing.
+    void longTitleUnfoldsOnceItsLinesAreIn()
+    {
+        ControlStage stage;
+        const QFont font = Fonts::rounded(DS::Type::title, QFont::ExtraBold);
+        const double line = QFontMetricsF(font).height() + 1;
+        const QString huge(20'000, u'm');
+        const int width = 300;
+        ExpandableTitle title(huge, stage.kit);
+        title.resize(width, title.heightForWidth(width));
+        title.show();
+        const auto linesIn = [] {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        };
+
+        QTest::mouseClick(title.button(), Qt::LeftButton);
+        linesIn();
+        QVERIFY(title.expanded());
+        QCOMPARE(title.button()->text(), QStringLiteral("View less"));
+        stage.step(200ms);
+        const qsizetype lines = TextLines::breaks(huge, font, width, -1).lines.size();
+        QVERIFY(lines > 100);
+        QCOMPARE(title.revealedHeight(width), lines * line);
+        QCOMPARE(title.heightForWidth(width), int(std::ceil(lines * line + 6 + title.button()->sizeHint().height())));
+
+        title.setExpanded(false);
+        title.setText(huge + QStringLiteral("n"));
+        QTest::mouseClick(title.button(), Qt::LeftButton);
+        title.setText(QString(30'000, u'w'));
+        linesIn();
+        QVERIFY(!title.expanded());
+        QCOMPARE(title.button()->text(), QStringLiteral("View more"));
+        QCOMPARE(title.heightForWidth(width), int(std::ceil(3 * line + 6 + title.button()->sizeHint().height())));
     }
 };
 

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -631,12 +632,19 @@ private slots:
     }
 
     // "View more" on a title of one endless word unfolds it whole, and the card grows with it: its host row
-    // and open button stay below the last line.
+    // and open button stay below the last line. A long one unfolds once its lines are laid out aside.
+    void unfoldedTitleGrowsTheCard_data()
+    {
+        QTest::addColumn<int>("letters");
+        QTest::newRow("3,000 letters") << 3'000;
+        QTest::newRow("20,000 letters") << 20'000;
+    }
     void unfoldedTitleGrowsTheCard()
     {
+        QFETCH(int, letters);
         InspectorFixture f;
         SavedLink a = f.link("A");
-        a.title = QString(3'000, u'm');
+        a.title = QString(letters, u'm');
         f.open({a});
         LinkDetailsPane& inspector = f.show(f.h.store->links().first());
         QCoreApplication::processEvents();
@@ -644,6 +652,8 @@ private slots:
         ExpandableTitle* title = card->title();
         const int folded = card->height();
         QTest::mouseClick(title->button(), Qt::LeftButton);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
         f.h.clock.advance(1s);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();

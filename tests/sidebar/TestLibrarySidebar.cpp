@@ -21,8 +21,10 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <functional>
 
 namespace {
 
@@ -514,6 +516,67 @@ private slots:
         QCOMPARE(list->current(), 2);
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(f.nav.section(), LibrarySection::folder(QStringLiteral("Reading")));
+    }
+
+    // A folder that comes or goes while the list is scrolled and the keyboard is on a row puts in or takes out
+    // just its row: the keyboard stays on its folder, the pointer's row stays hovered, the scroll stays.
+    void foldersComeAndGoInPlace()
+    {
+        SidebarFixture f;
+        QList<SavedLink> links;
+        for (int i = 0; i < 60; ++i)
+            links << SidebarFixture::link(QStringLiteral("l%1").arg(i),
+                                          QStringLiteral("F%1").arg(i, 2, 10, QChar(u'0')));
+        LibrarySidebar& sidebar = f.open(links);
+        SidebarFolderList* list = part<SidebarFolderList>(sidebar, "folderList");
+        QScrollBar* scroll = sidebar.findChild<QScrollArea*>()->verticalScrollBar();
+        sidebar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
+        list->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 31; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        const auto current = [&] { return list->model().at(list->current()).section.name(); };
+        QCOMPARE(current(), QStringLiteral("F30"));
+        const int scrolled = scroll->value();
+        QVERIFY(scrolled > 0);
+        const QPoint pointer = list->rowRect(list->current() - 2).center();
+        QTest::mouseMove(list, pointer);
+        const LibrarySection hovered = LibrarySection::folder(QStringLiteral("F28"));
+        QCOMPARE(sidebar.hovered(), hovered);
+
+        QSignalSpy reset(&list->model(), &QAbstractItemModel::modelReset);
+        const auto change = [&](const std::function<bool(LibraryEdit&)>& edit) {
+            f.store().change(edit);
+            f.settle();
+        };
+        change([&](LibraryEdit& edit) {
+            edit.prepend(SidebarFixture::link(QStringLiteral("new"), QStringLiteral("F10a")));
+            return true;
+        });
+        QCOMPARE(list->model().at(12).section.name(), QStringLiteral("F10a"));
+        QCOMPARE(current(), QStringLiteral("F30"));
+        QCOMPARE(sidebar.hovered(), hovered);
+        QCOMPARE(scroll->value(), scrolled);
+        QCOMPARE(list->height(), 62 * list->rowRect(0).height());
+        // The pointer's row is the row under it: a move after the change finds the folder now there.
+        QTest::mouseMove(list, pointer + QPoint(1, 0));
+        const LibrarySection nowHovered = LibrarySection::folder(QStringLiteral("F27"));
+        QCOMPARE(sidebar.hovered(), nowHovered);
+
+        const auto removeFolder = [&](const QString& folder) {
+            change([&](LibraryEdit& edit) {
+                return edit.removeIf([&](const SavedLink& link) { return link.folder == folder; }) > 0;
+            });
+        };
+        removeFolder(QStringLiteral("F05"));
+        QCOMPARE(current(), QStringLiteral("F30"));
+        QCOMPARE(sidebar.hovered(), nowHovered);
+        QCOMPARE(scroll->value(), scrolled);
+        // The keyboard's own folder gone: it stays where it was, on the folder after.
+        removeFolder(QStringLiteral("F30"));
+        QCOMPARE(current(), QStringLiteral("F31"));
+        QCOMPARE(list->model().rowCount(), 60);
+        QCOMPARE(reset.size(), 0);
     }
 
     // A row of the list is drawn exactly as a row widget draws the same row: at rest, hovered, selected.

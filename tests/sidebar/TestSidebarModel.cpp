@@ -261,7 +261,7 @@ private slots:
     }
 
     // The folder list's model tells a list only what changed: a count is one changed row, the same rows are
-    // nothing, and a folder that comes or goes is a new set of rows.
+    // nothing, and a folder that goes is its row taken out.
     void folderRowsTellWhatChanged()
     {
         const auto content = [](const QList<SavedLink>& links) { return SidebarModel::compute(links, {}, kNow); };
@@ -289,13 +289,75 @@ private slots:
         QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 2);
         QCOMPARE(rows.data(rows.index(2), SidebarFolderRows::CountRole).toLongLong(), 2);
 
+        QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
         links.removeAt(2);
         now = content(links);
         rows.setRows(now.allFolders, now.folders);
-        QCOMPARE(reset.size(), 2);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 3);
         QCOMPARE(rows.rowCount(), 3);
         QCOMPARE(rows.indexOf(LibrarySection::folder(QStringLiteral("Travel"))), -1);
         QCOMPARE(rows.at(0).count, 2);
+    }
+
+    // Folders that come and go are rows put in and taken out where they stand, each run told once, the rows
+    // around them untouched; rows that change places among the others make the list afresh.
+    void folderRowsComeAndGo_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("told"); // "+2-3": rows 2 to 3 put in; "-1-1": row 1 taken out
+        const QStringList abcd{"A", "B", "C", "D"};
+        QTest::newRow("one in the middle")
+            << QStringList{"A", "C"} << QStringList{"A", "B", "C"} << QStringList{"+2-2"};
+        QTest::newRow("two at the end") << QStringList{"A"} << QStringList{"A", "B", "C"} << QStringList{"+2-3"};
+        QTest::newRow("into none") << QStringList{} << QStringList{"A"} << QStringList{"+1-1"};
+        QTest::newRow("the first goes") << abcd << QStringList{"B", "C", "D"} << QStringList{"-1-1"};
+        QTest::newRow("all go") << abcd << QStringList{} << QStringList{"-1-4"};
+        QTest::newRow("renamed") << abcd << QStringList{"A", "Bb", "C", "D"} << QStringList{"-2-2", "+2-2"};
+        QTest::newRow("here and there") << abcd << QStringList{"A", "X", "C", "D", "E", "F"}
+                                        << QStringList{"-2-2", "+2-2", "+5-6"};
+        QTest::newRow("two swap") << abcd << QStringList{"A", "C", "B", "D"} << QStringList{"reset"};
+    }
+    void folderRowsComeAndGo()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, told);
+        const auto rowsOf = [](const QStringList& names) {
+            QList<SidebarRow> rows;
+            for (const QString& name : names)
+                rows.append({LibrarySection::folder(name), {}, name, 1, false, true, std::nullopt});
+            return rows;
+        };
+        const SidebarRow all{
+            LibrarySection::fixed(Kind::AllFolders), {}, QStringLiteral("All folders"), 0, false, false, std::nullopt};
+        SidebarFolderRows rows;
+        rows.setRows(all, rowsOf(before));
+        QStringList heard;
+        const auto hear = [&](const char* sign) {
+            return [&heard, sign](const QModelIndex&, int first, int last) {
+                heard << QStringLiteral("%1%2-%3").arg(QLatin1String(sign)).arg(first).arg(last);
+            };
+        };
+        connect(&rows, &QAbstractItemModel::rowsInserted, this, hear("+"));
+        connect(&rows, &QAbstractItemModel::rowsRemoved, this, hear("-"));
+        connect(&rows, &QAbstractItemModel::modelReset, this, [&] { heard << QStringLiteral("reset"); });
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+
+        rows.setRows(all, rowsOf(after));
+        QCOMPARE(heard, told);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(rows.rowCount(), after.size() + 1);
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            QCOMPARE(rows.at(i).title, i == 0 ? all.title : after.at(i - 1));
+            QCOMPARE(rows.indexOf(rows.at(i).section), i);
+        }
+        for (const QString& name : before) {
+            if (!after.contains(name))
+                QCOMPARE(rows.indexOf(LibrarySection::folder(name)), -1);
+        }
     }
 
     // The counts kept as the library changes stay those a count from scratch gives, whatever the change:

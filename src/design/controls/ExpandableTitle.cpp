@@ -8,9 +8,12 @@
 #include "design/effects/FrameTicker.h"
 #include "motion/Motion.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -42,13 +45,57 @@ ExpandableTitle::ExpandableTitle(const QString& text, const ControlKit& kit, QWi
     setSizePolicy(policy);
     setAccessibleName(text);
     connect(m_button, &QAbstractButton::clicked, this, [this] {
-        m_fromHeight = revealedHeight(width());
-        setExpanded(!m_expanded);
-        m_reveal.set(0);
-        m_reveal.animate(1, Motion::easeOut(0.2));
-        m_ticker->kick();
+        if (m_layingOut)
+            return;
+        if (!m_expanded && m_shown.size() > kLongText && !knowsAll(width()))
+            return layOutAside(width());
+        reveal(!m_expanded);
     });
     place();
+}
+
+void ExpandableTitle::reveal(bool expanded)
+{
+    m_fromHeight = revealedHeight(width());
+    setExpanded(expanded);
+    m_reveal.set(0);
+    m_reveal.animate(1, Motion::easeOut(0.2));
+    m_ticker->kick();
+}
+
+bool ExpandableTitle::knowsAll(double width) const
+{
+    return std::any_of(m_breaks.cbegin(), m_breaks.cend(),
+                       [&](const auto& at) { return at.first == width && at.second.complete; });
+}
+
+void ExpandableTitle::layOutAside(double width)
+{
+    m_layingOut = true;
+    const quint64 job = ++m_job;
+    QThreadPool::globalInstance()->start(
+        [title = QPointer<ExpandableTitle>(this), text = m_shown, font = titleFont(), width, job] {
+            TextLines::Breaks all = TextLines::breaks(text, font, width, -1);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [title, width, job, all = std::move(all)] {
+                if (title && title->m_job == job)
+                    title->laidOut(width, all);
+            });
+        });
+}
+
+void ExpandableTitle::laidOut(double width, const TextLines::Breaks& all)
+{
+    m_layingOut = false;
+    auto known = std::find_if(m_breaks.begin(), m_breaks.end(), [&](const auto& at) { return at.first == width; });
+    if (known != m_breaks.end()) {
+        known->second = all;
+    } else {
+        if (m_breaks.size() >= kWidthsKept)
+            m_breaks.removeFirst();
+        m_breaks.append({width, all});
+    }
+    if (!m_expanded)
+        reveal(true);
 }
 
 void ExpandableTitle::setText(const QString& text)
@@ -58,6 +105,9 @@ void ExpandableTitle::setText(const QString& text)
     m_text = text;
     m_shown = ShownText::oneLine(text);
     m_breaks.clear();
+    // Lines being laid out for the text before are of no use now.
+    ++m_job;
+    m_layingOut = false;
     setAccessibleName(text);
     updateGeometry();
     place();
@@ -66,6 +116,9 @@ void ExpandableTitle::setText(const QString& text)
 
 void ExpandableTitle::setExpanded(bool expanded)
 {
+    // Said at once, it overrides a click still waiting for its lines.
+    ++m_job;
+    m_layingOut = false;
     if (expanded == m_expanded)
         return;
     m_expanded = expanded;

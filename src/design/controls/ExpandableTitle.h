@@ -15,7 +15,8 @@ class PlainButton;
 // and shows every line, the height easing out over 0.2 s. The button appears only when the title is cut by more than a
 // point, so a title that fits, or misses by a rounding difference, shows none. The text is plain text, drawn
 // isolated on its lines, line breaks as spaces. Its lines are laid out once per width, and while it is folded
-// only as far as the lines shown, so a title of any length costs about what three lines do.
+// only as far as the lines shown, so a title of any length costs about what three lines do. Every line of a
+// long title is laid out on a pool thread when "View more" is clicked, and the title unfolds once they are in.
 class ExpandableTitle : public QWidget
 {
     Q_OBJECT
@@ -53,6 +54,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Past this many characters, the click lays the lines out off the main thread.
+    static constexpr qsizetype kLongText = 8'000;
+
+    // Unfolds or folds with the ease-out of a click.
+    void reveal(bool expanded);
+    // Whether every line at `width` is known.
+    bool knowsAll(double width) const;
+    void layOutAside(double width);
+    void laidOut(double width, const TextLines::Breaks& all);
     // The lines at a width: every line, or, while folded, those shown and one more. Kept for the last widths.
     const TextLines::Breaks& breaks(double width, bool all) const;
     // Whether the folded title leaves lines out at this width.
@@ -66,7 +76,9 @@ private:
     static constexpr qsizetype kWidthsKept = 3;
     mutable QList<std::pair<double, TextLines::Breaks>> m_breaks; // by width, the newest last
     bool m_expanded = false;
-    Tween m_reveal; // 0 at m_fromHeight, 1 at the shown height
+    bool m_layingOut = false; // a click waits for its lines
+    quint64 m_job = 0;        // the lines laid out aside answer only while this is theirs
+    Tween m_reveal;           // 0 at m_fromHeight, 1 at the shown height
     FrameTicker* m_ticker;
     double m_fromHeight = 0;
     PlainButton* m_button;

@@ -212,6 +212,10 @@ SidebarFolderList::SidebarFolderList(LibrarySidebar& sidebar, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &SidebarFolderList::rowsReset);
     connect(&m_model, &QAbstractItemModel::dataChanged, this, &SidebarFolderList::rowsChanged);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsMoved(first, last, true); });
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { rowsMoved(first, last, false); });
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now != this)
             m_focusBefore = now;
@@ -248,6 +252,16 @@ void SidebarFolderList::rowsReset()
     m_current = std::clamp(m_current, 0, std::max(0, m_model.rowCount() - 1));
     m_pointed = -1;
     m_pressed = -1;
+    forgetGone();
+    for (auto it = m_motions.begin(); it != m_motions.end(); ++it) {
+        const QString& icon = m_model.at(m_model.indexOf(it.key())).icon;
+        it.value()->setMove(Moves::icon(icon), Moves::anchor(icon));
+    }
+    update();
+}
+
+void SidebarFolderList::forgetGone()
+{
     for (auto it = m_motions.begin(); it != m_motions.end();) {
         if (m_model.indexOf(it.key()) >= 0) {
             ++it;
@@ -256,14 +270,38 @@ void SidebarFolderList::rowsReset()
         delete it.value();
         it = m_motions.erase(it);
     }
-    for (auto it = m_motions.begin(); it != m_motions.end(); ++it) {
-        const QString& icon = m_model.at(m_model.indexOf(it.key())).icon;
-        it.value()->setMove(Moves::icon(icon), Moves::anchor(icon));
-    }
     if (asked().contains(this))
         if (auto* accessible = dynamic_cast<FolderListAccessible*>(QAccessible::queryAccessibleInterface(this)))
             accessible->forgetGone();
-    update();
+}
+
+void SidebarFolderList::rowsMoved(int first, int last, bool came)
+{
+    const int count = last - first + 1;
+    const auto follow = [&](int& index) {
+        if (index < first)
+            return;
+        if (came)
+            index += count;
+        else if (index > last)
+            index -= count;
+        else
+            index = -1;
+    };
+    follow(m_pointed);
+    follow(m_pressed);
+    if (m_current >= first) {
+        // The keyboard's row went: it stays at the same place, on the row that took it.
+        if (!came && m_current <= last)
+            m_current = first;
+        else
+            m_current += came ? count : -count;
+    }
+    m_current = std::clamp(m_current, 0, std::max(0, m_model.rowCount() - 1));
+    setFixedHeight(m_model.rowCount() * kFolderListRow);
+    if (!came)
+        forgetGone();
+    update(rect().adjusted(0, first * kFolderListRow, 0, 0));
 }
 
 void SidebarFolderList::rowsChanged(const QModelIndex& first, const QModelIndex& last)

@@ -66,6 +66,11 @@ protected:
 
 private:
     void rowsReset();
+    // Rows `first` to `last` came (`came`) or went: the rows after them move, and the keyboard's and the
+    // pointer's rows stay on the rows they were on.
+    void rowsMoved(int first, int last, bool came);
+    // Drops what was kept for rows that are gone.
+    void forgetGone();
     void rowsChanged(const QModelIndex& first, const QModelIndex& last);
     void setCurrent(int index);
     void point(int index);
