@@ -653,7 +653,7 @@ private slots:
         QStringList items;
         for (QAction* action : menu->actions())
             items << action->text();
-        QCOMPARE(items, (QStringList{QStringLiteral("\u2068Home\u2069"), "", "New Folder…", "Let Brambin Sort Them"}));
+        QCOMPARE(items, (QStringList{QStringLiteral("Home"), "", "New Folder…", "Let Brambin Sort Them"}));
         menu->actions().first()->trigger();
         QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.folder == "Home"; }), QStringLiteral("ABX"));
         QVERIFY(f.state->picked().isEmpty());
@@ -678,16 +678,15 @@ private slots:
         QVERIFY(f.state->picked().isEmpty());
     }
 
-    // A folder's name in the bar's "Move to…" menu is drawn as rows draw it: its direction controls dropped,
-    // isolated, on one line, and shortened with an ellipsis, so the menu never grows past the screen.
+    // A folder's name in the bar's "Move to…" menu is titled as rows draw it: its direction controls dropped, on
+    // one line, and shortened with an ellipsis, so the menu never grows past the screen; the menu isolates it.
     void moveMenuShowsNamesSafely_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
         QTest::newRow("right-to-left override")
-            << QStringLiteral("Tax documents \u202E2024") << QStringLiteral("\u2068Tax documents 2024\u2069");
-        QTest::newRow("ampersand and line break")
-            << QStringLiteral("Rock &\nRoll") << QStringLiteral("\u2068Rock && Roll\u2069");
+            << QStringLiteral("Tax documents \u202E2024") << QStringLiteral("Tax documents 2024");
+        QTest::newRow("ampersand and line break") << QStringLiteral("Rock &\nRoll") << QStringLiteral("Rock && Roll");
         QTest::newRow("5,000 letters") << QString(5000, u'w') << QString();
     }
     void moveMenuShowsNamesSafely()
@@ -704,14 +703,18 @@ private slots:
         QMenu* menu = f.bar()->findChild<QMenu*>("moveMenu");
         QAction* item = nullptr;
         for (QAction* action : menu->actions()) {
-            if (action->text() != QStringLiteral("\u2068Home\u2069") && !action->isSeparator() && !item)
+            if (action->text() != QStringLiteral("Home") && !action->isSeparator() && !item)
                 item = action;
         }
         QVERIFY(item);
         if (!shown.isEmpty())
             QCOMPARE(item->text(), shown);
         QVERIFY(menu->sizeHint().width() < 500);
-        QVERIFY(item->text().startsWith(QChar(0x2068)) && item->text().endsWith(QChar(0x2069)));
+        // No direction control of any kind: the menu isolates the title as it draws it.
+        QVERIFY(!std::any_of(item->text().begin(), item->text().end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        }));
         item->trigger();
         QCOMPARE(f.byTitle("A").folder, name);
         menu->hide();
