@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -678,6 +679,34 @@ private slots:
         QVERIFY(f.state->picked().isEmpty());
     }
 
+    // The bar keeps its buttons while the picks stay: a change elsewhere in the library leaves "Move to…" and
+    // the menu it opened as they are (made again, the button would drop the keyboard focus and its menu); a new
+    // folder makes the menu again with it.
+    void barKeepsItsButtonsWhileThePicksStay()
+    {
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        f.show();
+        f.state->setPicked({f.id('A'), f.id('B')});
+        QCoreApplication::processEvents();
+        QPointer<QAbstractButton> move = f.bar()->button(QStringLiteral("Move to…"));
+        QVERIFY(move);
+        move->click();
+        QPointer<QMenu> menu = f.bar()->findChild<QMenu*>("moveMenu");
+        QTRY_VERIFY(menu && menu->isVisible());
+        f.store().edits().setNote(f.byTitle("X"), QStringLiteral("note"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(move && menu && menu->isVisible());
+        menu->hide();
+
+        f.store().folders().addFolder(QStringLiteral("Recipes"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList items;
+        for (QAction* action : f.bar()->findChild<QMenu*>("moveMenu")->actions())
+            items << action->text();
+        QVERIFY2(items.contains(QStringLiteral("Recipes")), qPrintable(items.join(", ")));
+    }
+
     // A folder's name in the bar's "Move to…" menu is titled as rows draw it: its direction controls dropped, on
     // one line, and shortened with an ellipsis, so the menu never grows past the screen; the menu isolates it.
     void moveMenuShowsNamesSafely_data()
@@ -711,7 +740,8 @@ private slots:
             QCOMPARE(item->text(), shown);
         QVERIFY(menu->sizeHint().width() < 500);
         // No direction control of any kind: the menu isolates the title as it draws it.
-        QVERIFY(!std::any_of(item->text().begin(), item->text().end(), [](QChar c) {
+        const QString text = item->text();
+        QVERIFY(!std::any_of(text.begin(), text.end(), [](QChar c) {
             const char16_t u = c.unicode();
             return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
         }));
