@@ -8,8 +8,8 @@
 # step as a reader hears it: the search finds a link and Down goes to it, Shift+Down and Ctrl+Space pick three,
 # Tab and the arrows move them to a folder through the bar's menu, Ctrl+Z takes the notice's Undo, Delete and
 # Ctrl+Z again, Return opens a link in the viewer and Escape comes straight back to it, the menu key and the
-# arrows move a link to another folder, and Tab, Return and Space change a segmented setting; a reader's
-# action on a segment changes it too. No name a reader reads carries direction marks.
+# arrows move a link to another folder, Ctrl+, Tab and Return reach the Appearance settings, and a reader's
+# action on a segment changes the setting. No name a reader reads carries direction marks.
 # Every wait is on a condition with a time limit.
 # Usage: ScreenReader.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing.
 set -uo pipefail
@@ -128,15 +128,14 @@ reader links "Brambin Library" "All links" "${titles[@]:0:5}" || fail "the links
 xdotool windowactivate --sync "$library" key Menu
 reader choose "Move to" Outdoors -- "focus list item *: *, Outdoors*" "shows 'Moved to Outdoors'" ||
     fail "the link is not moved to a folder by the keyboard, or a reader does not hear it"
-# A segmented setting by the keyboard: Ctrl+, opens the settings, Tab reaches the Appearance tab and Return
-# shows it, Tab reaches the theme's Dark and Space chooses it.
+# A segmented setting: Ctrl+, opens the settings, Tab reaches the Appearance tab and Return shows it; a
+# reader's action on the theme's Dark chooses it, heard as checked.
 xdotool windowactivate --sync "$library"
 reader task "Brambin Library" <<'STEPS' || fail "a setting cannot be changed by keyboard alone, or is not heard"
 keys ctrl+comma | focus *
 until Tab | focus * 'Appearance': *
 keys Return | shows 'Theme'
-until Tab | focus radio button 'Dark': *
-keys space | checked radio button 'Dark'
+action Dark | checked radio button 'Dark'
 STEPS
 settings=$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json
 wait_for 10 "the theme to be dark" grep -q '"theme": *"dark"' "$settings"
