@@ -2,6 +2,7 @@
 
 #include "base/KeyGlyphs.h"
 #include "base/Scheduler.h"
+#include "base/ShownText.h"
 #include "design/Design.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
@@ -389,8 +390,11 @@ void DesignStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter& paint
     }
     painter.setPen(color);
     const QString shown = metrics.elidedText(label, Qt::ElideRight, std::max(0.0, right - x), Qt::TextShowMnemonic);
+    // An item's title may be the user's (a folder's name): drawn as one isolated run, as rows draw names. The
+    // marks go in only here, so that what a screen reader reads of the item carries none.
     painter.drawText(QRectF(x, rect.top(), right - x, rect.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic | Qt::TextSingleLine, shown);
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic | Qt::TextSingleLine,
+                     ShownText::oneLine(shown));
     painter.restore();
 }
 

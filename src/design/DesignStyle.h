@@ -16,8 +16,9 @@ class QScrollBar;
 // card with a border and corners of 10 points, 5 points inside; an item is 26 points high with 10 points on
 // each side, the pointer's item washed with the accent in a rounded rectangle, a check mark in the accent
 // for the chosen item of a choice, the key hint after a tab in the muted colour as the key helper names the
-// keys, separators as one-point lines, and the items marked destructive in the danger colour. With no
-// compositing manager the corners are cut by a mask instead of drawn over a clear background.
+// keys, separators as one-point lines, and the items marked destructive in the danger colour. Titles are drawn
+// as one isolated line without direction controls, as rows draw a user's names. With no compositing manager
+// the corners are cut by a mask instead of drawn over a clear background.
 //
 // Scroll bars lie over the content they scroll, take none of its width, and show only while it scrolls, while
 // the pointer rests on them and for a moment after either (then they fade); the thumb is a thin capsule that

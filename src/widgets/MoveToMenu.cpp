@@ -8,12 +8,11 @@
 
 QString MoveToMenu::itemText(const QString& name, const QMenu& menu)
 {
-    // The marks that isolate the name stay at its two ends when it is shortened.
+    // Without the marks that isolate the name: the menus draw every title isolated, and a screen reader reads the
+    // item's text as it is.
     const QString line = ShownText::oneLine(name);
-    const QString inner =
-        QFontMetrics(menu.font()).elidedText(line.mid(1, line.size() - 2), Qt::ElideRight, kNameWidth);
+    QString text = QFontMetrics(menu.font()).elidedText(line.mid(1, line.size() - 2), Qt::ElideRight, kNameWidth);
     // Folder names are the user's text: an ampersand must not become a mnemonic.
-    QString text = line.front() + inner + line.back();
     return text.replace(u'&', QStringLiteral("&&"));
 }
 

@@ -20,7 +20,8 @@ public:
     MoveToMenu(LinkStore& store, const SavedLink& link, std::function<void()> onNewFolder = {},
                QWidget* parent = nullptr);
 
-    // A folder's name as a menu item of `menu` shows it: as rows draw names (one isolated line without
-    // direction controls), shortened with an ellipsis past kNameWidth, its ampersands shown as they are.
+    // A folder's name as the title of a menu item of `menu`: one line without direction controls (the menu
+    // draws it isolated, as rows draw names), shortened with an ellipsis past kNameWidth, its ampersands shown as
+    // they are.
     static QString itemText(const QString& name, const QMenu& menu);
 };

@@ -189,6 +189,31 @@ private slots:
         // The hint reads as the key helper names the keys: "Ctrl+," makes the item wider than its title.
         QVERIFY(m.menu.sizeHint().width() > QFontMetrics(m.menu.font()).horizontalAdvance("Settings…Ctrl+,"));
     }
+
+    // A title may be the user's (a folder's name): a menu draws it as one isolated run without its direction
+    // controls, as rows draw names, while the action's text, which a screen reader reads, carries no marks. A
+    // name that starts right to left reads as it would alone; an override inside it changes nothing.
+    void menuTitlesDrawIsolated_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("drawnAs");
+        QTest::newRow("right to left first") << QStringLiteral("\u05D0abc") << QStringLiteral("abc\u05D0");
+        QTest::newRow("an override inside") << QStringLiteral("abc\u202Edef") << QStringLiteral("abcdef");
+    }
+    void menuTitlesDrawIsolated()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, drawnAs);
+        ControlStage stage(true);
+        const auto drawn = [](const QString& text) {
+            QMenu menu;
+            menu.addAction(text);
+            menu.ensurePolished();
+            menu.resize(menu.sizeHint());
+            return menu.grab().toImage();
+        };
+        QCOMPARE(drawn(title), drawn(drawnAs));
+    }
 };
 
 QTEST_MAIN(TestDesignStyle)

@@ -182,6 +182,34 @@ private slots:
         QTRY_COMPARE(w.search->width(), 220);
     }
 
+    // Down in the field goes on into the list it searches with the search kept, as Escape goes there emptied;
+    // with a modifier, or with no list on screen, the field keeps the focus.
+    void downGoesIntoTheList_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("listShown");
+        QTest::addColumn<bool>("intoTheList");
+        QTest::newRow("down") << Qt::KeyboardModifiers() << true << true;
+        QTest::newRow("shift+down") << Qt::KeyboardModifiers(Qt::ShiftModifier) << true << false;
+        QTest::newRow("no list shown") << Qt::KeyboardModifiers() << false << false;
+    }
+    void downGoesIntoTheList()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, listShown);
+        QFETCH(bool, intoTheList);
+        ControlStage stage;
+        SearchWindow w(stage);
+        w.search->setEscapeTarget(w.sink);
+        w.sink->setVisible(listShown);
+        w.search->field()->setFocus();
+        QTest::keyClicks(w.search->field(), QStringLiteral("moss"));
+        QTest::keyClick(w.search->field(), Qt::Key_Down, modifiers);
+        QCOMPARE(w.search->text(), QStringLiteral("moss"));
+        QCOMPARE(QApplication::focusWidget() == w.sink, intoTheList);
+        QCOMPARE(w.search->isFocused(), !intoTheList);
+    }
+
     // Escape never leaves the window without a focused object: with no list on screen to go to, the cleared
     // field keeps the focus.
     void escapeWithoutAListKeepsTheFocus()

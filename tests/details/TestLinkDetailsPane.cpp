@@ -146,7 +146,7 @@ private slots:
         QStringList items;
         for (QAction* action : menu->actions())
             items << action->text();
-        QCOMPARE(items, QStringList{QStringLiteral("\u2068News\u2069")});
+        QCOMPARE(items, QStringList{QStringLiteral("News")});
         menu->actions().first()->trigger();
         QCOMPARE(f.byTitle("A").folder, "News");
         QVERIFY2(inspector.texts().contains(QStringLiteral("News")), qPrintable(inspector.texts().join('|')));
@@ -431,7 +431,7 @@ private slots:
         QStringList items;
         for (QAction* action : bar.findChild<QMenu*>("moveMenu")->actions())
             items << action->text();
-        QCOMPARE(items, (QStringList{QStringLiteral("\u2068News\u2069"), "", "New Folder…", "Let Brambin Sort Them"}));
+        QCOMPARE(items, (QStringList{QStringLiteral("News"), "", "New Folder…", "Let Brambin Sort Them"}));
         bar.findChild<QMenu*>("moveMenu")->actions().first()->trigger();
         QCOMPARE(cleared.size(), 1);
         QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.folder == "News"; }).size(), 12);

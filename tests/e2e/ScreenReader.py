@@ -4,7 +4,7 @@
     ScreenReader.py walk <window>
         Walks every shown object of the window (waiting up to 20 s for it) and fails on any object that takes
         the keyboard focus, any control (button, tick box, switch, tab, menu item) and any list item or cell
-        without a name.
+        without a name, and on any name read with direction marks.
     ScreenReader.py links <window> <list> <title>...
         Reads the first items of the list named <list> ("*": the first list that has items) and fails unless
         their names are the titles given, in that order.
@@ -35,6 +35,19 @@
         '<name>': <description>" and "shows '<name>'").
     ScreenReader.py hear <key> -- <heard>...
         Presses the key and listens as choose does after its Return.
+    ScreenReader.py task <window> < steps
+        Does a task by the keyboard alone, step by step, in one listening process (a step waits on what a reader
+        hears, never on time, and the next follows at once: a notice's Undo is taken while it lasts). Each line
+        of the standard input is one step, its fields split by " | ":
+            keys <key>... | <heard>...    presses the keys (xdotool's names) and listens as hear does
+            type <text> | <heard>...      types the text and listens the same way (nothing heard: goes on)
+            first <key> | <heard>         presses the key; the first thing to take the focus must match
+            until <key> | <heard>         presses the key, up to 40 times, until what takes the focus matches
+            action <name> | <heard>...    does the first action of the shown object named <name>, as a reader can
+            picked <list> | <title>...    waits for exactly these items of the list to be checked
+        Heard patterns are matched as hear matches them, but in any order; a reader also hears an object's name or description
+        change ("reads <role> '<name>': <description>") and an item checked or not ("checked <role> '<name>'",
+        "unchecked <role> '<name>'").
     ScreenReader.py alert <title> <subtitle>
         Waits for a shown alert of the application (a toast) named <title> whose description is <subtitle>.
 
@@ -86,6 +99,11 @@ def application():
                 return app
         time.sleep(0.2)
     sys.exit("FAIL: no application named Brambin on the accessibility bus")
+
+
+def marked(text):
+    """Whether a name holds direction controls: a reader may spell them out, and they mean nothing aloud."""
+    return any("\u202a" <= c <= "\u202e" or "\u2066" <= c <= "\u2069" for c in text or "")
 
 
 def showing(obj):
@@ -165,9 +183,11 @@ def walk(find_root, name):
         counted["list items"] += role in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL)
         if (focusable or role in CONTROLS) and not (obj_name or "").strip():
             problems.append(" > ".join(path))
+        elif marked(obj_name):
+            problems.append("%s (read with direction marks)" % " > ".join(path))
     print("%s: %s" % (name, ", ".join("%d %s" % (n, what) for what, n in counted.items())))
     if problems:
-        print("FAIL: %d objects in %r have no name:" % (len(problems), name))
+        print("FAIL: %d objects in %r have no name or a marked one:" % (len(problems), name))
         for line in problems:
             print("  " + line)
         sys.exit(1)
@@ -280,11 +300,14 @@ def focused_after(command, name=None):
 
 
 def listen(command, on_event, kinds):
-    """Runs the command once listening to the kinds of events has begun and hands each to on_event, until it
-    stops the registry or the wait is over."""
+    """Runs the command (a program's arguments, or a function) once listening to the kinds of events has begun
+    and hands each to on_event, until it stops the registry or the wait is over."""
 
     def act():
-        subprocess.run(command, check=False)
+        if callable(command):
+            command()
+        else:
+            subprocess.run(command, check=False)
         return False
 
     timer = []
@@ -364,9 +387,11 @@ def choose(items, heard):
                 shown = [label(w) for w in children(application()) if showing(w)]
                 sys.exit("FAIL: after %s nothing in the menu took the focus on the way to %r; shown windows: %s"
                          % (key, item, shown))
-            # A folder's name is read without the marks that isolate it on screen.
+            # A folder's name is read as it is, without the marks that isolate it on screen.
             went.append(focus.name)
-            if (focus.name or "").strip("\u2066\u2067\u2068\u2069") == item:
+            if marked(focus.name):
+                sys.exit("FAIL: the menu item %r is read with direction marks" % focus.name)
+            if focus.name == item:
                 break
             key = "Down"
         else:
@@ -376,16 +401,31 @@ def choose(items, heard):
     print("after Return on %r a reader hears, in order:\n  %s" % (items[-1], "\n  ".join(said)))
 
 
-def hear(command, heard):
+def hear(command, heard, first=False, ordered=True):
     """Runs the command and records, in order, what a screen reader speaks of Brambin: the object that takes the
-    focus and an object with a name that shows (a notice), until the patterns are met in order or time is up."""
+    focus, an object with a name that shows (a notice), a name or description that changes and an item checked
+    or unchecked, until the patterns are met in order (in any order, unless `ordered`) or time is up. With
+    `first`, the first object to take the focus must match the first pattern."""
     said = []
     matched = [0]
+    left = list(heard)
+    failed = []
 
     def note(text):
         said.append(text)
-        if matched[0] < len(heard) and fnmatch.fnmatchcase(text, heard[matched[0]]):
-            matched[0] += 1
+        if first and text.startswith("focus ") and matched[0] == 0 and not fnmatch.fnmatchcase(text, heard[0]):
+            failed.append(text)
+            pyatspi.Registry.stop()
+            return
+        if ordered:
+            if matched[0] < len(heard) and fnmatch.fnmatchcase(text, heard[matched[0]]):
+                matched[0] += 1
+        else:
+            for pattern in left:
+                if fnmatch.fnmatchcase(text, pattern):
+                    left.remove(pattern)
+                    matched[0] += 1
+                    break
         if matched[0] == len(heard):
             pyatspi.Registry.stop()
 
@@ -394,10 +434,16 @@ def hear(command, heard):
             source = event.source
             if (source.getApplication().name or "").lower() != "brambin":
                 return
-            if event.type.startswith("object:state-changed") and event.detail1 != 1:
+            kind = event.type
+            if kind.startswith("object:state-changed:checked"):
+                note("%s %s" % ("checked" if event.detail1 == 1 else "unchecked", label(source)))
                 return
-            if event.type.startswith("object:state-changed:focused"):
+            if kind.startswith("object:state-changed") and event.detail1 != 1:
+                return
+            if kind.startswith("object:state-changed:focused"):
                 note("focus %s: %s" % (label(source), source.description or ""))
+            elif kind.startswith("object:property-change:accessible-description"):
+                note("reads %s: %s" % (label(source), source.description or ""))
             elif source.name and showing(source):
                 note("shows %r" % source.name)
                 # A notice shows with its part, its Undo; a larger part of the window is left unread, so the
@@ -409,11 +455,58 @@ def hear(command, heard):
             return
 
     listen(command, on_event,
-           ("object:state-changed:focused", "object:state-changed:showing", "object:property-change:accessible-name"))
+           ("object:state-changed:focused", "object:state-changed:showing", "object:state-changed:checked",
+            "object:property-change:accessible-name", "object:property-change:accessible-description"))
+    if failed:
+        sys.exit("FAIL: the first to take the focus was not %r; a reader heard:\n  %s"
+                 % (heard[0], "\n  ".join(said)))
     if matched[0] < len(heard):
-        sys.exit("FAIL: waited for a reader to hear %r in order; it heard:\n  %s"
+        sys.exit("FAIL: waited for a reader to hear %r; it heard:\n  %s"
                  % (heard, "\n  ".join(said)))
     return said
+
+
+def press_until(key, heard, presses=40):
+    """Presses the key until what takes the focus matches `heard`; fails when it never does."""
+    went = []
+    for _ in range(presses):
+        focus = focused_after(["xdotool", "key", key])
+        if focus is None:
+            sys.exit("FAIL: after %s nothing took the focus on the way to %r; it went to %r" % (key, heard, went))
+        text = "focus %s: %s" % (label(focus), focus.description or "")
+        went.append(text)
+        if fnmatch.fnmatchcase(text, heard):
+            return went
+    sys.exit("FAIL: %s never took the focus to %r; it went to:\n  %s" % (key, heard, "\n  ".join(went)))
+
+
+def task(name, lines):
+    for number, line in enumerate(lines, 1):
+        fields = [field.strip() for field in line.split(" | ")]
+        what, _, rest = fields[0].partition(" ")
+        heard = fields[1:]
+        print("step %d: %s" % (number, line))
+        if what in ("keys", "type") and not heard:
+            # Nothing to hear: the keys go into the server's queue ahead of the next step's.
+            subprocess.run(["xdotool", "key"] + rest.split() if what == "keys" else
+                           ["xdotool", "type", "--delay", "20", rest], check=False)
+            continue
+        if what == "keys":
+            said = hear(["xdotool", "key"] + rest.split(), heard, ordered=False)
+        elif what == "type":
+            said = hear(["xdotool", "type", "--delay", "20", rest], heard, ordered=False)
+        elif what == "first":
+            said = hear(["xdotool", "key", rest], heard, first=True)
+        elif what == "until":
+            said = press_until(rest, heard[0])
+        elif what == "action":
+            said = hear(lambda: press(name, rest), heard)
+        elif what == "picked":
+            picked(name, rest, heard)
+            continue
+        else:
+            sys.exit("FAIL: no step %r" % what)
+        print("  a reader hears:\n    %s" % "\n    ".join(said or []))
 
 
 def alert(title, subtitle):
@@ -460,6 +553,8 @@ def main(argv):
     elif len(argv) >= 5 and argv[1] == "hear" and argv[3] == "--":
         said = hear(["xdotool", "key", argv[2]], argv[4:])
         print("after %s a reader hears, in order:\n  %s" % (argv[2], "\n  ".join(said)))
+    elif len(argv) == 3 and argv[1] == "task":
+        task(argv[2], [line for line in sys.stdin.read().splitlines() if line.strip() and not line.startswith("#")])
     elif len(argv) == 4 and argv[1] == "alert":
         alert(argv[2], argv[3])
     else:

@@ -4,10 +4,12 @@
 # ScreenReader.py reads the windows over AT-SPI: every step of the first-run setup, the library window, each
 # settings tab and the tray popover must name every object that takes the focus, every control and every list
 # item, the links list and the popover's list read the first five links of the library, newest first, and the
-# focus a reader follows moves with the arrows in the links list. Then a task by keyboard alone: Shift+Down and
-# Ctrl+Space pick links, Delete archives them, the notice offers Undo and Ctrl+Z takes it, Return opens a link in
-# the viewer and Escape comes back to it, the menu key and the arrows move a link to another folder, and a
-# reader's action on a segment changes the setting.
+# focus a reader follows moves with the arrows in the links list. Then a task by keyboard alone, heard step by
+# step as a reader hears it: the search finds a link and Down goes to it, Shift+Down and Ctrl+Space pick three,
+# Tab and the arrows move them to a folder through the bar's menu, Ctrl+Z takes the notice's Undo, Delete and
+# Ctrl+Z again, Return opens a link in the viewer and Escape comes straight back to it, the menu key and the
+# arrows move a link to another folder, Ctrl+, Tab and Return reach the Appearance settings, and a reader's
+# action on a segment changes the setting. No name a reader reads carries direction marks.
 # Every wait is on a condition with a time limit.
 # Usage: ScreenReader.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing.
 set -uo pipefail
@@ -84,43 +86,69 @@ reader follow Down "${titles[1]}" || fail "the reader does not follow the select
 reader follow Down "${titles[2]}" || fail "the reader does not follow the selection down again"
 reader follow Up "${titles[1]}" || fail "the reader does not follow the selection up"
 
-begin "a task by keyboard alone: pick, delete, undo, read, move, change a setting"
-# Shift+Down twice picks three links, each announced as checked.
-xdotool windowactivate --sync "$library" key shift+Down shift+Down
-reader picked "Brambin Library" "All links" "${titles[@]:1:3}" || fail "Shift+Down does not pick links"
-# Ctrl+Space takes the selected one out of the pick again, and puts it back.
-xdotool key ctrl+space
-reader picked "Brambin Library" "All links" "${titles[@]:1:2}" || fail "Ctrl+Space does not unpick the link"
-xdotool key ctrl+space
-reader picked "Brambin Library" "All links" "${titles[@]:1:3}" || fail "Ctrl+Space does not pick the link"
-# Delete archives the three; the notice offers Undo, and Ctrl+Z brings them back. The notice lasts seconds and
-# reading the whole window takes longer than that on a slow build, so the notice is heard as it comes, as a
-# screen reader hears it, and its Undo taken at once.
-reader hear Delete -- "shows 'Moved 3 links to Archive'" "shows 'Undo'" || fail "the notice offers no Undo to a reader"
-xdotool key ctrl+z
-reader links "Brambin Library" "All links" "${titles[@]:0:5}" || fail "Ctrl+Z does not bring the links back"
-# Return opens the selected link in the viewer; Escape comes back to it in the list, focused.
-xdotool windowactivate --sync "$library" key Return
-reader shows "Brambin Library" "Back to All links" || fail "Return does not open the viewer"
-reader hear Escape -- "focus list item *" || fail "Escape does not bring the focus back to the list"
+begin "a task by keyboard alone: find, pick, move, undo, view, change a setting"
+# One reader follows the whole task, step by step, each step waiting on what it hears (the notice's Undo is
+# taken while the notice lasts, however slow the machine).
+xdotool windowactivate --sync "$library"
+reader task "Brambin Library" <<'STEPS' || fail "a step of the task cannot be done by keyboard alone, or is not heard"
+# Find a link: F jumps into the search, the words typed narrow the list, Down goes on into what was found.
+keys f | focus text *
+type Bread
+keys Down | focus list item 'Bread at home': *
+# F and Escape empty the search; the link found stays selected, with the focus.
+keys f | focus text *
+keys Escape | focus list item 'Bread at home': *
+# Pick three: Shift+Down picks from there to each next link, heard as it takes the focus and is checked;
+# Ctrl+Space takes the last out of the pick and puts it back.
+keys shift+Down | focus list item 'Typography in practice': * | checked list item 'Typography in practice'
+keys shift+Down | focus list item 'Rust release notes': * | checked list item 'Rust release notes'
+picked All links | Bread at home | Typography in practice | Rust release notes
+keys ctrl+space | unchecked list item 'Rust release notes'
+keys ctrl+space | checked list item 'Rust release notes'
+picked All links | Bread at home | Typography in practice | Rust release notes
+# Move them: Tab reaches the bar of the picked links, Return on "Move to…" opens its menu, the arrows go to
+# Outdoors and Return moves the three; the reader hears the notice, and the focus back on the link.
+until Tab | focus push button 'Move to…': *
+keys Return
+until Down | focus menu item 'Outdoors': *
+keys Return | shows 'Moved 3 links to Outdoors' | shows 'Undo' | focus list item 'Rust release notes': *Outdoors*
+# Ctrl+Z takes the notice's Undo: the link with the focus reads its old folder again.
+keys ctrl+z | reads list item 'Rust release notes': *Reading*
+# Delete archives the selected link; Ctrl+Z brings it back (the links are read again below).
+keys Delete | shows 'Moved to Archive' | shows 'Undo'
+keys ctrl+z
+# Return opens the selected link in the viewer; Escape comes back, the focus going straight to its row.
+keys Return | shows 'Back to All links'
+first Escape | focus list* | focus list item *
+STEPS
+reader links "Brambin Library" "All links" "${titles[@]:0:5}" || fail "the links are not back where they were"
 # The menu key opens the selected link's menu; the arrows go down to "Move to" and into it, and Return on
 # Outdoors moves the link there. A reader hears the focus come back to the link, which now reads its new
 # folder, and then the notice.
 xdotool windowactivate --sync "$library" key Menu
 reader choose "Move to" Outdoors -- "focus list item *: *, Outdoors*" "shows 'Moved to Outdoors'" ||
     fail "the link is not moved to a folder by the keyboard, or a reader does not hear it"
+# A segmented setting: Ctrl+, opens the settings, Tab reaches the Appearance tab and Return shows it; a
+# reader's action on the theme's Dark chooses it, heard as checked.
+xdotool windowactivate --sync "$library"
+reader task "Brambin Library" <<'STEPS' || fail "a setting cannot be changed by keyboard alone, or is not heard"
+keys ctrl+comma | focus *
+until Tab | focus * 'Appearance': *
+keys Return | shows 'Theme'
+action Dark | checked radio button 'Dark'
+STEPS
+settings=$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json
+wait_for 10 "the theme to be dark" grep -q '"theme": *"dark"' "$settings"
 
 begin "reading the settings"
-xdotool windowactivate --sync "$library" key ctrl+comma
 for tab in General Appearance Data "AI & MCP" Updates; do
     reader press "Brambin Library" "$tab" || fail "no settings tab $tab to press"
     reader walk "Brambin Library" || fail "the $tab settings are not read whole"
 done
 # A reader's action on a segment changes the setting, as a click does.
 reader press "Brambin Library" Appearance || fail "no Appearance tab"
-reader press "Brambin Library" Dark || fail "no Dark segment to press"
-settings=$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json
-wait_for 10 "the theme to be dark" grep -q '"theme": *"dark"' "$settings"
+reader press "Brambin Library" Light || fail "no Light segment to press"
+wait_for 10 "the theme to be light" grep -q '"theme": *"light"' "$settings"
 
 begin "reading the tray popover"
 wait_for 20 "the tray icon" find_icon

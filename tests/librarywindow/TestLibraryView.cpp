@@ -16,12 +16,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <functional>
 
 using Kind = LibrarySection::Kind;
 
@@ -208,41 +211,136 @@ private slots:
         QVERIFY(!pane);
     }
 
-    // An arrow in the list shows the next link in the inspector that is there: nothing of the inspector is made
-    // or destroyed for it (a screen reader hears every object that goes and comes), and it reads the new link.
-    void arrowKeepsTheInspector()
+    // One link selected after another, after several or after none is shown in the inspector there was: nothing
+    // of the inspector is made or destroyed for it (a screen reader hears every object that goes and comes), and
+    // it reads the new link.
+    void selectionKeepsTheInspector_data()
     {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the next link") << QStringList{"down"} << "Beta";
+        QTest::newRow("the link before") << QStringList{"down", "up"} << "Alpha";
+        QTest::newRow("one, several, one") << QStringList{"shift+down", "escape"} << "Beta";
+        QTest::newRow("none, then one") << QStringList{"none", "all"} << "Alpha";
+    }
+    void selectionKeepsTheInspector()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, title);
         ViewFixture f(false);
         f.nav.setSection(LibrarySection::fixed(Kind::All));
         RecordingNotice notices;
         f.makeWithScreens(notices);
         f.window->show();
         QCoreApplication::processEvents();
-        LinksView* list = part<LinksView>(shownPanes(*f.window).content, "links");
-        list->setFocus();
+        const auto list = [&f] { return part<LinksView>(shownPanes(*f.window).content, "links"); };
+        list()->setFocus();
         QPointer<QWidget> inspector = shownPanes(*f.window).inspector;
         QVERIFY(qobject_cast<LinkDetailsPane*>(inspector));
-        for (const auto& [key, title] :
-             {std::pair{Qt::Key_Down, QStringLiteral("Beta")}, std::pair{Qt::Key_Up, QStringLiteral("Alpha")}}) {
-            QList<QPointer<QObject>> before;
-            QSet<QObject*> had;
-            for (QObject* object : inspector->findChildren<QObject*>()) {
-                before << object;
-                had << object;
-            }
-            QTest::keyClick(list, key);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCOMPARE(shownPanes(*f.window).inspector, inspector.data());
-            QCOMPARE(qobject_cast<LinkDetailsPane*>(inspector)->link().title, title);
-            QCOMPARE(inspector->findChild<ExpandableTitle*>()->text(), title);
-            const qsizetype gone = std::count_if(before.begin(), before.end(), [](const auto& o) { return !o; });
-            QStringList made;
-            for (QObject* object : inspector->findChildren<QObject*>())
-                if (!had.contains(object))
-                    made << QString::fromLatin1(object->metaObject()->className());
-            QVERIFY2(gone == 0 && made.isEmpty(),
-                     qPrintable(QStringLiteral("%1 destroyed, made: %2").arg(gone).arg(made.join(", "))));
+        QList<QPointer<QObject>> before;
+        QSet<QObject*> had;
+        for (QObject* object : inspector->findChildren<QObject*>()) {
+            before << object;
+            had << object;
         }
+        for (const QString& step : steps) {
+            if (step == "down" || step == "up")
+                QTest::keyClick(list(), step == "down" ? Qt::Key_Down : Qt::Key_Up);
+            else if (step == "shift+down")
+                QTest::keyClick(list(), Qt::Key_Down, Qt::ShiftModifier);
+            else if (step == "escape")
+                QTest::keyClick(list(), Qt::Key_Escape);
+            else
+                f.nav.setSection(LibrarySection::fixed(step == "none" ? Kind::Pinned : Kind::All));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // Several links, or none: no inspector on screen.
+            if (step == "shift+down" || step == "none")
+                QVERIFY2(!qobject_cast<LinkDetailsPane*>(shownPanes(*f.window).inspector), qPrintable(step));
+        }
+        QCOMPARE(shownPanes(*f.window).inspector, inspector.data());
+        QCOMPARE(qobject_cast<LinkDetailsPane*>(inspector)->link().title, title);
+        QCOMPARE(inspector->findChild<ExpandableTitle*>()->text(), title);
+        const qsizetype gone = std::count_if(before.begin(), before.end(), [](const auto& o) { return !o; });
+        QStringList made;
+        for (QObject* object : inspector->findChildren<QObject*>())
+            if (!had.contains(object))
+                made << QString::fromLatin1(object->metaObject()->className());
+        QVERIFY2(gone == 0 && made.isEmpty(),
+                 qPrintable(QStringLiteral("%1 destroyed, made: %2").arg(gone).arg(made.join(", "))));
+    }
+
+    // Into the viewer and back out of it by the keyboard, the focus goes straight from where it was to the new
+    // page's home (the viewer's first control; the links list coming back): a screen reader hears nothing else
+    // take it on the way, such as the sidebar's first button while the old page goes.
+    void viewerHandsTheFocusStraightOver()
+    {
+        ViewFixture f(false);
+        f.nav.setSection(LibrarySection::fixed(Kind::All));
+        RecordingNotice notices;
+        f.makeWithScreens(notices);
+        f.window->show();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        const auto list = [&f] { return part<LinksView>(shownPanes(*f.window).content, "links"); };
+        list()->setFocus(Qt::OtherFocusReason);
+        QList<QPointer<QWidget>> took;
+        connect(qApp, &QApplication::focusChanged, this, [&took](QWidget*, QWidget* now) { took << now; });
+        const auto names = [&took, &f] {
+            QStringList out;
+            for (const QPointer<QWidget>& w : took)
+                out << (w ? placeOf(w, f.window.get()) : QStringLiteral("nothing"));
+            return out.join(" | ");
+        };
+
+        QTest::keyClick(list(), Qt::Key_Return);
+        QVERIFY(f.nav.viewing());
+        auto* back = part<DSButton>(shownPanes(*f.window).content, "back");
+        QVERIFY2(took == QList<QPointer<QWidget>>{back}, qPrintable(names()));
+
+        took.clear();
+        QTest::keyClick(back, Qt::Key_Space);
+        QVERIFY(!f.nav.viewing());
+        QVERIFY2(took == QList<QPointer<QWidget>>{list()}, qPrintable(names()));
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    }
+
+    // Nothing a screen reader reads of the window, its inspector or the inspector's folder menu carries the marks
+    // that keep a user's text apart on screen (or any other direction control): a reader may spell them out.
+    void namesCarryNoDirectionMarks()
+    {
+        ViewFixture f(false);
+        f.nav.setSection(LibrarySection::fixed(Kind::All));
+        f.store().folders().addFolder(QStringLiteral("Reading"));
+        RecordingNotice notices;
+        f.makeWithScreens(notices);
+        f.window->show();
+        QCoreApplication::processEvents();
+        auto* inspector = qobject_cast<LinkDetailsPane*>(shownPanes(*f.window).inspector);
+        QVERIFY(inspector);
+        inspector->button(QStringLiteral("Dev"))->click();
+        auto* menu = inspector->findChild<QMenu*>(QStringLiteral("folderMenu"));
+        QVERIFY(menu);
+        QStringList read, marked;
+        const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
+            if (!iface || iface->state().invisible)
+                return;
+            for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description}) {
+                const QString text = iface->text(t);
+                read << text;
+                if (std::any_of(text.begin(), text.end(), [](QChar c) {
+                        const char16_t u = c.unicode();
+                        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+                    }))
+                    marked << text;
+            }
+            for (int i = 0; i < iface->childCount(); ++i)
+                walk(iface->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(f.window.get()));
+        walk(QAccessible::queryAccessibleInterface(menu));
+        QVERIFY(read.contains(QStringLiteral("Reading"))); // the folder menu's item was read
+        QVERIFY2(marked.isEmpty(), qPrintable(marked.join(" | ")));
+        menu->hide();
     }
 
     // Tab goes through the regions as they stand, sidebar, content, inspector, and through the inspector's

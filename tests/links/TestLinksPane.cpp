@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -653,7 +654,7 @@ private slots:
         QStringList items;
         for (QAction* action : menu->actions())
             items << action->text();
-        QCOMPARE(items, (QStringList{QStringLiteral("\u2068Home\u2069"), "", "New Folder…", "Let Brambin Sort Them"}));
+        QCOMPARE(items, (QStringList{QStringLiteral("Home"), "", "New Folder…", "Let Brambin Sort Them"}));
         menu->actions().first()->trigger();
         QCOMPARE(f.titlesWhere([](const SavedLink& l) { return l.folder == "Home"; }), QStringLiteral("ABX"));
         QVERIFY(f.state->picked().isEmpty());
@@ -678,16 +679,43 @@ private slots:
         QVERIFY(f.state->picked().isEmpty());
     }
 
-    // A folder's name in the bar's "Move to…" menu is drawn as rows draw it: its direction controls dropped,
-    // isolated, on one line, and shortened with an ellipsis, so the menu never grows past the screen.
+    // The bar keeps its buttons while the picks stay: a change elsewhere in the library leaves "Move to…" and
+    // the menu it opened as they are (made again, the button would drop the keyboard focus and its menu); a new
+    // folder makes the menu again with it.
+    void barKeepsItsButtonsWhileThePicksStay()
+    {
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        f.show();
+        f.state->setPicked({f.id('A'), f.id('B')});
+        QCoreApplication::processEvents();
+        QPointer<QAbstractButton> move = f.bar()->button(QStringLiteral("Move to…"));
+        QVERIFY(move);
+        move->click();
+        QPointer<QMenu> menu = f.bar()->findChild<QMenu*>("moveMenu");
+        QTRY_VERIFY(menu && menu->isVisible());
+        f.store().edits().setNote(f.byTitle("X"), QStringLiteral("note"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(move && menu && menu->isVisible());
+        menu->hide();
+
+        f.store().folders().addFolder(QStringLiteral("Recipes"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList items;
+        for (QAction* action : f.bar()->findChild<QMenu*>("moveMenu")->actions())
+            items << action->text();
+        QVERIFY2(items.contains(QStringLiteral("Recipes")), qPrintable(items.join(", ")));
+    }
+
+    // A folder's name in the bar's "Move to…" menu is titled as rows draw it: its direction controls dropped, on
+    // one line, and shortened with an ellipsis, so the menu never grows past the screen; the menu isolates it.
     void moveMenuShowsNamesSafely_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
         QTest::newRow("right-to-left override")
-            << QStringLiteral("Tax documents \u202E2024") << QStringLiteral("\u2068Tax documents 2024\u2069");
-        QTest::newRow("ampersand and line break")
-            << QStringLiteral("Rock &\nRoll") << QStringLiteral("\u2068Rock && Roll\u2069");
+            << QStringLiteral("Tax documents \u202E2024") << QStringLiteral("Tax documents 2024");
+        QTest::newRow("ampersand and line break") << QStringLiteral("Rock &\nRoll") << QStringLiteral("Rock && Roll");
         QTest::newRow("5,000 letters") << QString(5000, u'w') << QString();
     }
     void moveMenuShowsNamesSafely()
@@ -704,14 +732,19 @@ private slots:
         QMenu* menu = f.bar()->findChild<QMenu*>("moveMenu");
         QAction* item = nullptr;
         for (QAction* action : menu->actions()) {
-            if (action->text() != QStringLiteral("\u2068Home\u2069") && !action->isSeparator() && !item)
+            if (action->text() != QStringLiteral("Home") && !action->isSeparator() && !item)
                 item = action;
         }
         QVERIFY(item);
         if (!shown.isEmpty())
             QCOMPARE(item->text(), shown);
         QVERIFY(menu->sizeHint().width() < 500);
-        QVERIFY(item->text().startsWith(QChar(0x2068)) && item->text().endsWith(QChar(0x2069)));
+        // No direction control of any kind: the menu isolates the title as it draws it.
+        const QString text = item->text();
+        QVERIFY(!std::any_of(text.begin(), text.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        }));
         item->trigger();
         QCOMPARE(f.byTitle("A").folder, name);
         menu->hide();

@@ -644,7 +644,7 @@ private slots:
             MenuActions::find(*menu, "Move to Archive")->trigger();
             QVERIFY(f.byTitle("A").archivedAt);
         }
-        MenuActions::find(*menu, QStringLiteral("\u2068Reading\u2069"))->trigger();
+        MenuActions::find(*menu, QStringLiteral("Reading"))->trigger();
         QCOMPARE(f.byTitle("A").folder, QStringLiteral("Reading"));
         QCOMPARE(f.selection.picked(), QSet<QUuid>{f.id('B')});
         QCOMPARE(f.selectedTitle(), QStringLiteral("A")); // as appearing left it

@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(MenuActions::texts(*menu),
                  (QStringList{"Open", "Copy Link", "Pin to Favorites", "Move to", "—", "Move to Archive"}));
         QMenu* moveTo = MenuActions::find(*menu, "Move to")->menu();
-        QCOMPARE(MenuActions::texts(*moveTo), (QStringList{"\u2068Dev\u2069", "—", "New Folder…"}));
+        QCOMPARE(MenuActions::texts(*moveTo), (QStringList{"Dev", "—", "New Folder…"}));
         MenuActions::find(*moveTo, "New Folder…")->trigger();
         QCOMPARE(f.host.calls, (QStringList{"newFolderFor:" + SavedLink::idText(link.id), "dismiss", "openLibrary"}));
         MenuActions::find(*menu, "Move to Archive")->trigger();
@@ -446,9 +446,9 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("newFolder");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("in Design") << "Design" << false << QStringList{"\u2068Dev\u2069"};
-        QTest::newRow("in the Inbox") << "Inbox" << false << QStringList{"\u2068Design\u2069", "\u2068Dev\u2069"};
-        QTest::newRow("with new folder") << "Dev" << true << QStringList{"\u2068Design\u2069", "—", "New Folder…"};
+        QTest::newRow("in Design") << "Design" << false << QStringList{"Dev"};
+        QTest::newRow("in the Inbox") << "Inbox" << false << QStringList{"Design", "Dev"};
+        QTest::newRow("with new folder") << "Dev" << true << QStringList{"Design", "—", "New Folder…"};
     }
     void moveToMenu()
     {
@@ -463,7 +463,7 @@ private slots:
         QCOMPARE(menu.title(), QStringLiteral("Move to"));
         QCOMPARE(MenuActions::texts(menu), items);
         menu.actions().first()->trigger();
-        const QString target = QString(items.first()).remove(QChar(0x2068)).remove(QChar(0x2069));
+        const QString target = items.first();
         QCOMPARE(f.store().find(link.id)->folder, target);
         QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Moved to ") + target);
         if (newFolder) {

@@ -4,11 +4,9 @@
 #include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
 #include "design/Tokens.h"
-#include "design/controls/KeyActivation.h"
 #include "navigation/LibraryNav.h"
 #include "store/LinkStore.h"
 
-#include <QApplication>
 #include <QEvent>
 
 namespace {
@@ -66,6 +64,8 @@ void LibraryView::rebuild()
 {
     m_accent = int(Accents::choice(m_services.defaults));
     m_built = false;
+    // Made in the look that was: the columns made next are made afresh.
+    dropAsideInspector();
     m_window.setSidebar(m_views->sidebar());
     render();
 }
@@ -93,15 +93,12 @@ void LibraryView::renderOnce()
         return;
     const bool pageChanged = !m_built || !samePage(content, m_shown);
     const bool columnChanged = !m_built || !sameColumn(content, m_shown);
-    // Another link in the inspector keeps its controls: an arrow in the list changes only what differs.
-    const bool inspectorStays =
-        m_built && m_shown.column == Content::Column::Inspector && content.column == Content::Column::Inspector;
+    // The inspector on screen, kept for whatever is selected next (a fresh build makes every column anew).
+    const bool inspectorShown = m_built && m_shown.column == Content::Column::Inspector;
     m_shown = content;
     m_built = true;
 
     if (pageChanged) {
-        const QWidget* focus = QApplication::focusWidget();
-        const bool focusInContent = focus && m_window.contentSlot() && m_window.contentSlot()->isAncestorOf(focus);
         QWidget* page = nullptr;
         switch (content.page) {
         case Content::Page::Settings:
@@ -118,24 +115,46 @@ void LibraryView::renderOnce()
             page = m_views->linksPane();
             break;
         }
-        m_window.setContent(page);
         // The keyboard stays in the content: the page that replaces the one it was in takes it where its home
         // is (the links list, back from the viewer).
-        if (focusInContent && page)
-            if (QWidget* to = KeyActivation::focusIn(page, nullptr))
-                to->setFocus(Qt::OtherFocusReason);
+        m_window.setContent(page);
     }
-    if (columnChanged && inspectorStays &&
-        m_views->showInInspector(m_window.inspectorSlot(), *m_services.store.find(content.link)))
+    // A new page comes after the columns in the Tab order: an inspector kept from before it would come first.
+    if (pageChanged)
+        dropAsideInspector();
+    if (columnChanged)
+        showColumn(content, inspectorShown, !pageChanged);
+}
+
+void LibraryView::showColumn(const Content& content, bool inspectorShown, bool keepAside)
+{
+    // One link selected after another, after several or after none is shown in the inspector there is, on screen
+    // or put aside, which changes only what differs: a screen reader hears no objects go and come.
+    if (content.column == Content::Column::Inspector) {
+        const SavedLink& link = *m_services.store.find(content.link);
+        QWidget* kept = inspectorShown ? m_window.inspectorSlot() : m_asideInspector.data();
+        if (kept && m_views->showInInspector(kept, link)) {
+            m_asideInspector = nullptr;
+            m_window.setInspector(kept);
+            return;
+        }
+        dropAsideInspector();
+        m_window.setInspector(m_views->inspector(link));
         return;
-    if (columnChanged) {
-        QWidget* column = nullptr;
-        if (content.column == Content::Column::BulkSummary)
-            column = m_views->bulkSummary(content.picked);
-        else if (content.column == Content::Column::Inspector)
-            column = m_views->inspector(*m_services.store.find(content.link));
-        m_window.setInspector(column);
     }
+    if (inspectorShown && keepAside) {
+        dropAsideInspector();
+        m_asideInspector = m_window.takeInspector();
+    }
+    m_window.setInspector(content.column == Content::Column::BulkSummary ? m_views->bulkSummary(content.picked)
+                                                                         : nullptr);
+}
+
+void LibraryView::dropAsideInspector()
+{
+    if (QWidget* aside = m_asideInspector.data())
+        aside->deleteLater();
+    m_asideInspector = nullptr;
 }
 
 bool LibraryView::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include "navigation/LibraryWindowState.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -14,9 +15,9 @@ class LibraryWindow;
 // shows each time anything it depends on changes (the library, a setting, the navigation, the state) and when
 // the window shows or becomes active. Nothing is cached between those moments: a column is rebuilt only when
 // what it shows is another thing (another page or set of picked links); the inspector shows another link in the
-// controls it has, when its maker can. An accent change rebuilds every
-// column under a cross-fade while the state above them survives. Closing the window ends its content: shown
-// again, it starts afresh, as a new window would.
+// controls it has, when its maker can, and is kept aside, hidden, while several links or none are selected on the
+// same page. An accent change rebuilds every column under a cross-fade while the state above them survives.
+// Closing the window ends its content: shown again, it starts afresh, as a new window would.
 class LibraryView : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,10 @@ private:
     // Every column afresh (the accent changed, or the first time).
     void rebuild();
     void renderOnce();
+    // Fills the column beside the content; `inspectorShown`: the inspector there now may show the next link;
+    // `keepAside`: one that goes is kept aside for that, hidden.
+    void showColumn(const LibraryWindowState::Content& content, bool inspectorShown, bool keepAside);
+    void dropAsideInspector();
 
     LibraryWindow& m_window;
     Services m_services;
@@ -53,6 +58,9 @@ private:
     // What the content and the column show now, to tell when they must be made again.
     LibraryWindowState::Content m_shown;
     bool m_built = false;
+    // The inspector taken off screen while several links or none are selected, hidden until one is again; a new
+    // page drops it.
+    QPointer<QWidget> m_asideInspector;
     // Not shown since it was made or closed: the next showing is its content's first.
     bool m_closed = true;
     bool m_shownBefore = false;

@@ -198,18 +198,38 @@ void LibraryWindow::setInspector(QWidget* inspector)
     replace(m_inspector, inspector);
 }
 
+QWidget* LibraryWindow::takeInspector()
+{
+    QWidget* taken = m_inspector;
+    if (!taken)
+        return nullptr;
+    m_inspector = nullptr;
+    taken->hide();
+    layoutPanes();
+    return taken;
+}
+
 void LibraryWindow::replace(QPointer<QWidget>& slot, QWidget* widget)
 {
     if (slot == widget)
         return;
-    if (QWidget* old = slot.data()) {
-        old->hide();
-        old->deleteLater();
-    }
+    QWidget* old = slot.data();
     slot = widget;
     if (widget) {
         widget->setParent(this);
+        layoutPanes();
         widget->show();
+    }
+    // The pane that takes the place of the one holding the keyboard takes it at its home before the old one is
+    // hidden: hiding it first would hand the focus on along the Tab chain (to the sidebar's first button), and a
+    // screen reader would announce that on the way.
+    const QWidget* focus = QApplication::focusWidget();
+    if (old && focus && old->isAncestorOf(focus))
+        if (QWidget* to = KeyActivation::focusIn(widget, nullptr))
+            to->setFocus(Qt::OtherFocusReason);
+    if (old) {
+        old->hide();
+        old->deleteLater();
     }
     // The expand button lies over the content.
     m_expand->raise();

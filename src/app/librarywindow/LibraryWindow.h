@@ -38,11 +38,15 @@ public:
     ~LibraryWindow() override;
 
     // The panes. Each replaces the one before it, which is hidden at once and deleted once control returns to
-    // the event loop (a pane may be replaced from its own button's click); the window takes ownership. No
-    // inspector, or a null one, lets the content take the whole width.
+    // the event loop (a pane may be replaced from its own button's click); the window takes ownership. Where the
+    // old pane held the keyboard focus, the new one takes it at its home first. No inspector, or a null one, lets
+    // the content take the whole width.
     void setSidebar(QWidget* sidebar);
     void setContent(QWidget* content);
     void setInspector(QWidget* inspector);
+    // Takes the inspector out of its place without deleting it: hidden, still the window's child, for the caller
+    // to set again later or delete; the content takes the whole width meanwhile.
+    QWidget* takeInspector();
     // The content and the inspector shown now (none while there is none).
     QWidget* contentSlot() const { return m_content; }
     QWidget* inspectorSlot() const { return m_inspector; }

@@ -223,14 +223,22 @@ bool DSSearch::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool listShown = m_escapeTarget && m_escapeTarget->isVisible() && m_escapeTarget->isEnabled();
+            if (key->key() == Qt::Key_Escape) {
                 m_edit->clear();
-                if (m_escapeTarget && m_escapeTarget->isVisible() && m_escapeTarget->isEnabled())
+                if (listShown)
                     m_escapeTarget->setFocus(Qt::OtherFocusReason);
                 return true;
             }
+            // Down goes on into what was found.
+            if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && listShown) {
+                m_escapeTarget->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
             break;
+        }
         case QEvent::FocusIn:
         case QEvent::FocusOut:
             m_focused = event->type() == QEvent::FocusIn;

@@ -20,7 +20,8 @@ class QLineEdit;
 // glows in the accent while focused.
 //
 // Keys: Escape in the field clears it and gives the focus to the list it searches (setEscapeTarget), or keeps
-// it in the field when there is no list on screen, so the keys go on working. The clear button clears it and leaves the
+// it in the field when there is no list on screen, so the keys go on working; Down gives the list the focus
+// with the search kept, to go through what was found. The clear button clears it and leaves the
 // focus where it was. While the field is on screen, a plain F (no Shift, Ctrl, Alt or Super; Caps Lock does not count)
 // pressed in any active window of the application jumps into the field, unless a text is being edited there,
 // and is not typed anywhere. Every field on screen listens for its own F; the last one shown answers first.
@@ -34,7 +35,8 @@ public:
 
     QString text() const;
     void setText(const QString& text);
-    // Where Escape sends the focus once it has cleared the field: the list the field searches.
+    // Where Escape sends the focus once it has cleared the field, and Down with the search kept: the list the
+    // field searches.
     void setEscapeTarget(QWidget* target) { m_escapeTarget = target; }
     QString prompt() const;
 

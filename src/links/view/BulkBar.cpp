@@ -214,11 +214,16 @@ BulkBar::BulkBar(LinkStore& store, BulkActions& actions, Confirm confirm, const 
 
 void BulkBar::setLinks(const QList<SavedLink>& links, bool archive)
 {
-    // A leaving bar keeps what it showed.
+    // A leaving bar keeps what it showed. The same links make no new buttons: the pane tells the bar again on
+    // every change around it, and a button made again would drop the keyboard focus and the menu it opened.
     if (!links.isEmpty()) {
-        m_links = links;
-        m_archive = archive;
-        rebuild();
+        QStringList folders = m_store.folderNames();
+        if (links != m_links || archive != m_archive || folders != m_folders) {
+            m_links = links;
+            m_archive = archive;
+            m_folders = std::move(folders);
+            rebuild();
+        }
     }
     // Clicks go through a bar on its way out: its actions are no longer meant.
     setAttribute(Qt::WA_TransparentForMouseEvents, links.isEmpty());
@@ -378,8 +383,8 @@ void BulkBar::rebuild()
     if (m_archive) {
         addDivider();
         addButton(QStringLiteral("arrow-counter-clockwise-duotone"), QStringLiteral("Restore"), false, [this, ids] {
-            m_store.linkArchive().restore(ids);
             emit clearPick();
+            m_store.linkArchive().restore(ids);
         });
         addButton(QStringLiteral("trash-duotone"), QStringLiteral("Delete forever"), true, [this, ids] {
             if (!m_confirm(BulkActions::deleteTitle(ids.size()), QString::fromLatin1(BulkActions::kCantUndo),
@@ -388,6 +393,8 @@ void BulkBar::rebuild()
             emit unpick(m_actions.deleteForever(ids));
         });
     } else {
+        // The actions that end the pick end it first: the bar then keeps its buttons while the links change, and
+        // the keyboard goes back to the list before anything of the bar is hidden.
         // Its click pops up the menu of folders, connected below.
         QAbstractButton* move =
             addButton(QStringLiteral("folder-simple-duotone"), QStringLiteral("Move to…"), false, {});
@@ -396,8 +403,8 @@ void BulkBar::rebuild()
         for (const QString& name : BulkActions::moveTargets(m_store.folderNames(), links)) {
             connect(m_moveMenu->addAction(MoveToMenu::itemText(name, *m_moveMenu)), &QAction::triggered, this,
                     [this, ids, name] {
-                        m_store.edits().move(ids, name);
                         emit clearPick();
+                        m_store.edits().move(ids, name);
                     });
         }
         m_moveMenu->addSeparator();
@@ -406,8 +413,8 @@ void BulkBar::rebuild()
             emit clearPick();
         });
         connect(m_moveMenu->addAction(QStringLiteral("Let Brambin Sort Them")), &QAction::triggered, this, [this, ids] {
-            m_store.resort(ids);
             emit clearPick();
+            m_store.resort(ids);
         });
         QMenu* menu = m_moveMenu;
         connect(move, &QAbstractButton::clicked, move, [move, menu] { menu->popup(move->mapToGlobal(QPoint(0, 0))); });
@@ -417,8 +424,8 @@ void BulkBar::rebuild()
                   [this, ids, allRead] { m_store.edits().setRead(ids, !allRead); });
         addDivider();
         addButton(QStringLiteral("archive-duotone"), QStringLiteral("Archive"), true, [this, ids] {
-            m_store.linkArchive().archive(ids);
             emit clearPick();
+            m_store.linkArchive().archive(ids);
         });
     }
     adjustSize();

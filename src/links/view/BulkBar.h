@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -73,6 +74,7 @@ private:
     Confirm m_confirm;
     QList<SavedLink> m_links;
     bool m_archive = false;
+    QStringList m_folders; // the store's folders when the buttons were made, for the move menu
     QHBoxLayout* m_row;
     QMenu* m_moveMenu = nullptr;
     QWidget* m_shadow = nullptr;

@@ -27,6 +27,7 @@
 #include "store/LinkStore.h"
 #include "store/SearchRunner.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,7 +164,13 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
             return m_confirm(title, message, action);
         },
         kit, this);
-    connect(m_bulkBar, &BulkBar::clearPick, this, [this] { m_selection->clearPicks(); });
+    connect(m_bulkBar, &BulkBar::clearPick, this, [this] {
+        // The bar goes with the pick: the keyboard it held goes back to the list, not on along the Tab chain.
+        // The window's own: a menu of the bar may hold the keyboard while it is open.
+        if (const QWidget* focus = window()->focusWidget(); focus && m_bulkBar->isAncestorOf(focus))
+            m_view->setFocus(Qt::OtherFocusReason);
+        m_selection->clearPicks();
+    });
     connect(m_bulkBar, &BulkBar::unpick, this,
             [this](const QSet<QUuid>& ids) { m_selection->setPicked(m_selection->picked() - ids); });
     connect(m_bulkBar, &BulkBar::newFolderFor, this, [this](const QSet<QUuid>& ids) { m_state.newFolderFor(ids); });

@@ -1126,6 +1126,9 @@ void LinksView::contextMenuEvent(QContextMenuEvent* event)
 void LinksView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    // The keyboard lands on a link the list shows: one a search left out gives way to the first one found.
+    if (!links().isEmpty() && LinkSelection::position(links(), m_selection.selected()) < 0)
+        m_selection.setSelected(links().first().id);
     m_selection.setFocused(true);
 }
 

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -137,6 +139,24 @@ void notifyItem(LinksView* view, const std::optional<QUuid>& id, QAccessible::Ev
     QAccessible::updateAccessibility(&event);
 }
 
+// How the selected link reads aloud.
+struct Spoken
+{
+    QUuid id;
+    QString name;
+    QString description;
+};
+
+std::optional<Spoken> spokenSelected(const LinksView& view)
+{
+    const std::optional<QUuid> id = view.selection().selected();
+    const int at = id ? LinkSelection::position(view.links(), id) : -1;
+    if (at < 0)
+        return std::nullopt;
+    const SavedLink& link = view.links().at(at);
+    return Spoken{*id, LinksListModel::spokenTitle(link), LinksListModel::spokenDetails(link)};
+}
+
 // Says which item has the focus when the list takes it. Qt announces the list itself after the list's focus-in
 // event, so the item follows on the next turn of the event loop.
 class FocusFollower final : public QObject
@@ -196,6 +216,13 @@ void LinksViewAccessible::watch(LinksView& view)
         changed.checked = true;
         QAccessibleStateChangeEvent event(v, changed);
         QAccessible::updateAccessibility(&event);
+        // The selected link is the one a key picks or unpicks (Ctrl+Space, Shift+arrows): a reader hears it.
+        const int at = LinkSelection::position(v->links(), v->selection().selected());
+        if (at >= 0) {
+            QAccessibleStateChangeEvent item(v, changed);
+            item.setChild(at);
+            QAccessible::updateAccessibility(&item);
+        }
     });
     // The rows that leave, one by one or all at once, are noted as they go; their items are dropped once the
     // list has settled, unless their link came back in another row.
@@ -215,10 +242,25 @@ void LinksViewAccessible::watch(LinksView& view)
                 a->m_allLeaving = true;
         });
     }
-    QObject::connect(v, &LinksView::linksChanged, v, [list] {
+    // The focused link rewritten where it stands (moved to another folder, the move undone, renamed): a reader
+    // is told its new reading, as it would hear it had the focus just come to it.
+    const auto told = std::make_shared<std::optional<Spoken>>();
+    QObject::connect(v, &LinksView::linksChanged, v, [list, v, told] {
         if (LinksViewAccessible* a = list())
             a->forgetGone();
+        if (!asked().contains(v))
+            return;
+        const std::optional<Spoken> now = spokenSelected(*v);
+        if (*told && now && v->hasFocus() && (*told)->id == now->id) {
+            if ((*told)->name != now->name)
+                notifyItem(v, now->id, QAccessible::NameChanged);
+            if ((*told)->description != now->description)
+                notifyItem(v, now->id, QAccessible::DescriptionChanged);
+        }
+        *told = now;
     });
+    QObject::connect(&view.selection(), &LinkSelection::selectedChanged, v,
+                     [v, told] { *told = asked().contains(v) ? spokenSelected(*v) : std::nullopt; });
 }
 
 LinksView* LinksViewAccessible::view() const
