@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(f.view->viewport()->width(), width);
         QTEST(f.view->columns(), "columns");
         QTEST(f.view->columnWidth(), "cardWidth");
-        QVERIFY(f.view->columnWidth() <= LinksView::kGridMax);
+        QVERIFY(f.view->columnWidth() <= DS::Style::linksList.gridMaxColumn);
         const QRectF first = f.view->itemRect(0);
         const QRectF second = f.view->itemRect(1);
         if (f.view->columns() > 1)
@@ -933,3 +933,4 @@ private slots:
 
 QTEST_MAIN(TestLinksView)
 #include "TestLinksView.moc"
+#include "design/ScreenStyles.h"
