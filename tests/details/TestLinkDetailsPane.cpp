@@ -71,7 +71,7 @@ struct InspectorFixture : LinksFixture
                                                       },
                                       watchModel},
             link);
-        inspector->resize(LinkDetailsPane::kWidth, 600);
+        inspector->resize(DS::Style::detailsPane.width, 600);
         inspector->show();
         return *inspector;
     }
@@ -542,7 +542,7 @@ private slots:
         InspectorFixture f;
         f.open({f.link("A"), f.link("B")});
         BulkSummary summary(f.h.store->links(), nullptr);
-        summary.resize(BulkSummary::kWidth, 600);
+        summary.resize(DS::Style::bulkSummary.width, 600);
         QCOMPARE(summary.width(), 290);
         QVERIFY(!summary.grab().isNull());
 
@@ -551,7 +551,7 @@ private slots:
             SavedLink a = f.h.store->links().first();
             a.title = title;
             BulkSummary one({a, f.h.store->links().last()}, nullptr);
-            one.resize(BulkSummary::kWidth, 300);
+            one.resize(DS::Style::bulkSummary.width, 300);
             return one.grab().toImage();
         };
         QCOMPARE(drawn(QString()), drawn(QStringLiteral("https://a.example/")));
@@ -737,3 +737,4 @@ private slots:
 
 QTEST_MAIN(TestLinkDetailsPane)
 #include "TestLinkDetailsPane.moc"
+#include "design/ScreenStyles.h"
