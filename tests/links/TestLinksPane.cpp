@@ -727,7 +727,7 @@ private slots:
         NoticeModel notices(f.motion, f.h.scheduler);
         auto* host = new NoticeHost(&pane, notices, f.h.clock);
         notices.show(QStringLiteral("check-circle-duotone"), QStringLiteral("Marked as read"), [] {});
-        QCOMPARE(host->restingRect().bottom(), pane.height() - NoticeHost::kLibraryBottom);
+        QCOMPARE(host->restingRect().bottom(), pane.height() - DS::Style::noticeCapsule.libraryBottom);
 
         f.state->setPicked({f.id('A'), f.id('B')});
         QCoreApplication::processEvents();
@@ -741,7 +741,7 @@ private slots:
 
         f.state->setPicked({});
         QCoreApplication::processEvents();
-        QCOMPARE(host->restingRect().bottom(), pane.height() - NoticeHost::kLibraryBottom);
+        QCOMPARE(host->restingRect().bottom(), pane.height() - DS::Style::noticeCapsule.libraryBottom);
     }
 
     // The bar keeps its whole shape while the pick changes under it: a third Command-click, a Shift-click,
@@ -1092,3 +1092,4 @@ private slots:
 
 QTEST_MAIN(TestLinksPane)
 #include "TestLinksPane.moc"
+#include "design/ScreenStyles.h"

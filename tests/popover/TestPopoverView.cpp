@@ -587,12 +587,12 @@ private slots:
         ViewFixture f;
         PopoverView& view = f.show(f.folders(5));
         NoticeModel notices(f.motion, f.h.scheduler);
-        auto* host = new NoticeHost(&view, notices, f.h.clock, NoticeHost::kPopoverBottom);
+        auto* host = new NoticeHost(&view, notices, f.h.clock, DS::Style::noticeCapsule.popoverBottom);
         view.setNoticeHost(host);
         notices.show(QStringLiteral("check-circle-duotone"), QStringLiteral("Link copied"), {});
         QCoreApplication::processEvents();
         const QRectF capsule = host->restingRect();
-        QCOMPARE(capsule.bottom(), view.height() - NoticeHost::kPopoverBottom);
+        QCOMPARE(capsule.bottom(), view.height() - DS::Style::noticeCapsule.popoverBottom);
         QCOMPARE(host->geometry().bottom(), view.height() - 1);
         QVERIFY(host->geometry().top() < capsule.top());
         QVERIFY(host->geometry().contains(capsule.adjusted(0, 0, 0, 22).toAlignedRect()));
@@ -690,3 +690,4 @@ private slots:
 
 QTEST_MAIN(TestPopoverView)
 #include "TestPopoverView.moc"
+#include "design/ScreenStyles.h"
