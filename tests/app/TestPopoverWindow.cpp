@@ -1,4 +1,5 @@
 #include "app/PopoverWindow.h"
+#include "design/ScreenStyles.h"
 #include "support/FakeClock.h"
 
 #include <QApplication>
@@ -110,4 +111,3 @@ private slots:
 
 QTEST_MAIN(TestPopoverWindow)
 #include "TestPopoverWindow.moc"
-#include "design/ScreenStyles.h"

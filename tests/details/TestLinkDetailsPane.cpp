@@ -1,5 +1,6 @@
 #include "../links/LinksFixture.h"
 #include "base/Prefs.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/ConfirmSheet.h"
 #include "design/controls/ExpandableTitle.h"
 #include "design/controls/PlainButton.h"
@@ -737,4 +738,3 @@ private slots:
 
 QTEST_MAIN(TestLinkDetailsPane)
 #include "TestLinkDetailsPane.moc"
-#include "design/ScreenStyles.h"

@@ -1,5 +1,6 @@
 #include "LinksFixture.h"
 #include "base/Prefs.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/ConfirmSheet.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
@@ -1092,4 +1093,3 @@ private slots:
 
 QTEST_MAIN(TestLinksPane)
 #include "TestLinksPane.moc"
-#include "design/ScreenStyles.h"

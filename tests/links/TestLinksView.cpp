@@ -1,5 +1,6 @@
 #include "LinksFixture.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/TickBox.h"
 #include "linkactions/ActionHelp.h"
 #include "linkactions/OpenTarget.h"
@@ -933,4 +934,3 @@ private slots:
 
 QTEST_MAIN(TestLinksView)
 #include "TestLinksView.moc"
-#include "design/ScreenStyles.h"

@@ -1,5 +1,6 @@
 #include "PopoverFixture.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "linkactions/view/SystemPasteboard.h"
 #include "motion/Motion.h"
 #include "popover/view/EmptyState.h"
@@ -690,4 +691,3 @@ private slots:
 
 QTEST_MAIN(TestPopoverView)
 #include "TestPopoverView.moc"
-#include "design/ScreenStyles.h"

@@ -1,5 +1,6 @@
 #include "base/Defaults.h"
 #include "design/Design.h"
+#include "design/ScreenStyles.h"
 #include "motion/Motion.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeScheduler.h"
@@ -285,4 +286,3 @@ private slots:
 
 QTEST_MAIN(TestNoticeHost)
 #include "TestNoticeHost.moc"
-#include "design/ScreenStyles.h"
