@@ -4,6 +4,7 @@
 // lines it shows.
 
 #include "QtBenchMain.h"
+#include "design/ScreenStyles.h"
 #include "details/view/LinkDetailsPane.h"
 #include "linkactions/Pasteboard.h"
 #include "motion/Motion.h"
@@ -56,9 +57,9 @@ void selectLongTitle(benchmark::State& state)
                                                         {},
                                                         {}},
                               h.store->links().at(1));
-    inspector.resize(LinkDetailsPane::kWidth, 720);
+    inspector.resize(DS::Style::detailsPane.width, 720);
     inspector.show();
-    QImage card(QSize(LinkDetailsPane::kWidth, 720), QImage::Format_ARGB32_Premultiplied);
+    QImage card(QSize(DS::Style::detailsPane.width, 720), QImage::Format_ARGB32_Premultiplied);
     int next = 0;
     for (auto _ : state) {
         inspector.setLink(h.store->links().at(next));

@@ -32,8 +32,6 @@ public:
     // The application was opened again. Answers whether the desktop's usual handling should still run: with
     // windows visible, bringing them forward; without, opening the library window.
     bool reopen(bool hasVisibleWindows);
-    // Closing the last window never quits: the application lives on in the tray.
-    static constexpr bool quitsWithLastWindow() { return false; }
 
 private:
     Steps m_steps;

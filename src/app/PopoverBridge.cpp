@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/PopoverWindow.h"
+#include "design/ScreenStyles.h"
 #include "navigation/LibraryNav.h"
 #include "popover/MenuContent.h"
 #include "popover/view/PopoverView.h"
@@ -24,7 +25,8 @@ PopoverBridge::PopoverBridge(Services services) : m_services(std::move(services)
     });
     m_view = new PopoverView(*m_content, m_services.motion, m_services.icons);
     // The library notice shows inside the popover while it is open, above its footer.
-    m_view->setNoticeHost(new NoticeHost(m_view, m_services.notices, m_services.clock, NoticeHost::kPopoverBottom));
+    m_view->setNoticeHost(
+        new NoticeHost(m_view, m_services.notices, m_services.clock, DS::Style::noticeCapsule.popoverBottom));
     PopoverWindow& window = m_services.shell.popover();
     window.setContent(m_view);
     QObject::connect(&window, &PopoverWindow::heightLimitChanged, m_view, &PopoverView::setHeightLimit);

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -93,9 +94,10 @@ bool opensBelow(const QRect& anchor, const QRect& available)
 int PopoverWindow::heightLimit(const QRect& icon, const QPoint& pointer, const QRect& available)
 {
     const QRect anchor = anchorOf(icon, pointer, available);
-    const int room = opensBelow(anchor, available) ? available.bottom() - anchor.bottom() - 2 * kGap
-                                                   : anchor.top() - available.top() - 2 * kGap;
-    return std::min(room, available.height() - 2 * kGap);
+    const int room = opensBelow(anchor, available)
+                         ? available.bottom() - anchor.bottom() - 2 * DS::Style::popover.iconGap
+                         : anchor.top() - available.top() - 2 * DS::Style::popover.iconGap;
+    return std::min(room, available.height() - 2 * DS::Style::popover.iconGap);
 }
 
 QPoint PopoverWindow::placement(const QRect& icon, const QPoint& pointer, const QSize& size, const QRect& available)
@@ -103,8 +105,9 @@ QPoint PopoverWindow::placement(const QRect& icon, const QPoint& pointer, const 
     const QRect anchor = anchorOf(icon, pointer, available);
     int x = anchor.center().x() - size.width() / 2;
     if (icon.isEmpty() && pointer.isNull())
-        x = available.right() + 1 - kGap - size.width();
-    int y = opensBelow(anchor, available) ? anchor.bottom() + 1 + kGap : anchor.top() - kGap - size.height();
+        x = available.right() + 1 - DS::Style::popover.iconGap - size.width();
+    int y = opensBelow(anchor, available) ? anchor.bottom() + 1 + DS::Style::popover.iconGap
+                                          : anchor.top() - DS::Style::popover.iconGap - size.height();
     x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - size.width()));
     y = qBound(available.top(), y, qMax(available.top(), available.bottom() + 1 - size.height()));
     return {x, y};

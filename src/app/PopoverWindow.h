@@ -16,8 +16,6 @@ class PopoverWindow : public QWidget
     Q_OBJECT
 public:
     static constexpr auto kTitle = "Brambin";
-    // The space between the icon and the window.
-    static constexpr int kGap = 4;
     // A click on the tray icon that closed the window by landing outside it must not open it again at once.
     static constexpr qint64 kReopenGuardMs = 300;
 

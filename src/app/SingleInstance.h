@@ -40,7 +40,6 @@ public:
     // From a second start: asks the first and waits up to `timeoutMs` for its answer. False when the first
     // could not be reached or did not answer.
     bool ask(Request request, int timeoutMs) const;
-    bool askToReopen(int timeoutMs) const { return ask(Request::Reopen, timeoutMs); }
 
     QString socketPath() const;
 

@@ -14,9 +14,6 @@ struct Tab
     // new-tab page, a local file or a settings page is never captured); line breaks in the title become
     // single spaces; an empty title falls back to the address. The address is kept exactly as read.
     static std::optional<Tab> make(const QString& address, const QString& title);
-    // Reads a two-part answer "address\ntitle lines...": the first line is the address, the further lines,
-    // joined with one space, are the title.
-    static std::optional<Tab> fromLines(const QString& answer);
 
     friend bool operator==(const Tab&, const Tab&) = default;
 };

@@ -201,4 +201,12 @@ struct ConfirmSheet
 };
 inline constexpr ConfirmSheet confirmSheet{};
 
+// A title folded to a few lines with a button that shows the rest.
+struct ExpandableTitle
+{
+    double leading = 1;                // added to each line's height
+    double buttonGap = Space::itemGap; // between the last line shown and the button
+};
+inline constexpr ExpandableTitle expandableTitle{};
+
 } // namespace DS::Style

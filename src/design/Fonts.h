@@ -18,10 +18,12 @@ inline constexpr qreal callout = 12.5;  // a row's second line, segments, sectio
 inline constexpr qreal body = 13;       // buttons, row titles, text fields
 inline constexpr qreal emphasis = 13.5; // a settings row's title, the viewer's title, setup steps
 inline constexpr qreal headline = 14;   // empty states' titles, setup's lines, the small wordmark
+inline constexpr qreal subhead = 14.5;  // a folder's name in the folders list
 inline constexpr qreal title3 = 15;     // toasts, folder cards, empty panes
 inline constexpr qreal title2 = 17;     // confirmations, failure panels, first-run titles
 inline constexpr qreal title = 18;      // sheets' and editors' titles, an expandable title
 inline constexpr qreal brand = 19;      // the popover's wordmark
+inline constexpr qreal brandLarge = 20; // the sidebar's wordmark
 inline constexpr qreal largeTitle = 21; // pane titles and the big sheets' titles
 } // namespace DS::Type
 

@@ -49,11 +49,6 @@ inline constexpr int groupGap = 18;     // between the groups of a form or page
 inline constexpr int margin = 20;       // a pane's or banner's outer margin
 inline constexpr int sheetPadding = 22; // a sheet's padding; the room before a page's closing buttons
 inline constexpr int page = 24;         // a window's or a big sheet's margin
-
-// Steps that no role has named yet.
-inline constexpr int s5 = 5;
-inline constexpr int s7 = 7;
-inline constexpr int s9 = 9;
 } // namespace DS::Space
 
 // Outlines, rims and washes in fixed colours: the classic toast card's and the notice capsule's outlines, the

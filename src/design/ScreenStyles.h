@@ -270,7 +270,224 @@ struct PopoverStrip
 {
     double side = Space::sectionGap;
     double below = Space::inset;
+    double padding = Space::controlGap; // inside the problem strip's box
+    double icon = 16;
+    double updateHeight = 30; // the update strip's box
 };
 inline constexpr PopoverStrip popoverStrip{};
+
+// A link's row in the links list: the highlight's margin and padding, its two lines and its two buttons.
+struct LibraryRow
+{
+    double margin = Space::inset;  // between the list's sides and the highlight
+    double padding = Space::inset; // inside the highlight, at each end
+    double padY = 9;               // above and below the two lines
+    double padYCompact = 5;        // the same in the compact list
+    double radius = Radius::row;
+    double titleLine = 18;
+    double hostLine = 17;
+    double buttonWidth = 30;
+    double buttonHeight = 28;
+};
+inline constexpr LibraryRow libraryRow{};
+
+// The links list and grid: the grid's columns and gaps, and the room under the last row or card.
+struct LinksList
+{
+    double gridMinColumn = 200;
+    double gridMaxColumn = 320;
+    double gridGap = Space::sectionGap;
+    double gridSide = Space::margin;
+    double gridTop = Space::titleGap;
+    double bottom = Space::padding;
+};
+inline constexpr LinksList linksList{};
+
+// The inspector: its width and padding, the room under a section's label, and the key hints over its buttons,
+// side by side or one over the other.
+struct DetailsPane
+{
+    int width = 290;
+    int padX = Space::margin;
+    int padY = Space::sheetPadding;
+    int sectionBelow = 7;
+    int hintGap = Space::titleGap;
+    int hintLineGap = Space::nudge;
+};
+inline constexpr DetailsPane detailsPane{};
+
+// What the inspector shows for several links: their site tiles and titles.
+struct BulkSummary
+{
+    int width = 290;
+    double padding = Space::sheetPadding;
+    double tile = 22;
+};
+inline constexpr BulkSummary bulkSummary{};
+
+// The sidebar: its padding, expanded and collapsed, the room under its last row, and its flyouts' widths.
+struct Sidebar
+{
+    int padding = Space::padding;
+    int collapsedPadding = Space::controlGap;
+    int bottom = 18;
+    int pinnedFlyout = 240;
+    int feedbackFlyout = 250;
+};
+inline constexpr Sidebar sidebar{};
+
+// The top of the sidebar: the strip that holds the collapse button, then the wordmark, or the application's
+// icon while collapsed.
+struct SidebarHeader
+{
+    int strip = 34;
+    int appIcon = 28;
+    qreal wordmark = Type::brandLarge;
+    int wordmarkPadding = Space::inset; // at each end of the wordmark
+    int wordmarkBottom = 14;
+    int collapsedGap = Space::padding; // between the strip and the icon
+    int collapsedBottom = 10;
+};
+inline constexpr SidebarHeader sidebarHeader{};
+
+// A row of the sidebar: a section, a folder or a browser.
+struct SidebarRow
+{
+    int height = 36;
+    double icon = 19;
+    double radius = Radius::control;
+    double padding = Space::inset; // at each end
+    double spacing = 11;           // between the icon and the text
+    double dot = 6;                // the unread dot on the icon
+};
+inline constexpr SidebarRow sidebarRow{};
+
+// A section's heading in the sidebar, and the divider that stands for it while the sidebar is collapsed.
+struct SidebarSection
+{
+    int padding = Space::inset; // at each end
+    int top = 18;
+    int bottom = 6;
+    int dividerPadding = Space::padding;
+    int dividerGap = 9; // above and below the divider
+    double plusIcon = 13;
+};
+inline constexpr SidebarSection sidebarSection{};
+
+// The sidebar's grid of pinned links.
+struct PinGrid
+{
+    int tileHeight = 36;
+    double tileRadius = Radius::control;
+    int gap = 7; // between the tiles, both ways
+};
+inline constexpr PinGrid pinGrid{};
+
+// A browser's icon and name in the sidebar.
+struct BrowserLabel
+{
+    double icon = 16;
+    double gap = Space::itemGap;
+    qreal text = Type::label;
+};
+inline constexpr BrowserLabel browserLabel{};
+
+// The notice capsule: an icon tile, one line of text and, when the notice can be taken back, "Undo" with its ring.
+// It rests `libraryBottom` or `popoverBottom` above its window's bottom edge, and `floorGap` above a bar there.
+struct NoticeCapsule
+{
+    double height = 42; // the 28-point icon tile and 7 points above and below it
+    double leading = 8;
+    double trailing = 14;
+    double tile = 28;
+    double spacing = Space::inset;
+    double undoPadding = Space::labelGap;
+    double ringGap = 5;
+    double roomAbove = 16; // inside the host over the resting capsule, for its antialiased edge and the spring
+    double sideMargin = Space::sectionGap; // from the window's sides; a longer text is cut at its end
+    double libraryBottom = 22;
+    double popoverBottom = 52;
+    double floorGap = 8;
+};
+inline constexpr NoticeCapsule noticeCapsule{};
+
+// The classic toast's card, and the room round it that its shadow and the icon's ripple draw in.
+struct ToastCard
+{
+    double width = 380;
+    double left = 48;
+    double top = 28;
+    double bottom = 64;
+    double radius = Radius::panel;
+    double icon = 38;
+    double rippleRoom = 14; // the ripple swells to 1.7 times the tile, 0.35 of its size past each edge
+};
+inline constexpr ToastCard toastCard{};
+
+// The popover: its width, the room its notices keep above its bottom edge, the gap between it and the tray
+// icon, its search field, and its pinned tiles.
+struct Popover
+{
+    int width = 384;
+    int noticeLift = 52;
+    int iconGap = 4;
+    int searchHeight = 34;
+    double pinHeight = 42;
+    double pinRadius = Radius::row;
+};
+inline constexpr Popover popover{};
+
+// The popover's header: the wordmark, the links' count and the shortcut's keys.
+struct PopoverHeader
+{
+    double left = Space::sectionGap;
+    double right = Space::sectionGap;
+    double top = Space::titleGap;
+    double bottom = Space::inset;
+    double spacing = Space::controlGap; // between the wordmark and the count
+    double keySpacing = Space::nudge;
+};
+inline constexpr PopoverHeader popoverHeader{};
+
+// The popover's list of links and its rows.
+struct PopoverList
+{
+    int maxHeight = 400;
+    int padTop = Space::hairline;
+    int padSide = Space::itemGap;
+    int padBottom = Space::itemGap;
+    double rowHeight = 49; // 7 + 18 title + 1 + 16 host + 7
+    double rowRadius = Radius::flyout;
+};
+inline constexpr PopoverList popoverList{};
+
+// A folder's chip in the popover: its icon, name and count.
+struct FolderChip
+{
+    double height = 26;
+    double icon = 14;
+    double gap = 5;
+};
+inline constexpr FolderChip folderChip{};
+
+// What the popover shows when it has no links.
+struct PopoverEmptyState
+{
+    double padding = 36; // above the icon and under the text
+    double spacing = Space::itemGap;
+    double icon = 28;
+    double textSide = Space::sectionGap;
+};
+inline constexpr PopoverEmptyState popoverEmptyState{};
+
+// The popover's card that asks for a review.
+struct ReviewCard
+{
+    double outerSide = Space::inset;
+    double outerTopBottom = Space::controlGap;
+    double inner = Space::padding;
+    int buttonsTop = 5;
+};
+inline constexpr ReviewCard reviewCard{};
 
 } // namespace DS::Style

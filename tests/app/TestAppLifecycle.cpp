@@ -95,7 +95,6 @@ private slots:
         AppLifecycle delegate(recorder.steps());
         QCOMPARE(delegate.reopen(visible), answer);
         QCOMPARE(recorder.calls, calls);
-        QVERIFY(!AppLifecycle::quitsWithLastWindow());
     }
 };
 

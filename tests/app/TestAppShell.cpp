@@ -4,6 +4,7 @@
 #include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
 #include "design/DuoIcon.h"
+#include "design/ScreenStyles.h"
 #include "motion/Motion.h"
 #include "navigation/LibraryNav.h"
 #include "support/FakeScheduler.h"
@@ -235,7 +236,7 @@ private slots:
         QVERIFY(popover.isVisible());
         const QRect available = popover.screen()->availableGeometry();
         QCOMPARE(popover.geometry().topRight(),
-                 QPoint(available.right() - PopoverWindow::kGap, available.top() + PopoverWindow::kGap));
+                 QPoint(available.right() - DS::Style::popover.iconGap, available.top() + DS::Style::popover.iconGap));
     }
 
     // The icon follows "menuIcon", and the item is wanted unless "appPresence" is exactly "dock".

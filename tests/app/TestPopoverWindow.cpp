@@ -1,4 +1,5 @@
 #include "app/PopoverWindow.h"
+#include "design/ScreenStyles.h"
 #include "support/FakeClock.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ private slots:
         QTest::addColumn<QRect>("icon");
         QTest::addColumn<QPoint>("pointer");
         QTest::addColumn<QPoint>("at");
-        const int gap = PopoverWindow::kGap;
+        const int gap = DS::Style::popover.iconGap;
         // A 1280 × 800 screen with a 24-point panel at the top; the window is 384 × 300.
         QTest::newRow("top panel, middle") << QRect(600, 1, 22, 22) << QPoint() << QPoint(610 - 192, 23 + gap);
         QTest::newRow("top panel, right edge") << QRect(1257, 1, 22, 22) << QPoint() << QPoint(1280 - 384, 23 + gap);
@@ -74,15 +75,15 @@ private slots:
         const QRect icon(available.center().x(), available.bottom() - 22, 22, 22);
         popover.showAt(icon, {});
         QCOMPARE(limits.count(), 1);
-        QCOMPARE(limits.first().first().toInt(), icon.top() - available.top() - 2 * PopoverWindow::kGap);
-        QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - PopoverWindow::kGap);
+        QCOMPARE(limits.first().first().toInt(), icon.top() - available.top() - 2 * DS::Style::popover.iconGap);
+        QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - DS::Style::popover.iconGap);
 
         content->setFixedSize(384, 200);
         QTRY_COMPARE(popover.size(), QSize(384, 200));
-        QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - PopoverWindow::kGap);
+        QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - DS::Style::popover.iconGap);
         content->setFixedSize(384, 300);
         QTRY_COMPARE(popover.size(), QSize(384, 300));
-        QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - PopoverWindow::kGap);
+        QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - DS::Style::popover.iconGap);
     }
 
     // A click on the tray icon toggles the window; the click outside that closed it does not open it again

@@ -98,7 +98,7 @@ private slots:
     void noFirstStart()
     {
         const QString name = uniqueName();
-        QVERIFY(!SingleInstance(name).askToReopen(200));
+        QVERIFY(!SingleInstance(name).ask(SingleInstance::Request::Reopen, 200));
         {
             SingleInstance first(name);
             QCOMPARE(first.claim(), SingleInstance::Role::First);

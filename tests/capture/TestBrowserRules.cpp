@@ -89,44 +89,49 @@ private slots:
         }
     }
 
-    // A browser's answer becomes a tab only with an http(s) address; titles lose line breaks and fall back
-    // to the address.
-    void fromLines_data()
+    // A page becomes a tab only with an http(s) address; titles lose line breaks and fall back to the address.
+    void make_data()
     {
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("pageTitle");
         QTest::addColumn<QString>("url"); // empty: nothing
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "https://a.example/x\nA page"
+        QTest::newRow("plain") << "https://a.example/x"
+                               << "A page"
                                << "https://a.example/x"
                                << "A page";
-        QTest::newRow("two-line title") << "https://a.example/\nFirst\nSecond"
+        QTest::newRow("two-line title") << "https://a.example/"
+                                        << "First\nSecond"
                                         << "https://a.example/"
                                         << "First Second";
-        QTest::newRow("address only") << "https://a.example/"
-                                      << "https://a.example/"
-                                      << "https://a.example/";
-        QTest::newRow("empty title") << "http://a.example/\n"
+        QTest::newRow("empty title") << "http://a.example/"
+                                     << ""
                                      << "http://a.example/"
                                      << "http://a.example/";
-        QTest::newRow("address kept as read") << " https://a.example/\nT"
+        QTest::newRow("address kept as read") << " https://a.example/"
+                                              << "T"
                                               << ""
                                               << "";
-        QTest::newRow("about:blank") << "about:blank\nNew Tab"
+        QTest::newRow("about:blank") << "about:blank"
+                                     << "New Tab"
                                      << ""
                                      << "";
-        QTest::newRow("file") << "file:///etc/passwd\npasswd"
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "passwd"
                               << ""
                               << "";
         QTest::newRow("empty") << ""
                                << ""
+                               << ""
                                << "";
     }
-    void fromLines()
+    void make()
     {
-        QFETCH(QString, answer);
+        QFETCH(QString, address);
+        QFETCH(QString, pageTitle);
         QFETCH(QString, url);
         QFETCH(QString, title);
-        const auto tab = Tab::fromLines(answer);
+        const auto tab = Tab::make(address, pageTitle);
         QCOMPARE(tab.has_value(), !url.isEmpty());
         if (tab) {
             QCOMPARE(tab->url, url);

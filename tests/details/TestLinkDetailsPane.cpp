@@ -1,5 +1,6 @@
 #include "../links/LinksFixture.h"
 #include "base/Prefs.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/ConfirmSheet.h"
 #include "design/controls/ExpandableTitle.h"
 #include "design/controls/PlainButton.h"
@@ -72,7 +73,7 @@ struct InspectorFixture : LinksFixture
                                                       },
                                       watchModel},
             link);
-        inspector->resize(LinkDetailsPane::kWidth, 600);
+        inspector->resize(DS::Style::detailsPane.width, 600);
         inspector->show();
         return *inspector;
     }
@@ -543,7 +544,7 @@ private slots:
         InspectorFixture f;
         f.open({f.link("A"), f.link("B")});
         BulkSummary summary(f.h.store->links(), nullptr);
-        summary.resize(BulkSummary::kWidth, 600);
+        summary.resize(DS::Style::bulkSummary.width, 600);
         QCOMPARE(summary.width(), 290);
         QVERIFY(!summary.grab().isNull());
 
@@ -552,7 +553,7 @@ private slots:
             SavedLink a = f.h.store->links().first();
             a.title = title;
             BulkSummary one({a, f.h.store->links().last()}, nullptr);
-            one.resize(BulkSummary::kWidth, 300);
+            one.resize(DS::Style::bulkSummary.width, 300);
             return one.grab().toImage();
         };
         QCOMPARE(drawn(QString()), drawn(QStringLiteral("https://a.example/")));

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 #include "base/Defaults.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkDetailsPane.h"
 #include "linkactions/Pasteboard.h"
@@ -145,7 +146,7 @@ public:
                 *m_h.store->find(column.link.id), this));
         }
     }
-    QSize sizeHint() const override { return {3 * LinkDetailsPane::kWidth, 600}; }
+    QSize sizeHint() const override { return {3 * DS::Style::detailsPane.width, 600}; }
 
 protected:
     void paintEvent(QPaintEvent*) override

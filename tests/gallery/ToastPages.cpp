@@ -1,6 +1,7 @@
 #include "Gallery.h"
 #include "GallerySheet.h"
 #include "base/Defaults.h"
+#include "design/ScreenStyles.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
@@ -231,23 +232,23 @@ QWidget* noticePage()
     const QString title = QStringLiteral("“Ask HN: What are you working on this month?”");
     const QSize library(620, 96);
     add(QStringLiteral("without Undo"),
-        new NoticeWindow(library, NoticeHost::kLibraryBottom, QStringLiteral("archive-duotone"),
+        new NoticeWindow(library, DS::Style::noticeCapsule.libraryBottom, QStringLiteral("archive-duotone"),
                          QStringLiteral("Archived ") + title, false, 1));
     add(QStringLiteral("with Undo, just shown"),
-        new NoticeWindow(library, NoticeHost::kLibraryBottom, QStringLiteral("trash-duotone"),
+        new NoticeWindow(library, DS::Style::noticeCapsule.libraryBottom, QStringLiteral("trash-duotone"),
                          QStringLiteral("Deleted ") + title, true, 0));
     add(QStringLiteral("with Undo, 2.25 s later"),
-        new NoticeWindow(library, NoticeHost::kLibraryBottom, QStringLiteral("trash-duotone"),
+        new NoticeWindow(library, DS::Style::noticeCapsule.libraryBottom, QStringLiteral("trash-duotone"),
                          QStringLiteral("Deleted ") + title, true, 2.25));
     add(QStringLiteral("a long text in a narrow window"),
-        new NoticeWindow(QSize(360, 96), NoticeHost::kLibraryBottom, QStringLiteral("folder-plus-duotone"),
+        new NoticeWindow(QSize(360, 96), DS::Style::noticeCapsule.libraryBottom, QStringLiteral("folder-plus-duotone"),
                          QStringLiteral("Made the folder “Reading list for the long winter evenings” for ") + title,
                          true, 1));
     add(QStringLiteral("in the popover, 52 above its bottom edge"),
-        new NoticeWindow(QSize(360, 130), NoticeHost::kPopoverBottom, QStringLiteral("check-circle-duotone"),
-                         QStringLiteral("Copied link"), false, 1));
+        new NoticeWindow(QSize(360, 130), DS::Style::noticeCapsule.popoverBottom,
+                         QStringLiteral("check-circle-duotone"), QStringLiteral("Copied link"), false, 1));
     add(QStringLiteral("replacing another, 0.08 s in"),
-        new NoticeWindow(library, NoticeHost::kLibraryBottom, QStringLiteral("magic-wand-duotone"),
+        new NoticeWindow(library, DS::Style::noticeCapsule.libraryBottom, QStringLiteral("magic-wand-duotone"),
                          QStringLiteral("Sorted 12 links into folders"), false, 0.08,
                          QStringLiteral("Pinned ") + title));
     layout->addStretch();

@@ -1,5 +1,6 @@
 #include "LinksFixture.h"
 #include "base/Prefs.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/ConfirmSheet.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSearch.h"
@@ -760,7 +761,7 @@ private slots:
         NoticeModel notices(f.motion, f.h.scheduler);
         auto* host = new NoticeHost(&pane, notices, f.h.clock);
         notices.show(QStringLiteral("check-circle-duotone"), QStringLiteral("Marked as read"), [] {});
-        QCOMPARE(host->restingRect().bottom(), pane.height() - NoticeHost::kLibraryBottom);
+        QCOMPARE(host->restingRect().bottom(), pane.height() - DS::Style::noticeCapsule.libraryBottom);
 
         f.state->setPicked({f.id('A'), f.id('B')});
         QCoreApplication::processEvents();
@@ -774,7 +775,7 @@ private slots:
 
         f.state->setPicked({});
         QCoreApplication::processEvents();
-        QCOMPARE(host->restingRect().bottom(), pane.height() - NoticeHost::kLibraryBottom);
+        QCOMPARE(host->restingRect().bottom(), pane.height() - DS::Style::noticeCapsule.libraryBottom);
     }
 
     // The bar keeps its whole shape while the pick changes under it: a third Command-click, a Shift-click,

@@ -1,5 +1,6 @@
 #include "LinksFixture.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/TickBox.h"
 #include "linkactions/ActionHelp.h"
 #include "linkactions/OpenTarget.h"
@@ -396,7 +397,7 @@ private slots:
         QCOMPARE(f.view->viewport()->width(), width);
         QTEST(f.view->columns(), "columns");
         QTEST(f.view->columnWidth(), "cardWidth");
-        QVERIFY(f.view->columnWidth() <= LinksView::kGridMax);
+        QVERIFY(f.view->columnWidth() <= DS::Style::linksList.gridMaxColumn);
         const QRectF first = f.view->itemRect(0);
         const QRectF second = f.view->itemRect(1);
         if (f.view->columns() > 1)

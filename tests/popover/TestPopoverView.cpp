@@ -1,5 +1,6 @@
 #include "PopoverFixture.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "linkactions/view/SystemPasteboard.h"
 #include "motion/Motion.h"
 #include "popover/view/EmptyState.h"
@@ -318,7 +319,7 @@ private slots:
         QCOMPARE(editor->text(), QStringLiteral("l"));
         QTest::keyClick(editor, Qt::Key_Down);
         QCOMPARE(editor->text(), QStringLiteral("l"));
-        QCOMPARE(listOf(view)->highlightTarget(), LinkRowDelegate::kHeight);
+        QCOMPARE(listOf(view)->highlightTarget(), DS::Style::popoverList.rowHeight);
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(f.workspace.opened.size(), 1);
         QCOMPARE(f.workspace.opened.first().url, QUrl("https://l1.example/"));
@@ -331,14 +332,14 @@ private slots:
         ViewFixture f;
         PopoverView& view = f.show(f.folders(3));
         f.content->move(+2);
-        QCOMPARE(listOf(view)->highlightTarget(), 2 * LinkRowDelegate::kHeight);
+        QCOMPARE(listOf(view)->highlightTarget(), 2 * DS::Style::popoverList.rowHeight);
         QCOMPARE(listOf(view)->highlightTop(), 0.0);
         f.h.clock.advance(2s);
-        QCOMPARE(listOf(view)->highlightTop(), 2 * LinkRowDelegate::kHeight);
+        QCOMPARE(listOf(view)->highlightTop(), 2 * DS::Style::popoverList.rowHeight);
 
         f.h.defaults.setValue(QStringLiteral("animations"), false);
         f.content->move(-1);
-        QCOMPARE(listOf(view)->highlightTop(), LinkRowDelegate::kHeight);
+        QCOMPARE(listOf(view)->highlightTop(), DS::Style::popoverList.rowHeight);
     }
 
     // A row that leaves the list slides out where it was; a row that comes on screen moves in from above;
@@ -382,7 +383,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             f.content->move(+1);
         const int visible = listOf(view)->viewport()->height();
-        QCOMPARE(listOf(view)->scrollTarget(), 9 * int(LinkRowDelegate::kHeight) - visible);
+        QCOMPARE(listOf(view)->scrollTarget(), 9 * int(DS::Style::popoverList.rowHeight) - visible);
     }
 
     // The rows are placed by the list itself: after scrolling, a click opens the link drawn under the pointer.
@@ -402,7 +403,7 @@ private slots:
         ViewFixture f;
         PopoverView& view = f.show(f.folders(30));
         PopoverList* list = listOf(view);
-        const int rowHeight = int(LinkRowDelegate::kHeight);
+        const int rowHeight = int(DS::Style::popoverList.rowHeight);
         QScrollBar* bar = list->verticalScrollBar();
         QCOMPARE(bar->maximum(), 30 * rowHeight - list->viewport()->height());
         bar->setValue(scrolledRows < 0 ? bar->maximum() : scrolledRows * rowHeight);
@@ -587,12 +588,12 @@ private slots:
         ViewFixture f;
         PopoverView& view = f.show(f.folders(5));
         NoticeModel notices(f.motion, f.h.scheduler);
-        auto* host = new NoticeHost(&view, notices, f.h.clock, NoticeHost::kPopoverBottom);
+        auto* host = new NoticeHost(&view, notices, f.h.clock, DS::Style::noticeCapsule.popoverBottom);
         view.setNoticeHost(host);
         notices.show(QStringLiteral("check-circle-duotone"), QStringLiteral("Link copied"), {});
         QCoreApplication::processEvents();
         const QRectF capsule = host->restingRect();
-        QCOMPARE(capsule.bottom(), view.height() - NoticeHost::kPopoverBottom);
+        QCOMPARE(capsule.bottom(), view.height() - DS::Style::noticeCapsule.popoverBottom);
         QCOMPARE(host->geometry().bottom(), view.height() - 1);
         QVERIFY(host->geometry().top() < capsule.top());
         QVERIFY(host->geometry().contains(capsule.adjusted(0, 0, 0, 22).toAlignedRect()));
@@ -675,7 +676,7 @@ private slots:
         const auto drawn = [](const QString& text) {
             SavedLink link = SavedLink::make(QStringLiteral("https://a.example/"), text, QStringLiteral("Dev"),
                                              QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC));
-            QImage image(360, int(LinkRowDelegate::kHeight), QImage::Format_ARGB32_Premultiplied);
+            QImage image(360, int(DS::Style::popoverList.rowHeight), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::white);
             QPainter painter(&image);
             LinkRowDelegate::Row row;

@@ -1,5 +1,6 @@
 #include "base/Defaults.h"
 #include "design/Design.h"
+#include "design/ScreenStyles.h"
 #include "motion/Motion.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeScheduler.h"
@@ -30,7 +31,7 @@ struct Scene
     QWidget* content = new QWidget(&window);
     NoticeHost* host = nullptr;
 
-    explicit Scene(double bottom = NoticeHost::kLibraryBottom, bool reduced = false)
+    explicit Scene(double bottom = DS::Style::noticeCapsule.libraryBottom, bool reduced = false)
     {
         if (reduced)
             defaults.setValue(QStringLiteral("animations"), false);
@@ -59,8 +60,8 @@ private slots:
     void restsAtTheBottomCentre_data()
     {
         QTest::addColumn<double>("bottom");
-        QTest::newRow("library window") << NoticeHost::kLibraryBottom;
-        QTest::newRow("popover") << NoticeHost::kPopoverBottom;
+        QTest::newRow("library window") << DS::Style::noticeCapsule.libraryBottom;
+        QTest::newRow("popover") << DS::Style::noticeCapsule.popoverBottom;
     }
     void restsAtTheBottomCentre()
     {
@@ -71,7 +72,7 @@ private slots:
         for (const QSize size : {QSize(800, 600), QSize(500, 400)}) {
             scene.window.resize(size);
             const QRectF rest = scene.host->restingRect();
-            QCOMPARE(rest.height(), NoticeHost::kHeight);
+            QCOMPARE(rest.height(), DS::Style::noticeCapsule.height);
             QCOMPARE(rest.bottom(), size.height() - bottom);
             QCOMPARE(rest.center().x(), size.width() / 2.0);
             QCOMPARE(scene.only().rect, rest);
@@ -114,7 +115,7 @@ private slots:
     // Under reduced motion the notice is in place at once, but its clearing still eases out over 0.2 s.
     void reducedMotionShowsAtOnceAndStillEasesOut()
     {
-        Scene scene(NoticeHost::kLibraryBottom, true);
+        Scene scene(DS::Style::noticeCapsule.libraryBottom, true);
         scene.notices.show(kIcon, QStringLiteral("Pinned"), {});
         QCOMPARE(scene.only().rect, scene.host->restingRect());
         QCOMPARE(scene.only().opacity, 1.0);
@@ -136,7 +137,7 @@ private slots:
     void replacementSlidesPastTheOld()
     {
         QFETCH(bool, reduced);
-        Scene scene(NoticeHost::kLibraryBottom, reduced);
+        Scene scene(DS::Style::noticeCapsule.libraryBottom, reduced);
         scene.notices.show(kIcon, QStringLiteral("First"), {});
         scene.step(1s);
         const QUuid first = scene.notices.current()->id;
@@ -240,7 +241,7 @@ private slots:
         scene.notices.show(kIcon, QString(300, QLatin1Char('w')), [] {});
         const QRectF rest = scene.host->restingRect();
         QCOMPARE(rest.width(), 420.0 - 32);
-        QCOMPARE(rest.height(), NoticeHost::kHeight);
+        QCOMPARE(rest.height(), DS::Style::noticeCapsule.height);
         QVERIFY(part<QAbstractButton>(scene.window, "undo")->geometry().right() <= rest.width());
     }
 
@@ -269,7 +270,7 @@ private slots:
     {
         QFETCH(ColorScheme, scheme);
         QFETCH(QRgb, tile);
-        Scene scene(NoticeHost::kLibraryBottom, true);
+        Scene scene(DS::Style::noticeCapsule.libraryBottom, true);
         FakeAppearance desktop;
         desktop.setColorScheme(scheme);
         Design design(scene.defaults, desktop);

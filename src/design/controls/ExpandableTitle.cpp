@@ -1,6 +1,7 @@
 #include "design/controls/ExpandableTitle.h"
 
 #include "base/ShownText.h"
+#include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/TextLines.h"
@@ -19,13 +20,12 @@
 
 namespace {
 
+constexpr const auto& kExpandableTitle = DS::Style::expandableTitle;
+
 QFont titleFont()
 {
     return Fonts::rounded(DS::Type::title, QFont::ExtraBold);
 }
-
-// One pixel of extra room between lines.
-constexpr double kLeading = 1;
 
 } // namespace
 
@@ -136,7 +136,7 @@ void ExpandableTitle::relayout()
 
 double ExpandableTitle::lineHeight() const
 {
-    return QFontMetricsF(titleFont()).height() + kLeading;
+    return QFontMetricsF(titleFont()).height() + kExpandableTitle.leading;
 }
 
 const TextLines::Breaks& ExpandableTitle::breaks(double width, bool all) const
@@ -188,7 +188,7 @@ int ExpandableTitle::heightForWidth(int width) const
 {
     double h = revealedHeight(width);
     if (m_expanded || cut(width))
-        h += kButtonGap + m_button->sizeHint().height();
+        h += kExpandableTitle.buttonGap + m_button->sizeHint().height();
     return int(std::ceil(h));
 }
 
@@ -208,7 +208,7 @@ void ExpandableTitle::place()
     m_button->setVisible(offered);
     if (offered) {
         m_button->adjustSize();
-        m_button->move(0, int(std::ceil(revealedHeight(width()) + kButtonGap)));
+        m_button->move(0, int(std::ceil(revealedHeight(width()) + kExpandableTitle.buttonGap)));
     }
 }
 

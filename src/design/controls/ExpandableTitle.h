@@ -22,7 +22,6 @@ class ExpandableTitle : public QWidget
     Q_OBJECT
 public:
     static constexpr int kLines = 3;
-    static constexpr double kButtonGap = DS::Space::itemGap;
 
     ExpandableTitle(const QString& text, const ControlKit& kit, QWidget* parent = nullptr);
 

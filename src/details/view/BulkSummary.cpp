@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "details/BulkSummaryText.h"
 #include "media/SiteIconImages.h"
 #include "widgets/Favicon.h"
@@ -13,8 +14,7 @@
 
 namespace {
 
-constexpr double kPad = DS::Space::sheetPadding;
-constexpr double kTile = 22;
+constexpr const auto& kBulkSummary = DS::Style::bulkSummary;
 
 QFont textFont(qreal size)
 {
@@ -26,7 +26,7 @@ QFont textFont(qreal size)
 BulkSummary::BulkSummary(const QList<SavedLink>& links, SiteIconImages* icons, QWidget* parent)
     : QWidget(parent), m_links(links), m_icons(icons)
 {
-    setFixedWidth(kWidth);
+    setFixedWidth(kBulkSummary.width);
     if (m_icons)
         connect(m_icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
 }
@@ -39,17 +39,17 @@ void BulkSummary::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), look(DS::panel));
     painter.fillRect(QRectF(0, 0, 1, height()), look(DS::line));
 
-    const double width = kWidth - 2 * kPad;
+    const double width = kBulkSummary.width - 2 * kBulkSummary.padding;
     auto line = [&](const QString& text, const QFont& font, const ColorPair& color, double top) {
         painter.setFont(font);
         painter.setPen(look(color));
         const QFontMetricsF metrics(font);
-        painter.drawText(QRectF(kPad, top, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(kBulkSummary.padding, top, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(text, Qt::ElideRight, width));
         return top + metrics.height();
     };
 
-    double y = kPad;
+    double y = kBulkSummary.padding;
     y = line(BulkSummaryText::title(m_links.size()), Fonts::rounded(DS::Type::title, QFont::Black), DS::ink, y);
     y = line(BulkSummaryText::summaryLine(m_links), textFont(DS::Type::label), DS::muted, y + 4);
     y += 18;
@@ -57,26 +57,28 @@ void BulkSummary::paintEvent(QPaintEvent*)
     const QFontMetricsF titleMetrics(titleFont);
     for (qsizetype i = 0; i < std::min(m_links.size(), BulkSummaryText::kListed); ++i) {
         const SavedLink& link = m_links[i];
-        const QRectF tile(kPad, y, kTile, kTile);
+        const QRectF tile(kBulkSummary.padding, y, kBulkSummary.tile, kBulkSummary.tile);
         Favicon::paint(painter, tile, 13, look(DS::card), m_icons ? m_icons->icon(link.url) : std::nullopt, false,
                        look);
         painter.setFont(titleFont);
         painter.setPen(look(DS::body));
-        const double textLeft = kPad + kTile + 8;
-        painter.drawText(QRectF(textLeft, y, kWidth - kPad - textLeft, kTile), Qt::AlignLeft | Qt::AlignVCenter,
+        const double textLeft = kBulkSummary.padding + kBulkSummary.tile + 8;
+        painter.drawText(QRectF(textLeft, y, kBulkSummary.width - kBulkSummary.padding - textLeft, kBulkSummary.tile),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(ShownText::oneLine(ShownText::title(link.title, link.url)),
-                                                 Qt::ElideRight, kWidth - kPad - textLeft));
-        y += kTile + 8;
+                                                 Qt::ElideRight, kBulkSummary.width - kBulkSummary.padding - textLeft));
+        y += kBulkSummary.tile + 8;
     }
     if (const QString more = BulkSummaryText::moreLine(m_links.size()); !more.isEmpty())
         line(more, textFont(DS::Type::label), DS::muted, y);
 
     const QFont footFont = textFont(DS::Type::label);
     const QFontMetricsF footMetrics(footFont);
-    const QRectF foot = footMetrics.boundingRect(QRectF(kPad, 0, width, 1000), Qt::TextWordWrap,
+    const QRectF foot = footMetrics.boundingRect(QRectF(kBulkSummary.padding, 0, width, 1000), Qt::TextWordWrap,
                                                  QString::fromLatin1(BulkSummaryText::kFooter));
     painter.setFont(footFont);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(kPad, height() - kPad - foot.height(), width, foot.height()),
-                     Qt::AlignLeft | Qt::TextWordWrap, QString::fromLatin1(BulkSummaryText::kFooter));
+    painter.drawText(
+        QRectF(kBulkSummary.padding, height() - kBulkSummary.padding - foot.height(), width, foot.height()),
+        Qt::AlignLeft | Qt::TextWordWrap, QString::fromLatin1(BulkSummaryText::kFooter));
 }

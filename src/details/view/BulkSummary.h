@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/ScreenStyles.h"
 #include "store/SavedLink.h"
 
 #include <QList>
@@ -14,13 +15,11 @@ class BulkSummary : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 290;
-
     BulkSummary(const QList<SavedLink>& links, SiteIconImages* icons, QWidget* parent = nullptr);
 
     const QList<SavedLink>& links() const { return m_links; }
 
-    QSize sizeHint() const override { return {kWidth, 600}; }
+    QSize sizeHint() const override { return {DS::Style::bulkSummary.width, 600}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

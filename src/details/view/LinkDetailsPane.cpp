@@ -9,6 +9,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/ConfirmBox.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/ExpandableTitle.h"
@@ -44,8 +45,7 @@
 
 namespace {
 
-constexpr int kPadX = DS::Space::margin;
-constexpr int kPadY = DS::Space::sheetPadding;
+constexpr const auto& kDetailsPane = DS::Style::detailsPane;
 
 QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
 {
@@ -92,7 +92,7 @@ void addSection(QVBoxLayout* layout, const QString& text, QWidget* parent)
 {
     layout->addSpacing(DS::Space::groupGap);
     layout->addWidget(label(text, uiFont(DS::Type::label, QFont::DemiBold), DS::label, parent));
-    layout->addSpacing(DS::Space::s7);
+    layout->addSpacing(kDetailsPane.sectionBelow);
 }
 
 // A 34 × 32 tile with an icon or an application's image, a card fill and a border.
@@ -252,9 +252,6 @@ private:
 class KeyHints : public QWidget
 {
 public:
-    static constexpr int kGap = DS::Space::titleGap;
-    static constexpr int kLineGap = DS::Space::nudge;
-
     KeyHints(const QStringList& hints, QWidget* parent) : QWidget(parent)
     {
         for (const QString& hint : hints)
@@ -267,7 +264,8 @@ public:
     int heightForWidth(int width) const override
     {
         const int line = m_hints.first()->sizeHint().height();
-        return oneLine(width) ? line : int(m_hints.size()) * (line + kLineGap) - kLineGap;
+        return oneLine(width) ? line
+                              : int(m_hints.size()) * (line + kDetailsPane.hintLineGap) - kDetailsPane.hintLineGap;
     }
     QSize sizeHint() const override { return {wanted(), heightForWidth(wanted())}; }
     QSize minimumSizeHint() const override { return {0, heightForWidth(0)}; }
@@ -291,7 +289,7 @@ private:
             int x = (width() - wanted()) / 2;
             for (TokenLabel* hint : m_hints) {
                 hint->setGeometry(x, 0, hint->sizeHint().width(), line);
-                x += hint->sizeHint().width() + kGap;
+                x += hint->sizeHint().width() + kDetailsPane.hintGap;
             }
             return;
         }
@@ -299,14 +297,14 @@ private:
         for (TokenLabel* hint : m_hints) {
             const int w = std::min(width(), hint->sizeHint().width());
             hint->setGeometry((width() - w) / 2, y, w, line);
-            y += line + kLineGap;
+            y += line + kDetailsPane.hintLineGap;
         }
     }
     int wanted() const
     {
-        int w = -kGap;
+        int w = -kDetailsPane.hintGap;
         for (const TokenLabel* hint : m_hints)
-            w += hint->sizeHint().width() + kGap;
+            w += hint->sizeHint().width() + kDetailsPane.hintGap;
         return w;
     }
     bool oneLine(int width) const { return wanted() <= width; }
@@ -373,9 +371,9 @@ private:
 LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link, QWidget* parent)
     : QWidget(parent), m_services(services), m_link(link), m_draft(services.store, services.scheduler)
 {
-    setFixedWidth(kWidth);
+    setFixedWidth(kDetailsPane.width);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, kPadY, 0, kPadY);
+    outer->setContentsMargins(0, kDetailsPane.padY, 0, kDetailsPane.padY);
     outer->setSpacing(0);
     // A long summary or note scrolls the details; the actions stay at the bottom.
     auto* scroll = new QScrollArea(this);
@@ -394,7 +392,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kPadX, 0, kPadX, 0);
+    column->setContentsMargins(kDetailsPane.padX, 0, kDetailsPane.padX, 0);
     column->setSpacing(0);
 
     m_plain = new QWidget(body);
@@ -640,7 +638,7 @@ void LinkDetailsPane::makeActions()
     auto* actions = new QVBoxLayout(m_actions);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(DS::Space::inset);
-    m_actions->setContentsMargins(kPadX, 0, kPadX, 0);
+    m_actions->setContentsMargins(kDetailsPane.padX, 0, kDetailsPane.padX, 0);
 
     // An archived link's: Restore and a delete that asks first.
     m_archivedActions = new QWidget(m_actions);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/ScreenStyles.h"
 #include "design/controls/ControlKit.h"
 #include "details/NoteDraft.h"
 #include "store/SavedLink.h"
@@ -39,7 +40,6 @@ class LinkDetailsPane : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 290;
     // A longer note shows its beginning, read only, until "Show all" lays the whole of it out for editing.
     static constexpr qsizetype kNoteShownAtMost = 20'000;
     // Characters of one word the shortened note shows at most.
@@ -82,7 +82,7 @@ public:
     // The action buttons by tooltip or title.
     QAbstractButton* button(const QString& tooltipOrTitle) const;
 
-    QSize sizeHint() const override { return {kWidth, 600}; }
+    QSize sizeHint() const override { return {DS::Style::detailsPane.width, 600}; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -192,7 +192,7 @@ void FolderRow::paintEvent(QPaintEvent*)
                       m_folder.count > 0, look);
     const double textLeft = c.folder + MiniFolder::kSize.width() + 14;
     const double textWidth = std::max(0.0, c.folder + c.folderWidth - textLeft);
-    const QFont nameFont = textFont(14.5, QFont::ExtraBold);
+    const QFont nameFont = textFont(DS::Type::subhead, QFont::ExtraBold);
     const QFont chipFont = textFont(DS::Type::label, QFont::Normal);
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF chipMetrics(chipFont);

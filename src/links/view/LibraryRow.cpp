@@ -6,6 +6,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/TickBox.h"
 #include "design/effects/NewFlash.h"
 #include "design/effects/Shapes.h"
@@ -17,6 +18,8 @@
 #include <QPainter>
 
 namespace {
+
+constexpr const auto& kLibraryRow = DS::Style::libraryRow;
 
 QFont uiFont(qreal size, QFont::Weight weight)
 {
@@ -39,14 +42,15 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, const Q
 
 double LibraryRow::height(bool compact)
 {
-    return kTitleLine + 1 + kHostLine + 2 * (compact ? kPaddingYCompact : kPaddingY);
+    return kLibraryRow.titleLine + 1 + kLibraryRow.hostLine +
+           2 * (compact ? kLibraryRow.padYCompact : kLibraryRow.padY);
 }
 
 LibraryRow::Geometry LibraryRow::layout(const QRectF& row, const Options& options)
 {
     Geometry g;
-    g.highlight = row.adjusted(kMargin, 0, -kMargin, 0);
-    const QRectF inner = g.highlight.adjusted(kPadding, 0, -kPadding, 0);
+    g.highlight = row.adjusted(kLibraryRow.margin, 0, -kLibraryRow.margin, 0);
+    const QRectF inner = g.highlight.adjusted(kLibraryRow.padding, 0, -kLibraryRow.padding, 0);
     const double mid = inner.center().y();
     double x = inner.left();
     if (options.tickBox) {
@@ -71,17 +75,19 @@ LibraryRow::Geometry LibraryRow::layout(const QRectF& row, const Options& option
         g.folder = QRectF(right - width, inner.top(), width, inner.height());
         right -= (LinkColumns::kFolder + LinkColumns::kSpacing) * options.folderShown;
     }
-    const double textHeight = kTitleLine + 1 + kHostLine;
+    const double textHeight = kLibraryRow.titleLine + 1 + kLibraryRow.hostLine;
     g.text = QRectF(x, mid - textHeight / 2, std::max(0.0, right - x), textHeight);
 
     double buttonRight = g.saved.right();
-    const double buttonTop = mid - kButtonHeight / 2;
+    const double buttonTop = mid - kLibraryRow.buttonHeight / 2;
     if (options.canOpen) {
-        g.open = QRectF(buttonRight - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
-        buttonRight -= kButtonWidth + 4;
+        g.open =
+            QRectF(buttonRight - kLibraryRow.buttonWidth, buttonTop, kLibraryRow.buttonWidth, kLibraryRow.buttonHeight);
+        buttonRight -= kLibraryRow.buttonWidth + 4;
     }
     if (options.canCopy)
-        g.copy = QRectF(buttonRight - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
+        g.copy =
+            QRectF(buttonRight - kLibraryRow.buttonWidth, buttonTop, kLibraryRow.buttonWidth, kLibraryRow.buttonHeight);
     return g;
 }
 
@@ -137,12 +143,12 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
     // Highlight: selected, then ticked, then hovered.
     if (state.selected || state.ticked) {
         if (state.highlightDrawn || !state.selected)
-            Shapes::fillRounded(painter, g.highlight, kRadius, look.soft(), 1);
+            Shapes::fillRounded(painter, g.highlight, kLibraryRow.radius, look.soft(), 1);
     } else if (state.hover > 0) {
-        Shapes::fillRounded(painter, g.highlight, kRadius, look.hover(), state.hover);
+        Shapes::fillRounded(painter, g.highlight, kLibraryRow.radius, look.hover(), state.hover);
     }
     if (state.flash > 0)
-        NewFlash::paint(painter, g.highlight, look(DS::newFlash), state.flash, kRadius);
+        NewFlash::paint(painter, g.highlight, look(DS::newFlash), state.flash, kLibraryRow.radius);
     if (!state.selected)
         painter.fillRect(QRectF(g.highlight.left(), g.highlight.bottom() - 1, g.highlight.width(), 1),
                          look(DS::rowLine));
@@ -154,12 +160,12 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
                        false, look);
 
     const bool unread = options.highlightUnread && !link.openedAt;
-    drawLine(painter, QRectF(g.text.left(), g.text.top(), g.text.width(), kTitleLine),
+    drawLine(painter, QRectF(g.text.left(), g.text.top(), g.text.width(), kLibraryRow.titleLine),
              ShownText::oneLine(ShownText::title(link.title, link.url)),
              uiFont(DS::Type::body, unread ? QFont::DemiBold : QFont::Normal), look(unread ? DS::ink : DS::body));
-    drawLine(painter, QRectF(g.text.left(), g.text.top() + kTitleLine + 1, g.text.width(), kHostLine),
-             ShownText::oneLine(HostText::displayHost(link.url)), uiFont(DS::Type::label, QFont::Normal),
-             look(DS::muted));
+    drawLine(
+        painter, QRectF(g.text.left(), g.text.top() + kLibraryRow.titleLine + 1, g.text.width(), kLibraryRow.hostLine),
+        ShownText::oneLine(HostText::displayHost(link.url)), uiFont(DS::Type::label, QFont::Normal), look(DS::muted));
 
     if (options.showFolder) {
         painter.save();

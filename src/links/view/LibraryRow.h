@@ -20,16 +20,6 @@ class QPainter;
 class LibraryRow
 {
 public:
-    static constexpr double kMargin = DS::Space::inset;
-    static constexpr double kPadding = DS::Space::inset;
-    static constexpr double kPaddingY = DS::Space::s9;
-    static constexpr double kPaddingYCompact = DS::Space::s5;
-    static constexpr double kRadius = DS::Radius::row;
-    static constexpr double kTitleLine = 18;
-    static constexpr double kHostLine = 17;
-    static constexpr double kButtonWidth = 30;
-    static constexpr double kButtonHeight = 28;
-
     // What the row shows besides its link, from the list and the settings.
     struct Options
     {

@@ -5,6 +5,7 @@
 #include "base/KeyGlyphs.h"
 #include "base/Prefs.h"
 #include "capture/Shortcut.h"
+#include "design/ScreenStyles.h"
 #include "design/Tokens.h"
 #include "design/controls/ConfirmBox.h"
 #include "design/controls/DSSearch.h"
@@ -62,12 +63,13 @@ public:
     }
     QSize sizeHint() const override
     {
-        return {m_search->sizeHint().width() + kGap + m_controls->sizeHint().width(),
+        return {m_search->sizeHint().width() + int(DS::Style::paneBar.spacing) + m_controls->sizeHint().width(),
                 int(DS::Style::searchField.height)};
     }
     QSize minimumSizeHint() const override
     {
-        return {m_search->minimumSizeHint().width() + kGap + m_controls->minimumSizeHint().width(),
+        return {m_search->minimumSizeHint().width() + int(DS::Style::paneBar.spacing) +
+                    m_controls->minimumSizeHint().width(),
                 int(DS::Style::searchField.height)};
     }
 
@@ -87,19 +89,18 @@ protected:
     }
 
 private:
-    static constexpr int kGap = int(DS::Style::paneBar.spacing);
-
     void place()
     {
         const int full = m_controls->sizeHint().width();
         const int least = m_controls->minimumSizeHint().width();
         const int searchLeast = m_search->minimumSizeHint().width();
-        const int controls = width() - searchLeast - kGap >= full ? full : least;
-        const int search = std::clamp(width() - controls - kGap, 0, m_search->sizeHint().width());
+        const int controls = width() - searchLeast - int(DS::Style::paneBar.spacing) >= full ? full : least;
+        const int search =
+            std::clamp(width() - controls - int(DS::Style::paneBar.spacing), 0, m_search->sizeHint().width());
         const int h = height();
         m_controls->setGeometry(width() - controls, 0, controls, h);
-        m_search->setGeometry(width() - controls - kGap - search, (h - int(DS::Style::searchField.height)) / 2, search,
-                              int(DS::Style::searchField.height));
+        m_search->setGeometry(width() - controls - int(DS::Style::paneBar.spacing) - search,
+                              (h - int(DS::Style::searchField.height)) / 2, search, int(DS::Style::searchField.height));
     }
 
     DSSearch* m_search;

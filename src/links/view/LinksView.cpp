@@ -5,6 +5,7 @@
 #include "base/Prefs.h"
 #include "design/DesignStyle.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/TickBox.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/NewFlash.h"
@@ -38,6 +39,8 @@
 #include <QToolTip>
 
 namespace {
+
+constexpr const auto& kLinksList = DS::Style::linksList;
 
 bool onUnlessOff(const Defaults& defaults, const QString& key)
 {
@@ -412,15 +415,16 @@ double LinksView::rowHeight() const
 
 int LinksView::columns() const
 {
-    const double available = viewport()->width() - 2 * kGridSide;
-    return std::max(1, int(std::floor((available + kGridGap) / (kGridMin + kGridGap))));
+    const double available = viewport()->width() - 2 * kLinksList.gridSide;
+    return std::max(
+        1, int(std::floor((available + kLinksList.gridGap) / (kLinksList.gridMinColumn + kLinksList.gridGap))));
 }
 
 double LinksView::columnWidth() const
 {
     const int n = columns();
-    const double available = viewport()->width() - 2 * kGridSide;
-    return std::clamp((available - kGridGap * (n - 1)) / n, 0.0, kGridMax);
+    const double available = viewport()->width() - 2 * kLinksList.gridSide;
+    return std::clamp((available - kLinksList.gridGap * (n - 1)) / n, 0.0, kLinksList.gridMaxColumn);
 }
 
 QRectF LinksView::itemRect(int index) const
@@ -429,10 +433,11 @@ QRectF LinksView::itemRect(int index) const
         return QRectF(0, index * rowHeight(), viewport()->width(), rowHeight());
     const int n = columns();
     const double w = columnWidth();
-    const double total = n * w + (n - 1) * kGridGap;
+    const double total = n * w + (n - 1) * kLinksList.gridGap;
     const double left = (viewport()->width() - total) / 2;
     const double h = LinkCard::height(w);
-    return QRectF(left + (index % n) * (w + kGridGap), kGridTop + (index / n) * (h + kGridGap), w, h);
+    return QRectF(left + (index % n) * (w + kLinksList.gridGap),
+                  kLinksList.gridTop + (index / n) * (h + kLinksList.gridGap), w, h);
 }
 
 LibraryRow::Geometry LinksView::rowGeometry() const
@@ -444,11 +449,12 @@ double LinksView::contentHeight() const
 {
     const int count = m_model->rowCount();
     if (!asGrid())
-        return count * rowHeight() + kBottom;
+        return count * rowHeight() + kLinksList.bottom;
     if (count == 0)
-        return kGridTop + kBottom;
+        return kLinksList.gridTop + kLinksList.bottom;
     const int lines = (count + columns() - 1) / columns();
-    return kGridTop + lines * LinkCard::height(columnWidth()) + (lines - 1) * kGridGap + kBottom;
+    return kLinksList.gridTop + lines * LinkCard::height(columnWidth()) + (lines - 1) * kLinksList.gridGap +
+           kLinksList.bottom;
 }
 
 int LinksView::selectedAt() const
@@ -499,8 +505,8 @@ QList<int> LinksView::visibleIndexes() const
         return out;
     }
     const int n = columns();
-    const double line = LinkCard::height(columnWidth()) + kGridGap;
-    const int firstLine = std::max(0, int((from - kGridTop) / line));
+    const double line = LinkCard::height(columnWidth()) + kLinksList.gridGap;
+    const int firstLine = std::max(0, int((from - kLinksList.gridTop) / line));
     for (int i = firstLine * n; i < count; ++i) {
         const QRectF rect = itemRect(i);
         if (rect.top() >= to)
@@ -651,9 +657,9 @@ void LinksView::scrollTo(int index)
     const int height = viewport()->height();
     int to = top();
     if (rect.top() < to)
-        to = int(std::floor(rect.top() - (asGrid() ? kGridTop : 0)));
+        to = int(std::floor(rect.top() - (asGrid() ? kLinksList.gridTop : 0)));
     else if (rect.bottom() > to + height)
-        to = int(std::ceil(rect.bottom() - height + (asGrid() ? kGridGap : 0)));
+        to = int(std::ceil(rect.bottom() - height + (asGrid() ? kLinksList.gridGap : 0)));
     verticalScrollBar()->setValue(std::clamp(to, 0, verticalScrollBar()->maximum()));
 }
 
@@ -818,8 +824,8 @@ void LinksView::paintEvent(QPaintEvent* event)
         m_highlightDrawn = m_highlight.value();
         if (m_highlightPlaced && highlightAt >= 0 && m_selection.picked().isEmpty()) {
             const QRectF row(0, m_highlight.value(), viewport()->width(), rowHeight());
-            Shapes::fillRounded(painter, LibraryRow::layout(row, options).highlight, LibraryRow::kRadius, look.soft(),
-                                1);
+            Shapes::fillRounded(painter, LibraryRow::layout(row, options).highlight, DS::Style::libraryRow.radius,
+                                look.soft(), 1);
         }
         // Rows on their way are drawn at whole points, so each is copied from its picture as it goes.
         for (int index : visible) {
@@ -856,7 +862,9 @@ void LinksView::paintEvent(QPaintEvent* event)
         const bool highlightUnread = unreadDots();
         for (int index : visible) {
             const SavedLink& link = list.at(index);
-            if (!itemRect(index).adjusted(0, -LinkCard::kLift - kGridGap, 0, kGridGap).intersects(asked))
+            if (!itemRect(index)
+                     .adjusted(0, -LinkCard::kLift - kLinksList.gridGap, 0, kLinksList.gridGap)
+                     .intersects(asked))
                 continue;
             m_cards.paint(painter, itemRect(index), link, cardState(link, highlightUnread), look);
             ++m_itemsPainted;

@@ -62,12 +62,6 @@ public:
         std::function<QImage(const QString& appId)> appIcon;
     };
 
-    static constexpr double kGridMin = 200;
-    static constexpr double kGridMax = 320;
-    static constexpr double kGridGap = DS::Space::sectionGap;
-    static constexpr double kGridSide = DS::Space::margin;
-    static constexpr double kGridTop = DS::Space::titleGap;
-    static constexpr double kBottom = DS::Space::padding;
     static constexpr double kLeaveOffset = 60;
 
     LinksView(const Services& services, LinkSelection& selection, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Bob.h"
 
 #include <QApplication>
@@ -14,10 +15,7 @@
 
 namespace {
 
-constexpr qreal kPadding = 36;
-constexpr qreal kSpacing = DS::Space::itemGap;
-constexpr qreal kIcon = 28;
-constexpr qreal kTextSide = DS::Space::sectionGap;
+constexpr const auto& kPopoverEmptyState = DS::Style::popoverEmptyState;
 
 QFont titleFont()
 {
@@ -64,14 +62,15 @@ QString EmptyState::hint() const
 
 int EmptyState::heightForWidth(int width) const
 {
-    qreal height = kPadding + kIcon + kSpacing + QFontMetricsF(titleFont()).height();
+    qreal height = kPopoverEmptyState.padding + kPopoverEmptyState.icon + kPopoverEmptyState.spacing +
+                   QFontMetricsF(titleFont()).height();
     if (!hint().isEmpty()) {
-        const QRectF bounds =
-            QFontMetricsF(Fonts::rounded(DS::Type::label, QFont::Normal))
-                .boundingRect(QRectF(0, 0, width - 2 * kTextSide, 10'000), Qt::AlignHCenter | Qt::TextWordWrap, hint());
-        height += kSpacing + bounds.height();
+        const QRectF bounds = QFontMetricsF(Fonts::rounded(DS::Type::label, QFont::Normal))
+                                  .boundingRect(QRectF(0, 0, width - 2 * kPopoverEmptyState.textSide, 10'000),
+                                                Qt::AlignHCenter | Qt::TextWordWrap, hint());
+        height += kPopoverEmptyState.spacing + bounds.height();
     }
-    return int(std::ceil(height + kPadding));
+    return int(std::ceil(height + kPopoverEmptyState.padding));
 }
 
 QSize EmptyState::sizeHint() const
@@ -85,14 +84,14 @@ void EmptyState::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const Look look(this);
-    qreal y = kPadding;
-    const QRectF iconRect((width() - kIcon) / 2, y, kIcon, kIcon);
+    qreal y = kPopoverEmptyState.padding;
+    const QRectF iconRect((width() - kPopoverEmptyState.icon) / 2, y, kPopoverEmptyState.icon, kPopoverEmptyState.icon);
     m_bob->setArea(iconRect);
     painter.save();
     painter.setTransform(m_bob->transform(iconRect), true);
     DuoIcon::shared().paint(painter, iconRect, icon(), look.accent());
     painter.restore();
-    y += kIcon + kSpacing;
+    y += kPopoverEmptyState.icon + kPopoverEmptyState.spacing;
     // The bob repaints only around the icon; the texts below stay as drawn.
     if (event->rect().bottom() < y)
         return;
@@ -100,15 +99,17 @@ void EmptyState::paintEvent(QPaintEvent* event)
     const QFontMetricsF titleMetrics(titleFont());
     painter.setFont(titleFont());
     painter.setPen(look(DS::ink));
-    const QRectF titleRect(kTextSide, y, width() - 2 * kTextSide, titleMetrics.height());
+    const QRectF titleRect(kPopoverEmptyState.textSide, y, width() - 2 * kPopoverEmptyState.textSide,
+                           titleMetrics.height());
     painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter,
                      titleMetrics.elidedText(title(), Qt::ElideMiddle, titleRect.width()));
-    y += titleMetrics.height() + kSpacing;
+    y += titleMetrics.height() + kPopoverEmptyState.spacing;
 
     if (!hint().isEmpty()) {
         painter.setFont(Fonts::rounded(DS::Type::label, QFont::Normal));
         painter.setPen(look(DS::muted));
-        painter.drawText(QRectF(kTextSide, y, width() - 2 * kTextSide, height() - y),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint());
+        painter.drawText(
+            QRectF(kPopoverEmptyState.textSide, y, width() - 2 * kPopoverEmptyState.textSide, height() - y),
+            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint());
     }
 }

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/Dip.h"
 #include "design/effects/FrameTicker.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-constexpr qreal kIcon = 14;
-constexpr qreal kGap = DS::Space::s5;
+constexpr const auto& kFolderChip = DS::Style::folderChip;
 
 } // namespace
 
@@ -27,7 +27,7 @@ FolderChip::FolderChip(const QString& name, int count, bool coloured, bool activ
                        const Clock& clock, QWidget* parent)
     : QAbstractButton(parent), m_name(name), m_count(count), m_coloured(coloured), m_active(active),
       m_activeness(clock, active ? 1 : 0), m_dip(new Dip(this, motion, clock)),
-      m_hover(new Hover(this, clock, Hover::Style{DS::hoverWash, 0.035, kHeight / 2}))
+      m_hover(new Hover(this, clock, Hover::Style{DS::hoverWash, 0.035, kFolderChip.height / 2}))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -60,11 +60,11 @@ QSize FolderChip::sizeHint() const
 {
     qreal width =
         leadingInset() + QFontMetricsF(Fonts::rounded(DS::Type::label, QFont::DemiBold)).horizontalAdvance(m_name) +
-        kGap +
+        kFolderChip.gap +
         QFontMetricsF(Fonts::rounded(DS::Type::label, QFont::Medium)).horizontalAdvance(QString::number(m_count)) + 10;
     if (m_coloured)
-        width += kIcon + kGap;
-    return {int(std::ceil(width)), int(kHeight)};
+        width += kFolderChip.icon + kFolderChip.gap;
+    return {int(std::ceil(width)), int(kFolderChip.height)};
 }
 
 void FolderChip::paintEvent(QPaintEvent*)
@@ -77,26 +77,28 @@ void FolderChip::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     painter.setTransform(m_dip->transform(bounds), true);
 
-    Shapes::fillRounded(painter, bounds, kHeight / 2, RowPaint::mix(look(DS::field), look.accentFill(), a), 1);
+    Shapes::fillRounded(painter, bounds, kFolderChip.height / 2, RowPaint::mix(look(DS::field), look.accentFill(), a),
+                        1);
     qreal x = leadingInset();
     if (m_coloured) {
-        DuoIcon::shared().paint(painter, QRectF(x, (kHeight - kIcon) / 2, kIcon, kIcon),
-                                QStringLiteral("folder-simple-duotone"),
-                                RowPaint::mix(look.folder(m_name), look.onAccent(), a));
-        x += kIcon + kGap;
+        DuoIcon::shared().paint(
+            painter, QRectF(x, (kFolderChip.height - kFolderChip.icon) / 2, kFolderChip.icon, kFolderChip.icon),
+            QStringLiteral("folder-simple-duotone"), RowPaint::mix(look.folder(m_name), look.onAccent(), a));
+        x += kFolderChip.icon + kFolderChip.gap;
     }
     const QFont nameFont = Fonts::rounded(DS::Type::label, QFont::DemiBold);
     painter.setFont(nameFont);
     painter.setPen(RowPaint::mix(look(DS::body), look.onAccent(), a));
     const qreal nameWidth = QFontMetricsF(nameFont).horizontalAdvance(m_name);
-    painter.drawText(QRectF(x, 0, nameWidth + 1, kHeight), Qt::AlignLeft | Qt::AlignVCenter, m_name);
-    x += nameWidth + kGap;
+    painter.drawText(QRectF(x, 0, nameWidth + 1, kFolderChip.height), Qt::AlignLeft | Qt::AlignVCenter, m_name);
+    x += nameWidth + kFolderChip.gap;
     QColor onFill = look.onAccent();
     onFill.setAlphaF(onFill.alphaF() * 0.7f);
     painter.setFont(Fonts::rounded(DS::Type::label, QFont::Medium));
     painter.setPen(RowPaint::mix(look(DS::muted), onFill, a));
-    painter.drawText(QRectF(x, 0, width() - x, kHeight), Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_count));
+    painter.drawText(QRectF(x, 0, width() - x, kFolderChip.height), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::number(m_count));
 
     if (m_hover->opacity() > 0 && a < 1)
-        Hover::paint(painter, bounds, look(DS::hoverWash), m_hover->opacity() * (1 - a), kHeight / 2);
+        Hover::paint(painter, bounds, look(DS::hoverWash), m_hover->opacity() * (1 - a), kFolderChip.height / 2);
 }

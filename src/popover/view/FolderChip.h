@@ -17,8 +17,6 @@ class FolderChip : public QAbstractButton
 {
     Q_OBJECT
 public:
-    static constexpr qreal kHeight = 26;
-
     // `coloured`: the chip stands for a folder and shows its icon in the folder's colour.
     FolderChip(const QString& name, int count, bool coloured, bool active, const Motion& motion, const Clock& clock,
                QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/NewFlash.h"
 #include "design/effects/Shapes.h"
 #include "design/effects/Shimmer.h"
@@ -36,7 +37,7 @@ LinkRowDelegate::LinkRowDelegate(const MenuContent& content, const Motion& motio
 
 QSize LinkRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return {option.rect.width(), int(kHeight)};
+    return {option.rect.width(), int(DS::Style::popoverList.rowHeight)};
 }
 
 void LinkRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -56,7 +57,7 @@ void LinkRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (in < 1) {
         m_animating = true;
         painter->setOpacity(in);
-        painter->translate(0, -(1 - in) * kHeight);
+        painter->translate(0, -(1 - in) * DS::Style::popoverList.rowHeight);
     }
     paintRow(*painter, QRectF(option.rect), link, row, Look(option.widget));
     painter->restore();
@@ -107,9 +108,9 @@ void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const Save
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (row.flash > 0)
-        NewFlash::paint(painter, rect, look(DS::newFlash), row.flash, kRadius);
+        NewFlash::paint(painter, rect, look(DS::newFlash), row.flash, DS::Style::popoverList.rowRadius);
     if (row.hovering && !row.selected)
-        Shapes::fillRounded(painter, rect, kRadius, look(DS::hoverWash), 0.03);
+        Shapes::fillRounded(painter, rect, DS::Style::popoverList.rowRadius, look(DS::hoverWash), 0.03);
 
     qreal x = rect.left() + 10;
     const qreal right = rect.right() - 10;

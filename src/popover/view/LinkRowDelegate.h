@@ -23,9 +23,6 @@ class LinkRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    static constexpr qreal kHeight = 49; // 7 + 18 title + 1 + 16 host + 7
-    static constexpr qreal kRadius = DS::Radius::flyout;
-
     // What one row shows besides its link.
     struct Row
     {

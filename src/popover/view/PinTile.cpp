@@ -4,6 +4,7 @@
 #include "base/KeyGlyphs.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Dip.h"
 #include "design/effects/Lift.h"
 #include "design/effects/Shapes.h"
@@ -38,7 +39,7 @@ QMenu* PinTile::makeMenu(QWidget* parent)
 
 QSize PinTile::sizeHint() const
 {
-    return {42, int(kHeight)};
+    return {42, int(DS::Style::popover.pinHeight)};
 }
 
 void PinTile::paintEvent(QPaintEvent*)
@@ -47,15 +48,15 @@ void PinTile::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     const QRectF bounds = QRectF(rect());
-    m_lift->paintShadow(painter, Shapes::rounded(bounds, kRadius));
+    m_lift->paintShadow(painter, Shapes::rounded(bounds, DS::Style::popover.pinRadius));
     painter.setTransform(m_lift->transform(), true);
     painter.setTransform(m_dip->transform(bounds), true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look(DS::card));
-    painter.drawPath(Shapes::rounded(bounds, kRadius));
+    painter.drawPath(Shapes::rounded(bounds, DS::Style::popover.pinRadius));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(look(DS::line), 1));
-    painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5));
+    painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), DS::Style::popover.pinRadius - 0.5));
 
     std::optional<SiteIconImages::Icon> icon;
     if (m_icons)

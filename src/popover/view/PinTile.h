@@ -20,9 +20,6 @@ class PinTile : public QAbstractButton
 {
     Q_OBJECT
 public:
-    static constexpr qreal kHeight = 42;
-    static constexpr qreal kRadius = DS::Radius::row;
-
     PinTile(const SavedLink& link, int number, SiteIconImages* icons, const Motion& motion, const Clock& clock,
             QWidget* parent = nullptr);
 

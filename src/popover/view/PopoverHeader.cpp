@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "widgets/Keycap.h"
 
 #include <QApplication>
@@ -14,12 +15,8 @@
 
 namespace {
 
-constexpr qreal kLeft = DS::Space::sectionGap;
-constexpr qreal kRight = DS::Space::sectionGap;
-constexpr qreal kTop = DS::Space::titleGap;
-constexpr qreal kBottom = DS::Space::inset;
-constexpr qreal kSpacing = DS::Space::controlGap;
-constexpr qreal kKeySpacing = DS::Space::nudge;
+constexpr const auto& kPopoverHeader = DS::Style::popoverHeader;
+
 const QString kName = QStringLiteral("Brambin");
 
 qreal keysWidth(const QStringList& keys)
@@ -27,7 +24,7 @@ qreal keysWidth(const QStringList& keys)
     qreal width = 0;
     for (const QString& key : keys)
         width += Keycap::capSize(key).width();
-    return width + kKeySpacing * std::max<qsizetype>(0, keys.size() - 1);
+    return width + kPopoverHeader.keySpacing * std::max<qsizetype>(0, keys.size() - 1);
 }
 
 qreal lineHeight()
@@ -68,12 +65,13 @@ QRectF PopoverHeader::keysRect() const
 {
     const qreal width = keysWidth(m_keys);
     const qreal height = DS::Style::keycap.side + DS::Style::keycap.shadow;
-    return {this->width() - kRight - width, kTop + (lineHeight() - height) / 2, width, height};
+    return {this->width() - kPopoverHeader.right - width, kPopoverHeader.top + (lineHeight() - height) / 2, width,
+            height};
 }
 
 QSize PopoverHeader::sizeHint() const
 {
-    return {384, int(std::ceil(kTop + lineHeight() + kBottom))};
+    return {DS::Style::popover.width, int(std::ceil(kPopoverHeader.top + lineHeight() + kPopoverHeader.bottom))};
 }
 
 void PopoverHeader::paintEvent(QPaintEvent*)
@@ -82,7 +80,8 @@ void PopoverHeader::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const Look look(this);
-    const QRectF line(kLeft, kTop, width() - kLeft - kRight, lineHeight());
+    const QRectF line(kPopoverHeader.left, kPopoverHeader.top, width() - kPopoverHeader.left - kPopoverHeader.right,
+                      lineHeight());
 
     const QFont wordmark = Fonts::wordmark(DS::Type::brand);
     const QFontMetricsF wordMetrics(wordmark);
@@ -95,7 +94,7 @@ void PopoverHeader::paintEvent(QPaintEvent*)
     painter.setPen(look.accent());
     painter.drawText(line.adjusted(headWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, last);
 
-    const qreal countX = kLeft + wordMetrics.horizontalAdvance(kName) + kSpacing;
+    const qreal countX = kPopoverHeader.left + wordMetrics.horizontalAdvance(kName) + kPopoverHeader.spacing;
     painter.setFont(Fonts::rounded(DS::Type::label, QFont::Normal));
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(countX, line.top(), line.right() - countX, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -104,7 +103,7 @@ void PopoverHeader::paintEvent(QPaintEvent*)
     QPointF at = keysRect().topLeft();
     for (const QString& key : m_keys) {
         Keycap::paint(painter, at, key, look);
-        at.rx() += Keycap::capSize(key).width() + kKeySpacing;
+        at.rx() += Keycap::capSize(key).width() + kPopoverHeader.keySpacing;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/Shapes.h"
 #include "motion/Motion.h"
@@ -14,6 +15,12 @@
 #include <QScrollBar>
 #include <QSet>
 #include <algorithm>
+
+namespace {
+
+constexpr const auto& kPopoverList = DS::Style::popoverList;
+
+} // namespace
 
 PopoverList::PopoverList(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent)
     : QListView(parent), m_content(content), m_motion(motion), m_model(new PopoverListModel(content, this)),
@@ -29,7 +36,7 @@ PopoverList::PopoverList(MenuContent& content, const Motion& motion, SiteIconIma
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setViewportMargins(kPaddingSide, kPaddingTop, kPaddingSide, kPaddingBottom);
+    setViewportMargins(kPopoverList.padSide, kPopoverList.padTop, kPopoverList.padSide, kPopoverList.padBottom);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
@@ -64,7 +71,7 @@ PopoverList::~PopoverList() = default;
 
 int PopoverList::contentHeight() const
 {
-    return m_content.count() * int(LinkRowDelegate::kHeight) + kPaddingTop + kPaddingBottom;
+    return m_content.count() * int(kPopoverList.rowHeight) + kPopoverList.padTop + kPopoverList.padBottom;
 }
 
 int PopoverList::scrollTarget() const
@@ -84,7 +91,8 @@ void PopoverList::setHeightLimit(int height)
 
 int PopoverList::maxHeight() const
 {
-    return std::clamp(m_heightLimit, int(LinkRowDelegate::kHeight) + kPaddingTop + kPaddingBottom, kMaxHeight);
+    return std::clamp(m_heightLimit, int(kPopoverList.rowHeight) + kPopoverList.padTop + kPopoverList.padBottom,
+                      kPopoverList.maxHeight);
 }
 
 void PopoverList::contentChanged()
@@ -95,9 +103,10 @@ void PopoverList::contentChanged()
     // Rows that left the list slide out where they were; rows that came on screen move in from above. Only
     // the rows on screen take part, each found in the new list by a lookup, so a keystroke over a large
     // library looks at a few rows.
-    const int height = std::max(0, std::min(maxHeight(), contentHeight()) - kPaddingTop - kPaddingBottom);
+    const int height =
+        std::max(0, std::min(maxHeight(), contentHeight()) - kPopoverList.padTop - kPopoverList.padBottom);
     const int scroll = std::clamp(verticalScrollBar()->value(), 0,
-                                  std::max(0, m_content.count() * int(LinkRowDelegate::kHeight) - height));
+                                  std::max(0, m_content.count() * int(kPopoverList.rowHeight) - height));
     const QList<std::pair<int, double>> visible = visibleRows(height, scroll);
     if (!m_motion.reduced() && !m_shown.isEmpty()) {
         QSet<QUuid> before;
@@ -123,7 +132,7 @@ void PopoverList::contentChanged()
 QList<std::pair<int, double>> PopoverList::visibleRows(int height, int scroll) const
 {
     QList<std::pair<int, double>> out;
-    const int rowHeight = int(LinkRowDelegate::kHeight);
+    const int rowHeight = int(kPopoverList.rowHeight);
     for (int row = scroll / rowHeight; row < m_content.count() && row * rowHeight < scroll + height; ++row)
         out.append({row, double(row * rowHeight - scroll)});
     return out;
@@ -139,7 +148,7 @@ void PopoverList::paintLeaving(QPainter& painter)
         const double out = std::clamp(Motion::gentle().valueAt(row.start.msecsTo(now) / 1000.0), 0.0, 1.0);
         painter.save();
         painter.setOpacity(1 - out);
-        const QRectF rect(-60 * out, row.top, viewport()->width(), LinkRowDelegate::kHeight);
+        const QRectF rect(-60 * out, row.top, viewport()->width(), kPopoverList.rowHeight);
         LinkRowDelegate::paintRow(painter, rect, row.link, row.row, look);
         painter.restore();
     }
@@ -153,7 +162,7 @@ void PopoverList::placeHighlight(bool followed)
         viewport()->update();
         return;
     }
-    const double top = row * LinkRowDelegate::kHeight;
+    const double top = row * kPopoverList.rowHeight;
     if (!m_highlightPlaced || m_motion.reduced())
         m_highlight.set(top);
     else if (top != m_highlight.target())
@@ -167,8 +176,8 @@ void PopoverList::placeHighlight(bool followed)
 void PopoverList::follow(int row)
 {
     // The least scrolling that shows the row; the ease-out runs whatever the motion setting.
-    const int top = row * int(LinkRowDelegate::kHeight);
-    const int bottom = top + int(LinkRowDelegate::kHeight);
+    const int top = row * int(kPopoverList.rowHeight);
+    const int bottom = top + int(kPopoverList.rowHeight);
     const int height = viewport()->height();
     const int from = verticalScrollBar()->value();
     int to = from;
@@ -192,8 +201,8 @@ void PopoverList::paintEvent(QPaintEvent* event)
     if (m_highlightPlaced && m_content.currentRow() >= 0) {
         const Look look(this);
         const QRectF rect(0, m_highlight.value() - verticalScrollBar()->value(), viewport()->width(),
-                          LinkRowDelegate::kHeight);
-        Shapes::fillRounded(painter, rect, LinkRowDelegate::kRadius, look.soft(), 1);
+                          kPopoverList.rowHeight);
+        Shapes::fillRounded(painter, rect, kPopoverList.rowRadius, look.soft(), 1);
     }
     m_delegate->beginFrame();
     paintRows(painter, event->rect());
@@ -211,7 +220,7 @@ void PopoverList::paintRows(QPainter& painter, const QRect& area)
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QStyle::State state = option.state;
-    const int rowHeight = int(LinkRowDelegate::kHeight);
+    const int rowHeight = int(kPopoverList.rowHeight);
     const int scroll = verticalScrollBar()->value();
     const int first = std::max(0, (area.top() + scroll) / rowHeight);
     const int last = std::min(m_content.count() - 1, (area.bottom() + scroll) / rowHeight);
@@ -231,7 +240,7 @@ void PopoverList::setHoverRow(int row)
 {
     if (row == m_hoverRow)
         return;
-    const int rowHeight = int(LinkRowDelegate::kHeight);
+    const int rowHeight = int(kPopoverList.rowHeight);
     for (const int changed : {m_hoverRow, row}) {
         if (changed >= 0)
             viewport()->update(0, changed * rowHeight - verticalScrollBar()->value(), viewport()->width(), rowHeight);
@@ -260,7 +269,7 @@ QRect PopoverList::visualRect(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != m_model)
         return {};
-    const int rowHeight = int(LinkRowDelegate::kHeight);
+    const int rowHeight = int(kPopoverList.rowHeight);
     return {0, index.row() * rowHeight - verticalScrollBar()->value(), viewport()->width(), rowHeight};
 }
 
@@ -268,14 +277,14 @@ QModelIndex PopoverList::indexAt(const QPoint& point) const
 {
     if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0)
         return {};
-    return m_model->index((point.y() + verticalScrollBar()->value()) / int(LinkRowDelegate::kHeight), 0);
+    return m_model->index((point.y() + verticalScrollBar()->value()) / int(kPopoverList.rowHeight), 0);
 }
 
 void PopoverList::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     if (!index.isValid())
         return;
-    const int rowHeight = int(LinkRowDelegate::kHeight);
+    const int rowHeight = int(kPopoverList.rowHeight);
     const int top = index.row() * rowHeight;
     const int height = viewport()->height();
     int to = verticalScrollBar()->value();
@@ -307,7 +316,7 @@ void PopoverList::doItemsLayout()
 
 void PopoverList::updateGeometries()
 {
-    const int rowHeight = int(LinkRowDelegate::kHeight);
+    const int rowHeight = int(kPopoverList.rowHeight);
     const int height = viewport()->height();
     verticalScrollBar()->setSingleStep(rowHeight);
     verticalScrollBar()->setPageStep(height);
@@ -323,7 +332,7 @@ void PopoverList::scrollContentsBy(int dx, int dy)
 
 QSize PopoverList::viewportSizeHint() const
 {
-    return {viewport()->width(), m_content.count() * int(LinkRowDelegate::kHeight)};
+    return {viewport()->width(), m_content.count() * int(kPopoverList.rowHeight)};
 }
 
 QModelIndex PopoverList::moveCursor(CursorAction action, Qt::KeyboardModifiers)
@@ -331,7 +340,7 @@ QModelIndex PopoverList::moveCursor(CursorAction action, Qt::KeyboardModifiers)
     const int count = m_content.count();
     if (count == 0)
         return {};
-    const int page = std::max(1, viewport()->height() / int(LinkRowDelegate::kHeight));
+    const int page = std::max(1, viewport()->height() / int(kPopoverList.rowHeight));
     const int from = currentIndex().isValid() ? currentIndex().row() : 0;
     int to = from;
     switch (action) {

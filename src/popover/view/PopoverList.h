@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "motion/Tween.h"
 #include "popover/view/LinkRowDelegate.h"
 #include "store/SavedLink.h"
@@ -19,25 +20,21 @@ class SiteIconImages;
 // The popover's list of links: rows drawn by a delegate over a list model. Every row has the same height, so
 // the list places rows by arithmetic instead of the base view's layout, which visits every row at each change
 // of the model: only the rows on screen are looked at and painted however many links there are. As tall as its rows
-// plus 8 points of padding, at most kMaxHeight (or less on a short screen), scrolling beyond. The current row's
-// highlight slides from row to row (at once under reduced motion), and when the user moves it the list scrolls just
-// enough to show it, with an ease-out of 0.12 s. It never takes the keyboard focus: the keys belong to the search
-// field.
+// plus 8 points of padding, at most DS::Style::popoverList.maxHeight (or less on a short screen), scrolling beyond. The
+// current row's highlight slides from row to row (at once under reduced motion), and when the user moves it the list
+// scrolls just enough to show it, with an ease-out of 0.12 s. It never takes the keyboard focus: the keys belong to the
+// search field.
 class PopoverList : public QListView
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxHeight = 400;
-    static constexpr int kPaddingTop = DS::Space::hairline;
-    static constexpr int kPaddingSide = DS::Space::itemGap;
-    static constexpr int kPaddingBottom = DS::Space::itemGap;
-
     PopoverList(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent = nullptr);
     ~PopoverList() override;
 
     // The rows' height plus the padding.
     int contentHeight() const;
-    // The most the list may take, kMaxHeight unless a short screen asks for less; at least one row shows.
+    // The most the list may take, DS::Style::popoverList.maxHeight unless a short screen asks for less; at least one
+    // row shows.
     void setHeightLimit(int height);
     // Where the highlight is drawn now and where it is going, in content coordinates (row tops).
     double highlightTop() const { return m_highlight.value(); }
@@ -105,5 +102,5 @@ private:
     QList<Shown> m_shown;
     int m_hoverRow = -1; // the row under the pointer
     QList<Leaving> m_leaving;
-    int m_heightLimit = kMaxHeight;
+    int m_heightLimit = DS::Style::popoverList.maxHeight;
 };

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Shapes.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ PopoverSearch::PopoverSearch(QWidget* parent) : QWidget(parent), m_editor(new QL
 
 QSize PopoverSearch::sizeHint() const
 {
-    return {200, kHeight};
+    return {200, DS::Style::popover.searchHeight};
 }
 
 void PopoverSearch::paintEvent(QPaintEvent*)

@@ -14,8 +14,6 @@ class PopoverSearch : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 34;
-
     // Answers true for a key it used; false leaves the key to the text field.
     using KeyHandler = std::function<bool(QKeyEvent*)>;
 

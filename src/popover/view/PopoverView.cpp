@@ -5,6 +5,7 @@
 #include "design/DesignStyle.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "media/SiteIconImages.h"
 #include "popover/MenuContent.h"
 #include "popover/view/EmptyState.h"
@@ -72,7 +73,7 @@ bool reviewKey(const QString& key)
 PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent)
     : QWidget(parent), m_content(content), m_motion(motion), m_icons(icons)
 {
-    setFixedWidth(kWidth);
+    setFixedWidth(DS::Style::popover.width);
     setAttribute(Qt::WA_TranslucentBackground);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -119,7 +120,7 @@ PopoverView::PopoverView(MenuContent& content, const Motion& motion, SiteIconIma
     m_chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipArea->setWidgetResizable(true);
-    m_chipArea->setFixedHeight(DS::Space::inset + int(FolderChip::kHeight) + DS::Space::controlGap);
+    m_chipArea->setFixedHeight(DS::Space::inset + int(DS::Style::folderChip.height) + DS::Space::controlGap);
     m_chipArea->setAutoFillBackground(false);
     m_chipArea->viewport()->setAutoFillBackground(false);
     // The keys belong to the search field, also after a chip was clicked; a plain wheel scrolls the chips
@@ -247,8 +248,9 @@ QMenu* PopoverView::makeRowMenu(const SavedLink& link, QWidget* parent)
 
 QSize PopoverView::sizeHint() const
 {
-    const int height = m_layout->hasHeightForWidth() ? m_layout->heightForWidth(kWidth) : m_layout->sizeHint().height();
-    return {kWidth, height};
+    const int height = m_layout->hasHeightForWidth() ? m_layout->heightForWidth(DS::Style::popover.width)
+                                                     : m_layout->sizeHint().height();
+    return {DS::Style::popover.width, height};
 }
 
 void PopoverView::paintEvent(QPaintEvent*)
@@ -424,8 +426,8 @@ void PopoverView::placeNotice()
     size = size.expandedTo(m_noticeHost->minimumSize())
                .boundedTo(m_noticeHost->maximumSize())
                .boundedTo(QSize(width(), height()));
-    m_noticeHost->setGeometry((width() - size.width()) / 2, height() - kNoticeLift - size.height(), size.width(),
-                              size.height());
+    m_noticeHost->setGeometry((width() - size.width()) / 2, height() - DS::Style::popover.noticeLift - size.height(),
+                              size.width(), size.height());
     m_noticeHost->raise();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/ScreenStyles.h"
 #include "store/SavedLink.h"
 
 #include <QList>
@@ -33,10 +34,6 @@ class PopoverView : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 384;
-    // Notices float this far above the popover's bottom edge, over the list and clear of the footer.
-    static constexpr int kNoticeLift = 52;
-
     PopoverView(MenuContent& content, const Motion& motion, SiteIconImages* icons, QWidget* parent = nullptr);
     ~PopoverView() override;
 
@@ -45,7 +42,7 @@ public:
     // Reads again what the view does not hear about by itself: a found update.
     void refresh();
     // The library notice's capsule, shown inside the popover while it is open. The view places it centred,
-    // kNoticeLift above its bottom edge, over everything else; the host keeps its own size.
+    // DS::Style::popover.noticeLift above its bottom edge, over everything else; the host keeps its own size.
     void setNoticeHost(QWidget* host);
 
     // A row's menu, made afresh; the caller owns it.

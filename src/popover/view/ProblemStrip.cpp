@@ -13,11 +13,7 @@
 
 namespace {
 
-constexpr qreal kSide = DS::Style::popoverStrip.side;
-constexpr qreal kBelow = DS::Style::popoverStrip.below;
-constexpr qreal kPad = 8;
-constexpr qreal kIcon = 16;
-constexpr int kWidth = 384;
+constexpr const auto& kProblemStrip = DS::Style::popoverStrip;
 
 QFont textFont()
 {
@@ -43,21 +39,21 @@ void ProblemStrip::setText(const QString& text)
 
 QRectF ProblemStrip::textRect(qreal width) const
 {
-    const qreal left = kSide + kPad + kIcon + 8;
-    const qreal textWidth = std::max<qreal>(1, width - left - kSide - kPad);
+    const qreal left = kProblemStrip.side + kProblemStrip.padding + kProblemStrip.icon + 8;
+    const qreal textWidth = std::max<qreal>(1, width - left - kProblemStrip.side - kProblemStrip.padding);
     const QRectF bounds = QFontMetricsF(textFont())
                               .boundingRect(QRectF(0, 0, textWidth, 10'000), Qt::TextWordWrap | Qt::AlignLeft, m_text);
-    return {left, kPad, textWidth, bounds.height()};
+    return {left, kProblemStrip.padding, textWidth, bounds.height()};
 }
 
 int ProblemStrip::heightForWidth(int width) const
 {
-    return int(std::ceil(textRect(width).height() + 2 * kPad + kBelow));
+    return int(std::ceil(textRect(width).height() + 2 * kProblemStrip.padding + kProblemStrip.below));
 }
 
 QSize ProblemStrip::sizeHint() const
 {
-    return {kWidth, heightForWidth(width() > 0 ? width() : kWidth)};
+    return {DS::Style::popover.width, heightForWidth(width() > 0 ? width() : DS::Style::popover.width)};
 }
 
 void ProblemStrip::paintEvent(QPaintEvent*)
@@ -66,12 +62,14 @@ void ProblemStrip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const Look look(this);
-    const QRectF box(kSide, 0, width() - 2 * kSide, height() - kBelow);
+    const QRectF box(kProblemStrip.side, 0, width() - 2 * kProblemStrip.side, height() - kProblemStrip.below);
     Shapes::fillRounded(painter, box, DS::Radius::control, look(DS::danger), 0.12);
     const QRectF text = textRect(width());
-    DuoIcon::shared().paint(
-        painter, QRectF(kSide + kPad, text.top() + (QFontMetricsF(textFont()).height() - kIcon) / 2, kIcon, kIcon),
-        QStringLiteral("warning-circle-duotone"), look(DS::danger));
+    DuoIcon::shared().paint(painter,
+                            QRectF(kProblemStrip.side + kProblemStrip.padding,
+                                   text.top() + (QFontMetricsF(textFont()).height() - kProblemStrip.icon) / 2,
+                                   kProblemStrip.icon, kProblemStrip.icon),
+                            QStringLiteral("warning-circle-duotone"), look(DS::danger));
     painter.setFont(textFont());
     painter.setPen(look(DS::ink));
     painter.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Dip.h"
 #include "design/effects/Shapes.h"
 #include "widgets/TokenLabel.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-constexpr qreal kOuterSide = DS::Space::inset;
-constexpr qreal kOuterTopBottom = DS::Space::controlGap;
-constexpr qreal kInner = DS::Space::padding;
+constexpr const auto& kReviewCard = DS::Style::reviewCard;
 
 // One of the card's two buttons: fixed colours, 26 points high, 10 points of space on each side.
 class CardButton final : public QAbstractButton
@@ -73,8 +72,9 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
     m_count->setObjectName(QStringLiteral("count"));
     m_later->setObjectName(QStringLiteral("laterButton"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(int(kOuterSide + kInner), int(kOuterTopBottom + kInner), int(kOuterSide + kInner),
-                            int(kOuterTopBottom + kInner));
+    row->setContentsMargins(
+        int(kReviewCard.outerSide + kReviewCard.inner), int(kReviewCard.outerTopBottom + kReviewCard.inner),
+        int(kReviewCard.outerSide + kReviewCard.inner), int(kReviewCard.outerTopBottom + kReviewCard.inner));
     row->setSpacing(DS::Space::inset);
     m_star->setFixedSize(30, 30);
     row->addWidget(m_star, 0, Qt::AlignTop);
@@ -88,7 +88,7 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
     sentence->setWordWrap(true);
     column->addWidget(sentence);
     auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, DS::Space::s5, 0, 0);
+    buttons->setContentsMargins(0, kReviewCard.buttonsTop, 0, 0);
     buttons->setSpacing(DS::Space::itemGap);
     buttons->addWidget(m_write);
     buttons->addWidget(m_later);
@@ -111,7 +111,8 @@ void ReviewCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
-    const QRectF card = QRectF(rect()).adjusted(kOuterSide, kOuterTopBottom, -kOuterSide, -kOuterTopBottom);
+    const QRectF card = QRectF(rect()).adjusted(kReviewCard.outerSide, kReviewCard.outerTopBottom,
+                                                -kReviewCard.outerSide, -kReviewCard.outerTopBottom);
     Shapes::fillRounded(painter, card, DS::Radius::row, look(DS::obInk), 1);
     const QRectF star = QRectF(m_star->geometry());
     Shapes::fillRounded(painter, star, DS::Radius::control, look(DS::obLime), 1);

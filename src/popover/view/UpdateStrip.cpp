@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr qreal kSide = DS::Style::popoverStrip.side;
-constexpr qreal kBelow = DS::Style::popoverStrip.below;
-constexpr qreal kBox = 30;
+constexpr const auto& kUpdateStrip = DS::Style::popoverStrip;
 
 } // namespace
 
@@ -34,7 +32,7 @@ void UpdateStrip::setVersion(const QString& version)
 
 QSize UpdateStrip::sizeHint() const
 {
-    return {384, int(kBox + kBelow)};
+    return {DS::Style::popover.width, int(kUpdateStrip.updateHeight + kUpdateStrip.below)};
 }
 
 void UpdateStrip::paintEvent(QPaintEvent*)
@@ -43,7 +41,7 @@ void UpdateStrip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const Look look(this);
-    const QRectF box(kSide, 0, width() - 2 * kSide, kBox);
+    const QRectF box(kUpdateStrip.side, 0, width() - 2 * kUpdateStrip.side, kUpdateStrip.updateHeight);
     Shapes::fillRounded(painter, box, DS::Radius::control, look(DS::live), 0.1);
 
     qreal x = box.left() + 12;

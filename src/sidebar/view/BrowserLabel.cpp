@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "sidebar/view/AppIcon.h"
 
 #include <QApplication>
@@ -10,10 +11,12 @@
 
 namespace {
 
+constexpr const auto& kBrowserLabel = DS::Style::browserLabel;
+
 QFont labelFont()
 {
     QFont font = QApplication::font();
-    Fonts::setSize(font, BrowserLabel::kTextSize);
+    Fonts::setSize(font, kBrowserLabel.text);
     return font;
 }
 
@@ -38,8 +41,8 @@ QSize BrowserLabel::sizeHint() const
     const QFontMetricsF metrics(labelFont());
     qreal width = metrics.horizontalAdvance(m_name.value_or(kDash));
     if (m_name && m_icons && !m_icons->image(m_appId).isNull())
-        width += kIcon + kGap;
-    return {int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), kIcon)))};
+        width += kBrowserLabel.icon + kBrowserLabel.gap;
+    return {int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), kBrowserLabel.icon)))};
 }
 
 void BrowserLabel::paint(QPainter& painter, const QRectF& bounds, const std::optional<QString>& name,
@@ -56,9 +59,10 @@ void BrowserLabel::paint(QPainter& painter, const QRectF& bounds, const std::opt
     QRectF text = bounds;
     const QIcon icon = icons ? icons->image(appId) : QIcon();
     if (!icon.isNull()) {
-        const QRectF square(bounds.left(), bounds.center().y() - kIcon / 2, kIcon, kIcon);
+        const QRectF square(bounds.left(), bounds.center().y() - kBrowserLabel.icon / 2, kBrowserLabel.icon,
+                            kBrowserLabel.icon);
         icon.paint(&painter, square.toAlignedRect());
-        text.setLeft(square.right() + kGap);
+        text.setLeft(square.right() + kBrowserLabel.gap);
     }
     painter.setPen(look(DS::quiet));
     const QString shown = QFontMetricsF(painter.font()).elidedText(*name, Qt::ElideRight, std::max(0.0, text.width()));

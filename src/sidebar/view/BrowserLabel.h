@@ -19,9 +19,6 @@ class BrowserLabel : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr qreal kIcon = 16;
-    static constexpr qreal kGap = DS::Space::itemGap;
-    static constexpr qreal kTextSize = 12;
     static inline const QString kDash = QStringLiteral("—");
 
     // `icons` may be missing: no icon shows then.

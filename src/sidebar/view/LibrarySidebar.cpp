@@ -4,6 +4,7 @@
 #include "design/DuoIcon.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/HoverFlyout.h"
 #include "design/effects/SlideFade.h"
@@ -223,8 +224,8 @@ LibrarySidebar::~LibrarySidebar()
 void LibrarySidebar::setCollapsed(bool collapsed)
 {
     m_collapsed = collapsed;
-    const int padding = collapsed ? kCollapsedPadding : kPadding;
-    m_column->setContentsMargins(padding, 0, padding, kBottom);
+    const int padding = collapsed ? DS::Style::sidebar.collapsedPadding : DS::Style::sidebar.padding;
+    m_column->setContentsMargins(padding, 0, padding, DS::Style::sidebar.bottom);
     m_header->setCollapsed(collapsed);
     m_browsersHeader->setCollapsed(collapsed);
     m_foldersHeader->setCollapsed(collapsed);

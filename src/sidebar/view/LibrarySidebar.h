@@ -66,10 +66,6 @@ public:
         std::function<QWidget*(QWidget* parent)> makeFeedback;
     };
 
-    static constexpr int kPadding = DS::Space::padding;
-    static constexpr int kCollapsedPadding = DS::Space::controlGap;
-    static constexpr int kBottom = 18;
-
     LibrarySidebar(const Services& services, Actions actions, bool collapsed = false, QWidget* parent = nullptr);
     ~LibrarySidebar() override;
 

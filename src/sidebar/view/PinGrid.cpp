@@ -1,6 +1,7 @@
 #include "sidebar/view/PinGrid.h"
 
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Lift.h"
 #include "design/effects/Shapes.h"
 #include "media/SiteIconImages.h"
@@ -17,13 +18,19 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+namespace {
+
+constexpr const auto& kPinGrid = DS::Style::pinGrid;
+
+} // namespace
+
 PinGridTile::PinGridTile(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
                          const Clock& clock, const SavedLink& link, QWidget* parent)
     : QAbstractButton(parent), m_store(store), m_icons(icons), m_onDark(onDark), m_link(link),
       m_lift(new Lift(this, motion, clock)), m_dragDrop(new PinDragDrop(this, store.pins(), link))
 {
     setFocusPolicy(Qt::TabFocus);
-    setFixedHeight(kHeight);
+    setFixedHeight(kPinGrid.tileHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(10);
     setLink(link);
@@ -51,7 +58,7 @@ QMenu* PinGridTile::makeMenu(QWidget* parent)
 
 QSize PinGridTile::sizeHint() const
 {
-    return {36, kHeight};
+    return {36, kPinGrid.tileHeight};
 }
 
 void PinGridTile::paintEvent(QPaintEvent*)
@@ -60,15 +67,15 @@ void PinGridTile::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
     const QRectF bounds(rect());
-    const QPainterPath shape = Shapes::rounded(bounds, kRadius);
+    const QPainterPath shape = Shapes::rounded(bounds, kPinGrid.tileRadius);
     m_lift->paintShadow(painter, shape);
     painter.setTransform(m_lift->transform(), true);
-    Shapes::fillRounded(painter, bounds, kRadius, look.accentFill(), 0.08);
+    Shapes::fillRounded(painter, bounds, kPinGrid.tileRadius, look.accentFill(), 0.08);
     QColor border = look.accentFill();
     border.setAlphaF(border.alphaF() * 0.1f);
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5));
+    painter.drawPath(Shapes::rounded(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kPinGrid.tileRadius - 0.5));
 
     std::optional<SiteIconImages::Icon> icon;
     if (m_icons)
@@ -95,14 +102,15 @@ QRect PinGrid::cell(qsizetype index) const
 {
     const int column = int(index % kColumns);
     const int row = int(index / kColumns);
-    const int width = std::max(10, (this->width() - (kColumns - 1) * kGap) / kColumns);
-    return {column * (width + kGap), row * (PinGridTile::kHeight + kGap), width, PinGridTile::kHeight};
+    const int width = std::max(10, (this->width() - (kColumns - 1) * kPinGrid.gap) / kColumns);
+    return {column * (width + kPinGrid.gap), row * (kPinGrid.tileHeight + kPinGrid.gap), width, kPinGrid.tileHeight};
 }
 
 QSize PinGrid::sizeHint() const
 {
     const int rows = int((m_tiles.size() + kColumns - 1) / kColumns);
-    return {kColumns * 10 + (kColumns - 1) * kGap, rows == 0 ? 0 : rows * PinGridTile::kHeight + (rows - 1) * kGap};
+    return {kColumns * 10 + (kColumns - 1) * kPinGrid.gap,
+            rows == 0 ? 0 : rows * kPinGrid.tileHeight + (rows - 1) * kPinGrid.gap};
 }
 
 void PinGrid::setLinks(const QList<SavedLink>& links)

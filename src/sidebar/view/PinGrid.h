@@ -24,9 +24,6 @@ class PinGridTile : public QAbstractButton
 {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 36;
-    static constexpr qreal kRadius = DS::Radius::control;
-
     PinGridTile(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
                 const Clock& clock, const SavedLink& link, QWidget* parent = nullptr);
 
@@ -60,7 +57,6 @@ class PinGrid : public QWidget
     Q_OBJECT
 public:
     static constexpr int kColumns = 4;
-    static constexpr int kGap = DS::Space::s7;
 
     PinGrid(LinkStore& store, LibraryNav& nav, SiteIconImages* icons, bool onDark, const Motion& motion,
             const Clock& clock, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Dip.h"
 #include "design/effects/Hover.h"
 #include "design/effects/Shapes.h"
@@ -100,7 +101,7 @@ QWidget* SidebarFlyouts::pinned(const SidebarModel& model, LinkStore& store, Lib
 {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("pinnedFlyout"));
-    panel->setFixedWidth(kPinnedWidth);
+    panel->setFixedWidth(DS::Style::sidebar.pinnedFlyout);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(DS::Space::inset, DS::Space::inset, DS::Space::inset, DS::Space::inset);
     column->setSpacing(DS::Space::controlGap);
@@ -121,7 +122,7 @@ QWidget* SidebarFlyouts::feedback(const std::function<void(int kind)>& show, con
 {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("feedbackFlyout"));
-    panel->setFixedWidth(kFeedbackWidth);
+    panel->setFixedWidth(DS::Style::sidebar.feedbackFlyout);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(DS::Space::inset, DS::Space::inset, DS::Space::inset, DS::Space::inset);
     column->setSpacing(DS::Space::hairline);

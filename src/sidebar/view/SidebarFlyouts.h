@@ -47,9 +47,6 @@ class SidebarFlyouts
 public:
     SidebarFlyouts() = delete;
 
-    static constexpr int kPinnedWidth = 240;
-    static constexpr int kFeedbackWidth = 250;
-
     // "Pinned" with the menu bar's key hint over the pinned grid; follows the pins while it is open.
     static QWidget* pinned(const SidebarModel& model, LinkStore& store, LibraryNav& nav, SiteIconImages* icons,
                            const Motion& motion, const Clock& clock);

@@ -3,6 +3,7 @@
 #include "design/AccessibleFactory.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/KeyboardFocus.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/FrameTicker.h"
@@ -33,8 +34,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kFolderListRow = SidebarNavRow::kHeight;
 
 // Where Tab (or Shift+Tab) goes from `from`.
 const QWidget* tabNeighbour(const QWidget* from, bool next)
@@ -230,25 +229,25 @@ SidebarFolderList::~SidebarFolderList()
 
 QRect SidebarFolderList::rowRect(int index) const
 {
-    return {0, index * kFolderListRow, width(), kFolderListRow};
+    return {0, index * DS::Style::sidebarRow.height, width(), DS::Style::sidebarRow.height};
 }
 
 int SidebarFolderList::rowAt(const QPoint& point) const
 {
     if (!rect().contains(point))
         return -1;
-    const int index = point.y() / kFolderListRow;
+    const int index = point.y() / DS::Style::sidebarRow.height;
     return index < m_model.rowCount() ? index : -1;
 }
 
 QSize SidebarFolderList::sizeHint() const
 {
-    return {int(SidebarNavRow::kIcon) + 2 * DS::Space::inset, m_model.rowCount() * kFolderListRow};
+    return {int(DS::Style::sidebarRow.icon) + 2 * DS::Space::inset, m_model.rowCount() * DS::Style::sidebarRow.height};
 }
 
 void SidebarFolderList::rowsReset()
 {
-    setFixedHeight(m_model.rowCount() * kFolderListRow);
+    setFixedHeight(m_model.rowCount() * DS::Style::sidebarRow.height);
     m_current = std::clamp(m_current, 0, std::max(0, m_model.rowCount() - 1));
     m_pointed = -1;
     m_pressed = -1;
@@ -298,10 +297,10 @@ void SidebarFolderList::rowsMoved(int first, int last, bool came)
             m_current += came ? count : -count;
     }
     m_current = std::clamp(m_current, 0, std::max(0, m_model.rowCount() - 1));
-    setFixedHeight(m_model.rowCount() * kFolderListRow);
+    setFixedHeight(m_model.rowCount() * DS::Style::sidebarRow.height);
     if (!came)
         forgetGone();
-    update(rect().adjusted(0, first * kFolderListRow, 0, 0));
+    update(rect().adjusted(0, first * DS::Style::sidebarRow.height, 0, 0));
 }
 
 void SidebarFolderList::rowsChanged(const QModelIndex& first, const QModelIndex& last)
@@ -374,13 +373,13 @@ void SidebarFolderList::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const Look look(this);
     const QRect area = event->rect();
-    const int first = std::max(0, area.top() / kFolderListRow);
-    const int last = std::min(count - 1, area.bottom() / kFolderListRow);
+    const int first = std::max(0, area.top() / DS::Style::sidebarRow.height);
+    const int last = std::min(count - 1, area.bottom() / DS::Style::sidebarRow.height);
     const bool collapsed = m_sidebar.collapsed();
     const std::optional<QRectF> highlight = m_sidebar.highlightIn(this);
     for (int index = first; index <= last; ++index) {
         const SidebarRow& row = m_model.at(index);
-        const QRectF bounds(0, 0, width(), kFolderListRow);
+        const QRectF bounds(0, 0, width(), DS::Style::sidebarRow.height);
         const QRectF place = rowRect(index);
         SidebarNavRow::Paint how;
         how.collapsed = collapsed;
@@ -401,7 +400,8 @@ void SidebarFolderList::paintEvent(QPaintEvent* event)
         SidebarNavRow::paint(painter, look, bounds, row, how);
         // The row the keyboard is on wears the ring other controls get from FocusRing.
         if (index == m_current && m_keyboardFocus->shown())
-            RowPaint::focusRing(painter, Shapes::rounded(bounds, std::min<qreal>(9, kFolderListRow / 2.0)), look);
+            RowPaint::focusRing(painter,
+                                Shapes::rounded(bounds, std::min<qreal>(9, DS::Style::sidebarRow.height / 2.0)), look);
         painter.restore();
     }
 }

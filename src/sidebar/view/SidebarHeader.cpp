@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Dip.h"
 #include "design/effects/Hover.h"
 
@@ -16,15 +17,11 @@
 
 namespace {
 
-constexpr qreal kWordmarkSize = 20;
-constexpr int kWordmarkPadding = DS::Space::inset;
-constexpr int kWordmarkBottom = 14;
-constexpr int kCollapsedGap = DS::Space::padding;
-constexpr int kCollapsedBottom = 10;
+constexpr const auto& kSidebarHeader = DS::Style::sidebarHeader;
 
 int wordmarkHeight()
 {
-    return int(std::ceil(QFontMetricsF(Fonts::wordmark(kWordmarkSize)).height()));
+    return int(std::ceil(QFontMetricsF(Fonts::wordmark(kSidebarHeader.wordmark)).height()));
 }
 
 } // namespace
@@ -65,7 +62,7 @@ SidebarHeader::SidebarHeader(const Motion& motion, const Clock& clock, QWidget* 
 {
     m_collapse->setObjectName(QStringLiteral("collapseButton"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_appIcon->setFixedSize(kAppIcon, kAppIcon);
+    m_appIcon->setFixedSize(kSidebarHeader.appIcon, kSidebarHeader.appIcon);
     m_appIcon->setObjectName(QStringLiteral("appIcon"));
     m_appIcon->setToolTip(kWordmark);
     m_appIcon->setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -80,7 +77,8 @@ void SidebarHeader::setCollapsed(bool collapsed)
     m_appIcon->setVisible(collapsed);
     if (collapsed) {
         const qreal ratio = devicePixelRatioF();
-        QPixmap pixmap = QApplication::windowIcon().pixmap(QSize(kAppIcon, kAppIcon), ratio);
+        QPixmap pixmap =
+            QApplication::windowIcon().pixmap(QSize(kSidebarHeader.appIcon, kSidebarHeader.appIcon), ratio);
         m_appIcon->setPixmap(pixmap);
     }
     updateGeometry();
@@ -90,9 +88,10 @@ void SidebarHeader::setCollapsed(bool collapsed)
 
 QSize SidebarHeader::sizeHint() const
 {
-    const int height = m_collapsed ? kStrip + kCollapsedGap + kAppIcon + kCollapsedBottom
-                                   : kStrip + wordmarkHeight() + kWordmarkBottom;
-    return {kAppIcon, height};
+    const int height = m_collapsed ? kSidebarHeader.strip + kSidebarHeader.collapsedGap + kSidebarHeader.appIcon +
+                                         kSidebarHeader.collapsedBottom
+                                   : kSidebarHeader.strip + wordmarkHeight() + kSidebarHeader.wordmarkBottom;
+    return {kSidebarHeader.appIcon, height};
 }
 
 void SidebarHeader::paintEvent(QPaintEvent*)
@@ -102,9 +101,10 @@ void SidebarHeader::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Look look(this);
-    painter.setFont(Fonts::wordmark(kWordmarkSize));
+    painter.setFont(Fonts::wordmark(kSidebarHeader.wordmark));
     painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(kWordmarkPadding, kStrip, width() - 2 * kWordmarkPadding, wordmarkHeight()),
+    painter.drawText(QRectF(kSidebarHeader.wordmarkPadding, kSidebarHeader.strip,
+                            width() - 2 * kSidebarHeader.wordmarkPadding, wordmarkHeight()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, kWordmark);
 }
 
@@ -125,6 +125,6 @@ void SidebarHeader::resizeEvent(QResizeEvent*)
 void SidebarHeader::place()
 {
     m_collapse->move(width() - SidebarCollapseButton::kSize.width(),
-                     (kStrip - SidebarCollapseButton::kSize.height()) / 2);
-    m_appIcon->move((width() - kAppIcon) / 2, kStrip + kCollapsedGap);
+                     (kSidebarHeader.strip - SidebarCollapseButton::kSize.height()) / 2);
+    m_appIcon->move((width() - kSidebarHeader.appIcon) / 2, kSidebarHeader.strip + kSidebarHeader.collapsedGap);
 }

@@ -35,8 +35,6 @@ class SidebarHeader : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kStrip = 34;
-    static constexpr int kAppIcon = 28;
     static inline const QString kWordmark = QStringLiteral("Brambin");
 
     SidebarHeader(const Motion& motion, const Clock& clock, QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/IconMotion.h"
 #include "design/effects/Shapes.h"
@@ -22,9 +23,7 @@
 
 namespace {
 
-constexpr qreal kPadding = DS::Space::inset;
-constexpr qreal kSpacing = 11;
-constexpr qreal kDot = 6;
+constexpr const auto& kSidebarRow = DS::Style::sidebarRow;
 
 QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal)
 {
@@ -39,7 +38,7 @@ SidebarNavRow::SidebarNavRow(LibrarySidebar& sidebar, const SidebarRow& row, QWi
       m_ticker(new FrameTicker(this, this, [this] { return m_hover.moving(); }))
 {
     setFocusPolicy(Qt::TabFocus);
-    setFixedHeight(kHeight);
+    setFixedHeight(kSidebarRow.height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setRow(row);
     m_motion->setTrigger(sidebar.bumps(row.section));
@@ -107,7 +106,7 @@ QMenu* SidebarNavRow::makeMenu(const SidebarRow& row, LibrarySidebar& sidebar, Q
 
 QSize SidebarNavRow::sizeHint() const
 {
-    return {int(kIcon + 2 * kPadding), kHeight};
+    return {int(kSidebarRow.icon + 2 * kSidebarRow.padding), kSidebarRow.height};
 }
 
 QRectF SidebarNavRow::iconRect() const
@@ -117,10 +116,10 @@ QRectF SidebarNavRow::iconRect() const
 
 QRectF SidebarNavRow::iconRectIn(const QRectF& bounds, bool collapsed)
 {
-    const qreal top = (kHeight - kIcon) / 2;
+    const qreal top = (kSidebarRow.height - kSidebarRow.icon) / 2;
     if (collapsed)
-        return {(bounds.width() - kIcon) / 2, top, kIcon, kIcon};
-    return {kPadding, top, kIcon, kIcon};
+        return {(bounds.width() - kSidebarRow.icon) / 2, top, kSidebarRow.icon, kSidebarRow.icon};
+    return {kSidebarRow.padding, top, kSidebarRow.icon, kSidebarRow.icon};
 }
 
 void SidebarNavRow::paintEvent(QPaintEvent*)
@@ -150,11 +149,11 @@ void SidebarNavRow::paint(QPainter& painter, const Look& look, const QRectF& bou
     if (how.highlight) {
         painter.save();
         painter.setClipRect(bounds, Qt::IntersectClip);
-        Shapes::fillRounded(painter, *how.highlight, kRadius, look.accentFill(), how.highlightOpacity);
+        Shapes::fillRounded(painter, *how.highlight, kSidebarRow.radius, look.accentFill(), how.highlightOpacity);
         painter.restore();
     }
     if (!selected && how.hover > 0)
-        Shapes::fillRounded(painter, bounds, kRadius, look(DS::sidebarRowHover), how.hover);
+        Shapes::fillRounded(painter, bounds, kSidebarRow.radius, look(DS::sidebarRowHover), how.hover);
 
     const QRectF icon = iconRectIn(bounds, how.collapsed);
     painter.save();
@@ -182,12 +181,14 @@ void SidebarNavRow::paint(QPainter& painter, const Look& look, const QRectF& bou
         if (row.dot()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(look.accentFill());
-            painter.drawEllipse(QRectF(icon.right() - kDot + 4, icon.top() - 3, kDot, kDot));
+            painter.drawEllipse(
+                QRectF(icon.right() - kSidebarRow.dot + 4, icon.top() - 3, kSidebarRow.dot, kSidebarRow.dot));
         }
         return;
     }
 
-    QRectF text(icon.right() + kSpacing, 0, bounds.width() - kPadding - icon.right() - kSpacing, bounds.height());
+    QRectF text(icon.right() + kSidebarRow.spacing, 0,
+                bounds.width() - kSidebarRow.padding - icon.right() - kSidebarRow.spacing, bounds.height());
     const QString count = QString::number(row.count);
     switch (row.trailing()) {
     case SidebarRow::Trailing::Pill: {

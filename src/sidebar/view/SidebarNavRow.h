@@ -23,10 +23,6 @@ class SidebarNavRow : public QAbstractButton
 {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 36;
-    static constexpr qreal kIcon = 19;
-    static constexpr qreal kRadius = DS::Radius::control;
-
     // How a row stands as it is drawn: the sidebar's layout, selection, hover and highlight, and its icon's motion.
     struct Paint
     {

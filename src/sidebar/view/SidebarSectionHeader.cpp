@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -11,12 +12,7 @@
 
 namespace {
 
-constexpr int kPadding = DS::Space::inset;
-constexpr int kTop = 18;
-constexpr int kBottom = 6;
-constexpr int kDividerPadding = DS::Space::padding;
-constexpr int kDividerGap = DS::Space::s9;
-constexpr qreal kPlusIcon = 13;
+constexpr const auto& kSidebarSection = DS::Style::sidebarSection;
 
 QFont headerFont()
 {
@@ -45,7 +41,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF square(QRectF(rect()).center() - QPointF(kPlusIcon, kPlusIcon) / 2, QSizeF(kPlusIcon, kPlusIcon));
+        const QRectF square(QRectF(rect()).center() - QPointF(kSidebarSection.plusIcon, kSidebarSection.plusIcon) / 2,
+                            QSizeF(kSidebarSection.plusIcon, kSidebarSection.plusIcon));
         DuoIcon::shared().paint(painter, square, QStringLiteral("plus-bold"), Look(this)(DS::faint));
     }
 };
@@ -74,7 +71,8 @@ void SidebarSectionHeader::setCollapsed(bool collapsed)
 
 QSize SidebarSectionHeader::sizeHint() const
 {
-    return {2 * kPadding, m_collapsed ? 1 + 2 * kDividerGap : kTop + lineHeight() + kBottom};
+    return {2 * kSidebarSection.padding, m_collapsed ? 1 + 2 * kSidebarSection.dividerGap
+                                                     : kSidebarSection.top + lineHeight() + kSidebarSection.bottom};
 }
 
 void SidebarSectionHeader::paintEvent(QPaintEvent*)
@@ -82,17 +80,20 @@ void SidebarSectionHeader::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const Look look(this);
     if (m_collapsed) {
-        painter.fillRect(QRectF(kDividerPadding, kDividerGap, width() - 2 * kDividerPadding, 1), look(DS::hairline));
+        painter.fillRect(QRectF(kSidebarSection.dividerPadding, kSidebarSection.dividerGap,
+                                width() - 2 * kSidebarSection.dividerPadding, 1),
+                         look(DS::hairline));
         return;
     }
     painter.setFont(headerFont());
     painter.setPen(look(DS::faint));
-    painter.drawText(QRectF(kPadding, kTop, width() - 2 * kPadding, lineHeight()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+    painter.drawText(
+        QRectF(kSidebarSection.padding, kSidebarSection.top, width() - 2 * kSidebarSection.padding, lineHeight()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
 }
 
 void SidebarSectionHeader::resizeEvent(QResizeEvent*)
 {
     if (m_plus)
-        m_plus->move(width() - kPadding - m_plus->width(), kTop);
+        m_plus->move(width() - kSidebarSection.padding - m_plus->width(), kSidebarSection.top);
 }

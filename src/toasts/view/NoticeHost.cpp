@@ -5,6 +5,7 @@
 #include "design/Frosted.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/CountdownRing.h"
 #include "design/effects/FrameTicker.h"
 #include "motion/Motion.h"
@@ -20,16 +21,7 @@
 
 namespace {
 
-constexpr double kLeading = 8;
-constexpr double kTrailing = 14;
-constexpr double kTile = 28;
-constexpr double kSpacing = DS::Space::inset;
-constexpr double kUndoPadding = DS::Space::labelGap;
-constexpr double kRingGap = DS::Space::s5;
-// Room above the resting capsule inside the host, for the antialiased edge and the overshoot of the spring.
-constexpr double kRoomAbove = 16;
-// The capsule keeps this far from the window's sides; a longer text is cut at its end.
-constexpr double kSideMargin = DS::Space::sectionGap;
+constexpr const auto& kNoticeCapsule = DS::Style::noticeCapsule;
 
 QFont textFont()
 {
@@ -46,7 +38,8 @@ QFont undoFont()
 
 double undoWidth()
 {
-    return kSpacing + kUndoPadding + QFontMetricsF(undoFont()).horizontalAdvance(QStringLiteral("Undo")) + kRingGap +
+    return kNoticeCapsule.spacing + kNoticeCapsule.undoPadding +
+           QFontMetricsF(undoFont()).horizontalAdvance(QStringLiteral("Undo")) + kNoticeCapsule.ringGap +
            CountdownRing::kFrame;
 }
 
@@ -155,9 +148,11 @@ void NoticeHost::raiseOver()
 double NoticeHost::widthFor(const NoticeModel::Item& item) const
 {
     const double text = QFontMetricsF(textFont()).horizontalAdvance(item.text);
-    const double natural = kLeading + kTile + kSpacing + text + (item.undo ? undoWidth() : 0) + kTrailing;
-    const double room = m_window ? m_window->width() - 2 * kSideMargin : natural;
-    return std::max(std::min(natural, room), kLeading + kTile + kTrailing + (item.undo ? undoWidth() : 0));
+    const double natural = kNoticeCapsule.leading + kNoticeCapsule.tile + kNoticeCapsule.spacing + text +
+                           (item.undo ? undoWidth() : 0) + kNoticeCapsule.trailing;
+    const double room = m_window ? m_window->width() - 2 * kNoticeCapsule.sideMargin : natural;
+    return std::max(std::min(natural, room), kNoticeCapsule.leading + kNoticeCapsule.tile + kNoticeCapsule.trailing +
+                                                 (item.undo ? undoWidth() : 0));
 }
 
 double NoticeHost::bottom() const
@@ -167,7 +162,7 @@ double NoticeHost::bottom() const
     const QVariant floor = m_window->property(kFloorProperty);
     if (!floor.isValid())
         return m_bottom;
-    return std::max(m_bottom, m_window->height() - floor.toDouble() + kFloorGap);
+    return std::max(m_bottom, m_window->height() - floor.toDouble() + kNoticeCapsule.floorGap);
 }
 
 QRectF NoticeHost::restingRect() const
@@ -176,14 +171,15 @@ QRectF NoticeHost::restingRect() const
     if (!current || !m_window)
         return {};
     const double width = widthFor(*current);
-    return {(m_window->width() - width) / 2, m_window->height() - bottom() - kHeight, width, kHeight};
+    return {(m_window->width() - width) / 2, m_window->height() - bottom() - kNoticeCapsule.height, width,
+            kNoticeCapsule.height};
 }
 
 void NoticeHost::place()
 {
     if (!m_window)
         return;
-    const int top = int(std::floor(m_window->height() - bottom() - kHeight - kRoomAbove));
+    const int top = int(std::floor(m_window->height() - bottom() - kNoticeCapsule.height - kNoticeCapsule.roomAbove));
     setGeometry(0, top, m_window->width(), m_window->height() - top);
     for (Shown& shown : m_shown)
         shown.width = widthFor(shown.item);
@@ -199,8 +195,9 @@ void NoticeHost::place()
     m_hit->setGeometry(rest.toAlignedRect());
     m_undo->setVisible(bool(current->undo));
     if (current->undo) {
-        const double left = rest.width() - kTrailing - undoWidth() + kSpacing;
-        m_undo->setGeometry(QRectF(left, 0, rest.width() - kTrailing - left + 4, rest.height()).toAlignedRect());
+        const double left = rest.width() - kNoticeCapsule.trailing - undoWidth() + kNoticeCapsule.spacing;
+        m_undo->setGeometry(
+            QRectF(left, 0, rest.width() - kNoticeCapsule.trailing - left + 4, rest.height()).toAlignedRect());
     }
     update();
 }
@@ -209,11 +206,11 @@ NoticeHost::Capsule NoticeHost::capsuleOf(const Shown& shown) const
 {
     const double windowHeight = m_window ? m_window->height() : height();
     const double windowWidth = m_window ? m_window->width() : width();
-    const double restTop = windowHeight - bottom() - kHeight;
+    const double restTop = windowHeight - bottom() - kNoticeCapsule.height;
     const double presence = shown.presence->value();
     // Out at the bottom edge: the capsule's top on the window's bottom.
     const double top = restTop + (1 - presence) * (windowHeight - restTop);
-    return {shown.item.id, QRectF((windowWidth - shown.width) / 2, top, shown.width, kHeight),
+    return {shown.item.id, QRectF((windowWidth - shown.width) / 2, top, shown.width, kNoticeCapsule.height),
             std::clamp(presence, 0.0, 1.0), shown.item.undo ? shown.ring->value() : 0.0, shown.leaving};
 }
 
@@ -268,15 +265,16 @@ void NoticeHost::paintCapsule(QPainter& painter, const Shown& shown, const Capsu
     shape.addRoundedRect(rect, radius, radius);
     Frosted::paint(painter, shape, look, DS::floating.withOpacity(0.92f));
 
-    const QRectF tile(rect.left() + kLeading, rect.center().y() - kTile / 2, kTile, kTile);
+    const QRectF tile(rect.left() + kNoticeCapsule.leading, rect.center().y() - kNoticeCapsule.tile / 2,
+                      kNoticeCapsule.tile, kNoticeCapsule.tile);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look(DS::noticeTile));
     painter.drawRoundedRect(tile, DS::Radius::barButton, DS::Radius::barButton);
     DuoIcon::shared().paint(painter, QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), shown.item.icon,
                             look(DS::noticeIcon));
 
-    const double textLeft = tile.right() + kSpacing;
-    const double textRight = rect.right() - kTrailing - (shown.item.undo ? undoWidth() : 0);
+    const double textLeft = tile.right() + kNoticeCapsule.spacing;
+    const double textRight = rect.right() - kNoticeCapsule.trailing - (shown.item.undo ? undoWidth() : 0);
     const QFont text = textFont();
     painter.setFont(text);
     painter.setPen(look(DS::ink));
@@ -287,13 +285,13 @@ void NoticeHost::paintCapsule(QPainter& painter, const Shown& shown, const Capsu
 
     if (shown.item.undo) {
         const QFont undo = undoFont();
-        const double undoLeft = textRight + kSpacing + kUndoPadding;
+        const double undoLeft = textRight + kNoticeCapsule.spacing + kNoticeCapsule.undoPadding;
         const double label = QFontMetricsF(undo).horizontalAdvance(QStringLiteral("Undo"));
         painter.setFont(undo);
         painter.setPen(look.accent());
         painter.drawText(QRectF(undoLeft, rect.top(), label, rect.height()), Qt::AlignCenter | Qt::TextSingleLine,
                          QStringLiteral("Undo"));
-        const QRectF ring(undoLeft + label + kRingGap, rect.center().y() - CountdownRing::kFrame / 2,
+        const QRectF ring(undoLeft + label + kNoticeCapsule.ringGap, rect.center().y() - CountdownRing::kFrame / 2,
                           CountdownRing::kFrame, CountdownRing::kFrame);
         CountdownRing::paint(painter, ring, look.accent(), capsule.ring);
     }

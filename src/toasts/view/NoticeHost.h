@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/ScreenStyles.h"
 #include "motion/Tween.h"
 #include "toasts/NoticeModel.h"
 
@@ -28,18 +29,14 @@ class NoticeHost : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kLibraryBottom = 22;
-    static constexpr double kPopoverBottom = 52;
-    // The capsule's height: the 28-point icon tile and 7 points above and below it.
-    static constexpr double kHeight = 42;
     static constexpr double kRingSeconds = 4.5;
     // A window property, an int: the line (in the window's coordinates) the resting capsule keeps above, with
     // a gap, set by a bar at the window's bottom that the capsule would otherwise cover and take the clicks
     // of; absent while there is none.
     static constexpr auto kFloorProperty = "noticeFloor";
-    static constexpr double kFloorGap = 8;
 
-    NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock, double bottom = kLibraryBottom);
+    NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock,
+               double bottom = DS::Style::noticeCapsule.libraryBottom);
     ~NoticeHost() override;
 
     // One capsule as it is drawn now, in the window's coordinates; the entering or resting one comes last.

@@ -6,6 +6,7 @@
 #include "design/Frosted.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/IconMotion.h"
 #include "design/effects/Ripple.h"
 #include "motion/Motion.h"
@@ -18,14 +19,7 @@
 
 namespace {
 
-constexpr double kLeft = 48;
-constexpr double kTop = 28;
-constexpr double kBottom = 64;
-constexpr double kRadius = DS::Radius::panel;
-constexpr double kIcon = 38;
-// The ripple swells to 1.7 times the tile, reaching 0.35 of its size past each edge: the icon widget keeps that
-// room around its tile.
-constexpr double kRippleRoom = 14;
+constexpr const auto& kToastCard = DS::Style::toastCard;
 
 QFont titleFont()
 {
@@ -54,13 +48,14 @@ class CardIcon final : public QWidget
 public:
     CardIcon(QString symbol, QWidget* parent) : QWidget(parent), m_symbol(std::move(symbol))
     {
-        setFixedSize(int(kIcon + 2 * kRippleRoom), int(kIcon + 2 * kRippleRoom));
+        setFixedSize(int(kToastCard.icon + 2 * kToastCard.rippleRoom),
+                     int(kToastCard.icon + 2 * kToastCard.rippleRoom));
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     IconMotion* motion = nullptr;
     Ripple* ripple = nullptr;
 
-    static QRectF tile() { return {kRippleRoom, kRippleRoom, kIcon, kIcon}; }
+    static QRectF tile() { return {kToastCard.rippleRoom, kToastCard.rippleRoom, kToastCard.icon, kToastCard.icon}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -148,7 +143,8 @@ void ToastCard::placeControls()
     // is mostly in.
     const double shown = entrance();
     const QRectF card = cardRect().translated(0, -18 * (1 - shown));
-    m_icon->move(int(card.left() + 14 - kRippleRoom), int(std::round(card.center().y() - kIcon / 2 - kRippleRoom)));
+    m_icon->move(int(card.left() + 14 - kToastCard.rippleRoom),
+                 int(std::round(card.center().y() - kToastCard.icon / 2 - kToastCard.rippleRoom)));
     m_icon->setVisible(shown > 0.5);
     if (m_undo) {
         const QSize size = m_undo->sizeHint();
@@ -165,7 +161,7 @@ ToastCard::~ToastCard() = default;
 double ToastCard::textWidth() const
 {
     // Padding, the icon and its gap, the spacer and, when there is one, the Undo control.
-    return kWidth - 14 - kIcon - 12 - 8 - 14 - (m_undo ? m_undo->sizeHint().width() : 0);
+    return kToastCard.width - 14 - kToastCard.icon - 12 - 8 - 14 - (m_undo ? m_undo->sizeHint().width() : 0);
 }
 
 double ToastCard::textHeight() const
@@ -177,7 +173,7 @@ double ToastCard::textHeight() const
 
 double ToastCard::cardHeight() const
 {
-    return std::max(kIcon, textHeight()) + 24;
+    return std::max(kToastCard.icon, textHeight()) + 24;
 }
 
 QTransform ToastCard::entranceTransform() const
@@ -196,7 +192,7 @@ QTransform ToastCard::entranceTransform() const
 QRegion ToastCard::drawnRegion() const
 {
     QPainterPath shape;
-    shape.addRoundedRect(cardRect(), kRadius, kRadius);
+    shape.addRoundedRect(cardRect(), kToastCard.radius, kToastCard.radius);
     return QRegion(entranceTransform().map(shape).toFillPolygon().toPolygon());
 }
 
@@ -207,12 +203,13 @@ QRectF ToastCard::iconTile() const
 
 QRectF ToastCard::cardRect() const
 {
-    return {kLeft, kTop, kWidth, cardHeight()};
+    return {kToastCard.left, kToastCard.top, kToastCard.width, cardHeight()};
 }
 
 QSize ToastCard::sizeHint() const
 {
-    return {int(kWidth + 2 * kLeft), int(std::ceil(cardHeight() + kTop + kBottom))};
+    return {int(kToastCard.width + 2 * kToastCard.left),
+            int(std::ceil(cardHeight() + kToastCard.top + kToastCard.bottom))};
 }
 
 void ToastCard::showEvent(QShowEvent* event)
@@ -239,17 +236,17 @@ void ToastCard::paintEvent(QPaintEvent*)
     painter.setTransform(entranceTransform(), true);
 
     const QColor shadow = look(DS::toastShadow);
-    SoftShadow::paint(painter, card, kRadius, shadow, 0.10, 4, 2);
-    SoftShadow::paint(painter, card, kRadius, shadow, 0.14, 22, 12);
+    SoftShadow::paint(painter, card, kToastCard.radius, shadow, 0.10, 4, 2);
+    SoftShadow::paint(painter, card, kToastCard.radius, shadow, 0.14, 22, 12);
 
     QPainterPath shape;
-    shape.addRoundedRect(card, kRadius, kRadius);
+    shape.addRoundedRect(card, kToastCard.radius, kToastCard.radius);
     Frosted::paint(painter, shape, look, DS::floating.withOpacity(0.92f));
     painter.setPen(QPen(look(DS::toastEdge), 0.5));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kRadius, kRadius);
+    painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kToastCard.radius, kToastCard.radius);
 
-    const double left = card.left() + 14 + kIcon + 12;
+    const double left = card.left() + 14 + kToastCard.icon + 12;
     const double right = left + textWidth();
     const double top = card.center().y() - textHeight() / 2;
     const double titleBottom = top + titleHeight(m_content.title, textWidth());

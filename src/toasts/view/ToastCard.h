@@ -23,8 +23,6 @@ class ToastCard : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double kWidth = 380;
-
     ToastCard(ToastContent content, std::function<void()> onUndo, const Motion& motion, const Clock& clock,
               Scheduler& scheduler, QWidget* parent = nullptr);
     ~ToastCard() override;
