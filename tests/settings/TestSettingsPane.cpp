@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace std::chrono_literals;
 
@@ -91,6 +92,29 @@ private slots:
         pane = std::make_unique<SettingsPane>(f.services());
         QVERIFY(qobject_cast<AppearanceSettings*>(pane->page()));
         QVERIFY(pane->findChild<SettingsTabStrip*>("strip")->button(SettingsTab::Appearance)->selected());
+    }
+
+    // In a window with controls after the pane, Tab goes from the tabs into the page shown, also a page made
+    // after the window was (a tab switch makes it anew).
+    void tabReachesThePageAfterASwitch()
+    {
+        SettingsFixture f;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* pane = new SettingsPane(f.services());
+        column->addWidget(pane);
+        auto* after = new QPushButton(QStringLiteral("After"));
+        column->addWidget(after);
+        window.resize(1100, 800);
+        window.show();
+        click(pane->findChild<SettingsTabStrip*>("strip")->button(SettingsTab::Appearance));
+        QVERIFY(qobject_cast<AppearanceSettings*>(pane->page()));
+
+        QWidget* from = pane->findChild<QScrollArea*>("scroll");
+        QWidget* next = from->nextInFocusChain();
+        while (next != after && !(next->isVisible() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        QVERIFY2(pane->page()->isAncestorOf(next), qPrintable(next->accessibleName() + " " + next->objectName()));
     }
 
     // The collapsed sidebar's expand button never lies over the title, on any tab, also when the sidebar

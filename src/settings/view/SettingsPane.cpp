@@ -4,6 +4,7 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/ScreenStyles.h"
+#include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
 #include "navigation/LibraryNav.h"
 #include "settings/view/AISettingsPage.h"
@@ -152,6 +153,8 @@ void SettingsPane::showTab()
         old->deleteLater();
     }
     m_scroll->setWidget(holder);
+    // A page made later joins the window's Tab chain at its end; Tab goes from the tabs into it.
+    KeyActivation::orderByLayout(this);
 }
 
 void SettingsPane::paintEvent(QPaintEvent*)
