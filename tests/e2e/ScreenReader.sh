@@ -128,14 +128,15 @@ reader links "Brambin Library" "All links" "${titles[@]:0:5}" || fail "the links
 xdotool windowactivate --sync "$library" key Menu
 reader choose "Move to" Outdoors -- "focus list item *: *, Outdoors*" "shows 'Moved to Outdoors'" ||
     fail "the link is not moved to a folder by the keyboard, or a reader does not hear it"
-# A segmented setting: Ctrl+, opens the settings, Tab reaches the Appearance tab and Return shows it; a
-# reader's action on the theme's Dark chooses it, heard as checked.
+# A segmented setting: Ctrl+, opens the settings, Tab reaches the Appearance tab and Return shows it; Tab goes
+# on into the page to the theme's chosen segment (Light here), and Right chooses Dark, heard as checked.
 xdotool windowactivate --sync "$library"
 reader task "Brambin Library" <<'STEPS' || fail "a setting cannot be changed by keyboard alone, or is not heard"
 keys ctrl+comma | focus *
 until Tab | focus * 'Appearance': *
 keys Return | shows 'Theme'
-action Dark | checked radio button 'Dark'
+until Tab | focus radio button 'Light'*
+keys Right | checked radio button 'Dark'
 STEPS
 settings=$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json
 wait_for 10 "the theme to be dark" grep -q '"theme": *"dark"' "$settings"
