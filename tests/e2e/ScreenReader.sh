@@ -114,9 +114,10 @@ until Down | focus menu item 'Outdoors': *
 keys Return | shows 'Moved 3 links to Outdoors' | shows 'Undo' | focus list item 'Rust release notes': *Outdoors*
 # Ctrl+Z takes the notice's Undo: the link with the focus reads its old folder again.
 keys ctrl+z | reads list item 'Rust release notes': *Reading*
-# Delete archives the selected link; Ctrl+Z brings it back (the links are read again below).
+# Delete archives the selected link; Ctrl+Z brings it back, its details offering Pin again (the links are
+# read again below).
 keys Delete | shows 'Moved to Archive' | shows 'Undo'
-keys ctrl+z
+keys ctrl+z | shows 'Pin to favorites'
 # Return opens the selected link in the viewer; Escape comes back, the focus going straight to its row.
 keys Return | shows 'Back to All links'
 first Escape | focus list* | focus list item *
