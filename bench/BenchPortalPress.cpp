@@ -6,6 +6,7 @@
 // processes would; what is measured is Brambin's side of the press. Each press is timed; the median and the
 // 90th percentile of the run are reported beside the mean.
 
+#include "CoreBenchMain.h"
 #include "platform/linux/FrontmostApplicationAtspi.h"
 #include "platform/linux/GlobalHotKeyPortal.h"
 #include "platform/linux/GlobalHotKeyX11.h"
@@ -233,11 +234,5 @@ int main(int argc, char** argv)
 {
     XvfbSession xvfb;
     qputenv("QT_QPA_PLATFORM", xvfb.running() ? "xcb" : "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksUnder<QGuiApplication>(argc, argv);
 }
