@@ -157,6 +157,15 @@ void LibraryWindowState::reset()
     setDeletingFolder(std::nullopt);
 }
 
+bool LibraryWindowState::stored(const QUuid& id) const
+{
+    const qsizetype at = m_store.indexOf(id, m_foundAt);
+    if (at < 0)
+        return false;
+    m_foundAt = at;
+    return true;
+}
+
 LibraryWindowState::Content LibraryWindowState::content() const
 {
     using Page = Content::Page;
@@ -172,7 +181,7 @@ LibraryWindowState::Content LibraryWindowState::content() const
     default:
         break;
     }
-    if (const std::optional<QUuid>& viewing = m_nav.viewing(); viewing && m_store.find(*viewing)) {
+    if (const std::optional<QUuid>& viewing = m_nav.viewing(); viewing && stored(*viewing)) {
         content.page = Page::Viewer;
         content.link = *viewing;
         return content;
@@ -195,7 +204,7 @@ LibraryWindowState::Content LibraryWindowState::content() const
     if (picked.size() >= 2) {
         content.column = Column::BulkSummary;
         content.picked = picked;
-    } else if (m_selected && m_store.find(*m_selected)) {
+    } else if (m_selected && stored(*m_selected)) {
         content.column = Column::Inspector;
         content.link = *m_selected;
     }

@@ -102,6 +102,9 @@ signals:
 private:
     void sectionChanged();
     void takeNewFolderRequest();
+    // Whether the store holds a link with this id: looked for first where the last one was found, since the
+    // same few links are asked for at every change of the window's content.
+    bool stored(const QUuid& id) const;
 
     LinkStore& m_store;
     LibraryNav& m_nav;
@@ -113,4 +116,5 @@ private:
     std::optional<FolderEdit> m_editing;
     std::optional<QString> m_deletingFolder;
     bool m_shown = false;
+    mutable qsizetype m_foundAt = 0; // where stored() last found a link
 };

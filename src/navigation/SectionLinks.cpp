@@ -5,7 +5,11 @@
 #include "store/LinkSearchText.h"
 #include "store/LinkStore.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -272,11 +276,16 @@ bool SectionRows::holdsQuery(const SavedLink& link) const
 
 int SectionRows::compareSources(const SavedLink& a, const SavedLink& b) const
 {
+    return compareSources(m_collator, a, b);
+}
+
+int SectionRows::compareSources(const QCollator& collator, const SavedLink& a, const SavedLink& b)
+{
     const bool noneA = withoutSource(a);
     const bool noneB = withoutSource(b);
     if (noneA || noneB)
         return int(noneA) - int(noneB);
-    if (const int order = m_collator.compare(*a.source, *b.source); order != 0)
+    if (const int order = collator.compare(*a.source, *b.source); order != 0)
         return order;
     return a.source->compare(*b.source);
 }
@@ -335,12 +344,53 @@ std::vector<char> SectionRows::memberMarks(const QDateTime& now) const
     return marks;
 }
 
+bool SectionRows::lacksTimeKeys(const QString& sort) const
+{
+    const bool byTime = sort != QLatin1String("az") && sort != QLatin1String("za");
+    const LibrarySection::Kind kind = m_section.kind();
+    return byTime && kind != LibrarySection::Kind::Archive && kind != LibrarySection::Kind::Pinned &&
+           m_timeKeys.revision != m_store.revision();
+}
+
+void SectionRows::readTimeKeys(QObject* context, std::function<void()> done)
+{
+    const quint64 revision = m_store.revision();
+    if (m_readingTimeKeys == revision)
+        return;
+    m_readingTimeKeys = revision;
+    QThreadPool::globalInstance()->start([this, context = QPointer<QObject>(context), done = std::move(done),
+                                          links = m_store.links(), collator = m_collator, revision]() mutable {
+        auto keys = std::make_shared<TimeKeys>(timeKeysOf(links, collator));
+        keys->revision = revision;
+        links = {};
+        // The rows live as long as their context: once it is gone, nothing is taken in.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, context = std::move(context), keys, done = std::move(done)] {
+                if (!context)
+                    return;
+                if (m_readingTimeKeys == keys->revision)
+                    m_readingTimeKeys.reset();
+                if (keys->revision == m_store.revision())
+                    m_timeKeys = std::move(*keys);
+                done();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 const SectionRows::TimeKeys& SectionRows::timeKeys()
 {
-    TimeKeys& keys = m_timeKeys;
-    if (keys.revision == m_store.revision())
-        return keys;
-    const QList<SavedLink>& links = m_store.links();
+    if (m_timeKeys.revision != m_store.revision()) {
+        m_timeKeys = timeKeysOf(m_store.links(), m_collator);
+        m_timeKeys.revision = m_store.revision();
+    }
+    return m_timeKeys;
+}
+
+SectionRows::TimeKeys SectionRows::timeKeysOf(const QList<SavedLink>& links, const QCollator& collator)
+{
+    TimeKeys keys;
     const size_t count = size_t(links.size());
     keys.times.resize(count);
     keys.sources.resize(count);
@@ -364,7 +414,7 @@ const SectionRows::TimeKeys& SectionRows::timeKeys()
     std::vector<int> byName(ranks.size());
     std::iota(byName.begin(), byName.end(), 0);
     std::stable_sort(byName.begin(), byName.end(),
-                     [&](int a, int b) { return compareSources(*sources[a], *sources[b]) < 0; });
+                     [&](int a, int b) { return compareSources(collator, *sources[a], *sources[b]) < 0; });
     for (size_t rank = 0; rank < byName.size(); ++rank)
         ranks[size_t(byName[rank])] = int(rank);
     keys.sourceCount = int(ranks.size());
@@ -377,7 +427,6 @@ const SectionRows::TimeKeys& SectionRows::timeKeys()
         const qint64 tb = keys.times[size_t(b)];
         return ta != tb ? ta < tb : a < b;
     });
-    keys.revision = m_store.revision();
     return keys;
 }
 
@@ -500,6 +549,10 @@ void SectionRows::chooseMembers(const QDateTime& now)
 void SectionRows::rebuild(const LibrarySection& section, const QString& sort, const QByteArray& query,
                           const QDateTime& now)
 {
+    // The same section's links in another order: what the search let through stands, while nothing changed.
+    const bool keepHolds = section == m_section && section.kind() != LibrarySection::Kind::Napping &&
+                           !query.isEmpty() && query == m_query && m_holdsAt == m_store.revision() &&
+                           m_holds.size() == size_t(m_store.links().size());
     m_section = section;
     m_sort = sort;
     m_order = sort == QLatin1String("oldest")    ? Order::Oldest
@@ -509,15 +562,18 @@ void SectionRows::rebuild(const LibrarySection& section, const QString& sort, co
                                                  : Order::Newest;
     chooseMembers(now);
     m_query = query;
-    m_holds.clear();
     m_rows.clear();
     if (m_query.isEmpty()) {
+        m_holds.clear();
         m_rows = m_members;
         return;
     }
-    const std::shared_ptr<const LinkSearchText> table = m_store.searchText();
-    m_holds = table->marks(m_query, LinkSearchText::Fields::Library);
-    m_holds.resize(size_t(m_store.links().size()), char(0));
+    if (!keepHolds) {
+        const std::shared_ptr<const LinkSearchText> table = m_store.searchText();
+        m_holds = table->marks(m_query, LinkSearchText::Fields::Library);
+        m_holds.resize(size_t(m_store.links().size()), char(0));
+        m_holdsAt = m_store.revision();
+    }
     for (const qsizetype at : m_members) {
         if (m_holds[size_t(at)])
             m_rows.push_back(at);
@@ -532,6 +588,7 @@ void SectionRows::setAnswer(const QByteArray& query, std::vector<qsizetype> pass
         m_holds.assign(size_t(m_store.links().size()), char(0));
         for (const qsizetype at : passed)
             m_holds[size_t(at)] = 1;
+        m_holdsAt = m_store.revision();
     }
     m_rows = std::move(passed);
 }
@@ -575,6 +632,7 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
         m_holds.resize(size, char(0));
         for (const qsizetype at : looked)
             m_holds[size_t(at)] = holdsQuery(links.at(at));
+        m_holdsAt = m_store.revision();
     }
     // Napping depends on the time as well: its links are chosen again.
     if (m_section.kind() == LibrarySection::Kind::Napping) {

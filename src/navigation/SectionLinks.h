@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class Defaults;
+class QObject;
 class LinkChanges;
 class LinkStore;
 
@@ -97,6 +99,14 @@ public:
     // Whether a link belongs to the section at `now`.
     bool isMember(const SavedLink& link, const QDateTime& now) const;
 
+    // Whether a sort by `sort` reads the links' times and sources, and they are not read for the store's list
+    // as it is now.
+    bool lacksTimeKeys(const QString& sort) const;
+    // Reads them on another thread; `done` runs on the main thread once they are read, while `context` lasts
+    // (they are taken in unless the list changed meanwhile). Asked again for the same list meanwhile, nothing
+    // more starts.
+    void readTimeKeys(QObject* context, std::function<void()> done);
+
 private:
     // The store's links at a revision, read once and kept for the sorts that follow: each link's time and its
     // source's rank among every source (links without one last), by position, and the positions oldest first,
@@ -110,6 +120,9 @@ private:
         std::vector<qsizetype> oldestFirst;
     };
 
+    // The keys of `links`, sources compared by `collator`.
+    static TimeKeys timeKeysOf(const QList<SavedLink>& links, const QCollator& collator);
+    static int compareSources(const QCollator& collator, const SavedLink& a, const SavedLink& b);
     bool holdsQuery(const SavedLink& link) const;
     // Marks by position of the section's links at `now`: from the members when they were chosen for this
     // section at the store's revision (and the section does not depend on the time), else read afresh.
@@ -139,6 +152,8 @@ private:
     // The section and revision the members were chosen for, while nothing changed them since.
     std::optional<std::pair<LibrarySection, quint64>> m_chosenFor;
     TimeKeys m_timeKeys;
+    std::optional<quint64> m_readingTimeKeys; // the revision whose keys are being read on another thread
     std::vector<qsizetype> m_rows;
-    std::vector<char> m_holds; // by position: the link holds the query (while there is one)
+    std::vector<char> m_holds;        // by position: the link holds the query (while there is one)
+    std::optional<quint64> m_holdsAt; // the store's revision m_holds was last made or kept for
 };

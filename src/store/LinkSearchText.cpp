@@ -110,6 +110,25 @@ qsizetype rarestByte(QByteArrayView query)
     return rarest;
 }
 
+// Runs `part(0)` to `part(parts - 1)`: the first here, the others on the free threads of `pool` (or here when
+// none is free), and returns when all are done.
+template <class Part> void inParts(int parts, const Part& part, QThreadPool& pool = *QThreadPool::globalInstance())
+{
+    QSemaphore done;
+    int started = 0;
+    for (int index = 1; index < parts; ++index) {
+        if (pool.tryStart([&part, &done, index] {
+                part(index);
+                done.release();
+            }))
+            ++started;
+        else
+            part(index);
+    }
+    part(0);
+    done.acquire(started);
+}
+
 } // namespace
 
 LinkSearchText::LinkSearchText(const QList<SavedLink>& links)
@@ -189,6 +208,77 @@ bool LinkSearchText::holds(QByteArrayView text, QByteArrayView query, Fields fie
         return true;
     const qsizetype hit = text.indexOf(query);
     return hit >= 0 && inFields(text.data(), text.data() + hit, int(fields));
+}
+
+bool LinkSearchText::holds(const SavedLink& link, QByteArrayView query, Fields fields, QByteArray& scratch)
+{
+    if (query.isEmpty())
+        return true;
+    // A folded query holds no zero byte: a match in one field alone is a match in the table's text.
+    const QStringView texts[kFields] = {QStringView(link.title), QStringView(link.url),
+                                        link.summary ? QStringView(*link.summary) : QStringView(),
+                                        link.note ? QStringView(*link.note) : QStringView()};
+    for (int field = 0; field < int(fields); ++field) {
+        // A code unit folds to three bytes at most.
+        if (texts[field].size() * 3 < query.size())
+            continue;
+        scratch.resize(0);
+        appendFolded(scratch, texts[field]);
+        if (QByteArrayView(scratch).indexOf(query) >= 0)
+            return true;
+    }
+    return false;
+}
+
+// The threads of a search without a table: the pool's are all busy while the library that opened makes its
+// tables and orders, and a key typed then must not wait for them.
+namespace {
+
+QThreadPool& unfoldedThreads()
+{
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+std::vector<qsizetype> LinkSearchText::matchingUnfolded(const QList<SavedLink>& links,
+                                                        const std::vector<qsizetype>& candidates, QByteArrayView query,
+                                                        Fields fields, const std::function<bool()>& cancelled)
+{
+    constexpr qsizetype kPartAtLeast = 8'192;
+    constexpr size_t kLinksAtOnce = 2'048;
+    const qsizetype count = qsizetype(candidates.size());
+    const int parts = int(std::clamp<qsizetype>(count / kPartAtLeast, 1, QThread::idealThreadCount()));
+    std::vector<std::vector<qsizetype>> found(static_cast<size_t>(parts));
+    std::atomic<bool> stopped{false};
+    const auto part = [&](int index) {
+        const size_t first = size_t(count * index / parts);
+        const size_t last = size_t(count * (index + 1) / parts);
+        QByteArray scratch;
+        scratch.reserve(1024);
+        std::vector<qsizetype>& passed = found[size_t(index)];
+        for (size_t at = first; at < last; ++at) {
+            if ((at - first) % kLinksAtOnce == 0 && (stopped || (cancelled && cancelled()))) {
+                stopped = true;
+                return;
+            }
+            const qsizetype position = candidates[at];
+            if (position < links.size() && holds(links.at(position), query, fields, scratch))
+                passed.push_back(position);
+        }
+    };
+    inParts(parts, part, unfoldedThreads());
+    if (stopped)
+        return {};
+    std::vector<qsizetype> out = std::move(found[0]);
+    for (size_t index = 1; index < found.size(); ++index)
+        out.insert(out.end(), found[index].begin(), found[index].end());
+    return out;
 }
 
 QByteArrayView LinkSearchText::textOf(qsizetype position) const
@@ -274,19 +364,7 @@ std::vector<char> LinkSearchText::marks(QByteArrayView query, Fields fields,
         if (!scan(query, fields, cancelled, mark, first, last))
             stopped = true;
     };
-    QSemaphore done;
-    int started = 0;
-    for (int index = 1; index < parts; ++index) {
-        if (QThreadPool::globalInstance()->tryStart([&part, &done, index] {
-                part(index);
-                done.release();
-            }))
-            ++started;
-        else
-            part(index);
-    }
-    part(0);
-    done.acquire(started);
+    inParts(parts, part);
     if (stopped)
         marked.clear();
     return marked;
@@ -309,6 +387,12 @@ struct LinkSearchText::Follower::Build
     std::condition_variable made;
     bool begun = false;
     std::shared_ptr<const LinkSearchText> table;
+
+    bool isMade()
+    {
+        std::lock_guard lock(mutex);
+        return table != nullptr;
+    }
 
     void run()
     {
@@ -365,6 +449,13 @@ std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::table(const QLis
     m_front = m_back = 0;
     m_edited.clear();
     return m_table;
+}
+
+std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::tableIfMade(const QList<SavedLink>& links)
+{
+    if (m_build && !m_build->isMade())
+        return {};
+    return table(links);
 }
 
 void LinkSearchText::Follower::follow(const LinkChanges& changes)

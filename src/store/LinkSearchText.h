@@ -49,6 +49,15 @@ public:
     {
         return holds(fold(link), query, fields);
     }
+    // The same, folding the link's fields one by one into `scratch` (kept between calls, so a long walk
+    // allocates once) and stopping at the first that holds the query: a search with no table made yet.
+    static bool holds(const SavedLink& link, QByteArrayView query, Fields fields, QByteArray& scratch);
+    // The positions of `candidates` in `links`, in their order, whose `fields` hold the folded query, each link
+    // folded as it is looked at: what a search answers while the table is still being made. A long list is
+    // searched in parts on the pool's free threads; once `cancelled` answers true the answer is empty.
+    static std::vector<qsizetype> matchingUnfolded(const QList<SavedLink>& links,
+                                                   const std::vector<qsizetype>& candidates, QByteArrayView query,
+                                                   Fields fields, const std::function<bool()>& cancelled = {});
 
     qsizetype size() const { return m_starts.empty() ? 0 : qsizetype(m_starts.size()) - 1; }
     QByteArrayView textOf(qsizetype position) const;
@@ -73,6 +82,8 @@ public:
         void prepare(const QList<SavedLink>& links);
         // The table of `links`, the list this follows; waits for a table being made by prepare().
         std::shared_ptr<const LinkSearchText> table(const QList<SavedLink>& links);
+        // The same without waiting: none while prepare()'s table is still being made.
+        std::shared_ptr<const LinkSearchText> tableIfMade(const QList<SavedLink>& links);
         // Takes a change of the list; nothing until prepare() or table() is first asked for.
         void follow(const LinkChanges& changes);
 

@@ -381,6 +381,11 @@ void LinkSortKeys::finish(const QList<SavedLink>& links)
     takeIn(links);
 }
 
+bool LinkSortKeys::made() const
+{
+    return m_build ? m_build->isDone() : m_made;
+}
+
 const LinkSortKeys::Positions& LinkSortKeys::byTitle(const QList<SavedLink>& links)
 {
     if (!m_made && !m_build)

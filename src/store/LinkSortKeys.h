@@ -85,6 +85,8 @@ public:
     // Positions in `links` by title, links with equal titles in library order; starts the making when
     // prepare() was never asked, and waits for it.
     const Positions& byTitle(const QList<SavedLink>& links);
+    // Whether byTitle() answers without waiting for the order being made.
+    bool made() const;
     // Whether the titles at two positions collate as equal; byTitle() must have been asked first.
     bool sameTitle(qsizetype a, qsizetype b) const { return m_rank[size_t(a)] == m_rank[size_t(b)]; }
     // The titles at two positions compared: below 0, 0 or above 0 as the first comes before, with or after.

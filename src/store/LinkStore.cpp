@@ -50,7 +50,8 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
       m_settingsClock(orStandIn(services.settingsClock)), m_folderSettings(m_defaults, m_settingsClock),
       m_folderColors(m_defaults, m_settingsClock), m_dataDir(services.dataDir),
-      m_writeInBackground(services.writeInBackground)
+      m_writeInBackground(services.writeInBackground), m_searchText(services.background),
+      m_sortKeys(services.background)
 {
     load();
 }

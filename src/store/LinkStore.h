@@ -52,6 +52,9 @@ public:
         // Writes run on a thread of their own, so that no change waits for the disk (the application's
         // choice); otherwise each change is written before it returns.
         bool writeInBackground = false;
+        // Runs the making of the search table and the order by title off the window's thread; the pool's
+        // threads when missing. Tests hold the work back.
+        std::function<void(std::function<void()>)> background{};
     };
 
     // Reads the folder settings, sets the file locations and reads the library files, writing nothing.
@@ -85,6 +88,8 @@ public:
     // first call waits for what is left of it), else on the first call; then made again from the last one,
     // folding only the links that changed, when asked for after a change.
     std::shared_ptr<const LinkSearchText> searchText() const { return m_searchText.table(m_links); }
+    // The same, or none while the table made from start() on is not done: for a search that can look without.
+    std::shared_ptr<const LinkSearchText> searchTextIfMade() const { return m_searchText.tableIfMade(m_links); }
     // The links' order by title (see LinkSortKeys), made on the pool's threads from start() on; the first call
     // waits for what is left of it. Kept in step after.
     const LinkSortKeys& sortKeys() const
@@ -93,6 +98,12 @@ public:
         return m_sortKeys;
     }
     const LinkSortKeys::Positions& byTitle() const { return m_sortKeys.byTitle(m_links); }
+    // Whether byTitle() answers without waiting; starts making the order off this thread when nothing has.
+    bool titleOrderReady() const
+    {
+        m_sortKeys.prepare(m_links);
+        return m_sortKeys.made();
+    }
     // Deletion records: canonical upper-case id text to the time the deletion was written.
     const Tombstones& tombstones() const { return m_tombstones; }
 

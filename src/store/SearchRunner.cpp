@@ -5,6 +5,23 @@
 #include <atomic>
 #include <mutex>
 
+namespace {
+
+// Searches run on threads of their own: the pool's may all be taken by the work a library's opening starts (its
+// tables and orders), and a key typed meanwhile must not wait for that. A new search cancels the one before, so
+// two threads are enough.
+QThreadPool& searchThreads()
+{
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 // What the runner and its searches share: the newest search's number and whether the runner still exists.
 struct SearchRunner::Shared
 {
@@ -35,29 +52,36 @@ void SearchRunner::run(Search search, std::function<void(std::vector<qsizetype>)
 {
     const quint64 number = ++m_shared->newest;
     m_running = true;
-    QThreadPool::globalInstance()->start(
-        [shared = m_shared, number, search = std::move(search), done = std::move(done)]() mutable {
-            const auto cancelled = [&shared, number] { return shared->newest.load() != number; };
-            std::vector<qsizetype> passed = filter(search, cancelled);
-            const std::lock_guard lock(shared->mutex);
-            if (cancelled() || !shared->runner)
-                return;
-            SearchRunner* runner = shared->runner;
-            QMetaObject::invokeMethod(
-                runner,
-                [runner, shared, number, passed = std::move(passed), done = std::move(done)]() mutable {
-                    // A search that started after this one was posted wins.
-                    if (shared->newest.load() != number)
-                        return;
-                    runner->m_running = false;
-                    done(std::move(passed));
-                },
-                Qt::QueuedConnection);
-        });
+    searchThreads().start([shared = m_shared, number, search = std::move(search), done = std::move(done)]() mutable {
+        const auto cancelled = [&shared, number] { return shared->newest.load() != number; };
+        std::vector<qsizetype> passed = filter(search, cancelled);
+        const std::lock_guard lock(shared->mutex);
+        if (cancelled() || !shared->runner)
+            return;
+        SearchRunner* runner = shared->runner;
+        QMetaObject::invokeMethod(
+            runner,
+            [runner, shared, number, passed = std::move(passed), done = std::move(done)]() mutable {
+                // A search that started after this one was posted wins.
+                if (shared->newest.load() != number)
+                    return;
+                runner->m_running = false;
+                done(std::move(passed));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 std::vector<qsizetype> SearchRunner::filter(const Search& search, const std::function<bool()>& cancelled)
 {
+    if (!search.table) {
+        std::vector<qsizetype> passed =
+            LinkSearchText::matchingUnfolded(search.links, search.candidates, search.query, search.fields, cancelled);
+        if (search.folder)
+            std::erase_if(passed,
+                          [&](qsizetype position) { return search.links.at(position).folder != *search.folder; });
+        return passed;
+    }
     // One pass through the folded block, then the candidates in their order.
     const std::vector<char> marks = search.table->marks(search.query, search.fields, cancelled);
     if (marks.empty())

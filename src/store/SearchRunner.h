@@ -22,7 +22,7 @@ public:
     struct Search
     {
         QList<SavedLink> links;                      // the list as it stands (shared, not copied)
-        std::shared_ptr<const LinkSearchText> table; // its folded texts
+        std::shared_ptr<const LinkSearchText> table; // its folded texts; none while they are being made
         std::vector<qsizetype> candidates;           // positions to look at, in the order the answer keeps
         QByteArray query;                            // folded
         LinkSearchText::Fields fields = LinkSearchText::Fields::Library;

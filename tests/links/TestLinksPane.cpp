@@ -1091,6 +1091,72 @@ private slots:
         QCOMPARE(StoreHarness::ids(part<LinksView>(pane, "links")->links()), fresh());
     }
 
+    // In a large library whose search table and order by title are still being made off the window's thread,
+    // nothing waits for them: keys are answered by looking through the links themselves, and Title A–Z chosen
+    // in the sort menu keeps the list, its answer to the search and its selection as they are until the order is
+    // made, then shows them in it. A key typed meanwhile is answered in the order shown, then sorted with it.
+    void nothingWaitsForTheTables()
+    {
+        PaneFixture f;
+        std::vector<std::function<void()>> held;
+        f.h.background = [&held](std::function<void()> task) { held.push_back(std::move(task)); };
+        const QDateTime now = f.h.clock.now();
+        LinksPane& pane = f.showLinks(RandomEdits::library(400, now, 5), {900, 500});
+        pane.setSearchInBackgroundFrom(1);
+        LinksView* view = part<LinksView>(pane, "links");
+        QLineEdit* field = part<DSSearch>(pane, "search")->field();
+        const auto shown = [&] { return StoreHarness::ids(view->links()); };
+        const auto expected = [&](const QString& sort) {
+            return StoreHarness::ids(SectionLinks::links(f.store(), f.nav.section(), f.state->query(), sort, now));
+        };
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("straß"));
+        QTRY_VERIFY(!pane.searching());
+        QVERIFY(!view->links().isEmpty());
+        QCOMPARE(shown(), expected(QStringLiteral("newest")));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTRY_VERIFY(!pane.searching());
+        const QList<QUuid> newest = shown();
+        QCOMPARE(newest, expected(QStringLiteral("newest")));
+        QVERIFY(newest.size() > 3);
+        f.state->setSelected(newest.at(2));
+
+        const auto choose = [&](const QString& label) {
+            std::unique_ptr<QMenu> menu(part<SortButton>(pane, "sortButton")->makeMenu());
+            for (QAction* action : menu->actions()) {
+                if (action->text() == label)
+                    action->trigger();
+            }
+        };
+        choose(QStringLiteral("Title A\u2013Z"));
+        QCOMPARE(SectionLinks::sortValue(f.h.defaults), QStringLiteral("az"));
+        QTest::qWait(20);
+        QCOMPARE(shown(), newest);
+        // A key while the order is being made.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTRY_VERIFY(!pane.searching());
+        QCOMPARE(shown(), expected(QStringLiteral("newest")));
+        QVERIFY(!f.store().searchTextIfMade());
+        QVERIFY(!f.store().titleOrderReady());
+
+        for (const std::function<void()>& task : std::exchange(held, {}))
+            task();
+        QTRY_COMPARE(shown(), expected(QStringLiteral("az")));
+        QVERIFY(shown() != newest);
+        QCOMPARE(f.state->selected(), std::optional(newest.at(2)));
+        QCOMPARE(f.state->query(), QStringLiteral("s"));
+
+        // After a change of the links, a sort by time reads their times again off this thread.
+        RandomEdits(f.store(), now, 3).run(5);
+        QCoreApplication::processEvents();
+        const QList<QUuid> edited = shown();
+        choose(QStringLiteral("Oldest first"));
+        QCOMPARE(shown(), edited);
+        QTRY_COMPARE(shown(), expected(QStringLiteral("oldest")));
+    }
+
     // A title draws in the list as plainly as the text it stands for: a link with no title shows its address;
     // direction overrides and isolates in a title reorder nothing; line breaks draw as spaces, on one line.
     void titlesDrawPlainly_data()

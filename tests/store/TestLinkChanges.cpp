@@ -191,6 +191,8 @@ private slots:
         const auto searched = LinkSearchText::Fields(fields);
         const QByteArray folded = LinkSearchText::foldQuery(query);
         QCOMPARE(LinkSearchText::holds(link, folded, searched), held);
+        QByteArray scratch("left over from another link");
+        QCOMPARE(LinkSearchText::holds(link, folded, searched, scratch), held);
         // The same answer as the case-insensitive search of each field.
         const bool plain = link.title.contains(query, Qt::CaseInsensitive) ||
                            link.url.contains(query, Qt::CaseInsensitive) ||
@@ -204,6 +206,8 @@ private slots:
                                                     ? std::vector<qsizetype>{0, 1, 2, 3}
                                                     : (held ? std::vector<qsizetype>{0, 3} : std::vector<qsizetype>{});
         QCOMPARE(table.matching(folded, searched), expected);
+        QCOMPARE(LinkSearchText::matchingUnfolded({link, other, other, link}, {0, 1, 2, 3}, folded, searched),
+                 expected);
     }
 
     // A search through a whole table finds the links whose own text holds the query, whether its bytes are
@@ -227,11 +231,22 @@ private slots:
                     expected.push_back(at);
             }
             QCOMPARE(table.matching(folded, fields), expected);
+            // Without the table, folding each link as it is looked at; only the candidates, in their order.
+            std::vector<qsizetype> candidates(size_t(links.size()));
+            std::iota(candidates.rbegin(), candidates.rend(), qsizetype(0));
+            std::erase_if(candidates, [](qsizetype at) { return at % 3 == 1; });
+            std::vector<qsizetype> reversed;
+            for (auto at = expected.rbegin(); at != expected.rend(); ++at) {
+                if (*at % 3 != 1)
+                    reversed.push_back(*at);
+            }
+            QCOMPARE(LinkSearchText::matchingUnfolded(links, candidates, folded, fields), reversed);
         }
     }
 
     // A large table is searched in parts on several threads: the marks are those of the search in one pass,
-    // whatever the query matches (most links, a few, none, every one).
+    // whatever the query matches (most links, a few, none, every one). So are the links searched in parts
+    // without a table.
     void partsMarkAsOnePass_data()
     {
         QTest::addColumn<QString>("query");
@@ -243,7 +258,10 @@ private slots:
     void partsMarkAsOnePass()
     {
         QFETCH(QString, query);
-        static const LinkSearchText table(RandomEdits::library(70'000, QDateTime::currentDateTimeUtc(), 9));
+        static const QList<SavedLink> links = RandomEdits::library(70'000, QDateTime::currentDateTimeUtc(), 9);
+        static const LinkSearchText table(links);
+        std::vector<qsizetype> all(size_t(links.size()));
+        std::iota(all.begin(), all.end(), qsizetype(0));
         const QByteArray folded = LinkSearchText::foldQuery(query);
         for (const auto fields : {LinkSearchText::Fields::TitleAndAddress, LinkSearchText::Fields::Library}) {
             const std::vector<char> marks = table.marks(folded, fields);
@@ -251,6 +269,7 @@ private slots:
             for (const qsizetype at : table.matching(folded, fields))
                 expected[size_t(at)] = 1;
             QCOMPARE(marks, expected);
+            QCOMPARE(LinkSearchText::matchingUnfolded(links, all, folded, fields), table.matching(folded, fields));
         }
     }
 

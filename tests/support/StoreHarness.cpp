@@ -5,7 +5,7 @@
 
 LinkStore::Services StoreHarness::services()
 {
-    return {defaults, clock, scheduler, dir.path(), &settingsClock};
+    return {defaults, clock, scheduler, dir.path(), &settingsClock, false, background};
 }
 
 void StoreHarness::follow(LinkStore& made)

@@ -49,6 +49,8 @@ struct StoreHarness
     // Declared after the store, so it goes first.
     std::unique_ptr<CaptureController> capture;
 
+    // Where the store's tables and orders are made (see LinkStore::Services); the pool's threads when missing.
+    std::function<void(std::function<void()>)> background;
     LinkStore::Services services();
     // The harness's notice, filing and sync recorder follow `made`, as the application wires its own; the
     // caller then starts it.

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -112,8 +113,13 @@ private:
 LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& state, QWidget* parent)
     : QWidget(parent), m_store(services.store), m_nav(services.nav), m_defaults(services.defaults),
       m_clock(services.clock), m_state(state), m_selection(new LinkSelection(this)), m_section(m_nav.section()),
-      m_rows(services.store), m_runner(new SearchRunner(this))
+      m_rows(services.store), m_runner(new SearchRunner(this)), m_sortWait(new QTimer(this))
 {
+    m_sortWait->setInterval(4);
+    connect(m_sortWait, &QTimer::timeout, this, [this] {
+        if (const QString before = m_rows.sort(); resort(), m_rows.sort() != before)
+            refresh();
+    });
     const ControlKit kit{services.motion, services.clock};
     m_selection->setSelected(state.selected());
     m_selection->setPicked(state.picked());
@@ -217,11 +223,8 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
     connect(m_search, &DSSearch::textChanged, &state, &LibraryWindowState::setQuery);
     connect(&m_store, &LinkStore::linksChanged, this, &LinksPane::followLinks);
     connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(SectionLinks::kSortKey) && SectionLinks::sortValue(m_defaults) != m_rows.sort()) {
-            // Another order of the same links: the napping count stands, unless changes came unheard.
-            rebuildRows(m_seen != m_store.revision());
-            m_view->setRows(m_rows.rows());
-        }
+        if (key == QLatin1String(SectionLinks::kSortKey))
+            resort();
         refresh();
     });
 
@@ -254,8 +257,44 @@ bool LinksPane::searching() const
     return m_runner->running();
 }
 
+void LinksPane::resort()
+{
+    const QString sort = SectionLinks::sortValue(m_defaults);
+    if (sort == m_rows.sort()) {
+        m_sortWait->stop();
+        return;
+    }
+    const bool large = qsizetype(m_rows.members().size()) >= m_backgroundFrom;
+    const bool byTitle = sort == QLatin1String("az") || sort == QLatin1String("za");
+    if (large && byTitle && !m_store.titleOrderReady()) {
+        m_sortWait->start();
+        return;
+    }
+    m_sortWait->stop();
+    if (large && m_rows.lacksTimeKeys(sort)) {
+        m_rows.readTimeKeys(this, [this] {
+            if (const QString before = m_rows.sort(); resort(), m_rows.sort() != before)
+                refresh();
+        });
+        return;
+    }
+    // Another order of the same links: the napping count stands, unless changes came unheard. The search's
+    // answer shown stands too; one still running starts again over the new order.
+    const bool searching = m_runner->running();
+    m_runner->cancel();
+    const bool unheard = m_seen != m_store.revision();
+    m_rows.rebuild(m_nav.section(), sort, unheard ? LinkSearchText::foldQuery(m_state.query()) : m_rows.query(),
+                   m_clock.now());
+    m_seen = m_store.revision();
+    countNapping(unheard);
+    m_view->setRows(m_rows.rows());
+    if (searching || LinkSearchText::foldQuery(m_state.query()) != m_rows.query())
+        search();
+}
+
 void LinksPane::rebuildRows(bool recount)
 {
+    m_sortWait->stop();
     m_runner->cancel();
     m_rows.rebuild(m_nav.section(), SectionLinks::sortValue(m_defaults), LinkSearchText::foldQuery(m_state.query()),
                    m_clock.now());
@@ -282,10 +321,16 @@ void LinksPane::countNapping(bool recount)
         m_napping = inSection;
         return;
     }
-    m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(), [&](qsizetype at) {
-        const SavedLink& link = links.at(at);
-        return !link.archivedAt && !link.openedAt && link.isNapping(now);
-    });
+    if (const std::pair key(m_store.revision(), inSection); m_nappingMarksFor != key) {
+        m_nappingMarks.resize(size_t(links.size()));
+        for (qsizetype at = 0; at < links.size(); ++at) {
+            const SavedLink& link = links.at(at);
+            m_nappingMarks[size_t(at)] = char(!link.archivedAt && !link.openedAt && link.isNapping(now));
+        }
+        m_nappingMarksFor = key;
+    }
+    m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(),
+                              [this](qsizetype at) { return m_nappingMarks[size_t(at)] != 0; });
 }
 
 void LinksPane::reviewNapping()
@@ -348,15 +393,15 @@ void LinksPane::search()
         if (query.isEmpty()) {
             m_rows.clearQuery();
         } else {
-            const SearchRunner::Search here{
-                m_store.links(), m_store.searchText(), members, query, LinkSearchText::Fields::Library, {}};
+            const SearchRunner::Search here{m_store.links(), m_store.searchTextIfMade(),      members,
+                                            query,           LinkSearchText::Fields::Library, {}};
             m_rows.setAnswer(query, SearchRunner::filter(here, [] { return false; }));
         }
         showAnswer(before);
         return;
     }
-    SearchRunner::Search search{
-        m_store.links(), m_store.searchText(), members, query, LinkSearchText::Fields::Library, {}};
+    SearchRunner::Search search{m_store.links(), m_store.searchTextIfMade(),      members,
+                                query,           LinkSearchText::Fields::Library, {}};
     m_runner->run(std::move(search), [this, query](std::vector<qsizetype> rows) {
         std::vector<qsizetype> before = m_rows.rows();
         m_rows.setAnswer(query, std::move(rows));

@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class DSSearch;
 class FirstRunEmpty;
@@ -21,6 +24,7 @@ class LinksEmptyState;
 class NappingBanner;
 class PaneBar;
 class QStackedWidget;
+class QTimer;
 class SearchRunner;
 
 // The links of the section the library window shows: works out the section list (section, search and sort)
@@ -74,6 +78,9 @@ private:
     // "Wake or toss": reviews the napping links the banner counts.
     void reviewNapping();
     void followLinks();
+    // Puts the list in the stored sort's order. A large section waits, off this thread's way, for the order by
+    // title while it is still being made: the list keeps its order until then.
+    void resort();
     void search();
     // Shows the search's answer in place of the rows at `before`.
     void showAnswer(const std::vector<qsizetype>& before);
@@ -95,7 +102,12 @@ private:
     quint64 m_seen = 0; // the store's revision m_rows reflects
     NapTally m_sectionNapping;
     qsizetype m_napping = 0;
+    // By position in the store's list: the links that napped when marked, for the store's revision and the
+    // section's napping count then. A search's rows are counted by them, not by reading each link.
+    std::vector<char> m_nappingMarks;
+    std::optional<std::pair<quint64, qsizetype>> m_nappingMarksFor;
     SearchRunner* m_runner;
+    QTimer* m_sortWait; // looks again whether the order by title is made
     qsizetype m_backgroundFrom = kSearchInBackgroundFrom;
     PaneBar* m_bar;
     DSSearch* m_search;
