@@ -930,6 +930,30 @@ private slots:
         QCOMPARE(QAccessible::accessibleInterface(gone), nullptr);
         QCOMPARE(list->child(0), a);
     }
+
+    // Rows read by position in the library's list, as a sort and a search give them: another order keeps every
+    // item where its link went, a narrower list drops the items of the links it leaves out, and the selected
+    // link's item is found wherever it moved.
+    void readerItemsFollowRowsByPosition()
+    {
+        ViewFixture f;
+        f.show(f.letters("ABCD"));
+        f.view->setRows({0, 1, 2, 3});
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.view.get());
+        QAccessibleInterface* b = list->child(1);
+        QCOMPARE(b->text(QAccessible::Name), QStringLiteral("B"));
+        const QAccessible::Id c = QAccessible::uniqueId(list->child(2));
+        f.selection.setSelected(f.id('B'));
+        f.view->setRows({3, 2, 1, 0});
+        QCOMPARE(list->child(2), b);
+        QCOMPARE(list->indexOfChild(b), 2);
+        QCOMPARE(QAccessible::accessibleInterface(c), list->child(1));
+        f.view->setRows({1, 3});
+        QCOMPARE(QAccessible::accessibleInterface(c), nullptr);
+        QCOMPARE(list->child(0), b);
+        QCOMPARE(list->indexOfChild(b), 0);
+        QVERIFY(b->state().selected);
+    }
 };
 
 QTEST_MAIN(TestLinksView)

@@ -10,16 +10,44 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
+
+// The row of the link with `id` in `links`, or -1. Rows read by position in a list of links are found through
+// that list: `stored`, where the link was last found there, is looked at first (a sort or a search moves no link
+// in it), then the list is walked; then its position among the rows'. A link held twice is found by the copy
+// found first there.
+int rowOf(const LinkRows& links, const QUuid& id, qsizetype& stored)
+{
+    if (!links.byPosition())
+        return LinkSelection::position(links, id);
+    const QList<SavedLink>& source = *links.source();
+    if (stored < 0 || stored >= source.size() || source.at(stored).id != id) {
+        const auto found =
+            std::find_if(source.cbegin(), source.cend(), [&id](const SavedLink& link) { return link.id == id; });
+        if (found == source.cend())
+            return -1;
+        stored = qsizetype(found - source.cbegin());
+    }
+    const std::vector<qsizetype>& positions = links.positions();
+    const auto row = std::find(positions.cbegin(), positions.cend(), stored);
+    return row == positions.cend() ? -1 : int(row - positions.cbegin());
+}
 
 // One link of the list, found again by its id each time it is asked, since the list changes under it.
 class LinkItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    LinkItemAccessible(LinksView* view, const QUuid& id) : m_view(view), m_id(id) {}
+    // The item of the link at `row` of the view's list now.
+    LinkItemAccessible(LinksView* view, const QUuid& id, int row) : m_view(view), m_id(id), m_hint(row)
+    {
+        if (const LinkRows& links = view->links(); links.byPosition())
+            m_stored = links.positions()[size_t(row)];
+    }
 
     // The link's place in the list now, or -1; the last place found is tried first.
     int index() const
@@ -29,10 +57,18 @@ public:
         const LinkRows& links = m_view->links();
         if (m_hint >= 0 && m_hint < links.size() && links.at(m_hint).id == m_id)
             return m_hint;
-        m_hint = LinkSelection::position(links, m_id);
+        m_hint = rowOf(links, m_id, m_stored);
         return m_hint;
     }
     const QUuid& id() const { return m_id; }
+    // Whether the link is still where it was last found in `source`, the list its rows are read from, and
+    // `listed` (by position there) says whether it is listed; nothing when it is not found there.
+    std::optional<bool> listedAt(const QList<SavedLink>& source, const std::vector<char>& listed) const
+    {
+        if (m_stored < 0 || m_stored >= source.size() || source.at(m_stored).id != m_id)
+            return std::nullopt;
+        return listed[size_t(m_stored)] != 0;
+    }
 
     bool isValid() const override { return index() >= 0; }
     QObject* object() const override { return nullptr; }
@@ -117,6 +153,7 @@ private:
     QPointer<LinksView> m_view;
     QUuid m_id;
     mutable int m_hint = -1;
+    mutable qsizetype m_stored = -1; // where the link was last found in the list the rows are read from
 };
 
 // The views whose interface was asked for: only a reader asks, so only they need telling about changes.
@@ -147,10 +184,11 @@ struct Spoken
     QString description;
 };
 
-std::optional<Spoken> spokenSelected(const LinksView& view)
+// `stored` is where the selected link was last found (see rowOf()).
+std::optional<Spoken> spokenSelected(const LinksView& view, qsizetype& stored)
 {
     const std::optional<QUuid> id = view.selection().selected();
-    const int at = id ? LinkSelection::position(view.links(), id) : -1;
+    const int at = id ? rowOf(view.links(), *id, stored) : -1;
     if (at < 0)
         return std::nullopt;
     const SavedLink& link = view.links().at(at);
@@ -245,12 +283,13 @@ void LinksViewAccessible::watch(LinksView& view)
     // The focused link rewritten where it stands (moved to another folder, the move undone, renamed): a reader
     // is told its new reading, as it would hear it had the focus just come to it.
     const auto told = std::make_shared<std::optional<Spoken>>();
-    QObject::connect(v, &LinksView::linksChanged, v, [list, v, told] {
+    const auto stored = std::make_shared<qsizetype>(-1);
+    QObject::connect(v, &LinksView::linksChanged, v, [list, v, told, stored] {
         if (LinksViewAccessible* a = list())
             a->forgetGone();
         if (!asked().contains(v))
             return;
-        const std::optional<Spoken> now = spokenSelected(*v);
+        const std::optional<Spoken> now = spokenSelected(*v, *stored);
         if (*told && now && v->hasFocus() && (*told)->id == now->id) {
             if ((*told)->name != now->name)
                 notifyItem(v, now->id, QAccessible::NameChanged);
@@ -260,7 +299,7 @@ void LinksViewAccessible::watch(LinksView& view)
         *told = now;
     });
     QObject::connect(&view.selection(), &LinkSelection::selectedChanged, v,
-                     [v, told] { *told = asked().contains(v) ? spokenSelected(*v) : std::nullopt; });
+                     [v, told, stored] { *told = asked().contains(v) ? spokenSelected(*v, *stored) : std::nullopt; });
 }
 
 LinksView* LinksViewAccessible::view() const
@@ -285,6 +324,33 @@ void LinksViewAccessible::forgetGone()
         QAccessible::deleteAccessibleInterface(it.value());
         return m_items.erase(it);
     };
+    if (m_allLeaving && !m_items.isEmpty() && links.byPosition()) {
+        // Rows read by position: the positions listed are marked, and each item's link is looked for where it
+        // was in the list they are read from, with no walk of the links. An item whose link moved there (links
+        // came in before it) leaves the answer to the walk below.
+        const QList<SavedLink>& source = *links.source();
+        std::vector<char> listed(size_t(source.size()), char(0));
+        for (const qsizetype at : links.positions()) {
+            if (at < source.size())
+                listed[size_t(at)] = 1;
+        }
+        QList<QUuid> gone;
+        bool placed = true;
+        for (auto it = m_items.cbegin(); placed && it != m_items.cend(); ++it) {
+            const auto* item = dynamic_cast<const LinkItemAccessible*>(QAccessible::accessibleInterface(it.value()));
+            const std::optional<bool> shown = item ? item->listedAt(source, listed) : std::nullopt;
+            placed = shown.has_value();
+            if (shown == false)
+                gone.append(it.key());
+        }
+        if (placed) {
+            for (const QUuid& id : std::as_const(gone))
+                forget(m_items.find(id));
+            m_allLeaving = false;
+            m_leaving.clear();
+            return;
+        }
+    }
     if (m_allLeaving && !m_items.isEmpty()) {
         // The list is looked through for the few items made, until each is found.
         QSet<QUuid> listed;
@@ -316,7 +382,7 @@ QAccessibleInterface* LinksViewAccessible::child(int index) const
     const QUuid& id = links.at(index).id;
     if (const auto found = m_items.constFind(id); found != m_items.cend())
         return QAccessible::accessibleInterface(*found);
-    QAccessibleInterface* item = new LinkItemAccessible(view(), id);
+    QAccessibleInterface* item = new LinkItemAccessible(view(), id, index);
     m_items.insert(id, QAccessible::registerAccessibleInterface(item));
     return item;
 }
