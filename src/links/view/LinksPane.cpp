@@ -29,10 +29,14 @@
 #include "store/SearchRunner.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -317,20 +321,44 @@ void LinksPane::countNapping(bool recount)
     if (recount)
         m_sectionNapping.recount(links, m_rows.members(), now);
     const qsizetype inSection = m_sectionNapping.count(now);
+    const std::pair key(m_store.revision(), inSection);
+    // A large section's marks are made ahead, off this thread, for the searches to come.
+    if (inSection > 0 && m_nappingMarksFor != key && m_markingNapping != key &&
+        qsizetype(m_rows.members().size()) >= m_backgroundFrom) {
+        m_markingNapping = key;
+        QThreadPool::globalInstance()->start([pane = QPointer<LinksPane>(this), links, now, key] {
+            auto marks = std::make_shared<std::vector<char>>(size_t(links.size()));
+            for (qsizetype at = 0; at < links.size(); ++at) {
+                const SavedLink& link = links.at(at);
+                (*marks)[size_t(at)] = char(!link.archivedAt && !link.openedAt && link.isNapping(now));
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [pane, marks, key] {
+                    if (!pane || pane->m_markingNapping != key)
+                        return;
+                    pane->m_markingNapping.reset();
+                    if (pane->m_store.revision() == key.first) {
+                        pane->m_nappingMarks = std::move(*marks);
+                        pane->m_nappingMarksFor = key;
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
     if (inSection == 0 || m_rows.rows().size() == m_rows.members().size()) {
         m_napping = inSection;
         return;
     }
-    if (const std::pair key(m_store.revision(), inSection); m_nappingMarksFor != key) {
-        m_nappingMarks.resize(size_t(links.size()));
-        for (qsizetype at = 0; at < links.size(); ++at) {
-            const SavedLink& link = links.at(at);
-            m_nappingMarks[size_t(at)] = char(!link.archivedAt && !link.openedAt && link.isNapping(now));
-        }
-        m_nappingMarksFor = key;
+    if (m_nappingMarksFor == key) {
+        m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(),
+                                  [this](qsizetype at) { return m_nappingMarks[size_t(at)] != 0; });
+        return;
     }
-    m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(),
-                              [this](qsizetype at) { return m_nappingMarks[size_t(at)] != 0; });
+    m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(), [&](qsizetype at) {
+        const SavedLink& link = links.at(at);
+        return !link.archivedAt && !link.openedAt && link.isNapping(now);
+    });
 }
 
 void LinksPane::reviewNapping()

@@ -103,9 +103,11 @@ private:
     NapTally m_sectionNapping;
     qsizetype m_napping = 0;
     // By position in the store's list: the links that napped when marked, for the store's revision and the
-    // section's napping count then. A search's rows are counted by them, not by reading each link.
+    // section's napping count then, made off this thread. A search's rows are counted by them, not by reading
+    // each link, once they are made.
     std::vector<char> m_nappingMarks;
     std::optional<std::pair<quint64, qsizetype>> m_nappingMarksFor;
+    std::optional<std::pair<quint64, qsizetype>> m_markingNapping; // the marks being made
     SearchRunner* m_runner;
     QTimer* m_sortWait; // looks again whether the order by title is made
     qsizetype m_backgroundFrom = kSearchInBackgroundFrom;
