@@ -383,6 +383,11 @@ std::vector<qsizetype> LinkSearchText::matching(QByteArrayView query, Fields fie
 struct LinkSearchText::Follower::Build
 {
     QList<SavedLink> links; // until the table is made
+    // The table made before and what changed since, when the new one is made from it; none for a first table.
+    std::shared_ptr<const LinkSearchText> previous;
+    qsizetype front = 0;
+    qsizetype back = 0;
+    std::set<qsizetype> edited;
     std::mutex mutex;
     std::condition_variable made;
     bool begun = false;
@@ -402,10 +407,12 @@ struct LinkSearchText::Follower::Build
                 return;
             begun = true;
         }
-        auto done = std::make_shared<const LinkSearchText>(links);
+        auto done = previous ? std::make_shared<const LinkSearchText>(links, *previous, front, back, edited)
+                             : std::make_shared<const LinkSearchText>(links);
         std::lock_guard lock(mutex);
         table = std::move(done);
         links = {};
+        previous.reset();
         made.notify_all();
     }
     std::shared_ptr<const LinkSearchText> wait()
@@ -455,7 +462,25 @@ std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::tableIfMade(cons
 {
     if (m_build && !m_build->isMade())
         return {};
-    return table(links);
+    if (!m_table && !m_build)
+        return table(links);
+    if (const std::shared_ptr<Build> build = std::exchange(m_build, {}))
+        m_table = build->wait();
+    if (!m_pending)
+        return m_table;
+    // The list changed since: the next table is made from the last one off this thread, as prepare() makes the
+    // first, and changes heard meanwhile are taken in once it is there.
+    auto build = std::make_shared<Build>();
+    build->links = links;
+    build->previous = m_table;
+    build->front = std::exchange(m_front, 0);
+    build->back = std::exchange(m_back, 0);
+    build->edited = std::exchange(m_edited, {});
+    m_pending = false;
+    m_build = build;
+    m_buildSize = links.size();
+    m_start([build] { build->run(); });
+    return {};
 }
 
 void LinkSearchText::Follower::follow(const LinkChanges& changes)

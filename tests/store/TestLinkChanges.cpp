@@ -138,12 +138,18 @@ private slots:
                 QCOMPARE(follower->faults, QStringList());
                 QCOMPARE(follower->copy, store.links());
             }
-            // Asked for now and then, so that some tables follow several changes at once.
-            if (step % 3 != 1) {
-                const std::shared_ptr<const LinkSearchText> table = store.searchText();
+            // Asked for now and then, so that some tables follow several changes at once; some without waiting,
+            // which answers none while the next table is made off this thread, changes heard meanwhile following.
+            const auto sameText = [&store](const std::shared_ptr<const LinkSearchText>& table) {
                 QCOMPARE(table->size(), store.links().size());
                 for (qsizetype at = 0; at < table->size(); ++at)
                     QCOMPARE(table->textOf(at), LinkSearchText::fold(store.links().at(at)));
+            };
+            if (step % 5 == 2) {
+                if (const std::shared_ptr<const LinkSearchText> table = store.searchTextIfMade())
+                    sameText(table);
+            } else if (step % 3 != 1) {
+                sameText(store.searchText());
             }
             QCOMPARE(store.byTitle(), titleOrder(store.links()));
             QCOMPARE(store.folderNames(), folderNamesOf(store.links()));
