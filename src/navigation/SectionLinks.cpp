@@ -442,7 +442,9 @@ void SectionRows::chooseMembers(const QDateTime& now)
         // are picked from them, and the descending ones walk their groups of equal keys backwards, each group in
         // library order.
         const auto pick = [&](const auto& order, bool descending, const auto& same) {
+            // Taken at its largest once: growing a long list step by step copies it again and again.
             std::vector<qsizetype> picked;
+            picked.reserve(order.size());
             if (!descending) {
                 for (const qsizetype at : order) {
                     if (marks[size_t(at)])
@@ -484,6 +486,7 @@ void SectionRows::chooseMembers(const QDateTime& now)
         }
         return;
     }
+    m_members.reserve(marks.size());
     for (qsizetype at = 0; at < qsizetype(marks.size()); ++at) {
         if (marks[size_t(at)])
             m_members.push_back(at);
@@ -574,6 +577,7 @@ void SectionRows::rebuild(const LibrarySection& section, const QString& sort, co
         m_holds.resize(size_t(m_store.links().size()), char(0));
         m_holdsAt = m_store.revision();
     }
+    m_rows.reserve(m_members.size());
     for (const qsizetype at : m_members) {
         if (m_holds[size_t(at)])
             m_rows.push_back(at);
@@ -649,6 +653,7 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
         }
     }
     m_rows.clear();
+    m_rows.reserve(m_members.size());
     for (const qsizetype at : m_members) {
         if (m_query.isEmpty() || m_holds[size_t(at)])
             m_rows.push_back(at);
