@@ -82,7 +82,8 @@ public:
         void prepare(const QList<SavedLink>& links);
         // The table of `links`, the list this follows; waits for a table being made by prepare().
         std::shared_ptr<const LinkSearchText> table(const QList<SavedLink>& links);
-        // The same without waiting: none while prepare()'s table is still being made.
+        // The same without waiting: none while a table is being made off this thread, prepare()'s or, after
+        // the list changed, the next one, which this starts.
         std::shared_ptr<const LinkSearchText> tableIfMade(const QList<SavedLink>& links);
         // Takes a change of the list; nothing until prepare() or table() is first asked for.
         void follow(const LinkChanges& changes);
