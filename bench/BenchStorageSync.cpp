@@ -94,6 +94,7 @@ struct Computer
                     }),
           machine(container)
     {
+        machine.writeInBackground = true;
         QFile file(machine.dir.file(QStringLiteral("links.json")));
         file.open(QIODevice::WriteOnly);
         file.write(LibraryCodec().encodeLinks(links));
