@@ -520,18 +520,6 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
         qsizetype saves = 0;
         std::shared_future<QByteArray> lines;
     };
-    // With no folder at the last listing it is made first, while the batches are built: a write into a
-    // missing folder would send a first sync's whole file only to be refused.
-    // Set once that is done: with its failure, if any.
-    auto folderMade = std::make_shared<std::optional<std::optional<StorageError>>>();
-    if (m_folderMissing) {
-        m_worker->run<bool>(
-            [folderMade](SyncStorage& storage) {
-                *folderMade = storage.makeFolder();
-                return true;
-            },
-            [](bool) {});
-    }
     QList<Sent> sent;
     QList<PendingRecordZoneChange> taken;
     // Room for every change waiting: a first sync takes the whole library into one file, in hundreds of batches.
@@ -584,11 +572,14 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
     for (const Sent& part : sent)
         lines.append(part.lines);
     m_worker->run<WriteResult>(
-        [writer = m_writer, number = m_nextFile, lines = std::move(lines), count, folderMade](SyncStorage& storage) {
-            if (count == 0 || *folderMade) {
+        [writer = m_writer, number = m_nextFile, lines = std::move(lines), count,
+         folderMissing = m_folderMissing](SyncStorage& storage) {
+            // With no folder at the last listing it is made first: a write into a missing folder would send a
+            // first sync's whole file only to be refused. The batches' lines are ready by then, or nearly.
+            if (count == 0 || folderMissing) {
                 WriteResult result;
                 result.number = number - 1;
-                result.error = *folderMade ? **folderMade : storage.makeFolder();
+                result.error = storage.makeFolder();
                 if (result.error || count == 0)
                     return result;
             }
@@ -603,7 +594,7 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
             file.append(end);
             return writeNew(storage, writer, number, file);
         },
-        [self, scope, done, sent = std::move(sent), taken = std::move(taken), zones, full, count](WriteResult result) {
+        [self, scope, done, sent = std::move(sent), taken = std::move(taken), zones, full](WriteResult result) {
             if (result.error) {
                 // Back to the pending list, unless a newer change of the same record is waiting already.
                 QSet<QString> waiting;
@@ -628,7 +619,6 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
                 self->m_pending.clearDatabase();
                 self->emitEvent(SyncEvents::SentDatabaseChanges{zones, {}});
             }
-            self->m_records.reserve(self->m_records.size() + count);
             // Each batch goes on in its own event, as it was taken.
             for (const Sent& part : sent) {
                 SyncEvents::SentRecordZoneChanges event;
