@@ -2,6 +2,7 @@
 // 10,000-link library to an empty folder, the first sync of a computer with no links from that full folder, and
 // one change after, each with the requests it sent; against uploading the first sync's bytes as one file.
 // The goals: a first sync within 3 times the one-file upload, one change within 2 requests plus the listing.
+// BM_FirstSyncLibraryOpen times the first sync of a library already read, as when sync is switched on.
 // BM_FirstSyncLinear times the first syncs of 10,000 and 20,000 links each in fresh processes (this program run
 // again with --first-sync=KIND:COUNT) and reports their ratio, goal at most 2.2, beside its floor: the ratio of
 // uploading the same bytes as one file in those processes.
@@ -87,13 +88,14 @@ struct Computer
     StorageContainer container;
     SyncMachine machine;
 
-    Computer(const QUrl& address, const QList<SavedLink>& links)
+    Computer(const QUrl& address, const QList<SavedLink>& links, bool syncOn = true)
         : container(WebDavStorage::locationOf(address, kUser),
                     [address] {
                         return std::make_unique<WebDavStorage>(WebDavStorage::Account{address, kUser, kPassword});
                     }),
-          machine(container)
+          machine(container, syncOn)
     {
+        machine.writeInBackground = true;
         QFile file(machine.dir.file(QStringLiteral("links.json")));
         file.open(QIODevice::WriteOnly);
         file.write(LibraryCodec().encodeLinks(links));
@@ -145,6 +147,22 @@ void BM_FirstSyncToEmpty(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["requests"] = requests;
+}
+
+// The same first sync, switched on with the library open: the library is read before the timing starts.
+void BM_FirstSyncLibraryOpen(benchmark::State& state)
+{
+    const QList<SavedLink> links = libraryOf(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Computer computer(freshCollection(), links, false);
+        computer.machine.launch();
+        computer.machine.defaults.setValue(SyncEngine::kSettingKey, true);
+        state.ResumeTiming();
+        computer.machine.engine->start();
+        computer.machine.scheduler.runDue();
+        computer.settle();
+    }
 }
 
 void BM_FirstSyncFromFull(benchmark::State& state)
@@ -316,6 +334,7 @@ void BM_FirstSyncLinear(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FirstSyncToEmpty)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstSyncLibraryOpen)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstSyncFromFull)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneChangeAfter)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UploadOneFile)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -107,7 +107,8 @@ BrambinApp::BrambinApp(const Platform& platform)
     // why it cannot run.
     m_sync = std::make_unique<SyncEngine>(
         SyncEngine::Services{m_defaults, m_clock, m_scheduler, m_syncStatus,
-                             LinkStore::dataDir() + QStringLiteral("/sync-engine.json"), nullptr, &m_activity});
+                             LinkStore::dataDir() + QStringLiteral("/sync-engine.json"), nullptr, &m_activity,
+                             /*writeInBackground=*/true});
     m_syncConnection = std::make_unique<SyncConnection>(m_defaults, *m_sync, platform.secrets, platform.onlineAccounts);
     m_settingsClock.setQueue([this] { m_sync->noteSettingsChanged(); });
 

@@ -94,7 +94,25 @@ QList<QUuid> SavedLink::idsOf(const QList<SavedLink>& links)
 
 QString SavedLink::idText(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // What id.toString(QUuid::WithoutBraces).toUpper() gives, made in one go: sync names every link by it.
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    QString out(36, Qt::Uninitialized);
+    QChar* at = out.data();
+    const auto put = [&at](quint64 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            *at++ = QChar(kDigits[(value >> shift) & 0xf]);
+    };
+    put(id.data1, 8);
+    *at++ = u'-';
+    put(id.data2, 4);
+    *at++ = u'-';
+    put(id.data3, 4);
+    *at++ = u'-';
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    *at++ = u'-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    return out;
 }
 
 std::optional<QUuid> SavedLink::parseId(QStringView text)

@@ -7,13 +7,14 @@
 #include <QSet>
 #include <algorithm>
 
-namespace {
-
-QString pendingKey(const PendingRecordZoneChange& change)
+// Changes are told apart by their kind, zone and name, hashed without making a text of them: a first sync
+// queues the whole library at once.
+static size_t qHash(const PendingRecordZoneChange& change, size_t seed = 0)
 {
-    return QString(change.kind == PendingRecordZoneChange::Kind::Save ? u'+' : u'-') + change.id.zone + u'\n' +
-           change.id.name;
+    return qHashMulti(seed, int(change.kind), change.id.zone, change.id.name);
 }
+
+namespace {
 
 PendingRecordZoneChange opposite(const PendingRecordZoneChange& change)
 {
@@ -26,24 +27,26 @@ PendingRecordZoneChange opposite(const PendingRecordZoneChange& change)
 void PendingChanges::add(const QList<PendingRecordZoneChange>& changes)
 {
     // Which entry of the list is live is tracked by position, so the list is rebuilt once.
-    QHash<QString, qsizetype> live;
+    QHash<PendingRecordZoneChange, qsizetype> live;
     live.reserve(m_records.size() + changes.size());
     m_records.reserve(m_records.size() + changes.size());
     for (qsizetype i = 0; i < m_records.size(); ++i)
-        live.insert(pendingKey(m_records[i]), i);
+        live.insert(m_records.at(i), i);
     for (const auto& change : changes) {
-        const QString key = pendingKey(change);
-        if (live.contains(key))
+        if (live.contains(change))
             continue;
-        live.remove(pendingKey(opposite(change)));
-        live.insert(key, m_records.size());
+        live.remove(opposite(change));
+        live.insert(change, m_records.size());
         m_records.append(change);
     }
+    // Nothing replaced: every entry is live.
+    if (live.size() == m_records.size())
+        return;
     QList<PendingRecordZoneChange> kept;
     kept.reserve(live.size());
     for (qsizetype i = 0; i < m_records.size(); ++i) {
-        if (live.value(pendingKey(m_records[i]), -1) == i)
-            kept.append(m_records[i]);
+        if (live.value(m_records.at(i), -1) == i)
+            kept.append(m_records.at(i));
     }
     m_records = std::move(kept);
 }
@@ -69,9 +72,9 @@ void PendingChanges::remove(const QList<PendingRecordZoneChange>& changes)
         m_records.remove(0, changes.size());
         return;
     }
-    QSet<QString> gone;
+    QSet<PendingRecordZoneChange> gone;
     for (const auto& change : changes)
-        gone.insert(pendingKey(change));
+        gone.insert(change);
     if (gone.isEmpty())
         return;
     // A send takes its batches from the front of the list: those go without a walk over all the rest, which
@@ -80,11 +83,11 @@ void PendingChanges::remove(const QList<PendingRecordZoneChange>& changes)
     const qsizetype front = gone.size();
     if (front <= m_records.size() &&
         std::all_of(m_records.cbegin(), m_records.cbegin() + front,
-                    [&](const PendingRecordZoneChange& change) { return gone.contains(pendingKey(change)); })) {
+                    [&](const PendingRecordZoneChange& change) { return gone.contains(change); })) {
         m_records.remove(0, front);
         return;
     }
-    m_records.removeIf([&](const PendingRecordZoneChange& change) { return gone.contains(pendingKey(change)); });
+    m_records.removeIf([&](const PendingRecordZoneChange& change) { return gone.contains(change); });
 }
 
 void PendingChanges::remove(const SyncBatch& batch)

@@ -8,7 +8,9 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QThreadPool>
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -123,6 +125,15 @@ WriteResult writeNew(SyncStorage& storage, const QString& writer, qint64 number,
     return result;
 }
 
+// Runs `work` on the shared pool; its answer is waited for where it is needed.
+template <typename Work> std::shared_future<std::invoke_result_t<Work>> inBackground(Work work)
+{
+    auto task = std::make_shared<std::packaged_task<std::invoke_result_t<Work>()>>(std::move(work));
+    std::shared_future<std::invoke_result_t<Work>> answer = task->get_future().share();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
+    return answer;
+}
+
 struct TidyResult
 {
     QList<std::pair<QString, QString>> written; // name, tag
@@ -173,24 +184,34 @@ QJsonObject StorageBackend::state() const
 
 QByteArray StorageBackend::stateJson() const
 {
+    return stateCopy().json();
+}
+
+StorageBackend::StateCopy StorageBackend::stateCopy() const
+{
+    return {m_location, m_writer, m_nextFile, m_clock, m_folderSeen, m_seen, m_records, m_pending};
+}
+
+QByteArray StorageBackend::StateCopy::json() const
+{
     // What QJsonDocument writes of state(), compact, written straight: the state holds a stamp per record.
     QByteArray out;
-    out.reserve(256 + m_records.size() * 96 + m_seen.size() * 64 + m_pending.records().size() * 96);
+    out.reserve(256 + records.size() * 96 + seen.size() * 64 + pending.records().size() * 96);
     const auto text = [&out](const char* name, QStringView value) {
         out.append(name);
         JsonText::appendString(out, value);
     };
     out.append("{\"clock\":");
-    out.append(QByteArray::number(m_clock));
-    out.append(m_folderSeen ? ",\"folder\":true" : ",\"folder\":false");
-    text(",\"location\":", m_location);
+    out.append(QByteArray::number(clock));
+    out.append(folderSeen ? ",\"folder\":true" : ",\"folder\":false");
+    text(",\"location\":", location);
     out.append(",\"nextFile\":");
-    out.append(QByteArray::number(m_nextFile));
+    out.append(QByteArray::number(nextFile));
     out.append(',');
-    m_pending.writeJson(out);
+    pending.writeJson(out);
     out.append(",\"records\":{");
     bool first = true;
-    for (const auto& it : sortedEntries(m_records)) {
+    for (const auto& it : sortedEntries(records)) {
         const Stamp& stamp = it.value();
         if (!first)
             out.append(',');
@@ -204,7 +225,7 @@ QByteArray StorageBackend::stateJson() const
     }
     out.append("},\"seen\":{");
     first = true;
-    for (const auto& it : sortedEntries(m_seen)) {
+    for (const auto& it : sortedEntries(seen)) {
         if (!first)
             out.append(',');
         first = false;
@@ -214,7 +235,7 @@ QByteArray StorageBackend::stateJson() const
     }
     out.append("},\"v\":");
     out.append(QByteArray::number(kStateVersion));
-    text(",\"writer\":", m_writer);
+    text(",\"writer\":", writer);
     out.append('}');
     return out;
 }
@@ -261,6 +282,12 @@ void StorageBackend::emitState()
                                       [self = weak_from_this()] {
                                           const auto backend = self.lock();
                                           return backend ? backend->stateJson() : QByteArray();
+                                      },
+                                      [self = weak_from_this()]() -> std::function<QByteArray()> {
+                                          const auto backend = self.lock();
+                                          if (!backend)
+                                              return {};
+                                          return [copy = backend->stateCopy()] { return copy.json(); };
                                       }});
 }
 
@@ -485,34 +512,45 @@ void StorageBackend::sendChanges(const SyncScope& scope, Done done)
 void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
 {
     // As many batches as fit one file; what they carry leaves the pending list now and comes back on failure.
-    // Per batch: how many saves it carries (their records go into the file), and its deletions.
-    QList<std::pair<qsizetype, QList<SyncRecordId>>> batches;
-    QList<SegmentEntry> entries;
+    // Each batch's lines are written on the pool while the next batch is built, so a first sync of a big
+    // library has its file ready soon after its last batch.
+    struct Sent
+    {
+        QList<SegmentEntry> entries; // the saves, then the deletions
+        qsizetype saves = 0;
+        std::shared_future<QByteArray> lines;
+    };
+    QList<Sent> sent;
     QList<PendingRecordZoneChange> taken;
     // Room for every change waiting: a first sync takes the whole library into one file, in hundreds of batches.
-    entries.reserve(m_pending.records().size());
     taken.reserve(m_pending.records().size());
     qsizetype bytes = 0;
+    qsizetype count = 0;
     while (m_delegate && bytes < kSegmentBytes) {
         auto batch = m_delegate->nextRecordZoneChangeBatch(scope, *this);
         if (!batch)
             break;
         m_pending.remove(*batch);
+        Sent part;
+        part.saves = batch->recordsToSave.size();
+        part.entries.reserve(batch->recordsToSave.size() + batch->recordIdsToDelete.size());
         for (SyncRecord& record : batch->recordsToSave) {
             const QString tag = newTag();
             record.setChangeTag(tag);
             bytes += record.size();
             taken.append(PendingRecordZoneChange::save(record.id()));
-            entries.append({++m_clock, tag, std::move(record), false});
+            part.entries.append({++m_clock, tag, std::move(record), false});
         }
         for (const SyncRecordId& id : batch->recordIdsToDelete) {
             const QString tag = newTag();
             SyncRecord record(SyncCodec::kRecordType, id);
             record.setChangeTag(tag);
             taken.append(PendingRecordZoneChange::remove(id));
-            entries.append({++m_clock, tag, std::move(record), true});
+            part.entries.append({++m_clock, tag, std::move(record), true});
         }
-        batches.append({batch->recordsToSave.size(), std::move(batch->recordIdsToDelete)});
+        count += part.entries.size();
+        part.lines = inBackground([entries = part.entries] { return SyncSegment::encodeLines(entries); });
+        sent.append(std::move(part));
     }
     const bool full = bytes >= kSegmentBytes;
     QStringList zones;
@@ -520,7 +558,7 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
         if (change.kind == PendingDatabaseChange::Kind::SaveZone)
             zones.append(change.zone);
     }
-    if (entries.isEmpty() && zones.isEmpty()) {
+    if (count == 0 && zones.isEmpty()) {
         // Only deletions of zones: the one folder is never removed from here.
         m_pending.clearDatabase();
         emitState();
@@ -529,22 +567,34 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
     }
 
     auto self = shared_from_this();
-    const QByteArray file = entries.isEmpty() ? QByteArray() : SyncSegment::encode(m_writer, entries);
+    QList<std::shared_future<QByteArray>> lines;
+    lines.reserve(sent.size());
+    for (const Sent& part : sent)
+        lines.append(part.lines);
     m_worker->run<WriteResult>(
-        [writer = m_writer, number = m_nextFile, file, folderMissing = m_folderMissing](SyncStorage& storage) {
+        [writer = m_writer, number = m_nextFile, lines = std::move(lines), count,
+         folderMissing = m_folderMissing](SyncStorage& storage) {
             // With no folder at the last listing it is made first: a write into a missing folder would send a
-            // first sync's whole file only to be refused.
-            if (file.isEmpty() || folderMissing) {
+            // first sync's whole file only to be refused. The batches' lines are ready by then, or nearly.
+            if (count == 0 || folderMissing) {
                 WriteResult result;
                 result.number = number - 1;
                 result.error = storage.makeFolder();
-                if (result.error || file.isEmpty())
+                if (result.error || count == 0)
                     return result;
             }
+            QByteArray file = SyncSegment::encodeHead(writer);
+            const QByteArray end = SyncSegment::encodeEnd(count);
+            qsizetype size = file.size() + end.size();
+            for (const auto& part : lines)
+                size += part.get().size();
+            file.reserve(size);
+            for (const auto& part : lines)
+                file.append(part.get());
+            file.append(end);
             return writeNew(storage, writer, number, file);
         },
-        [self, scope, done, batches = std::move(batches), entries = std::move(entries), taken = std::move(taken), zones,
-         full](WriteResult result) mutable {
+        [self, scope, done, sent = std::move(sent), taken = std::move(taken), zones, full](WriteResult result) {
             if (result.error) {
                 // Back to the pending list, unless a newer change of the same record is waiting already.
                 QSet<QString> waiting;
@@ -565,22 +615,21 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
                 self->m_nextFile = result.number + 1;
                 self->m_seen.insert(result.name, result.tag);
             }
-            for (const SegmentEntry& entry : entries)
-                self->m_records.insert(entry.record.name(), {entry.clock, entry.tag, entry.deleted});
             if (!zones.isEmpty()) {
                 self->m_pending.clearDatabase();
                 self->emitEvent(SyncEvents::SentDatabaseChanges{zones, {}});
             }
-            // The records are not needed here any more: each goes on in its batch's event.
-            qsizetype at = 0;
-            for (const auto& [saves, deletions] : batches) {
+            // Each batch goes on in its own event, as it was taken.
+            for (const Sent& part : sent) {
                 SyncEvents::SentRecordZoneChanges event;
-                event.savedRecords.reserve(saves);
-                for (qsizetype i = 0; i < saves; ++i)
-                    event.savedRecords.append(std::move(entries[at++].record));
-                for (const SyncRecordId& id : deletions) {
-                    event.deletedRecordIds.append(id);
-                    ++at;
+                event.savedRecords.reserve(part.saves);
+                for (qsizetype i = 0; i < part.entries.size(); ++i) {
+                    const SegmentEntry& entry = part.entries.at(i);
+                    self->m_records.insert(entry.record.name(), {entry.clock, entry.tag, entry.deleted});
+                    if (i < part.saves)
+                        event.savedRecords.append(entry.record);
+                    else
+                        event.deletedRecordIds.append(entry.record.id());
                 }
                 self->emitEvent(event);
             }

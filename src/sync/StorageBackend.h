@@ -52,6 +52,22 @@ public:
         QString tag;
         bool deleted = false;
     };
+    // The state as it stands, held apart from the backend (its tables are shared until either side changes),
+    // so that its JSON can be written on another thread.
+    struct StateCopy
+    {
+        QString location;
+        QString writer;
+        qint64 nextFile = 1;
+        qint64 clock = 0;
+        bool folderSeen = false;
+        QHash<QString, QString> seen;
+        QHash<QString, Stamp> records;
+        PendingChanges pending;
+
+        QByteArray json() const;
+    };
+    StateCopy stateCopy() const;
     struct ReadFile
     {
         StorageFile file;

@@ -97,11 +97,13 @@ namespace SyncEvents {
 // The backend's state to keep between launches changed. `state` builds it as it stands when called (nothing
 // once the backend is gone): the engine calls it when it writes, so many changes in a row build it once.
 // A backend that can write the same state as compact JSON straight gives `json` too (empty once it is
-// gone), which the engine then writes instead.
+// gone), which the engine then writes instead; and `jsonLater`, which takes the state as it stands and gives
+// what writes that JSON on any thread (nothing once the backend is gone).
 struct StateUpdate
 {
     std::function<std::optional<QJsonObject>()> state;
     std::function<QByteArray()> json = {};
+    std::function<std::function<QByteArray()>()> jsonLater = {};
 };
 struct AccountChange
 {

@@ -13,6 +13,8 @@
 #include "sync/SyncStatus.h"
 
 #include <QFile>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -25,7 +27,33 @@ QString yesNo(bool value)
 
 } // namespace
 
-SyncEngine::SyncEngine(const Services& services, QObject* parent) : SyncBackendDelegate(parent), m_services(services) {}
+// A backend's state taken at a write, and its JSON, made once by whichever thread asks first.
+class SyncEngine::LaterBytes
+{
+public:
+    explicit LaterBytes(std::function<QByteArray()> make) : m_make(std::move(make)) {}
+    const QByteArray& bytes()
+    {
+        std::call_once(m_once, [this] {
+            m_bytes = m_make();
+            m_make = nullptr;
+        });
+        return m_bytes;
+    }
+
+private:
+    std::once_flag m_once;
+    std::function<QByteArray()> m_make;
+    QByteArray m_bytes;
+};
+
+SyncEngine::SyncEngine(const Services& services, QObject* parent) : SyncBackendDelegate(parent), m_services(services)
+{
+    if (m_services.writeInBackground) {
+        m_metaWriter = std::make_unique<QThreadPool>();
+        m_metaWriter->setMaxThreadCount(1);
+    }
+}
 
 SyncEngine::~SyncEngine()
 {
@@ -232,6 +260,10 @@ void SyncEngine::finishCheck(const QDateTime& startedAt, quint64 problemSerial, 
 
 void SyncEngine::readMeta()
 {
+    // What is still being written is what this start must read.
+    if (m_metaWriter)
+        m_metaWriter->waitForDone();
+    heldState();
     QFile file(m_services.metaPath);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -239,13 +271,30 @@ void SyncEngine::readMeta()
         m_meta = std::move(*meta);
         m_newState = nullptr;
         m_newStateJson = nullptr;
+        m_newStateLater = nullptr;
         m_heldTags.clear();
     }
 }
 
+void SyncEngine::heldState()
+{
+    if (!m_stateLater)
+        return;
+    m_meta.stateJson = m_stateLater->bytes();
+    m_meta.state.reset();
+    m_stateLater.reset();
+}
+
 void SyncEngine::writeMeta()
 {
-    if (m_newStateJson) {
+    if (m_metaWriter && m_newStateLater) {
+        // Taken now, written as JSON on the writer's thread: a first sync's state holds a stamp per link.
+        if (auto make = m_newStateLater()) {
+            m_stateLater = std::make_shared<LaterBytes>(std::move(make));
+            m_meta.stateJson.clear();
+            m_meta.state.reset();
+        }
+    } else if (m_newStateJson) {
         // Written as the backend wrote it; the object is read back from it only at a start without the file.
         if (QByteArray json = m_newStateJson(); !json.isEmpty()) {
             m_meta.stateJson = std::move(json);
@@ -257,9 +306,24 @@ void SyncEngine::writeMeta()
             m_meta.stateJson.clear();
         }
     }
+    if (!m_stateLater || !m_meta.stateJson.isEmpty() || m_meta.state)
+        m_stateLater.reset();
     m_newState = nullptr;
     m_newStateJson = nullptr;
-    SafeFile::write(m_services.metaPath, m_meta.toJson());
+    m_newStateLater = nullptr;
+    if (!m_metaWriter) {
+        SafeFile::write(m_services.metaPath, m_meta.toJson());
+        return;
+    }
+    const quint64 serial = ++*m_metaSerial;
+    m_metaWriter->start(
+        [meta = m_meta, later = m_stateLater, path = m_services.metaPath, serial, latest = m_metaSerial]() mutable {
+            if (serial != *latest)
+                return;
+            if (later)
+                meta.stateJson = later->bytes();
+            SafeFile::write(path, meta.toJson());
+        });
 }
 
 void SyncEngine::saveMeta()
@@ -384,16 +448,103 @@ std::optional<SyncRecord> SyncEngine::record(const SyncRecordId& id) const
     const SavedLink* link = settings ? nullptr : linkNamed(id.name);
     if (!settings && !link)
         return std::nullopt;
-    // Built on the stored system fields, the save carries the server's change tag and is an update.
-    SyncRecord record(SyncCodec::kRecordType, id);
-    if (auto restored = SyncRecord::fromSystemFields(m_meta.systemFields.value(id.name));
-        restored && restored->id() == id && restored->type() == SyncCodec::kRecordType)
-        record = std::move(*restored);
-    if (settings)
-        SyncCodec::fillSettings(record, SyncMerge::settings(*m_store));
-    else
-        SyncCodec::fillLink(record, *link);
+    if (!settings)
+        return linkRecord(id, *link, std::as_const(m_meta.systemFields).value(id.name));
+    SyncRecord record = restoredRecord(id, std::as_const(m_meta.systemFields).value(id.name));
+    SyncCodec::fillSettings(record, SyncMerge::settings(*m_store));
     return record;
+}
+
+SyncRecord SyncEngine::restoredRecord(const SyncRecordId& id, const QByteArray& systemFields)
+{
+    // Built on the stored system fields, the save carries the server's change tag and is an update.
+    if (auto restored = SyncRecord::fromSystemFields(systemFields);
+        restored && restored->id() == id && restored->type() == SyncCodec::kRecordType)
+        return std::move(*restored);
+    return SyncRecord(SyncCodec::kRecordType, id);
+}
+
+SyncRecord SyncEngine::linkRecord(const SyncRecordId& id, const SavedLink& link, const QByteArray& systemFields)
+{
+    SyncRecord record = restoredRecord(id, systemFields);
+    SyncCodec::fillLink(record, link);
+    return record;
+}
+
+QHash<QString, SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& pending) const
+{
+    // The links' records the next batch will most likely take, by name, built on the pool's threads and this
+    // one together while this thread waits: nothing changes the store or the system fields meanwhile. A few
+    // are built as they are asked for.
+    constexpr qsizetype kAtLeast = 64;
+    constexpr qsizetype kPerTask = 50;
+    QList<std::pair<const SyncRecordId*, const SavedLink*>> work;
+    if (!m_store)
+        return {};
+    for (const PendingRecordZoneChange& change : pending) {
+        if (work.size() >= SyncBatch::kMaxRecords)
+            break;
+        if (change.kind != PendingRecordZoneChange::Kind::Save || change.id.name == SyncCodec::kSettingsName)
+            continue;
+        if (const SavedLink* link = linkNamed(change.id.name))
+            work.append({&change.id, link});
+    }
+    QHash<QString, SyncRecord> built;
+    if (work.size() < kAtLeast)
+        return built;
+    // The parts go to whichever thread takes them first; this one takes parts too, so it never waits for a
+    // part the pool has not begun.
+    struct Parts
+    {
+        QList<std::pair<const SyncRecordId*, const SavedLink*>> work;
+        QMap<QString, QByteArray> systemFields;
+        std::vector<QList<SyncRecord>> records;
+        std::atomic<qsizetype> next{0};
+        qsizetype finished = 0; // under the lock
+        std::mutex lock;
+        std::condition_variable allDone;
+
+        // Builds parts until none is left; false when there was none to take.
+        bool take()
+        {
+            bool took = false;
+            for (qsizetype part; (part = next++) < qsizetype(records.size());) {
+                took = true;
+                QList<SyncRecord>& out = records[size_t(part)];
+                const qsizetype end = std::min(work.size(), (part + 1) * kPerTask);
+                out.reserve(end - part * kPerTask);
+                for (qsizetype i = part * kPerTask; i < end; ++i) {
+                    const SyncRecordId& id = *work.at(i).first;
+                    out.append(linkRecord(id, *work.at(i).second, systemFields.value(id.name)));
+                }
+                const std::lock_guard guard(lock);
+                if (++finished == qsizetype(records.size()))
+                    allDone.notify_all();
+            }
+            return took;
+        }
+    };
+    auto parts = std::make_shared<Parts>();
+    parts->work = std::move(work);
+    parts->systemFields = m_meta.systemFields;
+    parts->records.resize(size_t((parts->work.size() + kPerTask - 1) / kPerTask));
+    const qsizetype helpers =
+        std::min<qsizetype>(qsizetype(parts->records.size()) - 1, QThreadPool::globalInstance()->maxThreadCount());
+    for (qsizetype i = 0; i < helpers; ++i)
+        QThreadPool::globalInstance()->start([parts] { parts->take(); });
+    parts->take();
+    {
+        std::unique_lock guard(parts->lock);
+        parts->allDone.wait(guard, [&] { return parts->finished == qsizetype(parts->records.size()); });
+    }
+    built.reserve(parts->work.size());
+    for (QList<SyncRecord>& records : parts->records) {
+        for (SyncRecord& record : records) {
+            const QString name = record.name();
+            built.insert(name, std::move(record));
+        }
+    }
+    return built;
 }
 
 const SavedLink* SyncEngine::linkNamed(const QString& name) const
@@ -415,7 +566,10 @@ std::optional<SyncBatch> SyncEngine::nextRecordZoneChangeBatch(const SyncScope& 
     // A save of a link deleted after it was queued can never be built; it leaves the engine's state so it
     // is not asked for again and again.
     QList<PendingRecordZoneChange> vanished;
-    auto batch = SyncBatch::make(pending, [this, &vanished](const SyncRecordId& id) {
+    QHash<QString, SyncRecord> ahead = buildAhead(pending);
+    auto batch = SyncBatch::make(pending, [this, &vanished, &ahead](const SyncRecordId& id) {
+        if (auto it = ahead.find(id.name); it != ahead.end())
+            return std::optional<SyncRecord>(std::move(*it));
         auto built = record(id);
         if (!built && m_store) {
             vanished.append(PendingRecordZoneChange::save(id));
@@ -456,6 +610,7 @@ void SyncEngine::handle(const SyncEvents::StateUpdate& event)
 {
     m_newState = event.state;
     m_newStateJson = event.json;
+    m_newStateLater = event.jsonLater;
     saveMeta();
 }
 
@@ -471,6 +626,8 @@ void SyncEngine::handle(const SyncEvents::AccountChange& event)
     m_meta = SyncMeta();
     m_newState = nullptr;
     m_newStateJson = nullptr;
+    m_newStateLater = nullptr;
+    m_stateLater.reset();
     m_heldTags.clear();
     saveMeta();
     setProblem(kSignInProblem);

@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -39,6 +41,9 @@ public:
         QString metaPath;                   // sync-engine.json, beside the library
         SyncContainer* container = nullptr; // nothing: this build cannot reach a cloud container
         AppActivity* activity = nullptr;    // activation and wake, when the platform reports them
+        // The state file is written on a thread of its own (the application's choice), one write after the
+        // other; otherwise each is written before it returns. Either way a new start reads the last one.
+        bool writeInBackground = false;
     };
 
     static constexpr auto kSettingKey = "iCloudSync";
@@ -103,10 +108,15 @@ private:
     std::optional<QString> refusedProblem() const;
     // The link a record is named after: the first with that canonical id text, found through an index.
     const SavedLink* linkNamed(const QString& name) const;
+    static SyncRecord restoredRecord(const SyncRecordId& id, const QByteArray& systemFields);
+    static SyncRecord linkRecord(const SyncRecordId& id, const SavedLink& link, const QByteArray& systemFields);
+    QHash<QString, SyncRecord> buildAhead(const QList<PendingRecordZoneChange>& pending) const;
     bool skipsOversized(const QString& name, const SavedLink& link) const;
     bool skipsOversized(const SyncedSettings& settings) const;
     void checkAccount();
     void readMeta();
+    // The state taken at the last write in the background, made JSON and held in the meta again.
+    void heldState();
     void writeMeta();
     // Writes the state now, or, while a check, a fetch or a send runs, once it ends: a first run moves the
     // library in many batches, and writing the whole state after each would grow with the square of the
@@ -131,6 +141,14 @@ private:
     // The backend's newest state, built when the state is written.
     std::function<std::optional<QJsonObject>()> m_newState;
     std::function<QByteArray()> m_newStateJson;
+    std::function<std::function<QByteArray()>()> m_newStateLater;
+    // The backend's state taken at the last write in the background, as the JSON its writer makes once.
+    class LaterBytes;
+    std::shared_ptr<LaterBytes> m_stateLater;
+    // The writes in the background, one at a time in order; a write still waiting when a newer one comes is
+    // skipped. Its end waits for the write under way.
+    std::unique_ptr<QThreadPool> m_metaWriter;
+    std::shared_ptr<std::atomic<quint64>> m_metaSerial = std::make_shared<std::atomic<quint64>>(0);
     bool m_busy = false;
     bool m_metaDirty = false;
     bool m_inCheck = false;

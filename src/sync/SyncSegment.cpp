@@ -105,6 +105,15 @@ std::optional<SegmentEntry> decodeEntry(const QJsonObject& o)
     return entry;
 }
 
+// Room enough for the entries' lines in most cases.
+qsizetype linesSize(const QList<SegmentEntry>& entries)
+{
+    qsizetype size = 0;
+    for (const SegmentEntry& entry : entries)
+        size += 160 + entry.record.size() * 4 / 3;
+    return size;
+}
+
 } // namespace
 
 namespace SyncSegment {
@@ -129,22 +138,37 @@ NameKind classify(const QString& fileName)
 
 QByteArray encode(const QString& writer, const QList<SegmentEntry>& entries)
 {
-    qsizetype size = 256;
+    QByteArray out = encodeHead(writer);
+    out.reserve(out.size() + linesSize(entries) + 32);
     for (const SegmentEntry& entry : entries)
-        size += 160 + entry.record.size() * 4 / 3;
+        appendEntry(out, entry);
+    out.append(encodeEnd(entries.size()));
+    return out;
+}
+
+QByteArray encodeHead(const QString& writer)
+{
     QByteArray out;
-    out.reserve(size);
     appendText(out, "{\"format\":", kFormat);
     out.append(",\"v\":");
     out.append(QByteArray::number(kSegmentVersion));
     appendText(out, ",\"writer\":", writer);
     out.append("}\n");
+    return out;
+}
+
+QByteArray encodeLines(const QList<SegmentEntry>& entries)
+{
+    QByteArray out;
+    out.reserve(linesSize(entries));
     for (const SegmentEntry& entry : entries)
         appendEntry(out, entry);
-    out.append("{\"end\":");
-    out.append(QByteArray::number(entries.size()));
-    out.append("}\n");
     return out;
+}
+
+QByteArray encodeEnd(qsizetype count)
+{
+    return "{\"end\":" + QByteArray::number(count) + "}\n";
 }
 
 std::optional<QList<SegmentEntry>> decode(const QByteArray& bytes)

@@ -40,6 +40,11 @@ QString fileName(const QString& writer, qint64 number);
 NameKind classify(const QString& fileName);
 
 QByteArray encode(const QString& writer, const QList<SegmentEntry>& entries);
+// The same file in pieces, for one made while its entries are still being gathered: the head, the lines of
+// some entries, and the end line after `count` entries in all.
+QByteArray encodeHead(const QString& writer);
+QByteArray encodeLines(const QList<SegmentEntry>& entries);
+QByteArray encodeEnd(qsizetype count);
 // Nothing for a file that is incomplete or not a segment; entries that do not read are left out.
 std::optional<QList<SegmentEntry>> decode(const QByteArray& bytes);
 

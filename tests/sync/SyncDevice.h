@@ -39,6 +39,8 @@ struct SyncMachine
     AppActivity activity;
     std::unique_ptr<SyncEngine> engine;
     std::unique_ptr<OpenStore> store;
+    // The engine writes its state file on a thread of its own, as the application has it.
+    bool writeInBackground = false;
 
     explicit SyncMachine(SyncContainer& syncContainer, bool syncOn = true) : container(syncContainer)
     {
@@ -54,7 +56,8 @@ struct SyncMachine
     void launch(bool entitled = true)
     {
         engine = std::make_unique<SyncEngine>(SyncEngine::Services{defaults, clock, scheduler, status, metaPath(),
-                                                                   entitled ? &container : nullptr, &activity});
+                                                                   entitled ? &container : nullptr, &activity,
+                                                                   writeInBackground});
         store = std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &syncClock});
         engine->setStore(store.get());
         store->start();

@@ -209,6 +209,43 @@ private slots:
         QCOMPARE(puts(""), 1);
     }
 
+    // The engine's state, written on a thread of its own just before a new start, is what that start reads:
+    // what was sent does not go again, and the other computer gets every link of the batches built together.
+    void stateWrittenAsideIsRead_data()
+    {
+        QTest::addColumn<bool>("relaunch");
+        QTest::newRow("relaunch") << true;
+        QTest::newRow("sync off and on") << false;
+    }
+    void stateWrittenAsideIsRead()
+    {
+        QFETCH(bool, relaunch);
+        auto [first, second] = pair(QStringLiteral("folder"));
+        Computer a(std::move(first));
+        a->writeInBackground = true;
+        QVERIFY(a.launch());
+        for (int i = 0; i < 150; ++i)
+            a->add(QStringLiteral("link%1").arg(i));
+        QVERIFY(a.check());
+        const QStringList sent = filesOf(a);
+        if (relaunch) {
+            a->quit();
+            QVERIFY(a.launch());
+        } else {
+            a->engine->stop();
+            a->engine->start();
+            a->scheduler.runDue();
+            QVERIFY(a.settle());
+        }
+        QCOMPARE(a.problem(), QString());
+        QCOMPARE(filesOf(a), sent);
+
+        Computer b(std::move(second));
+        QVERIFY(b.launch());
+        QCOMPARE(b->store->links().size(), 150);
+        verifyEqual(a, b);
+    }
+
     // The same link saved on both computers before either checks: both end with the merge rules' result
     // (the newer copy, whole), whichever checks first.
     void concurrentSaveMerges_data()

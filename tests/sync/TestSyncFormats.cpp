@@ -292,6 +292,10 @@ private slots:
         for (const QJsonObject& line : lines)
             expected += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
         QCOMPARE(SyncSegment::encode(QStringLiteral("0123456789abcdef"), entries), expected);
+        // A file made in pieces, a batch at a time, is the same file.
+        QCOMPARE(SyncSegment::encodeHead(QStringLiteral("0123456789abcdef")) + SyncSegment::encodeLines({entries[0]}) +
+                     SyncSegment::encodeLines({entries[1]}) + SyncSegment::encodeEnd(2),
+                 expected);
 
         // What a peer reads; the name and type of a deletion must not be empty to be read at all.
         const auto back = SyncSegment::decode(expected);
@@ -301,6 +305,23 @@ private slots:
         QCOMPARE(back->at(0).record.fields().size(), 4);
         QCOMPARE(back->at(0).record.value(QStringLiteral("payload")), saved.value(QStringLiteral("payload")));
         QCOMPARE(back->at(0).record.value(QStringLiteral("kind")).toString(), text);
+    }
+
+    // A link's record name is its id in capitals without braces, the text peers name it by.
+    void recordNames_data()
+    {
+        QTest::addColumn<QUuid>("id");
+        QTest::newRow("null") << QUuid();
+        QTest::newRow("every digit") << QUuid::fromString(QStringLiteral("{01234567-89ab-cdef-fedc-ba9876543210}"));
+        QTest::newRow("all ones") << QUuid::fromString(QStringLiteral("ffffffff-ffff-ffff-ffff-ffffffffffff"));
+        QTest::newRow("random") << QUuid::createUuid();
+    }
+    void recordNames()
+    {
+        QFETCH(QUuid, id);
+        const QString name = SavedLink::idText(id);
+        QCOMPARE(name, id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(SavedLink::parseId(name), std::optional<QUuid>(id));
     }
 
     // Archived system fields restore the record's identity and change tag, never its contents; bytes from
