@@ -470,13 +470,28 @@ around=$(("$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" 
     "$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" "$X" $((Y + HEIGHT)) "$WIDTH" 4)"))
 ((around == 0)) || fail "$around pixels changed around the popover (a title bar or a frame)"
 
-# A click on the browser, a Wayland window, takes the focus from the popover, which closes: gone from the
-# screen, the page under it as it was, the browser in front.
-begin "the popover closing at a click on the browser"
-"$fake_keys" --click 1000 400 >"$tmp/click.log" 2>&1 || fail "the compositor took no click: $(cat "$tmp/click.log")"
+# The popover holds the focus: when the desktop hands it to the browser (as Alt+Tab does, through the
+# compositor's own script), the popover closes, and the page under it is as it was.
+begin "the popover closing when the browser takes the focus"
 popover_gone() { ! popover_place >/dev/null; }
-within 10 popover_gone || fail "the popover stayed open after a click on the browser"
 under() { (($("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" "$X" "$Y" "$WIDTH" "$HEIGHT") == 0)); }
+bring_to_front "Timed page 5"
+within 10 popover_gone || fail "the popover stayed open with the browser in front"
+wait_for 10 "the page under the popover as it was" under
+front_is "Timed page 5 — Mozilla Firefox" || fail "the browser is not in front: $(front_title 2>&1)"
+
+# A host that does not know the place sends (0, 0): the popover opens at the top right, under the panel. A
+# click on the browser, a Wayland window, then closes it: gone from the screen, the page under it as it was,
+# the browser in front.
+begin "the popover closing at a click on the browser"
+dbus-send --session --print-reply --dest="$item_service" "$item_path" org.kde.StatusNotifierItem.Activate \
+    int32:0 int32:0 >/dev/null || fail "the tray item refused Activate"
+wait_for 10 "the popover on screen" popover_shown
+eval "$(popover_place)"
+((X + WIDTH == 1280 - 4 && Y == 4)) || fail "the popover is at $X,$Y ${WIDTH}x$HEIGHT, not at the top right"
+wait_for 10 "the popover drawn at its place" drawn
+"$fake_keys" --click 400 600 >"$tmp/click.log" 2>&1 || fail "the compositor took no click: $(cat "$tmp/click.log")"
+within 10 popover_gone || fail "the popover stayed open after a click on the browser"
 wait_for 10 "the page under the popover as it was" under
 "$python" "$here/KWinShot.py" png Virtual-0 "$tmp/shots/popover-closed.png"
 front_is "Timed page 5 — Mozilla Firefox" || fail "the browser is not in front after the click: $(front_title 2>&1)"
