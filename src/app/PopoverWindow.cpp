@@ -170,8 +170,7 @@ bool PopoverWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest)
         fitContent();
-    // A menu of the content's own, open over the window, holds the keyboard for a while; the window closes
-    // when the focus goes elsewhere.
+    // The window closes when the focus goes elsewhere, but not to a menu of its content's own, open over it.
     if (event->type() == QEvent::WindowDeactivate && m_closing == Closing::OnFocusLost && isVisible() &&
         !QApplication::activePopupWidget()) {
         m_closedAt = m_clock.now();

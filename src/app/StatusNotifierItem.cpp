@@ -199,7 +199,8 @@ bool StatusNotifierItem::watcherOn(const QDBusConnection& bus)
 
 StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, const QString& id, const QString& title,
                                        QObject* parent)
-    : QObject(parent), m_bus(std::make_unique<QDBusConnection>(bus)), m_id(id), m_title(title), m_object(std::make_unique<StatusNotifierObject>(*this))
+    : QObject(parent), m_bus(std::make_unique<QDBusConnection>(bus)), m_id(id), m_title(title),
+      m_object(std::make_unique<StatusNotifierObject>(*this))
 {
     static const bool registered = [] {
         qDBusRegisterMetaType<TrayPixmap>();
@@ -275,9 +276,9 @@ bool StatusNotifierItem::hostPresent() const
 
 void StatusNotifierItem::registerWithWatcher()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kWatcherService), QLatin1String(kWatcherPath),
-                                                       QLatin1String(kWatcherService),
-                                                       QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(kWatcherService), QLatin1String(kWatcherPath),
+                                       QLatin1String(kWatcherService), QStringLiteral("RegisterStatusNotifierItem"));
     call << m_service;
     m_bus->asyncCall(call);
 }

@@ -59,8 +59,7 @@ public:
     static bool watcherOn(const QDBusConnection& bus);
 
     // `id` names the application to the hosts, which may keep settings by it.
-    StatusNotifierItem(const QDBusConnection& bus, const QString& id, const QString& title,
-                       QObject* parent = nullptr);
+    StatusNotifierItem(const QDBusConnection& bus, const QString& id, const QString& title, QObject* parent = nullptr);
     ~StatusNotifierItem() override;
 
     // The icon's images, one per size; hosts pick the one closest to their panel's.

@@ -47,8 +47,6 @@ public:
     bool wanted() const;
     QString iconName() const;
     QIcon icon() const;
-    // The item is a StatusNotifierItem of its own rather than Qt's tray icon.
-    bool notifiesOnBus() const { return m_item != nullptr; }
     // Where the host shows the icon, in global coordinates; empty when the host does not say.
     QRect geometry() const;
 

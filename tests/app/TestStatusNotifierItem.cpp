@@ -15,8 +15,8 @@ namespace {
 // A property of the item as a tray host reads it.
 QVariant itemProperty(const QDBusConnection& host, const QString& service, const QString& name)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(service, StatusNotifierItem::kPath,
-                                                      "org.freedesktop.DBus.Properties", "Get");
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(service, StatusNotifierItem::kPath, "org.freedesktop.DBus.Properties", "Get");
     get << QString::fromLatin1(StatusNotifierItem::kInterface) << name;
     const QDBusMessage answer = host.call(get, QDBus::BlockWithGui);
     return answer.arguments().value(0).value<QDBusVariant>().variant();
@@ -146,8 +146,8 @@ private slots:
         QSignalSpy secondary(&item, &StatusNotifierItem::secondaryActivated);
         QSignalSpy menu(&item, &StatusNotifierItem::contextMenuRequested);
 
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(item.serviceName(), StatusNotifierItem::kPath, StatusNotifierItem::kInterface, method);
+        QDBusMessage call = QDBusMessage::createMethodCall(item.serviceName(), StatusNotifierItem::kPath,
+                                                           StatusNotifierItem::kInterface, method);
         call << sent.x() << sent.y();
         QDBusPendingCall pending = host.asyncCall(call);
         QSignalSpy& spy = method == "Activate" ? activated : method == "SecondaryActivate" ? secondary : menu;

@@ -10,7 +10,8 @@
 # (photographed through the compositor's screenshot interface) and not on the pointer's, while the browser
 # keeps the focus. Timed presses on new pages log the median and slowest time from a press to the library
 # written. Last, the tray item, registered with a real StatusNotifierWatcher, is activated as a tray host
-# does it, and the popover must show undecorated at the place clicked, then close at a click on the browser.
+# does it, and the popover must show undecorated at the place clicked, close when the browser takes the
+# focus, open at the top right for a host that names no place, and close at a click on the browser.
 # Pages move on by themselves when the test names the next one, so no input reaches the browser but the
 # shortcut's keys and that last click.
 # Usage: WaylandCapture.sh <brambin executable> <key presser>. Exits 77 (skipped) when a program it needs is
