@@ -1,9 +1,11 @@
 #include "app/PopoverWindow.h"
 
+#include "app/WaylandSession.h"
 #include "base/Clock.h"
 #include "design/Look.h"
 #include "design/ScreenStyles.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,8 +34,27 @@ protected:
 
 } // namespace
 
-PopoverWindow::PopoverWindow(const Clock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_clock(clock)
+PopoverWindow::Closing PopoverWindow::sessionClosing()
+{
+    return waylandSession() ? Closing::OnFocusLost : Closing::OnClickOutside;
+}
+
+namespace {
+
+Qt::WindowFlags flagsFor(PopoverWindow::Closing closing)
+{
+    // A tool window stays out of the task bar; without a frame the window manager draws nothing around it.
+    // Above others, it is not hidden behind the window it opened over should the compositor keep the focus
+    // there.
+    if (closing == PopoverWindow::Closing::OnFocusLost)
+        return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    return Qt::Popup | Qt::FramelessWindowHint;
+}
+
+} // namespace
+
+PopoverWindow::PopoverWindow(const Clock& clock, Closing closing, QWidget* parent)
+    : QWidget(parent, flagsFor(closing)), m_clock(clock), m_closing(closing)
 {
     setWindowTitle(QLatin1String(kTitle));
     setObjectName(QStringLiteral("popover"));
@@ -132,7 +153,7 @@ void PopoverWindow::toggle(const QRect& icon, const QPoint& pointer)
         hide();
         return;
     }
-    if (m_closedByClickAt.isValid() && m_closedByClickAt.msecsTo(m_clock.now()) < kReopenGuardMs)
+    if (m_closedAt.isValid() && m_closedAt.msecsTo(m_clock.now()) < kReopenGuardMs)
         return;
     showAt(icon, pointer);
 }
@@ -141,7 +162,7 @@ void PopoverWindow::mousePressEvent(QMouseEvent* event)
 {
     // The press that closes the window may be the one on the tray icon, which toggles it right after.
     if (!rect().contains(event->position().toPoint()))
-        m_closedByClickAt = m_clock.now();
+        m_closedAt = m_clock.now();
     QWidget::mousePressEvent(event);
 }
 
@@ -149,6 +170,12 @@ bool PopoverWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest)
         fitContent();
+    // The window closes when the focus goes elsewhere, but not to a menu of its content's own, open over it.
+    if (event->type() == QEvent::WindowDeactivate && m_closing == Closing::OnFocusLost && isVisible() &&
+        !QApplication::activePopupWidget()) {
+        m_closedAt = m_clock.now();
+        hide();
+    }
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Show)
         emit appeared();

@@ -8,9 +8,10 @@ class Clock;
 class QScreen;
 
 // The frameless window that holds the tray item's popover. It opens against the tray icon (below an icon at
-// the top of the screen, above one at the bottom, centred on it and kept on the screen), or at the pointer
-// when the tray host gives no geometry, or at the top right under the panel when neither is known, and closes
-// like a menu when a click lands outside it. Its size follows its content's.
+// the top of the screen, above one at the bottom, centred on it and kept on the screen), or at the place the
+// tray host says it was clicked (or the pointer) when the host gives no geometry, or at the top right under
+// the panel when neither is known, and closes when the user turns to something else. Its size follows its
+// content's.
 class PopoverWindow : public QWidget
 {
     Q_OBJECT
@@ -19,7 +20,18 @@ public:
     // A click on the tray icon that closed the window by landing outside it must not open it again at once.
     static constexpr qint64 kReopenGuardMs = 300;
 
-    explicit PopoverWindow(const Clock& clock, QWidget* parent = nullptr);
+    // How the window learns that the user turned away. A popup sees every click, outside it too, while it is
+    // open; a window the compositor focuses hears when another window takes the focus, which is all a window
+    // through XWayland hears of a click on a Wayland window. Neither is ever decorated or in the task bar.
+    enum class Closing
+    {
+        OnClickOutside,
+        OnFocusLost
+    };
+    // The way of the desktop session: the focus on Wayland, the click outside on X11.
+    static Closing sessionClosing();
+
+    explicit PopoverWindow(const Clock& clock, Closing closing = sessionClosing(), QWidget* parent = nullptr);
 
     // The content; replaces (and deletes) the one before. A plain placeholder shows until one is given.
     void setContent(QWidget* content);
@@ -28,7 +40,8 @@ public:
     // Shows the window against `icon` (global coordinates; empty when unknown), else at `pointer` (null when
     // unknown), else at the top right of the screen's free area.
     void showAt(const QRect& icon, const QPoint& pointer);
-    // Hides it when shown; shows it against the icon otherwise, unless a click outside just closed it.
+    // Hides it when shown; shows it against the icon otherwise, unless a click outside (or the focus going to
+    // another window) just closed it: that click may be the one on the tray icon.
     void toggle(const QRect& icon, const QPoint& pointer);
 
     // Where a window of `size` goes for an icon (or the pointer when the icon is empty, or the top right
@@ -54,9 +67,10 @@ private:
     QRect availableArea() const;
 
     const Clock& m_clock;
+    const Closing m_closing;
     // What the window was last shown against: it stays there while its content grows or shrinks.
     QRect m_icon;
     QPoint m_pointer;
     QPointer<QWidget> m_content;
-    QDateTime m_closedByClickAt;
+    QDateTime m_closedAt;
 };

@@ -1,6 +1,8 @@
 #include "app/TrayItem.h"
 
 #include "app/Presence.h"
+#include "app/StatusNotifierItem.h"
+#include "app/WaylandSession.h"
 #include "base/Defaults.h"
 #include "base/KeyGlyphs.h"
 #include "base/Prefs.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QImage>
 #include <QMenu>
@@ -65,17 +68,48 @@ constexpr auto kAdoptedProperty = "brambinTraySlot";
 // the panel's icon would leave the place it was last seen there.
 QPoint knownPointer()
 {
-    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-                         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return wayland ? QPoint() : QCursor::pos();
+    return waylandSession() ? QPoint() : QCursor::pos();
 }
+
+// The icon's glyph in one colour on a clear square of `side` points, drawn at the pixels it shows with: a panel
+// at twice the density gets a sharp glyph, not a smaller image stretched.
+QPixmap drawGlyph(const QString& name, const QColor& color, int side, int ratio)
+{
+    QPixmap pixmap(side * ratio, side * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The glyph fills 18 of every 22 pixels, as the 18-point icon sits in a 22-point menu bar.
+    const qreal glyph = side * qreal(TrayItem::kIconPoints) / 22;
+    const QRectF square((side - glyph) / 2, (side - glyph) / 2, glyph, glyph);
+    DuoIcon::shared().paint(painter, square, name, color);
+    painter.end();
+    return pixmap;
+}
+
+// The sizes in pixels a StatusNotifier host chooses from for its panel's height and density.
+constexpr int kHostedSides[] = {16, 22, 24, 32, 48, 64};
 
 } // namespace
 
-TrayItem::TrayItem(Defaults& defaults, QObject* parent)
+TrayItem::TrayItem(Defaults& defaults, QObject* parent) : TrayItem(defaults, QDBusConnection::sessionBus(), parent) {}
+
+TrayItem::TrayItem(Defaults& defaults, const QDBusConnection& bus, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_menu(std::make_unique<QMenu>()),
       m_tray(std::make_unique<QSystemTrayIcon>())
 {
+    // Qt's tray icon speaks the same protocol on such a bus, but drops the place a host says it was clicked at,
+    // and on Wayland the application has no other way to learn it.
+    if (StatusNotifierItem::watcherOn(bus)) {
+        m_item = std::make_unique<StatusNotifierItem>(bus, QStringLiteral("brambin"), QStringLiteral("Brambin"));
+        connect(m_item.get(), &StatusNotifierItem::activated, this,
+                [this](const QPoint& at) { emit popoverToggled(QRect(), at); });
+        connect(m_item.get(), &StatusNotifierItem::contextMenuRequested, this, [this](const QPoint& at) {
+            m_menuAt = at;
+            m_menu->popup(at.isNull() ? QCursor::pos() : at);
+        });
+    }
     // Read only: the line says what is wrong, choosing it does nothing.
     m_problemAction = m_menu->addAction(QString());
     m_problemAction->setObjectName(QStringLiteral("problemAction"));
@@ -100,7 +134,8 @@ TrayItem::TrayItem(Defaults& defaults, QObject* parent)
     m_tray->setParent(this);
     m_tray->setObjectName(QStringLiteral("trayIcon"));
 
-    connect(m_popoverAction, &QAction::triggered, this, [this] { emit popoverRequested(geometry(), knownPointer()); });
+    connect(m_popoverAction, &QAction::triggered, this,
+            [this] { emit popoverRequested(geometry(), m_item ? m_menuAt : knownPointer()); });
     connect(m_libraryAction, &QAction::triggered, this, &TrayItem::libraryRequested);
     connect(m_settingsAction, &QAction::triggered, this, &TrayItem::settingsRequested);
     connect(m_quitAction, &QAction::triggered, this, &TrayItem::quitRequested);
@@ -135,7 +170,7 @@ bool TrayItem::wanted() const
 
 bool TrayItem::onScreen() const
 {
-    return wanted() && QSystemTrayIcon::isSystemTrayAvailable();
+    return wanted() && (m_item ? m_item->hostPresent() : QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 QString TrayItem::iconName() const
@@ -157,21 +192,8 @@ QIcon TrayItem::makeIcon(const QString& name, const QColor& color)
 {
     QIcon icon;
     for (const int ratio : {1, 2}) {
-        for (const int side : {16, kIconPoints, 22, 24, 32, 48}) {
-            // Drawn at the pixels it shows with: a panel at twice the density gets a sharp glyph, not a
-            // smaller image stretched.
-            QPixmap pixmap(side * ratio, side * ratio);
-            pixmap.setDevicePixelRatio(ratio);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            painter.setRenderHint(QPainter::Antialiasing);
-            // The glyph fills 18 of every 22 pixels, as the 18-point icon sits in a 22-point menu bar.
-            const qreal glyph = side * qreal(kIconPoints) / 22;
-            const QRectF square((side - glyph) / 2, (side - glyph) / 2, glyph, glyph);
-            DuoIcon::shared().paint(painter, square, name, color);
-            painter.end();
-            icon.addPixmap(pixmap);
-        }
+        for (const int side : {16, kIconPoints, 22, 24, 32, 48})
+            icon.addPixmap(drawGlyph(name, color, side, ratio));
     }
     return icon;
 }
@@ -289,6 +311,12 @@ void TrayItem::drawIcon()
         m_drawnIcon = name;
         m_drawnColor = color;
         m_tray->setIcon(makeIcon(name, color));
+        if (m_item) {
+            QList<QImage> images;
+            for (const int side : kHostedSides)
+                images.append(drawGlyph(name, color, side, 1).toImage());
+            m_item->setIcon(images);
+        }
     }
 }
 
@@ -301,12 +329,18 @@ void TrayItem::setProblem(const std::optional<QString>& text)
     m_problemAction->setVisible(text.has_value());
     m_problemSeparator->setVisible(text.has_value());
     m_tray->setToolTip(text ? QStringLiteral("Brambin: ") + *text : QStringLiteral("Brambin"));
+    if (m_item)
+        m_item->setToolTip(QStringLiteral("Brambin"), text.value_or(QString()));
     refresh();
 }
 
 void TrayItem::refresh()
 {
     drawIcon();
+    if (m_item) {
+        m_item->setVisible(wanted());
+        return;
+    }
     m_tray->setVisible(wanted());
     if (wanted() && QSystemTrayIcon::isSystemTrayAvailable())
         adoptSlot();

@@ -16,14 +16,18 @@
 
 class Defaults;
 class QAction;
+class QDBusConnection;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
+class StatusNotifierItem;
 
 // The application's item in the desktop's tray: the icon chosen in "menuIcon", present unless "appPresence"
-// is exactly "dock". A left click toggles the popover. Its menu opens the popover too (hosts that speak the
-// StatusNotifier protocol send no click, only the menu), then offers "Open Library", "Settings…" and
-// "Quit Brambin". What each of them does is the application's business.
+// is exactly "dock". A left click toggles the popover. Its menu opens the popover too, then offers
+// "Open Library", "Settings…" and "Quit Brambin". What each of them does is the application's business.
+// Where the session bus has a StatusNotifierWatcher (the panels of Wayland desktops, and of X11 desktops that
+// host such items) the item is the application's own StatusNotifierItem, whose host says where it was clicked;
+// elsewhere it is Qt's tray icon, docked into an X tray host.
 class TrayItem : public QObject
 {
     Q_OBJECT
@@ -32,7 +36,9 @@ public:
     // The icon's size in points, and the sizes its image is drawn at for the tray hosts' various heights.
     static constexpr int kIconPoints = 18;
 
+    // On the session bus's tray, or on `bus`'s where it has a StatusNotifierWatcher.
     explicit TrayItem(Defaults& defaults, QObject* parent = nullptr);
+    TrayItem(Defaults& defaults, const QDBusConnection& bus, QObject* parent = nullptr);
     ~TrayItem() override;
 
     // The icon is asked for, and a tray host is there to show it.
@@ -89,6 +95,10 @@ private:
     Defaults& m_defaults;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    // The item on the bus, where a watcher is there to take it; Qt's tray icon then stays hidden.
+    std::unique_ptr<StatusNotifierItem> m_item;
+    // Where a StatusNotifier host last asked for the menu; the popover opened from it opens there.
+    QPoint m_menuAt;
     QAction* m_problemAction;
     QAction* m_problemSeparator;
     std::optional<QString> m_problem;

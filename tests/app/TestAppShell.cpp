@@ -1,5 +1,6 @@
 #include "app/AppShell.h"
 #include "app/PopoverWindow.h"
+#include "app/StatusNotifierItem.h"
 #include "app/TrayItem.h"
 #include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
@@ -8,17 +9,24 @@
 #include "motion/Motion.h"
 #include "navigation/LibraryNav.h"
 #include "support/FakeScheduler.h"
+#include "support/FakeStatusNotifierWatcher.h"
 #include "support/Part.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TrayParts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QThread>
 #include <optional>
 
 namespace {
@@ -258,6 +266,77 @@ private slots:
         f.defaults.setValue(QStringLiteral("appPresence"), QStringLiteral("both"));
         QVERIFY(tray.wanted());
         QVERIFY(trayIconOf(tray)->isVisible());
+    }
+
+    // Where the session bus has a StatusNotifierWatcher the item is the application's own, registered there in
+    // place of Qt's icon (which would show a second one), its images in the ink of the desktop's appearance. A
+    // host's click opens the popover at the place clicked; "dock" takes the item off the bus.
+    void trayItemOnTheBus()
+    {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        PrivateSessionBus bus;
+        const QString address = bus.start();
+        QVERIFY(!address.isEmpty());
+        QThread thread;
+        thread.start();
+        const auto stopThread = qScopeGuard([&] {
+            thread.quit();
+            thread.wait();
+        });
+        FakeStatusNotifierWatcher watcher(QDBusConnection::connectToBus(address, "watcher"));
+        // It answers on a thread of its own, as another process would: whether a host is there is asked blocking.
+        watcher.moveToThread(&thread);
+        QVERIFY(watcher.serve());
+        watcher.hostRegistered = true;
+        const QDBusConnection app = QDBusConnection::connectToBus(address, "app");
+        const QDBusConnection host = QDBusConnection::connectToBus(address, "host");
+
+        Defaults defaults;
+        TrayItem tray(defaults, app);
+        tray.setDesktopScheme([] { return ColorScheme::Dark; });
+        QVERIFY(tray.onScreen());
+        QVERIFY(!trayIconOf(tray)->isVisible());
+        QTRY_COMPARE(watcher.registered.size(), 1);
+        const QString item = watcher.registered.first();
+
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(item, StatusNotifierItem::kPath, "org.freedesktop.DBus.Properties", "Get");
+        get << QString::fromLatin1(StatusNotifierItem::kInterface) << QStringLiteral("IconPixmap");
+        QList<TrayPixmap> pixmaps;
+        host.call(get, QDBus::BlockWithGui)
+                .arguments()
+                .value(0)
+                .value<QDBusVariant>()
+                .variant()
+                .value<QDBusArgument>() >>
+            pixmaps;
+        QVERIFY(!pixmaps.isEmpty());
+        const QColor ink = TrayItem::inkOn(std::nullopt, ColorScheme::Dark);
+        int inked = 0;
+        for (const TrayPixmap& pixmap : pixmaps) {
+            for (qsizetype at = 0; at + 3 < pixmap.argb.size(); at += 4) {
+                if (uchar(pixmap.argb[at]) != 0xff)
+                    continue;
+                QCOMPARE(QColor(uchar(pixmap.argb[at + 1]), uchar(pixmap.argb[at + 2]), uchar(pixmap.argb[at + 3])),
+                         ink);
+                ++inked;
+            }
+        }
+        QVERIFY(inked > 0);
+
+        QSignalSpy toggled(&tray, &TrayItem::popoverToggled);
+        QDBusMessage activate =
+            QDBusMessage::createMethodCall(item, StatusNotifierItem::kPath, StatusNotifierItem::kInterface, "Activate");
+        activate << 640 << 500;
+        host.asyncCall(activate);
+        QTRY_COMPARE(toggled.count(), 1);
+        QCOMPARE(toggled.first().value(0).toRect(), QRect());
+        QCOMPARE(toggled.first().value(1).toPoint(), QPoint(640, 500));
+
+        defaults.setValue(QStringLiteral("appPresence"), QStringLiteral("dock"));
+        QVERIFY(!app.interface()->isServiceRegistered(item));
+        QVERIFY(!trayIconOf(tray)->isVisible());
     }
 
     // The icon's ink stands out on the panel it sits on, whatever the application's own "theme": read from

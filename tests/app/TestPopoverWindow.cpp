@@ -86,12 +86,20 @@ private slots:
         QCOMPARE(popover.geometry().bottom(), icon.top() - 1 - DS::Style::popover.iconGap);
     }
 
-    // A click on the tray icon toggles the window; the click outside that closed it does not open it again
-    // right after, but a click a moment later does.
+    // A click on the tray icon toggles the window; the click that closed it, outside a popup or on another
+    // window that took the focus from it, does not open it again right after, but a click a moment later does.
+    void toggle_data()
+    {
+        QTest::addColumn<int>("closing");
+        QTest::newRow("popup") << int(PopoverWindow::Closing::OnClickOutside);
+        QTest::newRow("focused window") << int(PopoverWindow::Closing::OnFocusLost);
+    }
     void toggle()
     {
+        QFETCH(int, closing);
         FakeClock clock;
-        PopoverWindow popover(clock);
+        PopoverWindow popover(clock, PopoverWindow::Closing(closing));
+        QWidget other;
         const QRect icon(100, 0, 22, 22);
         popover.toggle(icon, {});
         QVERIFY(popover.isVisible());
@@ -100,8 +108,16 @@ private slots:
         popover.toggle(icon, {});
         QVERIFY(popover.isVisible());
 
-        // The press on the tray icon lands outside the window and closes it first.
-        QTest::mousePress(&popover, Qt::LeftButton, {}, QPoint(-20, -20));
+        if (PopoverWindow::Closing(closing) == PopoverWindow::Closing::OnClickOutside) {
+            // The press on the tray icon lands outside the window and closes it first.
+            QTest::mousePress(&popover, Qt::LeftButton, {}, QPoint(-20, -20));
+        } else {
+            // The press on the tray icon, or on any other window, takes the focus away first.
+            QVERIFY(QTest::qWaitForWindowActive(&popover));
+            other.show();
+            other.activateWindow();
+            QTRY_VERIFY(!popover.isVisible());
+        }
         QVERIFY(!popover.isVisible());
         popover.toggle(icon, {});
         QVERIFY(!popover.isVisible());

@@ -1,12 +1,14 @@
 // Presses a key combination on a KDE Wayland desktop as a keyboard would, through the compositor's
 // fake-input protocol: the modifiers go down in order, then the key, then all come up in reverse. The
-// compositor handles the keys as it handles a real keyboard's, global shortcuts included.
-// Usage: FakeKeys <combination>, e.g. FakeKeys Ctrl+D. Exits 2 on a combination it cannot read, 3 when the
-// compositor offers no fake input to this client.
+// compositor handles the keys as it handles a real keyboard's, global shortcuts included. Or clicks the left
+// mouse button at a place of the desktop, the pointer moved there first, as a mouse would.
+// Usage: FakeKeys <combination>, e.g. FakeKeys Ctrl+D; FakeKeys --click <x> <y>. Exits 2 on a combination or
+// place it cannot read, 3 when the compositor offers no fake input to this client.
 #include "fake-input-client-protocol.h"
 
 #include <linux/input-event-codes.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <wayland-client.h>
@@ -66,15 +68,29 @@ static int keyCode(const char* part, size_t length)
     return letter && *letter ? letterCodes[letter - letters] : -1;
 }
 
+// Reads a place's coordinate; false when the text is not a whole number from 0 to 65535.
+static int readCoordinate(const char* text, int* value)
+{
+    char* end = NULL;
+    const long read = strtol(text, &end, 10);
+    if (!*text || *end || read < 0 || read > 65535)
+        return 0;
+    *value = (int)read;
+    return 1;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <combination, e.g. Ctrl+D>\n", argv[0]);
+    const int click = argc == 4 && strcmp(argv[1], "--click") == 0;
+    int x = 0;
+    int y = 0;
+    if ((argc != 2 && !click) || (click && (!readCoordinate(argv[2], &x) || !readCoordinate(argv[3], &y)))) {
+        fprintf(stderr, "usage: %s <combination, e.g. Ctrl+D> | --click <x> <y>\n", argv[0]);
         return 2;
     }
     int codes[8];
     int count = 0;
-    for (const char* part = argv[1]; *part;) {
+    for (const char* part = click ? "" : argv[1]; *part;) {
         const char* end = strchr(part, '+');
         const size_t length = end ? (size_t)(end - part) : strlen(part);
         const int code = keyCode(part, length);
@@ -85,7 +101,7 @@ int main(int argc, char** argv)
         codes[count++] = code;
         part += length + (end ? 1 : 0);
     }
-    if (count == 0) {
+    if (count == 0 && !click) {
         fprintf(stderr, "%s: no keys to press\n", argv[0]);
         return 2;
     }
@@ -105,6 +121,11 @@ int main(int argc, char** argv)
         return 3;
     }
     org_kde_kwin_fake_input_authenticate(globals.fakeInput, "Brambin tests", "Presses the capture shortcut");
+    if (click) {
+        org_kde_kwin_fake_input_pointer_motion_absolute(globals.fakeInput, wl_fixed_from_int(x), wl_fixed_from_int(y));
+        org_kde_kwin_fake_input_button(globals.fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        org_kde_kwin_fake_input_button(globals.fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+    }
     for (int i = 0; i < count; ++i)
         org_kde_kwin_fake_input_keyboard_key(globals.fakeInput, (uint32_t)codes[i], WL_KEYBOARD_KEY_STATE_PRESSED);
     for (int i = count - 1; i >= 0; --i)

@@ -10,8 +10,10 @@
 # (photographed through the compositor's screenshot interface) and not on the pointer's, while the browser
 # keeps the focus. Timed presses on new pages log the median and slowest time from a press to the library
 # written. Last, the tray item, registered with a real StatusNotifierWatcher, is activated as a tray host
-# does it, and the popover must show undecorated at the top right of the screen. Pages move on by themselves when the test names the next one, so no input reaches the browser but
-# the shortcut's keys.
+# does it, and the popover must show undecorated at the place clicked, close when the browser takes the
+# focus, open at the top right for a host that names no place, and close at a click on the browser.
+# Pages move on by themselves when the test names the next one, so no input reaches the browser but the
+# shortcut's keys and that last click.
 # Usage: WaylandCapture.sh <brambin executable> <key presser>. Exits 77 (skipped) when a program it needs is
 # missing or the compositor cannot start on this machine.
 set -uo pipefail
@@ -428,9 +430,9 @@ expect_saved "$site/timed5.html" "Timed page 5" 7
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
 echo "${trigger[0]##*/} $keys press to library written (ms): median $(echo "$sorted" | sed -n 2,3p | paste -sd/), slowest $(echo "$sorted" | tail -n1)" \
     "of: ${times[*]}"
-# The tray item, as a host activates it: its Activate call with the place clicked. The popover shows
-# undecorated at the top right of the screen under the panel (Qt's tray item passes on no place), over the
-# browser.
+# The tray item, as a host activates it: its Activate call with the place clicked, here low on the left of
+# the browser's output, where no popover opened by default would be. The popover shows centred over that
+# place and above it (the lower half of the screen), undecorated, over the browser.
 begin "the popover from the tray item"
 item=$(watcher RegisteredStatusNotifierItems | sed -n 's/.*string "\(.*\)"/\1/p' | head -n1)
 [ -n "$item" ] || fail "no tray item registered: $(watcher RegisteredStatusNotifierItems)"
@@ -439,9 +441,10 @@ item_path=/${item#*/}
 [ "$item_path" != "/$item" ] || item_path=/StatusNotifierItem
 wait_for 10 "the last press's toast gone" no_accent Virtual-0
 "$python" "$here/KWinShot.py" keep Virtual-0 "$tmp/before.shot" || fail "no picture of the output"
+clicked=(400 720)
 dbus-send --session --print-reply --dest="$item_service" "$item_path" org.kde.StatusNotifierItem.Activate \
-    int32:1200 int32:12 >/dev/null || fail "the tray item refused Activate"
-# The popover's place, as XWayland holds it (override-redirect: no window of the compositor's around it).
+    int32:"${clicked[0]}" int32:"${clicked[1]}" >/dev/null || fail "the tray item refused Activate"
+# The popover's place, as XWayland holds it.
 popover_place() {
     local id
     for id in $(xdotool search --onlyvisible --name '^Brambin$' 2>/dev/null); do
@@ -450,18 +453,48 @@ popover_place() {
     done
     return 1
 }
-wait_for 10 "the popover on screen" popover_place
+popover_shown() { popover_place >/dev/null; }
+wait_for 10 "the popover on screen" popover_shown
 eval "$(popover_place)"
-echo "popover at $X,$Y ${WIDTH}x$HEIGHT"
-((X + WIDTH == 1280 - 4 && Y == 4)) || fail "the popover is at $X,$Y ${WIDTH}x$HEIGHT, not at the top right"
+echo "popover at $X,$Y ${WIDTH}x$HEIGHT for a click at ${clicked[*]}"
+((X == clicked[0] - WIDTH / 2 && Y + HEIGHT == clicked[1] - 4)) ||
+    fail "the popover is at $X,$Y ${WIDTH}x$HEIGHT, not centred above ${clicked[*]}"
 # Its light ground over the page's white changes little; its text, rows and fields a tenth of it.
 drawn() { (($("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" "$X" "$Y" "$WIDTH" "$HEIGHT") > WIDTH * HEIGHT / 10)); }
 wait_for 10 "the popover drawn at its place" drawn
 "$python" "$here/KWinShot.py" png Virtual-0 "$tmp/shots/popover.png"
-# Nothing drawn around it: no title bar above, no frame or shadow at its sides.
-around=$(("$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" "$X" 0 "$WIDTH" "$Y")" +
+# Nothing drawn around it: no title bar above, no frame or shadow at its sides or below. (The browser's own
+# bars, higher up, may change as it gives the focus away.)
+around=$(("$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" "$X" $((Y - 32)) "$WIDTH" 32)" +
     "$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" $((X - 4)) "$Y" 4 "$HEIGHT")" +
-    "$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" $((X + WIDTH)) "$Y" 4 "$HEIGHT")"))
+    "$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" $((X + WIDTH)) "$Y" 4 "$HEIGHT")" +
+    "$("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" "$X" $((Y + HEIGHT)) "$WIDTH" 4)"))
 ((around == 0)) || fail "$around pixels changed around the popover (a title bar or a frame)"
+
+# The popover holds the focus: when the desktop hands it to the browser (as Alt+Tab does, through the
+# compositor's own script), the popover closes, and the page under it is as it was.
+begin "the popover closing when the browser takes the focus"
+popover_gone() { ! popover_place >/dev/null; }
+under() { (($("$python" "$here/KWinShot.py" changed Virtual-0 "$tmp/before.shot" "$X" "$Y" "$WIDTH" "$HEIGHT") == 0)); }
+bring_to_front "Timed page 5"
+within 10 popover_gone || fail "the popover stayed open with the browser in front"
+wait_for 10 "the page under the popover as it was" under
+front_is "Timed page 5 — Mozilla Firefox" || fail "the browser is not in front: $(front_title 2>&1)"
+
+# A host that does not know the place sends (0, 0): the popover opens at the top right, under the panel. A
+# click on the browser, a Wayland window, then closes it: gone from the screen, the page under it as it was,
+# the browser in front.
+begin "the popover closing at a click on the browser"
+dbus-send --session --print-reply --dest="$item_service" "$item_path" org.kde.StatusNotifierItem.Activate \
+    int32:0 int32:0 >/dev/null || fail "the tray item refused Activate"
+wait_for 10 "the popover on screen" popover_shown
+eval "$(popover_place)"
+((X + WIDTH == 1280 - 4 && Y == 4)) || fail "the popover is at $X,$Y ${WIDTH}x$HEIGHT, not at the top right"
+wait_for 10 "the popover drawn at its place" drawn
+"$fake_keys" --click 400 600 >"$tmp/click.log" 2>&1 || fail "the compositor took no click: $(cat "$tmp/click.log")"
+within 10 popover_gone || fail "the popover stayed open after a click on the browser"
+wait_for 10 "the page under the popover as it was" under
+"$python" "$here/KWinShot.py" png Virtual-0 "$tmp/shots/popover-closed.png"
+front_is "Timed page 5 — Mozilla Firefox" || fail "the browser is not in front after the click: $(front_title 2>&1)"
 
 echo "PASS"
