@@ -242,7 +242,7 @@ void load(benchmark::State& state)
     double measured = 0;
     double reference = 0;
     for (auto _ : state) {
-        const double took = seconds([&] { store.load(); });
+        const double took = seconds([&] { store.load(LinkStore::Read(f.services().dataDir)); });
         if (store.links().size() != f.links.size())
             state.SkipWithError("library not read");
         benchmark::DoNotOptimize(store.links().data());

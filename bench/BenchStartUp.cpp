@@ -348,17 +348,20 @@ struct Desktop
     }
 };
 
+std::optional<QByteArray> askAgent(quint16 port, const QString& key, int ms);
+
 // How long the panel is watched after a launch: the icon once took three seconds to turn to its right ink.
 constexpr int kWatchMs = 5'000;
 
 // From the exec of the application: seconds until its tray icon is offered to the panel (`dock_ms`) and until the
 // panel shows the icon in the ink it then keeps (`ink_ms`, the time measured), against the store alone reading
 // the same library in this process (`store_open_ms`). `first_ink_right`: the share of starts whose first ink was
-// the light one the dark panel needs. Once the watch is over, the application's resident memory (`rss_mb`) and
-// that against the size of links.json (`rss_ratio`).
+// the light one the dark panel needs. Once the watch is over and the agent server has answered (the library is
+// read then), the application's resident memory (`rss_mb`) and that against the size of links.json (`rss_ratio`).
 void trayIconAfterLaunch(benchmark::State& state)
 {
-    Desktop desktop(int(state.range(0)));
+    const QString key(64, u'k');
+    Desktop desktop(int(state.range(0)), key);
     TrayHost& host = desktop.host;
     double dock = 0;
     double inked = 0;
@@ -386,10 +389,13 @@ void trayIconAfterLaunch(benchmark::State& state)
                 usleep(5'000);
             }
         }
+        const bool started = icon && askAgent(MCPServer::kPort, key, kPatienceMs).has_value();
         const double rss = residentBytes(QString::number(app));
         endProcess(app);
-        if (!icon || last == Ink::None) {
-            state.SkipWithError(icon ? "the panel never showed the icon" : "the application offered no tray icon");
+        if (!icon || last == Ink::None || !started) {
+            state.SkipWithError(!icon               ? "the application offered no tray icon"
+                                : last == Ink::None ? "the panel never showed the icon"
+                                                    : "the agent server gave no answer");
             break;
         }
         state.SetIterationTime(settled);

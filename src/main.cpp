@@ -186,14 +186,12 @@ int main(int argc, char* argv[])
                       &secrets,
                       &onlineAccounts,
                       activeOutputFrame});
-    // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
-    if (const auto problem = state.capture().shortcutProblem())
-        qWarning().noquote() << "Brambin:" << *problem;
 
     QObject::connect(&instance, &SingleInstance::reopenAsked, &app, [&state] { state.reopen(); });
     // A logout or kill ends the application as Quit does, so that links.json holds the whole library after it.
     QuitSignals quitSignals([] { QCoreApplication::quit(); });
     QObject::connect(&instance, &SingleInstance::pluckAsked, &app, [&state] { state.capture().captureFrontTab(); });
+    // The launch waits for the library to be read; so does a pluck, which capture() waits for.
     state.launch();
     if (pluck)
         QTimer::singleShot(0, &app, [&state] { state.capture().captureFrontTab(); });

@@ -41,8 +41,15 @@ AppShell::AppShell(Services services, QObject* parent)
       m_tray(std::make_unique<TrayItem>(m_services.defaults)),
       m_popover(std::make_unique<PopoverWindow>(m_services.clock))
 {
-    connect(m_tray.get(), &TrayItem::popoverToggled, m_popover.get(), &PopoverWindow::toggle);
-    connect(m_tray.get(), &TrayItem::popoverRequested, m_popover.get(), &PopoverWindow::showAt);
+    // A click while the library is still being read waits for it: the popover shows the library.
+    connect(m_tray.get(), &TrayItem::popoverToggled, m_popover.get(), [this](const QRect& icon, const QPoint& at) {
+        awaitLibrary();
+        m_popover->toggle(icon, at);
+    });
+    connect(m_tray.get(), &TrayItem::popoverRequested, m_popover.get(), [this](const QRect& icon, const QPoint& at) {
+        awaitLibrary();
+        m_popover->showAt(icon, at);
+    });
     connect(m_tray.get(), &TrayItem::libraryRequested, this, &AppShell::openLibrary);
     connect(m_tray.get(), &TrayItem::settingsRequested, this, &AppShell::openSettings);
     connect(m_tray.get(), &TrayItem::quitRequested, this, &AppShell::quit);
@@ -84,8 +91,15 @@ bool AppShell::showLibrary()
     return true;
 }
 
+void AppShell::awaitLibrary()
+{
+    if (m_services.awaitLibrary)
+        m_services.awaitLibrary();
+}
+
 void AppShell::openLibrary()
 {
+    awaitLibrary();
     if (!m_library) {
         m_library = std::make_unique<LibraryWindow>(m_services.defaults, m_services.motion, m_services.clock);
         LibraryWindow* window = m_library.get();

@@ -45,6 +45,8 @@ public:
         std::function<void()> touchUpdates;
         // Ends the application; none: the application's event loop is told to quit.
         std::function<void()> quit;
+        // Waits until the library is read, before anything that shows it opens; none: it always is.
+        std::function<void()> awaitLibrary;
     };
 
     explicit AppShell(Services services, QObject* parent = nullptr);
@@ -81,6 +83,7 @@ signals:
 private:
     void quit();
     void raiseVisibleWindows();
+    void awaitLibrary();
 
     Services m_services;
     Presence m_presence;

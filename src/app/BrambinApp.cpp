@@ -65,7 +65,7 @@ BrambinApp::BrambinApp(const Platform& platform)
           filingServices()),
       m_previewFetch(m_fetcher, m_thumbnailer), m_loginItem(platform.loginItem), m_fileManager(platform.fileManager),
       m_sounds(platform.sounds), m_browsers(platform.browsers), m_accessibility(platform.accessibility),
-      m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer)
+      m_settingsSentences(platform.settingsSentences), m_viewer(platform.viewer), m_platform(platform)
 {
     // Set aside before anything else writes the settings (the agent server's new key may have already), so that
     // the launch can say where it is kept.
@@ -116,8 +116,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     if (m_design)
         Prefs::applyTheme(m_defaults, *m_design);
     // The tray icon goes to the panel before the library is read, which takes a while for a large library, so
-    // the application shows it is there at once. Nothing it does reaches the store before the event loop runs,
-    // by which time everything below is in place.
+    // the application shows it is there at once. What it opens waits for the store.
     m_shell = std::make_unique<AppShell>(AppShell::Services{
         .defaults = m_defaults,
         .clock = m_clock,
@@ -131,16 +130,39 @@ BrambinApp::BrambinApp(const Platform& platform)
         .showSetup = [this] { m_onboarding->show(); },
         .touchUpdates = [this] { m_updater->start(); },
         .quit = {},
+        .awaitLibrary = [this] { awaitLibrary(); },
     });
     if (platform.appearance)
         m_shell->tray().setDesktopScheme([desktop = platform.appearance] { return desktop->colorScheme(); });
     if (platform.flushDisplay)
         platform.flushDisplay();
+    // The library is read while the event loop shows the icon; the store is made of it here once it is read.
+    m_readContext = std::make_unique<QObject>();
+    m_reading = std::async(std::launch::async, [dir = LinkStore::dataDir(), context = m_readContext.get(), this] {
+        LinkStore::Read read(dir);
+        QMetaObject::invokeMethod(
+            context, [this] { awaitLibrary(); }, Qt::QueuedConnection);
+        return read;
+    });
+    // Agents reach the server at once; what they ask waits for the store.
+    m_agents.listenBefore([this] { awaitLibrary(); });
+}
+
+void BrambinApp::awaitLibrary()
+{
+    if (m_store || !m_reading.valid())
+        return;
+    makeStore(m_reading.get());
+}
+
+void BrambinApp::makeStore(LinkStore::Read read)
+{
+    const Platform& platform = m_platform;
     // The store comes before every other launch step, whatever the presence setting, because the purge and
     // the agent server start with it, and capture with the shortcut right after it.
     LinkStore::Services storeServices{m_defaults, m_clock, m_scheduler, LinkStore::dataDir(), &m_settingsClock};
     storeServices.writeInBackground = true;
-    m_store = std::make_unique<LinkStore>(storeServices);
+    m_store = std::make_unique<LinkStore>(storeServices, std::move(read));
     // Filing, sync and the notices follow the store before it starts, so that none misses the backlog or the
     // first write.
     m_modelFinder.look();
@@ -189,6 +211,9 @@ BrambinApp::BrambinApp(const Platform& platform)
     capture.previews = m_previews.get();
     capture.onboarding = m_onboarding.get();
     m_capture = std::make_unique<CaptureController>(capture);
+    // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
+    if (const std::optional<QString> problem = m_capture->shortcutProblem())
+        qWarning().noquote() << "Brambin:" << *problem;
     if (m_design)
         m_design->setFolderColors(&m_store->folderColors());
 
@@ -283,6 +308,8 @@ BrambinApp::BrambinApp(const Platform& platform)
         .updates = m_updates.get(),
         .showFeedback = [this](FeedbackKind kind) { m_feedbackCenter->show(kind); },
     });
+    if (m_launchAsked)
+        launchNow();
 }
 
 Sorter::Services BrambinApp::filingServices()
@@ -293,6 +320,13 @@ Sorter::Services BrambinApp::filingServices()
 }
 
 void BrambinApp::launch()
+{
+    m_launchAsked = true;
+    if (m_store)
+        launchNow();
+}
+
+void BrambinApp::launchNow()
 {
     QList<UnreadableFiles::File> files;
     if (const std::optional<QString> links = m_store->unreadableLinks())
@@ -323,6 +357,7 @@ std::function<void(const QString&)> BrambinApp::showFile() const
 
 void BrambinApp::reopen()
 {
+    awaitLibrary();
     m_shell->reopen();
 }
 
@@ -408,6 +443,10 @@ QWidget* BrambinApp::makeSetupWindow()
 // The windows go first, then the store: it reports to sync and asks for previews until it is gone.
 BrambinApp::~BrambinApp()
 {
+    // A quit while the library is read: the reading ends first, and nothing was made of it.
+    if (m_reading.valid())
+        m_reading.wait();
+    m_readContext.reset();
     if (m_unreadableFiles) {
         // Closed with the application, it launches nothing.
         m_unreadableFiles->disconnect();
@@ -416,7 +455,8 @@ BrambinApp::~BrambinApp()
     OpenTarget::uninstall();
     m_popover.reset();
     // The setup window records shortcuts through capture and draws the application's icons: it goes first.
-    delete m_onboarding->window();
+    if (m_onboarding)
+        delete m_onboarding->window();
     m_feedbackCenter.reset();
     m_shell.reset();
     m_appIcons.reset();

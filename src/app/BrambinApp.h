@@ -17,6 +17,7 @@
 #include "previews/HostResolver.h"
 #include "previews/PreviewFetch.h"
 #include "settings/PlatformSentences.h"
+#include "store/LinkStore.h"
 #include "sync/AppActivity.h"
 #include "sync/SyncClock.h"
 #include "sync/SyncStatus.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QRect>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -123,34 +125,70 @@ public:
         std::function<std::optional<QRect>()> activeOutputFrame;
     };
 
+    // Shows the tray icon, then reads the library on a thread of its own while the event loop runs; the store
+    // and every part that needs it are made on this thread once it is read (or when one of them is asked for
+    // sooner: the asking waits for the reading).
     explicit BrambinApp(const Platform& platform);
     ~BrambinApp();
 
-    // The launch sequence and the windows it shows; after the store exists, before the event loop runs. When
-    // links.json or the settings file could not be read, the window that says so comes first, and the launch
-    // goes on once it is closed.
+    // The launch sequence and the windows it shows, once the library is read: called before the event loop
+    // runs, it returns at once. When links.json or the settings file could not be read, the window that says
+    // so comes first, and the launch goes on once it is closed.
     void launch();
+    // Waits for the library to be read and makes the store and what follows it, unless that is done.
+    void awaitLibrary();
+    // Whether the store is made.
+    bool libraryRead() const { return m_store != nullptr; }
     // That window while it is open.
-    QWidget* unreadableFiles() const { return m_unreadableFiles; }
+    QWidget* unreadableFiles()
+    {
+        awaitLibrary();
+        return m_unreadableFiles;
+    }
     // Another start of the application asked this one to come forward.
     void reopen();
 
-    LinkStore& store() const { return *m_store; }
+    // The store and the parts made with it wait for the library to be read.
+    LinkStore& store()
+    {
+        awaitLibrary();
+        return *m_store;
+    }
     AppShell& shell() const { return *m_shell; }
-    CaptureController& capture() const { return *m_capture; }
+    CaptureController& capture()
+    {
+        awaitLibrary();
+        return *m_capture;
+    }
     Previews& previews() const { return *m_previews; }
     Defaults& defaults() { return m_defaults; }
     const Motion& motion() const { return *m_motion; }
-    UpdateState& updates() const { return *m_updates; }
-    Onboarding& onboarding() const { return *m_onboarding; }
+    UpdateState& updates()
+    {
+        awaitLibrary();
+        return *m_updates;
+    }
+    Onboarding& onboarding()
+    {
+        awaitLibrary();
+        return *m_onboarding;
+    }
     LoginItem* loginItem() const { return m_loginItem; }
-    FeedbackCenter& feedback() const { return *m_feedbackCenter; }
+    FeedbackCenter& feedback()
+    {
+        awaitLibrary();
+        return *m_feedbackCenter;
+    }
 
     // The import sources list under `title`, importing into the library with the library window's notices:
     // for the welcome's import sheet, the settings' Data page and the setup window.
     ImportSourcesList* makeImportSources(const QString& title, QWidget* parent);
 
 private:
+    // The store over the library as read, and every part that needs it; then the launch when it was asked for.
+    void makeStore(LinkStore::Read read);
+    // The launch sequence, the store made.
+    void launchNow();
     // The language model and the page reader, for filing and summaries.
     Sorter::Services filingServices();
     // Reads the installed browsers' bookmark stores off the main thread; nothing without a browser presence.
@@ -230,6 +268,12 @@ private:
     std::unique_ptr<FeedbackCenter> m_feedbackCenter;
     // The tray popover's content in the shell's popover window.
     std::unique_ptr<PopoverBridge> m_popover;
+    Platform m_platform;
+    // The library being read, until the store is made of it; the reading's end is told to this thread through
+    // `m_readContext`.
+    std::future<LinkStore::Read> m_reading;
+    std::unique_ptr<QObject> m_readContext;
+    bool m_launchAsked = false;
     // Where the settings file found unreadable at start is kept; nothing when it was read.
     std::optional<QString> m_unreadableSettings;
     QPointer<QWidget> m_unreadableFiles;

@@ -75,6 +75,14 @@ void MCPServer::setProblem(std::optional<QString> problem)
 void MCPServer::attach(LinkStore* store)
 {
     m_tools.setStore(store);
+    m_attached = store != nullptr;
+    if (Prefs::mcpEnabled(m_defaults))
+        start();
+}
+
+void MCPServer::listenBefore(std::function<void()> awaitStore)
+{
+    m_awaitStore = std::move(awaitStore);
     if (Prefs::mcpEnabled(m_defaults))
         start();
 }
@@ -174,6 +182,11 @@ void MCPServer::read(LoopbackConnection* socket)
             }
             break;
         case HTTPRequestReader::State::Complete: {
+            if (!m_attached && m_awaitStore) {
+                m_awaitStore();
+                if (!m_connections.count(socket))
+                    return;
+            }
             // No more is read from a connection whose request is being answered; a peer that has finished
             // sending still waits for the answer.
             connection.answered = true;

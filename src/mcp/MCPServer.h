@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -42,6 +43,9 @@ public:
 
     // Keeps the store weakly for the tools, and starts when "mcpEnabled" reads true.
     void attach(LinkStore* store);
+    // Starts when "mcpEnabled" reads true while the store is still being made: a request that comes before it is
+    // attached calls `awaitStore`, which attaches it, and is answered then.
+    void listenBefore(std::function<void()> awaitStore);
 
     // Opens the listener unless one is open; a failure is reported only through problem().
     void start();
@@ -95,6 +99,8 @@ private:
     MCPTools m_tools;
     MCPDispatcher m_dispatcher;
     QTcpServer* m_listener = nullptr;
+    bool m_attached = false;
+    std::function<void()> m_awaitStore;
     bool m_running = false;
     std::optional<QString> m_problem;
     std::map<LoopbackConnection*, Connection> m_connections;

@@ -46,14 +46,16 @@ constexpr qsizetype kUntalliedEdits = 4096;
 
 } // namespace
 
-LinkStore::LinkStore(const Services& services, QObject* parent)
+LinkStore::LinkStore(const Services& services, QObject* parent) : LinkStore(services, Read(services.dataDir), parent) {}
+
+LinkStore::LinkStore(const Services& services, Read read, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
       m_settingsClock(orStandIn(services.settingsClock)), m_folderSettings(m_defaults, m_settingsClock),
       m_folderColors(m_defaults, m_settingsClock), m_dataDir(services.dataDir),
       m_writeInBackground(services.writeInBackground), m_searchText(services.background),
       m_sortKeys(services.background)
 {
-    load();
+    load(std::move(read));
 }
 
 // The steps that may write or that outlive creation, in the order they must happen.
@@ -174,52 +176,61 @@ void LinkStore::sortInBackground(QList<SavedLink> batch, bool allowNew, bool for
     emit filingRequested(batch, allowNew);
 }
 
-void LinkStore::load()
+LinkStore::Read::Read(const QString& dataDir) : files(dataDir)
 {
-    LibraryFiles files(m_dataDir);
     files.removeLeftovers();
-    if (std::optional<Tombstones> tombstones = files.readTombstones())
-        m_tombstones = std::move(*tombstones);
+    if (std::optional<Tombstones> read = files.readTombstones())
+        tombstones = std::move(*read);
     QList<LibraryFiles::Piece> pieces;
     QSet<QUuid> journaled;
-    if (std::optional<QList<SavedLink>> links = files.readLinks(&pieces, &journaled))
-        m_links = std::move(*links);
+    if (std::optional<QList<SavedLink>> read = files.readLinks(&pieces, &journaled))
+        links = std::move(*read);
     // Set aside now, so that the user hears where it is before anything else (the library starts empty).
-    m_unreadableLinks = files.setAsideUnreadableLinks();
-    if (m_unreadableLinks)
-        qWarning().noquote() << "Brambin: links.json could not be read; it is kept as" << *m_unreadableLinks;
-    ++m_revision;
+    unreadable = files.setAsideUnreadableLinks();
+    if (unreadable)
+        qWarning().noquote() << "Brambin: links.json could not be read; it is kept as" << *unreadable;
     // A file written elsewhere may spell a folder in another normal form; the snapshot takes the names as
     // they are kept here, so the renaming alone is not a change to report.
-    for (qsizetype i = 0; i < m_links.size(); ++i) {
-        const QString& folder = m_links.at(i).folder;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const QString& folder = links.at(i).folder;
         if (QString named = FolderName::normalized(folder); named != folder) {
-            m_links[i].folder = std::move(named);
+            links[i].folder = std::move(named);
             if (i < pieces.size())
                 pieces[i] = {}; // the file's bytes spell the folder otherwise
         }
     }
-    m_saved.reset(m_links);
-    m_repeatedIds = m_saved.size() != m_links.size();
-    m_ids = SavedLink::idsOf(m_links);
-    // What the first save would otherwise do while it is waited for: room for a new link's id at the front,
-    // and the folder names an agent's save checks its folder against.
-    makeFrontRoom(m_ids);
-    m_folderTally.names(m_links, m_folderSettings.customFolders());
+    saved.reset(links);
+    ids = SavedLink::idsOf(links);
+    // What the first save would otherwise do while it is waited for: room for a new link's id at the front.
+    makeFrontRoom(ids);
     // The writer takes each id's bytes from the file as read until the id changes.
-    QHash<QUuid, LibraryFiles::Piece> known;
     known.reserve(pieces.size());
     // Backwards, so that the first record of a repeated id is the one that stays.
-    for (qsizetype i = std::min(pieces.size(), m_links.size()) - 1; i >= 0; --i) {
+    for (qsizetype i = std::min(pieces.size(), links.size()) - 1; i >= 0; --i) {
         if (pieces.at(i).offset >= 0)
-            known.insert(m_links.at(i).id, pieces.at(i));
+            known.insert(links.at(i).id, pieces.at(i));
     }
     // The links the journal put or edited are encoded now: the writer folds them into links.json.
-    QHash<QUuid, QByteArray> journaledBytes;
-    for (const SavedLink& link : std::as_const(m_links)) {
+    for (const SavedLink& link : std::as_const(links)) {
         if (journaled.contains(link.id) && !journaledBytes.contains(link.id))
             journaledBytes.insert(link.id, LibraryCodec::encodeLink(link));
     }
+}
+
+void LinkStore::load(Read read)
+{
+    LibraryFiles& files = read.files;
+    m_tombstones = std::move(read.tombstones);
+    m_links = std::move(read.links);
+    m_unreadableLinks = std::move(read.unreadable);
+    ++m_revision;
+    m_saved = std::move(read.saved);
+    m_repeatedIds = m_saved.size() != m_links.size();
+    m_ids = std::move(read.ids);
+    // The folder names an agent's save checks its folder against.
+    m_folderTally.names(m_links, m_folderSettings.customFolders());
+    QHash<QUuid, LibraryFiles::Piece> known = std::move(read.known);
+    QHash<QUuid, QByteArray> journaledBytes = std::move(read.journaledBytes);
     // The writer has the bytes of every link the file holds as it writes them.
     m_sendList = known.size() + journaledBytes.size() != m_saved.size();
     m_linksPath = files.linksPath();

@@ -61,6 +61,25 @@ public:
     // Whatever reacts to the store (filing, sync, the notices, the agent server, the viewer, the
     // workspace) is wired to its signals by the application, then the application calls start().
     explicit LinkStore(const Services& services, QObject* parent = nullptr);
+    // What the library files in a data folder hold, read apart from any store: on any thread, so that the
+    // application reads a large library while it shows itself. Its leftovers are cleared and an unreadable
+    // links.json is moved aside, as the store's own reading does.
+    struct Read
+    {
+        explicit Read(const QString& dataDir);
+        LibraryFiles files;
+        Tombstones tombstones;
+        QList<SavedLink> links;
+        // The ids the file spells as the store keeps them, and where each one's bytes stand in links.json.
+        QList<QUuid> ids;
+        LibrarySnapshot saved;
+        QHash<QUuid, LibraryFiles::Piece> known;
+        // The links the journal put or edited, encoded for the writer to fold into links.json.
+        QHash<QUuid, QByteArray> journaledBytes;
+        std::optional<QString> unreadable;
+    };
+    // The store over what was read; the same as reading it here.
+    LinkStore(const Services& services, Read read, QObject* parent = nullptr);
     ~LinkStore() override;
 
     // Sends the Inbox backlog to filing, purges the Archive and starts the purge loop. Called once, after the
@@ -259,10 +278,10 @@ protected:
     // snapshot and the old files as they are, marks the library unsaved, shows the store's error notice and
     // is retried (see unsaved()).
     bool persist();
-    // Reads the deletion records and links.json with the journal's changes on it (an unreadable file is moved
-    // aside and the list starts empty) and takes the snapshot the next write compares with. Run once by
-    // creation.
-    void load();
+    // Takes the deletion records and links.json with the journal's changes on it as read (an unreadable file
+    // was moved aside and the list starts empty) and the snapshot the next write compares with, and starts the
+    // writer over them. Run once by creation.
+    void load(Read read);
 
     // Replaces the whole list; an equal list notifies nobody.
     void setLinks(QList<SavedLink> links);

@@ -1,9 +1,11 @@
 #include "app/AppShell.h"
 #include "app/BrambinApp.h"
+#include "app/PopoverWindow.h"
 #include "app/TrayItem.h"
 #include "app/UnreadableFiles.h"
 #include "app/librarywindow/LibraryWindow.h"
 #include "base/Defaults.h"
+#include "capture/CaptureController.h"
 #include "design/controls/DSButton.h"
 #include "links/view/FirstRunEmpty.h"
 #include "onboarding/Onboarding.h"
@@ -11,6 +13,9 @@
 #include "settings/FileManager.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
+#include "support/FakeBrowserPresence.h"
+#include "support/FakeFrontmostApplication.h"
+#include "support/FakeTabReader.h"
 #include "support/FileSizeLimit.h"
 #include "support/Part.h"
 #include "support/TrayParts.h"
@@ -49,6 +54,35 @@ void write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// Asks `app` for `step` while its library is read: the asking waits for the store, made once, that holds
+// `links` links then.
+void askWhileRead(BrambinApp& app, const QString& step, FakeTabReader& tabReader, qsizetype links)
+{
+    std::optional<bool> readWhenMade;
+    QObject::connect(&app.shell(), &AppShell::libraryWindowMade, &app.shell(),
+                     [&] { readWhenMade = app.libraryRead(); });
+    if (step == "pluck") {
+        app.capture().captureFrontTab();
+        QVERIFY(tabReader.answer(Tab{QStringLiteral("https://plucked.example/"), QStringLiteral("Plucked")}));
+    } else {
+        trayMenuOf(app.shell().tray())->findChild<QAction*>(step)->trigger();
+    }
+    QVERIFY(app.libraryRead());
+    LinkStore* made = &app.store();
+    // The reading's own word that it ended comes after and changes nothing.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(&app.store(), made);
+    QTRY_COMPARE(app.store().links().size(), links);
+    if (step == "pluck")
+        QCOMPARE(std::count_if(app.store().links().cbegin(), app.store().links().cend(),
+                               [](const SavedLink& link) { return link.url == "https://plucked.example/"; }),
+                 1);
+    if (step == "libraryAction")
+        QVERIFY(readWhenMade.value_or(false) && topLevel<LibraryWindow>()->isVisible());
+    if (step == "popoverAction")
+        QVERIFY(app.shell().popover().isVisible());
+}
+
 } // namespace
 
 class TestAppStart : public QObject
@@ -74,7 +108,7 @@ private slots:
         write(data + "/Marrow/links.json", LibraryCodec::encodeLinks({earlier}));
         write(Defaults::domainPath("com.orvane.marrow"), Defaults::encode({{"archiveDays", 30}}));
 
-        const BrambinApp app({});
+        BrambinApp app({});
 
         QVERIFY(!QFileInfo::exists(data + "/Marrow"));
         QVERIFY(QFileInfo::exists(data + "/Brambin/links.json"));
@@ -140,12 +174,53 @@ private slots:
             });
             write(path, LibraryCodec::encodeLinks({later}));
         };
-        const BrambinApp app(platform);
+        BrambinApp app(platform);
         QVERIFY(trayMade);
         QCOMPARE(app.store().links().size(), 1);
         QCOMPARE(app.store().links().first().id, later.id);
     }
 
+    // The library is read while the tray icon shows; what is asked for meanwhile waits for it and finds the
+    // library as read: a pluck lands once beside the links read, the library window and the popover open over
+    // the store, and a quit before the reading ends leaves the file as it was.
+    void askedForWhileTheLibraryIsRead_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<qsizetype>("links");
+        QTest::newRow("pluck") << "pluck" << qsizetype(4);
+        QTest::newRow("Open Library") << "libraryAction" << qsizetype(3);
+        QTest::newRow("Open Brambin") << "popoverAction" << qsizetype(3);
+        QTest::newRow("quit") << "quit" << qsizetype(3);
+    }
+    void askedForWhileTheLibraryIsRead()
+    {
+        QFETCH(QString, step);
+        QFETCH(qsizetype, links);
+        QDir(LinkStore::dataDir()).removeRecursively();
+        QList<SavedLink> earlier;
+        for (const char* url : {"https://one.example/", "https://two.example/", "https://three.example/"})
+            earlier.append(
+                SavedLink::make(url, "Title", "Reading", QDateTime::fromSecsSinceEpoch(1769850300, Qt::UTC)));
+        const QByteArray file = LibraryCodec::encodeLinks(earlier);
+        write(LinkStore::dataDir() + "/links.json", file);
+        FakeFrontmostApplication frontmost;
+        frontmost.activate(QStringLiteral("com.google.Chrome"));
+        auto browsers = std::make_shared<FakeBrowserPresence>();
+        browsers->running.insert(QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome"));
+        FakeTabReader tabReader;
+        BrambinApp::Platform platform;
+        platform.frontmost = &frontmost;
+        platform.tabReader = &tabReader;
+        platform.browsers = browsers;
+        {
+            BrambinApp app(platform);
+            QVERIFY(!app.libraryRead());
+            if (step != "quit")
+                askWhileRead(app, step, tabReader, links);
+        }
+        if (step == "quit")
+            QCOMPARE(read(LinkStore::dataDir() + "/links.json"), file);
+    }
     // An unreadable links.json and settings file are said before anything else, setup included: the window
     // names where each is kept (set aside, never lost) and shows it in the file manager; setup comes once it
     // is closed; the library window says it instead of calling the library empty.

@@ -449,6 +449,65 @@ private slots:
         QVERIFY(m_server->isRunning());
     }
 
+    // Switched on while the library is still being read, the server takes agents at once; their first request
+    // waits for the store to be attached, once, and is answered from the library as read: a save lands once,
+    // beside the links read.
+    void requestBeforeTheStoreWaitsForIt_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<qsizetype>("links");
+        QTest::newRow("search_links") << QByteArray(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":)"
+                                                    R"({"name":"search_links","arguments":{"query":"Link"}}})")
+                                      << QByteArray("Link 1") << qsizetype(2);
+        QTest::newRow("save_link") << QByteArray(
+                                          R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":)"
+                                          "{\"name\":\"save_link\",\"arguments\":{\"url\":\"https://new.example/\"}}}")
+                                   << QByteArray("new.example") << qsizetype(3);
+    }
+    void requestBeforeTheStoreWaitsForIt()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, answer);
+        QFETCH(qsizetype, links);
+        TestDir dir;
+        {
+            LinkStore earlier({*m_defaults, m_clock, *m_scheduler, dir.path()});
+            earlier.change([](LibraryEdit& edit) {
+                for (int i = 0; i < 2; ++i) {
+                    edit.prepend(SavedLink::make(QStringLiteral("https://%1.example/").arg(i),
+                                                 QStringLiteral("Link %1").arg(i), "Reading",
+                                                 QDateTime::fromSecsSinceEpoch(1'767'225'600 + i, Qt::UTC)));
+                }
+            });
+        }
+        m_defaults->setValue("mcpEnabled", "YES");
+        std::unique_ptr<LinkStore> store;
+        int waits = 0;
+        m_server->listenBefore([&] {
+            ++waits;
+            if (store)
+                return;
+            store = std::make_unique<LinkStore>(LinkStore::Services{*m_defaults, m_clock, *m_scheduler, dir.path()});
+            store->start();
+            m_server->attach(store.get());
+        });
+        QVERIFY(m_server->isRunning());
+        QVERIFY(!store);
+
+        // The second request finds the store there.
+        for (const QByteArray& asked : {body, kPing}) {
+            Client agent(m_server->serverPort());
+            agent.socket.write(request(asked));
+            QTRY_VERIFY(agent.closed());
+            QVERIFY2(agent.received.startsWith("HTTP/1.1 200 OK\r\n"), agent.received.constData());
+            QVERIFY2(asked == kPing || agent.received.contains(answer), agent.received.constData());
+            QCOMPARE(waits, 1);
+        }
+        QCOMPARE(store->links().size(), links);
+        m_server.reset();
+    }
+
     // A peer that closes its sending side right after a whole request still gets its answer: the end of its
     // bytes is not the end of the connection. Tools answered here, on a worker and after a write alike.
     void halfClosedPeerAnswered_data()
