@@ -62,7 +62,7 @@ void appendFolded(QByteArray& out, QStringView text)
     std::replace(out.begin() + from, out.end(), '\0', kNulCharacter);
 }
 
-void appendLink(QByteArray& out, const SavedLink& link)
+template <class Link> void appendLink(QByteArray& out, const Link& link)
 {
     for (const QStringView field :
          {QStringView(link.title), QStringView(link.url), link.summary ? QStringView(*link.summary) : QStringView(),
@@ -72,7 +72,7 @@ void appendLink(QByteArray& out, const SavedLink& link)
     }
 }
 
-qsizetype textSize(const SavedLink& link)
+template <class Link> qsizetype textSize(const Link& link)
 {
     return link.title.size() + link.url.size() + (link.summary ? link.summary->size() : 0) +
            (link.note ? link.note->size() : 0) + kFields;
@@ -114,12 +114,22 @@ qsizetype rarestByte(QByteArrayView query)
 
 LinkSearchText::LinkSearchText(const QList<SavedLink>& links)
 {
+    make(links);
+}
+
+LinkSearchText::LinkSearchText(const std::vector<Texts>& links)
+{
+    make(links);
+}
+
+template <class Links> void LinkSearchText::make(const Links& links)
+{
     qsizetype size = 0;
-    for (const SavedLink& link : links)
+    for (const auto& link : links)
         size += textSize(link);
     m_text.reserve(size);
     m_starts.reserve(size_t(links.size()) + 1);
-    for (const SavedLink& link : links) {
+    for (const auto& link : links) {
         m_starts.push_back(m_text.size());
         appendLink(m_text, link);
     }
@@ -304,7 +314,9 @@ std::vector<qsizetype> LinkSearchText::matching(QByteArrayView query, Fields fie
 // when no thread has begun it yet.
 struct LinkSearchText::Follower::Build
 {
-    QList<SavedLink> links; // until the table is made
+    // The texts of the list as prepare() saw it, until the table is made: a share of the list itself would make
+    // the store's next edit meanwhile copy every link.
+    std::vector<Texts> links;
     std::mutex mutex;
     std::condition_variable made;
     bool begun = false;
@@ -343,10 +355,13 @@ void LinkSearchText::Follower::prepare(const QList<SavedLink>& links)
 {
     if (m_table || m_build)
         return;
-    // The build holds the list as it is now (shared, not copied): the table is of that list, whatever the
-    // store's list becomes meanwhile; the changes heard until it is taken over are applied to it then.
+    // The build holds the texts of the list as it is now (shared, not copied): the table is of that list,
+    // whatever the store's list becomes meanwhile; the changes heard until it is taken over are applied to it
+    // then.
     auto build = std::make_shared<Build>();
-    build->links = links;
+    build->links.reserve(size_t(links.size()));
+    for (const SavedLink& link : links)
+        build->links.push_back({link.title, link.url, link.summary, link.note});
     m_build = build;
     m_buildSize = links.size();
     m_start([build] { build->run(); });

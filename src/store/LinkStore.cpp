@@ -201,8 +201,10 @@ void LinkStore::load()
     m_saved.reset(m_links);
     m_repeatedIds = m_saved.size() != m_links.size();
     m_ids = SavedLink::idsOf(m_links);
-    // What the first save would otherwise do while it is waited for: room for a new link's id at the front,
-    // and the folder names an agent's save checks its folder against.
+    // What the first save would otherwise do while it is waited for: room for a new link and its id at the
+    // front (else the first one moves every link to make it), and the folder names an agent's save checks its
+    // folder against.
+    makeFrontRoom(m_links);
     makeFrontRoom(m_ids);
     m_folderTally.names(m_links, m_folderSettings.customFolders());
     // The writer takes each id's bytes from the file as read until the id changes.
