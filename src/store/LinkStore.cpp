@@ -5,6 +5,7 @@
 #include "base/IsoDate.h"
 #include "base/Prefs.h"
 #include "base/Scheduler.h"
+#include "store/AddressTally.h"
 #include "store/FolderName.h"
 #include "store/FrontRoom.h"
 #include "store/SettingsClock.h"
@@ -50,7 +51,7 @@ LinkStore::LinkStore(const Services& services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
       m_settingsClock(orStandIn(services.settingsClock)), m_folderSettings(m_defaults, m_settingsClock),
       m_folderColors(m_defaults, m_settingsClock), m_dataDir(services.dataDir),
-      m_writeInBackground(services.writeInBackground)
+      m_writeInBackground(services.writeInBackground), m_addresses(std::make_unique<AddressTally>())
 {
     load();
 }
@@ -202,11 +203,12 @@ void LinkStore::load()
     m_repeatedIds = m_saved.size() != m_links.size();
     m_ids = SavedLink::idsOf(m_links);
     // What the first save would otherwise do while it is waited for: room for a new link and its id at the
-    // front (else the first one moves every link to make it), and the folder names an agent's save checks its
-    // folder against.
+    // front (else the first one moves every link to make it), the folder names an agent's save checks its
+    // folder against, and the addresses a new link's is checked against.
     makeFrontRoom(m_links);
     makeFrontRoom(m_ids);
     m_folderTally.names(m_links, m_folderSettings.customFolders());
+    m_addresses->make(m_links);
     // The writer takes each id's bytes from the file as read until the id changes.
     QHash<QUuid, LibraryFiles::Piece> known;
     known.reserve(pieces.size());
@@ -578,6 +580,7 @@ void LinkStore::describe(const std::function<void(LinkChanges&)>& record)
         changes->begin(m_revision);
         record(*changes);
     }
+    m_addresses->record(record, m_revision);
     if (!m_folderTally.made())
         return;
     m_untallied.begin(m_revision);
@@ -715,6 +718,11 @@ const SavedLink* LinkStore::find(const QUuid& id) const
 {
     const qsizetype index = indexOf(id);
     return index < 0 ? nullptr : &m_links.at(index);
+}
+
+bool LinkStore::mayHoldAddress(const QString& url) const
+{
+    return m_addresses->mayHold(url, m_links);
 }
 
 qsizetype LinkStore::indexOf(const QUuid& id, qsizetype near) const
