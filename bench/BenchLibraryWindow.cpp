@@ -19,6 +19,7 @@
 #include "mcp/MCPTools.h"
 #include "motion/Motion.h"
 #include "navigation/LibraryNav.h"
+#include "navigation/SectionLinks.h"
 #include "store/LinkStore.h"
 #include "support/LibraryPanes.h"
 #include "support/PlainScreens.h"
@@ -29,14 +30,22 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -193,6 +202,7 @@ void guiTimePerChange(benchmark::State& state)
     App app(library(), state.range(1) != 0);
     int n = 0;
     double worst = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         HTTPRequest request;
         switch (change) {
@@ -212,9 +222,12 @@ void guiTimePerChange(benchmark::State& state)
         ++n;
         const double took = threadSeconds([&] { app.call(request); });
         worst = std::max(worst, took);
+        times.push_back(took);
         state.SetIterationTime(took);
     }
     state.counters["worst_ms"] = worst * 1e3;
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2] * 1e3;
     state.SetLabel(std::string(kChanges[change]) + (state.range(1) ? ", window open" : ", window closed"));
 }
 
@@ -245,6 +258,147 @@ void agentSavesPerSecond(benchmark::State& state)
         });
         state.SetIterationTime(took);
         state.counters["saves_per_s"] = benchmark::Counter(kSaves / took);
+    }
+    state.SetLabel(state.range(0) ? "window open" : "window closed");
+}
+
+// The median of `times`, in milliseconds.
+double medianMs(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.isEmpty() ? 0 : times.at(times.size() / 2) * 1e3;
+}
+
+// Runs the event loop until everything handed to the store's writer is on disk.
+void settle(LinkStore& store)
+{
+    store.flush();
+    bool done = false;
+    store.afterWrite([&done](bool) { done = true; });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The first agent save after start against later ones (range(0): the window open), each after the same moment
+// of quiet and timed from the call until it is on disk and drawn: medians of `first_ms` over the starts and of
+// `later_ms` over the later saves, and `ratio` the one against the other.
+void firstSaveAgainstLater(benchmark::State& state)
+{
+    constexpr int kLater = 9;
+    QList<double> first;
+    QList<double> later;
+    for (auto _ : state) {
+        App app(library(), state.range(0) != 0);
+        drain();
+        settle(*app.store);
+        const auto save = [&] {
+            QEventLoop quiet;
+            QTimer::singleShot(50, &quiet, &QEventLoop::quit);
+            quiet.exec();
+            return seconds([&] {
+                app.call(app.toolCall("save_link", {{"url", newAddress()}, {"folder", kShown}}));
+                settle(*app.store);
+            });
+        };
+        first.append(save());
+        for (int i = 0; i < kLater; ++i)
+            later.append(save());
+        state.SetIterationTime(first.constLast());
+    }
+    state.counters["first_ms"] = medianMs(first);
+    state.counters["later_ms"] = medianMs(later);
+    state.counters["ratio"] = medianMs(later) > 0 ? medianMs(first) / medianMs(later) : 0;
+    state.SetLabel(state.range(0) ? "window open" : "window closed");
+}
+
+// An agent's search (range(0): the window open): the GUI time from the call until its answer is out, the first
+// of a start and the later ones (medians).
+void agentSearch(benchmark::State& state)
+{
+    App app(library(), state.range(0) != 0);
+    drain();
+    const QStringList queries = {QStringLiteral("github"), QStringLiteral("rust"), QStringLiteral("news")};
+    QList<double> times;
+    for (auto _ : state) {
+        const auto request = app.toolCall("search_links", {{"query", queries.at(times.size() % queries.size())}});
+        const double took = threadSeconds([&] { app.call(request); });
+        times.append(took);
+        state.SetIterationTime(took);
+    }
+    state.counters["first_ms"] = times.isEmpty() ? 0 : times.first() * 1e3;
+    state.counters["later_ms"] = medianMs(times.mid(1));
+    state.SetLabel(state.range(0) ? "window open" : "window closed");
+}
+
+// The sort by title: with the window open (range(0) 1) the GUI time from choosing Title A–Z until the window
+// has drawn it, then each later sort (Newest first, Title A–Z in turn); closed, the store's order by title as
+// an agent's or the popover's first use asks for it.
+void sortByTitle(benchmark::State& state)
+{
+    const bool open = state.range(0) != 0;
+    App app(library(), open);
+    drain();
+    const QString key = QString::fromLatin1(SectionLinks::kSortKey);
+    QList<double> times;
+    for (auto _ : state) {
+        const bool az = times.size() % 2 == 0;
+        const double took = threadSeconds([&] {
+            if (open) {
+                app.defaults.setValue(key, az ? QStringLiteral("az") : QStringLiteral("newest"));
+                drain();
+            } else {
+                benchmark::DoNotOptimize(app.store->byTitle().size());
+            }
+        });
+        times.append(took);
+        state.SetIterationTime(took);
+    }
+    state.counters["first_ms"] = times.isEmpty() ? 0 : times.first() * 1e3;
+    state.counters["later_ms"] = medianMs(times.mid(1));
+    state.SetLabel(open ? "window open" : "window closed");
+}
+
+// Set in a process of this program that measures memory (0: window closed, 1: open).
+constexpr const char* kMemoryChild = "BRAMBIN_BENCH_WINDOW_MEMORY";
+
+// In the process of its own: the application over the library, settled, the window open or not; prints the
+// resident memory and the size of links.json.
+int measureMemory(bool open)
+{
+    std::optional<App> app;
+    {
+        const QList<SavedLink> links = madeUpLibrary(kLinks, 0);
+        app.emplace(links, open);
+    }
+    drain();
+    settle(*app->store);
+    QThreadPool::globalInstance()->waitForDone();
+    drain();
+    malloc_trim(0); // the made-up list is gone; the memory it took is handed back
+    std::printf("%.0f %.0f\n", residentBytes(), double(QFileInfo(app->path + QStringLiteral("/links.json")).size()));
+    std::fflush(stdout);
+    app.reset();
+    return 0;
+}
+
+// The resident memory of the application over the library (range(0): the window open) against links.json.
+void memoryAgainstFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kMemoryChild), QString::number(state.range(0)));
+        child.setProcessEnvironment(environment);
+        state.SetIterationTime(seconds([&] {
+            child.start(QCoreApplication::applicationFilePath(), {});
+            child.waitForFinished(300'000);
+        }));
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        const double rss = figures.value(0).toDouble();
+        const double file = figures.value(1).toDouble();
+        state.counters["rss_mb"] = rss / 1e6;
+        state.counters["file_mb"] = file / 1e6;
+        state.counters["ratio"] = file > 0 ? rss / file : 0;
     }
     state.SetLabel(state.range(0) ? "window open" : "window closed");
 }
@@ -355,12 +509,19 @@ BENCHMARK(guiTimePerChange)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(agentSavesPerSecond)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The figures an agent's change must not cost, in the same run.
+BENCHMARK(firstSaveAgainstLater)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(agentSearch)->Arg(1)->Arg(0)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(sortByTitle)->Arg(1)->Arg(0)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(memoryAgainstFile)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kMemoryChild))
+        return measureMemory(qEnvironmentVariableIntValue(kMemoryChild) != 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

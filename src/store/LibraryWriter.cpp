@@ -131,6 +131,7 @@ void LibraryWriter::run()
     if (m_allBytes)
         readyJournal();
     makeFrontRoom(m_order);
+    readyFoldOrder();
     std::unique_lock lock(m_mutex);
     for (;;) {
         const auto ready = [this] { return m_waiting || m_stopping || m_foldWanted || m_folded; };
@@ -196,9 +197,12 @@ void LibraryWriter::beginFold()
     next->replaces = m_replaces;
     // The order is copied now, before the fold's thread starts: shared, the next save's new id would copy it on
     // this thread while the fold's thread pages through the old file, which held that save up for a quarter of a
-    // second at a million links. The rest is shared: the fold's thread copies the journaled bytes, which this
-    // thread goes on changing, and this thread leaves the pieces as they are until the fold is done.
-    next->ids = QList<QUuid>(m_order.cbegin(), m_order.cend());
+    // second at a million links. It goes into the memory the last fold gave back (see readyFoldOrder()). The
+    // rest is shared: the fold's thread copies the journaled bytes, which this thread goes on changing, and this
+    // thread leaves the pieces as they are until the fold is done.
+    readyFoldOrder();
+    next->ids = std::exchange(m_foldOrder, {});
+    next->ids.append(m_order.cbegin(), m_order.cend());
     next->journaled = m_journaled;
     next->pieces = m_pieces;
     if (!m_pieces.isEmpty())
@@ -262,7 +266,22 @@ std::unique_ptr<LibraryWriter::Fold> LibraryWriter::joinFold()
         std::lock_guard lock(m_mutex);
         m_folded = false;
     }
+    // The order's memory serves the next fold.
+    m_foldOrder = std::exchange(m_fold->ids, {});
+    m_foldOrder.clear();
     return std::move(m_fold);
+}
+
+void LibraryWriter::readyFoldOrder()
+{
+    // Room for the library to grow by an eighth before a fold must take fresh memory again; written once, so
+    // that its pages are there before a save waits on them.
+    const qsizetype wanted = m_order.size();
+    if (m_foldOrder.capacity() >= wanted)
+        return;
+    m_foldOrder = {};
+    m_foldOrder.resize(wanted + wanted / 8);
+    m_foldOrder.clear();
 }
 
 void LibraryWriter::dispose(std::unique_ptr<Fold> done)

@@ -136,6 +136,8 @@ private:
     void beginFold();
     // Waits for the fold's thread; the fold is no longer under way.
     std::unique_ptr<Fold> joinFold();
+    // Gives m_foldOrder room for the whole order, unless it has it.
+    void readyFoldOrder();
     // Puts the fold's file in links.json's place, or tells why it failed.
     void finishFold();
     // Forgets the fold and removes its file.
@@ -175,6 +177,10 @@ private:
     std::thread m_thread;
 
     std::unique_ptr<Fold> m_fold; // under way, on m_folder
+    // The memory the next fold copies the order into: taken back from each fold once it is done, and made and
+    // written once ahead of the first, so that the copy a save may wait for fills memory already at hand
+    // instead of faulting in fresh pages (a quarter of a second for a million ids on a busy machine).
+    QList<QUuid> m_foldOrder;
     std::thread m_folder;
     std::thread m_disposer;     // letting go of the last fold's leftovers
     bool m_folded = false;      // m_folder is done (under m_mutex)

@@ -62,7 +62,7 @@ void appendFolded(QByteArray& out, QStringView text)
     std::replace(out.begin() + from, out.end(), '\0', kNulCharacter);
 }
 
-void appendLink(QByteArray& out, const SavedLink& link)
+template <class Link> void appendLink(QByteArray& out, const Link& link)
 {
     for (const QStringView field :
          {QStringView(link.title), QStringView(link.url), link.summary ? QStringView(*link.summary) : QStringView(),
@@ -72,7 +72,7 @@ void appendLink(QByteArray& out, const SavedLink& link)
     }
 }
 
-qsizetype textSize(const SavedLink& link)
+template <class Link> qsizetype textSize(const Link& link)
 {
     return link.title.size() + link.url.size() + (link.summary ? link.summary->size() : 0) +
            (link.note ? link.note->size() : 0) + kFields;
@@ -133,12 +133,22 @@ template <class Part> void inParts(int parts, const Part& part, QThreadPool& poo
 
 LinkSearchText::LinkSearchText(const QList<SavedLink>& links)
 {
+    make(links);
+}
+
+LinkSearchText::LinkSearchText(const std::vector<Texts>& links)
+{
+    make(links);
+}
+
+template <class Links> void LinkSearchText::make(const Links& links)
+{
     qsizetype size = 0;
-    for (const SavedLink& link : links)
+    for (const auto& link : links)
         size += textSize(link);
     m_text.reserve(size);
     m_starts.reserve(size_t(links.size()) + 1);
-    for (const SavedLink& link : links) {
+    for (const auto& link : links) {
         m_starts.push_back(m_text.size());
         appendLink(m_text, link);
     }
@@ -382,8 +392,11 @@ std::vector<qsizetype> LinkSearchText::matching(QByteArrayView query, Fields fie
 // when no thread has begun it yet.
 struct LinkSearchText::Follower::Build
 {
-    QList<SavedLink> links; // until the table is made
-    // The table made before and what changed since, when the new one is made from it; none for a first table.
+    // The texts of the list as prepare() saw it, until the first table is made: a share of the list itself
+    // would make the store's next edit meanwhile copy every link.
+    std::vector<Texts> texts;
+    // For a table made from the one before: the list, that table and what changed since.
+    QList<SavedLink> links;
     std::shared_ptr<const LinkSearchText> previous;
     qsizetype front = 0;
     qsizetype back = 0;
@@ -408,9 +421,10 @@ struct LinkSearchText::Follower::Build
             begun = true;
         }
         auto done = previous ? std::make_shared<const LinkSearchText>(links, *previous, front, back, edited)
-                             : std::make_shared<const LinkSearchText>(links);
+                             : std::make_shared<const LinkSearchText>(texts);
         std::lock_guard lock(mutex);
         table = std::move(done);
+        texts = {};
         links = {};
         previous.reset();
         made.notify_all();
@@ -434,10 +448,13 @@ void LinkSearchText::Follower::prepare(const QList<SavedLink>& links)
 {
     if (m_table || m_build)
         return;
-    // The build holds the list as it is now (shared, not copied): the table is of that list, whatever the
-    // store's list becomes meanwhile; the changes heard until it is taken over are applied to it then.
+    // The build holds the texts of the list as it is now (shared, not copied): the table is of that list,
+    // whatever the store's list becomes meanwhile; the changes heard until it is taken over are applied to it
+    // then.
     auto build = std::make_shared<Build>();
-    build->links = links;
+    build->texts.reserve(size_t(links.size()));
+    for (const SavedLink& link : links)
+        build->texts.push_back({link.title, link.url, link.summary, link.note});
     m_build = build;
     m_buildSize = links.size();
     m_start([build] { build->run(); });

@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 #include <QStringView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -33,8 +35,18 @@ public:
         All = 4,             // agents': the note too
     };
 
+    // The texts of one link the table holds, in its order.
+    struct Texts
+    {
+        QString title;
+        QString url;
+        std::optional<QString> summary;
+        std::optional<QString> note;
+    };
+
     LinkSearchText() = default;
     explicit LinkSearchText(const QList<SavedLink>& links);
+    explicit LinkSearchText(const std::vector<Texts>& links);
     // The table of `links`, which `changes` made from the list `previous` was made of; only links added or
     // edited are folded. `changes` must not be whole.
     LinkSearchText(const QList<SavedLink>& links, const LinkSearchText& previous, qsizetype addedFront,
@@ -103,6 +115,8 @@ public:
     };
 
 private:
+    // The table of `links`, SavedLinks or Texts.
+    template <class Links> void make(const Links& links);
     // The links from `first` up to `last` (-1: the end).
     template <class Each>
     bool scan(QByteArrayView query, Fields fields, const std::function<bool()>& cancelled, Each each, qsizetype first,

@@ -5,6 +5,7 @@
 #include "base/IsoDate.h"
 #include "base/Prefs.h"
 #include "base/Scheduler.h"
+#include "store/AddressTally.h"
 #include "store/FolderName.h"
 #include "store/FrontRoom.h"
 #include "store/SettingsClock.h"
@@ -53,7 +54,7 @@ LinkStore::LinkStore(const Services& services, Read read, QObject* parent)
       m_settingsClock(orStandIn(services.settingsClock)), m_folderSettings(m_defaults, m_settingsClock),
       m_folderColors(m_defaults, m_settingsClock), m_dataDir(services.dataDir),
       m_writeInBackground(services.writeInBackground), m_searchText(services.background),
-      m_sortKeys(services.background)
+      m_sortKeys(services.background), m_addresses(std::make_unique<AddressTally>())
 {
     load(std::move(read));
 }
@@ -201,7 +202,9 @@ LinkStore::Read::Read(const QString& dataDir) : files(dataDir)
     }
     saved.reset(links);
     ids = SavedLink::idsOf(links);
-    // What the first save would otherwise do while it is waited for: room for a new link's id at the front.
+    // What the first save would otherwise do while it is waited for: room for a new link and its id at the
+    // front (else the first one moves every link to make it).
+    makeFrontRoom(links);
     makeFrontRoom(ids);
     // The writer takes each id's bytes from the file as read until the id changes.
     known.reserve(pieces.size());
@@ -227,8 +230,10 @@ void LinkStore::load(Read read)
     m_saved = std::move(read.saved);
     m_repeatedIds = m_saved.size() != m_links.size();
     m_ids = std::move(read.ids);
-    // The folder names an agent's save checks its folder against.
+    // The folder names an agent's save checks its folder against, and the addresses a new link's is checked
+    // against.
     m_folderTally.names(m_links, m_folderSettings.customFolders());
+    m_addresses->make(m_links);
     QHash<QUuid, LibraryFiles::Piece> known = std::move(read.known);
     QHash<QUuid, QByteArray> journaledBytes = std::move(read.journaledBytes);
     // The writer has the bytes of every link the file holds as it writes them.
@@ -588,6 +593,7 @@ void LinkStore::describe(const std::function<void(LinkChanges&)>& record)
         changes->begin(m_revision);
         record(*changes);
     }
+    m_addresses->record(record, m_revision);
     if (!m_folderTally.made())
         return;
     m_untallied.begin(m_revision);
@@ -725,6 +731,11 @@ const SavedLink* LinkStore::find(const QUuid& id) const
 {
     const qsizetype index = indexOf(id);
     return index < 0 ? nullptr : &m_links.at(index);
+}
+
+bool LinkStore::mayHoldAddress(const QString& url) const
+{
+    return m_addresses->mayHold(url, m_links);
 }
 
 qsizetype LinkStore::indexOf(const QUuid& id, qsizetype near) const

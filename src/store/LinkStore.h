@@ -27,6 +27,7 @@
 #include <optional>
 #include <type_traits>
 
+class AddressTally;
 class Clock;
 class Defaults;
 class Scheduler;
@@ -97,6 +98,8 @@ public:
     // The position of a link with this id, or -1: the one nearest `near`, where the caller last saw it, so a
     // link found there or a few places away costs a few comparisons. From 0 it is the first link.
     qsizetype indexOf(const QUuid& id, qsizetype near = 0) const;
+    // False when no link has the address `url`; true when one may have it, to be found by a look at the links.
+    bool mayHoldAddress(const QString& url) const;
     // Counts the edits of the list, so that work derived from it can tell whether it still holds. The write
     // step's stamping of `updatedAt` does not count.
     quint64 revision() const { return m_revision; }
@@ -371,7 +374,8 @@ private:
     mutable LinkSortKeys m_sortKeys;
     mutable FolderTally m_folderTally;
     mutable LinkChanges m_untallied; // the edits the folder tally has not taken in yet
-    bool m_repeatedIds = false;      // the last whole walk met an id twice
+    const std::unique_ptr<AddressTally> m_addresses;
+    bool m_repeatedIds = false; // the last whole walk met an id twice
     // The ids of the list in order as last handed to the writer; with `m_sendList` the writer may lack some
     // link's bytes and is handed the whole list instead.
     QList<QUuid> m_ids;

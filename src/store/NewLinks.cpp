@@ -28,10 +28,12 @@ NewLinks::Outcome NewLinks::save(const NewLink& wanted, const Options& options)
     const QList<SavedLink>& links = m_store.links();
     const auto sameAddress = [&wanted](const SavedLink& link) { return link.url == wanted.url; };
     auto same = links.cend();
-    if (options.lookup == Lookup::ArchivedFirst)
+    // Most saves bring an address the library lacks, which the tally tells without a walk.
+    const bool mayHold = m_store.mayHoldAddress(wanted.url);
+    if (mayHold && options.lookup == Lookup::ArchivedFirst)
         same = std::find_if(links.cbegin(), links.cend(),
                             [&](const SavedLink& link) { return link.archivedAt && sameAddress(link); });
-    if (same == links.cend())
+    if (mayHold && same == links.cend())
         same = std::find_if(links.cbegin(), links.cend(), sameAddress);
     if (same != links.cend()) {
         if (!same->archivedAt)

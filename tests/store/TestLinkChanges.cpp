@@ -383,6 +383,8 @@ private slots:
             for (const QString& title : lists.first())
                 links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
             follower.prepare(links);
+            // The table being made holds no share of the list, so an edit meanwhile copies no link.
+            QVERIFY(links.isDetached());
             quint64 revision = 0;
             for (qsizetype list = 1; list < lists.size(); ++list) {
                 QList<SavedLink> next;

@@ -181,6 +181,80 @@ private slots:
         QVERIFY(!h.defaults.contains("pluckCount"));
     }
 
+    // A change of any kind leaves the library's addresses where a new save finds them: the save meets the
+    // link that has its address instead of adding a second one.
+    void addressFoundAfterChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("saved before") << "saved";
+        QTest::newRow("a link edited to it") << "edited to";
+        QTest::newRow("one of two copies edited away") << "one copy edited away";
+        QTest::newRow("added at the end") << "appended";
+        QTest::newRow("deleted and put back") << "deleted and put back";
+        QTest::newRow("the list received whole") << "received";
+    }
+    void addressFoundAfterChange()
+    {
+        QFETCH(QString, change);
+        Harness h;
+        const SavedLink other = StoreHarness::link(QStringLiteral("other"), "Reading");
+        SavedLink copy = withAddress(StoreHarness::link(QStringLiteral("copy"), "Reading"), false);
+        QList<SavedLink> stored{other};
+        if (change == QLatin1String("one copy edited away"))
+            stored << copy << withAddress(StoreHarness::link(QStringLiteral("second"), "Reading"), false);
+        h.writeLinks(stored);
+        h.open();
+        // A save first, so that what the library knows of its addresses is in use before the change.
+        AgentSaves::saveFromAssistant(*h.store, QStringLiteral("https://example.com/first"));
+
+        const auto edit = [&h](const auto& doEdit) { QVERIFY(h.store->change(doEdit)); };
+        // In the middle, which the store cannot describe as an addition.
+        const auto putBack = [&] {
+            edit([&](LibraryEdit& e) {
+                e.editAll([&](QList<SavedLink>& links) {
+                    links.insert(1, copy);
+                    return true;
+                });
+            });
+        };
+        if (change == QLatin1String("saved")) {
+            AgentSaves::saveFromAssistant(*h.store, kAddress);
+        } else if (change == QLatin1String("edited to")) {
+            edit([&](LibraryEdit& e) { return e.edit(other.id, [](SavedLink& l) { l.url = kAddress; }); });
+        } else if (change == QLatin1String("one copy edited away")) {
+            edit([&](LibraryEdit& e) {
+                return e.edit(copy.id, [](SavedLink& l) { l.url = QStringLiteral("https://example.com/away"); });
+            });
+        } else if (change == QLatin1String("appended")) {
+            edit([&](LibraryEdit& e) {
+                e.editAll([&](QList<SavedLink>& links) {
+                    links.append(copy);
+                    return true;
+                });
+            });
+        } else if (change == QLatin1String("deleted and put back")) {
+            putBack();
+            edit([&](LibraryEdit& e) { return e.removeIf([&](const SavedLink& l) { return l.id == copy.id; }) > 0; });
+            AgentSaves::saveFromAssistant(*h.store, QStringLiteral("https://example.com/between"));
+            putBack();
+        } else {
+            edit([&](LibraryEdit& e) {
+                e.editAll([&](QList<SavedLink>& links) {
+                    std::reverse(links.begin(), links.end());
+                    links.append(copy);
+                    return true;
+                });
+            });
+        }
+        const qsizetype size = h.store->links().size();
+
+        AgentSaves::saveFromAssistant(*h.store, kAddress);
+        QCOMPARE(h.store->links().size(), size);
+        QCOMPARE(std::count_if(h.store->links().cbegin(), h.store->links().cend(),
+                               [](const SavedLink& l) { return l.url == kAddress; }),
+                 1);
+    }
+
     // An agent hears back once its own link is on disk: the one write, then the answer, then filing. A quit
     // before filing starts loses nothing: the link waits in Inbox and the next start files it.
     void agentAnsweredBeforeFiling()
