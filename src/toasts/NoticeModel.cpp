@@ -10,13 +10,29 @@ NoticeModel::~NoticeModel() = default;
 
 void NoticeModel::show(const QString& icon, const QString& text, Undo undo)
 {
-    const QUuid id = QUuid::createUuid();
-    const bool offersUndo = bool(undo);
-    setCurrent(Item{id, icon, text, std::move(undo)}, m_motion.reduced() ? Transition::None : Transition::Snappy);
-    m_scheduler.after(offersUndo ? kTimeWithUndo : kTime, [this, alive = std::weak_ptr<char>(m_alive), id] {
-        if (!alive.expired() && m_current && m_current->id == id)
+    setCurrent(Item{QUuid::createUuid(), icon, text, std::move(undo)},
+               m_motion.reduced() ? Transition::None : Transition::Snappy);
+    startTime();
+}
+
+void NoticeModel::startTime()
+{
+    if (!m_current)
+        return;
+    const quint64 time = ++m_time;
+    m_scheduler.after(m_current->undo ? kTimeWithUndo : kTime, [this, alive = std::weak_ptr<char>(m_alive), time] {
+        if (!alive.expired() && m_current && time == m_time && !m_held)
             setCurrent(std::nullopt, Transition::EaseOut);
     });
+}
+
+void NoticeModel::hold(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (!held)
+        startTime();
 }
 
 void NoticeModel::dismiss()

@@ -11,7 +11,8 @@ class Motion;
 
 // The one notice of the library window (and of the popover while it is open). A newer notice replaces the
 // current one at once; a notice clears itself after 2.5 s, or 4.5 s when it offers Undo, but only if it is
-// still the one shown, so a replaced notice's timer runs out harmlessly. Main thread only.
+// still the one shown, so a replaced notice's timer runs out harmlessly; it stays while the keyboard is on it.
+// Main thread only.
 class NoticeModel final : public QObject, public Notice
 {
     Q_OBJECT
@@ -47,6 +48,9 @@ public:
     // The Undo control of notice `id`: runs its action once and clears it. A notice already replaced or gone
     // offers no Undo any more.
     void pressUndo(const QUuid& id);
+    // While held (the keyboard is on the notice), no notice clears itself; let go, the current one clears after
+    // its whole time from then.
+    void hold(bool held);
 
 signals:
     // current() changed; transition() says how to show the change.
@@ -54,10 +58,14 @@ signals:
 
 private:
     void setCurrent(std::optional<Item> item, Transition transition);
+    // Clears the current notice after its time, unless another notice, time or hold comes first.
+    void startTime();
 
     const Motion& m_motion;
     Scheduler& m_scheduler;
     std::optional<Item> m_current;
     Transition m_transition = Transition::None;
+    quint64 m_time = 0; // counts the times started: only the last one clears
+    bool m_held = false;
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };

@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "base/HostText.h"
+#include "design/AccessibleFactory.h"
 #include "design/controls/ControlKit.h"
 #include "design/controls/DSButton.h"
 #include "linkactions/OpenTarget.h"
@@ -26,6 +27,18 @@ namespace {
 
 const QString kInvalidAddress = QStringLiteral("This link's address isn't valid.");
 
+// Where the page shows, or the panel that says why it did not: the keyboard rests here until the page can
+// take it, or instead of a page that did not load. A reader hears it as the link's document, by its title.
+class PageArea final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PageArea(QWidget* parent) : QWidget(parent)
+    {
+        installAccessibleFactory<PageArea, RoleAccessible<QAccessible::Document>>();
+    }
+};
+
 } // namespace
 
 LinkViewer::LinkViewer(const Services& services, const SavedLink& link, const QString& backTitle,
@@ -34,8 +47,9 @@ LinkViewer::LinkViewer(const Services& services, const SavedLink& link, const QS
       m_model(services.engine.model(link.id)),
       m_bar(new ViewerBar({services.motion, services.clock, services.siteIcons}, link.url, link.title, backTitle,
                           OpenTarget::browser(link).value_or(QString()), this)),
-      m_content(new QWidget(this)), m_failure(new FailurePanel(OpenTarget::browser(link).value_or(QString()),
-                                                               ControlKit{services.motion, services.clock}, m_content)),
+      m_content(new PageArea(this)),
+      m_failure(new FailurePanel(OpenTarget::browser(link).value_or(QString()),
+                                 ControlKit{services.motion, services.clock}, m_content)),
       m_indicator(new SwipeIndicator(services.motion, services.clock, this))
 {
     auto* column = new QVBoxLayout(this);
@@ -44,6 +58,8 @@ LinkViewer::LinkViewer(const Services& services, const SavedLink& link, const QS
     column->addWidget(m_bar);
     column->addWidget(m_content, 1);
     m_content->setAutoFillBackground(false);
+    m_content->setObjectName(QStringLiteral("page"));
+    m_content->setAccessibleName(link.title.isEmpty() ? link.url : link.title);
     m_failure->hide();
     m_bar->setRead(link.openedAt.has_value(), false);
     m_bar->setSidebarCollapsed(services.defaults.boolValue(QLatin1String(LibraryWindowState::kCollapsedKey)));
@@ -154,6 +170,8 @@ void LinkViewer::follow()
     const bool focusHere = holdsFocus();
     m_failure->setMessage(failure);
     m_failure->setVisible(!failure.isEmpty());
+    if (m_content->accessibleDescription() != failure)
+        m_content->setAccessibleDescription(failure);
     // The page stays loaded under the panel.
     if (QWebEngineView* view = model.webView(); view && view->parent() == m_content)
         view->setVisible(failure.isEmpty());
@@ -190,7 +208,7 @@ void LinkViewer::takeFocus()
     if (view && view->parent() == m_content && view->isVisible())
         view->setFocus();
     else
-        setFocus();
+        m_content->setFocus();
 }
 
 void LinkViewer::followLink()
@@ -201,6 +219,7 @@ void LinkViewer::followLink()
     const bool wasRead = m_link.openedAt.has_value();
     m_link = *now;
     m_bar->setTitle(m_link.title);
+    m_content->setAccessibleName(m_link.title.isEmpty() ? m_link.url : m_link.title);
     const bool read = m_link.openedAt.has_value();
     if (read != wasRead)
         m_bar->setRead(read, read && isVisible());
@@ -308,3 +327,5 @@ bool LinkViewer::eventFilter(QObject* watched, QEvent* event)
     // Handed on unchanged: the page scrolls as usual.
     return false;
 }
+
+#include "LinkViewer.moc"

@@ -18,15 +18,19 @@
 
 namespace {
 
-// A window with a field that has the focus, the way a pane holds it when a sheet is asked for.
+// A window with a field that has the focus, the way a pane holds it when a sheet is asked for; a button comes
+// before the field in the Tab order, where the focus would fall if the sheet forgot where it came from.
 struct Window
 {
     QWidget window;
+    QPushButton* ahead = new QPushButton(QStringLiteral("Show sidebar"), &window);
     QLineEdit* field = new QLineEdit(&window);
 
     Window()
     {
         window.resize(900, 640);
+        ahead->setFocusPolicy(Qt::TabFocus);
+        ahead->setGeometry(240, 20, 120, 30);
         field->setGeometry(20, 20, 200, 30);
         window.show();
         window.activateWindow();

@@ -37,8 +37,8 @@
         Presses the key and listens as choose does after its Return.
     ScreenReader.py task <window> < steps
         Does a task by the keyboard alone, step by step, in one listening process (a step waits on what a reader
-        hears, never on time, and the next follows at once: a notice's Undo is taken while it lasts). Each line
-        of the standard input is one step, its fields split by " | ":
+        hears, never on time, and the next follows at once). Each line of the standard input is one step, its
+        fields split by " | ":
             keys <key>... | <heard>...    presses the keys (xdotool's names) and listens as hear does
             type <text> | <heard>...      types the text and listens the same way (nothing heard: goes on)
             first <key> | <heard>         presses the key; the first thing to take the focus must match
@@ -431,14 +431,17 @@ def hear(command, heard, first=False, ordered=True):
 
     def on_event(event):
         try:
+            kind = event.type
+            checked = kind.startswith("object:state-changed:checked")
+            # What the event says alone first: every question to the application costs a round trip, and a
+            # reader that falls behind hears a notice after it has gone.
+            if kind.startswith("object:state-changed") and not checked and event.detail1 != 1:
+                return
             source = event.source
             if (source.getApplication().name or "").lower() != "brambin":
                 return
-            kind = event.type
-            if kind.startswith("object:state-changed:checked"):
+            if checked:
                 note("%s %s" % ("checked" if event.detail1 == 1 else "unchecked", label(source)))
-                return
-            if kind.startswith("object:state-changed") and event.detail1 != 1:
                 return
             if kind.startswith("object:state-changed:focused"):
                 note("focus %s: %s" % (label(source), source.description or ""))

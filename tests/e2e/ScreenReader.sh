@@ -6,8 +6,8 @@
 # item, the links list and the popover's list read the first five links of the library, newest first, and the
 # focus a reader follows moves with the arrows in the links list. Then a task by keyboard alone, heard step by
 # step as a reader hears it: the search finds a link and Down goes to it, Shift+Down and Ctrl+Space pick three,
-# Tab and the arrows move them to a folder through the bar's menu, Ctrl+Z takes the notice's Undo, Delete and
-# Ctrl+Z again, Return opens a link in the viewer and Escape comes straight back to it, the menu key and the
+# Tab and the arrows move them to a folder through the bar's menu, Tab and Return take the notice's Undo, Delete,
+# Tab and Ctrl+Z, Return opens a link in the viewer on its named page and Escape comes straight back to it, the menu key and the
 # arrows move a link to another folder, Ctrl+, Tab and Return reach the Appearance settings, and a reader's
 # action on a segment changes the setting. No name a reader reads carries direction marks.
 # Every wait is on a condition with a time limit.
@@ -87,8 +87,8 @@ reader follow Down "${titles[2]}" || fail "the reader does not follow the select
 reader follow Up "${titles[1]}" || fail "the reader does not follow the selection up"
 
 begin "a task by keyboard alone: find, pick, move, undo, view, change a setting"
-# One reader follows the whole task, step by step, each step waiting on what it hears (the notice's Undo is
-# taken while the notice lasts, however slow the machine).
+# One reader follows the whole task, step by step, each step waiting on what it hears (the notice stays while
+# the keyboard is on its Undo, however slow the machine).
 xdotool windowactivate --sync "$library"
 reader task "Brambin Library" <<'STEPS' || fail "a step of the task cannot be done by keyboard alone, or is not heard"
 # Find a link: F jumps into the search, the words typed narrow the list, Down goes on into what was found.
@@ -107,19 +107,23 @@ keys ctrl+space | unchecked list item 'Rust release notes'
 keys ctrl+space | checked list item 'Rust release notes'
 picked All links | Bread at home | Typography in practice | Rust release notes
 # Move them: Tab reaches the bar of the picked links, Return on "Move to…" opens its menu, the arrows go to
-# Outdoors and Return moves the three; the reader hears the notice, and the focus back on the link.
+# Outdoors and Return moves the three; the reader hears the focus back on the link, and the notice.
 until Tab | focus push button 'Move to…': *
 keys Return
 until Down | focus menu item 'Outdoors': *
 keys Return | shows 'Moved 3 links to Outdoors' | shows 'Undo' | focus list item 'Rust release notes': *Outdoors*
-# Ctrl+Z takes the notice's Undo: the link with the focus reads its old folder again.
-keys ctrl+z | reads list item 'Rust release notes': *Reading*
-# Delete archives the selected link; Ctrl+Z brings it back, its details offering Pin again (the links are
-# read again below).
+# The next Tab goes to the notice's Undo, which stays while the keyboard is on it; Return takes the move back,
+# and the keyboard goes back to the link, which reads its old folder again.
+first Tab | focus push button 'Undo'*
+keys Return | reads list item 'Rust release notes': *Reading* | focus list item 'Rust release notes': *Reading*
+# Delete archives the selected link; Tab goes to the notice's Undo and Ctrl+Z takes it, bringing the link
+# back, its details offering Pin again (the links are read again below).
 keys Delete | shows 'Moved to Archive' | shows 'Undo'
+first Tab | focus push button 'Undo'*
 keys ctrl+z | shows 'Pin to favorites'
-# Return opens the selected link in the viewer; Escape comes back, the focus going straight to its row.
-keys Return | shows 'Back to All links'
+# Return opens the selected link in the viewer, where the first thing to take the focus is its page, named
+# by the link; Escape comes back, the focus going straight to its row.
+first Return | focus document* '?*'*
 first Escape | focus list* | focus list item *
 STEPS
 reader links "Brambin Library" "All links" "${titles[@]:0:5}" || fail "the links are not back where they were"

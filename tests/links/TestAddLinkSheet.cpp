@@ -2,13 +2,17 @@
 #include "links/view/AddLinkSheet.h"
 #include "links/view/FirstRunEmpty.h"
 #include "motion/Motion.h"
+#include "support/FocusRound.h"
 #include "support/Part.h"
 #include "support/StoreHarness.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -136,6 +140,55 @@ private slots:
                  QStringLiteral("https://b.example/"));
         QCOMPARE(welcome.findChild<AddLinkSheet*>()->helpText(),
                  QStringLiteral("Tip: next time, just press Super+Alt+K in your browser."));
+    }
+
+    // Opened from the welcome's button by the keyboard, the sheet starts on the named address field, Tab goes
+    // round its own controls, and however it closes the focus goes back to the button.
+    void focusComesBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("saved") << "saved";
+    }
+    void focusComesBack()
+    {
+        QFETCH(QString, how);
+        SheetFixture f;
+        // In the window the welcome comes after the sidebar's button in the Tab order, where the focus would
+        // fall if the sheet forgot where it came from.
+        QWidget window;
+        auto* ahead = new QPushButton(QStringLiteral("Hide sidebar"), &window);
+        ahead->setFocusPolicy(Qt::TabFocus);
+        auto* welcome = new FirstRunEmpty({f.motion, f.h.clock}, &window);
+        welcome->setAdder(f.adder());
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(ahead);
+        column->addWidget(welcome, 1);
+        window.resize(800, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* button = part<DSButton>(welcome, "addButton");
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QPointer<AddLinkSheet> sheet = window.findChild<AddLinkSheet*>();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(sheet, "addressField"));
+        QCOMPARE(focusRound(sheet), QStringList({"Cancel", "Address"}));
+
+        if (how == QLatin1String("Escape")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (how == QLatin1String("Cancel")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        } else {
+            QTest::keyClicks(QApplication::focusWidget(), "https://a.example/");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            f.answers.takeFirst()(std::nullopt);
+        }
+        QVERIFY(!sheet || !sheet->isVisible());
+        QCOMPARE(QApplication::focusWidget(), button);
     }
 };
 

@@ -680,6 +680,67 @@ private slots:
         QVERIFY(f.state->picked().isEmpty());
     }
 
+    // A bar button pressed from the keyboard leaves the keyboard somewhere a reader can name: on the button in
+    // the same place while the pick stays, though the links changed and the bar was made again ("Mark read"
+    // becoming "Mark unread"), and on the list when the pick ends or the bar goes.
+    void barKeysKeepTheirFocus_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("mark read") << "all" << false << "Mark read"
+                                   << "Mark unread";
+        QTest::newRow("mark unread") << "all" << true << "Mark unread"
+                                     << "Mark read";
+        QTest::newRow("open") << "all" << false << "Open"
+                              << "Open";
+        QTest::newRow("archive") << "all" << false << "Archive"
+                                 << "links";
+        QTest::newRow("delete forever") << "archive" << false << "Delete forever"
+                                        << "links";
+    }
+    void barKeysKeepTheirFocus()
+    {
+        QFETCH(QString, section);
+        QFETCH(bool, read);
+        QFETCH(QString, button);
+        QFETCH(QString, focus);
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        LinksPane& pane = f.show();
+        pane.setConfirm([](const QString&, const QString&, const QString&) { return true; });
+        pane.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pane.window()));
+        // In the Archive, A stays listed when the picked D is gone.
+        if (section == u"archive")
+            f.store().linkArchive().archive(f.byTitle(QStringLiteral("A")));
+        f.go(sectionNamed(section));
+        const QSet<QUuid> picked = section == u"archive" ? QSet<QUuid>{f.id('D')} : QSet<QUuid>{f.id('A'), f.id('B')};
+        if (read)
+            f.store().edits().setRead(picked, true);
+        f.state->setPicked(picked);
+        QCoreApplication::processEvents();
+        QAbstractButton* pressed = f.bar()->button(button);
+        QVERIFY2(pressed && pressed->isVisible(), qPrintable(button));
+        pressed->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pressed));
+        QList<QWidget*> went;
+        const QMetaObject::Connection watch =
+            connect(qApp, &QApplication::focusChanged, this, [&went](QWidget*, QWidget* now) { went << now; });
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        disconnect(watch);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        QCOMPARE(now->accessibleName().isEmpty() ? now->objectName() : now->accessibleName(), focus);
+        if (focus != u"links")
+            QVERIFY(f.bar()->isAncestorOf(now));
+        // Straight there: a reader hears no other stop on the way.
+        QVERIFY2(went.size() <= 1, qPrintable(QString::number(went.size())));
+    }
+
     // The bar keeps its buttons while the picks stay: a change elsewhere in the library leaves "Move to…" and
     // the menu it opened as they are (made again, the button would drop the keyboard focus and its menu); a new
     // folder makes the menu again with it.

@@ -10,14 +10,17 @@
 #include "settings/view/DataSettings.h"
 #include "settings/view/SettingsPane.h"
 #include "store/LinkArchive.h"
+#include "support/FocusRound.h"
 #include "support/Part.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -177,6 +180,43 @@ private slots:
         QTRY_VERIFY(!page->findChild<ClearDataSheet*>());
         QCOMPARE(d.f.nav.section(), LibrarySection::fixed(LibrarySection::Kind::Inbox));
         QCOMPARE(page->findChild<SettingsRow*>("archiveRow")->subtitle(), QStringLiteral("Empty"));
+    }
+
+    // Opened from its button by the keyboard, the sheet starts on the named field, Tab goes round its own
+    // controls, and however it closes the focus goes back to the button.
+    void sheetGivesTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("cleared") << "cleared";
+    }
+    void sheetGivesTheFocusBack()
+    {
+        QFETCH(QString, how);
+        DataFixture d(1, {});
+        auto page = d.page();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QWidget* button = part<QAbstractButton>(*page, "clearDataButton");
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QPointer<ClearDataSheet> sheet = page->findChild<ClearDataSheet*>();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(sheet, "resetField"));
+        QCOMPARE(focusRound(sheet), QStringList({"Export my links…", "Type RESET to confirm"}));
+
+        if (how == QLatin1String("Escape")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (how == QLatin1String("Cancel")) {
+            click(part<QAbstractButton>(sheet, "cancelButton"));
+        } else {
+            QTest::keyClicks(QApplication::focusWidget(), "RESET");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(d.f.h.store->links().size(), 0);
+        }
+        QVERIFY(!sheet || !sheet->isVisible());
+        QCOMPARE(QApplication::focusWidget(), button);
     }
 
     // With one link and one folder the lists say "link" and "folder".

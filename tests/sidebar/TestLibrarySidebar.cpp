@@ -471,6 +471,38 @@ private slots:
         QVERIFY(inSight(40));
     }
 
+    // A browser's row that Tab reaches while the list is scrolled past it comes into the list's sight, not
+    // left under the fixed rows above the list.
+    void focusedBrowserRowComesIntoSight()
+    {
+        SidebarFixture f;
+        f.h.defaults.setValue("animations", false);
+        QList<SavedLink> links{SidebarFixture::link(QStringLiteral("ff"), QStringLiteral("Folder 00"), 60,
+                                                    QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"))};
+        for (int i = 0; i < 40; ++i)
+            links << SidebarFixture::link(QStringLiteral("l%1").arg(i),
+                                          QStringLiteral("Folder %1").arg(i, 2, 10, QChar('0')));
+        LibrarySidebar& sidebar = f.open(links);
+        sidebar.setFixedSize(236, 600);
+        f.settle();
+        sidebar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
+        QScrollArea* area = sidebar.findChild<QScrollArea*>();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        f.settle();
+        QWidget* firefox = sidebar.row(LibrarySection::browser(QStringLiteral("Firefox")));
+        QVERIFY(firefox);
+        const auto inSight = [&] {
+            return area->viewport()->rect().contains(
+                QRect(firefox->mapTo(area->viewport(), QPoint()), firefox->size()));
+        };
+        QVERIFY(!inSight());
+        sidebar.row(LibrarySection::fixed(LibrarySection::Kind::Archive))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), firefox);
+        QVERIFY(inSight());
+    }
+
     // The keyboard goes through the folder list as through a run of buttons: the arrows and Tab from row to
     // row and on out of the list at either end, Return and Space choose the row it is on. Back from another
     // part of the window, it finds the row it left.

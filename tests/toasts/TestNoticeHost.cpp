@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace std::chrono_literals;
 
@@ -213,6 +214,46 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), part<QWidget>(scene.window, "undo"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(undone, 2);
+    }
+
+    // With the keyboard elsewhere in the window when a notice with Undo shows, one Tab reaches Undo. While the
+    // keyboard is on it the notice stays and its ring stands still; Shift+Tab away, it runs its whole time
+    // again. Undo pressed from the keyboard hands the keyboard back to where it came from.
+    void keyboardOnUndoHoldsTheNotice()
+    {
+        Scene scene;
+        auto* column = new QVBoxLayout(scene.content);
+        auto* before = new QPushButton(QStringLiteral("Delete"), scene.content);
+        column->addWidget(before);
+        column->addWidget(new QPushButton(QStringLiteral("Other"), scene.content));
+        scene.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.window));
+        before->setFocus(Qt::TabFocusReason);
+        int undone = 0;
+        scene.notices.show(kIcon, QStringLiteral("Archived 3 links"), [&undone] { ++undone; });
+        scene.step(1s);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QWidget* undo = part<QWidget>(scene.window, "undo");
+        QCOMPARE(QApplication::focusWidget(), undo);
+        const double ring = scene.only().ring;
+        scene.step(10s);
+        QVERIFY(scene.notices.current());
+        QCOMPARE(scene.only().ring, ring);
+
+        QTest::keyClick(undo, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+        scene.step(4499ms);
+        QVERIFY(scene.notices.current());
+        QVERIFY(scene.only().ring > 0 && scene.only().ring < 0.01);
+        scene.step(1ms);
+        QVERIFY(!scene.notices.current());
+
+        scene.notices.show(kIcon, QStringLiteral("Archived 3 links"), [&undone] { ++undone; });
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), undo);
+        QTest::keyClick(undo, Qt::Key_Space);
+        QCOMPARE(undone, 1);
+        QCOMPARE(QApplication::focusWidget(), before);
     }
 
     // A notice shown while no window hosted it is simply there when a host is made.

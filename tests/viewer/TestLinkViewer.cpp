@@ -16,6 +16,7 @@
 #include "viewer/ViewerModel.h"
 #include "viewing/Blocker.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -46,6 +47,20 @@ class TestLinkViewer : public QObject
                                       QStringLiteral("Inbox"), [this] { ++m_closed; });
         viewer->resize(900, 600);
         return viewer;
+    }
+
+    // Shows the window, active, with a list in its column that has the keys and then goes, as when the viewer
+    // takes the list's place.
+    static void listHadTheKeys(QWidget& window)
+    {
+        auto* list = new QLineEdit(&window);
+        window.layout()->addWidget(list);
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        delete list;
     }
 
 private slots:
@@ -168,6 +183,51 @@ private slots:
         QVERIFY(!viewer->model().webView());
     }
 
+    // The keyboard the viewer takes from the list lands on something a reader can name: its page, read as a
+    // document by the link's title (or address), saying why it did not load.
+    void firstFocusIsNamed_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("engineRuns");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("address not valid") << "Bread at home"
+                                           << "example.org/page" << true << "Bread at home"
+                                           << "This link's address isn't valid.";
+        QTest::newRow("untitled, engine cannot run")
+            << ""
+            << "https://example.org/" << false << "https://example.org/" << ViewerEngine::kRootProblem;
+    }
+    void firstFocusIsNamed()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, url);
+        QFETCH(bool, engineRuns);
+        QVERIFY(m_windowManager.start());
+        SavedLink link = f.link("A");
+        link.title = title;
+        link.url = url;
+        f.open({link});
+        if (!engineRuns)
+            m_engine = std::make_unique<ViewerEngine>(
+                ViewerEngine::Services{m_blocker, f.workspace, f.h.clock, f.h.scheduler, &f.notice,
+                                       [] { return std::optional<QString>(ViewerEngine::kRootProblem); }});
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        listHadTheKeys(window);
+        if (QTest::currentTestFailed())
+            return;
+        LinkViewer* viewer = make(link);
+        column->addWidget(viewer);
+        QTRY_VERIFY(viewer->isVisible() && QApplication::focusWidget());
+        QAccessibleInterface* focus = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QVERIFY(focus);
+        QCOMPARE(focus->role(), QAccessible::Document);
+        QTEST(focus->text(QAccessible::Name), "name");
+        QTEST(focus->text(QAccessible::Description), "description");
+    }
+
     // The viewer takes the place of the list that had the keys: Escape leaves at once, before anything in it
     // was clicked, and still once the page has the keys.
     void escapeLeavesAtOnce()
@@ -183,14 +243,9 @@ private slots:
         f.open({link});
         QWidget window;
         auto* column = new QVBoxLayout(&window);
-        auto* list = new QLineEdit(&window);
-        column->addWidget(list);
-        window.resize(900, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        list->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), list);
-        delete list;
+        listHadTheKeys(window);
+        if (QTest::currentTestFailed())
+            return;
         // The first viewer after a start waits for the blocker's rules, which are still being compiled.
         FakeRuleListStore rules;
         rules.holdCompiles = true;

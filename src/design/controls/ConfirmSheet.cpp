@@ -59,7 +59,6 @@ ConfirmSheet::ConfirmSheet(const QString& title, const QString& message, const Q
     setTabOrder(m_cancel, m_confirm);
     connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);
     connect(m_confirm, &QAbstractButton::clicked, this, &Sheet::accept);
-    m_cancel->setFocus();
     // Return is Cancel's wherever the focus is, so no held or stray Return destroys anything; Space presses
     // the focused button.
     KeyActivation::keepReturn(this);
@@ -106,6 +105,14 @@ void ConfirmSheet::changeEvent(QEvent* event)
     Sheet::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         relayout();
+}
+
+void ConfirmSheet::showEvent(QShowEvent* event)
+{
+    Sheet::showEvent(event);
+    // The sheet opens on Cancel. Taken as it shows, not as it is made: by then the window knows where its focus
+    // was, to give it back after.
+    m_cancel->setFocus(Qt::OtherFocusReason);
 }
 
 void ConfirmSheet::paintEvent(QPaintEvent*)

@@ -74,10 +74,16 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     column->addLayout(buttons);
 
     connect(m_done, &QAbstractButton::clicked, this, &Sheet::accept);
-    // The sheet opens on Done, so Return closes it at once and a screen reader starts on a named button;
     // Return stays Done's even when Tab has moved on to a browser's row.
-    m_done->setFocus();
     KeyActivation::keepReturn(this);
+}
+
+void ImportBookmarksSheet::showEvent(QShowEvent* event)
+{
+    Sheet::showEvent(event);
+    // The sheet opens on Done, so Return closes it at once and a screen reader starts on a named button. Taken
+    // as it shows, not as it is made: by then the window knows where its focus was, to give it back after.
+    m_done->setFocus(Qt::OtherFocusReason);
 }
 
 void ImportBookmarksSheet::keyPressEvent(QKeyEvent* event)

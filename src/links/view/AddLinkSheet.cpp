@@ -113,7 +113,6 @@ AddLinkSheet::AddLinkSheet(Adder adder, const QString& clipboardText, const QStr
     m_save->setFocusPolicy(Qt::NoFocus);
 
     m_field->setText(addressFrom(clipboardText));
-    m_field->setFocus();
     refresh();
 }
 
@@ -162,6 +161,14 @@ void AddLinkSheet::refresh()
     palette.setColor(QPalette::WindowText, m_problem ? look(DS::danger) : look(DS::muted));
     m_help->setPalette(palette);
     update();
+}
+
+void AddLinkSheet::showEvent(QShowEvent* event)
+{
+    Sheet::showEvent(event);
+    // The sheet opens on the address. Taken as it shows, not as it is made: by then the window knows where its
+    // focus was, to give it back after.
+    m_field->setFocus(Qt::OtherFocusReason);
 }
 
 void AddLinkSheet::paintEvent(QPaintEvent*)

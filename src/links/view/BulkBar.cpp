@@ -141,6 +141,26 @@ public:
         update();
     }
     bool compact() const { return m_compact; }
+    // Another icon and title in place ("Mark read" becoming "Mark unread"): the button, and the keyboard on it,
+    // stay.
+    void setLook(const QString& icon, const QString& title)
+    {
+        if (icon == m_icon && title == text())
+            return;
+        m_icon = icon;
+        setText(title);
+        setAccessibleName(title);
+        const double icons = 10 + (icon.isEmpty() ? 0 : 16 + 6);
+        const double textWidth =
+            QFontMetricsF(Fonts::rounded(DS::Type::callout, QFont::DemiBold)).horizontalAdvance(title);
+        sizeBarItem(this, textWidth, icons + 10, icons + 10 + textWidth);
+        if (m_compact) {
+            setToolTip(title);
+            setMinimumWidth(sizeHint().width());
+        }
+        updateGeometry();
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -218,11 +238,20 @@ void BulkBar::setLinks(const QList<SavedLink>& links, bool archive)
     // every change around it, and a button made again would drop the keyboard focus and the menu it opened.
     if (!links.isEmpty()) {
         QStringList folders = m_store.folderNames();
-        if (links != m_links || archive != m_archive || folders != m_folders) {
+        const bool samePick =
+            archive == m_archive && std::equal(links.begin(), links.end(), m_links.begin(), m_links.end(),
+                                               [](const SavedLink& a, const SavedLink& b) { return a.id == b.id; });
+        if (!samePick) {
             m_links = links;
             m_archive = archive;
             m_folders = std::move(folders);
             rebuild();
+        } else if (links != m_links || folders != m_folders) {
+            // The same links, changed (read, moved, retitled), or other folders: the buttons stay, with the
+            // keyboard and an open menu, and only what they offer follows.
+            m_links = links;
+            m_folders = std::move(folders);
+            followLinks();
         }
     }
     // Clicks go through a bar on its way out: its actions are no longer meant.
@@ -356,37 +385,44 @@ void BulkBar::addItem(QWidget* item)
 
 void BulkBar::rebuild()
 {
+    // The old items stay until the new ones are in: the item at the place of the one that held the keyboard
+    // takes it over first ("Mark read" becoming "Mark unread"), so the focus moves once, from button to button,
+    // instead of running on along the Tab chain as each old item hides.
+    QList<QWidget*> old;
+    qsizetype focusAt = -1;
     while (QLayoutItem* item = m_row->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
+            if (widget->hasFocus())
+                focusAt = old.size();
+            old << widget;
         }
         delete item;
     }
     m_moveMenu = nullptr;
-    const QList<SavedLink> links = m_links;
-    const QSet<QUuid> ids = BulkActions::ids(links);
-    auto* count = new CountButton(BulkActions::countText(links.size()), this);
+    m_markRead = nullptr;
+    // Every action acts on the bar's links as they are when it is pressed.
+    auto* count = new CountButton(BulkActions::countText(m_links.size()), this);
     connect(count, &QAbstractButton::clicked, this, [this] { emit clearPick(); });
     addItem(count);
     addDivider();
-    addButton(QStringLiteral("arrow-square-out-duotone"), QStringLiteral("Open"), false, [this, links] {
+    addButton(QStringLiteral("arrow-square-out-duotone"), QStringLiteral("Open"), false, [this] {
+        const QList<SavedLink> links = m_links;
         if (BulkActions::asksBeforeOpening(links.size()) &&
             !m_confirm(BulkActions::openTitle(links.size()), QString::fromLatin1(BulkActions::kOpenMessage),
                        BulkActions::openAction(links.size())))
             return;
         m_actions.open(links);
     });
-    addButton(QStringLiteral("copy-duotone"), QStringLiteral("Copy links"), false,
-              [this, links] { m_actions.copy(links); });
+    addButton(QStringLiteral("copy-duotone"), QStringLiteral("Copy links"), false, [this] { m_actions.copy(m_links); });
     if (m_archive) {
         addDivider();
-        addButton(QStringLiteral("arrow-counter-clockwise-duotone"), QStringLiteral("Restore"), false, [this, ids] {
+        addButton(QStringLiteral("arrow-counter-clockwise-duotone"), QStringLiteral("Restore"), false, [this] {
+            const QSet<QUuid> ids = BulkActions::ids(m_links);
             emit clearPick();
             m_store.linkArchive().restore(ids);
         });
-        addButton(QStringLiteral("trash-duotone"), QStringLiteral("Delete forever"), true, [this, ids] {
+        addButton(QStringLiteral("trash-duotone"), QStringLiteral("Delete forever"), true, [this] {
+            const QSet<QUuid> ids = BulkActions::ids(m_links);
             if (!m_confirm(BulkActions::deleteTitle(ids.size()), QString::fromLatin1(BulkActions::kCantUndo),
                            BulkActions::deleteAction(ids.size())))
                 return;
@@ -395,40 +431,65 @@ void BulkBar::rebuild()
     } else {
         // The actions that end the pick end it first: the bar then keeps its buttons while the links change, and
         // the keyboard goes back to the list before anything of the bar is hidden.
-        // Its click pops up the menu of folders, connected below.
+        // Its click pops up the menu of folders, filled below.
         QAbstractButton* move =
             addButton(QStringLiteral("folder-simple-duotone"), QStringLiteral("Move to…"), false, {});
         m_moveMenu = new QMenu(move);
         m_moveMenu->setObjectName(QStringLiteral("moveMenu"));
-        for (const QString& name : BulkActions::moveTargets(m_store.folderNames(), links)) {
-            connect(m_moveMenu->addAction(MoveToMenu::itemText(name, *m_moveMenu)), &QAction::triggered, this,
-                    [this, ids, name] {
-                        emit clearPick();
-                        m_store.edits().move(ids, name);
-                    });
-        }
-        m_moveMenu->addSeparator();
-        connect(m_moveMenu->addAction(QStringLiteral("New Folder…")), &QAction::triggered, this, [this, ids] {
-            emit newFolderFor(ids);
-            emit clearPick();
-        });
-        connect(m_moveMenu->addAction(QStringLiteral("Let Brambin Sort Them")), &QAction::triggered, this, [this, ids] {
-            emit clearPick();
-            m_store.resort(ids);
-        });
         QMenu* menu = m_moveMenu;
         connect(move, &QAbstractButton::clicked, move, [move, menu] { menu->popup(move->mapToGlobal(QPoint(0, 0))); });
-        const bool allRead = BulkActions::allRead(links);
-        addButton(allRead ? QStringLiteral("eye-closed-duotone") : QStringLiteral("eye-duotone"),
-                  allRead ? QStringLiteral("Mark unread") : QStringLiteral("Mark read"), false,
-                  [this, ids, allRead] { m_store.edits().setRead(ids, !allRead); });
+        // Its look ("Mark read" or "Mark unread") follows the links, below.
+        m_markRead = static_cast<BulkBarButton*>(addButton({}, {}, false, [this] {
+            m_store.edits().setRead(BulkActions::ids(m_links), !BulkActions::allRead(m_links));
+        }));
         addDivider();
-        addButton(QStringLiteral("archive-duotone"), QStringLiteral("Archive"), true, [this, ids] {
+        addButton(QStringLiteral("archive-duotone"), QStringLiteral("Archive"), true, [this] {
+            const QSet<QUuid> ids = BulkActions::ids(m_links);
             emit clearPick();
             m_store.linkArchive().archive(ids);
         });
+        followLinks();
+    }
+    if (focusAt >= 0 && focusAt < m_row->count()) {
+        if (QWidget* heir = m_row->itemAt(int(focusAt))->widget(); heir && heir->focusPolicy() != Qt::NoFocus)
+            heir->setFocus(Qt::OtherFocusReason);
+    }
+    for (QWidget* widget : old) {
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
     }
     adjustSize();
+}
+
+void BulkBar::followLinks()
+{
+    if (m_markRead) {
+        const bool allRead = BulkActions::allRead(m_links);
+        m_markRead->setLook(allRead ? QStringLiteral("eye-closed-duotone") : QStringLiteral("eye-duotone"),
+                            allRead ? QStringLiteral("Mark unread") : QStringLiteral("Mark read"));
+    }
+    if (!m_moveMenu)
+        return;
+    // The folders to move to depend on where the links are; the menu's actions are made again, the menu stays.
+    m_moveMenu->clear();
+    const QSet<QUuid> ids = BulkActions::ids(m_links);
+    for (const QString& name : BulkActions::moveTargets(m_folders, m_links)) {
+        connect(m_moveMenu->addAction(MoveToMenu::itemText(name, *m_moveMenu)), &QAction::triggered, this,
+                [this, ids, name] {
+                    emit clearPick();
+                    m_store.edits().move(ids, name);
+                });
+    }
+    m_moveMenu->addSeparator();
+    connect(m_moveMenu->addAction(QStringLiteral("New Folder…")), &QAction::triggered, this, [this, ids] {
+        emit newFolderFor(ids);
+        emit clearPick();
+    });
+    connect(m_moveMenu->addAction(QStringLiteral("Let Brambin Sort Them")), &QAction::triggered, this, [this, ids] {
+        emit clearPick();
+        m_store.resort(ids);
+    });
 }
 
 QAbstractButton* BulkBar::button(const QString& title) const

@@ -62,6 +62,8 @@ private:
     // Tells the window where notices must rest above, while the bar is up and on screen.
     void holdNoticesAbove(const QRect& rest);
     void rebuild();
+    // What the buttons offer follows the bar's links: read or unread, the folders to move to.
+    void followLinks();
     QAbstractButton* addButton(const QString& icon, const QString& title, bool danger, std::function<void()> action);
     void addDivider();
     void addItem(QWidget* item);
@@ -77,6 +79,7 @@ private:
     QStringList m_folders; // the store's folders when the buttons were made, for the move menu
     QHBoxLayout* m_row;
     QMenu* m_moveMenu = nullptr;
+    BulkBarButton* m_markRead = nullptr;
     QWidget* m_shadow = nullptr;
     SlideFade* m_slide;
     bool m_placing = false;

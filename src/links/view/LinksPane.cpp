@@ -474,6 +474,9 @@ void LinksPane::refresh()
     // A key changes the list but seldom the picks: with none, no walk of the list.
     const QList<SavedLink> barLinks =
         m_selection->picked().isEmpty() ? QList<SavedLink>() : BulkActions::barLinks(list, m_selection->picked());
+    // A bar that goes while it holds the keyboard gives it back to the list, before it starts to leave.
+    if (barLinks.isEmpty() && m_bulkBar->isAncestorOf(window()->focusWidget()))
+        m_view->setFocus(Qt::OtherFocusReason);
     m_bulkBar->setLinks(barLinks, m_section.kind() == LibrarySection::Kind::Archive);
     const qint64 archiveDays = Prefs::archiveDays(m_defaults);
 

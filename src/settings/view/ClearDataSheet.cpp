@@ -307,7 +307,6 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     connect(m_field, &QLineEdit::returnPressed, this, &ClearDataSheet::clear);
     connect(m_clear, &QAbstractButton::clicked, this, &ClearDataSheet::clear);
     connect(m_cancel, &QAbstractButton::clicked, this, &Sheet::reject);
-    m_field->setFocus();
     refresh();
 }
 
@@ -338,6 +337,14 @@ void ClearDataSheet::refresh()
 {
     m_clear->setEnabled(confirmed());
     update();
+}
+
+void ClearDataSheet::showEvent(QShowEvent* event)
+{
+    Sheet::showEvent(event);
+    // The sheet opens on the field. Taken as it shows, not as it is made: by then the window knows where its
+    // focus was, to give it back after.
+    m_field->setFocus(Qt::OtherFocusReason);
 }
 
 void ClearDataSheet::paintEvent(QPaintEvent*)

@@ -13,6 +13,7 @@
 #include "toasts/view/SoftShadow.h"
 #include "toasts/view/UndoHitArea.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -65,6 +66,11 @@ NoticeHost::NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock
     connect(undoKey, &QShortcut::activated, this, &NoticeHost::undo);
     connect(&m_notices, &NoticeModel::currentChanged, this, &NoticeHost::currentChanged);
     window->installEventFilter(this);
+    m_undo->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == m_undo && old && old != m_undo && old->window() == m_undo->window())
+            m_cameFrom = old;
+    });
 
     // A notice shown while the window was closed is still current when it opens: it is simply there.
     if (const auto& current = m_notices.current()) {
@@ -90,7 +96,25 @@ NoticeHost::~NoticeHost()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    if (m_hit && m_undo->hasFocus())
+        m_notices.hold(false);
     delete m_hit;
+}
+
+void NoticeHost::undoFocused(bool focused)
+{
+    m_notices.hold(focused);
+    for (Shown& shown : m_shown) {
+        if (shown.leaving || !shown.item.undo)
+            continue;
+        if (focused) {
+            shown.ring->set(shown.ring->value());
+        } else {
+            shown.ring->set(1);
+            shown.ring->animate(0, MotionCurve::linear(kRingSeconds));
+        }
+    }
+    m_ticker->kick();
 }
 
 void NoticeHost::currentChanged()
@@ -113,10 +137,15 @@ void NoticeHost::currentChanged()
         Shown shown{*current, widthFor(*current), std::make_unique<Tween>(m_clock, 0),
                     std::make_unique<Tween>(m_clock, 1)};
         curve ? shown.presence->animate(1, *curve) : shown.presence->set(1);
-        // The ring starts full with each new capsule and always runs the whole 4.5 s.
-        if (current->undo)
+        // The ring starts full with each new capsule and runs the whole 4.5 s, standing still while the
+        // keyboard is on Undo.
+        if (current->undo && !(m_hit && m_undo->hasFocus()))
             shown.ring->animate(0, MotionCurve::linear(kRingSeconds));
         m_shown.push_back(std::move(shown));
+        // Undo comes next after what has the keyboard, so one Tab reaches it in its time.
+        QWidget* focus = m_window ? m_window->focusWidget() : nullptr;
+        if (current->undo && m_hit && focus && focus != m_undo && m_window->isAncestorOf(focus))
+            QWidget::setTabOrder(focus, m_undo);
     }
     place();
     raiseOver();
@@ -125,6 +154,8 @@ void NoticeHost::currentChanged()
 
 bool NoticeHost::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_undo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        undoFocused(event->type() == QEvent::FocusIn);
     if (watched == m_window) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
             place();
@@ -187,6 +218,9 @@ void NoticeHost::place()
     const auto& current = m_notices.current();
     if (!m_hit)
         return;
+    // Undo going with the keyboard on it hands the keyboard back, not on along the Tab chain.
+    if ((!current || !current->undo) && m_undo->hasFocus() && m_cameFrom && m_cameFrom->isVisible())
+        m_cameFrom->setFocus(Qt::OtherFocusReason);
     m_hit->setVisible(bool(current));
     if (!current)
         return;

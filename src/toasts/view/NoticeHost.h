@@ -24,7 +24,10 @@ class FrameTicker;
 // The host is a child of the window, stretched over the band the capsules travel through, that draws them and
 // lets every click through; a second child, the capsule's hit area, lies over the resting capsule and holds
 // its Undo button, so that only the capsule itself takes clicks. Both stay above the window's other children.
-// Undo takes the focus from Tab, and Ctrl+Z in the window presses it while it is offered.
+// Undo comes next after what has the keyboard when it shows, so one Tab reaches it, and Ctrl+Z in the window
+// presses it while it is offered. While the keyboard is on Undo the notice stays, its ring standing still; let
+// go, it runs its whole time again. When the notice leaves with the keyboard on Undo, the keyboard goes back
+// where it came from.
 class NoticeHost : public QWidget
 {
     Q_OBJECT
@@ -70,6 +73,8 @@ private:
 
     void currentChanged();
     void undo();
+    // The keyboard came to Undo (from `from`) or left it.
+    void undoFocused(bool focused);
     void place();
     // How far above the window's bottom edge the capsule rests now.
     double bottom() const;
@@ -87,5 +92,6 @@ private:
     std::vector<Shown> m_shown;
     QPointer<QWidget> m_hit; // a child of the window, which may delete it first
     QAbstractButton* m_undo;
+    QPointer<QWidget> m_cameFrom; // what had the keyboard before Undo
     FrameTicker* m_ticker;
 };

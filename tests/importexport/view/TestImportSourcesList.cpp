@@ -13,6 +13,7 @@
 #include "support/StoreHarness.h"
 #include "support/TestDirs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -276,15 +277,28 @@ private slots:
         welcome.setImportList([&f](const QString& title, QWidget* parent) {
             return new ImportSourcesList({*f.h.store, f.notice, {f.motion, f.h.clock}, {}}, title, parent);
         });
-        welcome.findChild<DSButton*>("importButton")->click();
+        welcome.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&welcome));
+        QWidget* button = welcome.findChild<DSButton*>("importButton");
+        button->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> went;
+        const QMetaObject::Connection watch =
+            connect(qApp, &QApplication::focusChanged, &welcome, [&went](QWidget*, QWidget* now) { went << now; });
+        QTest::keyClick(button, Qt::Key_Space);
+        disconnect(watch);
         QPointer<ImportBookmarksSheet> sheet = welcome.findChild<ImportBookmarksSheet*>();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->width(), ImportBookmarksSheet::kWidth);
         QCOMPARE(part<QScrollArea>(sheet, "scroll")->height(), ImportBookmarksSheet::kListHeight);
         QCOMPARE(part<ImportSourcesList>(sheet, "sourcesList")->group()->title(), "Your browsers");
-        QTest::keyClick(sheet, Qt::Key_Return);
+        // It opens on Done, straight from the button that opened it, so a screen reader starts on a named
+        // button; Return closes it and the focus goes back to that button.
+        QCOMPARE(went, QList<QWidget*>{part<QWidget>(sheet, "doneButton")});
+        QCOMPARE(QAccessible::queryAccessibleInterface(went.first())->text(QAccessible::Name), "Done");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!sheet->isVisible());
         QCOMPARE(sheet->result(), int(Sheet::Accepted));
+        QCOMPARE(QApplication::focusWidget(), button);
     }
 };
 
