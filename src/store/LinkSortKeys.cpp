@@ -60,7 +60,7 @@ inline int compareKeys(const Entry& a, const Entry& b)
 }
 
 // Equal titles in library order.
-constexpr auto before = [](const Entry& a, const Entry& b) {
+constexpr auto entryBefore = [](const Entry& a, const Entry& b) {
     const int order = compareKeys(a, b);
     return order != 0 ? order < 0 : a.position < b.position;
 };
@@ -302,7 +302,7 @@ void LinkSortKeys::Build::sortBucket(size_t bucket)
                 entries[size_t(filled++)] = entry;
         }
     }
-    std::sort(entries.begin() + first, entries.begin() + last, before);
+    std::sort(entries.begin() + first, entries.begin() + last, entryBefore);
     qsizetype group = first;
     for (qsizetype at = first; at < last; ++at) {
         const Entry& entry = entries[size_t(at)];
