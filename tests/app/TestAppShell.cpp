@@ -63,6 +63,7 @@ struct Fixture
             .showSetup = [this] { ++setupShown; },
             .touchUpdates = {},
             .quit = [this] { ++quits; },
+            .awaitLibrary = {},
         });
     }
 
