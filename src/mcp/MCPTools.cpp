@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -229,10 +231,19 @@ std::function<QString()> MCPTools::readingWork(const QString& name, const QJsonO
     return [query = LinkSearchText::foldQuery(text(arguments, "query").value_or(QString()).trimmed()),
             folder = folderName(arguments), limit,
             includeArchived = arguments.value(QStringLiteral("include_archived")).toBool(false),
-            links = m_store->links(), table = m_store->searchText()] {
+            links = m_store->links(), table = m_store->searchTextIfMade()] {
+        // While the folded texts are still being made, each link is folded as it is looked at.
+        std::vector<qsizetype> matching;
+        if (table) {
+            matching = table->matching(query, LinkSearchText::Fields::All);
+        } else {
+            std::vector<qsizetype> every(size_t(links.size()));
+            std::iota(every.begin(), every.end(), qsizetype(0));
+            matching = LinkSearchText::matchingUnfolded(links, every, query, LinkSearchText::Fields::All);
+        }
         qint64 count = 0;
         QJsonArray found;
-        for (const qsizetype i : table->matching(query, LinkSearchText::Fields::All)) {
+        for (const qsizetype i : matching) {
             const SavedLink& link = links.at(i);
             if (link.archivedAt && !includeArchived)
                 continue;

@@ -409,7 +409,7 @@ void MenuContent::refilter()
     }
     // The answer holds places as they are now; a change of the links before it comes starts a new search.
     SearchRunner::Search search{m_store.links(),
-                                m_store.searchText(),
+                                m_store.searchTextIfMade(),
                                 m_ordered,
                                 LinkSearchText::foldQuery(m_query),
                                 LinkSearchText::Fields::TitleAndAddress,

@@ -327,6 +327,10 @@ private:
             out = ascii ? QString::fromLatin1(start, m_p - start) : QString();
             if (!ascii && !appendUtf8(out, start, m_p - start, false, false))
                 return false;
+            // Decoding leaves room for as many code units as the text has bytes; what the library keeps for as
+            // long as it is open is only the text (shrunk in place).
+            if (!ascii)
+                out.squeeze();
             // A byte order mark the decoding dropped is not written again.
             if (!ascii && std::string_view(start, size_t(m_p - start)).starts_with("\xEF\xBB\xBF"))
                 m_canonical = false;

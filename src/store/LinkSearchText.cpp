@@ -155,23 +155,55 @@ template <class Links> void LinkSearchText::make(const Links& links)
     m_starts.push_back(m_text.size());
 }
 
-LinkSearchText::LinkSearchText(const QList<SavedLink>& links, const LinkSearchText& previous, qsizetype addedFront,
-                               qsizetype addedBack, const std::set<qsizetype>& editedBefore)
+namespace {
+
+// A list of `count` links made from the one `previous` was made of (see the constructor that takes it); only
+// the links added or edited are asked for, by position in the new list.
+struct MadeFrom
 {
+    qsizetype count = 0;
+    const LinkSearchText& previous;
+    qsizetype addedFront = 0;
+    qsizetype addedBack = 0;
+    const std::set<qsizetype>& editedBefore;
+    std::function<qsizetype(qsizetype position)> textSize;
+    std::function<void(QByteArray& out, qsizetype position)> append;
+};
+
+template <class LinkAt>
+MadeFrom madeFrom(qsizetype count, const LinkAt& linkAt, const LinkSearchText& previous, qsizetype addedFront,
+                  qsizetype addedBack, const std::set<qsizetype>& editedBefore)
+{
+    return {count,
+            previous,
+            addedFront,
+            addedBack,
+            editedBefore,
+            [&linkAt](qsizetype position) { return textSize(linkAt(position)); },
+            [&linkAt](QByteArray& out, qsizetype position) { appendLink(out, linkAt(position)); }};
+}
+
+} // namespace
+
+template <> void LinkSearchText::make<MadeFrom>(const MadeFrom& links)
+{
+    const LinkSearchText& previous = links.previous;
     const qsizetype kept = previous.size();
-    Q_ASSERT(addedFront + kept + addedBack == links.size());
+    const qsizetype count = links.count;
+    Q_ASSERT(links.addedFront + kept + links.addedBack == count);
     qsizetype size = previous.m_text.size();
-    for (qsizetype at = 0; at < addedFront; ++at)
-        size += textSize(links.at(at));
-    for (qsizetype at = links.size() - addedBack; at < links.size(); ++at)
-        size += textSize(links.at(at));
+    for (qsizetype at = 0; at < links.addedFront; ++at)
+        size += links.textSize(at);
+    for (qsizetype at = count - links.addedBack; at < count; ++at)
+        size += links.textSize(at);
     m_text.reserve(size + size / 16);
-    m_starts.reserve(size_t(links.size()) + 1);
-    for (qsizetype at = 0; at < addedFront; ++at) {
+    m_starts.reserve(size_t(count) + 1);
+    for (qsizetype at = 0; at < links.addedFront; ++at) {
         m_starts.push_back(m_text.size());
-        appendLink(m_text, links.at(at));
+        links.append(m_text, at);
     }
     // The old texts are copied in runs between the edited links; each run's starts move by one amount.
+    const std::set<qsizetype>& editedBefore = links.editedBefore;
     auto edited = editedBefore.lower_bound(0);
     for (qsizetype old = 0; old < kept;) {
         const qsizetype runEnd = edited == editedBefore.end() ? kept : std::min(*edited, kept);
@@ -185,16 +217,23 @@ LinkSearchText::LinkSearchText(const QList<SavedLink>& links, const LinkSearchTe
         }
         if (old < kept && edited != editedBefore.end() && *edited == old) {
             m_starts.push_back(m_text.size());
-            appendLink(m_text, links.at(addedFront + old));
+            links.append(m_text, links.addedFront + old);
             ++old;
             ++edited;
         }
     }
-    for (qsizetype at = links.size() - addedBack; at < links.size(); ++at) {
+    for (qsizetype at = count - links.addedBack; at < count; ++at) {
         m_starts.push_back(m_text.size());
-        appendLink(m_text, links.at(at));
+        links.append(m_text, at);
     }
     m_starts.push_back(m_text.size());
+}
+
+LinkSearchText::LinkSearchText(const QList<SavedLink>& links, const LinkSearchText& previous, qsizetype addedFront,
+                               qsizetype addedBack, const std::set<qsizetype>& editedBefore)
+{
+    const auto linkAt = [&links](qsizetype position) -> const SavedLink& { return links.at(position); };
+    make(madeFrom(links.size(), linkAt, previous, addedFront, addedBack, editedBefore));
 }
 
 QByteArray LinkSearchText::fold(const SavedLink& link)
@@ -395,9 +434,11 @@ struct LinkSearchText::Follower::Build
     // The texts of the list as prepare() saw it, until the first table is made: a share of the list itself
     // would make the store's next edit meanwhile copy every link.
     std::vector<Texts> texts;
-    // For a table made from the one before: the list, that table and what changed since.
-    QList<SavedLink> links;
+    // For a table made from the one before: that table, what changed since, and for the same reason the texts
+    // of only the links added or edited, by position in a list of `count` links, in order.
     std::shared_ptr<const LinkSearchText> previous;
+    qsizetype count = 0;
+    std::vector<std::pair<qsizetype, Texts>> changed;
     qsizetype front = 0;
     qsizetype back = 0;
     std::set<qsizetype> edited;
@@ -420,12 +461,24 @@ struct LinkSearchText::Follower::Build
                 return;
             begun = true;
         }
-        auto done = previous ? std::make_shared<const LinkSearchText>(links, *previous, front, back, edited)
-                             : std::make_shared<const LinkSearchText>(texts);
+        std::shared_ptr<const LinkSearchText> done;
+        if (previous) {
+            const auto linkAt = [this](qsizetype position) -> const Texts& {
+                return std::lower_bound(changed.cbegin(), changed.cend(), position,
+                                        [](const auto& one, qsizetype at) { return one.first < at; })
+                    ->second;
+            };
+            auto next = std::make_shared<LinkSearchText>();
+            next->make(madeFrom(count, linkAt, *previous, front, back, edited));
+            done = std::move(next);
+        } else {
+            done = std::make_shared<const LinkSearchText>(texts);
+        }
         std::lock_guard lock(mutex);
         table = std::move(done);
-        texts = {};
-        links = {};
+        // Given back now, not when the build is next looked at: that may be long after.
+        std::vector<Texts>().swap(texts);
+        std::vector<std::pair<qsizetype, Texts>>().swap(changed);
         previous.reset();
         made.notify_all();
     }
@@ -479,8 +532,12 @@ std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::tableIfMade(cons
 {
     if (m_build && !m_build->isMade())
         return {};
-    if (!m_table && !m_build)
-        return table(links);
+    if (!m_table && !m_build) {
+        // Nothing made yet: a library is not held twice, its links and their folded texts, until a search needs
+        // the table.
+        prepare(links);
+        return {};
+    }
     if (const std::shared_ptr<Build> build = std::exchange(m_build, {}))
         m_table = build->wait();
     if (!m_pending)
@@ -488,11 +545,22 @@ std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::tableIfMade(cons
     // The list changed since: the next table is made from the last one off this thread, as prepare() makes the
     // first, and changes heard meanwhile are taken in once it is there.
     auto build = std::make_shared<Build>();
-    build->links = links;
     build->previous = m_table;
+    build->count = links.size();
     build->front = std::exchange(m_front, 0);
     build->back = std::exchange(m_back, 0);
     build->edited = std::exchange(m_edited, {});
+    const auto take = [&build, &links](qsizetype at) {
+        const SavedLink& link = links.at(at);
+        build->changed.push_back({at, {link.title, link.url, link.summary, link.note}});
+    };
+    build->changed.reserve(size_t(build->front + build->back) + build->edited.size());
+    for (qsizetype at = 0; at < build->front; ++at)
+        take(at);
+    for (const qsizetype old : build->edited)
+        take(build->front + old);
+    for (qsizetype at = links.size() - build->back; at < links.size(); ++at)
+        take(at);
     m_pending = false;
     m_build = build;
     m_buildSize = links.size();

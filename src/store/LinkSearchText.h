@@ -89,13 +89,13 @@ public:
         using Start = std::function<void(std::function<void()>)>;
 
         explicit Follower(Start start = {});
-        // Starts making the table of `links`, the list this follows, off this thread, so that the first search
+        // Starts making the table of `links`, the list this follows, off this thread, so that a search soon
         // finds it made instead of folding a whole library on the thread that asks.
         void prepare(const QList<SavedLink>& links);
         // The table of `links`, the list this follows; waits for a table being made by prepare().
         std::shared_ptr<const LinkSearchText> table(const QList<SavedLink>& links);
-        // The same without waiting: none while a table is being made off this thread, prepare()'s or, after
-        // the list changed, the next one, which this starts.
+        // The same without waiting: none while a table is being made off this thread, which this starts when
+        // none is made yet (as prepare() does) or, after the list changed, for the next one.
         std::shared_ptr<const LinkSearchText> tableIfMade(const QList<SavedLink>& links);
         // Takes a change of the list; nothing until prepare() or table() is first asked for.
         void follow(const LinkChanges& changes);
@@ -115,7 +115,7 @@ public:
     };
 
 private:
-    // The table of `links`, SavedLinks or Texts.
+    // The table of `links`, SavedLinks or Texts, or of a list of links made from an older table.
     template <class Links> void make(const Links& links);
     // The links from `first` up to `last` (-1: the end).
     template <class Each>

@@ -63,9 +63,9 @@ LinkStore::LinkStore(const Services& services, Read read, QObject* parent)
 void LinkStore::start()
 {
     const QPointer<LinkStore> self(this);
-    // On the pool's threads, so the first search and the first sort by title find their tables made; the
-    // search's goes first, as a key typed at once is likelier than a sort.
-    m_searchText.prepare(m_links);
+    // On the pool's threads, so the first sort by title finds its order made. The search table waits for the
+    // first search, which is answered without it meanwhile: held from the start it would add half the library
+    // again to what an idle application keeps.
     m_sortKeys.prepare(m_links);
 
     if (Prefs::autoSort(m_defaults)) {

@@ -106,12 +106,12 @@ public:
     // What the linksChanged() being sent covers, for followers that update what they derived from the list
     // instead of deriving it again; outside that signal, a description of the whole list.
     const LinkChanges& changes() const;
-    // The folded search text of the links (see LinkSearchText): made on the pool's threads from start() on (the
-    // first call waits for what is left of it), else on the first call; then made again from the last one,
-    // folding only the links that changed, when asked for after a change.
+    // The folded search text of the links (see LinkSearchText): made on the first call, or waited for when
+    // searchTextIfMade() began it; then made again from the last one, folding only the links that changed, when
+    // asked for after a change.
     std::shared_ptr<const LinkSearchText> searchText() const { return m_searchText.table(m_links); }
-    // The same, or none while a table is being made off this thread (the one start() begins, or the next after a
-    // change, which this starts): for a search that can look without.
+    // The same, or none while a table is being made off this thread (the first, or the next after a change),
+    // which this starts: for a search that can look without.
     std::shared_ptr<const LinkSearchText> searchTextIfMade() const { return m_searchText.tableIfMade(m_links); }
     // The links' order by title (see LinkSortKeys), made on the pool's threads from start() on; the first call
     // waits for what is left of it. Kept in step after.

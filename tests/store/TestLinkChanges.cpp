@@ -414,9 +414,55 @@ private slots:
             for (qsizetype at = 0; at < links.size(); ++at)
                 QCOMPARE(table->textOf(at), LinkSearchText::fold(links.at(at)));
             // A task that runs after the table was taken finds nothing left to make.
-            for (const std::function<void()>& task : held)
+            for (const std::function<void()>& task : std::exchange(held, {}))
                 task();
+
+            // The next table, after a link is added and another retitled, is made from this one off the thread
+            // that asks; it too holds no share of the list while it is made.
+            QList<SavedLink> next = links;
+            next.prepend(SavedLink::make(QStringLiteral("https://c.example/"), QStringLiteral("Neu"), "Inbox", {}));
+            next.last().title = QStringLiteral("Zuletzt");
+            LinkChanges changes;
+            changes.begin(quint64(lists.size()));
+            changes.recordDifference(links, next);
+            changes.end(quint64(lists.size()) + 1);
+            links = next;
+            next = {};
+            follower.follow(changes);
+            QVERIFY(!follower.tableIfMade(links));
+            QVERIFY(links.isDetached());
+            for (const std::function<void()>& task : std::exchange(held, {}))
+                task();
+            const std::shared_ptr<const LinkSearchText> later = follower.tableIfMade(links);
+            QVERIFY(later);
+            QCOMPARE(later->size(), links.size());
+            for (qsizetype at = 0; at < links.size(); ++at)
+                QCOMPARE(later->textOf(at), LinkSearchText::fold(links.at(at)));
         }
+    }
+
+    // A library just opened holds no search table until a search asks for one, which would hold its texts a
+    // second time; the first search that can look without it answers none and has it made off its thread.
+    void searchTableWaitsForTheFirstSearch()
+    {
+        StoreHarness h;
+        std::vector<std::function<void()>> held;
+        h.background = [&held](std::function<void()> task) { held.push_back(std::move(task)); };
+        h.writeLinks(RandomEdits::library(40, h.clock.now(), 5));
+        h.store = std::make_unique<LinkStore>(h.services());
+        LinkStore& store = *h.store;
+        store.start();
+        for (const std::function<void()>& task : std::exchange(held, {}))
+            task();
+        QVERIFY(!store.searchTextIfMade());
+        QCOMPARE(held.size(), size_t(1));
+        held.front()();
+        const std::shared_ptr<const LinkSearchText> table = store.searchTextIfMade();
+        QVERIFY(table);
+        QCOMPARE(table->size(), store.links().size());
+        for (qsizetype at = 0; at < table->size(); ++at)
+            QCOMPARE(table->textOf(at), LinkSearchText::fold(store.links().at(at)));
+        QCOMPARE(store.searchText(), table);
     }
 
     // Once made, the order takes in new and retitled links one by one: each lands where the collation puts
