@@ -295,10 +295,42 @@ QThreadPool& unfoldedThreads()
 
 } // namespace
 
+namespace {
+
+// The folded query as UTF-16, to be looked for in the links' own texts by QString's case-insensitive search,
+// which folds as the table does; nothing when the two would differ: for a NUL character, which the table
+// writes as a byte of its own, and for the replacement character, which the table writes for an unpaired
+// surrogate.
+std::optional<QString> queryToFindInPlace(QByteArrayView query)
+{
+    if (query.contains(kNulCharacter))
+        return std::nullopt;
+    QString needle = QString::fromUtf8(query);
+    if (needle.contains(QChar::ReplacementCharacter))
+        return std::nullopt;
+    return needle;
+}
+
+bool holdsInPlace(const SavedLink& link, QStringView needle, LinkSearchText::Fields fields)
+{
+    const QStringView texts[kFields] = {QStringView(link.title), QStringView(link.url),
+                                        link.summary ? QStringView(*link.summary) : QStringView(),
+                                        link.note ? QStringView(*link.note) : QStringView()};
+    for (int field = 0; field < int(fields); ++field) {
+        if (texts[field].contains(needle, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<qsizetype> LinkSearchText::matchingUnfolded(const QList<SavedLink>& links,
                                                         const std::vector<qsizetype>& candidates, QByteArrayView query,
                                                         Fields fields, const std::function<bool()>& cancelled)
 {
+    // Looking in the texts as they are spares folding every one of them, most of all those beyond ASCII.
+    const std::optional<QString> needle = query.isEmpty() ? std::nullopt : queryToFindInPlace(query);
     constexpr qsizetype kPartAtLeast = 8'192;
     constexpr size_t kLinksAtOnce = 2'048;
     const qsizetype count = qsizetype(candidates.size());
@@ -317,7 +349,10 @@ std::vector<qsizetype> LinkSearchText::matchingUnfolded(const QList<SavedLink>& 
                 return;
             }
             const qsizetype position = candidates[at];
-            if (position < links.size() && holds(links.at(position), query, fields, scratch))
+            if (position >= links.size())
+                continue;
+            const SavedLink& link = links.at(position);
+            if (needle ? holdsInPlace(link, *needle, fields) : holds(link, query, fields, scratch))
                 passed.push_back(position);
         }
     };
@@ -434,6 +469,8 @@ struct LinkSearchText::Follower::Build
     // The texts of the list as prepare() saw it, until the first table is made: a share of the list itself
     // would make the store's next edit meanwhile copy every link.
     std::vector<Texts> texts;
+    // Or, for a table begun by a search, the list itself (see tableIfMade()).
+    QList<SavedLink> list;
     // For a table made from the one before: that table, what changed since, and for the same reason the texts
     // of only the links added or edited, by position in a list of `count` links, in order.
     std::shared_ptr<const LinkSearchText> previous;
@@ -471,6 +508,8 @@ struct LinkSearchText::Follower::Build
             auto next = std::make_shared<LinkSearchText>();
             next->make(madeFrom(count, linkAt, *previous, front, back, edited));
             done = std::move(next);
+        } else if (!list.isEmpty()) {
+            done = std::make_shared<const LinkSearchText>(list);
         } else {
             done = std::make_shared<const LinkSearchText>(texts);
         }
@@ -478,6 +517,7 @@ struct LinkSearchText::Follower::Build
         table = std::move(done);
         // Given back now, not when the build is next looked at: that may be long after.
         std::vector<Texts>().swap(texts);
+        list = {};
         std::vector<std::pair<qsizetype, Texts>>().swap(changed);
         previous.reset();
         made.notify_all();
@@ -534,8 +574,13 @@ std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::tableIfMade(cons
         return {};
     if (!m_table && !m_build) {
         // Nothing made yet: a library is not held twice, its links and their folded texts, until a search needs
-        // the table.
-        prepare(links);
+        // the table. The build holds a share of the list: copying a whole library's texts here, as prepare()
+        // does, would keep the search waiting, while a change of the list during the build copies it but once.
+        auto build = std::make_shared<Build>();
+        build->list = links;
+        m_build = build;
+        m_buildSize = links.size();
+        m_start([build] { build->run(); });
         return {};
     }
     if (const std::shared_ptr<Build> build = std::exchange(m_build, {}))
