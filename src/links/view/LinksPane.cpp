@@ -40,8 +40,30 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace {
+
+// Runs `then` once, when the widget it watches is first shown.
+class OnFirstShow final : public QObject
+{
+public:
+    OnFirstShow(QWidget* widget, std::function<void()> then) : QObject(widget), m_then(std::move(then))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_then) {
+            std::exchange(m_then, {})();
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 TickBox::State boxState(LinksHeader::Tick tick)
 {
@@ -119,6 +141,9 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
       m_clock(services.clock), m_state(state), m_selection(new LinkSelection(this)), m_section(m_nav.section()),
       m_rows(services.store), m_runner(new SearchRunner(this)), m_sortWait(new QTimer(this))
 {
+    // The search table is begun off this thread once the window is first shown, so that its first key likely
+    // finds it made; a library kept in the tray alone holds none.
+    new OnFirstShow(this, [this] { m_store.searchTextIfMade(); });
     m_sortWait->setInterval(4);
     connect(m_sortWait, &QTimer::timeout, this, [this] {
         if (const QString before = m_rows.sort(); resort(), m_rows.sort() != before)
