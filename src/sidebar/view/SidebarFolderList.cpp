@@ -199,8 +199,8 @@ private:
 } // namespace
 
 SidebarFolderList::SidebarFolderList(LibrarySidebar& sidebar, QWidget* parent)
-    : QWidget(parent), m_sidebar(sidebar), m_ticker(new FrameTicker(this, this, [this] { return hoverMoving(); })),
-      m_keyboardFocus(new KeyboardFocus(this))
+    : QWidget(parent), m_sidebar(sidebar), m_model(sidebar.model().folderRows()),
+      m_ticker(new FrameTicker(this, this, [this] { return hoverMoving(); })), m_keyboardFocus(new KeyboardFocus(this))
 {
     installAccessibleFactory<SidebarFolderList, FolderListAccessible>();
     setObjectName(QStringLiteral("folderList"));
@@ -219,6 +219,7 @@ SidebarFolderList::SidebarFolderList(LibrarySidebar& sidebar, QWidget* parent)
         if (now && now != this)
             m_focusBefore = now;
     });
+    rowsReset();
 }
 
 SidebarFolderList::~SidebarFolderList()
