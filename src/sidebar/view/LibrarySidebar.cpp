@@ -219,6 +219,8 @@ LibrarySidebar::~LibrarySidebar()
 {
     // Deleting the rows moves the focus, while the list they lay in is going.
     disconnect(m_focusWatch);
+    // The folder list shows the model's rows: it goes while they are still there.
+    delete m_folderList;
 }
 
 void LibrarySidebar::setCollapsed(bool collapsed)
