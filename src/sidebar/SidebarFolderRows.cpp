@@ -11,11 +11,11 @@ int SidebarFolderRows::indexOf(const LibrarySection& section) const
     if (section.kind() != LibrarySection::Kind::Folder)
         return -1;
     // The folder rows stand in the store's folder order.
-    const QList<SidebarRow>& folders = m_content.folders;
+    const QList<SidebarFolder>& folders = m_content.folders;
     const auto at = std::lower_bound(
         folders.cbegin(), folders.cend(), section.name(),
-        [](const SidebarRow& row, const QString& name) { return FolderTally::before(row.section.name(), name); });
-    return at != folders.cend() && at->section == section ? int(at - folders.cbegin()) + 1 : -1;
+        [](const SidebarFolder& folder, const QString& name) { return FolderTally::before(folder.name, name); });
+    return at != folders.cend() && at->name == section.name() ? int(at - folders.cbegin()) + 1 : -1;
 }
 
 int SidebarFolderRows::rowCount(const QModelIndex& parent) const
@@ -27,13 +27,13 @@ QVariant SidebarFolderRows::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const SidebarRow& row = at(index.row());
+    const bool all = index.row() == 0;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.title;
+        return all ? m_content.allFolders.title : m_content.folders.at(index.row() - 1).name;
     case CountRole:
-        return qlonglong(row.count);
+        return qlonglong(all ? m_content.allFolders.count : m_content.folders.at(index.row() - 1).count);
     default:
         return {};
     }

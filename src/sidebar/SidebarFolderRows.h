@@ -5,9 +5,9 @@
 #include <QAbstractListModel>
 
 // The rows of the sidebar's folder list, "All folders" first and then one per folder, as a list model over the
-// sidebar model's own rows (no copy of them): the list draws only the rows in sight, however many folders there
-// are. The sidebar model tells what changed as it changes: rows put in or taken out where their folders stand,
-// changed counts as changed rows, and a reset only when the folders were put in order afresh.
+// sidebar model's own folders (no copy of them): the list draws only the rows in sight, however many folders
+// there are. The sidebar model tells what changed as it changes: rows put in or taken out where their folders
+// stand, changed counts as changed rows, and a reset only when the folders changed in many places at once.
 class SidebarFolderRows : public QAbstractListModel
 {
     Q_OBJECT
@@ -17,7 +17,8 @@ public:
         CountRole = Qt::UserRole + 1,
     };
 
-    const SidebarRow& at(int row) const { return row == 0 ? m_content.allFolders : m_content.folders.at(row - 1); }
+    // The row `row`, made from what the model keeps.
+    SidebarRow at(int row) const { return row == 0 ? m_content.allFolders : m_content.folders.at(row - 1).row(); }
     // The row of `section`, or -1.
     int indexOf(const LibrarySection& section) const;
 

@@ -43,6 +43,11 @@ QCollator& nameCollator()
 
 } // namespace
 
+SidebarRow SidebarFolder::row() const
+{
+    return {LibrarySection::folder(name), kFolderIcon, name, count, false, true, std::nullopt};
+}
+
 SidebarRow::Trailing SidebarRow::trailing() const
 {
     if (pill && count > 0)
@@ -149,17 +154,17 @@ void SidebarModel::track()
 
 qsizetype SidebarModel::folderPlace(const QString& name) const
 {
-    const QList<SidebarRow>& folders = m_content.folders;
+    const QList<SidebarFolder>& folders = m_content.folders;
     return std::lower_bound(folders.cbegin(), folders.cend(), name,
-                            [](const SidebarRow& row, const QString& wanted) {
-                                return FolderTally::before(row.section.name(), wanted);
+                            [](const SidebarFolder& folder, const QString& wanted) {
+                                return FolderTally::before(folder.name, wanted);
                             }) -
            folders.cbegin();
 }
 
-SidebarRow SidebarModel::folderRowFor(const QString& name) const
+SidebarFolder SidebarModel::folderFor(const QString& name) const
 {
-    return {LibrarySection::folder(name), kFolderIcon, name, m_tally.perFolder.value(name), false, true, std::nullopt};
+    return {name, m_tally.perFolder.value(name)};
 }
 
 bool SidebarModel::followFolders()
@@ -168,11 +173,11 @@ bool SidebarModel::followFolders()
     // A row put in or taken out where its folder stands, and the list told of it then.
     for (const auto& [name, came] : std::as_const(m_tally.folderMoves)) {
         const qsizetype at = folderPlace(name);
-        const bool listed = at < m_content.folders.size() && m_content.folders.at(at).section.name() == name;
+        const bool listed = at < m_content.folders.size() && m_content.folders.at(at).name == name;
         const int row = int(at) + 1;
         if (came && !listed) {
             m_folderRows->beginInsertRows({}, row, row);
-            m_content.folders.insert(at, folderRowFor(name));
+            m_content.folders.insert(at, folderFor(name));
             m_folderRows->endInsertRows();
             changed = true;
         } else if (!came && listed && !m_tally.perFolder.contains(name) && !m_custom.contains(name)) {
@@ -186,7 +191,7 @@ bool SidebarModel::followFolders()
     // Of the other rows, only those of the folders whose counts changed.
     for (const QString& name : std::as_const(m_tally.touched)) {
         const qsizetype at = folderPlace(name);
-        if (at >= m_content.folders.size() || m_content.folders.at(at).section.name() != name)
+        if (at >= m_content.folders.size() || m_content.folders.at(at).name != name)
             continue;
         const qsizetype count = m_tally.perFolder.value(name);
         if (m_content.folders.at(at).count == count)
@@ -200,11 +205,11 @@ bool SidebarModel::followFolders()
     return changed;
 }
 
-bool SidebarModel::placeFolders(QList<SidebarRow> next)
+bool SidebarModel::placeFolders(QList<SidebarFolder> next)
 {
-    QList<SidebarRow>& rows = m_content.folders;
-    const auto before = [](const SidebarRow& a, const SidebarRow& b) {
-        return FolderTally::before(a.section.name(), b.section.name());
+    QList<SidebarFolder>& rows = m_content.folders;
+    const auto before = [](const SidebarFolder& a, const SidebarFolder& b) {
+        return FolderTally::before(a.name, b.name);
     };
     // Both lists stand in the same order: a merge finds the runs of rows that went and came. Past a few runs,
     // each a shift of the rows after it, the list is made afresh.
@@ -241,7 +246,7 @@ bool SidebarModel::placeFolders(QList<SidebarRow> next)
             while (end < next.size() && (i == rows.size() || before(next.at(end), rows.at(i))))
                 ++end;
             m_folderRows->beginInsertRows({}, int(i) + 1, int(i + end - j));
-            rows.insert(i, end - j, SidebarRow());
+            rows.insert(i, end - j, SidebarFolder());
             for (; j < end; ++i, ++j)
                 rows[i] = std::move(next[j]);
             m_folderRows->endInsertRows();
@@ -422,8 +427,7 @@ SidebarContent SidebarModel::contentOf(const Tally& tally, const QStringList& fo
     content.allFolders = fixedRow(Kind::AllFolders, "folders-duotone", folderNames.size());
     content.folders.reserve(folderNames.size());
     for (const QString& name : folderNames)
-        content.folders.append(
-            {LibrarySection::folder(name), kFolderIcon, name, tally.perFolder.value(name), false, true, std::nullopt});
+        content.folders.append({name, tally.perFolder.value(name)});
     content.settings = fixedRow(Kind::Settings, "gear-six-duotone", 0);
     content.pinned = tally.pinned;
     return content;

@@ -47,13 +47,25 @@ struct SidebarRow
     friend bool operator==(const SidebarRow&, const SidebarRow&) = default;
 };
 
+// A folder's row as it is kept: its name and its count. Every folder row is otherwise alike; row() makes the
+// whole row. A library can hold tens of thousands of folders.
+struct SidebarFolder
+{
+    QString name;
+    qsizetype count = 0;
+
+    SidebarRow row() const;
+
+    friend bool operator==(const SidebarFolder&, const SidebarFolder&) = default;
+};
+
 // Everything the sidebar shows, worked out in one pass over the library.
 struct SidebarContent
 {
     QList<SidebarRow> fixed;    // Inbox, All links, Unread, Napping, Archive, and Pinned while any link is
     QList<SidebarRow> browsers; // one per source of the active links, most links first
     SidebarRow allFolders;
-    QList<SidebarRow> folders; // one per folder name, in the store's folder order
+    QList<SidebarFolder> folders; // one per folder name, in the store's folder order
     SidebarRow settings;
     QList<SavedLink> pinned; // the active pinned links in pin order
 };
@@ -138,10 +150,10 @@ private:
     bool followFolders();
     // Brings the folder rows to `next`, in the same order, telling only the rows that came, went or changed;
     // true when any did.
-    bool placeFolders(QList<SidebarRow> next);
+    bool placeFolders(QList<SidebarFolder> next);
     // Where the row of the folder `name` stands, or would stand, in m_content.folders.
     qsizetype folderPlace(const QString& name) const;
-    SidebarRow folderRowFor(const QString& name) const;
+    SidebarFolder folderFor(const QString& name) const;
 
     const LinkStore& m_store;
     const Clock& m_clock;

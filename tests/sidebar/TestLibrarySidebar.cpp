@@ -683,7 +683,7 @@ private slots:
         QCOMPARE(list->model().at(0), fresh.allFolders);
         QCOMPARE(list->model().rowCount(), fresh.folders.size() + 1);
         for (int row = 1; row < list->model().rowCount(); ++row)
-            QCOMPARE(list->model().at(row), fresh.folders.at(row - 1));
+            QCOMPARE(list->model().at(row), fresh.folders.at(row - 1).row());
         QCOMPARE(list->height(), list->model().rowCount() * list->rowRect(0).height());
     }
 

@@ -54,6 +54,14 @@ Counts counts(const QList<SidebarRow>& rows)
     return out;
 }
 
+QList<SidebarRow> rowsOf(const QList<SidebarFolder>& folders)
+{
+    QList<SidebarRow> out;
+    for (const SidebarFolder& folder : folders)
+        out << folder.row();
+    return out;
+}
+
 constexpr qint64 kNap = 7'776'000;
 
 } // namespace
@@ -206,9 +214,9 @@ private slots:
         QCOMPARE(content.allFolders.title, QStringLiteral("All folders"));
         QCOMPARE(content.allFolders.icon, QStringLiteral("folders-duotone"));
         QCOMPARE(content.allFolders.count, 3);
-        QCOMPARE(titles(content.folders), QStringList({"Dev", "Empty", "art"}));
-        QCOMPARE(counts(content.folders), Counts({2, 0, 1}));
-        for (const SidebarRow& row : content.folders) {
+        QCOMPARE(titles(rowsOf(content.folders)), QStringList({"Dev", "Empty", "art"}));
+        QCOMPARE(counts(rowsOf(content.folders)), Counts({2, 0, 1}));
+        for (const SidebarRow& row : rowsOf(content.folders)) {
             QVERIFY(row.tinted);
             QCOMPARE(row.icon, QStringLiteral("folder-simple-duotone"));
             QCOMPARE(row.section, LibrarySection::folder(row.title));
@@ -255,7 +263,7 @@ private slots:
         QCOMPARE(changed.size(), 2);
 
         store.folders().addFolder(QStringLiteral("Fresh"));
-        QCOMPARE(titles(model.content().folders), QStringList({"Dev", "Fresh"}));
+        QCOMPARE(titles(rowsOf(model.content().folders)), QStringList({"Dev", "Fresh"}));
         model.refresh();
         QCOMPARE(changed.size(), 3);
     }
@@ -350,14 +358,14 @@ private slots:
         QCOMPARE(rows.rowCount(), fresh.folders.size() + 1);
         QCOMPARE(rows.at(0), fresh.allFolders);
         for (int row = 1; row < rows.rowCount(); ++row) {
-            QCOMPARE(rows.at(row), fresh.folders.at(row - 1));
+            QCOMPARE(rows.at(row), fresh.folders.at(row - 1).row());
             QCOMPARE(rows.indexOf(rows.at(row).section), row);
-            QCOMPARE(rows.data(rows.index(row), Qt::DisplayRole).toString(), fresh.folders.at(row - 1).title);
+            QCOMPARE(rows.data(rows.index(row), Qt::DisplayRole).toString(), fresh.folders.at(row - 1).name);
             QCOMPARE(rows.data(rows.index(row), SidebarFolderRows::CountRole).toLongLong(),
                      fresh.folders.at(row - 1).count);
         }
         for (const QString& name : before) {
-            if (!titles(fresh.folders).contains(name))
+            if (!titles(rowsOf(fresh.folders)).contains(name))
                 QCOMPARE(rows.indexOf(LibrarySection::folder(name)), -1);
         }
     }
@@ -403,7 +411,7 @@ private slots:
             edits.step();
             const SidebarContent fresh = SidebarModel::compute(store.links(), {}, h.clock.now());
             const SidebarContent& kept = model.content();
-            QCOMPARE(shown, fresh.folders);
+            QCOMPARE(shown, rowsOf(fresh.folders));
             QCOMPARE(kept.fixed, fresh.fixed);
             QCOMPARE(kept.browsers, fresh.browsers);
             QCOMPARE(kept.folders, fresh.folders);
