@@ -72,7 +72,8 @@ SidebarModel::SidebarModel(const LinkStore& store, const Clock& clock, QObject* 
       m_custom(store.folderSettings().customFolders()), m_folderRows(new SidebarFolderRows(m_content))
 {
     track();
-    m_content = contentOf(m_tally, folderOrder(m_tally, m_custom), clock.now());
+    // The store keeps the same folders in the same order: they are not put in order again.
+    m_content = contentOf(m_tally, store.folderNames(), clock.now());
     connect(&store, &LinkStore::linksChanged, this, &SidebarModel::linksChanged);
     connect(&store.folderSettings(), &FolderSettings::customFoldersChanged, this, &SidebarModel::customChanged);
 }
