@@ -2,6 +2,8 @@
 
 #include "base/Clock.h"
 #include "base/KeyGlyphs.h"
+#include "sidebar/SidebarFolderRows.h"
+#include "store/FolderTally.h"
 #include "store/LinkStore.h"
 
 #include <QCollator>
@@ -12,6 +14,8 @@ namespace {
 
 constexpr qint64 kNapSeconds = 7'776'000; // 90 days
 constexpr qsizetype kMenuBarKeys = 8;     // the popover opens the first eight pins by key
+// Past this many runs of folder rows that came or went at once, the folder list is made afresh.
+constexpr qsizetype kMostRuns = 64;
 // Every folder row shares its icon's name; a library can hold tens of thousands of folders.
 const QString kFolderIcon = QStringLiteral("folder-simple-duotone");
 
@@ -26,13 +30,6 @@ SidebarRow fixedRow(LibrarySection::Kind kind, const char* icon, qsizetype count
     return row(LibrarySection::fixed(kind), icon, count, pill);
 }
 
-// A folder's place in the store's folder order (LinkStore::orderFolderNames): its name's code points in the
-// canonical form, then the name itself.
-QList<uint> orderKey(const QString& name)
-{
-    return name.normalized(QString::NormalizationForm_C).toUcs4();
-}
-
 QCollator& nameCollator()
 {
     static QCollator collator = [] {
@@ -45,6 +42,11 @@ QCollator& nameCollator()
 }
 
 } // namespace
+
+SidebarRow SidebarFolder::row() const
+{
+    return {LibrarySection::folder(name), kFolderIcon, name, count, false, true, std::nullopt};
+}
 
 SidebarRow::Trailing SidebarRow::trailing() const
 {
@@ -66,16 +68,17 @@ QString SidebarRow::help(bool collapsed) const
 }
 
 SidebarModel::SidebarModel(const LinkStore& store, const Clock& clock, QObject* parent)
-    : QObject(parent), m_store(store), m_clock(clock), m_tally(tally(store.links())), m_seen(store.revision())
+    : QObject(parent), m_store(store), m_clock(clock), m_tally(tally(store.links())), m_seen(store.revision()),
+      m_custom(store.folderSettings().customFolders()), m_folderRows(new SidebarFolderRows(m_content))
 {
-    orderAfresh();
-    m_content = contentOf(m_tally, orderedNames(), clock.now());
+    track();
+    // The store keeps the same folders in the same order: they are not put in order again.
+    m_content = contentOf(m_tally, store.folderNames(), clock.now());
     connect(&store, &LinkStore::linksChanged, this, &SidebarModel::linksChanged);
-    connect(&store.folderSettings(), &FolderSettings::customFoldersChanged, this, [this] {
-        m_customChanged = true;
-        refresh();
-    });
+    connect(&store.folderSettings(), &FolderSettings::customFoldersChanged, this, &SidebarModel::customChanged);
 }
+
+SidebarModel::~SidebarModel() = default;
 
 void SidebarModel::refresh()
 {
@@ -96,6 +99,23 @@ void SidebarModel::linksChanged()
             m_tally = tally(m_store.links());
             show();
         });
+}
+
+void SidebarModel::customChanged()
+{
+    QStringList custom = m_store.folderSettings().customFolders();
+    const QSet<QString> before(m_custom.cbegin(), m_custom.cend());
+    const QSet<QString> after(custom.cbegin(), custom.cend());
+    for (const QString& name : after) {
+        if (!before.contains(name))
+            m_tally.folderMoves.append({name, true});
+    }
+    for (const QString& name : before) {
+        if (!after.contains(name))
+            m_tally.folderMoves.append({name, false});
+    }
+    m_custom = std::move(custom);
+    show();
 }
 
 bool SidebarModel::follow()
@@ -125,114 +145,148 @@ bool SidebarModel::follow()
     return true;
 }
 
-void SidebarModel::orderAfresh()
+void SidebarModel::track()
 {
-    QSet<QString> names;
-    names.reserve(m_tally.perFolder.size());
-    for (auto it = m_tally.perFolder.cbegin(); it != m_tally.perFolder.cend(); ++it)
-        names.insert(it.key());
-    for (const QString& custom : m_store.folderSettings().customFolders())
-        names.insert(custom);
-    m_ordered.clear();
-    m_ordered.reserve(std::size_t(names.size()));
-    for (const QString& name : std::as_const(names))
-        m_ordered.emplace_back(orderKey(name), name);
-    std::sort(m_ordered.begin(), m_ordered.end());
     m_tally.fresh = false;
     m_tally.track = true;
     m_tally.folderMoves.clear();
     m_tally.touched.clear();
-    m_customChanged = false;
 }
 
-QStringList SidebarModel::orderedNames() const
+qsizetype SidebarModel::folderPlace(const QString& name) const
 {
-    QStringList names;
-    names.reserve(qsizetype(m_ordered.size()));
-    for (const auto& entry : m_ordered)
-        names.append(entry.second);
-    return names;
+    const QList<SidebarFolder>& folders = m_content.folders;
+    return std::lower_bound(folders.cbegin(), folders.cend(), name,
+                            [](const SidebarFolder& folder, const QString& wanted) {
+                                return FolderTally::before(folder.name, wanted);
+                            }) -
+           folders.cbegin();
 }
 
-int SidebarModel::folderRow(const QString& name) const
+SidebarFolder SidebarModel::folderFor(const QString& name) const
 {
-    const std::pair<QList<uint>, QString> entry{orderKey(name), name};
-    const auto at = std::lower_bound(m_ordered.begin(), m_ordered.end(), entry);
-    return at != m_ordered.end() && *at == entry ? int(at - m_ordered.begin()) : -1;
-}
-
-SidebarRow SidebarModel::folderRowFor(const QString& name) const
-{
-    return {LibrarySection::folder(name), kFolderIcon, name, m_tally.perFolder.value(name), false, true, std::nullopt};
+    return {name, m_tally.perFolder.value(name)};
 }
 
 bool SidebarModel::followFolders()
 {
-    if (m_tally.folderMoves.isEmpty())
-        return false;
-    const QStringList custom = m_store.folderSettings().customFolders();
     bool changed = false;
-    // The folder rows shown follow the order: a row put in or taken out where its folder stands.
+    // A row put in or taken out where its folder stands, and the list told of it then.
     for (const auto& [name, came] : std::as_const(m_tally.folderMoves)) {
-        std::pair<QList<uint>, QString> entry{orderKey(name), name};
-        const auto at = std::lower_bound(m_ordered.begin(), m_ordered.end(), entry);
-        const bool listed = at != m_ordered.end() && *at == entry;
-        const qsizetype row = at - m_ordered.begin();
+        const qsizetype at = folderPlace(name);
+        const bool listed = at < m_content.folders.size() && m_content.folders.at(at).name == name;
+        const int row = int(at) + 1;
         if (came && !listed) {
-            m_ordered.insert(at, std::move(entry));
-            m_content.folders.insert(row, folderRowFor(name));
+            m_folderRows->beginInsertRows({}, row, row);
+            m_content.folders.insert(at, folderFor(name));
+            m_folderRows->endInsertRows();
             changed = true;
-        } else if (!came && listed && !m_tally.perFolder.contains(name) && !custom.contains(name)) {
-            m_ordered.erase(at);
-            m_content.folders.remove(row);
+        } else if (!came && listed && !m_tally.perFolder.contains(name) && !m_custom.contains(name)) {
+            m_folderRows->beginRemoveRows({}, row, row);
+            m_content.folders.remove(at);
+            m_folderRows->endRemoveRows();
             changed = true;
         }
     }
     m_tally.folderMoves.clear();
+    // Of the other rows, only those of the folders whose counts changed.
+    for (const QString& name : std::as_const(m_tally.touched)) {
+        const qsizetype at = folderPlace(name);
+        if (at >= m_content.folders.size() || m_content.folders.at(at).name != name)
+            continue;
+        const qsizetype count = m_tally.perFolder.value(name);
+        if (m_content.folders.at(at).count == count)
+            continue;
+        m_content.folders[at].count = count;
+        const QModelIndex row = m_folderRows->index(int(at) + 1);
+        emit m_folderRows->dataChanged(row, row);
+        changed = true;
+    }
+    m_tally.touched.clear();
+    return changed;
+}
+
+bool SidebarModel::placeFolders(QList<SidebarFolder> next)
+{
+    QList<SidebarFolder>& rows = m_content.folders;
+    const auto before = [](const SidebarFolder& a, const SidebarFolder& b) {
+        return FolderTally::before(a.name, b.name);
+    };
+    // Both lists stand in the same order: a merge finds the runs of rows that went and came. Past a few runs,
+    // each a shift of the rows after it, the list is made afresh.
+    qsizetype runs = 0;
+    int last = 0; // what the last step was: 0 a row kept, -1 one gone, +1 one come
+    for (qsizetype i = 0, j = 0; i < rows.size() || j < next.size();) {
+        const bool gone = j == next.size() || (i < rows.size() && before(rows.at(i), next.at(j)));
+        const bool came = !gone && (i == rows.size() || before(next.at(j), rows.at(i)));
+        const int step = gone ? -1 : came ? +1 : 0;
+        i += step <= 0;
+        j += step >= 0;
+        runs += step != 0 && step != last;
+        last = step;
+    }
+    if (runs > kMostRuns) {
+        m_folderRows->beginResetModel();
+        rows = std::move(next);
+        m_folderRows->endResetModel();
+        return true;
+    }
+    bool changed = runs > 0;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < rows.size() || j < next.size()) {
+        if (j == next.size() || (i < rows.size() && before(rows.at(i), next.at(j)))) {
+            qsizetype end = i + 1;
+            while (end < rows.size() && (j == next.size() || before(rows.at(end), next.at(j))))
+                ++end;
+            m_folderRows->beginRemoveRows({}, int(i) + 1, int(end));
+            rows.remove(i, end - i);
+            m_folderRows->endRemoveRows();
+        } else if (i == rows.size() || before(next.at(j), rows.at(i))) {
+            qsizetype end = j + 1;
+            while (end < next.size() && (i == rows.size() || before(next.at(end), rows.at(i))))
+                ++end;
+            m_folderRows->beginInsertRows({}, int(i) + 1, int(i + end - j));
+            rows.insert(i, end - j, SidebarFolder());
+            for (; j < end; ++i, ++j)
+                rows[i] = std::move(next[j]);
+            m_folderRows->endInsertRows();
+        } else {
+            if (rows.at(i) != next.at(j)) {
+                rows[i] = std::move(next[j]);
+                const QModelIndex row = m_folderRows->index(int(i) + 1);
+                emit m_folderRows->dataChanged(row, row);
+                changed = true;
+            }
+            ++i;
+            ++j;
+        }
+    }
     return changed;
 }
 
 void SidebarModel::show()
 {
     const QDateTime now = m_clock.now();
-    if (m_tally.fresh || m_customChanged) {
-        orderAfresh();
-        SidebarContent next = contentOf(m_tally, orderedNames(), now);
-        const bool same = next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
-                          next.allFolders == m_content.allFolders && next.folders == m_content.folders &&
-                          next.pinned == m_content.pinned;
-        m_content = std::move(next);
-        m_tally.touched.clear();
-        m_changedFolders.reset();
-        if (!same)
-            emit changed();
-        return;
+    SidebarContent next;
+    bool folders = false;
+    if (m_tally.fresh) {
+        // Counted afresh: the folder rows are brought to the new order's.
+        track();
+        next = contentOf(m_tally, folderOrder(m_tally, m_custom), now);
+        folders = placeFolders(std::move(next.folders));
+    } else {
+        next = contentOf(m_tally, {}, now);
+        folders = followFolders();
     }
-    // Folders that came or went are rows put in or taken out; of the others, only the rows of the folders whose
-    // counts changed are made again.
-    const bool moved = followFolders();
-    SidebarContent next = contentOf(m_tally, {}, now);
-    next.allFolders.count = qsizetype(m_ordered.size());
-    bool same = !moved && next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
-                next.allFolders == m_content.allFolders && next.pinned == m_content.pinned;
-    QList<int> rows;
-    for (const QString& name : std::as_const(m_tally.touched)) {
-        const int at = folderRow(name);
-        const qsizetype count = m_tally.perFolder.value(name);
-        if (at < 0 || m_content.folders.at(at).count == count)
-            continue;
-        m_content.folders[at].count = count;
-        rows.append(at);
-    }
-    m_tally.touched.clear();
-    same = same && rows.isEmpty();
-    std::sort(rows.begin(), rows.end());
+    next.allFolders.count = m_content.folders.size();
     next.folders = std::move(m_content.folders);
+    const bool allFolders = next.allFolders != m_content.allFolders;
+    const bool same = !folders && !allFolders && next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
+                      next.pinned == m_content.pinned;
     m_content = std::move(next);
-    if (moved)
-        m_changedFolders.reset();
-    else
-        m_changedFolders = std::move(rows);
+    if (allFolders)
+        emit m_folderRows->dataChanged(m_folderRows->index(0), m_folderRows->index(0));
     if (!same)
         emit changed();
 }
@@ -312,13 +366,17 @@ SidebarContent SidebarModel::compute(const QList<SavedLink>& links, const QStrin
 
 QStringList SidebarModel::folderOrder(const Tally& tally, const QStringList& customFolders)
 {
-    QSet<QString> names;
+    QStringList names;
     names.reserve(tally.perFolder.size() + customFolders.size());
     for (auto it = tally.perFolder.cbegin(); it != tally.perFolder.cend(); ++it)
-        names.insert(it.key());
-    for (const QString& custom : customFolders)
-        names.insert(custom);
-    return LinkStore::orderFolderNames(names);
+        names.append(it.key());
+    for (const QString& custom : customFolders) {
+        if (!tally.perFolder.contains(custom))
+            names.append(custom);
+    }
+    std::sort(names.begin(), names.end(), FolderTally::before);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 SidebarContent SidebarModel::compute(const Tally& tally, const QStringList& customFolders, const QDateTime& now)
@@ -370,8 +428,7 @@ SidebarContent SidebarModel::contentOf(const Tally& tally, const QStringList& fo
     content.allFolders = fixedRow(Kind::AllFolders, "folders-duotone", folderNames.size());
     content.folders.reserve(folderNames.size());
     for (const QString& name : folderNames)
-        content.folders.append(
-            {LibrarySection::folder(name), kFolderIcon, name, tally.perFolder.value(name), false, true, std::nullopt});
+        content.folders.append({name, tally.perFolder.value(name)});
     content.settings = fixedRow(Kind::Settings, "gear-six-duotone", 0);
     content.pinned = tally.pinned;
     return content;

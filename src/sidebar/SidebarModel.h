@@ -10,11 +10,13 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class Clock;
 class LinkStore;
+class SidebarFolderRows;
 
 // One navigation row of the library sidebar: the section it selects, its icon and title, and its count.
 struct SidebarRow
@@ -45,13 +47,25 @@ struct SidebarRow
     friend bool operator==(const SidebarRow&, const SidebarRow&) = default;
 };
 
+// A folder's row as it is kept: its name and its count. Every folder row is otherwise alike; row() makes the
+// whole row. A library can hold tens of thousands of folders.
+struct SidebarFolder
+{
+    QString name;
+    qsizetype count = 0;
+
+    SidebarRow row() const;
+
+    friend bool operator==(const SidebarFolder&, const SidebarFolder&) = default;
+};
+
 // Everything the sidebar shows, worked out in one pass over the library.
 struct SidebarContent
 {
     QList<SidebarRow> fixed;    // Inbox, All links, Unread, Napping, Archive, and Pinned while any link is
     QList<SidebarRow> browsers; // one per source of the active links, most links first
     SidebarRow allFolders;
-    QList<SidebarRow> folders; // one per folder name, in the store's folder order
+    QList<SidebarFolder> folders; // one per folder name, in the store's folder order
     SidebarRow settings;
     QList<SavedLink> pinned; // the active pinned links in pin order
 };
@@ -59,7 +73,9 @@ struct SidebarContent
 // The sidebar's rows and counts over the store. The counts are tallies that each change of the library
 // updates in a few steps (links are counted again only when a change cannot be followed); the rows are made
 // from them whenever the library or its custom folders change, and when refresh() is asked, since Napping
-// depends on the time. Main thread only.
+// depends on the time. The folder rows are kept once, in the store's folder order, and followed in place: a
+// folder that comes or goes is a row put in or taken out, a changed count one row changed, each told through
+// folderRows() as it happens. Main thread only.
 class SidebarModel : public QObject
 {
     Q_OBJECT
@@ -67,11 +83,11 @@ public:
     static inline const QString kAssistantSource = QStringLiteral("AI assistant");
 
     SidebarModel(const LinkStore& store, const Clock& clock, QObject* parent = nullptr);
+    ~SidebarModel() override;
 
     const SidebarContent& content() const { return m_content; }
-    // The folder rows (places in content().folders) the last change of the content changed, when it changed
-    // only counts of folders; none when the folders may have changed in any way.
-    const std::optional<QList<int>>& changedFolders() const { return m_changedFolders; }
+    // "All folders" and the folder rows of content() as a list model.
+    SidebarFolderRows& folderRows() { return *m_folderRows; }
     // Counts again against the time now; tells observers only when something shown changed.
     void refresh();
 
@@ -122,27 +138,29 @@ signals:
 
 private:
     void linksChanged();
+    // Notes the user's own folders that came and went since they were last seen.
+    void customChanged();
     // Follows a described change of the list; false when the links must be counted again.
     bool follow();
     void show();
+    // Counts are followed from now on: folders that come and go and counts that change are noted.
+    void track();
     static SidebarContent contentOf(const Tally& tally, const QStringList& folderOrder, const QDateTime& now);
-    // Follows the folders that came and went in the order and in the folder rows; true when any did.
+    // Follows the folders that came and went, and the counts that changed, in the folder rows; true when any did.
     bool followFolders();
-    void orderAfresh();
-    QStringList orderedNames() const;
-    // The place of the row of the folder `name` in m_content.folders, or -1.
-    int folderRow(const QString& name) const;
-    SidebarRow folderRowFor(const QString& name) const;
+    // Brings the folder rows to `next`, in the same order, telling only the rows that came, went or changed;
+    // true when any did.
+    bool placeFolders(QList<SidebarFolder> next);
+    // Where the row of the folder `name` stands, or would stand, in m_content.folders.
+    qsizetype folderPlace(const QString& name) const;
+    SidebarFolder folderFor(const QString& name) const;
 
     const LinkStore& m_store;
     const Clock& m_clock;
     Tally m_tally;
     quint64 m_seen = 0;
-    // The folders in order with their sort keys, followed as folders come and go; put in order afresh only
-    // when the links were counted afresh or the user's own folders changed. Tens of thousands of folders are
-    // not sorted again for each change.
-    std::vector<std::pair<QList<uint>, QString>> m_ordered;
-    bool m_customChanged = true;
-    std::optional<QList<int>> m_changedFolders;
+    // The user's own folders as last seen.
+    QStringList m_custom;
     SidebarContent m_content;
+    std::unique_ptr<SidebarFolderRows> m_folderRows;
 };

@@ -4,6 +4,28 @@
 #include "store/LinkStore.h"
 
 #include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Characters before U+0300 are their own canonical form, and each is one code point in one UTF-16 unit.
+bool plain(QStringView name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
+} // namespace
+
+bool FolderTally::before(const QString& a, const QString& b)
+{
+    if (plain(a) && plain(b))
+        return QStringView(a).compare(QStringView(b)) < 0;
+    const QList<uint> first = a.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> second = b.normalized(QString::NormalizationForm_C).toUcs4();
+    if (first != second)
+        return first < second;
+    return a < b;
+}
 
 void FolderTally::count(const SavedLink& link, qsizetype step) const
 {

@@ -18,6 +18,10 @@ public:
     // The folders of the active links of `links` (not Inbox) and `custom`, each once, in the order
     // LinkStore::folderNames() gives.
     const QStringList& names(const QList<SavedLink>& links, const QStringList& custom) const;
+    // Whether the folder `a` comes before `b` in that order: the code points of the names' canonical forms,
+    // with no locale and no case folding, then the names themselves. Names made only of characters before
+    // the combining marks, as most are, are compared as they stand, with no copy made.
+    static bool before(const QString& a, const QString& b);
     // Takes in what `changes` did to `links` (as they stand now).
     void follow(const LinkChanges& changes, const QList<SavedLink>& links);
     // Whether the tally is made (else it follows nothing), and its end, to be made again when next asked.

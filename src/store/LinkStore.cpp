@@ -144,15 +144,9 @@ QStringList LinkStore::folderNames() const
 
 QStringList LinkStore::orderFolderNames(const QSet<QString>& names)
 {
-    // Code points of the canonical form, with no locale and no case folding, so the order is the same on
-    // every machine.
-    QList<std::pair<QList<uint>, QString>> keyed;
-    for (const QString& name : std::as_const(names))
-        keyed.append({name.normalized(QString::NormalizationForm_C).toUcs4(), name});
-    std::sort(keyed.begin(), keyed.end());
-    QStringList out;
-    for (const auto& entry : std::as_const(keyed))
-        out.append(entry.second);
+    // The same on every machine: no locale, no case folding.
+    QStringList out(names.cbegin(), names.cend());
+    std::sort(out.begin(), out.end(), FolderTally::before);
     return out;
 }
 

@@ -611,6 +611,82 @@ private slots:
         QCOMPARE(reset.size(), 0);
     }
 
+    // Each change of the library shows at once in the rows it touches, and in no other: the fixed and browser
+    // rows, the pin grid and the folder list all read as a count from scratch gives, whether the change only
+    // changed counts, added or took away rows, or could only be described as a whole new list.
+    void rowsFollowEachChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"saved", "read", "moved", "archived", "pinned", "deleted", "deleted, put back"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void rowsFollowEachChange()
+    {
+        QFETCH(QString, change);
+        SidebarFixture f;
+        LibrarySidebar& sidebar = f.open(library());
+        LinkStore& store = f.store();
+        const auto idOf = [&](const QString& title) {
+            for (const SavedLink& link : store.links()) {
+                if (link.title == title)
+                    return link.id;
+            }
+            return QUuid();
+        };
+        const auto edit = [&](const QString& title, const std::function<void(SavedLink&)>& how) {
+            store.change([&](LibraryEdit& e) { return e.edit(idOf(title), how); });
+        };
+        const SavedLink firefox = *store.find(idOf(QStringLiteral("ff")));
+        const auto remove = [&] {
+            store.change([&](LibraryEdit& e) {
+                return e.removeIf([](const SavedLink& link) { return link.title == QStringLiteral("ff"); }) > 0;
+            });
+        };
+        if (change == QStringLiteral("saved")) {
+            store.change([](LibraryEdit& e) {
+                e.prepend(SidebarFixture::link(QStringLiteral("more"), QStringLiteral("Reading")));
+                return true;
+            });
+        } else if (change == QStringLiteral("read")) {
+            edit(QStringLiteral("new"), [&](SavedLink& link) { link.openedAt = f.h.clock.now(); });
+        } else if (change == QStringLiteral("moved")) {
+            edit(QStringLiteral("new"), [](SavedLink& link) { link.folder = QStringLiteral("Dev"); });
+        } else if (change == QStringLiteral("archived")) {
+            edit(QStringLiteral("fresh"), [&](SavedLink& link) { link.archivedAt = f.h.clock.now(); });
+        } else if (change == QStringLiteral("pinned")) {
+            store.pins().togglePin(*store.find(idOf(QStringLiteral("new"))));
+        } else {
+            remove();
+            if (change.endsWith(QStringLiteral("put back")))
+                store.change([&](LibraryEdit& e) {
+                    e.prepend(firefox);
+                    return true;
+                });
+        }
+        f.settle();
+
+        const SidebarContent fresh =
+            SidebarModel::compute(store.links(), store.folderSettings().customFolders(), f.h.clock.now());
+        for (const QList<SidebarRow>* rows : {&fresh.fixed, &fresh.browsers}) {
+            for (const SidebarRow& row : *rows) {
+                SidebarNavRow* widget = sidebar.row(row.section);
+                QVERIFY2(widget, qPrintable(row.title));
+                QCOMPARE(widget->row(), row);
+                QCOMPARE(widget->accessibleName(), row.title);
+            }
+        }
+        QCOMPARE(sidebar.row(LibrarySection::browser(QStringLiteral("Firefox"))) != nullptr, !fresh.browsers.isEmpty());
+        const QList<PinGridTile*> tiles = part<PinGrid>(sidebar, "pinGrid")->findChildren<PinGridTile*>();
+        QCOMPARE(std::count_if(tiles.cbegin(), tiles.cend(), [](const PinGridTile* tile) { return !tile->isHidden(); }),
+                 fresh.pinned.size());
+        const SidebarFolderList* list = part<SidebarFolderList>(sidebar, "folderList");
+        QCOMPARE(list->model().at(0), fresh.allFolders);
+        QCOMPARE(list->model().rowCount(), fresh.folders.size() + 1);
+        for (int row = 1; row < list->model().rowCount(); ++row)
+            QCOMPARE(list->model().at(row), fresh.folders.at(row - 1).row());
+        QCOMPARE(list->height(), list->model().rowCount() * list->rowRect(0).height());
+    }
+
     // A row of the list is drawn exactly as a row widget draws the same row: at rest, hovered, selected.
     void listRowsLookLikeRowWidgets_data()
     {

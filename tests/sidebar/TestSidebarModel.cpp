@@ -54,6 +54,14 @@ Counts counts(const QList<SidebarRow>& rows)
     return out;
 }
 
+QList<SidebarRow> rowsOf(const QList<SidebarFolder>& folders)
+{
+    QList<SidebarRow> out;
+    for (const SidebarFolder& folder : folders)
+        out << folder.row();
+    return out;
+}
+
 constexpr qint64 kNap = 7'776'000;
 
 } // namespace
@@ -206,9 +214,9 @@ private slots:
         QCOMPARE(content.allFolders.title, QStringLiteral("All folders"));
         QCOMPARE(content.allFolders.icon, QStringLiteral("folders-duotone"));
         QCOMPARE(content.allFolders.count, 3);
-        QCOMPARE(titles(content.folders), QStringList({"Dev", "Empty", "art"}));
-        QCOMPARE(counts(content.folders), Counts({2, 0, 1}));
-        for (const SidebarRow& row : content.folders) {
+        QCOMPARE(titles(rowsOf(content.folders)), QStringList({"Dev", "Empty", "art"}));
+        QCOMPARE(counts(rowsOf(content.folders)), Counts({2, 0, 1}));
+        for (const SidebarRow& row : rowsOf(content.folders)) {
             QVERIFY(row.tinted);
             QCOMPARE(row.icon, QStringLiteral("folder-simple-duotone"));
             QCOMPARE(row.section, LibrarySection::folder(row.title));
@@ -255,86 +263,56 @@ private slots:
         QCOMPARE(changed.size(), 2);
 
         store.folders().addFolder(QStringLiteral("Fresh"));
-        QCOMPARE(titles(model.content().folders), QStringList({"Dev", "Fresh"}));
+        QCOMPARE(titles(rowsOf(model.content().folders)), QStringList({"Dev", "Fresh"}));
         model.refresh();
         QCOMPARE(changed.size(), 3);
     }
 
-    // The folder list's model tells a list only what changed: a count is one changed row, the same rows are
-    // nothing, and a folder that goes is its row taken out.
-    void folderRowsTellWhatChanged()
-    {
-        const auto content = [](const QList<SavedLink>& links) { return SidebarModel::compute(links, {}, kNow); };
-        QList<SavedLink> links{saved("a", "Dev"), saved("b", "Reading"), saved("c", "Travel")};
-        SidebarFolderRows rows;
-        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
-        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
-        SidebarContent now = content(links);
-        rows.setRows(now.allFolders, now.folders);
-        QCOMPARE(reset.size(), 1);
-        QCOMPARE(rows.rowCount(), 4);
-        QCOMPARE(rows.data(rows.index(2), Qt::DisplayRole).toString(), QStringLiteral("Reading"));
-        QCOMPARE(rows.indexOf(LibrarySection::folder(QStringLiteral("Travel"))), 3);
-
-        rows.setRows(now.allFolders, now.folders);
-        QCOMPARE(reset.size(), 1);
-        QCOMPARE(changed.size(), 0);
-
-        links << saved("d", "Reading");
-        now = content(links);
-        rows.setRows(now.allFolders, now.folders);
-        QCOMPARE(reset.size(), 1);
-        QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 2);
-        QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 2);
-        QCOMPARE(rows.data(rows.index(2), SidebarFolderRows::CountRole).toLongLong(), 2);
-
-        QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
-        links.removeAt(2);
-        now = content(links);
-        rows.setRows(now.allFolders, now.folders);
-        QCOMPARE(reset.size(), 1);
-        QCOMPARE(removed.size(), 1);
-        QCOMPARE(removed.at(0).at(1).toInt(), 3);
-        QCOMPARE(rows.rowCount(), 3);
-        QCOMPARE(rows.indexOf(LibrarySection::folder(QStringLiteral("Travel"))), -1);
-        QCOMPARE(rows.at(0).count, 2);
-    }
-
-    // Folders that come and go are rows put in and taken out where they stand, each run told once, the rows
-    // around them untouched; rows that change places among the others make the list afresh.
-    void folderRowsComeAndGo_data()
+    // The folder list's model tells a list only what changed, as the library changes: folders that come and
+    // go are rows put in and taken out where they stand, each run told once and the rows around them
+    // untouched; a changed count is that row changed; and only a change in many places at once makes the list
+    // afresh. Steps: "+F" saves a link in F, "-F" deletes F's links (the store then says only that the whole
+    // list changed), "F>G" moves F's links to G, "*F" makes an empty folder F of the user's own.
+    void folderRowsTellWhatChanged_data()
     {
         QTest::addColumn<QStringList>("before");
-        QTest::addColumn<QStringList>("after");
-        QTest::addColumn<QStringList>("told"); // "+2-3": rows 2 to 3 put in; "-1-1": row 1 taken out
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("told"); // "+2-3": rows 2 to 3 put in; "-1-1": row 1 taken out; "=2": row 2
         const QStringList abcd{"A", "B", "C", "D"};
-        QTest::newRow("one in the middle")
-            << QStringList{"A", "C"} << QStringList{"A", "B", "C"} << QStringList{"+2-2"};
-        QTest::newRow("two at the end") << QStringList{"A"} << QStringList{"A", "B", "C"} << QStringList{"+2-3"};
-        QTest::newRow("into none") << QStringList{} << QStringList{"A"} << QStringList{"+1-1"};
-        QTest::newRow("the first goes") << abcd << QStringList{"B", "C", "D"} << QStringList{"-1-1"};
-        QTest::newRow("all go") << abcd << QStringList{} << QStringList{"-1-4"};
-        QTest::newRow("renamed") << abcd << QStringList{"A", "Bb", "C", "D"} << QStringList{"-2-2", "+2-2"};
-        QTest::newRow("here and there") << abcd << QStringList{"A", "X", "C", "D", "E", "F"}
-                                        << QStringList{"-2-2", "+2-2", "+5-6"};
-        QTest::newRow("two swap") << abcd << QStringList{"A", "C", "B", "D"} << QStringList{"reset"};
+        QTest::newRow("one in the middle") << QStringList{"A", "C"} << QStringList{"+B"} << QStringList{"+2-2", "=0"};
+        QTest::newRow("two at the end") << QStringList{"A"} << QStringList{"+B", "+C"}
+                                        << QStringList{"+2-2", "+3-3", "=0"};
+        QTest::newRow("into none") << QStringList{} << QStringList{"+A"} << QStringList{"+1-1", "=0"};
+        QTest::newRow("a count") << abcd << QStringList{"+B"} << QStringList{"=2"};
+        QTest::newRow("moved") << abcd << QStringList{"A>B"} << QStringList{"-1-1", "=1", "=0"};
+        QTest::newRow("renamed") << abcd << QStringList{"B>Bb"} << QStringList{"-2-2", "+2-2"};
+        QTest::newRow("one of one's own") << abcd << QStringList{"*Bb"} << QStringList{"+3-3", "=0"};
+        QTest::newRow("the first deleted") << abcd << QStringList{"-A"} << QStringList{"-1-1", "=0"};
+        QTest::newRow("all deleted") << abcd << QStringList{"-A", "-B", "-C", "-D"} << QStringList{"-1-4", "=0"};
+        QTest::newRow("here and there at once")
+            << abcd << QStringList{"-B", "+Ba", "+E", "+F"} << QStringList{"-2-2", "+2-2", "+5-6", "=0"};
+        QStringList many;
+        QStringList everyOther;
+        for (int i = 0; i < 140; ++i) {
+            many << QStringLiteral("F%1").arg(i, 3, 10, QChar(u'0'));
+            if (i % 2 == 0)
+                everyOther << QStringLiteral("-") + many.last();
+        }
+        QTest::newRow("many places at once") << many << everyOther << QStringList{"reset", "=0"};
     }
-    void folderRowsComeAndGo()
+    void folderRowsTellWhatChanged()
     {
         QFETCH(QStringList, before);
-        QFETCH(QStringList, after);
+        QFETCH(QStringList, steps);
         QFETCH(QStringList, told);
-        const auto rowsOf = [](const QStringList& names) {
-            QList<SidebarRow> rows;
-            for (const QString& name : names)
-                rows.append({LibrarySection::folder(name), {}, name, 1, false, true, std::nullopt});
-            return rows;
-        };
-        const SidebarRow all{
-            LibrarySection::fixed(Kind::AllFolders), {}, QStringLiteral("All folders"), 0, false, false, std::nullopt};
-        SidebarFolderRows rows;
-        rows.setRows(all, rowsOf(before));
+        StoreHarness h;
+        QList<SavedLink> links;
+        for (const QString& folder : before)
+            links << StoreHarness::link(folder, folder);
+        h.writeLinks(links);
+        LinkStore& store = h.open();
+        SidebarModel model(store, h.clock);
+        SidebarFolderRows& rows = model.folderRows();
         QStringList heard;
         const auto hear = [&](const char* sign) {
             return [&heard, sign](const QModelIndex&, int first, int last) {
@@ -344,18 +322,50 @@ private slots:
         connect(&rows, &QAbstractItemModel::rowsInserted, this, hear("+"));
         connect(&rows, &QAbstractItemModel::rowsRemoved, this, hear("-"));
         connect(&rows, &QAbstractItemModel::modelReset, this, [&] { heard << QStringLiteral("reset"); });
-        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        connect(&rows, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& first, const QModelIndex& last) {
+            for (int row = first.row(); row <= last.row(); ++row)
+                heard << QStringLiteral("=%1").arg(row);
+        });
 
-        rows.setRows(all, rowsOf(after));
+        QStringList custom;
+        for (const QString& step : std::as_const(steps)) {
+            if (step.startsWith(u'*'))
+                custom << step.mid(1);
+        }
+        if (!custom.isEmpty())
+            store.folders().addFolders(custom);
+        store.change([&](LibraryEdit& edit) {
+            bool changed = false;
+            for (const QString& step : std::as_const(steps)) {
+                const QString folder = step.mid(1);
+                if (step.startsWith(u'+')) {
+                    edit.prepend(StoreHarness::link(folder + QStringLiteral("-new"), folder));
+                    changed = true;
+                } else if (step.startsWith(u'-')) {
+                    changed |= edit.removeIf([&](const SavedLink& link) { return link.folder == folder; }) > 0;
+                } else if (const qsizetype arrow = step.indexOf(u'>'); arrow > 0) {
+                    for (const SavedLink& link : QList<SavedLink>(store.links())) {
+                        if (link.folder == step.left(arrow))
+                            changed |=
+                                edit.edit(link.id, [&](SavedLink& moved) { moved.folder = step.mid(arrow + 1); });
+                    }
+                }
+            }
+            return changed;
+        });
         QCOMPARE(heard, told);
-        QCOMPARE(changed.size(), 0);
-        QCOMPARE(rows.rowCount(), after.size() + 1);
-        for (int i = 0; i < rows.rowCount(); ++i) {
-            QCOMPARE(rows.at(i).title, i == 0 ? all.title : after.at(i - 1));
-            QCOMPARE(rows.indexOf(rows.at(i).section), i);
+        const SidebarContent fresh = SidebarModel::compute(store.links(), store.folderSettings().customFolders(), kNow);
+        QCOMPARE(rows.rowCount(), fresh.folders.size() + 1);
+        QCOMPARE(rows.at(0), fresh.allFolders);
+        for (int row = 1; row < rows.rowCount(); ++row) {
+            QCOMPARE(rows.at(row), fresh.folders.at(row - 1).row());
+            QCOMPARE(rows.indexOf(rows.at(row).section), row);
+            QCOMPARE(rows.data(rows.index(row), Qt::DisplayRole).toString(), fresh.folders.at(row - 1).name);
+            QCOMPARE(rows.data(rows.index(row), SidebarFolderRows::CountRole).toLongLong(),
+                     fresh.folders.at(row - 1).count);
         }
         for (const QString& name : before) {
-            if (!after.contains(name))
+            if (!titles(rowsOf(fresh.folders)).contains(name))
                 QCOMPARE(rows.indexOf(LibrarySection::folder(name)), -1);
         }
     }
@@ -377,23 +387,31 @@ private slots:
         LinkStore& store = h.open();
         RandomEdits edits(store, h.clock.now(), seed);
         SidebarModel model(store, h.clock);
-        // A list fed as the sidebar feeds it: only the rows the model says changed, when it says so.
-        SidebarFolderRows shown;
-        shown.setRows(model.content().allFolders, model.content().folders);
-        connect(&model, &SidebarModel::changed, &shown, [&] {
-            if (const std::optional<QList<int>>& changed = model.changedFolders())
-                shown.setRows(model.content().allFolders, model.content().folders, *changed);
-            else
-                shown.setRows(model.content().allFolders, model.content().folders);
+        // A list that follows the folder rows only as they are told, as the sidebar's list does.
+        SidebarFolderRows& rows = model.folderRows();
+        QList<SidebarRow> shown;
+        const auto showAll = [&] {
+            shown.clear();
+            for (int row = 1; row < rows.rowCount(); ++row)
+                shown.append(rows.at(row));
+        };
+        showAll();
+        connect(&rows, &QAbstractItemModel::modelReset, this, showAll);
+        connect(&rows, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                shown.insert(row - 1, rows.at(row));
+        });
+        connect(&rows, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex&, int first, int last) { shown.remove(first - 1, last - first + 1); });
+        connect(&rows, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& first, const QModelIndex& last) {
+            for (int row = std::max(first.row(), 1); row <= last.row(); ++row)
+                shown[row - 1] = rows.at(row);
         });
         for (int step = 0; step < 150; ++step) {
             edits.step();
             const SidebarContent fresh = SidebarModel::compute(store.links(), {}, h.clock.now());
             const SidebarContent& kept = model.content();
-            QList<SidebarRow> listed;
-            for (int row = 1; row < shown.rowCount(); ++row)
-                listed.append(shown.at(row));
-            QCOMPARE(listed, fresh.folders);
+            QCOMPARE(shown, rowsOf(fresh.folders));
             QCOMPARE(kept.fixed, fresh.fixed);
             QCOMPARE(kept.browsers, fresh.browsers);
             QCOMPARE(kept.folders, fresh.folders);

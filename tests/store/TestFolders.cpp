@@ -2,6 +2,7 @@
 #include "mcp/AgentSaves.h"
 #include "store/FolderColors.h"
 #include "store/FolderSettings.h"
+#include "store/FolderTally.h"
 #include "store/Folders.h"
 #include "store/LinkStore.h"
 #include "support/StoreHarness.h"
@@ -103,6 +104,36 @@ private slots:
                       StoreHarness::link("c", SavedLink::kInbox), archivedOnly, StoreHarness::link("d", "Éclair")});
         h.defaults.setValue("customFolders", QVariantList{"Zoo", "AI", "news"});
         QCOMPARE(h.open().folderNames(), QStringList({"AI", "Zoo", "news", "Éclair"}));
+    }
+
+    // The folder order is by the code points of each name's canonical form, then by the name itself, whatever
+    // way a name is written: composed or not, with combining marks, beyond the first plane.
+    void folderOrder_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("order");
+        const QString composed = QStringLiteral("\u00C9clair");
+        const QString decomposed = QStringLiteral("E\u0301clair");
+        QTest::newRow("composed or not") << QStringList{composed, QStringLiteral("Ezra"), decomposed}
+                                         << QStringList{QStringLiteral("Ezra"), decomposed, composed};
+        QTest::newRow("a mark on a plain letter")
+            << QStringList{QStringLiteral("e\u0301z"), QStringLiteral("\u00E9a"), QStringLiteral("f")}
+            << QStringList{QStringLiteral("f"), QStringLiteral("\u00E9a"), QStringLiteral("e\u0301z")};
+        QTest::newRow("beyond the first plane")
+            << QStringList{QStringLiteral("\U0001F600"), QStringLiteral("\uFF21"), QStringLiteral("z")}
+            << QStringList{QStringLiteral("z"), QStringLiteral("\uFF21"), QStringLiteral("\U0001F600")};
+        QTest::newRow("case, digits, Latin-1")
+            << QStringList{"b", "\u00C5", "B", "10", "9", "a"} << QStringList{"10", "9", "B", "a", "b", "\u00C5"};
+    }
+    void folderOrder()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, order);
+        QCOMPARE(LinkStore::orderFolderNames(QSet<QString>(names.cbegin(), names.cend())), order);
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            for (qsizetype j = 0; j < order.size(); ++j)
+                QCOMPARE(FolderTally::before(order.at(i), order.at(j)), i < j);
+        }
     }
 
     // The folder names, once asked for, follow each change to the list: a folder goes with its last active

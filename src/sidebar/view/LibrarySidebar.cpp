@@ -209,7 +209,7 @@ LibrarySidebar::LibrarySidebar(const Services& services, Actions actions, bool c
     m_footerColumn->addWidget(settingsBox);
     m_column->addWidget(m_footer);
 
-    connect(&m_model, &SidebarModel::changed, this, &LibrarySidebar::rebuild);
+    connect(&m_model, &SidebarModel::changed, this, &LibrarySidebar::contentChanged);
     connect(&m_nav, &LibraryNav::sectionChanged, this, &LibrarySidebar::sectionChanged);
     setCollapsed(collapsed);
     refreshFooter();
@@ -219,6 +219,8 @@ LibrarySidebar::~LibrarySidebar()
 {
     // Deleting the rows moves the focus, while the list they lay in is going.
     disconnect(m_focusWatch);
+    // The folder list shows the model's rows: it goes while they are still there.
+    delete m_folderList;
 }
 
 void LibrarySidebar::setCollapsed(bool collapsed)
@@ -275,10 +277,6 @@ void LibrarySidebar::rebuild()
     syncRows(m_fixed, content.fixed, kept);
     m_browsersHeader->setVisible(!content.browsers.isEmpty());
     syncRows(m_browsers, content.browsers, kept);
-    if (const std::optional<QList<int>>& changed = m_model.changedFolders())
-        m_folderList->model().setRows(content.allFolders, content.folders, *changed);
-    else
-        m_folderList->model().setRows(content.allFolders, content.folders);
     syncRows(m_settings, {content.settings}, kept);
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (kept.contains(it.key())) {
@@ -291,8 +289,9 @@ void LibrarySidebar::rebuild()
         it.value()->deleteLater();
         it = m_rows.erase(it);
     }
-    m_pinGrid->setLinks(content.pinned);
-    m_pinBox->setVisible(!m_collapsed && !content.pinned.isEmpty());
+    m_pinned = content.pinned;
+    m_pinGrid->setLinks(m_pinned);
+    m_pinBox->setVisible(!m_collapsed && !m_pinned.isEmpty());
     attachFlyouts();
     // Tab goes down the rows in the order they stand, the folder list in the folders' place.
     QWidget* previous = nullptr;
@@ -308,6 +307,36 @@ void LibrarySidebar::rebuild()
     follow(m_rows.value(content.settings.section));
     m_folderList->refresh();
     repaintRows();
+}
+
+void LibrarySidebar::contentChanged()
+{
+    const SidebarContent& content = m_model.content();
+    // Rows that came, went or changed places lay the rows out again; otherwise only the rows whose content
+    // changed are told. The folder list follows the model by itself.
+    const auto standing = [this](const QVBoxLayout* layout, const QList<SidebarRow>& rows) {
+        if (layout->count() != rows.size())
+            return false;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (layout->itemAt(int(i))->widget() != m_rows.value(rows.at(i).section))
+                return false;
+        }
+        return true;
+    };
+    if (!standing(m_fixed, content.fixed) || !standing(m_browsers, content.browsers))
+        return rebuild();
+    for (const QList<SidebarRow>* rows : {&content.fixed, &content.browsers}) {
+        for (const SidebarRow& entry : *rows) {
+            SidebarNavRow* widget = m_rows.value(entry.section);
+            if (widget->row() != entry)
+                widget->setRow(entry);
+        }
+    }
+    if (content.pinned != m_pinned) {
+        m_pinned = content.pinned;
+        m_pinGrid->setLinks(m_pinned);
+        m_pinBox->setVisible(!m_collapsed && !m_pinned.isEmpty());
+    }
 }
 
 void LibrarySidebar::syncRows(QVBoxLayout* layout, const QList<SidebarRow>& rows, QSet<LibrarySection>& kept)

@@ -105,7 +105,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Lays every row out again and tells each of them.
     void rebuild();
+    // Tells only the rows the model's last change changed, unless rows came or went.
+    void contentChanged();
     void syncRows(QVBoxLayout* layout, const QList<SidebarRow>& rows, QSet<LibrarySection>& kept);
     // The widget and the rectangle in it where the row of `section` stands, while one is shown.
     std::optional<std::pair<const QWidget*, QRect>> placeOf(const LibrarySection& section) const;
@@ -154,6 +157,7 @@ private:
     QWidget* m_feedbackIcon;
     QVBoxLayout* m_settings;
     QHash<LibrarySection, SidebarNavRow*> m_rows;
+    QList<SavedLink> m_pinned; // the links the pin grid shows
     QPointer<HoverFlyout> m_pinnedFlyout;
     QPointer<HoverFlyout> m_feedbackFlyout;
 };

@@ -156,7 +156,7 @@ public:
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        const LibrarySection& section = list()->model().at(index).section;
+        const LibrarySection section = list()->model().at(index).section;
         if (const QAccessible::Id id = m_items.value(section))
             if (QAccessibleInterface* known = QAccessible::accessibleInterface(id))
                 return known;
@@ -199,8 +199,8 @@ private:
 } // namespace
 
 SidebarFolderList::SidebarFolderList(LibrarySidebar& sidebar, QWidget* parent)
-    : QWidget(parent), m_sidebar(sidebar), m_ticker(new FrameTicker(this, this, [this] { return hoverMoving(); })),
-      m_keyboardFocus(new KeyboardFocus(this))
+    : QWidget(parent), m_sidebar(sidebar), m_model(sidebar.model().folderRows()),
+      m_ticker(new FrameTicker(this, this, [this] { return hoverMoving(); })), m_keyboardFocus(new KeyboardFocus(this))
 {
     installAccessibleFactory<SidebarFolderList, FolderListAccessible>();
     setObjectName(QStringLiteral("folderList"));
@@ -219,6 +219,7 @@ SidebarFolderList::SidebarFolderList(LibrarySidebar& sidebar, QWidget* parent)
         if (now && now != this)
             m_focusBefore = now;
     });
+    rowsReset();
 }
 
 SidebarFolderList::~SidebarFolderList()
@@ -253,7 +254,7 @@ void SidebarFolderList::rowsReset()
     m_pressed = -1;
     forgetGone();
     for (auto it = m_motions.begin(); it != m_motions.end(); ++it) {
-        const QString& icon = m_model.at(m_model.indexOf(it.key())).icon;
+        const QString icon = m_model.at(m_model.indexOf(it.key())).icon;
         it.value()->setMove(Moves::icon(icon), Moves::anchor(icon));
     }
     update();
@@ -342,7 +343,7 @@ void SidebarFolderList::setBumps(const LibrarySection& section, int bumps)
     IconMotion*& motion = m_motions[section];
     if (!motion) {
         motion = new IconMotion(this, m_sidebar.motion(), m_sidebar.clock(), m_sidebar.scheduler());
-        const QString& icon = m_model.at(index).icon;
+        const QString icon = m_model.at(index).icon;
         motion->setMove(Moves::icon(icon), Moves::anchor(icon));
         // The first value plays nothing; a row bumped for the first time plays.
         motion->setTrigger(bumps - 1);
@@ -352,7 +353,7 @@ void SidebarFolderList::setBumps(const LibrarySection& section, int bumps)
 
 double SidebarFolderList::iconScale(int index) const
 {
-    const LibrarySection& section = m_model.at(index).section;
+    const LibrarySection section = m_model.at(index).section;
     const std::shared_ptr<Tween> hover = m_hover.value(section);
     return SidebarNavRow::iconScaleOf(m_sidebar.isSelected(section), m_sidebar.motion().reduced(),
                                       hover ? hover->value() : 0);

@@ -78,7 +78,7 @@ private:
     bool hoverMoving() const;
 
     LibrarySidebar& m_sidebar;
-    SidebarFolderRows m_model;
+    SidebarFolderRows& m_model;
     // The hover strength of rows that are or were hovered lately, by section; settled rows at 0 are dropped.
     QHash<LibrarySection, std::shared_ptr<Tween>> m_hover;
     QHash<LibrarySection, IconMotion*> m_motions;
