@@ -166,6 +166,35 @@ QList<SavedLink> titleOrdered(const LinkStore& store, const LibrarySection& sect
     return out;
 }
 
+// The positions along `order` whose marks are set. Descending, the order is walked backwards by its groups of
+// equal keys (`same`), each group in its own order, so that equal keys stay in library order.
+template <class Positions, class Same>
+std::vector<qsizetype> pickAlong(const Positions& order, const std::vector<char>& marks, bool descending,
+                                 const Same& same)
+{
+    // Taken at its largest once: growing a long list step by step copies it again and again.
+    std::vector<qsizetype> picked;
+    picked.reserve(order.size());
+    if (!descending) {
+        for (const qsizetype at : order) {
+            if (marks[size_t(at)])
+                picked.push_back(at);
+        }
+        return picked;
+    }
+    for (size_t end = order.size(); end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && same(order[start - 1], order[end - 1]))
+            --start;
+        for (size_t at = start; at < end; ++at) {
+            if (marks[size_t(order[at])])
+                picked.push_back(order[at]);
+        }
+        end = start;
+    }
+    return picked;
+}
+
 QList<SavedLink> copied(const Chosen& links, const std::optional<Order>& order)
 {
     QList<SavedLink> out;
@@ -435,44 +464,23 @@ void SectionRows::chooseMembers(const QDateTime& now)
     const std::vector<char> marks = memberMarks(now);
     m_members.clear();
     m_chosenFor = std::pair(m_section, m_store.revision());
+    m_membersAt = m_store.revision();
+    ++m_membersVersion;
     const LibrarySection::Kind kind = m_section.kind();
     const bool byTitle = m_order == Order::Az || m_order == Order::Za;
     if (kind != LibrarySection::Kind::Archive && kind != LibrarySection::Kind::Pinned) {
         // The orders are kept for the whole list (the store's by title, this one's by time): the section's links
-        // are picked from them, and the descending ones walk their groups of equal keys backwards, each group in
-        // library order.
-        const auto pick = [&](const auto& order, bool descending, const auto& same) {
-            // Taken at its largest once: growing a long list step by step copies it again and again.
-            std::vector<qsizetype> picked;
-            picked.reserve(order.size());
-            if (!descending) {
-                for (const qsizetype at : order) {
-                    if (marks[size_t(at)])
-                        picked.push_back(at);
-                }
-                return picked;
-            }
-            for (size_t end = order.size(); end > 0;) {
-                size_t start = end - 1;
-                while (start > 0 && same(order[start - 1], order[end - 1]))
-                    --start;
-                for (size_t at = start; at < end; ++at) {
-                    if (marks[size_t(order[at])])
-                        picked.push_back(order[at]);
-                }
-                end = start;
-            }
-            return picked;
-        };
+        // are picked from them.
         if (byTitle) {
             const LinkSortKeys& keys = m_store.sortKeys();
-            m_members = pick(m_store.byTitle(), m_order == Order::Za,
-                             [&keys](qsizetype a, qsizetype b) { return keys.sameTitle(a, b); });
+            m_members = pickAlong(m_store.byTitle(), marks, m_order == Order::Za,
+                                  [&keys](qsizetype a, qsizetype b) { return keys.sameTitle(a, b); });
             return;
         }
         const TimeKeys& keys = timeKeys();
-        m_members = pick(keys.oldestFirst, m_order != Order::Oldest,
-                         [&keys](qsizetype a, qsizetype b) { return keys.times[size_t(a)] == keys.times[size_t(b)]; });
+        m_members = pickAlong(keys.oldestFirst, marks, m_order != Order::Oldest, [&keys](qsizetype a, qsizetype b) {
+            return keys.times[size_t(a)] == keys.times[size_t(b)];
+        });
         if (m_order == Order::Browser) {
             // Grouped by source, newest first inside each: a counting sort keeps the order within a group.
             std::vector<size_t> starts(size_t(keys.sourceCount) + 2, 0);
@@ -558,11 +566,7 @@ void SectionRows::rebuild(const LibrarySection& section, const QString& sort, co
                            m_holds.size() == size_t(m_store.links().size());
     m_section = section;
     m_sort = sort;
-    m_order = sort == QLatin1String("oldest")    ? Order::Oldest
-              : sort == QLatin1String("az")      ? Order::Az
-              : sort == QLatin1String("za")      ? Order::Za
-              : sort == QLatin1String("browser") ? Order::Browser
-                                                 : Order::Newest;
+    m_order = orderOf(sort);
     chooseMembers(now);
     m_query = query;
     m_rows.clear();
@@ -580,6 +584,83 @@ void SectionRows::rebuild(const LibrarySection& section, const QString& sort, co
     m_rows.reserve(m_members.size());
     for (const qsizetype at : m_members) {
         if (m_holds[size_t(at)])
+            m_rows.push_back(at);
+    }
+}
+
+SectionRows::Order SectionRows::orderOf(const QString& sort)
+{
+    return sort == QLatin1String("oldest")    ? Order::Oldest
+           : sort == QLatin1String("az")      ? Order::Az
+           : sort == QLatin1String("za")      ? Order::Za
+           : sort == QLatin1String("browser") ? Order::Browser
+                                              : Order::Newest;
+}
+
+bool SectionRows::ordersAside(const QString& sort) const
+{
+    const LibrarySection::Kind kind = m_section.kind();
+    return sort == QLatin1String("az") && kind != LibrarySection::Kind::Archive &&
+           kind != LibrarySection::Kind::Pinned && kind != LibrarySection::Kind::Napping &&
+           m_membersAt == m_store.revision();
+}
+
+void SectionRows::orderAside(QObject* context, const QString& sort, std::function<void(bool)> done)
+{
+    // What the pick reads is copied here, so that the store and these rows may change meanwhile: the order by
+    // title and the members.
+    struct Pick
+    {
+        std::vector<qsizetype> order;
+        std::vector<qsizetype> members;
+        size_t size = 0;
+    };
+    auto pick = std::make_shared<Pick>();
+    const LinkSortKeys::Positions& order = m_store.byTitle();
+    pick->order.assign(order.cbegin(), order.cend());
+    pick->members = m_members;
+    pick->size = size_t(m_store.links().size());
+    const quint64 revision = m_store.revision();
+    const quint64 version = m_membersVersion;
+    QThreadPool::globalInstance()->start([this, context = QPointer<QObject>(context), pick, revision, version,
+                                          section = m_section, sort, done = std::move(done)]() mutable {
+        std::vector<char> marks(pick->size, char(0));
+        for (const qsizetype at : pick->members)
+            marks[size_t(at)] = 1;
+        auto members = std::make_shared<std::vector<qsizetype>>(
+            pickAlong(pick->order, marks, false, [](qsizetype, qsizetype) { return false; }));
+        pick.reset();
+        // The rows live as long as their context: once it is gone, nothing is taken in.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, context = std::move(context), members, revision, version, section = std::move(section),
+             sort = std::move(sort), done = std::move(done)] {
+                if (!context)
+                    return;
+                const bool current =
+                    m_store.revision() == revision && m_membersVersion == version && m_section == section;
+                if (current)
+                    takeOrder(sort, std::move(*members));
+                done(current);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SectionRows::takeOrder(const QString& sort, std::vector<qsizetype> members)
+{
+    m_sort = sort;
+    m_order = orderOf(sort);
+    m_members = std::move(members);
+    ++m_membersVersion;
+    m_rows.clear();
+    if (m_query.isEmpty()) {
+        m_rows = m_members;
+        return;
+    }
+    m_rows.reserve(m_members.size());
+    for (const qsizetype at : m_members) {
+        if (size_t(at) < m_holds.size() && m_holds[size_t(at)])
             m_rows.push_back(at);
     }
 }
@@ -652,6 +733,8 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
                 m_members.insert(place, at);
         }
     }
+    m_membersAt = m_store.revision();
+    ++m_membersVersion;
     m_rows.clear();
     m_rows.reserve(m_members.size());
     for (const qsizetype at : m_members) {

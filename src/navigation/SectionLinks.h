@@ -99,6 +99,14 @@ public:
     // Whether a link belongs to the section at `now`.
     bool isMember(const SavedLink& link, const QDateTime& now) const;
 
+    // Whether the members can be put in the order of `sort` off the main thread (see orderAside()): Title A–Z,
+    // in a section whose members do not depend on the time, that follow the store's list as it is now.
+    bool ordersAside(const QString& sort) const;
+    // Picks the members along the order by title (made by now) on another thread; `done` runs on the main thread
+    // while `context` lasts, with true once the new order is taken in, rows and all, and false when the members
+    // changed meanwhile and nothing was.
+    void orderAside(QObject* context, const QString& sort, std::function<void(bool taken)> done);
+
     // Whether a sort by `sort` reads the links' times and sources, and they are not read for the store's list
     // as it is now.
     bool lacksTimeKeys(const QString& sort) const;
@@ -128,6 +136,8 @@ private:
     // section at the store's revision (and the section does not depend on the time), else read afresh.
     std::vector<char> memberMarks(const QDateTime& now) const;
     const TimeKeys& timeKeys();
+    // The members become `members`, in the order of `sort`, and the rows follow them.
+    void takeOrder(const QString& sort, std::vector<qsizetype> members);
     // Whether the member at `a` comes before the one at `b`.
     bool before(qsizetype a, qsizetype b) const;
     int compareSources(const SavedLink& a, const SavedLink& b) const;
@@ -142,6 +152,8 @@ private:
         Browser,
     };
 
+    static Order orderOf(const QString& sort);
+
     const LinkStore& m_store;
     LibrarySection m_section;
     QString m_sort;
@@ -151,6 +163,8 @@ private:
     std::vector<qsizetype> m_members;
     // The section and revision the members were chosen for, while nothing changed them since.
     std::optional<std::pair<LibrarySection, quint64>> m_chosenFor;
+    std::optional<quint64> m_membersAt; // the store's revision the members follow
+    quint64 m_membersVersion = 0;       // counts the changes of the members
     TimeKeys m_timeKeys;
     std::optional<quint64> m_readingTimeKeys; // the revision whose keys are being read on another thread
     std::vector<qsizetype> m_rows;

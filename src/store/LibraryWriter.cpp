@@ -45,14 +45,14 @@ LibraryWriter::~LibraryWriter()
         m_wake.notify_all();
         m_thread.join();
     }
-    if (m_disposer.joinable())
-        m_disposer.join();
     // Nobody is left to tell.
     m_stale = {};
     m_foldStep = {};
     // Once links.json holds everything, the journal has nothing to add.
     if (fold())
         m_files.journal().remove();
+    if (m_disposer.joinable())
+        m_disposer.join();
 }
 
 void LibraryWriter::startThread()
@@ -131,7 +131,6 @@ void LibraryWriter::run()
     if (m_allBytes)
         readyJournal();
     makeFrontRoom(m_order);
-    readyFoldOrder();
     std::unique_lock lock(m_mutex);
     for (;;) {
         const auto ready = [this] { return m_waiting || m_stopping || m_foldWanted || m_folded; };
@@ -163,10 +162,13 @@ void LibraryWriter::run()
             // A journal grown past its size is folded, unless folding fails: then every fold would encode the
             // library in vain, so the attempts are spaced out, writes or not.
             const LibraryJournal& journal = m_files.journal();
-            const bool grown = journal.size() >= kFoldBytes || journal.records() >= kFoldRecords;
+            const bool grown =
+                journal.size() - m_foldedBytes >= kFoldBytes || journal.records() - m_foldedRecords >= kFoldRecords;
             const bool due = std::chrono::steady_clock::now() - m_foldTried >= kFoldRetry;
             if (foldWanted)
                 fold();
+            else if (quiet && (m_compactDue || m_leftovers))
+                compactJournal();
             else if (!m_fold && (quiet || (m_foldFailed ? due && journal.records() > 0 : grown)))
                 beginFold();
         }
@@ -178,8 +180,20 @@ void LibraryWriter::run()
     }
 }
 
+void LibraryWriter::compactJournal()
+{
+    const std::optional<LibraryJournal::Rebase> due = std::exchange(m_compactDue, std::nullopt);
+    m_foldedRecords = 0;
+    m_foldedBytes = 0;
+    if (m_leftovers)
+        dispose(std::move(m_leftovers));
+    if (due && m_files.journal().compact(due->file, due->through) && m_foldStep)
+        m_foldStep(FoldStep::Compacted);
+}
+
 void LibraryWriter::beginFold()
 {
+    compactJournal();
     LibraryJournal& journal = m_files.journal();
     if (journal.records() == 0) {
         m_foldFailed = false;
@@ -195,14 +209,13 @@ void LibraryWriter::beginFold()
     next->linksPath = m_files.linksPath();
     next->through = journal.lastSequence();
     next->replaces = m_replaces;
-    // The order is copied now, before the fold's thread starts: shared, the next save's new id would copy it on
-    // this thread while the fold's thread pages through the old file, which held that save up for a quarter of a
-    // second at a million links. It goes into the memory the last fold gave back (see readyFoldOrder()). The
-    // rest is shared: the fold's thread copies the journaled bytes, which this thread goes on changing, and this
-    // thread leaves the pieces as they are until the fold is done.
-    readyFoldOrder();
-    next->ids = std::exchange(m_foldOrder, {});
-    next->ids.append(m_order.cbegin(), m_order.cend());
+    // The fold reads the order as it stands, shared, not copied: a copy of a million ids held up the save that
+    // came next. Until the fold is done, new ids wait beside it (m_heldFront, m_heldBack). The rest is shared
+    // too: the fold's thread copies the journaled bytes, which this thread goes on changing, and this thread
+    // leaves the pieces as they are until the fold is done.
+    settleOrder();
+    next->ids = m_order;
+    m_orderLent = true;
     next->journaled = m_journaled;
     next->pieces = m_pieces;
     if (!m_pieces.isEmpty())
@@ -266,22 +279,49 @@ std::unique_ptr<LibraryWriter::Fold> LibraryWriter::joinFold()
         std::lock_guard lock(m_mutex);
         m_folded = false;
     }
-    // The order's memory serves the next fold.
-    m_foldOrder = std::exchange(m_fold->ids, {});
-    m_foldOrder.clear();
+    // The order is this thread's alone again: the ids held beside it join it.
+    m_fold->ids = {};
+    m_orderLent = false;
+    settleOrder();
     return std::move(m_fold);
 }
 
-void LibraryWriter::readyFoldOrder()
+qsizetype LibraryWriter::orderSize() const
 {
-    // Room for the library to grow by an eighth before a fold must take fresh memory again; written once, so
-    // that its pages are there before a save waits on them.
-    const qsizetype wanted = m_order.size();
-    if (m_foldOrder.capacity() >= wanted)
-        return;
-    m_foldOrder = {};
-    m_foldOrder.resize(wanted + wanted / 8);
-    m_foldOrder.clear();
+    return m_heldFront.size() + m_order.size() + m_heldBack.size();
+}
+
+bool LibraryWriter::orderIsAt(const QList<QUuid>& next, qsizetype from) const
+{
+    if (from < 0 || next.size() - from < orderSize())
+        return false;
+    auto at = next.cbegin() + from;
+    for (const QList<QUuid>* part : {&m_heldFront, &m_order, &m_heldBack}) {
+        if (!std::equal(part->cbegin(), part->cend(), at))
+            return false;
+        at += part->size();
+    }
+    return true;
+}
+
+void LibraryWriter::settleOrder()
+{
+    if (m_fold && m_orderLent) {
+        // The fold still reads the order: this thread goes on with a copy of its own.
+        QList<QUuid> own;
+        own.reserve(orderSize());
+        own.append(m_heldFront);
+        own.append(m_order);
+        own.append(m_heldBack);
+        m_order = std::move(own);
+        m_orderLent = false;
+    } else {
+        for (qsizetype i = m_heldFront.size() - 1; i >= 0; --i)
+            m_order.prepend(m_heldFront.at(i));
+        m_order.append(m_heldBack);
+    }
+    m_heldFront.clear();
+    m_heldBack.clear();
 }
 
 void LibraryWriter::dispose(std::unique_ptr<Fold> done)
@@ -299,17 +339,47 @@ void LibraryWriter::dropFold()
         QFile::remove(done->aside->path);
 }
 
+void LibraryWriter::writeWaiting()
+{
+    std::optional<Job> job;
+    {
+        std::lock_guard lock(m_mutex);
+        job = std::exchange(m_waiting, std::nullopt);
+    }
+    if (!job)
+        return;
+    const Result result = write(*job);
+    job.reset();
+    m_done(result);
+}
+
 void LibraryWriter::finishFold()
 {
     std::unique_ptr<Fold> done = joinFold();
-    const QSet<QUuid> journaledNow = std::exchange(m_journaledNow, {});
+    // Saves handed meanwhile are written between the steps below, each of which syncs the disk once or twice, so
+    // that none waits for all of them; the ids they journal stay journaled.
+    m_foldEnding = true;
+    const auto ended = qScopeGuard([this] {
+        m_foldEnding = false;
+        m_journaledNow.clear();
+    });
+    const auto between = [this, &done] {
+        writeWaiting();
+        return done->replaces == m_replaces;
+    };
     LibraryJournal& journal = m_files.journal();
     const auto tell = [this](FoldStep step) {
         if (m_foldStep)
             m_foldStep(step);
     };
-    // Whatever the outcome, the fold's leftovers go on a thread of their own (see dispose()).
-    const auto leftovers = qScopeGuard([this, &done] { dispose(std::move(done)); });
+    // Whatever the outcome, the fold's leftovers go on a thread of their own (see dispose()); once its file is in
+    // place, at the next quiet moment, as letting go of the old file slows the disk's syncs meanwhile.
+    const auto leftovers = qScopeGuard([this, &done] {
+        if (m_compactDue)
+            m_leftovers = std::move(done);
+        else
+            dispose(std::move(done));
+    });
     Result result;
     result.wantsList = done->wantsList;
     result.error = done->error;
@@ -326,6 +396,11 @@ void LibraryWriter::finishFold()
         const bool rebased = journal.rebase(done->aside->base, done->through);
         if (rebased)
             tell(FoldStep::Rebased);
+        // links.json replaced by a save meanwhile holds more than the fold's file.
+        if (rebased && !between()) {
+            QFile::remove(done->aside->path);
+            return;
+        }
         if (!rebased) {
             result.error = journal.lastError();
         } else if (!m_files.installLinks(*done->aside, durable)) {
@@ -335,13 +410,17 @@ void LibraryWriter::finishFold()
             m_pieces = std::move(done->written);
             // The links the journal took since stay journaled; the others are in the new file.
             for (auto it = m_journaled.begin(); it != m_journaled.end();)
-                it = journaledNow.contains(it.key()) ? std::next(it) : m_journaled.erase(it);
+                it = m_journaledNow.contains(it.key()) ? std::next(it) : m_journaled.erase(it);
             m_foldFailed = false;
             if (std::exchange(m_stalePending, false) && m_stale)
                 m_stale(std::nullopt);
-            // Unless the rename is durable, the journal keeps what the old file would need.
-            if (durable && journal.compact(done->aside->base, done->through))
-                tell(FoldStep::Compacted);
+            // Unless the rename is durable, the journal keeps what the old file would need. It reads the same
+            // over the new file either way: its compaction, which syncs the disk twice, waits for a quiet moment
+            // so that no save waits for it, and the records the new file holds no longer count towards a fold.
+            if (durable)
+                m_compactDue = LibraryJournal::Rebase{done->aside->base, done->through};
+            m_foldedRecords = journal.records();
+            m_foldedBytes = journal.size();
             return;
         }
         QFile::remove(done->aside->path);
@@ -369,17 +448,17 @@ LibraryWriter::Result LibraryWriter::write(Job& job)
 
 // The new list as links.json and the journal hold the old one changed: some links gone, new links before and after
 // the others, which keep their order. Nothing when the change is of another kind.
-std::optional<LibraryWriter::Shape> LibraryWriter::shapeOf(const QList<QUuid>& next) const
+std::optional<LibraryWriter::Shape> LibraryWriter::shapeOf(const QList<QUuid>& next)
 {
-    const qsizetype old = m_order.size();
+    const qsizetype old = orderSize();
     Shape shape;
     bool found = false;
     if (next.size() >= old) {
         const qsizetype added = next.size() - old;
-        if (std::equal(m_order.cbegin(), m_order.cend(), next.cbegin() + added)) {
+        if (orderIsAt(next, added)) {
             shape.front = added;
             found = true;
-        } else if (std::equal(m_order.cbegin(), m_order.cend(), next.cbegin())) {
+        } else if (orderIsAt(next, 0)) {
             shape.back = added;
             found = true;
         }
@@ -401,6 +480,8 @@ std::optional<LibraryWriter::Shape> LibraryWriter::shapeOf(const QList<QUuid>& n
     const QSet<QUuid> nextIds(next.cbegin(), next.cend());
     if (nextIds.size() != next.size())
         return std::nullopt;
+    // Links taken out are rare: the order is walked whole.
+    settleOrder();
     while (shape.front < next.size() && !m_known.contains(next.at(shape.front)))
         ++shape.front;
     while (shape.back < next.size() - shape.front && !m_known.contains(next.at(next.size() - 1 - shape.back)))
@@ -424,7 +505,7 @@ std::optional<LibraryWriter::Shape> LibraryWriter::shapeOf(const QList<QUuid>& n
 bool LibraryWriter::journal(Job& job, Result& result)
 {
     // A list with a repeated id, or links whose bytes are not all at hand, go to links.json whole.
-    if (!m_allBytes || m_known.size() != m_order.size())
+    if (!m_allBytes || m_known.size() != orderSize())
         return false;
     if (!readyJournal())
         return false;
@@ -485,6 +566,7 @@ bool LibraryWriter::journal(Job& job, Result& result)
     } else {
         m_unwritten.clear();
         if (!removed.isEmpty()) {
+            settleOrder();
             m_order.removeIf([&removed](const QUuid& id) { return removed.contains(id); });
             // Their pieces stay: a fold under way shares them, and a piece serves only an id in the list.
             for (const QUuid& id : std::as_const(group.removed)) {
@@ -493,13 +575,16 @@ bool LibraryWriter::journal(Job& job, Result& result)
                 m_journaledNow.remove(id);
             }
         }
+        // While the fold reads the order, new ids wait beside it.
+        QList<QUuid>& front = m_orderLent ? m_heldFront : m_order;
+        QList<QUuid>& back = m_orderLent ? m_heldBack : m_order;
         for (qsizetype i = shape->front - 1; i >= 0; --i)
-            m_order.prepend(ids.at(i));
+            front.prepend(ids.at(i));
         for (qsizetype i = ids.size() - shape->back; i < ids.size(); ++i)
-            m_order.append(ids.at(i));
+            back.append(ids.at(i));
         const auto journaled = [this](const QUuid& id, const QByteArray& bytes) {
             m_journaled.insert(id, bytes);
-            if (m_fold)
+            if (m_fold || m_foldEnding)
                 m_journaledNow.insert(id);
         };
         for (qsizetype i = 0; i < edited.size(); ++i)
@@ -529,11 +614,13 @@ void LibraryWriter::writeTombstones(const Job& job, Result& result)
 
 bool LibraryWriter::fold()
 {
+    compactJournal();
     if (m_files.journal().records() == 0) {
         m_foldFailed = false;
         return true; // links.json holds everything
     }
     m_foldTried = std::chrono::steady_clock::now();
+    settleOrder();
     Job job;
     job.byIds = true;
     job.ids = m_order;
@@ -636,6 +723,9 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
         for (qsizetype i = count - 1; i >= 0; --i)
             m_pieces.insert(ids.at(i), LibraryFiles::Piece{offsets.at(i), bytes.at(i).size(), checks.at(i)});
         m_journaled.clear();
+        m_heldFront.clear();
+        m_heldBack.clear();
+        m_orderLent = false;
         m_order = ids;
         m_order.detach(); // so that the store's next edit of its ids does not copy them on its thread
         m_known = QSet<QUuid>(ids.cbegin(), ids.cend());
@@ -649,6 +739,11 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
     if (result.linksWritten) {
         // links.json holds everything now. A fresh journal builds on it; failing that, the old one must go, lest
         // it be taken for a journal on this file.
+        m_compactDue.reset();
+        m_foldedRecords = 0;
+        m_foldedBytes = 0;
+        if (m_leftovers)
+            dispose(std::move(m_leftovers));
         LibraryJournal& journal = m_files.journal();
         const std::optional<LibraryJournal::Base> base = m_threaded ? m_files.base() : std::nullopt;
         if (!base || !journal.begin(*base))

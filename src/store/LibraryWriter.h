@@ -29,7 +29,8 @@
 //
 // The journal's fold runs on a thread of its own, from the list as it stood, while writes go on into the
 // journal: a library of a million links takes seconds to write, which no save should wait for. The writer's
-// thread then only names the new file in the journal, renames it into place and compacts the journal.
+// thread then only names the new file in the journal and renames it into place, writing saves handed meanwhile
+// between the two; the journal is compacted at the next quiet moment.
 //
 // Without a thread, hand() replaces links.json before it returns, and a journal found on opening is folded
 // into links.json by the first write or by finish().
@@ -116,7 +117,13 @@ private:
         qsizetype back = 0;
         QList<QUuid> removed;
     };
-    std::optional<Shape> shapeOf(const QList<QUuid>& next) const;
+    std::optional<Shape> shapeOf(const QList<QUuid>& next);
+    // The order as links.json and the journal hold it: the ids held beside m_order, then m_order's.
+    qsizetype orderSize() const;
+    // Whether `next` holds that order from `from` on.
+    bool orderIsAt(const QList<QUuid>& next, qsizetype from) const;
+    // Takes the held ids into m_order; while a fold still reads it, into a copy of this thread's own.
+    void settleOrder();
 
     Result write(Job& job);
     void writeTombstones(const Job& job, Result& result);
@@ -136,10 +143,12 @@ private:
     void beginFold();
     // Waits for the fold's thread; the fold is no longer under way.
     std::unique_ptr<Fold> joinFold();
-    // Gives m_foldOrder room for the whole order, unless it has it.
-    void readyFoldOrder();
     // Puts the fold's file in links.json's place, or tells why it failed.
     void finishFold();
+    // Writes the job handed meanwhile, if any, and tells its outcome.
+    void writeWaiting();
+    // Compacts the journal on the file the last fold put in place, if that is still to do.
+    void compactJournal();
     // Forgets the fold and removes its file.
     void dropFold();
     // Lets go of what a finished fold held on a thread of its own, so that no save waits for it: the old
@@ -155,11 +164,15 @@ private:
     LibraryFiles m_files;
     QHash<QUuid, LibraryFiles::Piece> m_pieces; // of links.json as it stands (first record of each id)
     QHash<QUuid, QByteArray> m_journaled;       // the links whose state the journal holds, encoded
-    QList<QUuid> m_order;                       // the ids of the list as links.json and the journal hold it
-    QSet<QUuid> m_known;                        // the same ids; fewer than m_order when an id repeats
-    bool m_allBytes = false;                    // every id of m_order has journaled bytes or a piece
-    bool m_foldFailed = false;                  // the last fold failed (logged once until one succeeds)
-    bool m_stalePending = false;                // a fold failed for want of the disk, and m_stale was told
+    QList<QUuid> m_order; // the ids of the list as links.json and the journal hold it, but for those held:
+    // while a fold reads m_order (lent), the ids new since wait here, before and after it
+    QList<QUuid> m_heldFront;
+    QList<QUuid> m_heldBack;
+    bool m_orderLent = false;
+    QSet<QUuid> m_known;         // the same ids; fewer than m_order when an id repeats
+    bool m_allBytes = false;     // every id of m_order has journaled bytes or a piece
+    bool m_foldFailed = false;   // the last fold failed (logged once until one succeeds)
+    bool m_stalePending = false; // a fold failed for want of the disk, and m_stale was told
     qint64 m_journalLimit = kJournalLimit;
     std::chrono::steady_clock::time_point m_foldTried; // the last fold's start
     Stale m_stale;
@@ -177,13 +190,16 @@ private:
     std::thread m_thread;
 
     std::unique_ptr<Fold> m_fold; // under way, on m_folder
-    // The memory the next fold copies the order into: taken back from each fold once it is done, and made and
-    // written once ahead of the first, so that the copy a save may wait for fills memory already at hand
-    // instead of faulting in fresh pages (a quarter of a second for a million ids on a busy machine).
-    QList<QUuid> m_foldOrder;
     std::thread m_folder;
     std::thread m_disposer;     // letting go of the last fold's leftovers
     bool m_folded = false;      // m_folder is done (under m_mutex)
     quint64 m_replaces = 0;     // links.json replaced by this thread; a fold begun before is of no use
     QSet<QUuid> m_journaledNow; // ids the journal took since m_fold began, whose bytes stay journaled
+    bool m_foldEnding = false;  // finishFold() is under way, writing saves between its steps
+    // The fold's file in place, the journal still to compact on it; meanwhile the records and bytes the journal
+    // held then, which that file holds too.
+    std::optional<LibraryJournal::Rebase> m_compactDue;
+    std::unique_ptr<Fold> m_leftovers; // of the last fold, let go of with the compaction
+    qsizetype m_foldedRecords = 0;
+    qint64 m_foldedBytes = 0;
 };

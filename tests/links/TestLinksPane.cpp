@@ -33,9 +33,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 using Kind = LibrarySection::Kind;
@@ -1216,6 +1219,78 @@ private slots:
         choose(QStringLiteral("Oldest first"));
         QCOMPARE(shown(), edited);
         QTRY_COMPARE(shown(), expected(QStringLiteral("oldest")));
+    }
+
+    // Title A–Z in a large section picks its links along the order by title off the window's thread: the list
+    // keeps its order until the pick comes, then shows the new order at once, the search's answer and the
+    // selection kept, the highlight on the selected link. A change of the links while the pick is out makes it
+    // pick again, so the new link is in its place.
+    void titleSortPickedAside_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("all") << "" << false;
+        QTest::newRow("searched") << "s" << false;
+        QTest::newRow("a link added meanwhile") << "" << true;
+        QTest::newRow("searched, a link added meanwhile") << "s" << true;
+    }
+    void titleSortPickedAside()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, changed);
+        PaneFixture f;
+        f.h.defaults.setValue(QStringLiteral("animations"), false);
+        const QDateTime now = f.h.clock.now();
+        LinksPane& pane = f.showLinks(RandomEdits::library(400, now, 7), {900, 500});
+        pane.setSearchInBackgroundFrom(1);
+        LinksView* view = part<LinksView>(pane, "links");
+        const auto shown = [&] { return StoreHarness::ids(view->links()); };
+        const auto expected = [&](const QString& order) {
+            return StoreHarness::ids(SectionLinks::links(f.store(), f.nav.section(), f.state->query(), order, now));
+        };
+        QVERIFY(f.store().titleOrderReady() || QTest::qWaitFor([&] { return f.store().titleOrderReady(); }));
+        if (!query.isEmpty()) {
+            part<DSSearch>(pane, "search")->field()->setFocus();
+            QTest::keyClicks(part<DSSearch>(pane, "search")->field(), query);
+            QTRY_VERIFY(!pane.searching());
+        }
+        const QList<QUuid> newest = shown();
+        QCOMPARE(newest, expected(QStringLiteral("newest")));
+        QVERIFY(newest.size() > 20);
+        const QUuid selected = newest.at(newest.size() - 3);
+        f.state->setSelected(selected);
+
+        {
+            // Every thread of the pool is held: the pick waits. Nothing paints meanwhile, which the pool serves too.
+            QThreadPool& pool = *QThreadPool::globalInstance();
+            QSemaphore started;
+            QSemaphore go;
+            for (int i = 0; i < pool.maxThreadCount(); ++i)
+                pool.start([&] {
+                    started.release();
+                    go.acquire();
+                });
+            started.acquire(pool.maxThreadCount());
+            const auto letGo = qScopeGuard([&] { go.release(pool.maxThreadCount()); });
+            std::unique_ptr<QMenu> menu(part<SortButton>(pane, "sortButton")->makeMenu());
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Title A\u2013Z"))
+                    action->trigger();
+            }
+            QCOMPARE(shown(), newest);
+            if (changed) {
+                const SavedLink added = f.link(QStringLiteral("Middles"), QStringLiteral("Dev"), 1);
+                f.store().change([&](LibraryEdit& edit) { edit.prepend(added); });
+                QVERIFY(shown().contains(added.id));
+            }
+        }
+        QTRY_COMPARE(shown(), expected(QStringLiteral("az")));
+        QVERIFY(shown() != newest);
+        QCOMPARE(f.state->query(), query);
+        QCOMPARE(f.state->selected(), std::optional(selected));
+        const int row = LinkSelection::position(view->links(), selected);
+        QVERIFY(row >= 0);
+        QCOMPARE(view->highlightTop(), view->itemRect(row).top());
     }
 
     // A title draws in the list as plainly as the text it stands for: a link with no title shows its address;

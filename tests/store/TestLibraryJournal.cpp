@@ -423,8 +423,9 @@ private slots:
 
     // The journal's fold writes the new links.json while saves go on into the journal. Cut at each step of the
     // fold (killed, or the power lost: what each step wrote before is durable), the files read back as every
-    // change answered by then, none lost and none applied over a file that holds it. A save made while the new
-    // file is written is answered before the fold goes on.
+    // change answered by then, none lost, none twice, in order, and none applied over a file that holds it. Saves
+    // made while the new file is written (new links at both ends, an edit, a drop) are answered before the fold
+    // goes on, and one handed during the fold's last steps is written between them.
     void foldCutAtEachStep()
     {
         using Step = LibraryWriter::FoldStep;
@@ -480,15 +481,36 @@ private slots:
             cuts.push_back({step, std::move(copy), links});
             told.notify_all();
         };
+        bool handedAtRebase = false;
         writer.onFoldStep([&](Step step) {
             cut(step);
+            if (step == Step::Rebased) {
+                // On the writer's own thread: handed, not waited for.
+                QList<SavedLink> next = links;
+                next.prepend(StoreHarness::link("between", "Reading"));
+                links = next;
+                writer.hand({++sequence,
+                             {},
+                             {next.at(0).id},
+                             std::nullopt,
+                             true,
+                             SavedLink::idsOf(next),
+                             {{next.at(0).id, next.at(0)}}});
+                handedAtRebase = true;
+            }
             if (step != Step::WrittenAside)
                 return;
-            // Edits one link and drops another while the fold waits here, with its file written.
+            // While the fold waits here, with its file written: new links at both ends, then one link edited and
+            // another dropped.
             QList<SavedLink> next = links;
-            next[1].note = QStringLiteral("during the fold");
-            const QUuid dropped = next.takeLast().id;
-            answeredDuringFold = change(next, {next.at(1).id, dropped});
+            next.prepend(StoreHarness::link("front", "Reading"));
+            next.append(StoreHarness::link("back", "Reading"));
+            answeredDuringFold = change(next, {next.first().id, next.last().id});
+            next.prepend(StoreHarness::link("front2", "Reading"));
+            answeredDuringFold = change(next, {next.first().id}) && answeredDuringFold;
+            next[3].note = QStringLiteral("during the fold");
+            const QUuid dropped = next.takeAt(4).id;
+            answeredDuringFold = change(next, {next.at(3).id, dropped}) && answeredDuringFold;
             cut(step);
         });
         writer.startThread();
@@ -505,6 +527,7 @@ private slots:
                                   [&] { return !cuts.empty() && cuts.back().step == Step::Compacted; }));
         }
         QVERIFY(answeredDuringFold);
+        QVERIFY(handedAtRebase);
         QCOMPARE(cuts.size(), size_t(5));
         const QList<Step> steps{Step::WrittenAside, Step::WrittenAside, Step::Rebased, Step::Installed,
                                 Step::Compacted};
@@ -512,13 +535,17 @@ private slots:
             QCOMPARE(cuts.at(i).step, steps.at(qsizetype(i)));
             QCOMPARE(readBack(cuts.at(i).files->path()), cuts.at(i).links);
         }
-        // The fold's file holds the list as it was when the fold began; the compacted journal, only the save
+        // The fold's file holds the list as it was when the fold began; the compacted journal, only the saves
         // made meanwhile.
         QCOMPARE(LibraryCodec::decodeLinks(cuts.at(3).files->read("links.json")), std::optional(cuts.at(0).links));
         const std::optional<LibraryJournal::Contents> journal = LibraryJournal(cuts.back().files->path()).read();
         QVERIFY(journal);
-        QCOMPARE(journal->groups.size(), 1);
+        QCOMPARE(journal->groups.size(), 4);
         QCOMPARE(journal->rebases.size(), 0);
+        QStringList order;
+        for (const SavedLink& link : std::as_const(links))
+            order.append(link.title);
+        QCOMPARE(order, QStringList({"between", "front2", "front", "new", "a", "c", "back"}));
 
         // Writes go on after the fold, and finish() leaves links.json holding everything.
         next = links;

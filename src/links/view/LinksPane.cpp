@@ -65,6 +65,10 @@ private:
     std::function<void()> m_then;
 };
 
+// The priority on the pool of work a key soon waits for, ahead of the tables and orders a library's opening
+// queues there.
+constexpr int kAheadOfTables = 1;
+
 TickBox::State boxState(LinksHeader::Tick tick)
 {
     switch (tick) {
@@ -291,6 +295,7 @@ void LinksPane::resort()
     const QString sort = SectionLinks::sortValue(m_defaults);
     if (sort == m_rows.sort()) {
         m_sortWait->stop();
+        m_orderingAside.reset();
         return;
     }
     const bool large = qsizetype(m_rows.members().size()) >= m_backgroundFrom;
@@ -300,6 +305,24 @@ void LinksPane::resort()
         return;
     }
     m_sortWait->stop();
+    // For Title A–Z a large section's links are picked along the order by title off this thread; the list keeps
+    // its order until the new one comes, and takes it in one step.
+    if (large && m_rows.ordersAside(sort)) {
+        if (m_orderingAside == sort)
+            return;
+        m_orderingAside = sort;
+        m_rows.orderAside(this, sort, [this, sort](bool taken) {
+            if (m_orderingAside != sort)
+                return; // another sort was chosen since
+            m_orderingAside.reset();
+            if (taken)
+                showOrder();
+            else if (const QString before = m_rows.sort(); resort(), m_rows.sort() != before)
+                refresh();
+        });
+        return;
+    }
+    m_orderingAside.reset();
     if (large && m_rows.lacksTimeKeys(sort)) {
         m_rows.readTimeKeys(this, [this] {
             if (const QString before = m_rows.sort(); resort(), m_rows.sort() != before)
@@ -321,9 +344,21 @@ void LinksPane::resort()
         search();
 }
 
+void LinksPane::showOrder()
+{
+    // A search still running looks at the members in their old order: it starts again over the new one.
+    const bool searching = m_runner->running();
+    m_runner->cancel();
+    m_view->setRows(m_rows.rows());
+    if (searching || LinkSearchText::foldQuery(m_state.query()) != m_rows.query())
+        search();
+    refresh();
+}
+
 void LinksPane::rebuildRows(bool recount)
 {
     m_sortWait->stop();
+    m_orderingAside.reset();
     m_runner->cancel();
     m_rows.rebuild(m_nav.section(), SectionLinks::sortValue(m_defaults), LinkSearchText::foldQuery(m_state.query()),
                    m_clock.now());
@@ -351,28 +386,35 @@ void LinksPane::countNapping(bool recount)
     if (inSection > 0 && m_nappingMarksFor != key && m_markingNapping != key &&
         qsizetype(m_rows.members().size()) >= m_backgroundFrom) {
         m_markingNapping = key;
-        QThreadPool::globalInstance()->start([pane = QPointer<LinksPane>(this), links, now, key] {
-            auto marks = std::make_shared<std::vector<char>>(size_t(links.size()));
-            for (qsizetype at = 0; at < links.size(); ++at) {
-                const SavedLink& link = links.at(at);
-                (*marks)[size_t(at)] = char(!link.archivedAt && !link.openedAt && link.isNapping(now));
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [pane, marks, key] {
-                    if (!pane || pane->m_markingNapping != key)
-                        return;
-                    pane->m_markingNapping.reset();
-                    if (pane->m_store.revision() == key.first) {
-                        pane->m_nappingMarks = std::move(*marks);
-                        pane->m_nappingMarksFor = key;
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+        QThreadPool::globalInstance()->start(
+            [pane = QPointer<LinksPane>(this), links, now, key] {
+                auto marks = std::make_shared<std::vector<char>>(size_t(links.size()));
+                for (qsizetype at = 0; at < links.size(); ++at) {
+                    const SavedLink& link = links.at(at);
+                    (*marks)[size_t(at)] = char(!link.archivedAt && !link.openedAt && link.isNapping(now));
+                }
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [pane, marks, key] {
+                        if (!pane || pane->m_markingNapping != key)
+                            return;
+                        pane->m_markingNapping.reset();
+                        if (pane->m_store.revision() == key.first) {
+                            pane->m_nappingMarks = std::move(*marks);
+                            pane->m_nappingMarksFor = key;
+                        }
+                    },
+                    Qt::QueuedConnection);
+            },
+            kAheadOfTables);
     }
     if (inSection == 0 || m_rows.rows().size() == m_rows.members().size()) {
         m_napping = inSection;
+        return;
+    }
+    // Every link of the section naps (a library long unread): so does every row, and none need be read.
+    if (inSection == qsizetype(m_rows.members().size())) {
+        m_napping = qsizetype(m_rows.rows().size());
         return;
     }
     if (m_nappingMarksFor == key) {

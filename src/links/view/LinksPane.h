@@ -81,6 +81,8 @@ private:
     // Puts the list in the stored sort's order. A large section waits, off this thread's way, for the order by
     // title while it is still being made: the list keeps its order until then.
     void resort();
+    // Shows the rows in the order just taken in.
+    void showOrder();
     void search();
     // Shows the search's answer in place of the rows at `before`.
     void showAnswer(const std::vector<qsizetype>& before);
@@ -109,7 +111,8 @@ private:
     std::optional<std::pair<quint64, qsizetype>> m_nappingMarksFor;
     std::optional<std::pair<quint64, qsizetype>> m_markingNapping; // the marks being made
     SearchRunner* m_runner;
-    QTimer* m_sortWait; // looks again whether the order by title is made
+    QTimer* m_sortWait;                     // looks again whether the order by title is made
+    std::optional<QString> m_orderingAside; // the sort whose order is being picked off this thread
     qsizetype m_backgroundFrom = kSearchInBackgroundFrom;
     PaneBar* m_bar;
     DSSearch* m_search;
