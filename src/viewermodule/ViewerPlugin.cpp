@@ -25,8 +25,8 @@ public:
             // Pages (the reader page among them) take Brambin's appearance as it is when the engine starts.
             const Design* design = Design::installed();
             ViewerEngine::preferColorScheme(design && design->scheme() == ColorScheme::Dark);
-            m_engine = std::make_unique<ViewerEngine>(ViewerEngine::Services{
-                m_services.blocker, m_services.workspace, m_clock, m_scheduler, &request.notice});
+            m_engine = std::make_unique<ViewerEngine>(ViewerEngine::Services{m_services.blocker, m_services.workspace,
+                                                                             m_clock, m_scheduler, &request.notice});
         }
         return new LinkViewer({s.store, *m_engine, s.defaults, s.motion, s.clock, request.siteIcons}, request.link,
                               request.backTitle, request.onClose);
