@@ -62,9 +62,8 @@ private slots:
         SavedLink link = f.link(QStringLiteral("B"));
         link.url = QStringLiteral("ftp://b.example/");
         const LibraryViews::Services services{f.store(), f.nav, f.h.defaults, m_motion, f.h.clock, f.h.scheduler};
-        int closed = 0;
         const std::unique_ptr<QWidget> viewer(
-            module->viewer({services, f.notice, nullptr, link, QStringLiteral("Inbox"), [&closed] { ++closed; }}));
+            module->viewer({services, f.notice, nullptr, link, QStringLiteral("Inbox"), [] {}}));
         QVERIFY(viewer);
         QCOMPARE(viewer->metaObject()->className(), "LinkViewer");
         QVERIFY(viewer->findChild<QWidget*>(QStringLiteral("back")));
