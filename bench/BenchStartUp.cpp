@@ -295,11 +295,15 @@ struct Home
     std::vector<std::string> environment(const std::string& display) const
     {
         const auto path = [this](const char* sub) { return dir.filePath(QString::fromLatin1(sub)).toStdString(); };
+        // No session bus, and none started for it: without an address the D-Bus library launches a bus of its own
+        // on the X server (and the desktop portal with it), and the application waits for it before its icon.
+        const std::string noBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + path("runtime") + "/no-bus";
         return {"HOME=" + dir.path().toStdString(),
                 "XDG_CONFIG_HOME=" + config.toStdString(),
                 "XDG_DATA_HOME=" + path("share"),
                 "XDG_CACHE_HOME=" + path("cache"),
                 "XDG_RUNTIME_DIR=" + path("runtime"),
+                noBus,
                 "BRAMBIN_DATA_DIR=" + data.toStdString(),
                 "QT_QPA_PLATFORM=xcb",
                 "DISPLAY=" + display,

@@ -1,12 +1,11 @@
 #include "app/BrambinApp.h"
 #include "app/SingleInstance.h"
-#include "base/Clock.h"
-#include "base/TimerScheduler.h"
+#include "app/ViewerModule.h"
 #include "capture/BrowserTable.h"
 #include "capture/CaptureController.h"
-#include "design/Design.h"
 #include "design/Fonts.h"
 #include "feedback/AppInfo.h"
+#include "media/SharedGraphics.h"
 #include "motion/SoundBank.h"
 #include "platform/linux/AccessibilityStatusAtspi.h"
 #include "platform/linux/ActiveOutputKWin.h"
@@ -32,9 +31,6 @@
 #include "platform/linux/WakeSourceLogind.h"
 #include "platform/linux/WorkspaceXdg.h"
 #include "platform/linux/X11Connection.h"
-#include "viewer/LinkViewer.h"
-#include "viewer/SharedGraphics.h"
-#include "viewer/ViewerEngine.h"
 #include "viewing/Blocker.h"
 #include "viewing/FileRuleListStore.h"
 
@@ -127,23 +123,22 @@ int main(int argc, char* argv[])
     // The viewer's ad and tracker rules are compiled (or found compiled for this version) by a launch step,
     // on a worker thread, so the first page shown need not wait for them.
     FileRuleListStore ruleStore;
-    Blocker blocker(&ruleStore, AppInfo::version(), &ViewerEngine::bundledBlocklist);
-    // The viewer's web engine starts with the first link viewed; its page models outlive each viewer, so the
-    // engine and the clock and timers it uses outlive the application's windows.
-    SystemClock viewerClock;
-    TimerScheduler viewerScheduler;
-    std::unique_ptr<ViewerEngine> viewerEngine;
+    Blocker blocker(&ruleStore, AppInfo::version(), &Blocker::bundledList);
+    // The viewer and its web engine are a module beside the program, loaded with the first link viewed. Without
+    // it the library window shows the link without a page.
+    std::unique_ptr<ViewerModule> viewerModule;
+    bool viewerModuleTried = false;
     auto makeViewer = [&](const LibraryScreens::ViewerRequest& request) -> QWidget* {
-        const LibraryViews::Services& s = request.services;
-        if (!viewerEngine) {
-            // Pages (the reader page among them) take Brambin's appearance as it is when the engine starts.
-            const Design* design = Design::installed();
-            ViewerEngine::preferColorScheme(design && design->scheme() == ColorScheme::Dark);
-            viewerEngine = std::make_unique<ViewerEngine>(
-                ViewerEngine::Services{blocker, workspace, viewerClock, viewerScheduler, &request.notice});
+        if (!viewerModuleTried) {
+            viewerModuleTried = true;
+            QString error;
+            viewerModule =
+                ViewerModule::load(QCoreApplication::applicationDirPath() + QLatin1Char('/') + ViewerModule::kFileName,
+                                   {blocker, workspace}, &error);
+            if (!viewerModule)
+                qWarning().noquote() << "Brambin: the viewer could not be loaded:" << error;
         }
-        return new LinkViewer({s.store, *viewerEngine, s.defaults, s.motion, s.clock, request.siteIcons}, request.link,
-                              request.backTitle, request.onClose);
+        return viewerModule ? viewerModule->viewer(request) : nullptr;
     };
     // Opening at login starts this very program, wherever it was installed.
     LoginItemXdg loginItem(QCoreApplication::applicationFilePath());

@@ -1,12 +1,11 @@
 #include "viewer/ViewerEngine.h"
 
+#include "media/SharedGraphics.h"
 #include "store/Workspace.h"
-#include "viewer/SharedGraphics.h"
 #include "viewer/ViewerModel.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -124,14 +123,6 @@ void ViewerEngine::onDownload(QWebEngineDownloadRequest* download)
                                   [&](const auto& pair) { return pair.second->page() == download->page(); });
     if (ours)
         m_services.workspace.open(url);
-}
-
-std::optional<QByteArray> ViewerEngine::bundledBlocklist()
-{
-    QFile file(QStringLiteral(":/viewer/blocklist.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
 }
 
 QByteArray ViewerEngine::engineFlags(const QByteArray& given, bool dark)

@@ -65,9 +65,6 @@ public:
     QWebEngineProfile* profile();
     const Services& services() const { return m_services; }
 
-    // The bundled filter lists, or nothing when the resource is missing.
-    static std::optional<QByteArray> bundledBlocklist();
-
     // Whether pages are told the reader prefers dark colours (the reader page's dark stylesheet answers to
     // it). The web engine reads this once, when it starts, so it is said before the first page: later
     // changes apply from the next start. Other engine flags already given are kept.

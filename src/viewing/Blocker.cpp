@@ -1,6 +1,15 @@
 #include "viewing/Blocker.h"
 
+#include <QFile>
 #include <utility>
+
+std::optional<QByteArray> Blocker::bundledList()
+{
+    QFile file(QStringLiteral(":/viewing/blocklist.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
 
 Blocker::Blocker(RuleListStore* store, QString version, ListSource source)
     : m_store(store), m_version(std::move(version)), m_source(std::move(source))

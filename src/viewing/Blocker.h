@@ -21,6 +21,10 @@ public:
     // `store` may be null: there is then no list this run.
     Blocker(RuleListStore* store, QString version, ListSource source);
 
+    // The filter lists bundled with the program (the resource ":/viewing/blocklist.txt"), or nothing when the
+    // program carries none.
+    static std::optional<QByteArray> bundledList();
+
     // "blocklist-" and the application's version.
     QString identifier() const { return QStringLiteral("blocklist-") + m_version; }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# What `make install` puts in place, into a folder of its own whose path holds a space: the program, its
-# launcher (which starts that program by its full path and names the windows' class) and the icon at every
-# size of the icon theme. Then `make uninstall` takes away exactly that: the files, the folders the install
+# What `make install` puts in place, into a folder of its own whose path holds a space: the program with its
+# viewer's module, its launcher (which starts that program by its full path and names the windows' class) and
+# the icon at every size of the icon theme. Then `make uninstall` takes away exactly that: the files, the folders the install
 # made (a folder that was there before stays, with what else it holds) and Brambin from the icon cache.
 # Usage: InstallLayout.sh <build folder>
 set -uo pipefail
@@ -23,6 +23,8 @@ before=$(cd "$prefix" && find . | sort)
 begin "installing"
 "$scripts/install" "$build" "$prefix" >/dev/null || fail "scripts/install failed"
 [ -x "$prefix/bin/brambin" ] || fail "no program at bin/brambin"
+# The program loads its viewer from beside itself.
+[ -s "$prefix/bin/brambin-viewer.so" ] || fail "no viewer module at bin/brambin-viewer.so"
 launcher=$prefix/share/applications/com.orvane.brambin.desktop
 [ -f "$launcher" ] || fail "no launcher in share/applications"
 entry() { sed -n "s/^$1=//p" "$launcher"; }

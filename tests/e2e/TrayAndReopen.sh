@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The application on a whole desktop: a private X server with a window manager and a tray host. Its icon
-# shows in the tray without the OpenGL driver loaded, a click on it opens the popover below it and a second
-# click closes it; starting the application again brings the library window forward instead of running a second
-# copy. Every wait is on a condition with a time limit.
+# shows in the tray without the OpenGL driver or the web engine loaded, a click on it opens the popover below it
+# and a second click closes it; starting the application again brings the library window forward instead of
+# running a second copy. Every wait is on a condition with a time limit.
 # Usage: TrayAndReopen.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing.
 set -uo pipefail
 
@@ -17,6 +17,11 @@ start_app
 # The OpenGL driver (with Xvfb, Mesa's software renderer and its compiler) waits for the first page shown.
 if grep -q '_dri\.so' "/proc/$app_pid/maps"; then
     fail "the OpenGL driver was loaded at start: $(grep -o '[^/]*_dri\.so' "/proc/$app_pid/maps" | sort -u)"
+fi
+# So do the viewer's module, the web engine and the libraries only it uses.
+engine='(brambin-viewer|libQt6WebEngine[A-Za-z]*|libQt6Quick[A-Za-z]*|libQt6Qml[A-Za-z]*|libQt6WebChannel[A-Za-z]*)\.so[.0-9]*$'
+if grep -qE "$engine" "/proc/$app_pid/maps"; then
+    fail "the web engine was loaded at start: $(grep -oE "[^/]*$engine" "/proc/$app_pid/maps" | sort -u | xargs)"
 fi
 # In the tray only: no library window at launch.
 if xdotool search --onlyvisible --name '^Brambin Library$' >/dev/null 2>&1; then

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/SharedGraphics.h"
 #include "support/XvfbSession.h"
-#include "viewer/SharedGraphics.h"
 #include "viewer/ViewerModel.h"
 
 #include <QApplication>

@@ -49,7 +49,7 @@ class TestViewerModel : public QObject
     FakeWorkspace m_workspace;
     TestDir m_dir;
     FileRuleListStore m_store{m_dir.file(QStringLiteral("contentrules"))};
-    Blocker m_blocker{&m_store, QStringLiteral("test"), ViewerEngine::bundledBlocklist};
+    Blocker m_blocker{&m_store, QStringLiteral("test"), Blocker::bundledList};
 
     RecordingNotice m_notice;
 

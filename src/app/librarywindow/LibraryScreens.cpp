@@ -109,9 +109,12 @@ QWidget* LibraryScreens::linksPane()
 
 QWidget* LibraryScreens::viewer(const SavedLink& link, const QString& backTitle, std::function<void()> onClose)
 {
-    if (!m_extras.viewer)
-        return LibraryViews::viewer(link, backTitle, std::move(onClose));
-    return m_extras.viewer({services(), m_extras.notice, m_extras.siteIcons, link, backTitle, std::move(onClose)});
+    if (m_extras.viewer) {
+        if (QWidget* made =
+                m_extras.viewer({services(), m_extras.notice, m_extras.siteIcons, link, backTitle, onClose}))
+            return made;
+    }
+    return LibraryViews::viewer(link, backTitle, std::move(onClose));
 }
 
 QWidget* LibraryScreens::bulkSummary(const QList<SavedLink>& links)

@@ -35,6 +35,7 @@ public:
         QString backTitle;
         std::function<void()> onClose;
     };
+    // Null when no viewer can be made: the window then shows the link without a page.
     using MakeViewer = std::function<QWidget*(const ViewerRequest&)>;
 
     struct Extras

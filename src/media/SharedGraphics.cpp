@@ -1,4 +1,4 @@
-#include "viewer/SharedGraphics.h"
+#include "media/SharedGraphics.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
