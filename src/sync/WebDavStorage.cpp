@@ -203,10 +203,26 @@ StorageError WebDavStorage::unexpected(const Answer& answer) const
 
 SyncStorage::Result<SyncStorage::Listing> WebDavStorage::list()
 {
+    return listFolder(false);
+}
+
+SyncStorage::Result<SyncStorage::Listing> WebDavStorage::listOrMake()
+{
+    return listFolder(true);
+}
+
+SyncStorage::Result<SyncStorage::Listing> WebDavStorage::listFolder(bool make)
+{
     const QList<std::pair<QByteArray, QByteArray>> headers{{"Depth", "1"},
                                                            {"Content-Type", "application/xml; charset=utf-8"}};
     Answer answer = send("PROPFIND", m_folder, headers, kPropfind);
     Listing listing;
+    if (answer.status == 404 && make) {
+        if (auto failure = makeFolder())
+            return *failure;
+        listing.folderExists = true;
+        return listing;
+    }
     if (answer.status == 404) {
         // No sync folder yet; the collection the user gave must be there, though.
         Answer base = send("PROPFIND", m_base, {{"Depth", "0"}, {"Content-Type", "application/xml"}}, kPropfind);
