@@ -36,6 +36,16 @@ bool isLoopback(const QString& host)
     return !address.isNull() && address.isLoopback();
 }
 
+// The tag without its weak mark. Apache marks a file's tag weak (W/"...") while the file is less than a second
+// old, and the same tag strong after: as it stands, every file would be read again once it has aged, and a
+// removal's If-Match, which compares strongly, would never match a tag read as weak.
+QString strongTag(QString tag)
+{
+    if (tag.startsWith(QLatin1String("W/")))
+        tag.remove(0, 2);
+    return tag;
+}
+
 struct DavEntry
 {
     QString path;
@@ -66,7 +76,7 @@ QList<DavEntry> parseMultistatus(const QByteArray& body)
                 etag.clear();
                 collection = false;
             } else if (name == QLatin1String("getetag")) {
-                etag = xml.readElementText().trimmed();
+                etag = strongTag(xml.readElementText().trimmed());
             } else if (name == QLatin1String("collection")) {
                 collection = true;
             } else if (name == QLatin1String("status")) {
@@ -162,7 +172,7 @@ WebDavStorage::Answer WebDavStorage::send(const QByteArray& verb, const QUrl& ur
         loop.exec();
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
-    answer.etag = QString::fromLatin1(reply->rawHeader("ETag"));
+    answer.etag = strongTag(QString::fromLatin1(reply->rawHeader("ETag")));
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     reply->deleteLater();

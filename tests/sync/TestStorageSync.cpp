@@ -298,6 +298,30 @@ private slots:
         verifyEqual(a, b);
     }
 
+    // Files read or written once are not read again, also once the server's tags for them have aged from weak
+    // to strong (Apache marks a tag weak while its file is less than a second old).
+    void filesAreReadOnce()
+    {
+        auto [first, second] = pair(QStringLiteral("webdav"));
+        Computer a(std::move(first));
+        Computer b(std::move(second));
+        QVERIFY(a.launch());
+        a->add(QStringLiteral("fresh"));
+        QVERIFY(a.check());
+        QVERIFY(b.launch());
+        QVERIFY(a.check()); // takes in what b's first sync sent
+        QCOMPARE(b->store->links().size(), 1);
+        QTest::qWait(1100); // the server's clock, which the test cannot move
+        const qsizetype before = m_server->requests().size();
+        QVERIFY(a.check());
+        QVERIFY(b.check());
+        QTest::qWait(100); // Apache logs a request just after it answers it
+        const QList<QByteArray> lines = m_server->requests().mid(before);
+        QCOMPARE(
+            std::count_if(lines.cbegin(), lines.cend(), [](const QByteArray& line) { return line.startsWith("GET "); }),
+            0);
+    }
+
     // The engine's state, written on a thread of its own just before a new start, is what that start reads:
     // what was sent does not go again, and the other computer gets every link of the batches built together.
     void stateWrittenAsideIsRead_data()
