@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -102,8 +103,10 @@ struct Computer
     }
     void settle()
     {
+        // Sleeps until an answer comes, as the application's event loop would: processEvents with a time limit
+        // never sleeps, and a thread spinning here would take the processor from the ones doing the work.
         while (machine.status.working() || !machine.status.startedAt())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (machine.status.problem())
             qFatal("sync failed: %s", qPrintable(*machine.status.problem()));
     }
@@ -132,18 +135,29 @@ QByteArray firstSyncBytes(const QUrl& collection)
     return all;
 }
 
+// One untimed first sync of `links` before the timed ones, so that they find the server's processes, the
+// connection and the pool's threads running, as a computer already at work would.
+void warmUp(const QList<SavedLink>& links)
+{
+    Computer(freshCollection(), links).launch();
+}
+
 void BM_FirstSyncToEmpty(benchmark::State& state)
 {
     const QList<SavedLink> links = libraryOf(int(state.range(0)));
+    warmUp(links);
     int requests = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Computer computer(freshCollection(), links);
+        // Made and dropped outside the timing: the test machine's folders and the state's write at its end
+        // are no part of the sync.
+        std::optional<Computer> computer(std::in_place, freshCollection(), links);
         const int before = requestsLogged();
         state.ResumeTiming();
-        computer.launch();
+        computer->launch();
         state.PauseTiming();
         requests = requestsLogged() - before;
+        computer.reset();
         state.ResumeTiming();
     }
     state.counters["requests"] = requests;
@@ -153,15 +167,19 @@ void BM_FirstSyncToEmpty(benchmark::State& state)
 void BM_FirstSyncLibraryOpen(benchmark::State& state)
 {
     const QList<SavedLink> links = libraryOf(int(state.range(0)));
+    warmUp(links);
     for (auto _ : state) {
         state.PauseTiming();
-        Computer computer(freshCollection(), links, false);
-        computer.machine.launch();
-        computer.machine.defaults.setValue(SyncEngine::kSettingKey, true);
+        std::optional<Computer> computer(std::in_place, freshCollection(), links, false);
+        computer->machine.launch();
+        computer->machine.defaults.setValue(SyncEngine::kSettingKey, true);
         state.ResumeTiming();
-        computer.machine.engine->start();
-        computer.machine.scheduler.runDue();
-        computer.settle();
+        computer->machine.engine->start();
+        computer->machine.scheduler.runDue();
+        computer->settle();
+        state.PauseTiming();
+        computer.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -333,8 +351,8 @@ void BM_FirstSyncLinear(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FirstSyncToEmpty)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FirstSyncLibraryOpen)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstSyncToEmpty)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstSyncLibraryOpen)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstSyncFromFull)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneChangeAfter)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UploadOneFile)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);

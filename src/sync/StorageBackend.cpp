@@ -1,6 +1,7 @@
 #include "sync/StorageBackend.h"
 
 #include "base/JsonText.h"
+#include "sync/LaterBytes.h"
 #include "sync/StorageWorker.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncLog.h"
@@ -10,7 +11,6 @@
 #include <QSet>
 #include <QThreadPool>
 #include <algorithm>
-#include <future>
 
 namespace {
 
@@ -32,10 +32,10 @@ QString randomHex()
     return out;
 }
 
-StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, QString>& seen)
+StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, QString>& seen, bool makeFolder)
 {
     StorageBackend::FetchResult result;
-    auto listing = storage.list();
+    auto listing = makeFolder ? storage.listOrMake() : storage.list();
     if (auto* failure = std::get_if<StorageError>(&listing)) {
         result.failure = *failure;
         return result;
@@ -88,13 +88,7 @@ template <typename Value, typename ToJson> QJsonObject inKeyOrder(const QHash<QS
     return out;
 }
 
-struct WriteResult
-{
-    std::optional<StorageError> error;
-    QString name;
-    QString tag;
-    qint64 number = 0;
-};
+using WriteResult = StorageBackend::WriteResult;
 
 // Writes a new file under the first free name from `number` on, making the sync folder when it is missing.
 WriteResult writeNew(SyncStorage& storage, const QString& writer, qint64 number, const QByteArray& bytes)
@@ -125,13 +119,48 @@ WriteResult writeNew(SyncStorage& storage, const QString& writer, qint64 number,
     return result;
 }
 
-// Runs `work` on the shared pool; its answer is waited for where it is needed.
-template <typename Work> std::shared_future<std::invoke_result_t<Work>> inBackground(Work work)
+// How the files of one send are written, on the worker's thread: the next free number, whether the folder
+// is still to be made, and the first failure, after which the round's other files wait for the next check.
+struct FileWriting
 {
-    auto task = std::make_shared<std::packaged_task<std::invoke_result_t<Work>()>>(std::move(work));
-    std::shared_future<std::invoke_result_t<Work>> answer = task->get_future().share();
-    QThreadPool::globalInstance()->start([task] { (*task)(); });
-    return answer;
+    qint64 number = 1;
+    bool makeFolder = false;
+    std::optional<StorageError> failure;
+};
+
+// Writes one file of a send, its lines joined once they are ready; with no lines, makes the folder alone.
+WriteResult writeFile(SyncStorage& storage, const QString& writer, FileWriting& writing,
+                      const QList<std::shared_ptr<LaterBytes>>& lines, qsizetype count)
+{
+    WriteResult result;
+    result.number = writing.number - 1;
+    if (writing.failure) {
+        result.error = writing.failure;
+        return result;
+    }
+    // With no folder at the last listing it is made first: a write into a missing folder would send a file
+    // only to be refused.
+    if (writing.makeFolder || count == 0) {
+        writing.makeFolder = false;
+        result.error = storage.makeFolder();
+        writing.failure = result.error;
+        if (result.error || count == 0)
+            return result;
+    }
+    QByteArray file = SyncSegment::encodeHead(writer);
+    const QByteArray end = SyncSegment::encodeEnd(count);
+    qsizetype size = file.size() + end.size();
+    for (const auto& part : lines)
+        size += part->bytes().size();
+    file.reserve(size);
+    for (const auto& part : lines)
+        file.append(part->bytes());
+    file.append(end);
+    result = writeNew(storage, writer, writing.number, file);
+    writing.failure = result.error;
+    if (!result.error)
+        writing.number = result.number + 1;
+    return result;
 }
 
 struct TidyResult
@@ -314,6 +343,16 @@ QString StorageBackend::nextFileName()
     return SyncSegment::fileName(m_writer, m_nextFile);
 }
 
+QStringList StorageBackend::zonesToSave() const
+{
+    QStringList zones;
+    for (const PendingDatabaseChange& change : m_pending.database()) {
+        if (change.kind == PendingDatabaseChange::Kind::SaveZone)
+            zones.append(change.zone);
+    }
+    return zones;
+}
+
 QString StorageBackend::newTag() const
 {
     return randomHex();
@@ -324,8 +363,11 @@ QString StorageBackend::newTag() const
 void StorageBackend::fetchChanges(const SyncScope& scope, Done done)
 {
     auto self = shared_from_this();
+    // A first sync (the zone waits to be saved) writes into the folder right after, so a missing one is made
+    // by the listing.
+    const bool makeFolder = !zonesToSave().isEmpty();
     m_worker->run<FetchResult>(
-        [seen = m_seen](SyncStorage& storage) { return readNew(storage, seen); },
+        [seen = m_seen, makeFolder](SyncStorage& storage) { return readNew(storage, seen, makeFolder); },
         [self, scope, done](FetchResult result) { self->finishFetch(scope, std::move(result), done); });
 }
 
@@ -509,134 +551,171 @@ void StorageBackend::sendChanges(const SyncScope& scope, Done done)
     sendRound(scope, done);
 }
 
+// One round's files as they are built and answered, on the main thread. Each file's answer is taken in as it
+// comes, while the worker sends the next.
+struct StorageBackend::SendPart
+{
+    QList<SegmentEntry> entries; // the saves, then the deletions
+    qsizetype saves = 0;
+};
+
+struct StorageBackend::SendFile
+{
+    QList<SendPart> parts;
+    QList<PendingRecordZoneChange> taken;
+    QList<std::shared_ptr<LaterBytes>> lines;
+    qsizetype count = 0;
+    qsizetype bytes = 0;
+};
+
+struct StorageBackend::SendRound
+{
+    std::vector<SendFile> files;
+    QStringList zones;
+    std::size_t answered = 0;
+    bool built = false;
+    bool full = false;
+    bool wrote = false; // a file went through, so the folder is there
+    std::optional<StorageError> failure;
+    QList<PendingRecordZoneChange> back; // what the files that failed carried
+};
+
 void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
 {
-    // As many batches as fit one file; what they carry leaves the pending list now and comes back on failure.
-    // Each batch's lines are written on the pool while the next batch is built, so a first sync of a big
-    // library has its file ready soon after its last batch.
-    struct Sent
-    {
-        QList<SegmentEntry> entries; // the saves, then the deletions
-        qsizetype saves = 0;
-        std::shared_future<QByteArray> lines;
+    // As many batches as fit one round; what they carry leaves the pending list now and comes back on failure.
+    // The round goes as files of about kFileBytes each. A file's lines are written on the pool and the worker
+    // sends it while the next file is built, so a first sync of a big library is mostly uploaded by the time
+    // its last batch is built.
+    const QStringList zones = zonesToSave();
+    auto self = shared_from_this();
+    auto round = std::make_shared<SendRound>();
+    round->zones = zones;
+    auto writing = std::make_shared<FileWriting>(FileWriting{m_nextFile, m_folderMissing, std::nullopt});
+    SendFile file;
+    // Sends `file` and starts the next.
+    const auto post = [&] {
+        const std::size_t index = round->files.size();
+        m_worker->run<WriteResult>(
+            [writer = m_writer, writing, lines = file.lines, count = file.count](SyncStorage& storage) {
+                return writeFile(storage, writer, *writing, lines, count);
+            },
+            [self, scope, done, round, index](WriteResult result) {
+                self->takeAnswer(*round, round->files[index], result);
+                if (++round->answered == round->files.size() && round->built)
+                    self->endRound(scope, *round, done);
+            });
+        round->files.push_back(std::move(file));
+        file = {};
     };
-    QList<Sent> sent;
-    QList<PendingRecordZoneChange> taken;
-    // Room for every change waiting: a first sync takes the whole library into one file, in hundreds of batches.
-    taken.reserve(m_pending.records().size());
     qsizetype bytes = 0;
-    qsizetype count = 0;
     while (m_delegate && bytes < kSegmentBytes) {
         auto batch = m_delegate->nextRecordZoneChangeBatch(scope, *this);
         if (!batch)
             break;
         m_pending.remove(*batch);
-        Sent part;
+        SendPart part;
         part.saves = batch->recordsToSave.size();
         part.entries.reserve(batch->recordsToSave.size() + batch->recordIdsToDelete.size());
         for (SyncRecord& record : batch->recordsToSave) {
             const QString tag = newTag();
             record.setChangeTag(tag);
-            bytes += record.size();
-            taken.append(PendingRecordZoneChange::save(record.id()));
+            file.bytes += record.size();
+            file.taken.append(PendingRecordZoneChange::save(record.id()));
             part.entries.append({++m_clock, tag, std::move(record), false});
         }
         for (const SyncRecordId& id : batch->recordIdsToDelete) {
             const QString tag = newTag();
             SyncRecord record(SyncCodec::kRecordType, id);
             record.setChangeTag(tag);
-            taken.append(PendingRecordZoneChange::remove(id));
+            file.taken.append(PendingRecordZoneChange::remove(id));
             part.entries.append({++m_clock, tag, std::move(record), true});
         }
-        count += part.entries.size();
-        part.lines = inBackground([entries = part.entries] { return SyncSegment::encodeLines(entries); });
-        sent.append(std::move(part));
+        file.count += part.entries.size();
+        // Written on the pool, or by the worker when it needs them first.
+        auto lines =
+            std::make_shared<LaterBytes>([entries = part.entries] { return SyncSegment::encodeLines(entries); });
+        QThreadPool::globalInstance()->start([lines] { lines->bytes(); });
+        file.lines.append(std::move(lines));
+        file.parts.append(std::move(part));
+        if (file.bytes >= kFileBytes) {
+            bytes += file.bytes;
+            post();
+        }
     }
-    const bool full = bytes >= kSegmentBytes;
-    QStringList zones;
-    for (const PendingDatabaseChange& change : m_pending.database()) {
-        if (change.kind == PendingDatabaseChange::Kind::SaveZone)
-            zones.append(change.zone);
+    if (file.count > 0) {
+        bytes += file.bytes;
+        post();
     }
-    if (count == 0 && zones.isEmpty()) {
-        // Only deletions of zones: the one folder is never removed from here.
-        m_pending.clearDatabase();
-        emitState();
-        emitEvent(SyncEvents::DidSendChanges{});
-        return done(std::nullopt);
+    round->full = bytes >= kSegmentBytes;
+    if (round->files.empty()) {
+        if (zones.isEmpty()) {
+            // Only deletions of zones: the one folder is never removed from here.
+            m_pending.clearDatabase();
+            emitState();
+            emitEvent(SyncEvents::DidSendChanges{});
+            return done(std::nullopt);
+        }
+        post(); // no records: the folder alone is made
     }
+    round->built = true;
+    if (round->answered == round->files.size())
+        endRound(scope, *round, done);
+}
 
-    auto self = shared_from_this();
-    QList<std::shared_future<QByteArray>> lines;
-    lines.reserve(sent.size());
-    for (const Sent& part : sent)
-        lines.append(part.lines);
-    m_worker->run<WriteResult>(
-        [writer = m_writer, number = m_nextFile, lines = std::move(lines), count,
-         folderMissing = m_folderMissing](SyncStorage& storage) {
-            // With no folder at the last listing it is made first: a write into a missing folder would send a
-            // first sync's whole file only to be refused. The batches' lines are ready by then, or nearly.
-            if (count == 0 || folderMissing) {
-                WriteResult result;
-                result.number = number - 1;
-                result.error = storage.makeFolder();
-                if (result.error || count == 0)
-                    return result;
-            }
-            QByteArray file = SyncSegment::encodeHead(writer);
-            const QByteArray end = SyncSegment::encodeEnd(count);
-            qsizetype size = file.size() + end.size();
-            for (const auto& part : lines)
-                size += part.get().size();
-            file.reserve(size);
-            for (const auto& part : lines)
-                file.append(part.get());
-            file.append(end);
-            return writeNew(storage, writer, number, file);
-        },
-        [self, scope, done, sent = std::move(sent), taken = std::move(taken), zones, full](WriteResult result) {
-            if (result.error) {
-                // Back to the pending list, unless a newer change of the same record is waiting already.
-                QSet<QString> waiting;
-                for (const PendingRecordZoneChange& change : self->m_pending.records())
-                    waiting.insert(change.id.name);
-                QList<PendingRecordZoneChange> back;
-                for (const PendingRecordZoneChange& change : taken) {
-                    if (!waiting.contains(change.id.name))
-                        back.append(change);
-                }
-                self->m_pending.add(back);
-                self->emitState();
-                return done(error(*result.error));
-            }
-            self->m_folderSeen = true;
-            self->m_folderMissing = false;
-            if (!result.name.isEmpty()) {
-                self->m_nextFile = result.number + 1;
-                self->m_seen.insert(result.name, result.tag);
-            }
-            if (!zones.isEmpty()) {
-                self->m_pending.clearDatabase();
-                self->emitEvent(SyncEvents::SentDatabaseChanges{zones, {}});
-            }
-            // Each batch goes on in its own event, as it was taken.
-            for (const Sent& part : sent) {
-                SyncEvents::SentRecordZoneChanges event;
-                event.savedRecords.reserve(part.saves);
-                for (qsizetype i = 0; i < part.entries.size(); ++i) {
-                    const SegmentEntry& entry = part.entries.at(i);
-                    self->m_records.insert(entry.record.name(), {entry.clock, entry.tag, entry.deleted});
-                    if (i < part.saves)
-                        event.savedRecords.append(entry.record);
-                    else
-                        event.deletedRecordIds.append(entry.record.id());
-                }
-                self->emitEvent(event);
-            }
-            if (full)
-                return self->sendRound(scope, done);
-            self->emitState();
-            self->emitEvent(SyncEvents::DidSendChanges{});
-            done(std::nullopt);
-        });
+void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteResult& result)
+{
+    if (result.error) {
+        if (!round.failure)
+            round.failure = result.error;
+        round.back += file.taken;
+        return;
+    }
+    if (!round.wrote) {
+        round.wrote = true;
+        m_folderSeen = true;
+        m_folderMissing = false;
+        if (!round.zones.isEmpty()) {
+            m_pending.clearDatabase();
+            emitEvent(SyncEvents::SentDatabaseChanges{round.zones, {}});
+        }
+    }
+    if (!result.name.isEmpty()) {
+        m_nextFile = std::max(m_nextFile, result.number + 1);
+        m_seen.insert(result.name, result.tag);
+    }
+    // Each batch goes on in its own event, as it was taken.
+    for (const SendPart& part : std::as_const(file.parts)) {
+        SyncEvents::SentRecordZoneChanges event;
+        event.savedRecords.reserve(part.saves);
+        for (qsizetype i = 0; i < part.entries.size(); ++i) {
+            const SegmentEntry& entry = part.entries.at(i);
+            m_records.insert(entry.record.name(), {entry.clock, entry.tag, entry.deleted});
+            if (i < part.saves)
+                event.savedRecords.append(entry.record);
+            else
+                event.deletedRecordIds.append(entry.record.id());
+        }
+        emitEvent(event);
+    }
+    file.parts.clear();
+}
+
+void StorageBackend::endRound(const SyncScope& scope, SendRound& round, const Done& done)
+{
+    if (round.failure) {
+        // Back to the pending list, unless a newer change of the same record is waiting already.
+        QSet<QString> waiting;
+        for (const PendingRecordZoneChange& change : m_pending.records())
+            waiting.insert(change.id.name);
+        round.back.removeIf(
+            [&waiting](const PendingRecordZoneChange& change) { return waiting.contains(change.id.name); });
+        m_pending.add(round.back);
+        emitState();
+        return done(error(*round.failure));
+    }
+    if (round.full)
+        return sendRound(scope, done);
+    emitState();
+    emitEvent(SyncEvents::DidSendChanges{});
+    done(std::nullopt);
 }

@@ -26,8 +26,11 @@ class StorageBackend final : public SyncBackend, public std::enable_shared_from_
 public:
     // Files at which a fetch folds the folder into one.
     static constexpr int kCompactAt = 64;
-    // A send writes files of about this size at most; a first run of a big library writes several.
+    // A send takes about this much in one round and waits for its files' answers before it takes more.
     static constexpr qsizetype kSegmentBytes = 8 * 1024 * 1024;
+    // A round's records go in files of about this size, each sent while the next is built; a first sync of a
+    // big library writes several.
+    static constexpr qsizetype kFileBytes = 1024 * 1024;
 
     StorageBackend(std::shared_ptr<StorageWorker> worker, QString location, const std::optional<QJsonObject>& state,
                    SyncBackendDelegate* delegate);
@@ -74,6 +77,14 @@ public:
         QList<SegmentEntry> entries;
         bool conflicted = false;
     };
+    // A file written, or why not; its number is the last one taken.
+    struct WriteResult
+    {
+        std::optional<StorageError> error;
+        QString name;
+        QString tag;
+        qint64 number = 0;
+    };
     struct FetchResult
     {
         std::optional<StorageError> failure;
@@ -90,9 +101,17 @@ private:
     // folds a crowded folder; then ends the fetch.
     void tidy(QList<ReadFile> copies, int segments, const Done& done);
     void endFetch(const Done& done);
+    struct SendPart;
+    struct SendFile;
+    struct SendRound;
     void sendRound(const SyncScope& scope, const Done& done);
+    // Takes in one file's answer: what it carried is sent, or waits again if it failed.
+    void takeAnswer(SendRound& round, SendFile& file, const WriteResult& result);
+    // Once every file of the round is answered: the next round, or the send's end.
+    void endRound(const SyncScope& scope, SendRound& round, const Done& done);
     QString nextFileName();
     QString newTag() const;
+    QStringList zonesToSave() const;
 
     std::shared_ptr<StorageWorker> m_worker;
     QString m_location;

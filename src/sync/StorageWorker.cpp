@@ -1,6 +1,7 @@
 #include "sync/StorageWorker.h"
 
 #include <QThread>
+#include <deque>
 
 // What the worker thread and the home thread both hold: whether the home thread still wants answers, and the
 // object on the home thread that answers are posted to. It goes with the last of the worker and its thread.
@@ -25,24 +26,35 @@ public:
     Inside(Factory factory, std::shared_ptr<Shared> shared) : m_factory(std::move(factory)), m_shared(std::move(shared))
     {}
 
-    void run(const std::function<void(SyncStorage&, const Deliver&)>& job)
+    void run(std::function<void(SyncStorage&, const Deliver&)> job)
     {
-        if (m_shared->abandoned)
+        // A request waits for its answer in an event loop of its own, which would start the next job posted
+        // meanwhile inside the one under way: that one waits here and runs after, so jobs never overlap.
+        m_waiting.push_back(std::move(job));
+        if (m_running)
             return;
-        if (!m_storage)
-            m_storage = m_factory();
-        job(*m_storage, [shared = m_shared](std::function<void()> step) {
-            QMetaObject::invokeMethod(shared->home, [shared, step = std::move(step)] {
-                if (!shared->abandoned)
-                    step();
+        m_running = true;
+        while (!m_waiting.empty() && !m_shared->abandoned) {
+            const auto next = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            if (!m_storage)
+                m_storage = m_factory();
+            next(*m_storage, [shared = m_shared](std::function<void()> step) {
+                QMetaObject::invokeMethod(shared->home, [shared, step = std::move(step)] {
+                    if (!shared->abandoned)
+                        step();
+                });
             });
-        });
+        }
+        m_running = false;
     }
 
 private:
     Factory m_factory;
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<SyncStorage> m_storage;
+    std::deque<std::function<void(SyncStorage&, const Deliver&)>> m_waiting;
+    bool m_running = false;
 };
 
 StorageWorker::StorageWorker(Factory factory)
@@ -78,5 +90,6 @@ void StorageWorker::post(std::function<void(SyncStorage&, const Deliver&)> job)
     // Once abandoned, the thread may have ended and taken the inside object with it.
     if (m_shared->abandoned)
         return;
-    QMetaObject::invokeMethod(m_inside, [inside = m_inside, job = std::move(job)] { inside->run(job); });
+    QMetaObject::invokeMethod(m_inside,
+                              [inside = m_inside, job = std::move(job)]() mutable { inside->run(std::move(job)); });
 }

@@ -6,6 +6,7 @@
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
 #include "sync/AppActivity.h"
+#include "sync/LaterBytes.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncContainer.h"
 #include "sync/SyncLog.h"
@@ -26,26 +27,6 @@ QString yesNo(bool value)
 }
 
 } // namespace
-
-// A backend's state taken at a write, and its JSON, made once by whichever thread asks first.
-class SyncEngine::LaterBytes
-{
-public:
-    explicit LaterBytes(std::function<QByteArray()> make) : m_make(std::move(make)) {}
-    const QByteArray& bytes()
-    {
-        std::call_once(m_once, [this] {
-            m_bytes = m_make();
-            m_make = nullptr;
-        });
-        return m_bytes;
-    }
-
-private:
-    std::once_flag m_once;
-    std::function<QByteArray()> m_make;
-    QByteArray m_bytes;
-};
 
 SyncEngine::SyncEngine(const Services& services, QObject* parent) : SyncBackendDelegate(parent), m_services(services)
 {

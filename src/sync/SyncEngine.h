@@ -18,6 +18,7 @@
 class AppActivity;
 class Clock;
 class Defaults;
+class LaterBytes;
 class LinkStore;
 class SyncContainer;
 class SyncStatus;
@@ -143,7 +144,6 @@ private:
     std::function<QByteArray()> m_newStateJson;
     std::function<std::function<QByteArray()>()> m_newStateLater;
     // The backend's state taken at the last write in the background, as the JSON its writer makes once.
-    class LaterBytes;
     std::shared_ptr<LaterBytes> m_stateLater;
     // The writes in the background, one at a time in order; a write still waiting when a newer one comes is
     // skipped. Its end waits for the write under way.

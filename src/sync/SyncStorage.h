@@ -50,6 +50,18 @@ public:
     virtual QString location() const = 0;
     // The files of the sync folder. Missing when the place the user chose is not there at all.
     virtual Result<Listing> list() = 0;
+    // The same, making the sync folder when it is not there yet (then listed as there, and empty): for a check
+    // that is about to write into it anyway.
+    virtual Result<Listing> listOrMake()
+    {
+        auto listing = list();
+        if (auto* folder = std::get_if<Listing>(&listing); folder && !folder->folderExists) {
+            if (auto failure = makeFolder())
+                return *failure;
+            folder->folderExists = true;
+        }
+        return listing;
+    }
     virtual Result<QByteArray> read(const QString& name) = 0;
     // Writes a new file whole; Exists when the name is taken, never replacing anything. Answers the new tag,
     // or an empty one when the storage did not say.

@@ -36,6 +36,16 @@ bool isLoopback(const QString& host)
     return !address.isNull() && address.isLoopback();
 }
 
+// The tag without its weak mark. Apache marks a file's tag weak (W/"...") while the file is less than a second
+// old, and the same tag strong after: as it stands, every file would be read again once it has aged, and a
+// removal's If-Match, which compares strongly, would never match a tag read as weak.
+QString strongTag(QString tag)
+{
+    if (tag.startsWith(QLatin1String("W/")))
+        tag.remove(0, 2);
+    return tag;
+}
+
 struct DavEntry
 {
     QString path;
@@ -66,7 +76,7 @@ QList<DavEntry> parseMultistatus(const QByteArray& body)
                 etag.clear();
                 collection = false;
             } else if (name == QLatin1String("getetag")) {
-                etag = xml.readElementText().trimmed();
+                etag = strongTag(xml.readElementText().trimmed());
             } else if (name == QLatin1String("collection")) {
                 collection = true;
             } else if (name == QLatin1String("status")) {
@@ -162,7 +172,7 @@ WebDavStorage::Answer WebDavStorage::send(const QByteArray& verb, const QUrl& ur
         loop.exec();
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
-    answer.etag = QString::fromLatin1(reply->rawHeader("ETag"));
+    answer.etag = strongTag(QString::fromLatin1(reply->rawHeader("ETag")));
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     reply->deleteLater();
@@ -203,10 +213,26 @@ StorageError WebDavStorage::unexpected(const Answer& answer) const
 
 SyncStorage::Result<SyncStorage::Listing> WebDavStorage::list()
 {
+    return listFolder(false);
+}
+
+SyncStorage::Result<SyncStorage::Listing> WebDavStorage::listOrMake()
+{
+    return listFolder(true);
+}
+
+SyncStorage::Result<SyncStorage::Listing> WebDavStorage::listFolder(bool make)
+{
     const QList<std::pair<QByteArray, QByteArray>> headers{{"Depth", "1"},
                                                            {"Content-Type", "application/xml; charset=utf-8"}};
     Answer answer = send("PROPFIND", m_folder, headers, kPropfind);
     Listing listing;
+    if (answer.status == 404 && make) {
+        if (auto failure = makeFolder())
+            return *failure;
+        listing.folderExists = true;
+        return listing;
+    }
     if (answer.status == 404) {
         // No sync folder yet; the collection the user gave must be there, though.
         Answer base = send("PROPFIND", m_base, {{"Depth", "0"}, {"Content-Type", "application/xml"}}, kPropfind);

@@ -32,6 +32,9 @@ public:
 
     QString location() const override;
     Result<Listing> list() override;
+    // Without the folder, one MKCOL both makes it and shows the place is there, instead of a look at the place
+    // and a MKCOL later.
+    Result<Listing> listOrMake() override;
     Result<QByteArray> read(const QString& name) override;
     Result<QString> create(const QString& name, const QByteArray& bytes) override;
     std::optional<StorageError> remove(const QString& name, const QString& tag) override;
@@ -49,6 +52,7 @@ public:
     };
 
 private:
+    Result<Listing> listFolder(bool make);
     Answer send(const QByteArray& verb, const QUrl& url, const QList<std::pair<QByteArray, QByteArray>>& headers,
                 const QByteArray& body = {});
     QUrl fileUrl(const QString& name) const;

@@ -1,4 +1,5 @@
 #include "SyncDevice.h"
+#include "store/LibraryCodec.h"
 #include "support/DavServer.h"
 #include "support/LogCapture.h"
 #include "sync/FolderStorage.h"
@@ -6,6 +7,7 @@
 #include "sync/StorageContainer.h"
 #include "sync/SyncLog.h"
 #include "sync/SyncMerge.h"
+#include "sync/SyncSegment.h"
 #include "sync/WebDavStorage.h"
 
 #include <QDir>
@@ -70,6 +72,34 @@ struct Computer
         return !machine->status.working();
     }
     QString problem() const { return machine->status.problem().value_or(QString()); }
+};
+
+// A storage that drops the n-th write it is given, as a server that goes away for a moment would; every other
+// call goes through to the real one.
+class DroppingStorage final : public SyncStorage
+{
+public:
+    DroppingStorage(std::unique_ptr<SyncStorage> inner, int dropWrite) : m_inner(std::move(inner)), m_drop(dropWrite) {}
+    QString location() const override { return m_inner->location(); }
+    Result<Listing> list() override { return m_inner->list(); }
+    Result<Listing> listOrMake() override { return m_inner->listOrMake(); }
+    Result<QByteArray> read(const QString& name) override { return m_inner->read(name); }
+    Result<QString> create(const QString& name, const QByteArray& bytes) override
+    {
+        if (++m_writes == m_drop)
+            return StorageError::make(StorageError::Kind::Unreachable, QStringLiteral("dropped"));
+        return m_inner->create(name, bytes);
+    }
+    std::optional<StorageError> remove(const QString& name, const QString& tag) override
+    {
+        return m_inner->remove(name, tag);
+    }
+    std::optional<StorageError> makeFolder() override { return m_inner->makeFolder(); }
+
+private:
+    std::unique_ptr<SyncStorage> m_inner;
+    int m_drop;
+    int m_writes = 0;
 };
 
 void copyNewFiles(const QString& from, const QString& to)
@@ -207,6 +237,89 @@ private slots:
         // Apache logs a request just after it answers it; the write that went through is the last.
         QTRY_COMPARE(puts(" 201"), 1);
         QCOMPARE(puts(""), 1);
+    }
+
+    // A library too big for one file goes up as several, sent while the next is made. When one of them is
+    // dropped, the check says so and the next check sends what it carried: every record arrives once, and
+    // the other computer gets the whole library.
+    void bigLibraryGoesInSeveralFiles_data()
+    {
+        QTest::addColumn<int>("dropWrite");
+        QTest::newRow("all written") << 0;
+        QTest::newRow("second file dropped") << 2;
+    }
+    void bigLibraryGoesInSeveralFiles()
+    {
+        QFETCH(int, dropWrite);
+        const QString path = QStringLiteral("/%1/big-%2/").arg(kUser).arg(++m_rows);
+        QDir().mkpath(m_server->diskPath(path));
+        const QUrl address = m_server->url(path);
+        Computer a(std::make_unique<StorageContainer>(WebDavStorage::locationOf(address, kUser), [=] {
+            return std::make_unique<DroppingStorage>(
+                std::make_unique<WebDavStorage>(WebDavStorage::Account{address, kUser, kPassword}), dropWrite);
+        }));
+        QList<SavedLink> links;
+        const QString note(700, u'n');
+        for (int i = 0; i < 3000; ++i) {
+            SavedLink link =
+                SavedLink::make(QStringLiteral("https://site%1.example/").arg(i), QStringLiteral("Page %1").arg(i),
+                                QStringLiteral("Inbox"), SyncMachine::kStart.addSecs(-i));
+            link.note = note;
+            links.append(link);
+        }
+        QFile library(a->dir.file(QStringLiteral("links.json")));
+        QVERIFY(library.open(QIODevice::WriteOnly));
+        library.write(LibraryCodec().encodeLinks(links));
+        library.close();
+
+        QVERIFY(a.launch());
+        if (dropWrite) {
+            QCOMPARE(a.problem(), QStringLiteral("dropped"));
+            QVERIFY(a.check());
+        }
+        QCOMPARE(a.problem(), QString());
+        const QStringList files = filesOf(a);
+        QCOMPARE_GE(files.size(), 3);
+        QStringList names;
+        for (const QString& file : files) {
+            QFile segment(m_server->diskPath(QUrl(a.container->location()).path()) + u'/' + file);
+            QVERIFY(segment.open(QIODevice::ReadOnly));
+            const auto entries = SyncSegment::decode(segment.readAll());
+            QVERIFY(entries);
+            for (const SegmentEntry& entry : *entries)
+                names.append(entry.record.name());
+        }
+        QCOMPARE(names.size(), links.size() + 1); // and the settings
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
+
+        Computer b(davContainer(address, kUser, kPassword));
+        QVERIFY(b.launch());
+        QCOMPARE(b->store->links().size(), links.size());
+        verifyEqual(a, b);
+    }
+
+    // Files read or written once are not read again, also once the server's tags for them have aged from weak
+    // to strong (Apache marks a tag weak while its file is less than a second old).
+    void filesAreReadOnce()
+    {
+        auto [first, second] = pair(QStringLiteral("webdav"));
+        Computer a(std::move(first));
+        Computer b(std::move(second));
+        QVERIFY(a.launch());
+        a->add(QStringLiteral("fresh"));
+        QVERIFY(a.check());
+        QVERIFY(b.launch());
+        QVERIFY(a.check()); // takes in what b's first sync sent
+        QCOMPARE(b->store->links().size(), 1);
+        QTest::qWait(1100); // the server's clock, which the test cannot move
+        const qsizetype before = m_server->requests().size();
+        QVERIFY(a.check());
+        QVERIFY(b.check());
+        QTest::qWait(100); // Apache logs a request just after it answers it
+        const QList<QByteArray> lines = m_server->requests().mid(before);
+        QCOMPARE(
+            std::count_if(lines.cbegin(), lines.cend(), [](const QByteArray& line) { return line.startsWith("GET "); }),
+            0);
     }
 
     // The engine's state, written on a thread of its own just before a new start, is what that start reads:

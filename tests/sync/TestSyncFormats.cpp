@@ -4,10 +4,13 @@
 #include "sync/SyncMeta.h"
 #include "sync/SyncSegment.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +37,41 @@ const QByteArray kFullSettings = R"({"customFolders":["Cooking"],"folderRenames"
                                  R"("siteMoves":{"a.example":["Dev","Cooking"]},"importedFolders":{"Chrome":["Bar"]},)"
                                  R"("avoidFolders":["Misc"],"folderColors":{"Cooking":"peach"},)"
                                  R"("changedAt":"2025-03-01T09:30:00Z"})";
+
+// A storage whose listing waits in an event loop of its own for a while, as a request waits for its answer,
+// and notes when each listing begins and ends.
+class WaitingStorage final : public SyncStorage
+{
+public:
+    explicit WaitingStorage(std::shared_ptr<QStringList> steps, std::shared_ptr<QMutex> lock)
+        : m_steps(std::move(steps)), m_lock(std::move(lock))
+    {}
+    QString location() const override { return {}; }
+    Result<Listing> list() override
+    {
+        const int n = ++m_lists;
+        note(QStringLiteral("begin %1").arg(n));
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        note(QStringLiteral("end %1").arg(n));
+        return Listing{};
+    }
+    Result<QByteArray> read(const QString&) override { return QByteArray(); }
+    Result<QString> create(const QString&, const QByteArray&) override { return QString(); }
+    std::optional<StorageError> remove(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<StorageError> makeFolder() override { return std::nullopt; }
+
+private:
+    void note(const QString& step)
+    {
+        const QMutexLocker guard(m_lock.get());
+        m_steps->append(step);
+    }
+    std::shared_ptr<QStringList> m_steps;
+    std::shared_ptr<QMutex> m_lock;
+    int m_lists = 0;
+};
 
 } // namespace
 
@@ -322,6 +360,23 @@ private slots:
         const QString name = SavedLink::idText(id);
         QCOMPARE(name, id.toString(QUuid::WithoutBraces).toUpper());
         QCOMPARE(SavedLink::parseId(name), std::optional<QUuid>(id));
+    }
+
+    // Jobs given to the storage's worker one after the other run one after the other, even when the first
+    // waits for an answer in an event loop of its own; their answers come back in the same order.
+    void workerJobsNeverOverlap()
+    {
+        auto steps = std::make_shared<QStringList>();
+        auto lock = std::make_shared<QMutex>();
+        StorageWorker worker([steps, lock] { return std::make_unique<WaitingStorage>(steps, lock); });
+        QStringList answers;
+        for (int job = 1; job <= 3; ++job) {
+            worker.run<int>([job](SyncStorage& storage) { return storage.list().index() == 0 ? job : -job; },
+                            [&answers](int answer) { answers.append(QString::number(answer)); });
+        }
+        QTRY_COMPARE(answers, QStringList({"1", "2", "3"}));
+        const QMutexLocker guard(lock.get());
+        QCOMPARE(*steps, QStringList({"begin 1", "end 1", "begin 2", "end 2", "begin 3", "end 3"}));
     }
 
     // Archived system fields restore the record's identity and change tag, never its contents; bytes from
