@@ -489,19 +489,24 @@ private slots:
         QVERIFY2(mean < 0.05, qPrintable(QString::number(mean)));
     }
 
-    // A row copied from its picture looks as it does drawn directly, at either density, marked or not.
+    // A row copied from its picture looks as it does drawn directly, at either density, marked or not, and
+    // while a new link's flash fades on it (the picture is kept from one step of the flash to the next).
     void cachedRowLooksDrawn_data()
     {
         QTest::addColumn<qreal>("ratio");
         QTest::addColumn<bool>("hovering");
-        QTest::newRow("plain") << qreal(1) << false;
-        QTest::newRow("twice the density") << qreal(2) << false;
-        QTest::newRow("between pixels, buttons") << qreal(1.25) << true;
+        QTest::addColumn<double>("flash");
+        QTest::newRow("plain") << qreal(1) << false << 0.0;
+        QTest::newRow("twice the density") << qreal(2) << false << 0.0;
+        QTest::newRow("between pixels, buttons") << qreal(1.25) << true << 0.0;
+        QTest::newRow("flashing") << qreal(1) << false << 0.6;
+        QTest::newRow("flashing, twice the density") << qreal(2) << false << 0.3;
     }
     void cachedRowLooksDrawn()
     {
         QFETCH(qreal, ratio);
         QFETCH(bool, hovering);
+        QFETCH(double, flash);
         LinksFixture f;
         SavedLink link = f.link("A title long enough to be cut short at the end of its column, surely");
         link.source = QStringLiteral("Firefox");
@@ -522,9 +527,12 @@ private slots:
             draw(painter);
             return image;
         };
-        const QImage direct = frame([&](QPainter& p) { LibraryRow::paint(p, row, link, options, state, look); });
         LibraryRowCache cache;
-        frame([&](QPainter& p) { cache.paint(p, row, link, options, state, look); });
+        LibraryRow::State earlier = state;
+        earlier.flash = flash > 0 ? 1 : 0;
+        frame([&](QPainter& p) { cache.paint(p, row, link, options, earlier, look); });
+        state.flash = flash;
+        const QImage direct = frame([&](QPainter& p) { LibraryRow::paint(p, row, link, options, state, look); });
         const QImage copied = frame([&](QPainter& p) { cache.paint(p, row, link, options, state, look); });
         QCOMPARE(cache.drawn(), 1);
         // Edges blended over clear pixels first, then over the page, may round another way.

@@ -41,6 +41,9 @@ QFont PaneBar::subtitleFont()
 
 void PaneBar::setIcon(const QString& name, ColorPair color)
 {
+    // Set again after every change of the library: the bar is laid out and drawn only when the icon changed.
+    if (name == m_icon && color == m_iconColor)
+        return;
     m_icon = name;
     m_iconColor = color;
     place();

@@ -1,6 +1,8 @@
 #include "links/view/LibraryRowCache.h"
 
 #include "design/Look.h"
+#include "design/ScreenStyles.h"
+#include "design/effects/NewFlash.h"
 #include "linkactions/LinkDates.h"
 
 bool LibraryRowCache::sameLook(const SavedLink& a, const SavedLink& b)
@@ -13,7 +15,11 @@ bool LibraryRowCache::sameLook(const SavedLink& a, const SavedLink& b)
 void LibraryRowCache::paint(QPainter& painter, const QRectF& row, const SavedLink& link,
                             const LibraryRow::Options& options, const LibraryRow::State& state, const Look& look)
 {
-    const bool moving = (state.hover > 0 && state.hover < 1) || state.flash > 0 ||
+    // A new link's flash is a wash under everything else a row draws: on a row with no highlight of its own, the
+    // wash goes first and the row's picture over it, so the rows of a burst of saves are not drawn afresh each
+    // frame while they glow.
+    const bool washUnder = state.flash > 0 && !state.selected && !state.ticked && state.hover <= 0;
+    const bool moving = (state.hover > 0 && state.hover < 1) || (state.flash > 0 && !washUnder) ||
                         (state.oldFolder && state.pillChange < 1) || (options.showFolder && options.folderShown < 1) ||
                         (options.showFrom && options.fromShown < 1);
     if (moving) {
@@ -21,6 +27,20 @@ void LibraryRowCache::paint(QPainter& painter, const QRectF& row, const SavedLin
         ++m_direct;
         return;
     }
+    if (washUnder) {
+        NewFlash::paint(painter, LibraryRow::layout(row, options).highlight, look(DS::newFlash), state.flash,
+                        DS::Style::libraryRow.radius);
+        LibraryRow::State unlit = state;
+        unlit.flash = 0;
+        paintPicture(painter, row, link, options, unlit, look);
+        return;
+    }
+    paintPicture(painter, row, link, options, state, look);
+}
+
+void LibraryRowCache::paintPicture(QPainter& painter, const QRectF& row, const SavedLink& link,
+                                   const LibraryRow::Options& options, const LibraryRow::State& state, const Look& look)
+{
     Key key;
     key.title = link.title;
     key.url = link.url;

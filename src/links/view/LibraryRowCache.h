@@ -6,8 +6,8 @@
 // The list's rows as drawn, kept as pictures at the screen's density: a frame copies the rows whose look did
 // not change instead of drawing their texts, pill and icons again, so a change of one link draws that row
 // alone, and rows sliding to new places are copied there. A row is drawn afresh when anything it shows
-// changes, and drawn directly while it changes by itself (a hover wash, the new-link flash, a folder pill or a
-// column coming or going).
+// changes, and drawn directly while it changes by itself (a hover wash, a folder pill or a column coming or
+// going); a new link's flash is washed under its picture.
 class LibraryRowCache
 {
 public:
@@ -22,6 +22,10 @@ public:
     int drawn() const { return m_pictures.drawn() + m_direct; }
 
 private:
+    // Copies the row from its picture, drawn afresh when its look changed.
+    void paintPicture(QPainter& painter, const QRectF& row, const SavedLink& link, const LibraryRow::Options& options,
+                      const LibraryRow::State& state, const Look& look);
+
     // Everything a row's picture depends on besides its size and place.
     struct Key
     {

@@ -143,11 +143,15 @@ private:
 LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& state, QWidget* parent)
     : QWidget(parent), m_store(services.store), m_nav(services.nav), m_defaults(services.defaults),
       m_clock(services.clock), m_state(state), m_selection(new LinkSelection(this)), m_section(m_nav.section()),
-      m_rows(services.store), m_runner(new SearchRunner(this)), m_sortWait(new QTimer(this))
+      m_rows(services.store), m_runner(new SearchRunner(this)), m_sortWait(new QTimer(this)),
+      m_markLater(new QTimer(this))
 {
     // The search table is begun off this thread once the window is first shown, so that its first key likely
     // finds it made; a library kept in the tray alone holds none.
     new OnFirstShow(this, [this] { m_store.searchTextIfMade(); });
+    m_markLater->setSingleShot(true);
+    m_markLater->setInterval(kMarkAfterChanges);
+    connect(m_markLater, &QTimer::timeout, this, &LinksPane::markNapping);
     m_sortWait->setInterval(4);
     connect(m_sortWait, &QTimer::timeout, this, [this] {
         if (const QString before = m_rows.sort(); resort(), m_rows.sort() != before)
@@ -369,7 +373,7 @@ void LinksPane::rebuildRows(bool recount)
 // The banner counts the napping links of the list shown. A change of the library is taken into the section's
 // tally link by link; the shown list's are counted only while a search leaves some of the section out and the
 // section has any, so that a key costs no walk of a library where nothing naps.
-void LinksPane::countNapping(bool recount)
+void LinksPane::countNapping(bool recount, bool later)
 {
     const QList<SavedLink>& links = m_store.links();
     const QDateTime now = m_clock.now();
@@ -380,6 +384,39 @@ void LinksPane::countNapping(bool recount)
     }
     if (recount)
         m_sectionNapping.recount(links, m_rows.members(), now);
+    const qsizetype inSection = m_sectionNapping.count(now);
+    const std::pair key(m_store.revision(), inSection);
+    if (later)
+        m_markLater->start();
+    else
+        markNapping();
+    if (inSection == 0 || m_rows.rows().size() == m_rows.members().size()) {
+        m_napping = inSection;
+        return;
+    }
+    // Every link of the section naps (a library long unread): so does every row, and none need be read.
+    if (inSection == qsizetype(m_rows.members().size())) {
+        m_napping = qsizetype(m_rows.rows().size());
+        return;
+    }
+    if (m_nappingMarksFor == key) {
+        m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(),
+                                  [this](qsizetype at) { return m_nappingMarks[size_t(at)] != 0; });
+        return;
+    }
+    m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(), [&](qsizetype at) {
+        const SavedLink& link = links.at(at);
+        return !link.archivedAt && !link.openedAt && link.isNapping(now);
+    });
+}
+
+void LinksPane::markNapping()
+{
+    m_markLater->stop();
+    if (m_section.kind() == LibrarySection::Kind::Napping)
+        return;
+    const QList<SavedLink>& links = m_store.links();
+    const QDateTime now = m_clock.now();
     const qsizetype inSection = m_sectionNapping.count(now);
     const std::pair key(m_store.revision(), inSection);
     // A large section's marks are made ahead, off this thread, for the searches to come.
@@ -408,24 +445,6 @@ void LinksPane::countNapping(bool recount)
             },
             kAheadOfTables);
     }
-    if (inSection == 0 || m_rows.rows().size() == m_rows.members().size()) {
-        m_napping = inSection;
-        return;
-    }
-    // Every link of the section naps (a library long unread): so does every row, and none need be read.
-    if (inSection == qsizetype(m_rows.members().size())) {
-        m_napping = qsizetype(m_rows.rows().size());
-        return;
-    }
-    if (m_nappingMarksFor == key) {
-        m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(),
-                                  [this](qsizetype at) { return m_nappingMarks[size_t(at)] != 0; });
-        return;
-    }
-    m_napping = std::count_if(m_rows.rows().cbegin(), m_rows.rows().cend(), [&](qsizetype at) {
-        const SavedLink& link = links.at(at);
-        return !link.archivedAt && !link.openedAt && link.isNapping(now);
-    });
 }
 
 void LinksPane::reviewNapping()
@@ -471,7 +490,7 @@ void LinksPane::followLinks()
             rebuildRows();
             m_view->setRows(m_rows.rows());
         });
-    countNapping(false);
+    countNapping(false, true);
     // A search still running looked at the list before the change: it starts again over the list as it is.
     if (m_runner->running() || LinkSearchText::foldQuery(m_state.query()) != m_rows.query())
         search();

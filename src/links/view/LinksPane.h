@@ -6,6 +6,7 @@
 #include "navigation/SectionLinks.h"
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,7 +75,10 @@ private:
     void rebuildRows(bool recount = true);
     // The napping links of the list shown: the section's from the tally, which `recount` counts afresh; the
     // shown list's walked only while a search leaves some of the section out and the section has any.
-    void countNapping(bool recount);
+    // `later`: the marks of a large section are made once the changes pause, not at once (see m_markLater).
+    void countNapping(bool recount, bool later = false);
+    // Starts making the napping marks off this thread unless they are made or being made for the list as it is.
+    void markNapping();
     // "Wake or toss": reviews the napping links the banner counts.
     void reviewNapping();
     void followLinks();
@@ -111,7 +115,11 @@ private:
     std::optional<std::pair<quint64, qsizetype>> m_nappingMarksFor;
     std::optional<std::pair<quint64, qsizetype>> m_markingNapping; // the marks being made
     SearchRunner* m_runner;
-    QTimer* m_sortWait;                     // looks again whether the order by title is made
+    QTimer* m_sortWait; // looks again whether the order by title is made
+    // Makes the marks once a run of changes pauses: the walk holds a share of the store's list, so the next change
+    // while it runs would copy every link.
+    QTimer* m_markLater;
+    static constexpr std::chrono::milliseconds kMarkAfterChanges{300};
     std::optional<QString> m_orderingAside; // the sort whose order is being picked off this thread
     qsizetype m_backgroundFrom = kSearchInBackgroundFrom;
     PaneBar* m_bar;

@@ -147,6 +147,9 @@ bool NappingBanner::stepFade()
 
 void NappingBanner::setCount(qsizetype count)
 {
+    // Set again after every change of the library: drawn again only when the count changed.
+    if (count == m_count && !accessibleName().isEmpty())
+        return;
     m_count = count;
     setAccessibleName(text());
     update();
