@@ -23,10 +23,12 @@ struct Harness : BackgroundStoreHarness
 {
     Harness() { writeLinks({StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Reading")}); }
     // Neither the folder nor the journal in it (open or not) can be written.
+    // The folder first: the writer may replace the journal meanwhile, and a new file in a folder still open to
+    // writes would stay writable.
     void lock() const
     {
-        QFile::setPermissions(dir.file("links.journal"), QFile::ReadOwner);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QFile::setPermissions(dir.file("links.journal"), QFile::ReadOwner);
     }
     void unlock() const
     {
