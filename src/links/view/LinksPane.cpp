@@ -44,27 +44,6 @@
 
 namespace {
 
-// Runs `then` once, when the widget it watches is first shown.
-class OnFirstShow final : public QObject
-{
-public:
-    OnFirstShow(QWidget* widget, std::function<void()> then) : QObject(widget), m_then(std::move(then))
-    {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && m_then) {
-            std::exchange(m_then, {})();
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_then;
-};
-
 // The priority on the pool of work a key soon waits for, ahead of the tables and orders a library's opening
 // queues there.
 constexpr int kAheadOfTables = 1;
@@ -146,9 +125,6 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
       m_rows(services.store), m_runner(new SearchRunner(this)), m_sortWait(new QTimer(this)),
       m_markLater(new QTimer(this))
 {
-    // The search table is begun off this thread once the window is first shown, so that its first key likely
-    // finds it made; a library kept in the tray alone holds none.
-    new OnFirstShow(this, [this] { m_store.searchTextIfMade(); });
     m_markLater->setSingleShot(true);
     m_markLater->setInterval(kMarkAfterChanges);
     connect(m_markLater, &QTimer::timeout, this, &LinksPane::markNapping);
@@ -288,6 +264,15 @@ LinksPane::LinksPane(const LinksView::Services& services, LibraryWindowState& st
 }
 
 LinksPane::~LinksPane() = default;
+
+void LinksPane::showEvent(QShowEvent* event)
+{
+    // The search table is begun off this thread once the window is first shown, so that its first key likely
+    // finds it made; a library kept in the tray alone holds none.
+    if (!std::exchange(m_shownBefore, true))
+        m_store.searchTextIfMade();
+    QWidget::showEvent(event);
+}
 
 bool LinksPane::searching() const
 {

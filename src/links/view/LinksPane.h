@@ -68,6 +68,9 @@ public:
     // The welcome standing in for an empty library; the window gives it the way links are added.
     FirstRunEmpty* firstRun() const { return m_firstRun; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     // Works out the section list afresh, the search included, and the napping tally unless `recount` is false
@@ -121,6 +124,7 @@ private:
     QTimer* m_markLater;
     static constexpr std::chrono::milliseconds kMarkAfterChanges{300};
     std::optional<QString> m_orderingAside; // the sort whose order is being picked off this thread
+    bool m_shownBefore = false;
     qsizetype m_backgroundFrom = kSearchInBackgroundFrom;
     PaneBar* m_bar;
     DSSearch* m_search;
