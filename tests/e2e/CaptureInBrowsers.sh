@@ -256,14 +256,25 @@ keymap_press() {
     tap
     expect_saved "$2" "$3" "$4"
 }
+# open_until_front <address> <window title> <what>: opens the page with the browser's opener and waits for its
+# window in front. Now and then a browser on a busy machine does not open an address typed into it; a page
+# that has not come is asked for again, and what was in front is logged. The test measures the presses.
+open_until_front() {
+    local try
+    for try in 1 2 3; do
+        "$opener" "$1"
+        within 10 front_is "$2" && return 0
+        echo "[$SECONDS s] $3 did not come (in front: \"$(front_title)\"); asking again"
+    done
+    fail "timed out waiting for $3; in front: \"$(front_title)\""
+}
 # warm_presses <browser> <links before>: ten new pages, each opened and pressed.
 warm_presses() {
     local browser=$1 count=$2 n page address times=()
     for n in 1 2 3 4 5 6 7 8 9 10; do
         page=$([ $((n % 2)) -eq 0 ] && echo Alpha || echo Bravo)
         address="$site/${page,,}.html?warm=$browser$n"
-        "$opener" "$address"
-        wait_for 20 "warm page $n" front_is "$page page$title_suffix"
+        open_until_front "$address" "$page page$title_suffix" "warm page $n"
         times+=("$(press_timed "$address")") || fail "warm press $n was not saved"
         count=$((count + 1))
     done
