@@ -702,7 +702,11 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
     const size_t size = size_t(links.size());
     const qsizetype front = changes.addedFront();
     m_chosenFor.reset();
-    std::vector<qsizetype> oldRows = std::move(m_rows);
+    // The rows before are kept aside, and the list the rows before the last change were in holds the new ones:
+    // for the same reason as the marks, no list as long as the section is made afresh.
+    thread_local std::vector<qsizetype> spareRows;
+    std::vector<qsizetype> oldRows = std::exchange(m_rows, std::move(spareRows));
+    m_rows.clear();
     if (front > 0) {
         for (qsizetype& at : m_members)
             at += front;
@@ -804,5 +808,6 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
         removed[size_t(oldRows[i])] = 2;
         ++i;
     }
+    spareRows = std::move(oldRows);
     return edits;
 }
