@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -43,6 +44,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <malloc.h>
 #include <optional>
 #include <vector>
@@ -50,6 +52,55 @@
 namespace {
 
 constexpr int kLinks = 100'000;
+
+// With BRAMBIN_BENCH_LONG_EVENTS=<ms> set, each outermost event that takes at least that long on the GUI thread
+// (CPU time) is printed to stderr with its kind and receiver, to find what a long change spent its time on.
+class TimedApp final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        // With BRAMBIN_BENCH_PAINTS set, every widget drawn and the part of it drawn.
+        if (m_paints && event->type() == QEvent::Paint && receiver->isWidgetType()) {
+            const QRect drawn = static_cast<QPaintEvent*>(event)->rect();
+            std::fprintf(stderr, "  paint %s %s %dx%d\n", receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()), drawn.width(), drawn.height());
+        }
+        if (m_longMs < 0 || m_depth > 0)
+            return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        const QByteArray receiverName =
+            QByteArray(receiver->metaObject()->className()) + ' ' + receiver->objectName().toUtf8();
+        bool handled = false;
+        ++m_depth;
+        const double took = threadSeconds([&] { handled = QApplication::notify(receiver, event); });
+        --m_depth;
+        if (took * 1e3 >= m_longMs)
+            std::fprintf(stderr, "  long event %.1f ms: type %d to %s\n", took * 1e3, int(type),
+                         receiverName.constData());
+        return handled;
+    }
+    // Prints a piece of work run outside an event the same way.
+    static void timed(const char* what, const std::function<void()>& work)
+    {
+        auto* app = static_cast<TimedApp*>(QCoreApplication::instance());
+        const double took = threadSeconds([&] {
+            ++app->m_depth;
+            work();
+            --app->m_depth;
+        });
+        if (app->m_longMs >= 0 && took * 1e3 >= app->m_longMs)
+            std::fprintf(stderr, "  long %s %.1f ms\n", what, took * 1e3);
+    }
+
+private:
+    double m_longMs = qEnvironmentVariableIsSet("BRAMBIN_BENCH_LONG_EVENTS")
+                          ? qEnvironmentVariable("BRAMBIN_BENCH_LONG_EVENTS").toDouble()
+                          : -1;
+    bool m_paints = qEnvironmentVariableIsSet("BRAMBIN_BENCH_PAINTS");
+    int m_depth = 0;
+};
 const QString kShown = QStringLiteral("Dev");
 
 QString newAddress()
@@ -161,7 +212,7 @@ struct App
     void call(const HTTPRequest& request)
     {
         bool answered = false;
-        dispatcher->answer(request, [&](const HTTPResponse&) { answered = true; });
+        TimedApp::timed("call", [&] { dispatcher->answer(request, [&](const HTTPResponse&) { answered = true; }); });
         while (!answered)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         drain();
@@ -221,6 +272,8 @@ void guiTimePerChange(benchmark::State& state)
         }
         ++n;
         const double took = threadSeconds([&] { app.call(request); });
+        if (qEnvironmentVariableIsSet("BRAMBIN_BENCH_LONG_EVENTS"))
+            std::fprintf(stderr, "%s %d: %.1f ms\n", kChanges[change], n, took * 1e3);
         worst = std::max(worst, took);
         times.push_back(took);
         state.SetIterationTime(took);
@@ -519,7 +572,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApp app(argc, argv);
     if (qEnvironmentVariableIsSet(kMemoryChild))
         return measureMemory(qEnvironmentVariableIntValue(kMemoryChild) != 0);
     benchmark::Initialize(&argc, argv);

@@ -17,6 +17,14 @@
 
 namespace {
 
+// Marks by position in the store's list for following a change, kept from one change to the next: made afresh
+// each time, a library's length of them would cost the allocator fresh pages at every change.
+std::vector<char>& marksFor(std::vector<char>& marks, size_t size)
+{
+    marks.assign(size, char(0));
+    return marks;
+}
+
 using Chosen = std::vector<const SavedLink*>;
 
 // The positions of the links in a stable order by `less` over positions, so each key is computed once
@@ -694,7 +702,11 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
     const size_t size = size_t(links.size());
     const qsizetype front = changes.addedFront();
     m_chosenFor.reset();
-    std::vector<qsizetype> oldRows = std::move(m_rows);
+    // The rows before are kept aside, and the list the rows before the last change were in holds the new ones:
+    // for the same reason as the marks, no list as long as the section is made afresh.
+    thread_local std::vector<qsizetype> spareRows;
+    std::vector<qsizetype> oldRows = std::exchange(m_rows, std::move(spareRows));
+    m_rows.clear();
     if (front > 0) {
         for (qsizetype& at : m_members)
             at += front;
@@ -702,7 +714,10 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
             at += front;
     }
     // Links added or edited: each is looked at again; the rest keep their places and their answers.
-    std::vector<char> touched(size, char(0));
+    thread_local std::vector<char> touchedMarks;
+    thread_local std::vector<char> oldMarks;
+    thread_local std::vector<char> newMarks;
+    std::vector<char>& touched = marksFor(touchedMarks, size);
     std::vector<qsizetype> looked;
     for (qsizetype at = 0; at < front; ++at)
         looked.push_back(at);
@@ -744,8 +759,8 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
 
     // The rows before and after: those in both keep their order, unless touched; a touched row that stays at
     // its place changes there, one that moves leaves and comes back where it now belongs.
-    std::vector<char> inOld(size, char(0));
-    std::vector<char> inNew(size, char(0));
+    std::vector<char>& inOld = marksFor(oldMarks, size);
+    std::vector<char>& inNew = marksFor(newMarks, size);
     for (const qsizetype at : oldRows)
         inOld[size_t(at)] = 1;
     for (const qsizetype at : m_rows)
@@ -793,5 +808,6 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
         removed[size_t(oldRows[i])] = 2;
         ++i;
     }
+    spareRows = std::move(oldRows);
     return edits;
 }

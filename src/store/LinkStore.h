@@ -113,6 +113,10 @@ public:
     // The same, or none while a table is being made off this thread (the first, or the next after a change),
     // which this starts: for a search that can look without.
     std::shared_ptr<const LinkSearchText> searchTextIfMade() const { return m_searchText.tableIfMade(m_links); }
+    // Begins the first table off this thread, unless one is made or being made, for searches likely to come (a
+    // window that searches shown). Its build takes the links' texts here, not a share of the list, so a change
+    // while it runs copies no link.
+    void beginSearchText() const { m_searchText.prepare(m_links); }
     // The links' order by title (see LinkSortKeys), made on the pool's threads from start() on; the first call
     // waits for what is left of it. Kept in step after.
     const LinkSortKeys& sortKeys() const

@@ -97,8 +97,13 @@ PreviewCard::PreviewCard(const Services& services, const SavedLink& link, QWidge
 
 void PreviewCard::setLink(const SavedLink& link)
 {
+    // A change of what the card does not show (the note, the folder, the dates) lays out and draws nothing.
+    const bool shownAlike = link.id == m_link.id && link.title == m_link.title && link.url == m_link.url &&
+                            openHelp(link) == openHelp(m_link);
     const bool other = link.id != m_link.id;
     m_link = link;
+    if (shownAlike)
+        return;
     if (other)
         m_title->setExpanded(false);
     m_title->setText(ShownText::title(link.title, link.url));

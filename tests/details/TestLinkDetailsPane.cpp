@@ -15,6 +15,7 @@
 #include "links/view/BulkBar.h"
 #include "motion/Motion.h"
 #include "store/LinkArchive.h"
+#include "support/EventCount.h"
 #include "support/Part.h"
 #include "support/ScriptedModelServer.h"
 #include "widgets/PreviewCard.h"
@@ -579,6 +580,43 @@ private slots:
         const QRect open = part<QAbstractButton>(card, "open")->geometry();
         QVERIFY(open.bottom() < card->height() - PreviewCard::kShadowRoom.bottom());
         QVERIFY(open.top() > card->title()->geometry().bottom());
+    }
+
+    // A change of the link shown by someone else shows at once; the preview card is drawn again only when
+    // something it shows changed.
+    void followsChangesOfTheLinkShown_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("cardDrawn");
+        QTest::newRow("title") << "title" << true;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("note") << "note" << false;
+    }
+    void followsChangesOfTheLinkShown()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, cardDrawn);
+        InspectorFixture f;
+        f.open({f.link("A"), f.link("B")});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        QCoreApplication::processEvents();
+        PreviewCard* card = inspector.findChild<PreviewCard*>("previewCard");
+        EventCount paints(QEvent::Paint);
+        paints.watch(card);
+        const QUuid id = f.id('A');
+        if (change == QLatin1String("title"))
+            f.store().change([&](LibraryEdit& edit) {
+                return edit.edit(id, [](SavedLink& link) { link.title = QStringLiteral("A, renamed"); });
+            });
+        else if (change == QLatin1String("folder"))
+            f.store().edits().move(f.byTitle("A"), QStringLiteral("Home"));
+        else
+            f.store().edits().setNote(f.byTitle("A"), QStringLiteral("a note"));
+        QCoreApplication::processEvents();
+        QCOMPARE(inspector.link(), *f.store().find(id));
+        QCOMPARE(card->title()->text(), f.store().find(id)->title);
+        QCOMPARE(inspector.texts().contains(QStringLiteral("Home")), change == QLatin1String("folder"));
+        QCOMPARE(paints.count > 0, cardDrawn);
     }
 
     // A note too long to lay out at once shows its beginning, read only, with "Show all"; the stored note

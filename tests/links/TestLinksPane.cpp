@@ -21,6 +21,7 @@
 #include "motion/Motion.h"
 #include "navigation/LibraryWindowState.h"
 #include "navigation/SectionLinks.h"
+#include "support/EventCount.h"
 #include "support/Part.h"
 #include "support/RandomEdits.h"
 #include "toasts/NoticeModel.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -930,6 +932,32 @@ private slots:
         // The controls stay inside the bar, right of the texts.
         QVERIFY(part<PaneBar>(pane, "paneBar")->titleRect().right() <
                 part<DSSearch>(pane, "search")->mapTo(part<PaneBar>(pane, "paneBar"), QPoint()).x());
+    }
+
+    // A change that alters only the count draws the count line again, not the search field and the controls
+    // beside it, and the bar on screen is what drawing it whole shows.
+    void countLineRedrawsAlone()
+    {
+        PaneFixture f;
+        LinksPane& pane = f.show();
+        f.go(LibrarySection::folder(QStringLiteral("Dev")));
+        // The header settles: a section's controls come with it (the folder's edit button).
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        auto* bar = part<PaneBar>(pane, "paneBar");
+        QCOMPARE(bar->shownSubtitle(), QStringLiteral("3 links"));
+        EventCount paints(QEvent::Paint);
+        for (const char* name : {"search", "sortButton", "viewSwitch"})
+            paints.watch(part<QWidget>(pane, name));
+        f.store().edits().move(f.byTitle(QStringLiteral("A")), QStringLiteral("Home"));
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->shownSubtitle(), QStringLiteral("2 links"));
+        QCOMPARE(paints.count, 0);
+        const QImage onScreen = pane.screen()
+                                    ->grabWindow(pane.winId(), 0, 0, bar->width(), bar->height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen, bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     // Switching sections shows the new section from its top, where its first link is selected.

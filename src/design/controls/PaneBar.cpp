@@ -60,9 +60,10 @@ void PaneBar::setTitle(const QString& title)
 
 void PaneBar::setSubtitle(const QString& subtitle)
 {
+    // Only the texts' part of the bar is drawn again (see place()): a count that changes with every change of
+    // the library leaves the controls as they are.
     m_subtitle = subtitle;
     place();
-    update();
 }
 
 void PaneBar::setLeading(QWidget* button)
@@ -144,6 +145,9 @@ double PaneBar::clearLeft(const QWidget* widget, double padding)
 
 void PaneBar::place()
 {
+    const QRectF titleBefore = m_titleRect;
+    const QRectF subtitleBefore = m_subtitleRect;
+    const QString shownBefore = m_shownSubtitle;
     double x = clearLeft(this, kPaneBar.padding);
     if (m_leading && !m_leading->isHidden()) {
         const QSize size = m_leading->sizeHint().isValid() ? m_leading->sizeHint() : m_leading->size();
@@ -178,8 +182,20 @@ void PaneBar::place()
         m_trailing->setGeometry(int(std::round(right - trailing)), int((kPaneBar.height - h) / 2),
                                 int(std::round(trailing)), int(h));
     }
-    updateGeometry();
-    update();
+    // The layout above hears only of a change of the least size, which the subtitle never makes.
+    if (const QSize least = minimumSizeHint(); least != m_leastSize) {
+        m_leastSize = least;
+        updateGeometry();
+    }
+    // The texts are drawn again where they were and where they are now; the controls draw themselves, and a
+    // control that moved uncovers the bar by itself.
+    const auto redraw = [this](const QRectF& before, const QRectF& now) {
+        update(before.united(now).adjusted(-1, 0, 1, 0).toAlignedRect());
+    };
+    if (m_titleRect != titleBefore)
+        redraw(titleBefore, m_titleRect);
+    if (m_subtitleRect != subtitleBefore || m_shownSubtitle != shownBefore)
+        redraw(subtitleBefore, m_subtitleRect);
 }
 
 bool PaneBar::event(QEvent* event)

@@ -72,6 +72,7 @@ private:
     QString m_shownSubtitle;
     QRectF m_titleRect;
     QRectF m_subtitleRect;
+    QSize m_leastSize; // the least size the layout above last heard of
     QPointer<QWidget> m_leading;
     QPointer<QWidget> m_trailing;
 };

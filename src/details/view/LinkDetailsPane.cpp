@@ -272,8 +272,14 @@ public:
 
     void setHints(const QStringList& hints)
     {
-        for (qsizetype i = 0; i < std::min(hints.size(), m_hints.size()); ++i)
+        // Set again at each change of the link shown: the same hints are neither measured nor placed again.
+        bool changed = false;
+        for (qsizetype i = 0; i < std::min(hints.size(), m_hints.size()); ++i) {
+            changed |= m_hints.at(i)->text() != hints.at(i);
             m_hints.at(i)->setText(hints.at(i));
+        }
+        if (!changed)
+            return;
         updateGeometry();
         place();
     }
@@ -560,7 +566,7 @@ void LinkDetailsPane::refresh()
     m_note->setPalette(palette);
     // Tab goes through the controls as they stand, top to bottom, a header made anew included.
     KeyActivation::orderByLayout(this);
-    update();
+    // The parts draw again what changed in them; the column's own background shows nothing of the link.
 }
 
 void LinkDetailsPane::fillHeader()

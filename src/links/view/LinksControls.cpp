@@ -64,7 +64,8 @@ void SquareIconButton::paintEvent(QPaintEvent*)
 }
 
 SortButton::SortButton(const ControlKit& kit, QWidget* parent)
-    : QAbstractButton(parent), m_shown(QString::fromLatin1("newest")), m_hover(new Hover(this, kit.clock))
+    : QAbstractButton(parent), m_shown(QString::fromLatin1("newest")),
+      m_labelWidth(QFontMetricsF(labelFont()).horizontalAdvance(label())), m_hover(new Hover(this, kit.clock))
 {
     setToolTip(QStringLiteral("Sort links"));
     setAccessibleName(QStringLiteral("Sort links"));
@@ -93,6 +94,7 @@ void SortButton::setSort(const LibrarySection& section, const QString& stored)
     if (shown == m_shown)
         return;
     m_shown = shown;
+    m_labelWidth = QFontMetricsF(labelFont()).horizontalAdvance(label());
     updateGeometry();
     update();
 }
@@ -120,17 +122,16 @@ QMenu* SortButton::makeMenu(QWidget* parent)
     return menu;
 }
 
-QSize SortButton::sizeFor(bool compact, const QString& label)
+QSize SortButton::sizeFor(bool compact) const
 {
     if (compact)
         return {int(std::max(32.0, 8 + 15 + 8.0)), int(kLinksControls.height)};
-    const double text = QFontMetricsF(labelFont()).horizontalAdvance(label);
-    return {int(std::ceil(10 + 15 + 6 + text + 6 + 11 + 10)), int(kLinksControls.height)};
+    return {int(std::ceil(10 + 15 + 6 + m_labelWidth + 6 + 11 + 10)), int(kLinksControls.height)};
 }
 
 QSize SortButton::sizeHint() const
 {
-    return sizeFor(m_compact, label());
+    return sizeFor(m_compact);
 }
 
 void SortButton::paintEvent(QPaintEvent*)
@@ -146,9 +147,8 @@ void SortButton::paintEvent(QPaintEvent*)
         x += 15 + 6;
         painter.setFont(labelFont());
         painter.setPen(look(DS::ink));
-        const double text = QFontMetricsF(labelFont()).horizontalAdvance(label());
-        painter.drawText(QRectF(x, 0, text + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter, label());
-        x += text + 6;
+        painter.drawText(QRectF(x, 0, m_labelWidth + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter, label());
+        x += m_labelWidth + 6;
         RowPaint::icon(painter, QRectF(x, mid - 5.5, 11, 11), QStringLiteral("caret-up-down-bold"), look(DS::muted));
     }
     m_hover->paint(painter, bounds);
@@ -184,17 +184,22 @@ LinksControls::LinksControls(const ControlKit& kit, QWidget* parent)
 
 void LinksControls::setState(const LibrarySection& section, const QString& storedSort, bool asGrid, qsizetype listed)
 {
+    const QSize hint = sizeHint();
+    const QSize least = minimumSizeHint();
     m_sort->setSort(section, storedSort);
     m_switch->setSelection(asGrid ? kGrid : kList);
     m_showsEdit = section.kind() == LibrarySection::Kind::Folder;
     m_showsEmpty = LinksHeader::showsEmptyArchive(section, listed);
-    updateGeometry();
+    // Set again at every change of the library: the header around is laid out again only when the controls'
+    // sizes changed, so a change that leaves them as they are redraws none of it.
+    if (sizeHint() != hint || minimumSizeHint() != least)
+        updateGeometry();
     place();
 }
 
 int LinksControls::formWidth(bool compact) const
 {
-    QList<int> widths{SortButton::sizeFor(compact, m_sort->label()).width(), m_switch->sizeHint().width()};
+    QList<int> widths{m_sort->sizeFor(compact).width(), m_switch->sizeHint().width()};
     if (m_showsEdit)
         widths << int(SquareIconButton::kSide);
     if (m_showsEmpty)

@@ -52,7 +52,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
-    static QSize sizeFor(bool compact, const QString& label);
+    // The size of the compact or the full form with the label shown now.
+    QSize sizeFor(bool compact) const;
 
 signals:
     void sortChosen(const QString& value);
@@ -63,6 +64,7 @@ protected:
 private:
     LibrarySection m_section;
     QString m_shown;
+    double m_labelWidth = 0; // of the label shown, measured when it changes
     bool m_compact = false;
     Hover* m_hover;
 };

@@ -268,9 +268,10 @@ LinksPane::~LinksPane() = default;
 void LinksPane::showEvent(QShowEvent* event)
 {
     // The search table is begun off this thread once the window is first shown, so that its first key likely
-    // finds it made; a library kept in the tray alone holds none.
+    // finds it made; a library kept in the tray alone holds none. An agent's change while it is made copies no
+    // link (see LinkStore::beginSearchText()).
     if (!std::exchange(m_shownBefore, true))
-        m_store.searchTextIfMade();
+        m_store.beginSearchText();
     QWidget::showEvent(event);
 }
 
