@@ -6,12 +6,15 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QThread;
 
-// The one thread that talks to the user's storage, so no network or file work ever runs on the GUI thread.
+// The threads that talk to the user's storage, so no network or file work ever runs on the GUI thread.
 // Jobs run one after the other, in the order given; each hands its result back to the thread that made the
 // worker. The storage is made on the worker thread at the first job and dropped there when the thread ends.
+// A few more lanes, each a thread with a storage of its own (its own connection), let the files of one send
+// go side by side: jobs on one lane run in order, and nothing orders them against another lane's.
 //
 // abandon() (and the worker's end) lets go of the thread without waiting for it: the job under way finishes on
 // its own thread (a request stops at once, a file operation when it returns), and nothing it or any job
@@ -20,6 +23,9 @@ class StorageWorker
 {
 public:
     using Factory = std::function<std::unique_ptr<SyncStorage>()>;
+
+    // Lanes a job can be given to; lane 0 is the thread run() uses.
+    static constexpr int kLanes = 3;
 
     explicit StorageWorker(Factory factory);
     ~StorageWorker();
@@ -30,10 +36,17 @@ public:
     // abandoned, neither runs.
     template <typename Result> void run(std::function<Result(SyncStorage&)> job, std::function<void(Result)> then)
     {
-        post([job = std::move(job), then = std::move(then)](SyncStorage& storage, const Deliver& deliver) mutable {
-            auto result = std::make_shared<Result>(job(storage));
-            deliver([then = std::move(then), result] { then(std::move(*result)); });
-        });
+        runOnLane<Result>(0, std::move(job), std::move(then));
+    }
+    // The same on lane `lane` modulo kLanes; a lane's thread and storage are made at its first job.
+    template <typename Result>
+    void runOnLane(int lane, std::function<Result(SyncStorage&)> job, std::function<void(Result)> then)
+    {
+        post(lane,
+             [job = std::move(job), then = std::move(then)](SyncStorage& storage, const Deliver& deliver) mutable {
+                 auto result = std::make_shared<Result>(job(storage));
+                 deliver([then = std::move(then), result] { then(std::move(*result)); });
+             });
     }
 
     // Drops every answer still to come and lets the thread end on its own. Home thread; done once.
@@ -45,9 +58,16 @@ private:
     struct Shared;
     class Inside;
 
-    void post(std::function<void(SyncStorage&, const Deliver&)> job);
+    struct Lane
+    {
+        QThread* thread = nullptr; // deletes itself once it has ended
+        Inside* inside = nullptr;  // lives on the lane's thread and goes when it ends
+    };
 
+    void post(int lane, std::function<void(SyncStorage&, const Deliver&)> job);
+    Lane startLane();
+
+    Factory m_factory;
     std::shared_ptr<Shared> m_shared;
-    QThread* m_thread; // deletes itself once it has ended
-    Inside* m_inside;  // lives on the worker thread and goes when it ends
+    std::vector<Lane> m_lanes; // the first made with the worker, the others at their first job
 };
