@@ -584,7 +584,6 @@ struct StorageBackend::SendPart
 struct StorageBackend::SendFile
 {
     QList<SendPart> parts;
-    QList<PendingRecordZoneChange> taken;
     QList<std::shared_ptr<LaterBytes>> lines;
     qsizetype count = 0;
     qsizetype bytes = 0;
@@ -593,6 +592,9 @@ struct StorageBackend::SendFile
 struct StorageBackend::SendRound
 {
     std::vector<SendFile> files;
+    SendFile building; // the file being filled
+    std::shared_ptr<FileWriting> writing;
+    qsizetype bytes = 0;
     QStringList zones;
     std::size_t answered = 0;
     bool built = false;
@@ -604,37 +606,46 @@ struct StorageBackend::SendRound
 
 void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
 {
+    auto round = std::make_shared<SendRound>();
+    round->zones = zonesToSave();
+    round->writing = std::make_shared<FileWriting>();
+    round->writing->next = m_nextFile;
+    round->writing->makeFolder = m_folderMissing;
+    // A first sync stamps every record of the library as its answers come in.
+    m_records.reserve(m_records.size() + m_pending.records().size());
+    buildFiles(scope, done, round);
+}
+
+void StorageBackend::postFile(const SyncScope& scope, const Done& done, const std::shared_ptr<SendRound>& round)
+{
+    // The files go side by side on the worker's lanes, each on a connection of its own; into a folder still to
+    // be made they go one after the other, the first making it.
+    const std::size_t index = round->files.size();
+    SendFile& file = round->building;
+    m_worker->runOnLane<WriteResult>(
+        m_folderMissing ? 0 : int(index),
+        [writer = m_writer, writing = round->writing, lines = file.lines, count = file.count](SyncStorage& storage) {
+            return writeFile(storage, writer, *writing, lines, count);
+        },
+        [self = shared_from_this(), scope, done, round, index](WriteResult result) {
+            self->takeAnswer(*round, round->files[index], result);
+            if (++round->answered == round->files.size() && round->built)
+                self->endRound(scope, *round, done);
+        });
+    round->bytes += file.bytes;
+    round->files.push_back(std::move(file));
+    file = {};
+}
+
+void StorageBackend::buildFiles(const SyncScope& scope, const Done& done, const std::shared_ptr<SendRound>& round)
+{
     // As many batches as fit one round; what they carry leaves the pending list now and comes back on failure.
     // The round goes as files of about kFileBytes each. A file's lines are written on the pool and a lane of
     // the worker sends it while the next file is built, so a first sync of a big library is mostly uploaded by
-    // the time its last batch is built, and no file waits for the answer to the one before.
-    const QStringList zones = zonesToSave();
-    auto self = shared_from_this();
-    auto round = std::make_shared<SendRound>();
-    round->zones = zones;
-    auto writing = std::make_shared<FileWriting>();
-    writing->next = m_nextFile;
-    writing->makeFolder = m_folderMissing;
-    SendFile file;
-    // Sends `file` and starts the next. The files go side by side on the worker's lanes, each on a connection of
-    // its own; into a folder still to be made they go one after the other, the first making it.
-    const auto post = [&] {
-        const std::size_t index = round->files.size();
-        m_worker->runOnLane<WriteResult>(
-            m_folderMissing ? 0 : int(index),
-            [writer = m_writer, writing, lines = file.lines, count = file.count](SyncStorage& storage) {
-                return writeFile(storage, writer, *writing, lines, count);
-            },
-            [self, scope, done, round, index](WriteResult result) {
-                self->takeAnswer(*round, round->files[index], result);
-                if (++round->answered == round->files.size() && round->built)
-                    self->endRound(scope, *round, done);
-            });
-        round->files.push_back(std::move(file));
-        file = {};
-    };
-    qsizetype bytes = 0;
-    while (m_delegate && bytes < kSegmentBytes) {
+    // the time its last batch is built, and no file waits for the answer to the one before. Once a file is
+    // sent, the next is built after the answers already in, so that taking them in does not wait for the end.
+    SendFile& file = round->building;
+    while (m_delegate && round->bytes < kSegmentBytes && !round->failure) {
         auto batch = m_delegate->nextRecordZoneChangeBatch(scope, *this);
         if (!batch)
             break;
@@ -646,14 +657,12 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
             const QString tag = newTag();
             record.setChangeTag(tag);
             file.bytes += record.size();
-            file.taken.append(PendingRecordZoneChange::save(record.id()));
             part.entries.append({++m_clock, tag, std::move(record), false});
         }
         for (const SyncRecordId& id : batch->recordIdsToDelete) {
             const QString tag = newTag();
             SyncRecord record(SyncCodec::kRecordType, id);
             record.setChangeTag(tag);
-            file.taken.append(PendingRecordZoneChange::remove(id));
             part.entries.append({++m_clock, tag, std::move(record), true});
         }
         file.count += part.entries.size();
@@ -664,24 +673,26 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
         file.lines.append(std::move(lines));
         file.parts.append(std::move(part));
         if (file.bytes >= kFileBytes) {
-            bytes += file.bytes;
-            post();
+            postFile(scope, done, round);
+            if (round->bytes < kSegmentBytes) {
+                m_worker->later(
+                    [self = shared_from_this(), scope, done, round] { self->buildFiles(scope, done, round); });
+                return;
+            }
         }
     }
-    if (file.count > 0) {
-        bytes += file.bytes;
-        post();
-    }
-    round->full = bytes >= kSegmentBytes;
+    if (file.count > 0)
+        postFile(scope, done, round);
+    round->full = round->bytes >= kSegmentBytes && !round->failure;
     if (round->files.empty()) {
-        if (zones.isEmpty()) {
+        if (round->zones.isEmpty()) {
             // Only deletions of zones: the one folder is never removed from here.
             m_pending.clearDatabase();
             emitState();
             emitEvent(SyncEvents::DidSendChanges{});
             return done(std::nullopt);
         }
-        post(); // no records: the folder alone is made
+        postFile(scope, done, round); // no records: the folder alone is made
     }
     round->built = true;
     if (round->answered == round->files.size())
@@ -693,7 +704,14 @@ void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteRes
     if (result.error) {
         if (!round.failure)
             round.failure = result.error;
-        round.back += file.taken;
+        // What the file carried waits again.
+        for (const SendPart& part : std::as_const(file.parts)) {
+            for (qsizetype i = 0; i < part.entries.size(); ++i) {
+                const SyncRecordId& id = part.entries.at(i).record.id();
+                round.back.append(i < part.saves ? PendingRecordZoneChange::save(id)
+                                                 : PendingRecordZoneChange::remove(id));
+            }
+        }
         return;
     }
     if (!round.wrote) {

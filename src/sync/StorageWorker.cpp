@@ -19,13 +19,22 @@ struct StorageWorker::Shared
     }
 };
 
-// The worker thread's side: the storage, made at the first job and dropped with this object when the thread
+// A lane thread's side: the storage, made when the thread starts and dropped with this object when the thread
 // ends, on that thread.
 class StorageWorker::Inside : public QObject
 {
 public:
     Inside(Factory factory, std::shared_ptr<Shared> shared) : m_factory(std::move(factory)), m_shared(std::move(shared))
     {}
+
+    void makeStorage()
+    {
+        if (m_storage || m_shared->abandoned)
+            return;
+        m_storage = m_factory();
+        if (m_storage)
+            m_storage->prepare();
+    }
 
     void run(std::function<void(SyncStorage&, const Deliver&)> job)
     {
@@ -38,8 +47,7 @@ public:
         while (!m_waiting.empty() && !m_shared->abandoned) {
             const auto next = std::move(m_waiting.front());
             m_waiting.pop_front();
-            if (!m_storage)
-                m_storage = m_factory();
+            makeStorage();
             next(*m_storage, [shared = m_shared](std::function<void()> step) {
                 QMetaObject::invokeMethod(shared->home, [shared, step = std::move(step)] {
                     if (!shared->abandoned)
@@ -60,8 +68,9 @@ private:
 
 StorageWorker::StorageWorker(Factory factory) : m_factory(std::move(factory)), m_shared(std::make_shared<Shared>())
 {
-    m_lanes.resize(kLanes);
-    m_lanes.front() = startLane();
+    m_lanes.reserve(kLanes);
+    for (int i = 0; i < kLanes; ++i)
+        m_lanes.push_back(startLane());
 }
 
 StorageWorker::Lane StorageWorker::startLane()
@@ -71,6 +80,7 @@ StorageWorker::Lane StorageWorker::startLane()
     lane.inside->moveToThread(lane.thread);
     QObject::connect(lane.thread, &QThread::finished, lane.inside, &QObject::deleteLater);
     QObject::connect(lane.thread, &QThread::finished, lane.thread, &QObject::deleteLater);
+    QObject::connect(lane.thread, &QThread::started, lane.inside, [inside = lane.inside] { inside->makeStorage(); });
     lane.thread->start();
     return lane;
 }
@@ -96,14 +106,23 @@ bool StorageWorker::abandoned() const
     return m_shared->abandoned;
 }
 
+void StorageWorker::later(std::function<void()> step)
+{
+    QMetaObject::invokeMethod(
+        m_shared->home,
+        [shared = m_shared, step = std::move(step)] {
+            if (!shared->abandoned)
+                step();
+        },
+        Qt::QueuedConnection);
+}
+
 void StorageWorker::post(int lane, std::function<void(SyncStorage&, const Deliver&)> job)
 {
     // Once abandoned, the threads may have ended and taken the inside objects with them.
     if (m_shared->abandoned)
         return;
-    Lane& to = m_lanes[std::size_t(std::abs(lane) % kLanes)];
-    if (!to.thread)
-        to = startLane();
+    const Lane& to = m_lanes[std::size_t(std::abs(lane) % kLanes)];
     QMetaObject::invokeMethod(to.inside,
                               [inside = to.inside, job = std::move(job)]() mutable { inside->run(std::move(job)); });
 }

@@ -12,9 +12,10 @@ class QThread;
 
 // The threads that talk to the user's storage, so no network or file work ever runs on the GUI thread.
 // Jobs run one after the other, in the order given; each hands its result back to the thread that made the
-// worker. The storage is made on the worker thread at the first job and dropped there when the thread ends.
-// A few more lanes, each a thread with a storage of its own (its own connection), let the files of one send
-// go side by side: jobs on one lane run in order, and nothing orders them against another lane's.
+// worker. The storage is made and prepared on the worker thread as soon as it starts, so its connection opens
+// while the application does other work, and dropped there when the thread ends. A few more lanes, each a
+// thread with a storage of its own (its own connection), let the files of one send go side by side: jobs on one
+// lane run in order, and nothing orders them against another lane's.
 //
 // abandon() (and the worker's end) lets go of the thread without waiting for it: the job under way finishes on
 // its own thread (a request stops at once, a file operation when it returns), and nothing it or any job
@@ -38,7 +39,7 @@ public:
     {
         runOnLane<Result>(0, std::move(job), std::move(then));
     }
-    // The same on lane `lane` modulo kLanes; a lane's thread and storage are made at its first job.
+    // The same on lane `lane` modulo kLanes.
     template <typename Result>
     void runOnLane(int lane, std::function<Result(SyncStorage&)> job, std::function<void(Result)> then)
     {
@@ -48,6 +49,9 @@ public:
                  deliver([then = std::move(then), result] { then(std::move(*result)); });
              });
     }
+
+    // Runs `step` on the home thread after the answers already handed back, unless the worker is abandoned by then.
+    void later(std::function<void()> step);
 
     // Drops every answer still to come and lets the thread end on its own. Home thread; done once.
     void abandon();
@@ -69,5 +73,5 @@ private:
 
     Factory m_factory;
     std::shared_ptr<Shared> m_shared;
-    std::vector<Lane> m_lanes; // the first made with the worker, the others at their first job
+    std::vector<Lane> m_lanes;
 };

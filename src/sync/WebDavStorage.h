@@ -30,6 +30,8 @@ public:
     // The address made a collection's (one trailing slash), with the user to tell accounts apart.
     static QString locationOf(const QUrl& address, const QString& user);
 
+    // Opens the connection to the server ahead of the first request.
+    void prepare() override;
     QString location() const override;
     Result<Listing> list() override;
     // Without the folder, one MKCOL both makes it and shows the place is there, instead of a look at the place
@@ -55,6 +57,7 @@ private:
     Result<Listing> listFolder(bool make);
     Answer send(const QByteArray& verb, const QUrl& url, const QList<std::pair<QByteArray, QByteArray>>& headers,
                 const QByteArray& body = {});
+    QNetworkAccessManager& network();
     QUrl fileUrl(const QString& name) const;
     StorageError unexpected(const Answer& answer) const;
 
