@@ -29,11 +29,16 @@ public:
 
     void makeStorage()
     {
-        if (m_storage || m_shared->abandoned)
-            return;
-        m_storage = m_factory();
-        if (m_storage)
+        if (!m_storage && !m_shared->abandoned)
+            m_storage = m_factory();
+    }
+    void prepare()
+    {
+        makeStorage();
+        if (m_storage && !m_prepared && !m_shared->abandoned) {
+            m_prepared = true;
             m_storage->prepare();
+        }
     }
 
     void run(std::function<void(SyncStorage&, const Deliver&)> job)
@@ -64,6 +69,7 @@ private:
     std::unique_ptr<SyncStorage> m_storage;
     std::deque<std::function<void(SyncStorage&, const Deliver&)>> m_waiting;
     bool m_running = false;
+    bool m_prepared = false;
 };
 
 StorageWorker::StorageWorker(Factory factory) : m_factory(std::move(factory)), m_shared(std::make_shared<Shared>())
@@ -104,6 +110,14 @@ void StorageWorker::abandon()
 bool StorageWorker::abandoned() const
 {
     return m_shared->abandoned;
+}
+
+void StorageWorker::prepare()
+{
+    if (m_shared->abandoned)
+        return;
+    for (const Lane& lane : m_lanes)
+        QMetaObject::invokeMethod(lane.inside, [inside = lane.inside] { inside->prepare(); });
 }
 
 void StorageWorker::later(std::function<void()> step)

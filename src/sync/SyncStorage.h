@@ -46,7 +46,7 @@ public:
 
     virtual ~SyncStorage() = default;
 
-    // Called once, on the thread that will use the storage, as soon as it is made: a storage that reaches a
+    // Called at most once, on the thread that uses the storage, when sync starts: a storage that reaches a
     // server opens its connection here, so the first request finds it ready. Never fails; a request reports.
     virtual void prepare() {}
 
