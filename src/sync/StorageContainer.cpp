@@ -20,7 +20,5 @@ void StorageContainer::accountStatus(std::function<void(SyncAccountStatus, std::
 std::shared_ptr<SyncBackend> StorageContainer::makeBackend(const std::optional<QJsonObject>& state,
                                                            SyncBackendDelegate* delegate)
 {
-    // A backend is made when sync starts: its first check follows, so the connections open now.
-    m_worker->prepare();
     return std::make_shared<StorageBackend>(m_worker, m_location, state, delegate);
 }

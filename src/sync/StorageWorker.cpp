@@ -32,14 +32,6 @@ public:
         if (!m_storage && !m_shared->abandoned)
             m_storage = m_factory();
     }
-    void prepare()
-    {
-        makeStorage();
-        if (m_storage && !m_prepared && !m_shared->abandoned) {
-            m_prepared = true;
-            m_storage->prepare();
-        }
-    }
 
     void run(std::function<void(SyncStorage&, const Deliver&)> job)
     {
@@ -69,7 +61,6 @@ private:
     std::unique_ptr<SyncStorage> m_storage;
     std::deque<std::function<void(SyncStorage&, const Deliver&)>> m_waiting;
     bool m_running = false;
-    bool m_prepared = false;
 };
 
 StorageWorker::StorageWorker(Factory factory) : m_factory(std::move(factory)), m_shared(std::make_shared<Shared>())
@@ -110,14 +101,6 @@ void StorageWorker::abandon()
 bool StorageWorker::abandoned() const
 {
     return m_shared->abandoned;
-}
-
-void StorageWorker::prepare()
-{
-    if (m_shared->abandoned)
-        return;
-    for (const Lane& lane : m_lanes)
-        QMetaObject::invokeMethod(lane.inside, [inside = lane.inside] { inside->prepare(); });
 }
 
 void StorageWorker::later(std::function<void()> step)

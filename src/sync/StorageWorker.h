@@ -12,8 +12,8 @@ class QThread;
 
 // The threads that talk to the user's storage, so no network or file work ever runs on the GUI thread.
 // Jobs run one after the other, in the order given; each hands its result back to the thread that made the
-// worker. The storage is made on the worker thread as soon as it starts and dropped there when the thread ends;
-// prepare() has it open its connection ahead of the first request. A few more lanes, each a
+// worker. The storage is made on the worker thread as soon as it starts and dropped there when the thread ends.
+// A few more lanes, each a
 // thread with a storage of its own (its own connection), let the files of one send go side by side: jobs on one
 // lane run in order, and nothing orders them against another lane's.
 //
@@ -50,8 +50,6 @@ public:
              });
     }
 
-    // Has every lane's storage get ready for requests (open its connection), ahead of the first job.
-    void prepare();
     // Runs `step` on the home thread after the answers already handed back, unless the worker is abandoned by then.
     void later(std::function<void()> step);
 

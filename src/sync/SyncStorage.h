@@ -46,10 +46,6 @@ public:
 
     virtual ~SyncStorage() = default;
 
-    // Called at most once, on the thread that uses the storage, when sync starts: a storage that reaches a
-    // server opens its connection here, so the first request finds it ready. Never fails; a request reports.
-    virtual void prepare() {}
-
     // Where the files are, for the log and for telling one storage from another ("https://host/path/Brambin/").
     virtual QString location() const = 0;
     // The files of the sync folder. Missing when the place the user chose is not there at all.

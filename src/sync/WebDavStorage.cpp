@@ -135,16 +135,6 @@ QString WebDavStorage::location() const
     return locationOf(m_account.address, m_account.user);
 }
 
-void WebDavStorage::prepare()
-{
-    if (refusal(m_base))
-        return;
-    if (m_base.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-        network().connectToHostEncrypted(m_base.host(), quint16(m_base.port(443)));
-    else
-        network().connectToHost(m_base.host(), quint16(m_base.port(80)));
-}
-
 QNetworkAccessManager& WebDavStorage::network()
 {
     if (!m_network) {

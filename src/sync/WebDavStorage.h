@@ -30,8 +30,6 @@ public:
     // The address made a collection's (one trailing slash), with the user to tell accounts apart.
     static QString locationOf(const QUrl& address, const QString& user);
 
-    // Opens the connection to the server ahead of the first request.
-    void prepare() override;
     QString location() const override;
     Result<Listing> list() override;
     // Without the folder, one MKCOL both makes it and shows the place is there, instead of a look at the place
