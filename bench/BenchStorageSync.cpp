@@ -4,13 +4,17 @@
 // The goals: a first sync within 3 times the one-file upload, one change within 2 requests plus the listing.
 // BM_FirstSyncLibraryOpen times the first sync of a library already read, as when sync is switched on.
 // BM_FirstSyncLinear times the first syncs of 10,000 and 20,000 links each in fresh processes (this program run
-// again with --first-sync=KIND:COUNT) and reports their ratio, goal at most 2.2, beside its floor: the ratio of
-// uploading the same bytes as one file in those processes.
+// again with --first-sync=KIND:COUNT:cold) and reports their ratio, goal at most 2.2, beside its floor: the ratio
+// of uploading the same bytes as one file in fresh processes. Beside it, the first sync of 10,000 links against
+// that upload measured alike in fresh processes: both as the process's first request (vs_upload_10k), and both
+// after one untimed request through a network manager of its own (warm_vs_upload_10k).
 
 #include "../tests/sync/SyncDevice.h"
 #include "store/LibraryCodec.h"
 #include "support/DavServer.h"
+#include "sync/FolderStorage.h"
 #include "sync/StorageContainer.h"
+#include "sync/SyncCodec.h"
 #include "sync/WebDavStorage.h"
 
 #include <QCoreApplication>
@@ -272,15 +276,63 @@ double cpuMs()
     return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 }
 
-// One first sync of `count` links in this fresh process, to an empty folder ("empty") or by a computer with
-// no links from a full one ("full"); prints its wall and CPU milliseconds and the one-file upload's.
-int firstSyncOnce(const QString& kind, int count)
+// The first sync's bytes for `count` links, made by a sync into a local folder: no request leaves the process.
+QByteArray firstSyncBytesOffline(int count)
+{
+    TestDir place;
+    StorageContainer container(FolderStorage::locationOf(place.path()),
+                               [path = place.path()] { return std::make_unique<FolderStorage>(path); });
+    SyncMachine machine(container);
+    QFile file(machine.dir.file(QStringLiteral("links.json")));
+    file.open(QIODevice::WriteOnly);
+    file.write(LibraryCodec().encodeLinks(libraryOf(count)));
+    file.close();
+    machine.launch();
+    while (machine.status.working() || !machine.status.startedAt())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QByteArray all;
+    const QDir dir(place.file(SyncCodec::kZoneName));
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
+        QFile segment(info.filePath());
+        segment.open(QIODevice::ReadOnly);
+        all += segment.readAll();
+    }
+    return all;
+}
+
+// One small request through a network manager of its own, thrown away after: what the process pays once for
+// its first request (the server's first answer, the network code's start), and no connection the timed step
+// could use again.
+void warmUpRequest(const QUrl& collection)
+{
+    QNetworkAccessManager network;
+    uploadOneFile(network, collection.resolved(QUrl(QStringLiteral("warm-up"))), QByteArray("x"));
+}
+
+// In this fresh process, one first sync of `count` links to an empty folder ("empty") or by a computer with no
+// links from a full one ("full"), or one upload of a first sync's bytes as one file ("upload"); "warm" does one
+// untimed request first, "cold" times the process's first request. Prints wall and CPU milliseconds.
+int firstSyncOnce(const QString& kind, int count, bool warm)
 {
     const QUrl collection = freshCollection();
+    if (kind == QLatin1String("upload")) {
+        const QByteArray bytes = firstSyncBytesOffline(count);
+        if (warm)
+            warmUpRequest(collection);
+        QNetworkAccessManager network;
+        QElapsedTimer wall;
+        const double cpu = cpuMs();
+        wall.start();
+        uploadOneFile(network, collection.resolved(QUrl(QStringLiteral("one-file"))), bytes);
+        std::printf("%.3f %.3f\n", double(wall.nsecsElapsed()) / 1e6, cpuMs() - cpu);
+        return 0;
+    }
     const QList<SavedLink> links = libraryOf(count);
     if (kind == QLatin1String("full"))
         Computer(collection, links).launch();
     Computer computer(collection, kind == QLatin1String("full") ? QList<SavedLink>() : links);
+    if (warm)
+        warmUpRequest(collection);
     QElapsedTimer wall;
     const double cpu = cpuMs();
     wall.start();
@@ -289,63 +341,70 @@ int firstSyncOnce(const QString& kind, int count)
     const double syncCpuMs = cpuMs() - cpu;
     if (computer.machine.store->links().size() != count)
         qFatal("the library did not arrive whole");
-    const QByteArray bytes = firstSyncBytes(collection);
-    QNetworkAccessManager network;
-    uploadOneFile(network, collection.resolved(QUrl(QStringLiteral("warm-up"))), QByteArray("x"));
-    QList<double> uploads;
-    for (int n = 0; n < 5; ++n) {
-        wall.restart();
-        uploadOneFile(network, collection.resolved(QUrl(QStringLiteral("one-file-%1").arg(n))), bytes);
-        uploads.append(double(wall.nsecsElapsed()) / 1e6);
-    }
-    const double uploadMs = median(uploads);
-    std::printf("%.3f %.3f %.3f\n", syncMs, syncCpuMs, uploadMs);
+    std::printf("%.3f %.3f\n", syncMs, syncCpuMs);
     return 0;
 }
 
 struct OneRun
 {
-    double syncMs = 0;
+    double ms = 0;
     double cpuMs = 0;
-    double uploadMs = 0;
 };
 
-OneRun runFresh(const QString& kind, int count)
+OneRun runFresh(const QString& kind, int count, bool warm)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-sync=%1:%2").arg(kind).arg(count)});
+    const QString what = QStringLiteral("%1:%2:%3").arg(kind).arg(count).arg(warm ? "warm" : "cold");
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-sync=") + what});
     if (!child.waitForFinished(600'000) || child.exitCode() != 0)
-        qFatal("the fresh process for %s:%d failed", qPrintable(kind), count);
+        qFatal("the fresh process for %s failed", qPrintable(what));
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 3)
-        qFatal("the fresh process for %s:%d answered nothing", qPrintable(kind), count);
-    return {figures.at(0).toDouble(), figures.at(1).toDouble(), figures.at(2).toDouble()};
+    if (figures.size() != 2)
+        qFatal("the fresh process for %s answered nothing", qPrintable(what));
+    return {figures.at(0).toDouble(), figures.at(1).toDouble()};
 }
 
-// The first sync of 20,000 links against that of 10,000, each the median of three fresh processes.
+// Each figure the median of three fresh processes. The first syncs of 20,000 and 10,000 links, each the
+// process's first request, and their ratio beside its floor, the same ratio for one-file uploads. The first
+// sync of 10,000 links against the one-file upload of its bytes measured alike: both the process's first
+// request ("cold"), and both after one untimed request ("warm"), each in a fresh process.
 void BM_FirstSyncLinear(benchmark::State& state)
 {
     const QString kind = state.range(0) == 0 ? QStringLiteral("empty") : QStringLiteral("full");
     state.SetLabel(kind.toStdString());
+    const QString upload = QStringLiteral("upload");
     for (auto _ : state) {
-        QHash<int, QList<OneRun>> runs;
+        QHash<QString, QList<OneRun>> runs;
         for (int round = 0; round < 3; ++round) {
-            for (int count : {10'000, 20'000})
-                runs[count].append(runFresh(kind, count));
+            for (const QString& what : {kind, upload}) {
+                for (int count : {10'000, 20'000})
+                    runs[QStringLiteral("%1 %2 cold").arg(what).arg(count)].append(runFresh(what, count, false));
+                runs[QStringLiteral("%1 10000 warm").arg(what)].append(runFresh(what, 10'000, true));
+            }
         }
-        const auto figure = [&](int count, double OneRun::*field) {
+        const auto figure = [&](const QString& what, int count, const char* mode, double OneRun::*field) {
             QList<double> values;
-            for (const OneRun& run : runs.value(count))
+            for (const OneRun& run : runs.value(QStringLiteral("%1 %2 %3").arg(what).arg(count).arg(mode)))
                 values.append(run.*field);
             return median(values);
         };
-        state.counters["ms_10k"] = figure(10'000, &OneRun::syncMs);
-        state.counters["ms_20k"] = figure(20'000, &OneRun::syncMs);
-        state.counters["ratio"] = figure(20'000, &OneRun::syncMs) / figure(10'000, &OneRun::syncMs);
-        state.counters["cpu_ratio"] = figure(20'000, &OneRun::cpuMs) / figure(10'000, &OneRun::cpuMs);
-        state.counters["floor"] = figure(20'000, &OneRun::uploadMs) / figure(10'000, &OneRun::uploadMs);
-        state.counters["vs_upload_10k"] = figure(10'000, &OneRun::syncMs) / figure(10'000, &OneRun::uploadMs);
+        const double sync10 = figure(kind, 10'000, "cold", &OneRun::ms);
+        const double sync20 = figure(kind, 20'000, "cold", &OneRun::ms);
+        const double upload10 = figure(upload, 10'000, "cold", &OneRun::ms);
+        const double syncWarm = figure(kind, 10'000, "warm", &OneRun::ms);
+        const double uploadWarm = figure(upload, 10'000, "warm", &OneRun::ms);
+        state.counters["ms_10k"] = sync10;
+        state.counters["ms_20k"] = sync20;
+        state.counters["ratio"] = sync20 / sync10;
+        state.counters["cpu_ratio"] =
+            figure(kind, 20'000, "cold", &OneRun::cpuMs) / figure(kind, 10'000, "cold", &OneRun::cpuMs);
+        state.counters["floor"] = figure(upload, 20'000, "cold", &OneRun::ms) / upload10;
+        state.counters["upload_ms_10k"] = upload10;
+        state.counters["vs_upload_10k"] = sync10 / upload10;
+        state.counters["warm_ms_10k"] = syncWarm;
+        state.counters["warm_upload_ms_10k"] = uploadWarm;
+        state.counters["warm_vs_upload_10k"] = syncWarm / uploadWarm;
     }
 }
 
@@ -364,7 +423,8 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.brambin.*.info=false"));
     if (argc == 2 && QByteArray(argv[1]).startsWith("--first-sync=")) {
         const QList<QByteArray> what = QByteArray(argv[1]).mid(13).split(':');
-        const int code = firstSyncOnce(QString::fromLatin1(what.value(0)), what.value(1).toInt());
+        const int code =
+            firstSyncOnce(QString::fromLatin1(what.value(0)), what.value(1).toInt(), what.value(2) == "warm");
         g_server.reset();
         return code;
     }

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -90,10 +91,13 @@ template <typename Value, typename ToJson> QJsonObject inKeyOrder(const QHash<QS
 
 using WriteResult = StorageBackend::WriteResult;
 
-// Writes a new file under the first free name from `number` on, making the sync folder when it is missing.
-WriteResult writeNew(SyncStorage& storage, const QString& writer, qint64 number, const QByteArray& bytes)
+// Writes a new file under a free name: the number `take` gives, and another from it for each name found taken.
+// Makes the sync folder when it is missing.
+template <typename Take>
+WriteResult writeNew(SyncStorage& storage, const QString& writer, const Take& take, const QByteArray& bytes)
 {
     WriteResult result;
+    qint64 number = take();
     for (int attempt = 0; attempt < 8; ++attempt) {
         result.number = number;
         result.name = SyncSegment::fileName(writer, number);
@@ -106,7 +110,7 @@ WriteResult writeNew(SyncStorage& storage, const QString& writer, qint64 number,
         const StorageError failure = std::get<StorageError>(created);
         result.error = failure;
         if (failure.kind == StorageError::Kind::Exists) {
-            ++number; // a computer that took over this one's files wrote it
+            number = take(); // a computer that took over this one's files wrote it
         } else if (failure.kind == StorageError::Kind::Missing) {
             if (auto made = storage.makeFolder()) {
                 result.error = made;
@@ -119,13 +123,27 @@ WriteResult writeNew(SyncStorage& storage, const QString& writer, qint64 number,
     return result;
 }
 
-// How the files of one send are written, on the worker's thread: the next free number, whether the folder
-// is still to be made, and the first failure, after which the round's other files wait for the next check.
+// How the files of one send are written, by the worker's lanes side by side: the next number to try, whether
+// the folder is still to be made, and the first failure, after which the round's files not yet begun wait for
+// the next check.
 struct FileWriting
 {
-    qint64 number = 1;
+    std::mutex lock;
+    qint64 next = 1;
     bool makeFolder = false;
     std::optional<StorageError> failure;
+
+    qint64 take()
+    {
+        const std::lock_guard guard(lock);
+        return next++;
+    }
+    void fail(const std::optional<StorageError>& error)
+    {
+        const std::lock_guard guard(lock);
+        if (error && !failure)
+            failure = error;
+    }
 };
 
 // Writes one file of a send, its lines joined once they are ready; with no lines, makes the folder alone.
@@ -133,17 +151,21 @@ WriteResult writeFile(SyncStorage& storage, const QString& writer, FileWriting& 
                       const QList<std::shared_ptr<LaterBytes>>& lines, qsizetype count)
 {
     WriteResult result;
-    result.number = writing.number - 1;
-    if (writing.failure) {
-        result.error = writing.failure;
-        return result;
+    bool makeFolder = false;
+    {
+        const std::lock_guard guard(writing.lock);
+        if (writing.failure) {
+            result.error = writing.failure;
+            return result;
+        }
+        makeFolder = writing.makeFolder || count == 0;
+        writing.makeFolder = false;
     }
     // With no folder at the last listing it is made first: a write into a missing folder would send a file
     // only to be refused.
-    if (writing.makeFolder || count == 0) {
-        writing.makeFolder = false;
+    if (makeFolder) {
         result.error = storage.makeFolder();
-        writing.failure = result.error;
+        writing.fail(result.error);
         if (result.error || count == 0)
             return result;
     }
@@ -156,10 +178,9 @@ WriteResult writeFile(SyncStorage& storage, const QString& writer, FileWriting& 
     for (const auto& part : lines)
         file.append(part->bytes());
     file.append(end);
-    result = writeNew(storage, writer, writing.number, file);
-    writing.failure = result.error;
-    if (!result.error)
-        writing.number = result.number + 1;
+    result = writeNew(
+        storage, writer, [&writing] { return writing.take(); }, file);
+    writing.fail(result.error);
     return result;
 }
 
@@ -474,8 +495,9 @@ void StorageBackend::tidy(QList<ReadFile> copies, int segments, const Done& done
             TidyResult result;
             result.nextNumber = number;
             auto write = [&](const QList<SegmentEntry>& entries) {
-                const WriteResult written =
-                    writeNew(storage, writer, result.nextNumber, SyncSegment::encode(writer, entries));
+                qint64 next = result.nextNumber;
+                const WriteResult written = writeNew(
+                    storage, writer, [&next] { return next++; }, SyncSegment::encode(writer, entries));
                 if (written.error)
                     return false;
                 result.nextNumber = written.number + 1;
@@ -562,7 +584,6 @@ struct StorageBackend::SendPart
 struct StorageBackend::SendFile
 {
     QList<SendPart> parts;
-    QList<PendingRecordZoneChange> taken;
     QList<std::shared_ptr<LaterBytes>> lines;
     qsizetype count = 0;
     qsizetype bytes = 0;
@@ -571,6 +592,9 @@ struct StorageBackend::SendFile
 struct StorageBackend::SendRound
 {
     std::vector<SendFile> files;
+    SendFile building; // the file being filled
+    std::shared_ptr<FileWriting> writing;
+    qsizetype bytes = 0;
     QStringList zones;
     std::size_t answered = 0;
     bool built = false;
@@ -582,33 +606,46 @@ struct StorageBackend::SendRound
 
 void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
 {
-    // As many batches as fit one round; what they carry leaves the pending list now and comes back on failure.
-    // The round goes as files of about kFileBytes each. A file's lines are written on the pool and the worker
-    // sends it while the next file is built, so a first sync of a big library is mostly uploaded by the time
-    // its last batch is built.
-    const QStringList zones = zonesToSave();
-    auto self = shared_from_this();
     auto round = std::make_shared<SendRound>();
-    round->zones = zones;
-    auto writing = std::make_shared<FileWriting>(FileWriting{m_nextFile, m_folderMissing, std::nullopt});
-    SendFile file;
-    // Sends `file` and starts the next.
-    const auto post = [&] {
-        const std::size_t index = round->files.size();
-        m_worker->run<WriteResult>(
-            [writer = m_writer, writing, lines = file.lines, count = file.count](SyncStorage& storage) {
-                return writeFile(storage, writer, *writing, lines, count);
-            },
-            [self, scope, done, round, index](WriteResult result) {
-                self->takeAnswer(*round, round->files[index], result);
-                if (++round->answered == round->files.size() && round->built)
-                    self->endRound(scope, *round, done);
-            });
-        round->files.push_back(std::move(file));
-        file = {};
-    };
-    qsizetype bytes = 0;
-    while (m_delegate && bytes < kSegmentBytes) {
+    round->zones = zonesToSave();
+    round->writing = std::make_shared<FileWriting>();
+    round->writing->next = m_nextFile;
+    round->writing->makeFolder = m_folderMissing;
+    // A first sync stamps every record of the library as its answers come in.
+    m_records.reserve(m_records.size() + m_pending.records().size());
+    buildFiles(scope, done, round);
+}
+
+void StorageBackend::postFile(const SyncScope& scope, const Done& done, const std::shared_ptr<SendRound>& round)
+{
+    // The files go side by side on the worker's lanes, each on a connection of its own; into a folder still to
+    // be made they go one after the other, the first making it.
+    const std::size_t index = round->files.size();
+    SendFile& file = round->building;
+    m_worker->runOnLane<WriteResult>(
+        m_folderMissing ? 0 : int(index),
+        [writer = m_writer, writing = round->writing, lines = file.lines, count = file.count](SyncStorage& storage) {
+            return writeFile(storage, writer, *writing, lines, count);
+        },
+        [self = shared_from_this(), scope, done, round, index](WriteResult result) {
+            self->takeAnswer(*round, round->files[index], result);
+            if (++round->answered == round->files.size() && round->built)
+                self->endRound(scope, *round, done);
+        });
+    round->bytes += file.bytes;
+    round->files.push_back(std::move(file));
+    file = {};
+}
+
+void StorageBackend::buildFiles(const SyncScope& scope, const Done& done, const std::shared_ptr<SendRound>& round)
+{
+    // As many batches as fit one round; what they carry leaves the pending list now and comes back on failure.
+    // The round goes as files of about kFileBytes each. A file's lines are written on the pool and a lane of
+    // the worker sends it while the next file is built, so a first sync of a big library is mostly uploaded by
+    // the time its last batch is built, and no file waits for the answer to the one before. Once a file is
+    // sent, the next is built after the answers already in, so that taking them in does not wait for the end.
+    SendFile& file = round->building;
+    while (m_delegate && round->bytes < kSegmentBytes && !round->failure) {
         auto batch = m_delegate->nextRecordZoneChangeBatch(scope, *this);
         if (!batch)
             break;
@@ -620,14 +657,12 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
             const QString tag = newTag();
             record.setChangeTag(tag);
             file.bytes += record.size();
-            file.taken.append(PendingRecordZoneChange::save(record.id()));
             part.entries.append({++m_clock, tag, std::move(record), false});
         }
         for (const SyncRecordId& id : batch->recordIdsToDelete) {
             const QString tag = newTag();
             SyncRecord record(SyncCodec::kRecordType, id);
             record.setChangeTag(tag);
-            file.taken.append(PendingRecordZoneChange::remove(id));
             part.entries.append({++m_clock, tag, std::move(record), true});
         }
         file.count += part.entries.size();
@@ -638,24 +673,26 @@ void StorageBackend::sendRound(const SyncScope& scope, const Done& done)
         file.lines.append(std::move(lines));
         file.parts.append(std::move(part));
         if (file.bytes >= kFileBytes) {
-            bytes += file.bytes;
-            post();
+            postFile(scope, done, round);
+            if (round->bytes < kSegmentBytes) {
+                m_worker->later(
+                    [self = shared_from_this(), scope, done, round] { self->buildFiles(scope, done, round); });
+                return;
+            }
         }
     }
-    if (file.count > 0) {
-        bytes += file.bytes;
-        post();
-    }
-    round->full = bytes >= kSegmentBytes;
+    if (file.count > 0)
+        postFile(scope, done, round);
+    round->full = round->bytes >= kSegmentBytes && !round->failure;
     if (round->files.empty()) {
-        if (zones.isEmpty()) {
+        if (round->zones.isEmpty()) {
             // Only deletions of zones: the one folder is never removed from here.
             m_pending.clearDatabase();
             emitState();
             emitEvent(SyncEvents::DidSendChanges{});
             return done(std::nullopt);
         }
-        post(); // no records: the folder alone is made
+        postFile(scope, done, round); // no records: the folder alone is made
     }
     round->built = true;
     if (round->answered == round->files.size())
@@ -667,7 +704,14 @@ void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteRes
     if (result.error) {
         if (!round.failure)
             round.failure = result.error;
-        round.back += file.taken;
+        // What the file carried waits again.
+        for (const SendPart& part : std::as_const(file.parts)) {
+            for (qsizetype i = 0; i < part.entries.size(); ++i) {
+                const SyncRecordId& id = part.entries.at(i).record.id();
+                round.back.append(i < part.saves ? PendingRecordZoneChange::save(id)
+                                                 : PendingRecordZoneChange::remove(id));
+            }
+        }
         return;
     }
     if (!round.wrote) {

@@ -105,6 +105,9 @@ private:
     struct SendFile;
     struct SendRound;
     void sendRound(const SyncScope& scope, const Done& done);
+    // Builds and sends the round's files, one at a time between the answers that come in.
+    void buildFiles(const SyncScope& scope, const Done& done, const std::shared_ptr<SendRound>& round);
+    void postFile(const SyncScope& scope, const Done& done, const std::shared_ptr<SendRound>& round);
     // Takes in one file's answer: what it carried is sent, or waits again if it failed.
     void takeAnswer(SendRound& round, SendFile& file, const WriteResult& result);
     // Once every file of the round is answered: the next round, or the send's end.

@@ -1,6 +1,7 @@
 #include "sync/StorageWorker.h"
 
 #include <QThread>
+#include <cstdlib>
 #include <deque>
 
 // What the worker thread and the home thread both hold: whether the home thread still wants answers, and the
@@ -18,13 +19,19 @@ struct StorageWorker::Shared
     }
 };
 
-// The worker thread's side: the storage, made at the first job and dropped with this object when the thread
+// A lane thread's side: the storage, made when the thread starts and dropped with this object when the thread
 // ends, on that thread.
 class StorageWorker::Inside : public QObject
 {
 public:
     Inside(Factory factory, std::shared_ptr<Shared> shared) : m_factory(std::move(factory)), m_shared(std::move(shared))
     {}
+
+    void makeStorage()
+    {
+        if (!m_storage && !m_shared->abandoned)
+            m_storage = m_factory();
+    }
 
     void run(std::function<void(SyncStorage&, const Deliver&)> job)
     {
@@ -37,8 +44,7 @@ public:
         while (!m_waiting.empty() && !m_shared->abandoned) {
             const auto next = std::move(m_waiting.front());
             m_waiting.pop_front();
-            if (!m_storage)
-                m_storage = m_factory();
+            makeStorage();
             next(*m_storage, [shared = m_shared](std::function<void()> step) {
                 QMetaObject::invokeMethod(shared->home, [shared, step = std::move(step)] {
                     if (!shared->abandoned)
@@ -57,14 +63,23 @@ private:
     bool m_running = false;
 };
 
-StorageWorker::StorageWorker(Factory factory)
-    : m_shared(std::make_shared<Shared>()), m_thread(new QThread), m_inside(new Inside(std::move(factory), m_shared))
+StorageWorker::StorageWorker(Factory factory) : m_factory(std::move(factory)), m_shared(std::make_shared<Shared>())
 {
-    m_thread->setObjectName(QStringLiteral("sync storage"));
-    m_inside->moveToThread(m_thread);
-    QObject::connect(m_thread, &QThread::finished, m_inside, &QObject::deleteLater);
-    QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-    m_thread->start();
+    m_lanes.reserve(kLanes);
+    for (int i = 0; i < kLanes; ++i)
+        m_lanes.push_back(startLane());
+}
+
+StorageWorker::Lane StorageWorker::startLane()
+{
+    Lane lane{new QThread, new Inside(m_factory, m_shared)};
+    lane.thread->setObjectName(QStringLiteral("sync storage"));
+    lane.inside->moveToThread(lane.thread);
+    QObject::connect(lane.thread, &QThread::finished, lane.inside, &QObject::deleteLater);
+    QObject::connect(lane.thread, &QThread::finished, lane.thread, &QObject::deleteLater);
+    QObject::connect(lane.thread, &QThread::started, lane.inside, [inside = lane.inside] { inside->makeStorage(); });
+    lane.thread->start();
+    return lane;
 }
 
 StorageWorker::~StorageWorker()
@@ -76,8 +91,11 @@ void StorageWorker::abandon()
 {
     if (m_shared->abandoned.exchange(true))
         return;
-    // Ends the thread's event loop and any a request waits in, so the job under way returns soon.
-    m_thread->quit();
+    // Ends the threads' event loops and any a request waits in, so the jobs under way return soon.
+    for (const Lane& lane : m_lanes) {
+        if (lane.thread)
+            lane.thread->quit();
+    }
 }
 
 bool StorageWorker::abandoned() const
@@ -85,11 +103,23 @@ bool StorageWorker::abandoned() const
     return m_shared->abandoned;
 }
 
-void StorageWorker::post(std::function<void(SyncStorage&, const Deliver&)> job)
+void StorageWorker::later(std::function<void()> step)
 {
-    // Once abandoned, the thread may have ended and taken the inside object with it.
+    QMetaObject::invokeMethod(
+        m_shared->home,
+        [shared = m_shared, step = std::move(step)] {
+            if (!shared->abandoned)
+                step();
+        },
+        Qt::QueuedConnection);
+}
+
+void StorageWorker::post(int lane, std::function<void(SyncStorage&, const Deliver&)> job)
+{
+    // Once abandoned, the threads may have ended and taken the inside objects with them.
     if (m_shared->abandoned)
         return;
-    QMetaObject::invokeMethod(m_inside,
-                              [inside = m_inside, job = std::move(job)]() mutable { inside->run(std::move(job)); });
+    const Lane& to = m_lanes[std::size_t(std::abs(lane) % kLanes)];
+    QMetaObject::invokeMethod(to.inside,
+                              [inside = to.inside, job = std::move(job)]() mutable { inside->run(std::move(job)); });
 }

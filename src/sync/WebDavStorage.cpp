@@ -135,6 +135,15 @@ QString WebDavStorage::location() const
     return locationOf(m_account.address, m_account.user);
 }
 
+QNetworkAccessManager& WebDavStorage::network()
+{
+    if (!m_network) {
+        m_network = std::make_unique<QNetworkAccessManager>();
+        m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *m_network;
+}
+
 QUrl WebDavStorage::fileUrl(const QString& name) const
 {
     QUrl url = m_folder;
@@ -151,10 +160,6 @@ WebDavStorage::Answer WebDavStorage::send(const QByteArray& verb, const QUrl& ur
         answer.failure = StorageError::make(StorageError::Kind::Other, *refused);
         return answer;
     }
-    if (!m_network) {
-        m_network = std::make_unique<QNetworkAccessManager>();
-        m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
     QNetworkRequest request(url);
     request.setTransferTimeout(kTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -165,7 +170,7 @@ WebDavStorage::Answer WebDavStorage::send(const QByteArray& verb, const QUrl& ur
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
     ++m_requests;
-    QNetworkReply* reply = m_network->sendCustomRequest(request, verb, body);
+    QNetworkReply* reply = network().sendCustomRequest(request, verb, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())

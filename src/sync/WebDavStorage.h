@@ -55,6 +55,7 @@ private:
     Result<Listing> listFolder(bool make);
     Answer send(const QByteArray& verb, const QUrl& url, const QList<std::pair<QByteArray, QByteArray>>& headers,
                 const QByteArray& body = {});
+    QNetworkAccessManager& network();
     QUrl fileUrl(const QString& name) const;
     StorageError unexpected(const Answer& answer) const;
 

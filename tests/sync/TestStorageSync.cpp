@@ -79,14 +79,17 @@ struct Computer
 class DroppingStorage final : public SyncStorage
 {
 public:
-    DroppingStorage(std::unique_ptr<SyncStorage> inner, int dropWrite) : m_inner(std::move(inner)), m_drop(dropWrite) {}
+    // `writes` counts the writes of every storage made for one worker, whichever lane sends them.
+    DroppingStorage(std::unique_ptr<SyncStorage> inner, int dropWrite, std::shared_ptr<std::atomic<int>> writes)
+        : m_inner(std::move(inner)), m_drop(dropWrite), m_writes(std::move(writes))
+    {}
     QString location() const override { return m_inner->location(); }
     Result<Listing> list() override { return m_inner->list(); }
     Result<Listing> listOrMake() override { return m_inner->listOrMake(); }
     Result<QByteArray> read(const QString& name) override { return m_inner->read(name); }
     Result<QString> create(const QString& name, const QByteArray& bytes) override
     {
-        if (++m_writes == m_drop)
+        if (++*m_writes == m_drop)
             return StorageError::make(StorageError::Kind::Unreachable, QStringLiteral("dropped"));
         return m_inner->create(name, bytes);
     }
@@ -99,7 +102,7 @@ public:
 private:
     std::unique_ptr<SyncStorage> m_inner;
     int m_drop;
-    int m_writes = 0;
+    std::shared_ptr<std::atomic<int>> m_writes;
 };
 
 void copyNewFiles(const QString& from, const QString& to)
@@ -254,9 +257,10 @@ private slots:
         const QString path = QStringLiteral("/%1/big-%2/").arg(kUser).arg(++m_rows);
         QDir().mkpath(m_server->diskPath(path));
         const QUrl address = m_server->url(path);
+        auto writes = std::make_shared<std::atomic<int>>(0);
         Computer a(std::make_unique<StorageContainer>(WebDavStorage::locationOf(address, kUser), [=] {
             return std::make_unique<DroppingStorage>(
-                std::make_unique<WebDavStorage>(WebDavStorage::Account{address, kUser, kPassword}), dropWrite);
+                std::make_unique<WebDavStorage>(WebDavStorage::Account{address, kUser, kPassword}), dropWrite, writes);
         }));
         QList<SavedLink> links;
         const QString note(700, u'n');

@@ -4,13 +4,16 @@
 #include "sync/SyncMeta.h"
 #include "sync/SyncSegment.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 
 namespace {
 
@@ -377,6 +380,40 @@ private slots:
         QTRY_COMPARE(answers, QStringList({"1", "2", "3"}));
         const QMutexLocker guard(lock.get());
         QCOMPARE(*steps, QStringList({"begin 1", "end 1", "begin 2", "end 2", "begin 3", "end 3"}));
+    }
+
+    // Jobs on different lanes run at the same time, each lane with a storage of its own; the jobs of one lane
+    // keep their order.
+    void lanesGoSideBySide()
+    {
+        constexpr int kLanes = StorageWorker::kLanes;
+        auto made = std::make_shared<std::atomic<int>>(0);
+        auto begun = std::make_shared<std::atomic<int>>(0);
+        StorageWorker worker([made] {
+            ++*made;
+            return std::make_unique<WaitingStorage>(std::make_shared<QStringList>(), std::make_shared<QMutex>());
+        });
+        QStringList answers;
+        for (int lane = 0; lane < kLanes; ++lane) {
+            worker.runOnLane<bool>(
+                lane,
+                [begun](SyncStorage&) {
+                    // Waits for the other lanes' jobs to begin too, which one thread alone never sees.
+                    ++*begun;
+                    const QDeadlineTimer deadline(5000);
+                    while (*begun < kLanes && !deadline.hasExpired())
+                        QThread::msleep(1);
+                    return *begun == kLanes;
+                },
+                [&answers, lane](bool together) { answers.append(QStringLiteral("%1 %2").arg(lane).arg(together)); });
+        }
+        worker.runOnLane<bool>(
+            1, [](SyncStorage&) { return true; }, [&answers](bool) { answers.append(QStringLiteral("1 after")); });
+        QTRY_COMPARE(answers.size(), kLanes + 1);
+        for (int lane = 0; lane < kLanes; ++lane)
+            QVERIFY2(answers.contains(QStringLiteral("%1 1").arg(lane)), qPrintable(answers.join(u',')));
+        QCOMPARE_GT(answers.indexOf(QStringLiteral("1 after")), answers.indexOf(QStringLiteral("1 1")));
+        QCOMPARE(made->load(), kLanes);
     }
 
     // Archived system fields restore the record's identity and change tag, never its contents; bytes from
