@@ -673,7 +673,7 @@ void SectionRows::takeOrder(const QString& sort, std::vector<qsizetype> members)
     }
 }
 
-void SectionRows::setAnswer(const QByteArray& query, std::vector<qsizetype> passed)
+std::vector<qsizetype> SectionRows::setAnswer(const QByteArray& query, std::vector<qsizetype> passed)
 {
     m_query = query;
     m_holds.clear();
@@ -683,7 +683,7 @@ void SectionRows::setAnswer(const QByteArray& query, std::vector<qsizetype> pass
             m_holds[size_t(at)] = 1;
         m_holdsAt = m_store.revision();
     }
-    m_rows = std::move(passed);
+    return std::exchange(m_rows, std::move(passed));
 }
 
 QList<SavedLink> SectionRows::links() const

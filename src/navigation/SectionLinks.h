@@ -84,14 +84,17 @@ public:
     // after, in order.
     std::vector<Edit> follow(const LinkChanges& changes, const QDateTime& now);
     // The answer of a search for `query` (folded) among the members: those that hold it, in member order.
-    void setAnswer(const QByteArray& query, std::vector<qsizetype> passed);
-    // Lets every member through.
-    void clearQuery() { setAnswer({}, m_members); }
+    // Answers the rows before it, handed over rather than copied.
+    std::vector<qsizetype> setAnswer(const QByteArray& query, std::vector<qsizetype> passed);
+    // Lets every member through; answers the rows before.
+    std::vector<qsizetype> clearQuery() { return setAnswer({}, m_members); }
 
     const LibrarySection& section() const { return m_section; }
     const QString& sort() const { return m_sort; }
     const QByteArray& query() const { return m_query; }
     const std::vector<qsizetype>& members() const { return m_members; }
+    // Changes whenever the members do.
+    quint64 membersVersion() const { return m_membersVersion; }
     const std::vector<qsizetype>& rows() const { return m_rows; }
     // The links of the rows, in order.
     QList<SavedLink> links() const;

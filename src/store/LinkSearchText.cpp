@@ -83,12 +83,14 @@ bool inFields(const char* start, const char* hit, int fields)
 {
     if (fields >= kFields)
         return true;
-    int passed = 0;
-    for (const char* at = start; at < hit; ++at) {
-        if (*at == '\0' && ++passed >= fields)
-            return false;
+    const char* at = start;
+    for (int passed = 0; passed < fields; ++passed) {
+        const auto* end = static_cast<const char*>(memchr(at, '\0', size_t(hit - at)));
+        if (!end)
+            return true;
+        at = end + 1;
     }
-    return true;
+    return false;
 }
 
 // Where in the query the byte the block holds least often is: bytes by how common they are in titles and
@@ -110,23 +112,47 @@ qsizetype rarestByte(QByteArrayView query)
     return rarest;
 }
 
-// Runs `part(0)` to `part(parts - 1)`: the first here, the others on the free threads of `pool` (or here when
-// none is free), and returns when all are done.
-template <class Part> void inParts(int parts, const Part& part, QThreadPool& pool = *QThreadPool::globalInstance())
+// Runs `part(0)` to `part(parts - 1)`, each once, and returns when all are done. This thread takes the parts one
+// after another from the first; up to `helpers` threads of `pool`, those free, take the next ones beside it. A
+// helper that starts late finds no part left and does nothing, so on a busy machine the answer waits only for the
+// parts already begun, never for a thread to wake. The first helper starts the others, so this thread begins at
+// once.
+template <class Part> void inParts(int parts, const Part& part, int helpers, QThreadPool& pool)
 {
-    QSemaphore done;
-    int started = 0;
-    for (int index = 1; index < parts; ++index) {
-        if (pool.tryStart([&part, &done, index] {
-                part(index);
-                done.release();
-            }))
-            ++started;
-        else
-            part(index);
+    struct Shared
+    {
+        std::atomic<int> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int done = 0;
+        // Called only for a part taken while some were left, hence while the caller waits and `part` lives.
+        std::function<void(int)> run;
+
+        void work(int count)
+        {
+            for (int index = next++; index < count; index = next++) {
+                run(index);
+                const std::lock_guard lock(mutex);
+                if (++done == count)
+                    finished.notify_all();
+            }
+        }
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->run = [&part](int index) { part(index); };
+    helpers = std::min(helpers, parts - 1);
+    if (helpers > 0) {
+        pool.tryStart([shared, parts, helpers, &pool] {
+            for (int more = 1; more < helpers && shared->next.load() < parts; ++more) {
+                if (!pool.tryStart([shared, parts] { shared->work(parts); }))
+                    break;
+            }
+            shared->work(parts);
+        });
     }
-    part(0);
-    done.acquire(started);
+    shared->work(parts);
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&shared, parts] { return shared->done == parts; });
 }
 
 } // namespace
@@ -331,23 +357,22 @@ std::vector<qsizetype> LinkSearchText::matchingUnfolded(const QList<SavedLink>& 
 {
     // Looking in the texts as they are spares folding every one of them, most of all those beyond ASCII.
     const std::optional<QString> needle = query.isEmpty() ? std::nullopt : queryToFindInPlace(query);
-    constexpr qsizetype kPartAtLeast = 8'192;
-    constexpr size_t kLinksAtOnce = 2'048;
+    constexpr qsizetype kHelpedFrom = 8'192;
+    constexpr qsizetype kLinksAPart = 2'048;
     const qsizetype count = qsizetype(candidates.size());
-    const int parts = int(std::clamp<qsizetype>(count / kPartAtLeast, 1, QThread::idealThreadCount()));
+    const int parts = int((count + kLinksAPart - 1) / kLinksAPart);
     std::vector<std::vector<qsizetype>> found(static_cast<size_t>(parts));
     std::atomic<bool> stopped{false};
     const auto part = [&](int index) {
-        const size_t first = size_t(count * index / parts);
-        const size_t last = size_t(count * (index + 1) / parts);
+        const size_t first = size_t(kLinksAPart * index);
+        const size_t last = size_t(std::min(count, kLinksAPart * (index + 1)));
+        if (stopped || (cancelled && cancelled())) {
+            stopped = true;
+            return;
+        }
         QByteArray scratch;
-        scratch.reserve(1024);
         std::vector<qsizetype>& passed = found[size_t(index)];
         for (size_t at = first; at < last; ++at) {
-            if ((at - first) % kLinksAtOnce == 0 && (stopped || (cancelled && cancelled()))) {
-                stopped = true;
-                return;
-            }
             const qsizetype position = candidates[at];
             if (position >= links.size())
                 continue;
@@ -356,12 +381,16 @@ std::vector<qsizetype> LinkSearchText::matchingUnfolded(const QList<SavedLink>& 
                 passed.push_back(position);
         }
     };
-    inParts(parts, part, unfoldedThreads());
+    inParts(parts, part, count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0, unfoldedThreads());
     if (stopped)
         return {};
-    std::vector<qsizetype> out = std::move(found[0]);
-    for (size_t index = 1; index < found.size(); ++index)
-        out.insert(out.end(), found[index].begin(), found[index].end());
+    size_t total = 0;
+    for (const std::vector<qsizetype>& one : found)
+        total += one.size();
+    std::vector<qsizetype> out;
+    out.reserve(total);
+    for (const std::vector<qsizetype>& one : found)
+        out.insert(out.end(), one.begin(), one.end());
     return out;
 }
 
@@ -435,20 +464,21 @@ bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::functi
 std::vector<char> LinkSearchText::marks(QByteArrayView query, Fields fields,
                                         const std::function<bool()>& cancelled) const
 {
-    // A large table is searched in parts on the pool's free threads, the rest here.
-    constexpr qsizetype kPartAtLeast = 16'384;
+    // A large table is searched in parts, here and on the pool's free threads.
+    constexpr qsizetype kHelpedFrom = 16'384;
+    constexpr qsizetype kLinksAPart = 4'096;
     const qsizetype count = size();
-    const int parts = int(std::clamp<qsizetype>(count / kPartAtLeast, 1, QThread::idealThreadCount()));
+    const int parts = int((count + kLinksAPart - 1) / kLinksAPart);
     std::vector<char> marked(size_t(count), char(0));
     std::atomic<bool> stopped{false};
     const auto part = [&](int index) {
-        const qsizetype first = count * index / parts;
-        const qsizetype last = count * (index + 1) / parts;
+        const qsizetype first = kLinksAPart * index;
+        const qsizetype last = std::min(count, kLinksAPart * (index + 1));
         const auto mark = [&marked](qsizetype position) { marked[size_t(position)] = 1; };
-        if (!scan(query, fields, cancelled, mark, first, last))
+        if (stopped || !scan(query, fields, cancelled, mark, first, last))
             stopped = true;
     };
-    inParts(parts, part);
+    inParts(parts, part, count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0, *QThreadPool::globalInstance());
     if (stopped)
         marked.clear();
     return marked;

@@ -1,11 +1,14 @@
 #include "store/SearchRunner.h"
 
 #include <QMetaObject>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <atomic>
 #include <mutex>
 
 namespace {
+
+constexpr int kSearchThreads = 2;
 
 // Searches run on threads of their own: the pool's may all be taken by the work a library's opening starts (its
 // tables and orders), and a key typed meanwhile must not wait for that. A new search cancels the one before, so
@@ -14,7 +17,10 @@ QThreadPool& searchThreads()
 {
     static QThreadPool* pool = [] {
         auto* made = new QThreadPool;
-        made->setMaxThreadCount(2);
+        made->setMaxThreadCount(kSearchThreads);
+        // Kept once started: a thread started afresh, and the memory it takes for its first answer, would cost
+        // the key that waits for it more than the search itself.
+        made->setExpiryTimeout(-1);
         return made;
     }();
     return *pool;
@@ -72,11 +78,32 @@ void SearchRunner::run(Search search, std::function<void(std::vector<qsizetype>)
     });
 }
 
+void SearchRunner::warm(qsizetype candidates)
+{
+    static std::atomic<bool> warmed{false};
+    if (warmed.exchange(true))
+        return;
+    // Each task holds its thread until every one has started, so each starts a thread of its own; each then takes
+    // and gives back as much memory as an answer and its marks take, which its allocator keeps at hand.
+    auto started = std::make_shared<QSemaphore>();
+    for (int thread = 0; thread < kSearchThreads; ++thread) {
+        searchThreads().start([started, candidates] {
+            started->release();
+            if (started->tryAcquire(kSearchThreads, 100))
+                started->release(kSearchThreads);
+            std::vector<qsizetype> answer(size_t(std::max<qsizetype>(candidates, 0)));
+            std::vector<char> marks(answer.size());
+            // Written, not only reserved: the pages are the allocator's from now on.
+            asm volatile("" : : "r"(answer.data()), "r"(marks.data()) : "memory");
+        });
+    }
+}
+
 std::vector<qsizetype> SearchRunner::filter(const Search& search, const std::function<bool()>& cancelled)
 {
     if (!search.table) {
         std::vector<qsizetype> passed =
-            LinkSearchText::matchingUnfolded(search.links, search.candidates, search.query, search.fields, cancelled);
+            LinkSearchText::matchingUnfolded(search.links, *search.candidates, search.query, search.fields, cancelled);
         if (search.folder)
             std::erase_if(passed,
                           [&](qsizetype position) { return search.links.at(position).folder != *search.folder; });
@@ -87,8 +114,8 @@ std::vector<qsizetype> SearchRunner::filter(const Search& search, const std::fun
     if (marks.empty())
         return {};
     std::vector<qsizetype> passed;
-    passed.reserve(search.candidates.size());
-    for (const qsizetype position : search.candidates) {
+    passed.reserve(search.candidates->size());
+    for (const qsizetype position : *search.candidates) {
         if (!marks[size_t(position)])
             continue;
         if (search.folder && search.links.at(position).folder != *search.folder)

@@ -1148,8 +1148,9 @@ private slots:
     }
 
     // Typed into the search field of a large library, the search runs off the window's thread: the list keeps
-    // its rows until the answer comes, a burst of keys shows only the answer for the last, and a change of the
-    // links while a search runs starts it again over the new list.
+    // its rows until the answer comes, a burst of keys shows only the answer for the last, a change of the
+    // links while a search runs starts it again over the new list, and a key after changes or a new order looks
+    // through the list as it is then.
     void searchOffTheWindowThread()
     {
         PaneFixture f;
@@ -1181,6 +1182,18 @@ private slots:
         RandomEdits(f.store(), now, 3).run(5);
         QTRY_VERIFY(!pane.searching());
         QCOMPARE(StoreHarness::ids(part<LinksView>(pane, "links")->links()), fresh());
+        // Changes, or another order, between two keys: the next key looks through the list as it is now.
+        const auto typed = [&](const QString& text) {
+            QTest::keyClicks(field, text);
+            QTRY_VERIFY(!pane.searching());
+            QCOMPARE(StoreHarness::ids(part<LinksView>(pane, "links")->links()), fresh());
+        };
+        RandomEdits(f.store(), now, 4).run(8);
+        typed(QStringLiteral("e"));
+        f.h.defaults.setValue(QString::fromLatin1(SectionLinks::kSortKey), QStringLiteral("oldest"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTRY_VERIFY(!pane.searching());
+        typed(QStringLiteral("s"));
     }
 
     // In a large library whose search table and order by title are still being made off the window's thread,

@@ -268,10 +268,12 @@ LinksPane::~LinksPane() = default;
 void LinksPane::showEvent(QShowEvent* event)
 {
     // The search table is begun off this thread once the window is first shown, so that its first key likely
-    // finds it made; a library kept in the tray alone holds none. An agent's change while it is made copies no
-    // link (see LinkStore::beginSearchText()).
-    if (!std::exchange(m_shownBefore, true))
+    // finds it made, and the searches' threads and memory are readied; a library kept in the tray alone holds
+    // none. An agent's change while the table is made copies no link (see LinkStore::beginSearchText()).
+    if (!std::exchange(m_shownBefore, true)) {
         m_store.beginSearchText();
+        readySearch();
+    }
     QWidget::showEvent(event);
 }
 
@@ -489,24 +491,61 @@ void LinksPane::search()
     const std::vector<qsizetype>& members = m_rows.members();
     if (query.isEmpty() || qsizetype(members.size()) < m_backgroundFrom) {
         m_runner->cancel();
-        std::vector<qsizetype> before = m_rows.rows();
         if (query.isEmpty()) {
-            m_rows.clearQuery();
+            showAnswer(m_rows.clearQuery());
         } else {
             const SearchRunner::Search here{m_store.links(), m_store.searchTextIfMade(),      members,
                                             query,           LinkSearchText::Fields::Library, {}};
-            m_rows.setAnswer(query, SearchRunner::filter(here, [] { return false; }));
+            showAnswer(m_rows.setAnswer(query, SearchRunner::filter(here, [] { return false; })));
         }
-        showAnswer(before);
         return;
     }
-    SearchRunner::Search search{m_store.links(), m_store.searchTextIfMade(),      members,
+    SearchRunner::Search search{m_store.links(), m_store.searchTextIfMade(),      searchMembers(),
                                 query,           LinkSearchText::Fields::Library, {}};
     m_runner->run(std::move(search), [this, query](std::vector<qsizetype> rows) {
-        std::vector<qsizetype> before = m_rows.rows();
-        m_rows.setAnswer(query, std::move(rows));
+        const std::vector<qsizetype> before = m_rows.setAnswer(query, std::move(rows));
         showAnswer(before);
     });
+}
+
+std::shared_ptr<const std::vector<qsizetype>> LinksPane::searchMembers()
+{
+    const quint64 version = m_rows.membersVersion();
+    if (m_searchMembers && m_searchMembersFor == version)
+        return m_searchMembers;
+    // A copy no search holds any more is written over: a large one taken afresh costs the window more than the
+    // copying.
+    if (m_searchMembers && m_searchMembers.use_count() == 1)
+        m_searchMembers->assign(m_rows.members().cbegin(), m_rows.members().cend());
+    else
+        m_searchMembers = std::make_shared<std::vector<qsizetype>>(m_rows.members());
+    m_searchMembersFor = version;
+    return m_searchMembers;
+}
+
+void LinksPane::readySearch()
+{
+    const qsizetype count = qsizetype(m_rows.members().size());
+    if (count < m_backgroundFrom)
+        return;
+    SearchRunner::warm(count);
+    // The members' copy the searches share is written into memory a pool thread takes and writes first: taken
+    // here, a large library's copy would cost the window as much as a search.
+    QThreadPool::globalInstance()->start(
+        [pane = QPointer<LinksPane>(this), count] {
+            auto room = std::make_shared<std::vector<qsizetype>>(size_t(count));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [pane, room] {
+                    if (!pane || pane->m_searchMembers || room->size() != pane->m_rows.members().size())
+                        return;
+                    std::copy(pane->m_rows.members().cbegin(), pane->m_rows.members().cend(), room->begin());
+                    pane->m_searchMembers = std::move(room);
+                    pane->m_searchMembersFor = pane->m_rows.membersVersion();
+                },
+                Qt::QueuedConnection);
+        },
+        kAheadOfTables);
 }
 
 void LinksPane::showAnswer(const std::vector<qsizetype>& before)
