@@ -89,7 +89,7 @@ private:
     // title while it is still being made: the list keeps its order until then.
     void resort();
     // Shows the rows in the order just taken in.
-    void showOrder();
+    void showOrder(std::vector<qsizetype> rows);
     void search();
     // Shows the search's answer in place of the rows at `before`.
     void showAnswer(const std::vector<qsizetype>& before);
