@@ -19,6 +19,9 @@ namespace {
 
 using Chosen = std::vector<const SavedLink*>;
 
+// The pool's priority of the work a chosen sort waits for: ahead of the tables made in the background.
+constexpr int kSortPriority = 1;
+
 // The positions of the links in a stable order by `less` over positions, so each key is computed once
 // beforehand.
 using Order = std::vector<size_t>;
@@ -387,25 +390,27 @@ void SectionRows::readTimeKeys(QObject* context, std::function<void()> done)
     if (m_readingTimeKeys == revision)
         return;
     m_readingTimeKeys = revision;
-    QThreadPool::globalInstance()->start([this, context = QPointer<QObject>(context), done = std::move(done),
-                                          links = m_store.links(), collator = m_collator, revision]() mutable {
-        auto keys = std::make_shared<TimeKeys>(timeKeysOf(links, collator));
-        keys->revision = revision;
-        links = {};
-        // The rows live as long as their context: once it is gone, nothing is taken in.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, context = std::move(context), keys, done = std::move(done)] {
-                if (!context)
-                    return;
-                if (m_readingTimeKeys == keys->revision)
-                    m_readingTimeKeys.reset();
-                if (keys->revision == m_store.revision())
-                    m_timeKeys = std::move(*keys);
-                done();
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [this, context = QPointer<QObject>(context), done = std::move(done), links = m_store.links(),
+         collator = m_collator, revision]() mutable {
+            auto keys = std::make_shared<TimeKeys>(timeKeysOf(links, collator));
+            keys->revision = revision;
+            links = {};
+            // The rows live as long as their context: once it is gone, nothing is taken in.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, context = std::move(context), keys, done = std::move(done)] {
+                    if (!context)
+                        return;
+                    if (m_readingTimeKeys == keys->revision)
+                        m_readingTimeKeys.reset();
+                    if (keys->revision == m_store.revision())
+                        m_timeKeys = std::move(*keys);
+                    done();
+                },
+                Qt::QueuedConnection);
+        },
+        kSortPriority);
 }
 
 const SectionRows::TimeKeys& SectionRows::timeKeys()
@@ -634,48 +639,49 @@ void SectionRows::orderAside(QObject* context, const QString& sort,
     const quint64 version = m_membersVersion;
     const quint64 id = ++m_picks;
     m_picking = id;
-    QThreadPool::globalInstance()->start([this, context = QPointer<QObject>(context), pick, revision, version, id,
-                                          section = m_section, query = m_query, sort,
-                                          done = std::move(done)]() mutable {
-        std::vector<char> marks(pick->size, char(0));
-        for (const qsizetype at : *pick->members)
-            marks[size_t(at)] = 1;
-        // Let go at once: a change of the members meanwhile then copies none.
-        pick->members.reset();
-        const LinkSortKeys::Made& keys = *pick->keys;
-        pick->picked = pickAlong(keys.order, marks, pick->descending,
-                                 [&keys](qsizetype a, qsizetype b) { return keys.sameTitle(a, b); });
-        pick->keys.reset();
-        if (pick->copyRows) {
-            pick->rows = pick->picked;
-            pick->shown = pick->picked;
-        }
-        // The rows live as long as their context: once it is gone, nothing is taken in.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, context = std::move(context), pick, revision, version, id, section = std::move(section),
-             query = std::move(query), sort = std::move(sort), done = std::move(done)] {
-                if (!context || m_picking != id)
-                    return;
-                m_picking.reset();
-                if (m_store.revision() != revision || m_membersVersion != version || m_section != section) {
-                    done(std::nullopt);
-                    return;
-                }
-                m_sort = sort;
-                m_order = orderOf(sort);
-                m_members = std::move(pick->picked);
-                ++m_membersVersion;
-                if (pick->copyRows && m_query == query) {
-                    m_rows = std::move(pick->rows);
-                    done(std::move(pick->shown));
-                    return;
-                }
-                takeRows();
-                done(m_rows);
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [this, context = QPointer<QObject>(context), pick, revision, version, id, section = m_section, query = m_query,
+         sort, done = std::move(done)]() mutable {
+            std::vector<char> marks(pick->size, char(0));
+            for (const qsizetype at : *pick->members)
+                marks[size_t(at)] = 1;
+            // Let go at once: a change of the members meanwhile then copies none.
+            pick->members.reset();
+            const LinkSortKeys::Made& keys = *pick->keys;
+            pick->picked = pickAlong(keys.order, marks, pick->descending,
+                                     [&keys](qsizetype a, qsizetype b) { return keys.sameTitle(a, b); });
+            pick->keys.reset();
+            if (pick->copyRows) {
+                pick->rows = pick->picked;
+                pick->shown = pick->picked;
+            }
+            // The rows live as long as their context: once it is gone, nothing is taken in.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, context = std::move(context), pick, revision, version, id, section = std::move(section),
+                 query = std::move(query), sort = std::move(sort), done = std::move(done)] {
+                    if (!context || m_picking != id)
+                        return;
+                    m_picking.reset();
+                    if (m_store.revision() != revision || m_membersVersion != version || m_section != section) {
+                        done(std::nullopt);
+                        return;
+                    }
+                    m_sort = sort;
+                    m_order = orderOf(sort);
+                    m_members = std::move(pick->picked);
+                    ++m_membersVersion;
+                    if (pick->copyRows && m_query == query) {
+                        m_rows = std::move(pick->rows);
+                        done(std::move(pick->shown));
+                        return;
+                    }
+                    takeRows();
+                    done(m_rows);
+                },
+                Qt::QueuedConnection);
+        },
+        kSortPriority);
 }
 
 void SectionRows::takeRows()
