@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -377,16 +378,19 @@ void BM_FirstTitleSort(benchmark::State& state)
     figures.report(floor, "frame");
 }
 
-// A sort chosen later in the same window, each from the last: Title A–Z, Newest first, Oldest first, By browser.
+// A sort chosen later in the same window, each from the last: Newest first, Title Z–A, Oldest first, Title A–Z,
+// By browser; the longest stall of each sort is reported beside the whole step's.
 void BM_LaterSort(benchmark::State& state)
 {
     Session& s = steady();
     s.field->setText(QString());
     s.idle();
-    s.sort(QStringLiteral("az"));
+    // Until the list shows it: in a large library the order is picked off the window's thread.
+    s.step([&] { s.sort(QStringLiteral("az")); });
     s.idle();
     const double floor = frameFloor(s);
     const QStringList order = {"newest", "za", "oldest", "az", "browser", "az"};
+    std::map<QString, double> stalls;
     qsizetype next = 0;
     Figures figures{state};
     for (auto _ : state) {
@@ -394,9 +398,12 @@ void BM_LaterSort(benchmark::State& state)
         const std::optional<double> took = s.step([&] { s.sort(value); });
         if (!figures.take(took))
             break;
+        stalls[value] = std::max(stalls[value], app().stallMs());
         s.idle();
     }
     figures.report(floor, "frame");
+    for (const auto& [value, stall] : stalls)
+        state.counters["stall_" + value.toStdString() + "_ms"] = stall;
 }
 
 // A notch of the wheel over the grid of cards, down and up in turn.

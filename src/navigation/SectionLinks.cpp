@@ -27,6 +27,9 @@ std::vector<char>& marksFor(std::vector<char>& marks, size_t size)
 
 using Chosen = std::vector<const SavedLink*>;
 
+// The pool's priority of the work a chosen sort waits for: ahead of the tables made in the background.
+constexpr int kSortPriority = 1;
+
 // The positions of the links in a stable order by `less` over positions, so each key is computed once
 // beforehand.
 using Order = std::vector<size_t>;
@@ -372,7 +375,7 @@ std::vector<char> SectionRows::memberMarks(const QDateTime& now) const
     std::vector<char> marks(size_t(links.size()), char(0));
     if (m_chosenFor && *m_chosenFor == std::pair(m_section, m_store.revision()) &&
         m_section.kind() != LibrarySection::Kind::Napping) {
-        for (const qsizetype at : m_members)
+        for (const qsizetype at : *m_members)
             marks[size_t(at)] = 1;
         return marks;
     }
@@ -395,25 +398,27 @@ void SectionRows::readTimeKeys(QObject* context, std::function<void()> done)
     if (m_readingTimeKeys == revision)
         return;
     m_readingTimeKeys = revision;
-    QThreadPool::globalInstance()->start([this, context = QPointer<QObject>(context), done = std::move(done),
-                                          links = m_store.links(), collator = m_collator, revision]() mutable {
-        auto keys = std::make_shared<TimeKeys>(timeKeysOf(links, collator));
-        keys->revision = revision;
-        links = {};
-        // The rows live as long as their context: once it is gone, nothing is taken in.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, context = std::move(context), keys, done = std::move(done)] {
-                if (!context)
-                    return;
-                if (m_readingTimeKeys == keys->revision)
-                    m_readingTimeKeys.reset();
-                if (keys->revision == m_store.revision())
-                    m_timeKeys = std::move(*keys);
-                done();
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [this, context = QPointer<QObject>(context), done = std::move(done), links = m_store.links(),
+         collator = m_collator, revision]() mutable {
+            auto keys = std::make_shared<TimeKeys>(timeKeysOf(links, collator));
+            keys->revision = revision;
+            links = {};
+            // The rows live as long as their context: once it is gone, nothing is taken in.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, context = std::move(context), keys, done = std::move(done)] {
+                    if (!context)
+                        return;
+                    if (m_readingTimeKeys == keys->revision)
+                        m_readingTimeKeys.reset();
+                    if (keys->revision == m_store.revision())
+                        m_timeKeys = std::move(*keys);
+                    done();
+                },
+                Qt::QueuedConnection);
+        },
+        kSortPriority);
 }
 
 const SectionRows::TimeKeys& SectionRows::timeKeys()
@@ -470,7 +475,8 @@ SectionRows::TimeKeys SectionRows::timeKeysOf(const QList<SavedLink>& links, con
 void SectionRows::chooseMembers(const QDateTime& now)
 {
     const std::vector<char> marks = memberMarks(now);
-    m_members.clear();
+    m_members = std::vector<qsizetype>();
+    std::vector<qsizetype>& members = m_members.edit();
     m_chosenFor = std::pair(m_section, m_store.revision());
     m_membersAt = m_store.revision();
     ++m_membersVersion;
@@ -481,34 +487,34 @@ void SectionRows::chooseMembers(const QDateTime& now)
         // are picked from them.
         if (byTitle) {
             const LinkSortKeys& keys = m_store.sortKeys();
-            m_members = pickAlong(m_store.byTitle(), marks, m_order == Order::Za,
-                                  [&keys](qsizetype a, qsizetype b) { return keys.sameTitle(a, b); });
+            members = pickAlong(m_store.byTitle(), marks, m_order == Order::Za,
+                                [&keys](qsizetype a, qsizetype b) { return keys.sameTitle(a, b); });
             return;
         }
         const TimeKeys& keys = timeKeys();
-        m_members = pickAlong(keys.oldestFirst, marks, m_order != Order::Oldest, [&keys](qsizetype a, qsizetype b) {
+        members = pickAlong(keys.oldestFirst, marks, m_order != Order::Oldest, [&keys](qsizetype a, qsizetype b) {
             return keys.times[size_t(a)] == keys.times[size_t(b)];
         });
         if (m_order == Order::Browser) {
             // Grouped by source, newest first inside each: a counting sort keeps the order within a group.
             std::vector<size_t> starts(size_t(keys.sourceCount) + 2, 0);
-            for (const qsizetype at : m_members)
+            for (const qsizetype at : members)
                 ++starts[size_t(keys.sources[size_t(at)]) + 1];
             std::partial_sum(starts.begin(), starts.end(), starts.begin());
-            std::vector<qsizetype> grouped(m_members.size());
-            for (const qsizetype at : m_members)
+            std::vector<qsizetype> grouped(members.size());
+            for (const qsizetype at : members)
                 grouped[starts[size_t(keys.sources[size_t(at)])]++] = at;
-            m_members = std::move(grouped);
+            members = std::move(grouped);
         }
         return;
     }
-    m_members.reserve(marks.size());
+    members.reserve(marks.size());
     for (qsizetype at = 0; at < qsizetype(marks.size()); ++at) {
         if (marks[size_t(at)])
-            m_members.push_back(at);
+            members.push_back(at);
     }
     if (byTitle || kind == LibrarySection::Kind::Pinned) {
-        std::stable_sort(m_members.begin(), m_members.end(), [this](qsizetype a, qsizetype b) { return before(a, b); });
+        std::stable_sort(members.begin(), members.end(), [this](qsizetype a, qsizetype b) { return before(a, b); });
         return;
     }
     // The Archive by time (and source), then most recently archived: each member's keys are read once, then the
@@ -520,13 +526,13 @@ void SectionRows::chooseMembers(const QDateTime& now)
         qint64 time = 0;
         qint64 archived = 0;
     };
-    std::vector<Keys> keys(m_members.size());
+    std::vector<Keys> keys(members.size());
     std::vector<int> ranks;
     if (m_order == Order::Browser) {
         // The few sources are ordered once; each link takes its source's rank.
         QHash<QString, int> rank;
         QList<const SavedLink*> sources;
-        for (const qsizetype at : m_members) {
+        for (const qsizetype at : members) {
             const SavedLink& link = links.at(at);
             if (link.source && !rank.contains(*link.source)) {
                 rank.insert(*link.source, 0);
@@ -540,19 +546,19 @@ void SectionRows::chooseMembers(const QDateTime& now)
         // Links without a source (or with the one that reads as none) come last.
         const int last = int(sources.size());
         ranks.assign(size_t(links.size()), last);
-        for (const qsizetype at : m_members) {
+        for (const qsizetype at : members) {
             const SavedLink& link = links.at(at);
             if (!withoutSource(link))
                 ranks[size_t(at)] = rank.value(*link.source);
         }
     }
-    for (size_t i = 0; i < m_members.size(); ++i) {
-        const SavedLink& link = links.at(m_members[i]);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const SavedLink& link = links.at(members[i]);
         const qint64 time = link.savedAt.toMSecsSinceEpoch();
-        keys[i] = {ranks.empty() ? 0 : ranks[size_t(m_members[i])], m_order == Order::Oldest ? time : -time,
+        keys[i] = {ranks.empty() ? 0 : ranks[size_t(members[i])], m_order == Order::Oldest ? time : -time,
                    link.archivedAt ? -link.archivedAt->toMSecsSinceEpoch() : 0};
     }
-    std::vector<size_t> order(m_members.size());
+    std::vector<size_t> order(members.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
         return std::tie(keys[a].source, keys[a].time, keys[a].archived) <
@@ -561,8 +567,8 @@ void SectionRows::chooseMembers(const QDateTime& now)
     std::vector<qsizetype> sorted;
     sorted.reserve(order.size());
     for (const size_t i : order)
-        sorted.push_back(m_members[i]);
-    m_members = std::move(sorted);
+        sorted.push_back(members[i]);
+    members = std::move(sorted);
 }
 
 void SectionRows::rebuild(const LibrarySection& section, const QString& sort, const QByteArray& query,
@@ -572,6 +578,7 @@ void SectionRows::rebuild(const LibrarySection& section, const QString& sort, co
     const bool keepHolds = section == m_section && section.kind() != LibrarySection::Kind::Napping &&
                            !query.isEmpty() && query == m_query && m_holdsAt == m_store.revision() &&
                            m_holds.size() == size_t(m_store.links().size());
+    m_picking.reset();
     m_section = section;
     m_sort = sort;
     m_order = orderOf(sort);
@@ -580,7 +587,7 @@ void SectionRows::rebuild(const LibrarySection& section, const QString& sort, co
     m_rows.clear();
     if (m_query.isEmpty()) {
         m_holds.clear();
-        m_rows = m_members;
+        m_rows = *m_members;
         return;
     }
     if (!keepHolds) {
@@ -589,8 +596,8 @@ void SectionRows::rebuild(const LibrarySection& section, const QString& sort, co
         m_holds.resize(size_t(m_store.links().size()), char(0));
         m_holdsAt = m_store.revision();
     }
-    m_rows.reserve(m_members.size());
-    for (const qsizetype at : m_members) {
+    m_rows.reserve(m_members->size());
+    for (const qsizetype at : *m_members) {
         if (m_holds[size_t(at)])
             m_rows.push_back(at);
     }
@@ -608,66 +615,92 @@ SectionRows::Order SectionRows::orderOf(const QString& sort)
 bool SectionRows::ordersAside(const QString& sort) const
 {
     const LibrarySection::Kind kind = m_section.kind();
-    return sort == QLatin1String("az") && kind != LibrarySection::Kind::Archive &&
+    return (sort == QLatin1String("az") || sort == QLatin1String("za")) && kind != LibrarySection::Kind::Archive &&
            kind != LibrarySection::Kind::Pinned && kind != LibrarySection::Kind::Napping &&
            m_membersAt == m_store.revision();
 }
 
-void SectionRows::orderAside(QObject* context, const QString& sort, std::function<void(bool)> done)
+void SectionRows::orderAside(QObject* context, const QString& sort,
+                             std::function<void(std::optional<std::vector<qsizetype>>)> done)
 {
-    // What the pick reads is copied here, so that the store and these rows may change meanwhile: the order by
-    // title and the members.
+    // The pick reads the order by title and the members as they stand now, shared: the store and these rows
+    // change copies of them meanwhile, so nothing is copied here. A long list newly written costs a fault per
+    // page, which is why the lists the pick makes, the rows and the view's copy of them included, are made there.
     struct Pick
     {
-        std::vector<qsizetype> order;
-        std::vector<qsizetype> members;
+        std::shared_ptr<const LinkSortKeys::Made> keys;
+        std::shared_ptr<const std::vector<qsizetype>> members;
         size_t size = 0;
+        bool descending = false;
+        bool copyRows = false;
+        std::vector<qsizetype> picked;
+        std::vector<qsizetype> rows;
+        std::vector<qsizetype> shown;
     };
     auto pick = std::make_shared<Pick>();
-    const LinkSortKeys::Positions& order = m_store.byTitle();
-    pick->order.assign(order.cbegin(), order.cend());
-    pick->members = m_members;
+    pick->keys = m_store.sharedTitleOrder();
+    pick->members = m_members.share();
     pick->size = size_t(m_store.links().size());
+    pick->descending = orderOf(sort) == Order::Za;
+    pick->copyRows = m_query.isEmpty();
     const quint64 revision = m_store.revision();
     const quint64 version = m_membersVersion;
-    QThreadPool::globalInstance()->start([this, context = QPointer<QObject>(context), pick, revision, version,
-                                          section = m_section, sort, done = std::move(done)]() mutable {
-        std::vector<char> marks(pick->size, char(0));
-        for (const qsizetype at : pick->members)
-            marks[size_t(at)] = 1;
-        auto members = std::make_shared<std::vector<qsizetype>>(
-            pickAlong(pick->order, marks, false, [](qsizetype, qsizetype) { return false; }));
-        pick.reset();
-        // The rows live as long as their context: once it is gone, nothing is taken in.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, context = std::move(context), members, revision, version, section = std::move(section),
-             sort = std::move(sort), done = std::move(done)] {
-                if (!context)
-                    return;
-                const bool current =
-                    m_store.revision() == revision && m_membersVersion == version && m_section == section;
-                if (current)
-                    takeOrder(sort, std::move(*members));
-                done(current);
-            },
-            Qt::QueuedConnection);
-    });
+    const quint64 id = ++m_picks;
+    m_picking = id;
+    QThreadPool::globalInstance()->start(
+        [this, context = QPointer<QObject>(context), pick, revision, version, id, section = m_section, query = m_query,
+         sort, done = std::move(done)]() mutable {
+            std::vector<char> marks(pick->size, char(0));
+            for (const qsizetype at : *pick->members)
+                marks[size_t(at)] = 1;
+            // Let go at once: a change of the members meanwhile then copies none.
+            pick->members.reset();
+            const LinkSortKeys::Made& keys = *pick->keys;
+            pick->picked = pickAlong(keys.order, marks, pick->descending,
+                                     [&keys](qsizetype a, qsizetype b) { return keys.sameTitle(a, b); });
+            pick->keys.reset();
+            if (pick->copyRows) {
+                pick->rows = pick->picked;
+                pick->shown = pick->picked;
+            }
+            // The rows live as long as their context: once it is gone, nothing is taken in.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, context = std::move(context), pick, revision, version, id, section = std::move(section),
+                 query = std::move(query), sort = std::move(sort), done = std::move(done)] {
+                    if (!context || m_picking != id)
+                        return;
+                    m_picking.reset();
+                    if (m_store.revision() != revision || m_membersVersion != version || m_section != section) {
+                        done(std::nullopt);
+                        return;
+                    }
+                    m_sort = sort;
+                    m_order = orderOf(sort);
+                    m_members = std::move(pick->picked);
+                    ++m_membersVersion;
+                    if (pick->copyRows && m_query == query) {
+                        m_rows = std::move(pick->rows);
+                        done(std::move(pick->shown));
+                        return;
+                    }
+                    takeRows();
+                    done(m_rows);
+                },
+                Qt::QueuedConnection);
+        },
+        kSortPriority);
 }
 
-void SectionRows::takeOrder(const QString& sort, std::vector<qsizetype> members)
+void SectionRows::takeRows()
 {
-    m_sort = sort;
-    m_order = orderOf(sort);
-    m_members = std::move(members);
-    ++m_membersVersion;
     m_rows.clear();
     if (m_query.isEmpty()) {
-        m_rows = m_members;
+        m_rows = *m_members;
         return;
     }
-    m_rows.reserve(m_members.size());
-    for (const qsizetype at : m_members) {
+    m_rows.reserve(m_members->size());
+    for (const qsizetype at : *m_members) {
         if (size_t(at) < m_holds.size() && m_holds[size_t(at)])
             m_rows.push_back(at);
     }
@@ -708,7 +741,7 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
     std::vector<qsizetype> oldRows = std::exchange(m_rows, std::move(spareRows));
     m_rows.clear();
     if (front > 0) {
-        for (qsizetype& at : m_members)
+        for (qsizetype& at : m_members.edit())
             at += front;
         for (qsizetype& at : oldRows)
             at += front;
@@ -738,21 +771,22 @@ std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, c
     if (m_section.kind() == LibrarySection::Kind::Napping) {
         chooseMembers(now);
     } else {
-        std::erase_if(m_members, [&touched](qsizetype at) { return touched[size_t(at)] != 0; });
+        std::vector<qsizetype>& members = m_members.edit();
+        std::erase_if(members, [&touched](qsizetype at) { return touched[size_t(at)] != 0; });
         for (const qsizetype at : looked) {
             if (!isMember(links.at(at), now))
                 continue;
-            const auto place = std::lower_bound(m_members.begin(), m_members.end(), at,
+            const auto place = std::lower_bound(members.begin(), members.end(), at,
                                                 [this](qsizetype a, qsizetype b) { return before(a, b); });
-            if (place == m_members.end() || *place != at)
-                m_members.insert(place, at);
+            if (place == members.end() || *place != at)
+                members.insert(place, at);
         }
     }
     m_membersAt = m_store.revision();
     ++m_membersVersion;
     m_rows.clear();
-    m_rows.reserve(m_members.size());
-    for (const qsizetype at : m_members) {
+    m_rows.reserve(m_members->size());
+    for (const qsizetype at : *m_members) {
         if (m_query.isEmpty() || m_holds[size_t(at)])
             m_rows.push_back(at);
     }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -87,12 +88,12 @@ public:
     // Answers the rows before it, handed over rather than copied.
     std::vector<qsizetype> setAnswer(const QByteArray& query, std::vector<qsizetype> passed);
     // Lets every member through; answers the rows before.
-    std::vector<qsizetype> clearQuery() { return setAnswer({}, m_members); }
+    std::vector<qsizetype> clearQuery() { return setAnswer({}, *m_members); }
 
     const LibrarySection& section() const { return m_section; }
     const QString& sort() const { return m_sort; }
     const QByteArray& query() const { return m_query; }
-    const std::vector<qsizetype>& members() const { return m_members; }
+    const std::vector<qsizetype>& members() const { return *m_members; }
     // Changes whenever the members do.
     quint64 membersVersion() const { return m_membersVersion; }
     const std::vector<qsizetype>& rows() const { return m_rows; }
@@ -102,13 +103,16 @@ public:
     // Whether a link belongs to the section at `now`.
     bool isMember(const SavedLink& link, const QDateTime& now) const;
 
-    // Whether the members can be put in the order of `sort` off the main thread (see orderAside()): Title A–Z,
-    // in a section whose members do not depend on the time, that follow the store's list as it is now.
+    // Whether the members can be put in the order of `sort` off the main thread (see orderAside()): Title A–Z or
+    // Z–A, in a section whose members do not depend on the time, that follow the store's list as it is now.
     bool ordersAside(const QString& sort) const;
     // Picks the members along the order by title (made by now) on another thread; `done` runs on the main thread
-    // while `context` lasts, with true once the new order is taken in, rows and all, and false when the members
-    // changed meanwhile and nothing was.
-    void orderAside(QObject* context, const QString& sort, std::function<void(bool taken)> done);
+    // while `context` lasts, once the new order is taken in, rows and all, with a copy of the rows made on that
+    // thread (for a list that keeps its own); or with none when the members changed meanwhile and nothing was.
+    void orderAside(QObject* context, const QString& sort,
+                    std::function<void(std::optional<std::vector<qsizetype>> rows)> done);
+    // The order being picked is not taken in when it comes (nor is it by a rebuild()); `done` is told nothing.
+    void dropOrderAside() { m_picking.reset(); }
 
     // Whether a sort by `sort` reads the links' times and sources, and they are not read for the store's list
     // as it is now.
@@ -139,12 +143,35 @@ private:
     // section at the store's revision (and the section does not depend on the time), else read afresh.
     std::vector<char> memberMarks(const QDateTime& now) const;
     const TimeKeys& timeKeys();
-    // The members become `members`, in the order of `sort`, and the rows follow them.
-    void takeOrder(const QString& sort, std::vector<qsizetype> members);
+    // The rows become the members the search lets through.
+    void takeRows();
     // Whether the member at `a` comes before the one at `b`.
     bool before(qsizetype a, qsizetype b) const;
     int compareSources(const SavedLink& a, const SavedLink& b) const;
     void chooseMembers(const QDateTime& now);
+
+    // Positions another thread may read while these rows go on: handed out as they stand, and copied before a
+    // change while a share is out, so that a sort picked aside copies none on this thread.
+    class SharedPositions
+    {
+    public:
+        const std::vector<qsizetype>& operator*() const { return *m_positions; }
+        const std::vector<qsizetype>* operator->() const { return m_positions.get(); }
+        std::shared_ptr<const std::vector<qsizetype>> share() const { return m_positions; }
+        std::vector<qsizetype>& edit()
+        {
+            if (m_positions.use_count() > 1)
+                m_positions = std::make_shared<std::vector<qsizetype>>(*m_positions);
+            return *m_positions;
+        }
+        void operator=(std::vector<qsizetype> positions)
+        {
+            m_positions = std::make_shared<std::vector<qsizetype>>(std::move(positions));
+        }
+
+    private:
+        std::shared_ptr<std::vector<qsizetype>> m_positions = std::make_shared<std::vector<qsizetype>>();
+    };
 
     enum class Order
     {
@@ -163,11 +190,13 @@ private:
     Order m_order = Order::Newest;
     QByteArray m_query;
     QCollator m_collator;
-    std::vector<qsizetype> m_members;
+    SharedPositions m_members;
     // The section and revision the members were chosen for, while nothing changed them since.
     std::optional<std::pair<LibrarySection, quint64>> m_chosenFor;
     std::optional<quint64> m_membersAt; // the store's revision the members follow
     quint64 m_membersVersion = 0;       // counts the changes of the members
+    quint64 m_picks = 0;                // counts the orders picked aside
+    std::optional<quint64> m_picking;   // the one to take in when it comes
     TimeKeys m_timeKeys;
     std::optional<quint64> m_readingTimeKeys; // the revision whose keys are being read on another thread
     std::vector<qsizetype> m_rows;

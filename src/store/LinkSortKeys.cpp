@@ -169,7 +169,7 @@ struct LinkSortKeys::Build
     std::vector<qsizetype> bounds;                      // where each bucket starts in `entries`, then the end
     std::vector<Entry, SystemAllocator<Entry>> entries; // by bucket
     Positions order;
-    std::vector<quint64, SystemAllocator<quint64>> rank;
+    Ranks rank;
 
     size_t jobCount() const { return 2 * jobs + 1; }
     // Takes the next job no one has taken and does it; false when none is left.
@@ -349,8 +349,7 @@ void LinkSortKeys::start(const QList<SavedLink>& links)
     for (const SavedLink& link : links)
         build->titles.append(link.title);
     m_made = false;
-    m_order.clear();
-    m_rank.clear();
+    m_keys = std::make_shared<Made>();
     m_heard.clear();
     const qsizetype count = links.size();
     const size_t jobs = size_t(std::clamp<qsizetype>(count / kPartAtLeast, 1, kJobsAtMost));
@@ -375,8 +374,7 @@ void LinkSortKeys::finish(const QList<SavedLink>& links)
 {
     const std::shared_ptr<Build> build = std::exchange(m_build, {});
     build->wait();
-    m_order = std::move(build->order);
-    m_rank = std::move(build->rank);
+    m_keys = std::make_shared<Made>(Made{std::move(build->order), std::move(build->rank)});
     m_made = true;
     takeIn(links);
 }
@@ -392,15 +390,29 @@ const LinkSortKeys::Positions& LinkSortKeys::byTitle(const QList<SavedLink>& lin
         start(links);
     if (m_build)
         finish(links);
-    return m_order;
+    return m_keys->order;
+}
+
+std::shared_ptr<const LinkSortKeys::Made> LinkSortKeys::shared(const QList<SavedLink>& links)
+{
+    byTitle(links);
+    return m_keys;
+}
+
+LinkSortKeys::Made& LinkSortKeys::own()
+{
+    if (m_keys.use_count() > 1)
+        m_keys = std::make_shared<Made>(*m_keys);
+    return *m_keys;
 }
 
 void LinkSortKeys::respread()
 {
+    Made& keys = own();
     quint64 current = 0;
     quint64 previous = 0;
-    for (size_t at = 0; at < m_order.size(); ++at) {
-        quint64& rank = m_rank[size_t(m_order[at])];
+    for (size_t at = 0; at < keys.order.size(); ++at) {
+        quint64& rank = keys.rank[size_t(keys.order[at])];
         if (at == 0 || rank != previous)
             current += kRankGap;
         previous = rank;
@@ -410,17 +422,18 @@ void LinkSortKeys::respread()
 
 void LinkSortKeys::place(qsizetype position, const QList<SavedLink>& links)
 {
+    Made& keys = own();
     // The first place along the order whose title does not come before the new one: a few keys made.
     std::vector<char> key;
     m_collation->append(links.at(position).title, key);
     std::vector<char> other;
     const auto compareAt = [&](size_t at) {
         other.clear();
-        m_collation->append(links.at(m_order[at]).title, other);
+        m_collation->append(links.at(keys.order[at]).title, other);
         return std::strcmp(other.data(), key.data());
     };
     size_t low = 0;
-    size_t high = m_order.size();
+    size_t high = keys.order.size();
     int atHigh = 1; // how the title at `high` compares, once one was compared there
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
@@ -432,20 +445,20 @@ void LinkSortKeys::place(qsizetype position, const QList<SavedLink>& links)
             atHigh = order;
         }
     }
-    const auto at = m_order.begin() + qsizetype(low);
-    if (low < m_order.size() && atHigh == 0) {
+    const auto at = keys.order.begin() + qsizetype(low);
+    if (low < keys.order.size() && atHigh == 0) {
         // An equal title: the same rank, and library order among the equals.
-        const quint64 rank = m_rank[size_t(*at)];
-        m_rank[size_t(position)] = rank;
-        m_order.insert(
-            std::lower_bound(at, m_order.end(), position,
-                             [this, rank](qsizetype a, qsizetype b) { return m_rank[size_t(a)] == rank && a < b; }),
+        const quint64 rank = keys.rank[size_t(*at)];
+        keys.rank[size_t(position)] = rank;
+        keys.order.insert(
+            std::lower_bound(at, keys.order.end(), position,
+                             [&keys, rank](qsizetype a, qsizetype b) { return keys.rank[size_t(a)] == rank && a < b; }),
             position);
         return;
     }
     const auto bounds = [&] {
-        const quint64 below = low > 0 ? m_rank[size_t(m_order[low - 1])] : 0;
-        const quint64 above = low < m_order.size() ? m_rank[size_t(m_order[low])] : below + 2 * kRankGap;
+        const quint64 below = low > 0 ? keys.rank[size_t(keys.order[low - 1])] : 0;
+        const quint64 above = low < keys.order.size() ? keys.rank[size_t(keys.order[low])] : below + 2 * kRankGap;
         return std::pair{below, above};
     };
     auto [below, above] = bounds();
@@ -453,8 +466,8 @@ void LinkSortKeys::place(qsizetype position, const QList<SavedLink>& links)
         respread();
         std::tie(below, above) = bounds();
     }
-    m_rank[size_t(position)] = below + (above - below) / 2;
-    m_order.insert(m_order.begin() + qsizetype(low), position);
+    keys.rank[size_t(position)] = below + (above - below) / 2;
+    keys.order.insert(keys.order.begin() + qsizetype(low), position);
 }
 
 void LinkSortKeys::follow(const LinkChanges& changes, const QList<SavedLink>& links)
@@ -488,12 +501,13 @@ void LinkSortKeys::follow(const LinkChanges& changes, const QList<SavedLink>& li
 // old ranks, and then every new or retitled link comes back under its title in the list as it is now.
 void LinkSortKeys::takeIn(const QList<SavedLink>& links)
 {
+    Made& keys = own();
     std::vector<qsizetype> placing;
     for (const Step& step : std::exchange(m_heard, {})) {
         if (step.front > 0) {
             // Ranks are by position: the ones already there move along.
-            m_rank.insert(m_rank.begin(), size_t(step.front), 0);
-            for (qsizetype& at : m_order)
+            keys.rank.insert(keys.rank.begin(), size_t(step.front), 0);
+            for (qsizetype& at : keys.order)
                 at += step.front;
             for (qsizetype& at : placing)
                 at += step.front;
@@ -502,17 +516,17 @@ void LinkSortKeys::takeIn(const QList<SavedLink>& links)
         }
         for (const qsizetype position : step.edits) {
             const auto at =
-                std::lower_bound(m_order.begin(), m_order.end(), position, [this](qsizetype a, qsizetype b) {
-                    const quint64 ra = m_rank[size_t(a)];
-                    const quint64 rb = m_rank[size_t(b)];
+                std::lower_bound(keys.order.begin(), keys.order.end(), position, [&keys](qsizetype a, qsizetype b) {
+                    const quint64 ra = keys.rank[size_t(a)];
+                    const quint64 rb = keys.rank[size_t(b)];
                     return ra != rb ? ra < rb : a < b;
                 });
-            if (at != m_order.end() && *at == position) {
-                m_order.erase(at);
+            if (at != keys.order.end() && *at == position) {
+                keys.order.erase(at);
                 placing.push_back(position);
             }
         }
-        m_rank.resize(size_t(step.size), 0);
+        keys.rank.resize(size_t(step.size), 0);
         for (qsizetype at = step.size - step.back; at < step.size; ++at)
             placing.push_back(at);
     }

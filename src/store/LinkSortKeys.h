@@ -72,8 +72,19 @@ public:
     // Runs a task on another thread; the pool's by default. Tests hold tasks back.
     using Start = std::function<void(std::function<void()>)>;
     using Positions = std::vector<qsizetype, SystemAllocator<qsizetype>>;
+    using Ranks = std::vector<quint64, SystemAllocator<quint64>>;
     // From this many titles brought by one change on, the order is made anew.
     static constexpr qsizetype kRemakeFrom = 256;
+
+    // The order and, by position, the ranks along it, equal for equal titles. Once handed out by shared(), they
+    // hold still: the changes that follow are made to a copy, so another thread may read them meanwhile.
+    struct Made
+    {
+        Positions order;
+        Ranks rank;
+
+        bool sameTitle(qsizetype a, qsizetype b) const { return rank[size_t(a)] == rank[size_t(b)]; }
+    };
 
     explicit LinkSortKeys(Start start = {});
     ~LinkSortKeys();
@@ -85,15 +96,17 @@ public:
     // Positions in `links` by title, links with equal titles in library order; starts the making when
     // prepare() was never asked, and waits for it.
     const Positions& byTitle(const QList<SavedLink>& links);
+    // The same order with its ranks, shared as they stand now (see Made); waits as byTitle() does.
+    std::shared_ptr<const Made> shared(const QList<SavedLink>& links);
     // Whether byTitle() answers without waiting for the order being made.
     bool made() const;
     // Whether the titles at two positions collate as equal; byTitle() must have been asked first.
-    bool sameTitle(qsizetype a, qsizetype b) const { return m_rank[size_t(a)] == m_rank[size_t(b)]; }
+    bool sameTitle(qsizetype a, qsizetype b) const { return m_keys->sameTitle(a, b); }
     // The titles at two positions compared: below 0, 0 or above 0 as the first comes before, with or after.
     int compareTitles(qsizetype a, qsizetype b) const
     {
-        const quint64 ra = m_rank[size_t(a)];
-        const quint64 rb = m_rank[size_t(b)];
+        const quint64 ra = m_keys->rank[size_t(a)];
+        const quint64 rb = m_keys->rank[size_t(b)];
         return ra < rb ? -1 : ra > rb ? 1 : 0;
     }
     // Takes a change of the list; nothing until prepare() or byTitle() is first asked for.
@@ -120,11 +133,12 @@ private:
     void place(qsizetype position, const QList<SavedLink>& links);
     // Spreads the ranks out again along the order, equal titles keeping one rank.
     void respread();
+    // The order and ranks to change: copied first while shared() handed them out.
+    Made& own();
 
     Start m_start;
     std::unique_ptr<Collation> m_collation;
-    std::vector<quint64, SystemAllocator<quint64>> m_rank; // by position: ranks along the order, equal for equal titles
-    Positions m_order;
+    std::shared_ptr<Made> m_keys{std::make_shared<Made>()};
     bool m_made = false;
     std::shared_ptr<Build> m_build; // the order being made
     QList<Step> m_heard;            // the changes not taken in yet

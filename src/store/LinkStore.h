@@ -125,6 +125,8 @@ public:
         return m_sortKeys;
     }
     const LinkSortKeys::Positions& byTitle() const { return m_sortKeys.byTitle(m_links); }
+    // The same order and its ranks, shared for reading off this thread: they hold still as the links change.
+    std::shared_ptr<const LinkSortKeys::Made> sharedTitleOrder() const { return m_sortKeys.shared(m_links); }
     // Whether byTitle() answers without waiting; starts making the order off this thread when nothing has.
     bool titleOrderReady() const
     {

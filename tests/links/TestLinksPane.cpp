@@ -1262,23 +1262,44 @@ private slots:
         QTRY_COMPARE(shown(), expected(QStringLiteral("oldest")));
     }
 
-    // Title A–Z in a large section picks its links along the order by title off the window's thread: the list
-    // keeps its order until the pick comes, then shows the new order at once, the search's answer and the
+    // A sort by title in a large section picks its links along the order by title off the window's thread: the
+    // list keeps its order until the pick comes, then shows the new order at once, the search's answer and the
     // selection kept, the highlight on the selected link. A change of the links while the pick is out makes it
-    // pick again, so the new link is in its place.
+    // pick again, so the new link is in its place; another sort chosen meanwhile drops it, and the list then
+    // follows the library's changes in that other order.
     void titleSortPickedAside_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("all") << "" << false;
-        QTest::newRow("searched") << "s" << false;
-        QTest::newRow("a link added meanwhile") << "" << true;
-        QTest::newRow("searched, a link added meanwhile") << "s" << true;
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("all") << "" << false << "az"
+                             << "";
+        QTest::newRow("searched") << "s" << false << "az"
+                                  << "";
+        QTest::newRow("a link added meanwhile") << "" << true << "az"
+                                                << "";
+        QTest::newRow("searched, a link added meanwhile") << "s" << true << "az"
+                                                          << "";
+        QTest::newRow("Z-A") << "" << false << "za"
+                             << "";
+        QTest::newRow("Z-A searched") << "s" << false << "za"
+                                      << "";
+        QTest::newRow("Z-A, a link added meanwhile") << "" << true << "za"
+                                                     << "";
+        QTest::newRow("Z-A, then oldest first") << "" << false << "za"
+                                                << "oldest";
+        QTest::newRow("A-Z, then Z-A") << "s" << false << "az"
+                                       << "za";
+        QTest::newRow("Z-A, then back to newest") << "" << false << "za"
+                                                  << "newest";
     }
     void titleSortPickedAside()
     {
         QFETCH(QString, query);
         QFETCH(bool, changed);
+        QFETCH(QString, sort);
+        QFETCH(QString, then);
         PaneFixture f;
         f.h.defaults.setValue(QStringLiteral("animations"), false);
         const QDateTime now = f.h.clock.now();
@@ -1313,20 +1334,36 @@ private slots:
                 });
             started.acquire(pool.maxThreadCount());
             const auto letGo = qScopeGuard([&] { go.release(pool.maxThreadCount()); });
-            std::unique_ptr<QMenu> menu(part<SortButton>(pane, "sortButton")->makeMenu());
-            for (QAction* action : menu->actions()) {
-                if (action->text() == QStringLiteral("Title A\u2013Z"))
-                    action->trigger();
-            }
+            const auto choose = [&](const QString& value) {
+                std::unique_ptr<QMenu> menu(part<SortButton>(pane, "sortButton")->makeMenu());
+                for (const SectionLinks::Sort& item : SectionLinks::sorts()) {
+                    for (QAction* action : menu->actions()) {
+                        if (item.value == value && action->text() == item.label)
+                            action->trigger();
+                    }
+                }
+            };
+            choose(sort);
             QCOMPARE(shown(), newest);
             if (changed) {
                 const SavedLink added = f.link(QStringLiteral("Middles"), QStringLiteral("Dev"), 1);
                 f.store().change([&](LibraryEdit& edit) { edit.prepend(added); });
                 QVERIFY(shown().contains(added.id));
             }
+            if (!then.isEmpty())
+                choose(then);
         }
-        QTRY_COMPARE(shown(), expected(QStringLiteral("az")));
-        QVERIFY(shown() != newest);
+        const QString last = then.isEmpty() ? sort : then;
+        QTRY_COMPARE(shown(), expected(last));
+        if (last != QLatin1String("newest"))
+            QVERIFY(shown() != newest);
+        // Whatever was picked aside and dropped is not taken in late: the list goes on in the order chosen last.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10'000));
+        QCoreApplication::processEvents();
+        QCOMPARE(shown(), expected(last));
+        const SavedLink later = f.link(QStringLiteral("Later"), QStringLiteral("Dev"), 2);
+        f.store().change([&](LibraryEdit& edit) { edit.prepend(later); });
+        QTRY_COMPARE(shown(), expected(last));
         QCOMPARE(f.state->query(), query);
         QCOMPARE(f.state->selected(), std::optional(selected));
         const int row = LinkSelection::position(view->links(), selected);

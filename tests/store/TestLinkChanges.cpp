@@ -467,7 +467,7 @@ private slots:
 
     // Once made, the order takes in new and retitled links one by one: each lands where the collation puts
     // it, equal titles share their place in library order, and a run of titles crowding one spot still
-    // compares right.
+    // compares right. The order handed out before the changes holds still, for the thread that reads it.
     void titlesTakenInOneByOne_data()
     {
         QTest::addColumn<QStringList>("start");
@@ -490,6 +490,8 @@ private slots:
             links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
         LinkSortKeys keys;
         keys.byTitle(links);
+        const QList<SavedLink> first = links;
+        const std::shared_ptr<const LinkSortKeys::Made> held = keys.shared(links);
         quint64 revision = 0;
         const auto change = [&](const QList<SavedLink>& next) {
             LinkChanges changes;
@@ -516,6 +518,9 @@ private slots:
         }
         QCOMPARE(keys.byTitle(links), titleOrder(links));
         QCOMPARE(comparisonFaults(keys, links), QStringList());
+        QCOMPARE(held->order, titleOrder(first));
+        for (size_t at = 1; at < held->order.size(); ++at)
+            QVERIFY(held->rank[size_t(held->order[at - 1])] <= held->rank[size_t(held->order[at])]);
     }
 };
 

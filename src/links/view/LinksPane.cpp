@@ -288,6 +288,7 @@ void LinksPane::resort()
     if (sort == m_rows.sort()) {
         m_sortWait->stop();
         m_orderingAside.reset();
+        m_rows.dropOrderAside();
         return;
     }
     const bool large = qsizetype(m_rows.members().size()) >= m_backgroundFrom;
@@ -297,24 +298,25 @@ void LinksPane::resort()
         return;
     }
     m_sortWait->stop();
-    // For Title A–Z a large section's links are picked along the order by title off this thread; the list keeps
-    // its order until the new one comes, and takes it in one step.
+    // By title, a large section's links are picked along the order by title off this thread; the list keeps its
+    // order until the new one comes, and takes it in one step.
     if (large && m_rows.ordersAside(sort)) {
         if (m_orderingAside == sort)
             return;
         m_orderingAside = sort;
-        m_rows.orderAside(this, sort, [this, sort](bool taken) {
+        m_rows.orderAside(this, sort, [this, sort](std::optional<std::vector<qsizetype>> rows) {
             if (m_orderingAside != sort)
                 return; // another sort was chosen since
             m_orderingAside.reset();
-            if (taken)
-                showOrder();
+            if (rows)
+                showOrder(std::move(*rows));
             else if (const QString before = m_rows.sort(); resort(), m_rows.sort() != before)
                 refresh();
         });
         return;
     }
     m_orderingAside.reset();
+    m_rows.dropOrderAside();
     if (large && m_rows.lacksTimeKeys(sort)) {
         m_rows.readTimeKeys(this, [this] {
             if (const QString before = m_rows.sort(); resort(), m_rows.sort() != before)
@@ -336,12 +338,12 @@ void LinksPane::resort()
         search();
 }
 
-void LinksPane::showOrder()
+void LinksPane::showOrder(std::vector<qsizetype> rows)
 {
     // A search still running looks at the members in their old order: it starts again over the new one.
     const bool searching = m_runner->running();
     m_runner->cancel();
-    m_view->setRows(m_rows.rows());
+    m_view->setRows(std::move(rows));
     if (searching || LinkSearchText::foldQuery(m_state.query()) != m_rows.query())
         search();
     refresh();

@@ -89,7 +89,7 @@ private:
     // title while it is still being made: the list keeps its order until then.
     void resort();
     // Shows the rows in the order just taken in.
-    void showOrder();
+    void showOrder(std::vector<qsizetype> rows);
     void search();
     // The members as the searches look through them: one copy, shared until they change.
     std::shared_ptr<const std::vector<qsizetype>> searchMembers();

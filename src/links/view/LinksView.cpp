@@ -219,8 +219,13 @@ void LinksView::setLinks(const QList<SavedLink>& list)
 
 void LinksView::setRows(const std::vector<qsizetype>& rows)
 {
+    setRows(std::vector<qsizetype>(rows));
+}
+
+void LinksView::setRows(std::vector<qsizetype>&& rows)
+{
     const Shown before = shownBefore();
-    m_model->setPositions(m_services.store.links(), rows);
+    m_model->setPositions(m_services.store.links(), std::move(rows));
     relayout();
     afterChange(before);
 }

@@ -78,6 +78,8 @@ public:
     // links as they are, so whoever sets them moves them with each change of the store's list (editLinks(),
     // setRows() or setSearchRows()) before anything else reads the view.
     void setRows(const std::vector<qsizetype>& rows);
+    // The same, taking `rows` as they are: a long list made on another thread is not copied again here.
+    void setRows(std::vector<qsizetype>&& rows);
     // The same section's list after the library changed, as single-row edits of the list shown (see
     // SectionRows); the first row on screen keeps its place. `addedFront` links came in at the front of the
     // store's list with the change.
