@@ -16,9 +16,13 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 const QString LinkStore::kUnsavedNotice = QStringLiteral("Brambin could not write your library. It will try again.");
 const QString LinkStore::kStaleNotice =
@@ -44,6 +48,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kPurgeInterval = 6h;
 constexpr qsizetype kUntalliedEdits = 4096;
+// From this many links on, the memory the read of the library freed is handed back to the system.
+constexpr qsizetype kTrimFrom = 10'000;
 
 } // namespace
 
@@ -259,6 +265,13 @@ void LinkStore::load(Read read)
     });
     if (m_writeInBackground)
         m_writer->startThread();
+#if defined(__GLIBC__)
+    // The read's file positions, hash tables grown step by step and decoding buffers are freed by now, but the
+    // allocator keeps their pages (tens of megabytes for a large library) unless asked for them back. The read
+    // ran on a thread of its own, whose pool a trim at the top of the heap would never reach.
+    if (m_links.size() >= kTrimFrom)
+        QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
 }
 
 std::optional<QString> LinkStore::problem() const
