@@ -266,9 +266,8 @@ void LinkStore::load(Read read)
     if (m_writeInBackground)
         m_writer->startThread();
 #if defined(__GLIBC__)
-    // The read's file positions, hash tables grown step by step and decoding buffers are freed by now, but the
-    // allocator keeps their pages (tens of megabytes for a large library) unless asked for them back. The read
-    // ran on a thread of its own, whose pool a trim at the top of the heap would never reach.
+    // What the read used for a while (file positions, tables grown step by step) is freed by now, but the
+    // allocator keeps the pages unless asked for them back.
     if (m_links.size() >= kTrimFrom)
         QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
