@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <ctime>
 
@@ -163,6 +164,9 @@ int measureMemory(const QString& dir)
 {
     Stage stage(dir);
     stage.open();
+    // Settled: the work the start began on the pool's threads (the order by title, the memory handed back) is done.
+    QThreadPool::globalInstance()->waitForDone();
+    drain();
     std::printf("%.0f\n", residentBytes());
     return 0;
 }

@@ -126,6 +126,62 @@ QList<SavedLink> withRoomInFront(qsizetype count)
     return QList<SavedLink>(QArrayDataPointer<SavedLink>(header, data + front, 0));
 }
 
+// The texts of a library file written one after another into blocks they share. A text in an allocation of its
+// own costs a header and the allocator's rounding besides its letters, about a fifth of what the texts of a
+// large library take. A block is one of Qt's string buffers whose count of users is the number of texts in it,
+// so it goes with the last of them. A shared text is copied before it changes, as any shared string is; a text
+// left alone in its block may change there like any string that owns its buffer.
+class TextBlocks
+{
+public:
+    // Code units in a block, and the longest text put in one: longer texts take an allocation of their own.
+    static constexpr qsizetype kBlockUnits = 16 * 1024;
+    static constexpr qsizetype kLongest = kBlockUnits / 16;
+
+    TextBlocks() = default;
+    TextBlocks(const TextBlocks&) = delete;
+    TextBlocks& operator=(const TextBlocks&) = delete;
+    ~TextBlocks() { release(); }
+
+    // Where up to `units` code units can be written (a text, whose end take() is told); nothing when no block
+    // can be had.
+    char16_t* room(qsizetype units)
+    {
+        if (m_block && m_end - m_next > units)
+            return m_next;
+        release();
+        auto [block, data] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
+        if (!block)
+            return nullptr;
+        m_block = block;
+        m_next = data;
+        m_end = data + kBlockUnits;
+        return m_next;
+    }
+    // The text written at room() up to `end`, terminated as every string's letters are.
+    QString take(char16_t* end)
+    {
+        char16_t* const start = m_next;
+        *end = u'\0';
+        m_next = end + 1;
+        m_block->ref();
+        return QString(QStringPrivate(m_block, start, end - start));
+    }
+
+private:
+    // The blocks hold their texts' counts, and this one its own while texts are added.
+    void release()
+    {
+        if (m_block && !m_block->deref())
+            QTypedArrayData<char16_t>::deallocate(m_block);
+        m_block = nullptr;
+    }
+
+    QTypedArrayData<char16_t>* m_block = nullptr;
+    char16_t* m_next = nullptr;
+    char16_t* m_end = nullptr;
+};
+
 class FastLinkReader
 {
 public:
@@ -298,6 +354,25 @@ private:
         return true;
     }
 
+    // The text of `size` bytes at `start` written at `at`, from TextBlocks::room() for as many code units: as
+    // fromLatin1() or appendUtf8() would read it, without an allocation of its own.
+    bool decodeInto(QString& out, char16_t* at, const char* start, qsizetype size, bool ascii)
+    {
+        char16_t* end = at;
+        if (ascii) {
+            for (const char* p = start; p != start + size; ++p)
+                *end++ = char16_t(uchar(*p));
+        } else {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            end = reinterpret_cast<char16_t*>(
+                decoder.appendToBuffer(reinterpret_cast<QChar*>(at), QByteArrayView(start, size)));
+            if (decoder.hasError())
+                return false;
+        }
+        out = m_texts.take(end);
+        return true;
+    }
+
     // A table rather than range tests: ids are random hexadecimal, so tests by range would mispredict on
     // nearly every other digit.
     static constexpr std::array<signed char, 256> kHexValues = [] {
@@ -324,13 +399,20 @@ private:
         if (m_p == m_end || uchar(*m_p) < 0x20)
             return false;
         if (*m_p == '"') {
-            out = ascii ? QString::fromLatin1(start, m_p - start) : QString();
-            if (!ascii && !appendUtf8(out, start, m_p - start, false, false))
-                return false;
-            // Decoding leaves room for as many code units as the text has bytes; what the library keeps for as
-            // long as it is open is only the text (shrunk in place).
-            if (!ascii)
-                out.squeeze();
+            const qsizetype size = m_p - start;
+            char16_t* const at = size > 0 && size <= TextBlocks::kLongest ? m_texts.room(size) : nullptr;
+            if (at) {
+                if (!decodeInto(out, at, start, size, ascii))
+                    return false;
+            } else {
+                out = ascii ? QString::fromLatin1(start, size) : QString();
+                if (!ascii && !appendUtf8(out, start, size, false, false))
+                    return false;
+                // Decoding leaves room for as many code units as the text has bytes; what the library keeps for
+                // as long as it is open is only the text (shrunk in place).
+                if (!ascii)
+                    out.squeeze();
+            }
             // A byte order mark the decoding dropped is not written again.
             if (!ascii && std::string_view(start, size_t(m_p - start)).starts_with("\xEF\xBB\xBF"))
                 m_canonical = false;
@@ -347,6 +429,7 @@ private:
                 return false;
             if (*m_p == '"') {
                 ++m_p;
+                out.squeeze(); // the room appending left
                 return true;
             }
             ++m_p; // the backslash
@@ -598,6 +681,7 @@ private:
     QList<QByteArrayView>* m_pieces;
     bool m_canonical = true; // the object read so far is as the writer lays it out
     QHash<QByteArray, QString> m_shared;
+    TextBlocks m_texts;
 };
 
 QByteArray writeLink(const SavedLink& link, const Layout& layout)

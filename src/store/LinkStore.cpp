@@ -16,9 +16,13 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 const QString LinkStore::kUnsavedNotice = QStringLiteral("Brambin could not write your library. It will try again.");
 const QString LinkStore::kStaleNotice =
@@ -44,6 +48,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kPurgeInterval = 6h;
 constexpr qsizetype kUntalliedEdits = 4096;
+// From this many links on, the memory the read of the library freed is handed back to the system.
+constexpr qsizetype kTrimFrom = 10'000;
 
 } // namespace
 
@@ -259,6 +265,12 @@ void LinkStore::load(Read read)
     });
     if (m_writeInBackground)
         m_writer->startThread();
+#if defined(__GLIBC__)
+    // What the read used for a while (file positions, tables grown step by step) is freed by now, but the
+    // allocator keeps the pages unless asked for them back.
+    if (m_links.size() >= kTrimFrom)
+        QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
 }
 
 std::optional<QString> LinkStore::problem() const

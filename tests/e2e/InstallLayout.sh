@@ -23,8 +23,9 @@ before=$(cd "$prefix" && find . | sort)
 begin "installing"
 "$scripts/install" "$build" "$prefix" >/dev/null || fail "scripts/install failed"
 [ -x "$prefix/bin/brambin" ] || fail "no program at bin/brambin"
-# The program loads its viewer from beside itself.
+# The program loads its viewer and its sound player from beside itself.
 [ -s "$prefix/bin/brambin-viewer.so" ] || fail "no viewer module at bin/brambin-viewer.so"
+[ -s "$prefix/bin/brambin-sound.so" ] || fail "no sound module at bin/brambin-sound.so"
 launcher=$prefix/share/applications/com.orvane.brambin.desktop
 [ -f "$launcher" ] || fail "no launcher in share/applications"
 entry() { sed -n "s/^$1=//p" "$launcher"; }

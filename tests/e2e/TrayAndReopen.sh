@@ -23,6 +23,13 @@ engine='(brambin-viewer|libQt6WebEngine[A-Za-z]*|libQt6Quick[A-Za-z]*|libQt6Qml[
 if grep -qE "$engine" "/proc/$app_pid/maps"; then
     fail "the web engine was loaded at start: $(grep -oE "[^/]*$engine" "/proc/$app_pid/maps" | sort -u | xargs)"
 fi
+# And the sound player's module with QtMultimedia and the audio libraries, for the first sound; the warm-up a
+# moment after the icon shows no longer loads them either.
+sound='(brambin-sound|libQt6Multimedia[A-Za-z]*|libpulse[A-Za-z0-9.-]*)\.so[.0-9]*$'
+sleep 2
+if grep -qE "$sound" "/proc/$app_pid/maps"; then
+    fail "the sound player was loaded at start: $(grep -oE "[^/]*$sound" "/proc/$app_pid/maps" | sort -u | xargs)"
+fi
 # In the tray only: no library window at launch.
 if xdotool search --onlyvisible --name '^Brambin Library$' >/dev/null 2>&1; then
     fail "the library window opened at launch although appPresence is menubar"

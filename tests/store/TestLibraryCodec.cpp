@@ -118,6 +118,47 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(bytes).array().at(0).toObject().value("summary").toString(), link.summary);
     }
 
+    // Texts read share their memory, yet each link's text changes alone: a change to one, in place or by a
+    // letter, leaves the others as read, and a text left alone once the other links are gone still grows and
+    // shrinks as any text does.
+    void textsReadChangeAlone()
+    {
+        QList<SavedLink> written;
+        for (int i = 0; i < 600; ++i) {
+            SavedLink link = SavedLink::make(QStringLiteral("https://a.example/%1").arg(i),
+                                             QStringLiteral("Title %1 über").arg(i), "Dev", kNow);
+            link.summary = QString(i % 7 * 40, QLatin1Char('s')) + QString::number(i);
+            written.append(link);
+        }
+        written[3].note = QString(5000, u'n'); // longer than the texts that share
+        std::optional<QList<SavedLink>> read = LibraryCodec::decodeLinks(LibraryCodec::encodeLinks(written));
+        QVERIFY(read);
+        QCOMPARE(*read, written);
+        QList<SavedLink>& links = *read;
+        links[0].title.append(QStringLiteral(" and more"));
+        links[1].url[0] = u'H';
+        links[2].summary->truncate(1);
+        links[3].note->replace(0, 1, QStringLiteral("N"));
+        QCOMPARE(links.at(0).title, QStringLiteral("Title 0 über and more"));
+        QCOMPARE(links.at(1).url, QStringLiteral("Https://a.example/1"));
+        QCOMPARE(*links.at(2).summary, QStringLiteral("s"));
+        QCOMPARE(links.at(3).note->left(2), QStringLiteral("Nn"));
+        for (qsizetype i = 4; i < links.size(); ++i)
+            QCOMPARE(links.at(i), written.at(i));
+
+        // The last text of its neighbourhood, changed where it lies and again after the list is gone.
+        QString title = links.at(300).title;
+        QString url = links.at(599).url;
+        links.clear();
+        title.append(QString(100, u'x'));
+        title.prepend(QStringLiteral("<"));
+        url.chop(3);
+        url.append(QString(40'000, u'y'));
+        QCOMPARE(title, QStringLiteral("<Title 300 über") + QString(100, u'x'));
+        QCOMPARE(url, QStringLiteral("https://a.example/") + QString(40'000, u'y'));
+        QCOMPARE(title.utf16()[title.size()], u'\0');
+    }
+
     // Whatever the input, reading agrees with the general JSON reader followed by the record rules.
     void decodingAgreesWithJsonReader_data()
     {

@@ -1,73 +1,46 @@
 #include "platform/linux/SoundPlayerQtMultimedia.h"
 
 #include "motion/SoundBank.h"
-#include "motion/SoundSynth.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPluginLoader>
+#include <mutex>
+#include <utility>
 
-namespace {
+const QString SoundPlayerQtMultimedia::kModuleFileName = QStringLiteral("brambin-sound.so");
 
-// One sound's PCM samples played through a QAudioSink on the default output. The sink is made when a
-// device is there and made anew when the default device changed or the last start failed, so unplugging
-// and replugging a headset costs at most the plays made meanwhile.
-class SinkVoice final : public SoundPlayerQtMultimedia::Voice
+SoundPlayerQtMultimedia::VoiceMaker SoundPlayerQtMultimedia::moduleVoices(const QString& path,
+                                                                          std::function<void(const QString&)> failed)
 {
-public:
-    explicit SinkVoice(const QByteArray& wav) : m_pcm(wav.mid(SoundSynth::kHeaderSize))
+    struct Module
     {
-        m_format.setSampleRate(SoundSynth::kSampleRate);
-        m_format.setChannelCount(1);
-        m_format.setSampleFormat(QAudioFormat::Int16);
-        m_buffer.setData(m_pcm);
-        m_buffer.open(QIODevice::ReadOnly);
-        // Preloads the output so that the first play starts without the device's set-up time.
-        ensureSink();
-    }
-
-    void restart() override
-    {
-        if (!ensureSink())
-            return;
-        m_sink->stop();
-        m_buffer.seek(0);
-        m_sink->start(&m_buffer);
-        if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError)
-            m_sink.reset();
-    }
-
-private:
-    bool ensureSink()
-    {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            m_sink.reset();
-            return false;
-        }
-        if (!m_sink || m_device != device) {
-            m_sink = std::make_unique<QAudioSink>(device, m_format);
-            m_device = device;
-        }
-        return true;
-    }
-
-    QByteArray m_pcm;
-    QBuffer m_buffer;
-    QAudioFormat m_format;
-    QAudioDevice m_device;
-    std::unique_ptr<QAudioSink> m_sink;
-};
-
-} // namespace
+        std::once_flag loaded;
+        SoundModuleEntry* entry = nullptr; // the plugin's object, kept for the rest of the run
+    };
+    auto module = std::make_shared<Module>();
+    return [module, path, failed = std::move(failed)](const QByteArray& wav) -> std::unique_ptr<Voice> {
+        std::call_once(module->loaded, [&] {
+            QPluginLoader loader(path);
+            // Every symbol is bound now: a module that does not fit this program fails here, not on a later call.
+            loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+            module->entry = qobject_cast<SoundModuleEntry*>(loader.instance());
+            if (!module->entry && failed)
+                failed(loader.isLoaded() ? QStringLiteral("%1 is not Brambin's sound player").arg(path)
+                                         : loader.errorString());
+        });
+        return module->entry ? module->entry->voice(wav) : nullptr;
+    };
+}
 
 SoundPlayerQtMultimedia::SoundPlayerQtMultimedia(SoundBank& bank, VoiceMaker maker)
     : m_bank(bank), m_maker(std::move(maker))
 {
     if (!m_maker)
-        m_maker = [](const QByteArray& wav) -> std::unique_ptr<Voice> { return std::make_unique<SinkVoice>(wav); };
+        m_maker = moduleVoices(QCoreApplication::applicationDirPath() + QLatin1Char('/') + kModuleFileName,
+                               [](const QString& why) {
+                                   qWarning().noquote() << "Brambin: the sound player could not be loaded:" << why;
+                               });
     m_thread.setObjectName(QStringLiteral("brambin.sound"));
     m_context = new QObject;
     m_context->moveToThread(&m_thread);
@@ -90,16 +63,18 @@ void SoundPlayerQtMultimedia::play(Sound sound)
     onSoundThread([this, sound, &wav] {
         if (Voice* v = voice(sound, wav))
             v->restart();
+        // The first play loaded the voices' module; the other sounds' voices are made once it sounds, so that
+        // their first plays start without the device's set-up time.
+        if (std::exchange(m_firstPlay, false)) {
+            for (Sound other : SoundBank::kOrder)
+                voice(other, m_bank.wav(other));
+        }
     });
 }
 
 void SoundPlayerQtMultimedia::prepare()
 {
     m_bank.prepare();
-    for (Sound sound : SoundBank::kOrder) {
-        const QByteArray& wav = m_bank.wav(sound);
-        onSoundThread([this, sound, &wav] { voice(sound, wav); });
-    }
 }
 
 SoundPlayerQtMultimedia::Voice* SoundPlayerQtMultimedia::voice(Sound sound, const QByteArray& wav)
