@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <sys/stat.h>
 #include <thread>
 
@@ -104,52 +105,73 @@ struct Library
 
 // Each iteration saves until the journal is due to be folded, then saves once more while the fold runs: the
 // iteration's time is that save's wait (`worst_ms`: the longest). Then an agent goes on saving every kPace until
-// links.json is replaced, the fold's last steps on the writer's thread included: `during_mean_ms` and
-// `during_worst_ms` are those saves' waits, `worst_ratio` the worst against one append. `one_append_ms`: the mean
-// wait of the saves before the fold, with none under way; `fold_ms`: from the save that began the fold until
-// links.json is replaced.
+// links.json is replaced, the fold's last steps on the writer's thread included: `during_*` are those saves' waits
+// (mean, 90th percentile, worst), `worst_ratio` the worst against one append. `one_append_ms`: the mean wait of
+// the saves before the fold, with none under way, one after another; the last kPaced of them come every kPace, as
+// during the fold: `paced_*`, the floor of the saves during the fold on a disk that others share. `fold_ms`: from
+// the save that began the fold until links.json is replaced.
 void agentSaveWhileFolding(benchmark::State& state)
 {
+    constexpr qsizetype kPaced = 40;
+    static_assert(kPaced + 1 < LibraryWriter::kFoldRecords);
     Library library(int(state.range(0)));
     quint64 sequence = 0;
+    // The writer's first write begins its journal, and links.json is read once more: no append.
+    library.save(++sequence);
+    library.writer->finish();
     double appends = 0;
     qsizetype appended = 0;
+    QList<double> paced;
     double folds = 0;
     double worst = 0;
-    double duringSum = 0;
-    qsizetype duringCount = 0;
-    double duringWorst = 0;
+    QList<double> during;
     for (auto _ : state) {
         // A fold begins once the journal holds this many records.
         for (qsizetype i = 0; i + 1 < LibraryWriter::kFoldRecords; ++i) {
-            appends += library.save(++sequence);
-            ++appended;
+            const bool atPace = i + 1 + kPaced >= LibraryWriter::kFoldRecords;
+            if (atPace)
+                std::this_thread::sleep_for(kPace);
+            const double wait = library.save(++sequence);
+            if (atPace) {
+                paced.append(wait);
+            } else {
+                appends += wait;
+                ++appended;
+            }
         }
         const ino_t before = library.linksFile();
         QElapsedTimer fold;
         library.save(++sequence);
         fold.start();
-        const double during = library.save(++sequence);
-        state.SetIterationTime(during);
-        worst = std::max(worst, during);
+        const double first = library.save(++sequence);
+        state.SetIterationTime(first);
+        worst = std::max(worst, first);
         while (library.linksFile() == before) {
             std::this_thread::sleep_for(kPace);
-            const double wait = library.save(++sequence);
-            duringSum += wait;
-            ++duringCount;
-            duringWorst = std::max(duringWorst, wait);
+            during.append(library.save(++sequence));
         }
         folds += double(fold.nsecsElapsed()) / 1e9;
-        // The next iteration begins on an empty journal.
+        // The next iteration begins on an empty journal, once the old links.json is let go of: freeing its blocks
+        // slows the disk's syncs meanwhile.
         library.writer->finish();
+        std::this_thread::sleep_for(2 * LibraryWriter::kQuiet);
     }
-    state.counters["one_append_ms"] = benchmark::Counter(appends * 1e3 / double(std::max<qsizetype>(appended, 1)));
+    const auto tell = [&state](const char* name, QList<double> waits) {
+        std::sort(waits.begin(), waits.end());
+        const qsizetype count = std::max<qsizetype>(waits.size(), 1);
+        const auto at = [&waits](qsizetype i) { return waits.isEmpty() ? 0 : waits.at(i) * 1e3; };
+        state.counters[std::string(name) + "_mean_ms"] =
+            benchmark::Counter(std::accumulate(waits.cbegin(), waits.cend(), 0.0) * 1e3 / double(count));
+        state.counters[std::string(name) + "_p90_ms"] = benchmark::Counter(at(waits.size() * 9 / 10));
+        state.counters[std::string(name) + "_worst_ms"] = benchmark::Counter(at(waits.size() - 1));
+    };
+    const double oneAppend = appends / double(std::max<qsizetype>(appended, 1));
+    state.counters["one_append_ms"] = benchmark::Counter(oneAppend * 1e3);
+    tell("paced", paced);
+    tell("during", during);
     state.counters["fold_ms"] = benchmark::Counter(folds * 1e3 / double(state.iterations()));
     state.counters["worst_ms"] = benchmark::Counter(worst * 1e3);
-    const double oneAppend = appends / double(std::max<qsizetype>(appended, 1));
-    state.counters["during_mean_ms"] =
-        benchmark::Counter(duringSum * 1e3 / double(std::max<qsizetype>(duringCount, 1)));
-    state.counters["during_worst_ms"] = benchmark::Counter(duringWorst * 1e3);
+    const double duringWorst = during.isEmpty() ? 0 : *std::max_element(during.cbegin(), during.cend());
     state.counters["worst_ratio"] = benchmark::Counter(oneAppend > 0 ? std::max(worst, duringWorst) / oneAppend : 0);
 }
 

@@ -17,15 +17,20 @@
 
 namespace {
 
-// Passes writes on to `file` and has the disk write out each stretch of kStretch bytes once it is written,
-// waiting for the stretch before, so that written pages never pile up in memory. A file of hundreds of megabytes
-// synced in one go holds up every other sync on the disk until it is done (on ext4 a journal commit waits for the
-// data it carries), the journal's appends included; written out as it goes, the last sync has little left to do
-// and another sync waits behind a stretch at most. Write-out that cannot start is left to the last sync.
-class WrittenOutAsItGoes final : public QIODevice
+// Passes writes on to `file` and syncs it every kSlice bytes, letting the journal's appends (`turns`) go first. A
+// sync makes the disk write out whatever it was handed before (on ext4 a journal commit waits for the data it
+// carries, and the disk's cache flush for everything written to it), so a file of hundreds of megabytes written
+// in one go, or even written out as it goes and synced at the end, holds up each of the journal's syncs meanwhile
+// for as long as the disk takes over what it has not synced yet. Synced in slices, and never while an append is
+// under way, the file leaves an append a slice at most to wait for.
+class SyncedAsItGoes final : public QIODevice
 {
 public:
-    explicit WrittenOutAsItGoes(QFile& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    SyncedAsItGoes(QFile& file, AppendTurns& turns, const std::function<void()>& synced)
+        : m_file(file), m_turns(turns), m_synced(synced)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -34,25 +39,24 @@ protected:
         const qint64 written = m_file.write(data, size);
         if (written != size)
             return -1;
-        m_end += written;
-        if (m_end - m_started >= kStretch && m_file.flush()) {
-            const int handle = m_file.handle();
-            ::sync_file_range(handle, m_started, m_end - m_started, SYNC_FILE_RANGE_WRITE);
-            if (m_started > m_waited)
-                ::sync_file_range(handle, m_waited, m_started - m_waited,
-                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-            m_waited = m_started;
-            m_started = m_end;
+        m_unsynced += written;
+        if (m_unsynced >= kSlice && m_file.flush()) {
+            m_turns.waitForAppends();
+            if (::fdatasync(m_file.handle()) != 0)
+                return -1;
+            m_unsynced = 0;
+            if (m_synced)
+                m_synced();
         }
         return written;
     }
 
 private:
-    static constexpr qint64 kStretch = 1 << 20;
+    static constexpr qint64 kSlice = 1 << 20;
     QFile& m_file;
-    qint64 m_end = 0;     // bytes written
-    qint64 m_started = 0; // write-out started up to here
-    qint64 m_waited = 0;  // and waited for up to here
+    AppendTurns& m_turns;
+    const std::function<void()>& m_synced;
+    qint64 m_unsynced = 0; // bytes written since the last sync
 };
 
 // Decodes the file at `path` with `decode`. Missing: nothing. Present but unreadable: nothing, and
@@ -244,7 +248,9 @@ bool LibraryFiles::writeLinks(const QList<QByteArray>& encodedLinks)
 }
 
 std::optional<LibraryFiles::Aside> LibraryFiles::writeLinksAside(const QString& linksPath,
-                                                                 const QList<QByteArray>& encodedLinks, QString& error)
+                                                                 const QList<QByteArray>& encodedLinks,
+                                                                 AppendTurns& turns, QString& error,
+                                                                 const std::function<void()>& synced)
 {
     // Named as an atomic write names its temporary file, so that one a crash leaves is removed at the next start.
     QTemporaryFile file(linksPath + QStringLiteral(".XXXXXX"));
@@ -254,8 +260,8 @@ std::optional<LibraryFiles::Aside> LibraryFiles::writeLinksAside(const QString& 
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     errno = 0;
-    WrittenOutAsItGoes paced(file);
-    const bool written = LibraryCodec::writeLinks(encodedLinks, paced) && file.flush();
+    SyncedAsItGoes device(file, turns, synced);
+    const bool written = LibraryCodec::writeLinks(encodedLinks, device) && file.flush();
     if (!written || ::fdatasync(file.handle()) != 0) {
         error = errno != 0 ? qt_error_string(errno) : file.errorString();
         return std::nullopt;

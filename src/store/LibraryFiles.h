@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 
 class QFile;
 
@@ -66,10 +67,13 @@ public:
         QString path;
         LibraryJournal::Base base; // what the file is
     };
-    // Writes `encodedLinks` as writeLinks() would, to a new file beside links.json at `linksPath`; touches no
-    // state, so any thread may. Nothing when it could not be written (`error` says why), and no file is left.
+    // Writes `encodedLinks` as writeLinks() would, to a new file beside links.json at `linksPath`, synced in
+    // slices and letting the journal's appends go first (`turns`); `synced`, when given, is told after each slice.
+    // Touches no state, so any thread may. Nothing when it could not be written (`error` says why), and no file
+    // is left.
     static std::optional<Aside> writeLinksAside(const QString& linksPath, const QList<QByteArray>& encodedLinks,
-                                                QString& error);
+                                                AppendTurns& turns, QString& error,
+                                                const std::function<void()>& synced = {});
     // Puts `aside` in links.json's place. False when it is not there (lastError() says why); `durable` tells
     // whether the rename was also made durable.
     bool installLinks(const Aside& aside, bool& durable);

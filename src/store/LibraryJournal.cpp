@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtEndian>
 #include <array>
@@ -175,6 +176,27 @@ bool writeAll(int fd, QByteArrayView bytes)
 }
 
 } // namespace
+
+void AppendTurns::begin()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_appending;
+}
+
+void AppendTurns::end()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        --m_appending;
+    }
+    m_ended.notify_all();
+}
+
+void AppendTurns::waitForAppends()
+{
+    std::unique_lock lock(m_mutex);
+    m_ended.wait(lock, [this] { return m_appending == 0; });
+}
 
 LibraryJournal::LibraryJournal(const QString& dataDir) : m_path(QDir(dataDir).filePath(QStringLiteral("links.journal")))
 {}
@@ -353,6 +375,8 @@ bool LibraryJournal::appendRecord(const QByteArray& record)
         m_lastError = QStringLiteral("the journal %1 is not open for writing").arg(m_path);
         return false;
     }
+    m_turns->begin();
+    const auto turn = qScopeGuard([this] { m_turns->end(); });
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         m_lastError = QString::fromLocal8Bit(std::strerror(errno));

@@ -6,7 +6,29 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
+
+// Lets the journal's appends go ahead of a long write to the same disk (a new links.json written aside while
+// records keep coming). A sync makes the disk write out everything it was handed before it, so an append synced
+// behind a long write waits for whatever that write has not yet synced itself: the long write syncs itself in
+// slices, and starts none while an append is under way.
+class AppendTurns
+{
+public:
+    // Around one append, until it is synced.
+    void begin();
+    void end();
+    // For the long write, before each slice: returns once no append is under way.
+    void waitForAppends();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    int m_appending = 0;
+};
 
 // links.journal beside links.json: the changes made since links.json was last replaced, so that a change is
 // durable once one record is appended, instead of once the whole library is written again.
@@ -114,6 +136,8 @@ public:
     static QByteArray encodeBase(const Base& base);
     // Makes a rename or removal in `folder` durable.
     static bool syncFolder(const QString& folder);
+    // Told of each append, for a long write that must let it go first; any thread may hold it.
+    std::shared_ptr<AppendTurns> turns() const { return m_turns; }
 
 private:
     bool appendRecord(const QByteArray& record);
@@ -124,4 +148,5 @@ private:
     qsizetype m_records = 0;
     qint64 m_size = 0; // bytes of the beginning and the whole records
     QString m_lastError;
+    std::shared_ptr<AppendTurns> m_turns = std::make_shared<AppendTurns>();
 };

@@ -6,14 +6,17 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 struct LibraryWriter::Fold
 {
     // Handed over by the writer's thread.
     QString linksPath;
-    quint64 through = 0;  // the journal's last record the list holds
-    quint64 replaces = 0; // m_replaces when the fold began
+    std::shared_ptr<AppendTurns> turns; // the journal's
+    quint64 through = 0;                // the journal's last record the list holds
+    quint64 replaces = 0;               // m_replaces when the fold began
     QList<QUuid> ids;
     QHash<QUuid, QByteArray> journaled;
     QHash<QUuid, LibraryFiles::Piece> pieces;
@@ -207,6 +210,7 @@ void LibraryWriter::beginFold()
     m_foldTried = std::chrono::steady_clock::now();
     auto next = std::make_unique<Fold>();
     next->linksPath = m_files.linksPath();
+    next->turns = journal.turns();
     next->through = journal.lastSequence();
     next->replaces = m_replaces;
     // The fold reads the order as it stands, shared, not copied: a copy of a million ids held up the save that
@@ -223,7 +227,10 @@ void LibraryWriter::beginFold()
     m_journaledNow.clear();
     m_fold = std::move(next);
     m_folder = std::thread([this, fold = m_fold.get()] {
-        writeFold(*fold);
+        writeFold(*fold, [this] {
+            if (m_foldStep)
+                m_foldStep(FoldStep::SliceSynced);
+        });
         if (fold->aside && m_foldStep)
             m_foldStep(FoldStep::WrittenAside);
         {
@@ -234,7 +241,7 @@ void LibraryWriter::beginFold()
     });
 }
 
-void LibraryWriter::writeFold(Fold& fold)
+void LibraryWriter::writeFold(Fold& fold, const std::function<void()>& synced)
 {
     fold.journaled.detach();
     const qsizetype count = fold.ids.size();
@@ -257,7 +264,7 @@ void LibraryWriter::writeFold(Fold& fold)
             return;
         }
     }
-    fold.aside = LibraryFiles::writeLinksAside(fold.linksPath, bytes, fold.error);
+    fold.aside = LibraryFiles::writeLinksAside(fold.linksPath, bytes, *fold.turns, fold.error, synced);
     if (!fold.aside)
         return;
     fold.written.reserve(count);
@@ -295,9 +302,11 @@ bool LibraryWriter::orderIsAt(const QList<QUuid>& next, qsizetype from) const
 {
     if (from < 0 || next.size() - from < orderSize())
         return false;
-    auto at = next.cbegin() + from;
+    // Byte by byte: a million ids are compared on every save, and a QUuid is its sixteen bytes.
+    static_assert(sizeof(QUuid) == 16 && std::has_unique_object_representations_v<QUuid>);
+    const QUuid* at = next.constData() + from;
     for (const QList<QUuid>* part : {&m_heldFront, &m_order, &m_heldBack}) {
-        if (!std::equal(part->cbegin(), part->cend(), at))
+        if (!part->isEmpty() && std::memcmp(part->constData(), at, size_t(part->size()) * sizeof(QUuid)) != 0)
             return false;
         at += part->size();
     }

@@ -28,9 +28,10 @@
 // A change the journal cannot describe (links reordered, an id repeated) replaces links.json at once.
 //
 // The journal's fold runs on a thread of its own, from the list as it stood, while writes go on into the
-// journal: a library of a million links takes seconds to write, which no save should wait for. The writer's
-// thread then only names the new file in the journal and renames it into place, writing saves handed meanwhile
-// between the two; the journal is compacted at the next quiet moment.
+// journal: a library of a million links takes seconds to write, which no save should wait for. Its file is synced
+// in slices, none begun while an append is under way (see AppendTurns), so that an append's sync carries no more of
+// it than a slice. The writer's thread then only names the new file in the journal and renames it into place,
+// writing saves handed meanwhile between the two; the journal is compacted at the next quiet moment.
 //
 // Without a thread, hand() replaces links.json before it returns, and a journal found on opening is folded
 // into links.json by the first write or by finish().
@@ -79,10 +80,12 @@ public:
 
     // Before startThread().
     void onStale(Stale stale) { m_stale = std::move(stale); }
-    // The steps of a fold off the writer's thread, each told once done: the new file written aside (on the fold's
-    // own thread), the journal naming it, the file renamed into links.json's place, the journal compacted.
+    // The steps of a fold off the writer's thread, each told once done: each slice of the new file synced and the
+    // whole file written aside (both on the fold's own thread), the journal naming it, the file renamed into
+    // links.json's place, the journal compacted.
     enum class FoldStep
     {
+        SliceSynced,
         WrittenAside,
         Rebased,
         Installed,
@@ -155,8 +158,8 @@ private:
     // links.json's mapping and handle (closing the last handle of a replaced file frees its blocks, a quarter of
     // a second for a million links) and the pieces of the old file.
     void dispose(std::unique_ptr<Fold> done);
-    // Writes the file of `fold` aside from what it was handed.
-    static void writeFold(Fold& fold);
+    // Writes the file of `fold` aside from what it was handed, telling `synced` after each slice.
+    static void writeFold(Fold& fold, const std::function<void()>& synced);
     void run();
     // `later` takes over what `earlier` was to write: the changes of both and the newest deletion records.
     static void merge(Job& later, Job earlier);

@@ -424,14 +424,22 @@ private slots:
     // The journal's fold writes the new links.json while saves go on into the journal. Cut at each step of the
     // fold (killed, or the power lost: what each step wrote before is durable), the files read back as every
     // change answered by then, none lost, none twice, in order, and none applied over a file that holds it. Saves
-    // made while the new file is written (new links at both ends, an edit, a drop) are answered before the fold
-    // goes on, and one handed during the fold's last steps is written between them.
+    // made while the new file is written (one between each of its slices; then new links at both ends, an edit,
+    // a drop) are answered before the fold goes on, and one handed during the fold's last steps is written
+    // between them.
     void foldCutAtEachStep()
     {
         using Step = LibraryWriter::FoldStep;
         TestDir dir;
         QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev"),
                                StoreHarness::link("c", "Dev")};
+        // Enough bytes that the new file is written in several slices.
+        QStringList fillers;
+        for (int i = 0; i < 80; ++i) {
+            links.append(StoreHarness::link(QStringLiteral("filler%1").arg(i), "Dev"));
+            links.last().note = QString(60 * 1024, QLatin1Char('n'));
+            fillers.append(links.last().title);
+        }
         dir.write("links.json", LibraryCodec::encodeLinks(links));
         LibraryFiles files(dir.path());
         QList<LibraryFiles::Piece> pieces;
@@ -472,7 +480,7 @@ private slots:
             QList<SavedLink> links; // as answered
         };
         std::vector<Cut> cuts;
-        bool answeredDuringFold = false;
+        bool answeredDuringFold = true; // every save made during the fold
         const auto cut = [&](Step step) {
             auto copy = std::make_unique<TestDir>();
             for (const QString name : {"links.journal", "links.json"})
@@ -482,7 +490,24 @@ private slots:
             told.notify_all();
         };
         bool handedAtRebase = false;
+        QList<SavedLink> atFoldStart;
+        int slices = 0;
+        const auto at = [](const QList<SavedLink>& list, const char* title) {
+            return std::find_if(list.cbegin(), list.cend(),
+                                [title](const SavedLink& link) { return link.title == QLatin1String(title); }) -
+                   list.cbegin();
+        };
         writer.onFoldStep([&](Step step) {
+            if (step == Step::SliceSynced) {
+                // On the fold's thread, between two slices of its file.
+                if (slices == 0)
+                    atFoldStart = links;
+                QList<SavedLink> next = links;
+                next.prepend(StoreHarness::link(QStringLiteral("slice%1").arg(++slices), "Reading"));
+                answeredDuringFold = change(next, {next.first().id}) && answeredDuringFold;
+                cut(step);
+                return;
+            }
             cut(step);
             if (step == Step::Rebased) {
                 // On the writer's own thread: handed, not waited for.
@@ -505,12 +530,13 @@ private slots:
             QList<SavedLink> next = links;
             next.prepend(StoreHarness::link("front", "Reading"));
             next.append(StoreHarness::link("back", "Reading"));
-            answeredDuringFold = change(next, {next.first().id, next.last().id});
+            answeredDuringFold = change(next, {next.first().id, next.last().id}) && answeredDuringFold;
             next.prepend(StoreHarness::link("front2", "Reading"));
             answeredDuringFold = change(next, {next.first().id}) && answeredDuringFold;
-            next[3].note = QStringLiteral("during the fold");
-            const QUuid dropped = next.takeAt(4).id;
-            answeredDuringFold = change(next, {next.at(3).id, dropped}) && answeredDuringFold;
+            const qsizetype edited = at(next, "a");
+            next[edited].note = QStringLiteral("during the fold");
+            const QUuid dropped = next.takeAt(at(next, "b")).id;
+            answeredDuringFold = change(next, {next.at(edited).id, dropped}) && answeredDuringFold;
             cut(step);
         });
         writer.startThread();
@@ -528,24 +554,30 @@ private slots:
         }
         QVERIFY(answeredDuringFold);
         QVERIFY(handedAtRebase);
-        QCOMPARE(cuts.size(), size_t(5));
-        const QList<Step> steps{Step::WrittenAside, Step::WrittenAside, Step::Rebased, Step::Installed,
-                                Step::Compacted};
+        QVERIFY2(slices >= 2, qPrintable(QString::number(slices)));
+        QList<Step> steps(slices, Step::SliceSynced);
+        steps.append({Step::WrittenAside, Step::WrittenAside, Step::Rebased, Step::Installed, Step::Compacted});
+        QCOMPARE(cuts.size(), size_t(steps.size()));
         for (size_t i = 0; i < cuts.size(); ++i) {
             QCOMPARE(cuts.at(i).step, steps.at(qsizetype(i)));
             QCOMPARE(readBack(cuts.at(i).files->path()), cuts.at(i).links);
         }
         // The fold's file holds the list as it was when the fold began; the compacted journal, only the saves
         // made meanwhile.
-        QCOMPARE(LibraryCodec::decodeLinks(cuts.at(3).files->read("links.json")), std::optional(cuts.at(0).links));
+        QCOMPARE(LibraryCodec::decodeLinks(cuts.at(size_t(slices) + 3).files->read("links.json")),
+                 std::optional(atFoldStart));
         const std::optional<LibraryJournal::Contents> journal = LibraryJournal(cuts.back().files->path()).read();
         QVERIFY(journal);
-        QCOMPARE(journal->groups.size(), 4);
+        QCOMPARE(journal->groups.size(), slices + 4);
         QCOMPARE(journal->rebases.size(), 0);
         QStringList order;
         for (const SavedLink& link : std::as_const(links))
             order.append(link.title);
-        QCOMPARE(order, QStringList({"between", "front2", "front", "new", "a", "c", "back"}));
+        QStringList expected{"between", "front2", "front"};
+        for (int slice = slices; slice >= 1; --slice)
+            expected.append(QStringLiteral("slice%1").arg(slice));
+        expected += QStringList{"new", "a", "c"} + fillers + QStringList{"back"};
+        QCOMPARE(order, expected);
 
         // Writes go on after the fold, and finish() leaves links.json holding everything.
         next = links;
