@@ -183,8 +183,8 @@ void PaneBar::place()
                                 int(std::round(trailing)), int(h));
     }
     // The layout above hears only of a change of the least size, which the subtitle never makes.
-    if (const QSize least = minimumSizeHint(); least != m_leastSize) {
-        m_leastSize = least;
+    if (const QSize leastSize = minimumSizeHint(); leastSize != m_leastSize) {
+        m_leastSize = leastSize;
         updateGeometry();
     }
     // The texts are drawn again where they were and where they are now; the controls draw themselves, and a
