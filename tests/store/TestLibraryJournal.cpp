@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -497,7 +498,14 @@ private slots:
                                 [title](const SavedLink& link) { return link.title == QLatin1String(title); }) -
                    list.cbegin();
         };
+        // Only the first fold is cut: a slow build's checks below can leave the writer a quiet second in which it
+        // folds the journal again.
+        std::atomic<bool> firstFoldDone = false;
         writer.onFoldStep([&](Step step) {
+            if (firstFoldDone)
+                return;
+            if (step == Step::Compacted)
+                firstFoldDone = true;
             if (step == Step::SliceSynced) {
                 // On the fold's thread, between two slices of its file.
                 if (slices == 0)
