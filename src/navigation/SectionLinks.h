@@ -94,8 +94,8 @@ public:
     const QString& sort() const { return m_sort; }
     const QByteArray& query() const { return m_query; }
     const std::vector<qsizetype>& members() const { return *m_members; }
-    // Changes whenever the members do.
-    quint64 membersVersion() const { return m_membersVersion; }
+    // The members shared for reading off this thread (a search's): they hold still as the members change.
+    std::shared_ptr<const std::vector<qsizetype>> sharedMembers() const { return m_members.share(); }
     const std::vector<qsizetype>& rows() const { return m_rows; }
     // The links of the rows, in order.
     QList<SavedLink> links() const;

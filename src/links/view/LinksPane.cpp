@@ -502,7 +502,7 @@ void LinksPane::search()
         }
         return;
     }
-    SearchRunner::Search search{m_store.links(), m_store.searchTextIfMade(),      searchMembers(),
+    SearchRunner::Search search{m_store.links(), m_store.searchTextIfMade(),      m_rows.sharedMembers(),
                                 query,           LinkSearchText::Fields::Library, {}};
     m_runner->run(std::move(search), [this, query](std::vector<qsizetype> rows) {
         const std::vector<qsizetype> before = m_rows.setAnswer(query, std::move(rows));
@@ -510,44 +510,11 @@ void LinksPane::search()
     });
 }
 
-std::shared_ptr<const std::vector<qsizetype>> LinksPane::searchMembers()
-{
-    const quint64 version = m_rows.membersVersion();
-    if (m_searchMembers && m_searchMembersFor == version)
-        return m_searchMembers;
-    // A copy no search holds any more is written over: a large one taken afresh costs the window more than the
-    // copying.
-    if (m_searchMembers && m_searchMembers.use_count() == 1)
-        m_searchMembers->assign(m_rows.members().cbegin(), m_rows.members().cend());
-    else
-        m_searchMembers = std::make_shared<std::vector<qsizetype>>(m_rows.members());
-    m_searchMembersFor = version;
-    return m_searchMembers;
-}
-
 void LinksPane::readySearch()
 {
     const qsizetype count = qsizetype(m_rows.members().size());
-    if (count < m_backgroundFrom)
-        return;
-    SearchRunner::warm(count);
-    // The members' copy the searches share is written into memory a pool thread takes and writes first: taken
-    // here, a large library's copy would cost the window as much as a search.
-    QThreadPool::globalInstance()->start(
-        [pane = QPointer<LinksPane>(this), count] {
-            auto room = std::make_shared<std::vector<qsizetype>>(size_t(count));
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [pane, room] {
-                    if (!pane || pane->m_searchMembers || room->size() != pane->m_rows.members().size())
-                        return;
-                    std::copy(pane->m_rows.members().cbegin(), pane->m_rows.members().cend(), room->begin());
-                    pane->m_searchMembers = std::move(room);
-                    pane->m_searchMembersFor = pane->m_rows.membersVersion();
-                },
-                Qt::QueuedConnection);
-        },
-        kAheadOfTables);
+    if (count >= m_backgroundFrom)
+        SearchRunner::warm(count);
 }
 
 void LinksPane::showAnswer(const std::vector<qsizetype>& before)

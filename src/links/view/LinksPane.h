@@ -91,10 +91,8 @@ private:
     // Shows the rows in the order just taken in.
     void showOrder(std::vector<qsizetype> rows);
     void search();
-    // The members as the searches look through them: one copy, shared until they change.
-    std::shared_ptr<const std::vector<qsizetype>> searchMembers();
-    // Readies what the first search of a large section needs, off this thread: the threads it runs on, their
-    // memory, and the members' copy.
+    // Readies what the first search of a large section needs, off this thread: the threads it runs on and their
+    // memory.
     void readySearch();
     // Shows the search's answer in place of the rows at `before`.
     void showAnswer(const std::vector<qsizetype>& before);
@@ -123,9 +121,7 @@ private:
     std::optional<std::pair<quint64, qsizetype>> m_nappingMarksFor;
     std::optional<std::pair<quint64, qsizetype>> m_markingNapping; // the marks being made
     SearchRunner* m_runner;
-    std::shared_ptr<std::vector<qsizetype>> m_searchMembers; // see searchMembers()
-    quint64 m_searchMembersFor = 0;                          // the members' version it copies
-    QTimer* m_sortWait;                                      // looks again whether the order by title is made
+    QTimer* m_sortWait; // looks again whether the order by title is made
     // Makes the marks once a run of changes pauses: the walk holds a share of the store's list, so the next change
     // while it runs would copy every link.
     QTimer* m_markLater;
