@@ -1,10 +1,10 @@
 #include "platform/linux/SoundPlayerQtMultimedia.h"
 
+#include "base/PluginModule.h"
 #include "motion/SoundBank.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QPluginLoader>
 #include <mutex>
 #include <utility>
 
@@ -21,13 +21,10 @@ SoundPlayerQtMultimedia::VoiceMaker SoundPlayerQtMultimedia::moduleVoices(const 
     auto module = std::make_shared<Module>();
     return [module, path, failed = std::move(failed)](const QByteArray& wav) -> std::unique_ptr<Voice> {
         std::call_once(module->loaded, [&] {
-            QPluginLoader loader(path);
-            // Every symbol is bound now: a module that does not fit this program fails here, not on a later call.
-            loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-            module->entry = qobject_cast<SoundModuleEntry*>(loader.instance());
+            QString error;
+            module->entry = loadPluginModule<SoundModuleEntry>(path, QStringLiteral("sound player"), &error);
             if (!module->entry && failed)
-                failed(loader.isLoaded() ? QStringLiteral("%1 is not Brambin's sound player").arg(path)
-                                         : loader.errorString());
+                failed(error);
         });
         return module->entry ? module->entry->voice(wav) : nullptr;
     };
