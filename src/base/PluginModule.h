@@ -5,8 +5,7 @@
 
 // The entry object of the module at `path`, a Qt plugin built beside the program, or none with the reason in
 // `error`; `what` names the module in that reason. The module stays loaded for the rest of the run.
-template <typename Entry>
-Entry* loadPluginModule(const QString& path, const QString& what, QString* error)
+template <typename Entry> Entry* loadPluginModule(const QString& path, const QString& what, QString* error)
 {
     QPluginLoader loader(path);
     // Every symbol is bound now: a module that does not fit this program fails here, not on some later call.
