@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
-#include <numeric>
 #include <sys/stat.h>
 #include <thread>
 
@@ -103,28 +103,37 @@ struct Library
     }
 };
 
+// The wait of the save at `share` of `waits` (sorted) in milliseconds, the nearest rank; 0 without any.
+double percentile(const QList<double>& waits, double share)
+{
+    if (waits.isEmpty())
+        return 0;
+    const auto rank = qsizetype(std::ceil(share * double(waits.size())));
+    return waits.at(std::clamp<qsizetype>(rank - 1, 0, waits.size() - 1)) * 1e3;
+}
+
 // Each iteration saves until the journal is due to be folded, then saves once more while the fold runs: the
-// iteration's time is that save's wait (`worst_ms`: the longest). Then an agent goes on saving every kPace until
-// links.json is replaced, the fold's last steps on the writer's thread included: `during_*` are those saves' waits
-// (mean, 90th percentile, worst), `worst_ratio` the worst against one append. `one_append_ms`: the mean wait of
-// the saves before the fold, with none under way, one after another; the last kPaced of them come every kPace, as
-// during the fold: `paced_*`, the floor of the saves during the fold on a disk that others share. `fold_ms`: from
-// the save that began the fold until links.json is replaced.
+// iteration's time is that save's wait (`first_ms`: the longest). Then an agent goes on saving every kPace until
+// links.json is replaced, the fold's last steps on the writer's thread included: `during_*`. Before the fold, the
+// saves come one after another (`append_*`: one journal append with nothing else under way), and the last kPaced
+// of them every kPace, as during the fold: `paced_*`, the floor of the saves during the fold on a disk that others
+// share, taken in the same run. Each as median, 90th and 99th percentile and worst; `during_vs_paced_*` the saves
+// during the fold against that floor at the same rank, `during_vs_append_*` against one append's median.
+// `fold_ms`: from the save that began the fold until links.json is replaced.
 void agentSaveWhileFolding(benchmark::State& state)
 {
-    constexpr qsizetype kPaced = 40;
+    constexpr qsizetype kPaced = 120;
     static_assert(kPaced + 1 < LibraryWriter::kFoldRecords);
     Library library(int(state.range(0)));
     quint64 sequence = 0;
     // The writer's first write begins its journal, and links.json is read once more: no append.
     library.save(++sequence);
     library.writer->finish();
-    double appends = 0;
-    qsizetype appended = 0;
+    QList<double> appends;
     QList<double> paced;
-    double folds = 0;
-    double worst = 0;
     QList<double> during;
+    double folds = 0;
+    double first = 0;
     for (auto _ : state) {
         // A fold begins once the journal holds this many records.
         for (qsizetype i = 0; i + 1 < LibraryWriter::kFoldRecords; ++i) {
@@ -132,20 +141,15 @@ void agentSaveWhileFolding(benchmark::State& state)
             if (atPace)
                 std::this_thread::sleep_for(kPace);
             const double wait = library.save(++sequence);
-            if (atPace) {
-                paced.append(wait);
-            } else {
-                appends += wait;
-                ++appended;
-            }
+            (atPace ? paced : appends).append(wait);
         }
         const ino_t before = library.linksFile();
         QElapsedTimer fold;
         library.save(++sequence);
         fold.start();
-        const double first = library.save(++sequence);
-        state.SetIterationTime(first);
-        worst = std::max(worst, first);
+        const double wait = library.save(++sequence);
+        state.SetIterationTime(wait);
+        first = std::max(first, wait);
         while (library.linksFile() == before) {
             std::this_thread::sleep_for(kPace);
             during.append(library.save(++sequence));
@@ -156,23 +160,24 @@ void agentSaveWhileFolding(benchmark::State& state)
         library.writer->finish();
         std::this_thread::sleep_for(2 * LibraryWriter::kQuiet);
     }
-    const auto tell = [&state](const char* name, QList<double> waits) {
-        std::sort(waits.begin(), waits.end());
-        const qsizetype count = std::max<qsizetype>(waits.size(), 1);
-        const auto at = [&waits](qsizetype i) { return waits.isEmpty() ? 0 : waits.at(i) * 1e3; };
-        state.counters[std::string(name) + "_mean_ms"] =
-            benchmark::Counter(std::accumulate(waits.cbegin(), waits.cend(), 0.0) * 1e3 / double(count));
-        state.counters[std::string(name) + "_p90_ms"] = benchmark::Counter(at(waits.size() * 9 / 10));
-        state.counters[std::string(name) + "_worst_ms"] = benchmark::Counter(at(waits.size() - 1));
-    };
-    const double oneAppend = appends / double(std::max<qsizetype>(appended, 1));
-    state.counters["one_append_ms"] = benchmark::Counter(oneAppend * 1e3);
-    tell("paced", paced);
-    tell("during", during);
-    state.counters["fold_ms"] = benchmark::Counter(folds * 1e3 / double(state.iterations()));
-    state.counters["worst_ms"] = benchmark::Counter(worst * 1e3);
-    const double duringWorst = during.isEmpty() ? 0 : *std::max_element(during.cbegin(), during.cend());
-    state.counters["worst_ratio"] = benchmark::Counter(oneAppend > 0 ? std::max(worst, duringWorst) / oneAppend : 0);
+    for (QList<double>* waits : {&appends, &paced, &during})
+        std::sort(waits->begin(), waits->end());
+    const double oneAppend = percentile(appends, 0.5);
+    state.counters["append_p50_ms"] = oneAppend;
+    state.counters["append_p90_ms"] = percentile(appends, 0.9);
+    const std::pair<const char*, double> ranks[] = {{"p50", 0.5}, {"p90", 0.9}, {"p99", 0.99}, {"worst", 1.0}};
+    for (const auto& [rank, share] : ranks) {
+        const std::string name(rank);
+        const double floor = percentile(paced, share);
+        const double folding = percentile(during, share);
+        state.counters["paced_" + name + "_ms"] = floor;
+        state.counters["during_" + name + "_ms"] = folding;
+        state.counters["during_vs_paced_" + name] = floor > 0 ? folding / floor : 0;
+        state.counters["during_vs_append_" + name] = oneAppend > 0 ? folding / oneAppend : 0;
+    }
+    state.counters["during_saves"] = double(during.size());
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["fold_ms"] = folds * 1e3 / double(state.iterations());
 }
 
 } // namespace
