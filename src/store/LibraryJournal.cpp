@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -263,6 +264,10 @@ std::optional<LibraryJournal::Contents> LibraryJournal::read() const
         contents.lastSequence = record.sequence;
         return true;
     });
+    // The room a journal was made with, unless a record cut short (or anything else) lies in it.
+    const QByteArrayView tail = QByteArrayView(bytes).sliced(contents.size);
+    const bool zeros = std::all_of(tail.cbegin(), tail.cend(), [](char byte) { return byte == 0; });
+    contents.room = zeros ? bytes.size() : contents.size;
     return contents;
 }
 
@@ -306,18 +311,21 @@ void LibraryJournal::resume(const Contents& contents)
     m_sequence = contents.lastSequence;
     m_records = contents.groups.size();
     m_size = contents.size;
+    m_room = std::max(contents.room, contents.size);
 }
 
 bool LibraryJournal::begin(const Base& base)
 {
     m_live = false;
     const QByteArray bytes = encodeBase(base);
-    if (!SafeFile::write(m_path, bytes, &m_lastError) || !syncFolder(QFileInfo(m_path).absolutePath()))
+    if (!SafeFile::write(m_path, bytes + QByteArray(kRoom, '\0'), &m_lastError) ||
+        !syncFolder(QFileInfo(m_path).absolutePath()))
         return false;
     m_live = true;
     m_sequence = 0;
     m_records = 0;
     m_size = bytes.size();
+    m_room = m_size + kRoom;
     return true;
 }
 
@@ -356,12 +364,13 @@ bool LibraryJournal::compact(const Base& file, quint64 through)
         m_lastError = QStringLiteral("the journal %1 no longer reads as written").arg(m_path);
         return false;
     }
-    if (!SafeFile::write(m_path, compacted, &m_lastError))
+    if (!SafeFile::write(m_path, compacted + QByteArray(kRoom, '\0'), &m_lastError))
         return false;
     // The file is the compacted one now, durable or not; either reads the same over the new links.json.
     m_sequence = sequence;
     m_records = qsizetype(sequence);
     m_size = compacted.size();
+    m_room = m_size + kRoom;
     if (!syncFolder(QFileInfo(m_path).absolutePath())) {
         m_lastError = QStringLiteral("the folder of %1 could not be synced").arg(m_path);
         return false;
@@ -383,9 +392,19 @@ bool LibraryJournal::appendRecord(const QByteArray& record)
         m_live = false;
         return false;
     }
-    // Anything after the last whole record (a write cut short before the last start) is written over.
-    bool written = ::lseek(fd, m_size, SEEK_SET) == m_size && ::ftruncate(fd, m_size) == 0 && writeAll(fd, record) &&
-                   ::fdatasync(fd) == 0;
+    const qint64 end = m_size + record.size();
+    bool written = ::lseek(fd, m_size, SEEK_SET) == m_size;
+    if (end <= m_room) {
+        // Over zeros written before: nothing but the record's blocks to sync.
+        written = written && writeAll(fd, record) && ::fdatasync(fd) == 0;
+    } else {
+        // Anything after the last whole record (a write cut short before the last start) goes, and the record
+        // comes with new room after it.
+        written = written && ::ftruncate(fd, m_size) == 0 && writeAll(fd, record + QByteArray(kRoom, '\0')) &&
+                  ::fdatasync(fd) == 0;
+        if (written)
+            m_room = end + kRoom;
+    }
     if (!written) {
         m_lastError = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
         m_live = false;
@@ -393,12 +412,13 @@ bool LibraryJournal::appendRecord(const QByteArray& record)
         // reading stops at the record anyway.
         if (::ftruncate(fd, m_size) == 0)
             ::fdatasync(fd);
+        m_room = m_size;
     }
     ::close(fd);
     if (written) {
         ++m_sequence;
         ++m_records;
-        m_size += record.size();
+        m_size = end;
     }
     return written;
 }

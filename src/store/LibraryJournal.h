@@ -48,6 +48,13 @@ private:
 //
 // Writes are made durable with fdatasync() before they return. The file is opened for each record, so that a
 // journal that cannot be written shows as a failed append, whatever was open before.
+//
+// The file is made ahead of its records: a journal is begun (and compacted) with room after its last record,
+// zeros written and synced with it, and records are written over that room in place. An append then changes
+// neither the file's size nor its blocks, so its sync writes the record alone and commits nothing of the
+// filesystem's own journal, which would wait for every allocation another write (a fold's new links.json) has
+// pending. Reading stops at the zeros as at any record that does not check; a record that does not fit grows the
+// room, and that append pays for the allocation.
 class LibraryJournal
 {
 public:
@@ -90,6 +97,7 @@ public:
         QList<Changes> groups;
         QList<Rebase> rebases;
         qint64 size = 0;
+        qint64 room = 0; // where the zeros after `size` end (`size` when anything else follows)
         quint64 lastSequence = 0;
         // Over links.json as `file`: the groups after this record apply (0: all of them). Nothing when the
         // journal was begun on another file and no rebase names this one: that file holds all of it.
@@ -126,6 +134,8 @@ public:
     qsizetype records() const { return m_records; }
     quint64 lastSequence() const { return m_sequence; }
     qint64 size() const { return m_size; }
+    // Bytes made ahead after the last record, grown by this much when a record does not fit.
+    static constexpr qint64 kRoom = 1 << 20;
     QString lastError() const { return m_lastError; }
 
     // The record's bytes for `group` with sequence number `sequence`: what append() writes.
@@ -147,6 +157,7 @@ private:
     quint64 m_sequence = 0; // of the last record
     qsizetype m_records = 0;
     qint64 m_size = 0; // bytes of the beginning and the whole records
+    qint64 m_room = 0; // the file holds written zeros from m_size up to here
     QString m_lastError;
     std::shared_ptr<AppendTurns> m_turns = std::make_shared<AppendTurns>();
 };

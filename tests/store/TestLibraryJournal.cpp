@@ -149,23 +149,30 @@ class TestLibraryJournal : public QObject
     Q_OBJECT
 private slots:
     // A record cut short or damaged at the end of the journal (a write killed part-way) is left out whole: the
-    // records before it apply, nothing of it does.
+    // records before it apply, nothing of it does. Cut where the journal was made ahead (the rest of the record
+    // still the zeros it was written over) or where the file ends (a journal without room, or one growing it).
+    // A journal resumed there writes its next record over what is left of the cut one, leaving nothing of it.
     void tornTailIsIgnored_data()
     {
-        QTest::addColumn<int>("cut");  // bytes taken off the end
-        QTest::addColumn<int>("flip"); // byte counted from the end to damage, 0 for none
+        QTest::addColumn<int>("cut");  // bytes of the last record not written
+        QTest::addColumn<int>("flip"); // byte counted from the record's end to damage, 0 for none
         QTest::addColumn<bool>("lastApplies");
-        QTest::newRow("whole") << 0 << 0 << true;
-        QTest::newRow("one byte short") << 1 << 0 << false;
-        QTest::newRow("half the record") << -2 << 0 << false;
-        QTest::newRow("only the record's start") << -3 << 0 << false;
-        QTest::newRow("a byte changed") << 0 << 5 << false;
+        QTest::addColumn<bool>("room"); // zeros after the record
+        for (const bool room : {true, false}) {
+            const char* where = room ? "in place" : "at the end";
+            QTest::addRow("whole, %s", where) << 0 << 0 << true << room;
+            QTest::addRow("one byte short, %s", where) << 1 << 0 << false << room;
+            QTest::addRow("half the record, %s", where) << -2 << 0 << false << room;
+            QTest::addRow("only the record's start, %s", where) << -3 << 0 << false << room;
+            QTest::addRow("a byte changed, %s", where) << 0 << 5 << false << room;
+        }
     }
     void tornTailIsIgnored()
     {
         QFETCH(int, cut);
         QFETCH(int, flip);
         QFETCH(bool, lastApplies);
+        QFETCH(bool, room);
         TestDir dir;
         const QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
         const QByteArray file = LibraryCodec::encodeLinks(links);
@@ -184,7 +191,9 @@ private slots:
         second.front.append(LibraryCodec::encodeLink(added));
         QVERIFY(journal.append(second));
 
-        QByteArray bytes = dir.read("links.journal");
+        const QByteArray made = dir.read("links.journal");
+        QVERIFY(made.size() > journal.size()); // written over the room the journal was begun with
+        QByteArray bytes = made.first(journal.size());
         const qint64 record = bytes.size() - firstEnds;
         if (cut == -2)
             cut = int(record / 2);
@@ -193,7 +202,30 @@ private slots:
         bytes.chop(cut);
         if (flip > 0)
             bytes[bytes.size() - flip] = char(bytes.at(bytes.size() - flip) ^ 0x20);
+        if (room)
+            bytes += QByteArray(made.size() - bytes.size(), '\0');
         dir.write("links.journal", bytes);
+
+        // Written on where it was cut: the next record reads back, and nothing of the cut one is left after it.
+        {
+            TestDir copy;
+            copy.write("links.json", file);
+            copy.write("links.journal", bytes);
+            LibraryJournal resumed(copy.path());
+            std::optional<LibraryJournal::Contents> contents = resumed.read();
+            QVERIFY(contents);
+            resumed.resume(*contents);
+            SavedLink later = links.at(1);
+            later.note = "written on";
+            QVERIFY(resumed.append(edited(later)));
+            contents = resumed.read();
+            QVERIFY(contents);
+            QCOMPARE(contents->groups.size(), lastApplies ? 3 : 2);
+            QCOMPARE(contents->groups.last().edited, QList<SavedLink>{later});
+            const QByteArray after = copy.read("links.journal").sliced(contents->size);
+            QVERIFY(!after.isEmpty());
+            QCOMPARE(after.count('\0'), after.size());
+        }
 
         const QList<SavedLink> read = readBack(dir.path());
         QCOMPARE(read.size(), lastApplies ? 3 : 2);
