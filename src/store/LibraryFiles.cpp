@@ -262,6 +262,8 @@ std::optional<LibraryFiles::Aside> LibraryFiles::writeLinksAside(const QString& 
     errno = 0;
     SyncedAsItGoes device(file, turns, synced);
     const bool written = LibraryCodec::writeLinks(encodedLinks, device) && file.flush();
+    if (written)
+        turns.waitForAppends(); // the last slice too
     if (!written || ::fdatasync(file.handle()) != 0) {
         error = errno != 0 ? qt_error_string(errno) : file.errorString();
         return std::nullopt;
