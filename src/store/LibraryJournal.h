@@ -135,7 +135,7 @@ public:
     quint64 lastSequence() const { return m_sequence; }
     qint64 size() const { return m_size; }
     // Bytes made ahead after the last record, grown by this much when a record does not fit.
-    static constexpr qint64 kRoom = 1 << 20;
+    static constexpr qint64 kRoom = 256 << 10;
     QString lastError() const { return m_lastError; }
 
     // The record's bytes for `group` with sequence number `sequence`: what append() writes.
