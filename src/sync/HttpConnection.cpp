@@ -181,9 +181,8 @@ struct HttpConnection::Exchange
                 continue;
             }
             bool ok = false;
-            const qsizetype size = line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';'))
-                                       .trimmed()
-                                       .toLongLong(&ok, 16);
+            const qsizetype size =
+                line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';')).trimmed().toLongLong(&ok, 16);
             if (!ok || size < 0) {
                 malformed = true;
                 return false;
@@ -278,8 +277,8 @@ HttpConnection::Failure HttpConnection::wait(const std::function<bool()>& done)
         check();
         if (finished)
             return;
-        failure = error == QAbstractSocket::SslHandshakeFailedError || m_tlsRefused ? Failure::Tls
-                                                                                  : Failure::Unreachable;
+        failure =
+            error == QAbstractSocket::SslHandshakeFailedError || m_tlsRefused ? Failure::Tls : Failure::Unreachable;
         loop.quit();
     };
     QObject::connect(socket, &QAbstractSocket::errorOccurred, &loop, broken);
@@ -321,10 +320,14 @@ HttpConnection::Failure HttpConnection::open(const Target& target)
     return wait([socket] { return socket->state() == QAbstractSocket::ConnectedState; });
 }
 
-HttpConnection::Failure HttpConnection::exchange(const QByteArray& request, bool headOnly, Exchange& exchange)
+HttpConnection::Failure HttpConnection::exchange(const QByteArray& head, const QByteArray& body, bool headOnly,
+                                                 Exchange& exchange)
 {
     exchange.headOnly = headOnly;
-    m_socket->write(request);
+    // The socket keeps a share of a long body instead of a copy; both go out as the socket can take them.
+    m_socket->write(head);
+    if (!body.isEmpty())
+        m_socket->write(body);
     QTcpSocket& socket = *m_socket;
     const Failure failure = wait([&] {
         exchange.read(socket);
@@ -360,16 +363,13 @@ HttpConnection::Answer HttpConnection::send(const QByteArray& verb, const QUrl& 
         path = "/";
     if (url.hasQuery())
         path += '?' + url.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray request;
-    request.reserve(body.size() + 512);
-    request += verb + ' ' + path + " HTTP/1.1\r\nHost: " + authority.authority(QUrl::FullyEncoded).toLatin1() +
-               "\r\n";
+    QByteArray head =
+        verb + ' ' + path + " HTTP/1.1\r\nHost: " + authority.authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
     for (const auto& [name, value] : headers)
-        request += name + ": " + value + "\r\n";
+        head += name + ": " + value + "\r\n";
     if (!body.isEmpty() || verb == "PUT")
-        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    request += "\r\n";
-    request += body;
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "\r\n";
 
     Answer answer;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -382,7 +382,7 @@ HttpConnection::Answer HttpConnection::send(const QByteArray& verb, const QUrl& 
             }
         }
         Exchange exchange;
-        const Failure failure = this->exchange(request, verb == "HEAD", exchange);
+        const Failure failure = this->exchange(head, body, verb == "HEAD", exchange);
         if (failure == Failure::None)
             return std::move(exchange.answer);
         close();

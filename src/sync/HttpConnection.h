@@ -10,12 +10,12 @@
 
 class QTcpSocket;
 
-// One kept-alive HTTP/1.1 connection, for the few requests a WebDAV folder needs: a request is written whole in
-// one go on a socket that sends at once (Nagle's algorithm off: a body's last packet held back until the
-// server's delayed acknowledgement costs each upload tens of milliseconds), and its answer is read with a
-// Content-Length, in chunks, or up to the server's close. https goes over TLS with the system's certificates and
-// the host's name checked; nothing refused is ever let through. Redirects are answered as they come, never
-// followed.
+// One kept-alive HTTP/1.1 connection, for the few requests a WebDAV folder needs: a request goes out in one go
+// (its body shared with the caller, not copied) on a socket that sends at once. With Nagle's algorithm on, a
+// body's last packet waits for the server's delayed acknowledgement, tens of milliseconds per upload. Answers
+// are read with a Content-Length, in chunks, or up to the server's close. https goes over TLS with the system's
+// certificates and the host's name checked; nothing refused is ever let through. Redirects are answered as
+// they come, never followed.
 //
 // Blocking: a request waits for its answer in an event loop of its own, which the thread's quit() ends too
 // (the request then fails as stopped). Made and used on one thread.
@@ -73,7 +73,7 @@ private:
 
     bool keptOpen(const Target& target);
     Failure open(const Target& target);
-    Failure exchange(const QByteArray& request, bool headOnly, Exchange& exchange);
+    Failure exchange(const QByteArray& head, const QByteArray& body, bool headOnly, Exchange& exchange);
     Failure wait(const std::function<bool()>& done);
     void close();
 
