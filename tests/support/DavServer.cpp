@@ -8,7 +8,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -16,6 +18,45 @@ namespace {
 
 const QString kApache = QStringLiteral("/usr/sbin/apache2");
 const QString kModules = QStringLiteral("/usr/lib/apache2/modules/");
+
+// The states ('R', 'S', 'T', 'Z'...) of every thread of every process in the process group.
+QList<char> groupStates(pid_t group)
+{
+    QList<char> states;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number)
+            continue;
+        const QDir tasks(proc.filePath(pid + QStringLiteral("/task")));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid pgrp ...": the name may hold spaces, so the fields count from its end.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 2 && fields.at(2).toInt() == group)
+                states.append(fields.at(0).at(0));
+        }
+    }
+    return states;
+}
+
+// Waits until every thread of the group is in one of `states` (none left counts too).
+void waitForGroup(pid_t group, const char* states)
+{
+    QDeadlineTimer deadline(5000);
+    for (;;) {
+        const QList<char> now = groupStates(group);
+        if (std::all_of(now.cbegin(), now.cend(), [states](char c) { return std::strchr(states, c) != nullptr; }))
+            return;
+        if (deadline.hasExpired())
+            return;
+        QThread::msleep(5);
+    }
+}
 
 } // namespace
 
@@ -77,8 +118,12 @@ void DavServer::useTls(const QString& certificate, const QString& key)
 
 void DavServer::pause()
 {
-    if (running())
-        ::kill(-pid_t(m_process.processId()), SIGSTOP);
+    if (!running())
+        return;
+    const pid_t group = pid_t(m_process.processId());
+    ::kill(-group, SIGSTOP);
+    // A thread running at the signal stops a moment later: only once all have does nothing answer.
+    waitForGroup(group, "tT");
 }
 
 void DavServer::addUser(const QString& user, const QString& password)
@@ -131,9 +176,7 @@ void DavServer::stop()
     m_process.waitForFinished(5000);
     // The workers may outlive the main process for a moment, still holding the port and the connections: a
     // start right after would find the port taken, and a client the old connections still open.
-    QDeadlineTimer deadline(5000);
-    while (::kill(-group, 0) == 0 && !deadline.hasExpired())
-        QThread::msleep(5);
+    waitForGroup(group, "ZX");
     QFile::remove(m_dir.filePath(QStringLiteral("run/httpd.pid")));
 }
 

@@ -556,8 +556,7 @@ private slots:
     void untrustedCertificateRefused()
     {
         DavServer server;
-        const QString data = qEnvironmentVariable("BRAMBIN_TEST_DATA") + QStringLiteral("/tls/");
-        server.useTls(data + QStringLiteral("public.test.crt"), data + QStringLiteral("public.test.key"));
+        server.useTls(testData(QStringLiteral("tls/public.test.crt")), testData(QStringLiteral("tls/public.test.key")));
         server.addUser(kUser, kPassword);
         QVERIFY(server.start());
         QCOMPARE(server.url("/").scheme(), QStringLiteral("https"));
