@@ -278,7 +278,7 @@ HttpConnection::Failure HttpConnection::wait(const std::function<bool()>& done)
         if (finished)
             return;
         failure =
-            error == QAbstractSocket::SslHandshakeFailedError || m_tlsRefused ? Failure::Tls : Failure::Unreachable;
+            (error == QAbstractSocket::SslHandshakeFailedError || m_tlsRefused) ? Failure::Tls : Failure::Unreachable;
         loop.quit();
     };
     QObject::connect(socket, &QAbstractSocket::errorOccurred, &loop, broken);
