@@ -7,12 +7,14 @@
 // again with --first-sync=KIND:COUNT:cold) and reports their ratio, goal at most 2.2, beside its floor: the ratio
 // of uploading the same bytes as one file in fresh processes. Beside it, the first sync of 10,000 links against
 // that upload measured alike in fresh processes: both as the process's first request (vs_upload_10k), and both
-// after one untimed request through a network manager of its own (warm_vs_upload_10k).
+// after one untimed request through a client of its own (warm_vs_upload_10k); and the same two against
+// the upload through the sync's own HTTP client (vs_own_upload_10k, warm_vs_own_upload_10k).
 
 #include "../tests/sync/SyncDevice.h"
 #include "store/LibraryCodec.h"
 #include "support/DavServer.h"
 #include "sync/FolderStorage.h"
+#include "sync/HttpConnection.h"
 #include "sync/StorageContainer.h"
 #include "sync/SyncCodec.h"
 #include "sync/WebDavStorage.h"
@@ -252,16 +254,41 @@ void uploadOneFile(QNetworkAccessManager& network, const QUrl& address, const QB
     reply->deleteLater();
 }
 
-// The first sync's bytes uploaded as one file with one PUT, for comparison.
+// One client to upload with: Qt's network manager, or the HTTP client the sync itself uses.
+struct Uploader
+{
+    std::optional<QNetworkAccessManager> network;
+    HttpConnection http;
+
+    explicit Uploader(bool ownClient)
+    {
+        if (!ownClient)
+            network.emplace();
+    }
+    void put(const QUrl& address, const QByteArray& bytes)
+    {
+        if (network) {
+            uploadOneFile(*network, address, bytes);
+            return;
+        }
+        const QByteArray authorization = "Basic " + (kUser + u':' + kPassword).toUtf8().toBase64();
+        if (http.send("PUT", address, {{"Authorization", authorization}}, bytes).status != 201)
+            qFatal("upload failed");
+    }
+};
+
+// The first sync's bytes uploaded as one file with one PUT, for comparison: through Qt's network manager (0) or
+// the sync's own client (1).
 void BM_UploadOneFile(benchmark::State& state)
 {
+    state.SetLabel(state.range(1) ? "own client" : "network manager");
     const QUrl full = freshCollection();
     Computer(full, libraryOf(int(state.range(0)))).launch();
     const QByteArray bytes = firstSyncBytes(full);
-    QNetworkAccessManager network;
+    Uploader uploader(state.range(1) != 0);
     int n = 0;
     for (auto _ : state)
-        uploadOneFile(network, full.resolved(QUrl(QStringLiteral("one-file-%1").arg(++n))), bytes);
+        uploader.put(full.resolved(QUrl(QStringLiteral("one-file-%1").arg(++n))), bytes);
     state.counters["bytes"] = double(bytes.size());
 }
 
@@ -300,30 +327,31 @@ QByteArray firstSyncBytesOffline(int count)
     return all;
 }
 
-// One small request through a network manager of its own, thrown away after: what the process pays once for
-// its first request (the server's first answer, the network code's start), and no connection the timed step
-// could use again.
-void warmUpRequest(const QUrl& collection)
+// One small request through a client of its own, thrown away after: what the process pays once for its first
+// request (the server's first answer, the network code's start), and no connection the timed step could use
+// again.
+void warmUpRequest(const QUrl& collection, bool ownClient)
 {
-    QNetworkAccessManager network;
-    uploadOneFile(network, collection.resolved(QUrl(QStringLiteral("warm-up"))), QByteArray("x"));
+    Uploader(ownClient).put(collection.resolved(QUrl(QStringLiteral("warm-up"))), QByteArray("x"));
 }
 
 // In this fresh process, one first sync of `count` links to an empty folder ("empty") or by a computer with no
-// links from a full one ("full"), or one upload of a first sync's bytes as one file ("upload"); "warm" does one
+// links from a full one ("full"), or one upload of a first sync's bytes as one file through Qt's network manager
+// ("upload") or the sync's own client ("upload-own"); "warm" does one
 // untimed request first, "cold" times the process's first request. Prints wall and CPU milliseconds.
 int firstSyncOnce(const QString& kind, int count, bool warm)
 {
     const QUrl collection = freshCollection();
-    if (kind == QLatin1String("upload")) {
+    if (kind.startsWith(QLatin1String("upload"))) {
+        const bool own = kind == QLatin1String("upload-own");
         const QByteArray bytes = firstSyncBytesOffline(count);
         if (warm)
-            warmUpRequest(collection);
-        QNetworkAccessManager network;
+            warmUpRequest(collection, own);
+        Uploader uploader(own);
         QElapsedTimer wall;
         const double cpu = cpuMs();
         wall.start();
-        uploadOneFile(network, collection.resolved(QUrl(QStringLiteral("one-file"))), bytes);
+        uploader.put(collection.resolved(QUrl(QStringLiteral("one-file"))), bytes);
         std::printf("%.3f %.3f\n", double(wall.nsecsElapsed()) / 1e6, cpuMs() - cpu);
         return 0;
     }
@@ -332,7 +360,7 @@ int firstSyncOnce(const QString& kind, int count, bool warm)
         Computer(collection, links).launch();
     Computer computer(collection, kind == QLatin1String("full") ? QList<SavedLink>() : links);
     if (warm)
-        warmUpRequest(collection);
+        warmUpRequest(collection, true); // through the client the sync uses
     QElapsedTimer wall;
     const double cpu = cpuMs();
     wall.start();
@@ -382,6 +410,9 @@ void BM_FirstSyncLinear(benchmark::State& state)
                     runs[QStringLiteral("%1 %2 cold").arg(what).arg(count)].append(runFresh(what, count, false));
                 runs[QStringLiteral("%1 10000 warm").arg(what)].append(runFresh(what, 10'000, true));
             }
+            const QString own = QStringLiteral("upload-own");
+            runs[own + QStringLiteral(" 10000 cold")].append(runFresh(own, 10'000, false));
+            runs[own + QStringLiteral(" 10000 warm")].append(runFresh(own, 10'000, true));
         }
         const auto figure = [&](const QString& what, int count, const char* mode, double OneRun::*field) {
             QList<double> values;
@@ -405,6 +436,13 @@ void BM_FirstSyncLinear(benchmark::State& state)
         state.counters["warm_ms_10k"] = syncWarm;
         state.counters["warm_upload_ms_10k"] = uploadWarm;
         state.counters["warm_vs_upload_10k"] = syncWarm / uploadWarm;
+        // The same two against the upload through the sync's own client.
+        const double ownUpload = figure(QStringLiteral("upload-own"), 10'000, "cold", &OneRun::ms);
+        const double ownUploadWarm = figure(QStringLiteral("upload-own"), 10'000, "warm", &OneRun::ms);
+        state.counters["own_upload_ms_10k"] = ownUpload;
+        state.counters["vs_own_upload_10k"] = sync10 / ownUpload;
+        state.counters["warm_own_upload_ms_10k"] = ownUploadWarm;
+        state.counters["warm_vs_own_upload_10k"] = syncWarm / ownUploadWarm;
     }
 }
 
@@ -414,7 +452,7 @@ BENCHMARK(BM_FirstSyncToEmpty)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_FirstSyncLibraryOpen)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstSyncFromFull)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneChangeAfter)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_UploadOneFile)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UploadOneFile)->Args({10'000, 0})->Args({10'000, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstSyncLinear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

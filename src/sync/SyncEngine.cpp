@@ -452,11 +452,11 @@ SyncRecord SyncEngine::linkRecord(const SyncRecordId& id, const SavedLink& link,
     return record;
 }
 
-QHash<QString, SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& pending) const
+QList<SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& pending) const
 {
-    // The links' records the next batch will most likely take, by name, built on the pool's threads and this
-    // one together while this thread waits: nothing changes the store or the system fields meanwhile. A few
-    // are built as they are asked for.
+    // The links' records the next batch will most likely take, in the pending list's order, built on the pool's
+    // threads and this one together while this thread waits: nothing changes the store or the system fields
+    // meanwhile. A few are built as they are asked for.
     constexpr qsizetype kAtLeast = 64;
     constexpr qsizetype kPerTask = 50;
     QList<std::pair<const SyncRecordId*, const SavedLink*>> work;
@@ -470,7 +470,7 @@ QHash<QString, SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneC
         if (const SavedLink* link = linkNamed(change.id.name))
             work.append({&change.id, link});
     }
-    QHash<QString, SyncRecord> built;
+    QList<SyncRecord> built;
     if (work.size() < kAtLeast)
         return built;
     // The parts go to whichever thread takes them first; this one takes parts too, so it never waits for a
@@ -520,10 +520,8 @@ QHash<QString, SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneC
     }
     built.reserve(parts->work.size());
     for (QList<SyncRecord>& records : parts->records) {
-        for (SyncRecord& record : records) {
-            const QString name = record.name();
-            built.insert(name, std::move(record));
-        }
+        for (SyncRecord& record : records)
+            built.append(std::move(record));
     }
     return built;
 }
@@ -547,10 +545,13 @@ std::optional<SyncBatch> SyncEngine::nextRecordZoneChangeBatch(const SyncScope& 
     // A save of a link deleted after it was queued can never be built; it leaves the engine's state so it
     // is not asked for again and again.
     QList<PendingRecordZoneChange> vanished;
-    QHash<QString, SyncRecord> ahead = buildAhead(pending);
-    auto batch = SyncBatch::make(pending, [this, &vanished, &ahead](const SyncRecordId& id) {
-        if (auto it = ahead.find(id.name); it != ahead.end())
-            return std::optional<SyncRecord>(std::move(*it));
+    // The batch asks for the saves in the pending list's order, the order they were built ahead in: the next
+    // one built is the one asked for, unless the save asked for was not built ahead (not a link's).
+    QList<SyncRecord> ahead = buildAhead(pending);
+    qsizetype next = 0;
+    auto batch = SyncBatch::make(pending, [this, &vanished, &ahead, &next](const SyncRecordId& id) {
+        if (next < ahead.size() && ahead.at(next).name() == id.name)
+            return std::optional<SyncRecord>(std::move(ahead[next++]));
         auto built = record(id);
         if (!built && m_store) {
             vanished.append(PendingRecordZoneChange::save(id));

@@ -111,7 +111,7 @@ private:
     const SavedLink* linkNamed(const QString& name) const;
     static SyncRecord restoredRecord(const SyncRecordId& id, const QByteArray& systemFields);
     static SyncRecord linkRecord(const SyncRecordId& id, const SavedLink& link, const QByteArray& systemFields);
-    QHash<QString, SyncRecord> buildAhead(const QList<PendingRecordZoneChange>& pending) const;
+    QList<SyncRecord> buildAhead(const QList<PendingRecordZoneChange>& pending) const;
     bool skipsOversized(const QString& name, const SavedLink& link) const;
     bool skipsOversized(const SyncedSettings& settings) const;
     void checkAccount();

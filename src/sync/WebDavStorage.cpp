@@ -1,11 +1,9 @@
 #include "sync/WebDavStorage.h"
 
+#include "sync/HttpConnection.h"
 #include "sync/SyncCodec.h"
 
-#include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QXmlStreamReader>
 
 namespace {
@@ -105,7 +103,8 @@ QString trimmedPath(QString path)
 
 WebDavStorage::WebDavStorage(Account account)
     : m_account(std::move(account)), m_base(asCollection(m_account.address)),
-      m_folder(m_base.resolved(QUrl(SyncCodec::kZoneName + u'/'))), m_host(m_account.address.host())
+      m_folder(m_base.resolved(QUrl(SyncCodec::kZoneName + u'/'))), m_host(m_account.address.host()),
+      m_connection(std::make_unique<HttpConnection>(kTimeoutMs))
 {}
 
 WebDavStorage::~WebDavStorage() = default;
@@ -135,15 +134,6 @@ QString WebDavStorage::location() const
     return locationOf(m_account.address, m_account.user);
 }
 
-QNetworkAccessManager& WebDavStorage::network()
-{
-    if (!m_network) {
-        m_network = std::make_unique<QNetworkAccessManager>();
-        m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return *m_network;
-}
-
 QUrl WebDavStorage::fileUrl(const QString& name) const
 {
     QUrl url = m_folder;
@@ -160,35 +150,24 @@ WebDavStorage::Answer WebDavStorage::send(const QByteArray& verb, const QUrl& ur
         answer.failure = StorageError::make(StorageError::Kind::Other, *refused);
         return answer;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    HttpConnection::Headers all;
     if (!m_account.user.isEmpty()) {
         const QByteArray pair = (m_account.user + u':' + m_account.password).toUtf8();
-        request.setRawHeader("Authorization", "Basic " + pair.toBase64());
+        all.append({"Authorization", "Basic " + pair.toBase64()});
     }
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
+    all.append(headers);
     ++m_requests;
-    QNetworkReply* reply = network().sendCustomRequest(request, verb, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.body = reply->readAll();
-    answer.etag = strongTag(QString::fromLatin1(reply->rawHeader("ETag")));
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    reply->deleteLater();
+    HttpConnection::Answer reply = m_connection->send(verb, url, all, body);
+    answer.status = reply.status;
+    answer.body = std::move(reply.body);
+    answer.etag = strongTag(QString::fromLatin1(reply.header("ETag")));
 
     if (answer.status == 0) {
-        const bool tls = error == QNetworkReply::SslHandshakeFailedError;
+        const bool tls = reply.failure == HttpConnection::Failure::Tls;
         answer.failure = StorageError::make(
             StorageError::Kind::Unreachable,
             tls ? QStringLiteral("%1's certificate isn't trusted, so Brambin won't send it your links.").arg(m_host)
                 : QStringLiteral("Can't reach %1. Brambin will try again shortly.").arg(m_host));
-        Q_UNUSED(errorText);
     } else if (answer.status == 401) {
         answer.failure = StorageError::make(StorageError::Kind::Unauthorized,
                                             QStringLiteral("%1 refused the user name or app password.").arg(m_host));

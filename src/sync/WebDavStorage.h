@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <memory>
 
-class QNetworkAccessManager;
+class HttpConnection;
 
 // The sync folder "Brambin" inside a WebDAV collection (a Nextcloud or ownCloud account's files, or any WebDAV
 // server), reached over HTTPS, or plain HTTP on this computer only, with Basic authentication. A listing is
@@ -55,7 +55,6 @@ private:
     Result<Listing> listFolder(bool make);
     Answer send(const QByteArray& verb, const QUrl& url, const QList<std::pair<QByteArray, QByteArray>>& headers,
                 const QByteArray& body = {});
-    QNetworkAccessManager& network();
     QUrl fileUrl(const QString& name) const;
     StorageError unexpected(const Answer& answer) const;
 
@@ -63,6 +62,6 @@ private:
     QUrl m_base;   // the collection, with a trailing slash
     QUrl m_folder; // its "Brambin/"
     QString m_host;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<HttpConnection> m_connection; // kept open from one request to the next
     int m_requests = 0;
 };

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -15,6 +18,45 @@ namespace {
 
 const QString kApache = QStringLiteral("/usr/sbin/apache2");
 const QString kModules = QStringLiteral("/usr/lib/apache2/modules/");
+
+// The states ('R', 'S', 'T', 'Z'...) of every thread of every process in the process group.
+QList<char> groupStates(pid_t group)
+{
+    QList<char> states;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number)
+            continue;
+        const QDir tasks(proc.filePath(pid + QStringLiteral("/task")));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid pgrp ...": the name may hold spaces, so the fields count from its end.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 2 && fields.at(2).toInt() == group)
+                states.append(fields.at(0).at(0));
+        }
+    }
+    return states;
+}
+
+// Waits until every thread of the group is in one of `states` (none left counts too).
+void waitForGroup(pid_t group, const char* states)
+{
+    QDeadlineTimer deadline(5000);
+    for (;;) {
+        const QList<char> now = groupStates(group);
+        if (std::all_of(now.cbegin(), now.cend(), [states](char c) { return std::strchr(states, c) != nullptr; }))
+            return;
+        if (deadline.hasExpired())
+            return;
+        QThread::msleep(5);
+    }
+}
 
 } // namespace
 
@@ -51,6 +93,10 @@ void DavServer::writeConfig()
          {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic", "dav", "dav_fs"}) {
         conf += QStringLiteral("LoadModule %1_module %2mod_%1.so\n").arg(QLatin1String(module), kModules);
     }
+    if (!m_certificate.isEmpty()) {
+        conf += QStringLiteral("LoadModule ssl_module %1mod_ssl.so\nSSLEngine on\n").arg(kModules);
+        conf += QStringLiteral("SSLCertificateFile %1\nSSLCertificateKeyFile %2\n").arg(m_certificate, m_key);
+    }
     conf += QStringLiteral("LogFormat \"%r %>s\" brief\nCustomLog %1/access.log brief\n").arg(d);
     conf += QStringLiteral("StartServers 1\nServerLimit 1\nThreadsPerChild 16\nMaxRequestWorkers 16\n");
     conf += QStringLiteral("KeepAliveTimeout 30\nMaxKeepAliveRequests 0\n");
@@ -61,6 +107,23 @@ void DavServer::writeConfig()
     QFile file(m_dir.filePath(QStringLiteral("httpd.conf")));
     if (file.open(QIODevice::WriteOnly))
         file.write(conf.toUtf8());
+}
+
+void DavServer::useTls(const QString& certificate, const QString& key)
+{
+    m_certificate = certificate;
+    m_key = key;
+    writeConfig();
+}
+
+void DavServer::pause()
+{
+    if (!running())
+        return;
+    const pid_t group = pid_t(m_process.processId());
+    ::kill(-group, SIGSTOP);
+    // A thread running at the signal stops a moment later: only once all have does nothing answer.
+    waitForGroup(group, "tT");
 }
 
 void DavServer::addUser(const QString& user, const QString& password)
@@ -108,14 +171,19 @@ void DavServer::stop()
         return;
     // The whole process group at once, workers included: the requests under way are cut, as a crash or a
     // pulled cable would cut them, and nothing waits for Apache's own shutdown.
-    ::kill(-pid_t(m_process.processId()), SIGKILL);
+    const pid_t group = pid_t(m_process.processId());
+    ::kill(-group, SIGKILL);
     m_process.waitForFinished(5000);
+    // The workers may outlive the main process for a moment, still holding the port and the connections: a
+    // start right after would find the port taken, and a client the old connections still open.
+    waitForGroup(group, "ZX");
     QFile::remove(m_dir.filePath(QStringLiteral("run/httpd.pid")));
 }
 
 QUrl DavServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+    const QString scheme = m_certificate.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(m_port).arg(path));
 }
 
 QString DavServer::diskPath(const QString& path) const

@@ -22,6 +22,12 @@ public:
     void stop();
     bool running() const { return m_process.state() == QProcess::Running; }
 
+    // Holds every process of the server still, as a machine under strain would: connections are taken and
+    // requests arrive, but nothing answers until stop().
+    void pause();
+    // Serves over TLS with this certificate and key from now on (before start()).
+    void useTls(const QString& certificate, const QString& key);
+
     void addUser(const QString& user, const QString& password);
     // The address of a path on the server, "/" first; and the same path's folder on disk.
     QUrl url(const QString& path) const;
@@ -36,5 +42,7 @@ private:
 
     QTemporaryDir m_dir;
     quint16 m_port = 0;
+    QString m_certificate;
+    QString m_key;
     QProcess m_process;
 };

@@ -3,6 +3,7 @@
 #include "support/DavServer.h"
 #include "support/LogCapture.h"
 #include "sync/FolderStorage.h"
+#include "sync/HttpConnection.h"
 #include "sync/StorageBackend.h"
 #include "sync/StorageContainer.h"
 #include "sync/SyncLog.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -31,6 +33,12 @@ std::unique_ptr<StorageContainer> folderContainer(const QString& place)
 {
     return std::make_unique<StorageContainer>(FolderStorage::locationOf(place),
                                               [place] { return std::make_unique<FolderStorage>(place); });
+}
+
+HttpConnection::Headers signedIn(HttpConnection::Headers headers = {})
+{
+    headers.prepend({"Authorization", "Basic " + (kUser + u':' + kPassword).toUtf8().toBase64()});
+    return headers;
 }
 
 QList<SavedLink> byId(QList<SavedLink> links)
@@ -462,6 +470,101 @@ private slots:
         Computer unplugged(folderContainer(gone));
         QVERIFY(unplugged.launch());
         QCOMPARE(unplugged.problem(), QStringLiteral("The sync folder is missing: %1").arg(gone));
+    }
+
+    // Answers come whole on one kept connection however the server sends them: a long file in many reads
+    // (Content-Length), a listing in chunks, answers without a body; nothing is read into the next answer.
+    void answersComeWhole()
+    {
+        const QString path = QStringLiteral("/%1/answers/").arg(kUser);
+        QDir().mkpath(m_server->diskPath(path));
+        HttpConnection http;
+        QByteArray big(3'000'000, 'x');
+        for (qsizetype i = 0; i < big.size(); i += 997)
+            big[i] = char('a' + i % 26);
+        const QUrl file = m_server->url(path + QStringLiteral("big"));
+        QCOMPARE(http.send("PUT", file, signedIn(), big).status, 201);
+        const HttpConnection::Answer got = http.send("GET", file, signedIn());
+        QCOMPARE(got.status, 200);
+        QVERIFY(got.body == big);
+
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(http.send("PUT", m_server->url(path + QStringLiteral("small-%1").arg(i)), signedIn(), "x").status,
+                     201);
+        const HttpConnection::Answer listing = http.send(
+            "PROPFIND", m_server->url(path), signedIn({{"Depth", "1"}}),
+            QByteArrayLiteral(
+                "<?xml version=\"1.0\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/></d:prop></d:propfind>"));
+        QCOMPARE(listing.status, 207);
+        QCOMPARE(listing.header("transfer-encoding"), QByteArray("chunked"));
+        QCOMPARE(listing.body.count("<D:href>"), 202); // the folder, the big file and the small ones
+        QVERIFY(listing.body.trimmed().endsWith("</D:multistatus>"));
+
+        QCOMPARE(http.send("DELETE", file, signedIn()).status, 204);
+        QCOMPARE(http.send("GET", file, signedIn()).status, 404);
+        QCOMPARE(http.opened(), 1);
+    }
+
+    // A kept connection the server closed between two requests is opened again and the request goes once.
+    // One cut after the request went, before any answer, is sent again only when the server taking it twice
+    // does no harm: never a PUT, which it may have stored already.
+    void closedConnectionOpenedAgain_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<bool>("cutAfterSending");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("restarted between, PUT") << QByteArray("PUT") << false << 2;
+        QTest::newRow("restarted between, GET") << QByteArray("GET") << false << 2;
+        QTest::newRow("cut after sending, PUT") << QByteArray("PUT") << true << 1;
+        QTest::newRow("cut after sending, GET") << QByteArray("GET") << true << 2;
+        QTest::newRow("cut after sending, PROPFIND") << QByteArray("PROPFIND") << true << 2;
+    }
+    void closedConnectionOpenedAgain()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(bool, cutAfterSending);
+        QFETCH(int, opened);
+        DavServer server;
+        server.addUser(kUser, kPassword);
+        QVERIFY(server.start());
+        HttpConnection http;
+        const QUrl first = server.url("/" + kUser + "/first");
+        QCOMPARE(http.send("PUT", first, signedIn(), "1").status, 201);
+        const QUrl target = server.url("/" + kUser + (verb == "PUT" ? "/second" : "/first"));
+        const QByteArray body = verb == "PUT" ? QByteArray("2") : QByteArray();
+
+        if (!cutAfterSending) {
+            server.stop();
+            QVERIFY(server.start());
+            const int before = server.requestCount();
+            const HttpConnection::Answer answer = http.send(verb, target, signedIn(), body);
+            QCOMPARE(answer.failure, HttpConnection::Failure::None);
+            QVERIFY(answer.status == 200 || answer.status == 201);
+            QTRY_COMPARE(server.requestCount(), before + 1); // logged once answered
+        } else {
+            // The server takes the request's bytes and dies without a word.
+            server.pause();
+            QTimer::singleShot(150, [&server] { server.stop(); });
+            const HttpConnection::Answer answer = http.send(verb, target, signedIn(), body);
+            QCOMPARE(answer.status, 0);
+            QCOMPARE(answer.failure, HttpConnection::Failure::Unreachable);
+        }
+        QCOMPARE(http.opened(), opened);
+    }
+
+    // A server whose certificate is not trusted gets no request, and the reason says why.
+    void untrustedCertificateRefused()
+    {
+        DavServer server;
+        server.useTls(testData(QStringLiteral("tls/public.test.crt")), testData(QStringLiteral("tls/public.test.key")));
+        server.addUser(kUser, kPassword);
+        QVERIFY(server.start());
+        QCOMPARE(server.url("/").scheme(), QStringLiteral("https"));
+        Computer computer(davContainer(server.url("/" + kUser + "/"), kUser, kPassword));
+        QVERIFY(computer.launch());
+        QCOMPARE(computer.problem(),
+                 QStringLiteral("127.0.0.1's certificate isn't trusted, so Brambin won't send it your links."));
+        QCOMPARE(server.requestCount(), 0);
     }
 
     // A folder crowded by many small checks is folded into few files, and a computer that comes later still
