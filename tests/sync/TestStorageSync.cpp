@@ -12,6 +12,9 @@
 #include "sync/WebDavStorage.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTest>
 #include <QTimer>
 
@@ -565,6 +568,36 @@ private slots:
         QCOMPARE(computer.problem(),
                  QStringLiteral("127.0.0.1's certificate isn't trusted, so Brambin won't send it your links."));
         QCOMPARE(server.requestCount(), 0);
+    }
+
+    // Over TLS with a certificate this machine trusts, links travel from one computer to the other.
+    void trustedCertificateCarriesLinks()
+    {
+        QFile certificateFile(testData(QStringLiteral("tls/loopback.crt")));
+        QVERIFY(certificateFile.open(QIODevice::ReadOnly));
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificate(QSslCertificate(&certificateFile, QSsl::Pem));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        const auto restore = qScopeGuard([&before] { QSslConfiguration::setDefaultConfiguration(before); });
+
+        DavServer server;
+        server.useTls(testData(QStringLiteral("tls/loopback.crt")), testData(QStringLiteral("tls/loopback.key")));
+        server.addUser(kUser, kPassword);
+        QVERIFY(server.start());
+        const QUrl address = server.url("/" + kUser + "/");
+        QCOMPARE(address.scheme(), QStringLiteral("https"));
+        Computer a(davContainer(address, kUser, kPassword));
+        QVERIFY(a.launch());
+        const SavedLink sent = a->add("over tls");
+        QVERIFY(a.check());
+        QCOMPARE(a.problem(), QString());
+
+        Computer b(davContainer(address, kUser, kPassword));
+        QVERIFY(b.launch());
+        QCOMPARE(b.problem(), QString());
+        QVERIFY(b->find(sent.id));
+        verifyEqual(a, b);
     }
 
     // A folder crowded by many small checks is folded into few files, and a computer that comes later still
