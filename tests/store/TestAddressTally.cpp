@@ -59,9 +59,10 @@ private slots:
             if (step % perSave != 0)
                 continue;
             for (int a = 0; a < pool; ++a) {
-                const bool held = std::any_of(list.cbegin(), list.cend(),
-                                              [&](const SavedLink& link) { return link.url == address(a); });
-                QVERIFY2(tally.mayHold(address(a), list) == held,
+                const QString url = address(a);
+                const bool held =
+                    std::any_of(list.cbegin(), list.cend(), [&](const SavedLink& link) { return link.url == url; });
+                QVERIFY2(tally.mayHold(url, list) == held,
                          qPrintable(QStringLiteral("step %1, address %2").arg(step).arg(a)));
             }
         }
