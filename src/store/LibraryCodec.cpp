@@ -505,8 +505,10 @@ private:
         m_p = start;
         if (!readText(out))
             return false;
+        // Keyed by the input's own bytes, which outlive the reader: a library of many folders keeps one copy
+        // of each name however many links it has.
         if (m_shared.size() < kMaxShared)
-            m_shared.insert(raw.toByteArray(), out);
+            m_shared.insert(QByteArray::fromRawData(raw.data(), raw.size()), out);
         return true;
     }
 
@@ -547,11 +549,11 @@ private:
         return true;
     }
 
-    template <typename T, typename Read> bool readOptional(std::optional<T>& out, Read readValue)
+    template <typename Field, typename Read> bool readOptional(Field& out, Read readValue)
     {
         if (atNull())
             return true;
-        T value;
+        typename Field::value_type value;
         if (!(this->*readValue)(value))
             return false;
         out = std::move(value);
@@ -673,7 +675,7 @@ private:
         return consume('}') && (seen & kRequired) == kRequired;
     }
 
-    static constexpr qsizetype kMaxShared = 256;
+    static constexpr qsizetype kMaxShared = 1 << 16;
 
     const char* const m_begin;
     const char* m_p;

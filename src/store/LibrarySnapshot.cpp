@@ -34,7 +34,7 @@ void LibrarySnapshot::reset(const QList<SavedLink>& links)
 LibrarySnapshot::Digest LibrarySnapshot::digest(const SavedLink& link)
 {
     // A new field of SavedLink has to go into the digest too; its size is the reminder.
-    static_assert(sizeof(SavedLink) == 296, "digest every field of SavedLink");
+    static_assert(sizeof(SavedLink) == 232, "digest every field of SavedLink");
     // Seeds of the two lanes, new in each process; never zero, which would take the hash's slow path.
     static const std::array<size_t, 2> kSeeds = [] {
         std::array<size_t, 2> seeds{};

@@ -16,13 +16,13 @@ bool isHex(QChar c)
 }
 
 // Reads an optional member: absent or null is "absent"; any other value must have the right type.
-template <typename T, typename Convert>
-bool readOptional(const QJsonObject& object, const char* name, std::optional<T>& out, Convert convert)
+template <typename Field, typename Convert>
+bool readOptional(const QJsonObject& object, const char* name, Field& out, Convert convert)
 {
     const QJsonValue v = object.value(QLatin1String(name));
     if (v.isUndefined() || v.isNull())
         return true;
-    std::optional<T> converted = convert(v);
+    auto converted = convert(v);
     if (!converted)
         return false;
     out = std::move(converted);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/PackedOptional.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -8,7 +10,9 @@
 #include <optional>
 
 // One saved web link, the record of the library. A plain value: copied on assignment, compared field by
-// field in declaration order, identified by `id`.
+// field in declaration order, identified by `id`. The optional texts and dates keep "absent" in the value's
+// own bytes (a null text, an invalid date), and the pin (nine bytes, aligned to one) sits beside noFit, so a link
+// takes 232 bytes, not 296; a hundred thousand of them are held at once.
 struct SavedLink
 {
     QUuid id;
@@ -16,15 +20,15 @@ struct SavedLink
     QString title;
     QString folder; // a folder NAME; "Inbox" holds links not yet filed
     QDateTime savedAt;
-    std::optional<QDateTime> openedAt; // absent: unread
-    std::optional<QString> note;
-    std::optional<QString> source;   // browser name, "AI assistant" or an import source
-    std::optional<QString> sourceID; // application id of that browser
-    std::optional<QDateTime> archivedAt;
-    std::optional<qint64> pin; // position among the pinned links, smaller first
-    std::optional<QString> summary;
+    OptionalDate openedAt; // absent: unread
+    OptionalText note;
+    OptionalText source;   // browser name, "AI assistant" or an import source
+    OptionalText sourceID; // application id of that browser
+    OptionalDate archivedAt;
+    OptionalText summary;
+    OptionalInteger pin;       // position among the pinned links, smaller first
     std::optional<bool> noFit; // absent and false both mean "not refused", but are different values
-    std::optional<QDateTime> updatedAt;
+    OptionalDate updatedAt;
 
     static inline const QString kInbox = QStringLiteral("Inbox");
 
@@ -55,3 +59,4 @@ struct SavedLink
 // Its members (texts, dates and optionals of them) may be moved in memory as bytes, so a list of a hundred
 // thousand links grows, or takes a link at its front, without copying each link.
 Q_DECLARE_TYPEINFO(SavedLink, Q_RELOCATABLE_TYPE);
+static_assert(sizeof(SavedLink) <= 232, "a hundred thousand links are held at once: keep the fields packed");

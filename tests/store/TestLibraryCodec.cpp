@@ -1,4 +1,5 @@
 #include "store/LibraryCodec.h"
+#include "support/OptionalFieldCases.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -157,6 +158,20 @@ private slots:
         QCOMPARE(title, QStringLiteral("<Title 300 über") + QString(100, u'x'));
         QCOMPARE(url, QStringLiteral("https://a.example/") + QString(40'000, u'y'));
         QCOMPARE(title.utf16()[title.size()], u'\0');
+    }
+
+    // The library file writes each optional field as the JSON writer does and reads it back as it was: absent
+    // apart from empty, zero and false.
+    void optionalFieldsRoundTrip_data() { OptionalFieldCases::addRows(); }
+    void optionalFieldsRoundTrip()
+    {
+        QFETCH(int, row);
+        const QList<SavedLink> links{OptionalFieldCases::link(row)};
+        const QByteArray file = LibraryCodec::encodeLinks(links);
+        QCOMPARE(file, reference(links));
+        const std::optional<QList<SavedLink>> read = LibraryCodec::decodeLinks(file);
+        QVERIFY(read && read->size() == 1);
+        OptionalFieldCases::verifySame(read->first(), row);
     }
 
     // Whatever the input, reading agrees with the general JSON reader followed by the record rules.

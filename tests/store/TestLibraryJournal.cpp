@@ -10,6 +10,7 @@
 #include "store/LinkStore.h"
 #include "support/BackgroundStoreHarness.h"
 #include "support/NoFileOverride.h"
+#include "support/OptionalFieldCases.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -148,6 +149,35 @@ class TestLibraryJournal : public QObject
 {
     Q_OBJECT
 private slots:
+    // A link edited and a link added through the journal read back with each optional field as it was: absent
+    // apart from empty, zero and false.
+    void optionalFieldsThroughTheJournal_data() { OptionalFieldCases::addRows(); }
+    void optionalFieldsThroughTheJournal()
+    {
+        QFETCH(int, row);
+        TestDir dir;
+        SavedLink before = OptionalFieldCases::link(0);
+        before.note = QStringLiteral("before");
+        before.pin = 9;
+        before.noFit = true;
+        const QByteArray file = LibraryCodec::encodeLinks({before});
+        dir.write("links.json", file);
+        const QUuid otherId = QUuid::fromString(u"11111111-2222-3333-4444-555555555555");
+        LibraryJournal journal(dir.path());
+        QVERIFY(journal.begin(baseOf(file)));
+        LibraryJournal::Group group = edited(OptionalFieldCases::link(row));
+        group.front.append(LibraryCodec::encodeLink(OptionalFieldCases::link(row, otherId)));
+        QVERIFY(journal.append(group));
+
+        const QList<SavedLink> read = readBack(dir.path());
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.at(0).id, otherId);
+        SavedLink added = read.at(0);
+        added.id = before.id;
+        OptionalFieldCases::verifySame(added, row);
+        OptionalFieldCases::verifySame(read.at(1), row);
+    }
+
     // A record cut short or damaged at the end of the journal (a write killed part-way) is left out whole: the
     // records before it apply, nothing of it does. Cut where the journal was made ahead (the rest of the record
     // still the zeros it was written over) or where the file ends (a journal without room, or one growing it).

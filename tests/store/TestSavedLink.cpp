@@ -1,5 +1,6 @@
 #include "base/IsoDate.h"
 #include "store/SavedLink.h"
+#include "support/OptionalFieldCases.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -42,6 +43,38 @@ private slots:
         link.noFit = false;
         link.updatedAt = kNow.addSecs(7);
         QCOMPARE(SavedLink::fromJson(link.toJson()), link);
+    }
+
+    // Each optional field keeps absent apart from empty, zero and false through the JSON form, and through a copy
+    // into a std::optional and back.
+    void optionalFieldsRoundTrip_data() { OptionalFieldCases::addRows(); }
+    void optionalFieldsRoundTrip()
+    {
+        QFETCH(int, row);
+        const SavedLink link = OptionalFieldCases::link(row);
+        const QByteArray text = QJsonDocument(link.toJson()).toJson();
+        const std::optional<SavedLink> read = SavedLink::fromJson(QJsonDocument::fromJson(text).object());
+        QVERIFY(read);
+        OptionalFieldCases::verifySame(*read, row);
+
+        SavedLink copied = OptionalFieldCases::link(0);
+        const std::optional<QDateTime> openedAt = link.openedAt, archivedAt = link.archivedAt,
+                                       updatedAt = link.updatedAt;
+        const std::optional<QString> note = link.note, source = link.source, sourceID = link.sourceID,
+                                     summary = link.summary;
+        const std::optional<qint64> pin = link.pin;
+        copied.openedAt = openedAt;
+        copied.archivedAt = archivedAt;
+        copied.updatedAt = updatedAt;
+        copied.note = note;
+        copied.source = source;
+        copied.sourceID = sourceID;
+        copied.summary = summary;
+        copied.pin = pin;
+        copied.noFit = link.noFit;
+        OptionalFieldCases::verifySame(copied, row);
+        QCOMPARE(copied.note, note);
+        QCOMPARE(copied.note == std::nullopt, !note);
     }
 
     // Pins keep every bit of their 64-bit value through the JSON form; a double would round them.

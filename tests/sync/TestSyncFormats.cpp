@@ -1,3 +1,4 @@
+#include "support/OptionalFieldCases.h"
 #include "sync/StorageBackend.h"
 #include "sync/StorageWorker.h"
 #include "sync/SyncCodec.h"
@@ -103,6 +104,22 @@ private slots:
         QCOMPARE(r.fields().size(), 3);
         QCOMPARE(r.value("kind").toString(), QStringLiteral("settings"));
         QCOMPARE(r.value("updatedAt").toDateTime(), SyncedSettings::distantPast());
+    }
+
+    // A link's optional fields cross a record as they were: absent apart from empty, zero and false.
+    void optionalFieldsThroughARecord_data() { OptionalFieldCases::addRows(); }
+    void optionalFieldsThroughARecord()
+    {
+        QFETCH(int, row);
+        const SavedLink sent = OptionalFieldCases::link(row);
+        SyncRecord r(SyncCodec::kRecordType, {SyncCodec::kZoneName, kId});
+        SyncCodec::fillLink(r, sent);
+        const std::optional<SavedLink> received = SyncCodec::decodeLink(r);
+        QVERIFY(received);
+        OptionalFieldCases::verifySame(*received, row);
+        const std::optional<SavedLink> fromPayload = SyncCodec::linkFromPayload(SyncCodec::linkPayload(sent));
+        QVERIFY(fromPayload);
+        OptionalFieldCases::verifySame(*fromPayload, row);
     }
 
     // A change time with a fraction of a second travels as whole seconds and comes back exactly so.
