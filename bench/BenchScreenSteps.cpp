@@ -4,6 +4,8 @@
 // stall during the step (the longest any one event kept it busy), and the step's floor measured in the same run:
 //   - a search key, the first key of a session: a plain case-insensitive scan of the titles and addresses
 //     (goal: at most 1.2 times the scan);
+//   - the window's first show, to its first frame and until idle (goal: no event longer than 100 ms at 1,000,000
+//     links): one repaint of the window with nothing changed;
 //   - the first Title A–Z of a session (goal: 100 ms), a later sort (goal: 16 ms), a wheel step in the grid
 //     (goal: 8 ms): one repaint of the window with nothing changed.
 #include "BenchMeasure.h"
@@ -139,7 +141,8 @@ struct Session
     LinksView* links = nullptr;
     QLineEdit* field = nullptr;
 
-    Session()
+    // `shown`: false leaves the window made and filled but not yet shown (see show()).
+    explicit Session(bool shown = true)
     {
         QFile::copy(files().dir.path() + QStringLiteral("/links.json"), h.dir.path() + QStringLiteral("/links.json"));
         h.defaults.setValue(QString::fromLatin1(SectionLinks::kSortKey), QStringLiteral("newest"));
@@ -149,6 +152,11 @@ struct Session
         window = std::make_unique<LibraryWindow>(h.defaults, motion, clock);
         new LibraryView(*window, {*h.store, nav, h.defaults, motion, clock, h.scheduler}, plainScreens(notices, true));
         window->resize(LibraryWindow::kDefaultSize);
+        if (shown)
+            show();
+    }
+    void show()
+    {
         window->show();
         settle();
         find();
@@ -312,6 +320,47 @@ Session& steady()
     return *session;
 }
 
+// The window's first show over a library just read, after a pause of the argument's milliseconds (while the orders
+// made as the library opens may still be in the making, and after): from show() to the first frame that paints the
+// links, and the longest event from show() until the window is idle, that is until the work begun as the library
+// opened and as the window showed (the order by title, the search table) is done and a pause has passed. The floor:
+// one repaint of the window with nothing changed.
+void BM_FirstShow(benchmark::State& state)
+{
+    Figures figures{state};
+    double floor = 0;
+    double idle = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Session>(false);
+        Session::settle(int(state.range(0)));
+        s->find();
+        state.ResumeTiming();
+        // Posted, so that show() and all it does run as one event of the loop, as a click on the tray's menu does.
+        const std::optional<double> took = s->step([&] {
+            app().changed();
+            QMetaObject::invokeMethod(s->window.get(), &QWidget::show, Qt::QueuedConnection);
+        });
+        const qint64 shownAt = app().now() - qint64(took.value_or(0) * 1e9);
+        // The search table was begun by the show; the title order as the library opened.
+        while (!s->h.store->titleOrderReady() || !s->h.store->searchTextIfMade()) {
+            if (app().now() - shownAt > 60'000'000'000)
+                break;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        Session::settle(300);
+        state.PauseTiming();
+        idle = std::max(idle, double(app().now() - shownAt) / 1e9);
+        if (!figures.take(took))
+            break;
+        floor = frameFloor(*s);
+        s.reset();
+        state.ResumeTiming();
+    }
+    figures.report(floor, "frame");
+    state.counters["idle_s"] = idle;
+}
+
 // A key in the search field of a window in use: from the query before it to the one after.
 void BM_SearchKey(benchmark::State& state)
 {
@@ -428,6 +477,7 @@ void BM_GridWheelStep(benchmark::State& state)
     figures.report(floor, "frame");
 }
 
+BENCHMARK(BM_FirstShow)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKey)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstKeyOfSession)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTitleSort)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -383,7 +383,9 @@ private slots:
             for (const QString& title : lists.first())
                 links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
             follower.prepare(links);
-            // The table being made holds no share of the list, so an edit meanwhile copies no link.
+            // The table being made holds no share of the list once it is let go, as the store does before an
+            // edit, so an edit meanwhile copies no link; its texts were taken here, its thread not begun.
+            follower.letGo();
             QVERIFY(links.isDetached());
             quint64 revision = 0;
             for (qsizetype list = 1; list < lists.size(); ++list) {
