@@ -5,7 +5,7 @@
 //   - a search key, the first key of a session: a plain case-insensitive scan of the titles and addresses
 //     (goal: at most 1.2 times the scan);
 //   - the window's first show, to its first frame and until idle (goal: no event longer than 100 ms at 1,000,000
-//     links): one repaint of the window with nothing changed;
+//     links): one repaint of the whole window with nothing changed;
 //   - the first Title A–Z of a session (goal: 100 ms), a later sort (goal: 16 ms), a wheel step in the grid
 //     (goal: 8 ms): one repaint of the window with nothing changed.
 #include "BenchMeasure.h"
@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,6 +89,9 @@ public:
         if (m_depth == 0) {
             const qint64 end = m_clock.nsecsElapsed();
             m_stall = std::max(m_stall, end - start);
+            if (m_longMs >= 0 && double(end - start) / 1e6 >= m_longMs)
+                std::fprintf(stderr, "  event %d to %s: %.1f ms\n", int(event->type()),
+                             receiver->metaObject()->className(), double(end - start) / 1e6);
             // The frame is done when the outermost event that painted the links returns.
             if (m_painted && m_frameAt < 0) {
                 m_frameAt = end;
@@ -104,6 +108,11 @@ private:
         return timer;
     }()};
     QWidget* m_viewport = nullptr;
+    // With BRAMBIN_BENCH_LONG_EVENTS=<ms> set, each outermost event at least that long is printed to stderr with
+    // its type and receiver, to find what a long stall was.
+    double m_longMs = qEnvironmentVariableIsSet("BRAMBIN_BENCH_LONG_EVENTS")
+                          ? qEnvironmentVariable("BRAMBIN_BENCH_LONG_EVENTS").toDouble()
+                          : -1;
     int m_depth = 0;
     qint64 m_stall = 0;
     qint64 m_changedAt = -1;
@@ -248,12 +257,15 @@ struct Session
                                     new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
                                                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
     }
-    // One repaint of the window with nothing changed.
-    double frame()
+    // One repaint of the links with nothing changed; of the whole window when `whole`.
+    double frame(bool whole = false)
     {
-        return step([this] {
+        return step([this, whole] {
                    app().changed();
-                   links->viewport()->update();
+                   if (whole)
+                       window->update();
+                   else
+                       links->viewport()->update();
                })
             .value_or(0);
     }
@@ -277,11 +289,11 @@ double plainScan(const QList<SavedLink>& links, const QString& query)
     return best;
 }
 
-double frameFloor(Session& session)
+double frameFloor(Session& session, bool whole = false)
 {
     double best = 1e9;
     for (int round = 0; round < 5; ++round)
-        best = std::min(best, session.frame());
+        best = std::min(best, session.frame(whole));
     return best;
 }
 
@@ -324,7 +336,7 @@ Session& steady()
 // made as the library opens may still be in the making, and after): from show() to the first frame that paints the
 // links, and the longest event from show() until the window is idle, that is until the work begun as the library
 // opened and as the window showed (the order by title, the search table) is done and a pause has passed. The floor:
-// one repaint of the window with nothing changed.
+// one repaint of the whole window with nothing changed.
 void BM_FirstShow(benchmark::State& state)
 {
     Figures figures{state};
@@ -353,7 +365,7 @@ void BM_FirstShow(benchmark::State& state)
         idle = std::max(idle, double(app().now() - shownAt) / 1e9);
         if (!figures.take(took))
             break;
-        floor = frameFloor(*s);
+        floor = frameFloor(*s, true);
         s.reset();
         state.ResumeTiming();
     }
