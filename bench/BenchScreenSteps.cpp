@@ -4,6 +4,8 @@
 // stall during the step (the longest any one event kept it busy), and the step's floor measured in the same run:
 //   - a search key, the first key of a session: a plain case-insensitive scan of the titles and addresses
 //     (goal: at most 1.2 times the scan);
+//   - the window's first show, to its first frame and until idle (goal: no event longer than 100 ms at 1,000,000
+//     links): one repaint of the whole window with nothing changed;
 //   - the first Title A–Z of a session (goal: 100 ms), a later sort (goal: 16 ms), a wheel step in the grid
 //     (goal: 8 ms): one repaint of the window with nothing changed.
 #include "BenchMeasure.h"
@@ -33,6 +35,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,6 +89,9 @@ public:
         if (m_depth == 0) {
             const qint64 end = m_clock.nsecsElapsed();
             m_stall = std::max(m_stall, end - start);
+            if (m_longMs >= 0 && double(end - start) / 1e6 >= m_longMs)
+                std::fprintf(stderr, "  event %d to %s: %.1f ms\n", int(event->type()),
+                             receiver->metaObject()->className(), double(end - start) / 1e6);
             // The frame is done when the outermost event that painted the links returns.
             if (m_painted && m_frameAt < 0) {
                 m_frameAt = end;
@@ -102,6 +108,11 @@ private:
         return timer;
     }()};
     QWidget* m_viewport = nullptr;
+    // With BRAMBIN_BENCH_LONG_EVENTS=<ms> set, each outermost event at least that long is printed to stderr with
+    // its type and receiver, to find what a long stall was.
+    double m_longMs = qEnvironmentVariableIsSet("BRAMBIN_BENCH_LONG_EVENTS")
+                          ? qEnvironmentVariable("BRAMBIN_BENCH_LONG_EVENTS").toDouble()
+                          : -1;
     int m_depth = 0;
     qint64 m_stall = 0;
     qint64 m_changedAt = -1;
@@ -139,7 +150,8 @@ struct Session
     LinksView* links = nullptr;
     QLineEdit* field = nullptr;
 
-    Session()
+    // `shown`: false leaves the window made and filled but not yet shown (see show()).
+    explicit Session(bool shown = true)
     {
         QFile::copy(files().dir.path() + QStringLiteral("/links.json"), h.dir.path() + QStringLiteral("/links.json"));
         h.defaults.setValue(QString::fromLatin1(SectionLinks::kSortKey), QStringLiteral("newest"));
@@ -149,6 +161,11 @@ struct Session
         window = std::make_unique<LibraryWindow>(h.defaults, motion, clock);
         new LibraryView(*window, {*h.store, nav, h.defaults, motion, clock, h.scheduler}, plainScreens(notices, true));
         window->resize(LibraryWindow::kDefaultSize);
+        if (shown)
+            show();
+    }
+    void show()
+    {
         window->show();
         settle();
         find();
@@ -240,12 +257,15 @@ struct Session
                                     new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
                                                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
     }
-    // One repaint of the window with nothing changed.
-    double frame()
+    // One repaint of the links with nothing changed; of the whole window when `whole`.
+    double frame(bool whole = false)
     {
-        return step([this] {
+        return step([this, whole] {
                    app().changed();
-                   links->viewport()->update();
+                   if (whole)
+                       window->update();
+                   else
+                       links->viewport()->update();
                })
             .value_or(0);
     }
@@ -269,11 +289,11 @@ double plainScan(const QList<SavedLink>& links, const QString& query)
     return best;
 }
 
-double frameFloor(Session& session)
+double frameFloor(Session& session, bool whole = false)
 {
     double best = 1e9;
     for (int round = 0; round < 5; ++round)
-        best = std::min(best, session.frame());
+        best = std::min(best, session.frame(whole));
     return best;
 }
 
@@ -310,6 +330,47 @@ Session& steady()
     // Made once and never destroyed: its widgets must not outlive the application, which main() ends first.
     static Session* session = new Session;
     return *session;
+}
+
+// The window's first show over a library just read, after a pause of the argument's milliseconds (while the orders
+// made as the library opens may still be in the making, and after): from show() to the first frame that paints the
+// links, and the longest event from show() until the window is idle, that is until the work begun as the library
+// opened and as the window showed (the order by title, the search table) is done and a pause has passed. The floor:
+// one repaint of the whole window with nothing changed.
+void BM_FirstShow(benchmark::State& state)
+{
+    Figures figures{state};
+    double floor = 0;
+    double idle = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Session>(false);
+        Session::settle(int(state.range(0)));
+        s->find();
+        state.ResumeTiming();
+        // Posted, so that show() and all it does run as one event of the loop, as a click on the tray's menu does.
+        const std::optional<double> took = s->step([&] {
+            app().changed();
+            QMetaObject::invokeMethod(s->window.get(), &QWidget::show, Qt::QueuedConnection);
+        });
+        const qint64 shownAt = app().now() - qint64(took.value_or(0) * 1e9);
+        // The search table was begun by the show; the title order as the library opened.
+        while (!s->h.store->titleOrderReady() || !s->h.store->searchTextIfMade()) {
+            if (app().now() - shownAt > 60'000'000'000)
+                break;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        Session::settle(300);
+        state.PauseTiming();
+        idle = std::max(idle, double(app().now() - shownAt) / 1e9);
+        if (!figures.take(took))
+            break;
+        floor = frameFloor(*s, true);
+        s.reset();
+        state.ResumeTiming();
+    }
+    figures.report(floor, "frame");
+    state.counters["idle_s"] = idle;
 }
 
 // A key in the search field of a window in use: from the query before it to the one after.
@@ -428,6 +489,7 @@ void BM_GridWheelStep(benchmark::State& state)
     figures.report(floor, "frame");
 }
 
+BENCHMARK(BM_FirstShow)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKey)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstKeyOfSession)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTitleSort)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

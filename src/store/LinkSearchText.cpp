@@ -496,11 +496,14 @@ std::vector<qsizetype> LinkSearchText::matching(QByteArrayView query, Fields fie
 // when no thread has begun it yet.
 struct LinkSearchText::Follower::Build
 {
-    // The texts of the list as prepare() saw it, until the first table is made: a share of the list itself
-    // would make the store's next edit meanwhile copy every link.
-    std::vector<Texts> texts;
-    // Or, for a table begun by a search, the list itself (see tableIfMade()).
+    // Links a part of the texts' copy holds: the thread that edits the list next may have to take a few.
+    static constexpr qsizetype kLinksAPart = 16'384;
+
+    // For a first table: the list as it was, shared until its texts are taken (see takeTexts()), then the texts
+    // the table is made of. A share of the list held while the table is made would make the store's next edit
+    // meanwhile copy every link.
     QList<SavedLink> list;
+    std::vector<Texts> texts;
     // For a table made from the one before: that table, what changed since, and for the same reason the texts
     // of only the links added or edited, by position in a list of `count` links, in order.
     std::shared_ptr<const LinkSearchText> previous;
@@ -513,11 +516,56 @@ struct LinkSearchText::Follower::Build
     std::condition_variable made;
     bool begun = false;
     std::shared_ptr<const LinkSearchText> table;
+    // The copy of the list's texts, in parts taken by whoever comes: the thread making the table, or the one
+    // that is about to edit the list. Under the mutex: whether the texts have room yet, the parts done, and
+    // whether the list is let go.
+    std::atomic<qsizetype> nextPart{0};
+    qsizetype parts = 0;
+    qsizetype partsDone = 0;
+    qsizetype listSize = 0;
+    bool sized = false;
+    bool listGone = true;
+
+    // A build that takes the texts of `links` first.
+    explicit Build(const QList<SavedLink>& links = {})
+        : list(links), parts((links.size() + kLinksAPart - 1) / kLinksAPart), listSize(links.size()),
+          listGone(links.isEmpty())
+    {}
 
     bool isMade()
     {
         std::lock_guard lock(mutex);
         return table != nullptr;
+    }
+
+    // Copies the texts of the parts no one has taken, then waits for those others are copying; the list is let
+    // go once all are done. Cheap once it is.
+    void takeTexts()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (listGone)
+                return;
+            if (!sized) {
+                texts.resize(size_t(listSize));
+                sized = true;
+            }
+        }
+        for (qsizetype part = nextPart++; part < parts; part = nextPart++) {
+            const qsizetype last = std::min(listSize, (part + 1) * kLinksAPart);
+            for (qsizetype at = part * kLinksAPart; at < last; ++at) {
+                const SavedLink& link = list.at(at);
+                texts[size_t(at)] = {link.title, link.url, link.summary, link.note};
+            }
+            std::lock_guard lock(mutex);
+            if (++partsDone == parts) {
+                list = {};
+                listGone = true;
+                made.notify_all();
+            }
+        }
+        std::unique_lock lock(mutex);
+        made.wait(lock, [this] { return listGone; });
     }
 
     void run()
@@ -528,6 +576,7 @@ struct LinkSearchText::Follower::Build
                 return;
             begun = true;
         }
+        takeTexts();
         std::shared_ptr<const LinkSearchText> done;
         if (previous) {
             const auto linkAt = [this](qsizetype position) -> const Texts& {
@@ -538,8 +587,6 @@ struct LinkSearchText::Follower::Build
             auto next = std::make_shared<LinkSearchText>();
             next->make(madeFrom(count, linkAt, *previous, front, back, edited));
             done = std::move(next);
-        } else if (!list.isEmpty()) {
-            done = std::make_shared<const LinkSearchText>(list);
         } else {
             done = std::make_shared<const LinkSearchText>(texts);
         }
@@ -547,7 +594,6 @@ struct LinkSearchText::Follower::Build
         table = std::move(done);
         // Given back now, not when the build is next looked at: that may be long after.
         std::vector<Texts>().swap(texts);
-        list = {};
         std::vector<std::pair<qsizetype, Texts>>().swap(changed);
         previous.reset();
         made.notify_all();
@@ -571,16 +617,23 @@ void LinkSearchText::Follower::prepare(const QList<SavedLink>& links)
 {
     if (m_table || m_build)
         return;
-    // The build holds the texts of the list as it is now (shared, not copied): the table is of that list,
-    // whatever the store's list becomes meanwhile; the changes heard until it is taken over are applied to it
-    // then.
-    auto build = std::make_shared<Build>();
-    build->texts.reserve(size_t(links.size()));
-    for (const SavedLink& link : links)
-        build->texts.push_back({link.title, link.url, link.summary, link.note});
+    begin(links);
+}
+
+void LinkSearchText::Follower::begin(const QList<SavedLink>& links)
+{
+    // The table is of the list as it is now, whatever the store's list becomes meanwhile; the changes heard until
+    // it is taken over are applied to it then. Its thread takes the list's texts first (see letGo()).
+    auto build = std::make_shared<Build>(links);
     m_build = build;
     m_buildSize = links.size();
     m_start([build] { build->run(); });
+}
+
+void LinkSearchText::Follower::letGo()
+{
+    if (m_build)
+        m_build->takeTexts();
 }
 
 std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::table(const QList<SavedLink>& links)
@@ -604,13 +657,8 @@ std::shared_ptr<const LinkSearchText> LinkSearchText::Follower::tableIfMade(cons
         return {};
     if (!m_table && !m_build) {
         // Nothing made yet: a library is not held twice, its links and their folded texts, until a search needs
-        // the table. The build holds a share of the list: copying a whole library's texts here, as prepare()
-        // does, would keep the search waiting, while a change of the list during the build copies it but once.
-        auto build = std::make_shared<Build>();
-        build->list = links;
-        m_build = build;
-        m_buildSize = links.size();
-        m_start([build] { build->run(); });
+        // the table.
+        begin(links);
         return {};
     }
     if (const std::shared_ptr<Build> build = std::exchange(m_build, {}))

@@ -90,8 +90,12 @@ public:
 
         explicit Follower(Start start = {});
         // Starts making the table of `links`, the list this follows, off this thread, so that a search soon
-        // finds it made instead of folding a whole library on the thread that asks.
+        // finds it made instead of folding a whole library on the thread that asks. The table's thread shares the
+        // list only until it has taken the links' texts; the owner of the list calls letGo() before it edits it.
         void prepare(const QList<SavedLink>& links);
+        // Ends any share of the list a table being made still holds, taking the texts it has not taken yet here
+        // (or waiting for those being taken), so that an edit of the list that follows copies no link.
+        void letGo();
         // The table of `links`, the list this follows; waits for a table being made by prepare().
         std::shared_ptr<const LinkSearchText> table(const QList<SavedLink>& links);
         // The same without waiting: none while a table is being made off this thread, which this starts when
@@ -102,6 +106,9 @@ public:
 
     private:
         struct Build;
+
+        // Starts making the first table, of `links`, off this thread.
+        void begin(const QList<SavedLink>& links);
 
         Start m_start;
         std::shared_ptr<Build> m_build; // the table being made, of a list of m_buildSize links

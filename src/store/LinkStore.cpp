@@ -358,6 +358,8 @@ bool LinkStore::write(bool retry)
         for (const qsizetype i : named)
             compare(i);
     }
+    if (!stamps.isEmpty())
+        m_searchText.letGo();
     for (const qsizetype i : std::as_const(stamps))
         m_links[i].updatedAt = now;
 
@@ -554,6 +556,7 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
     edit(link);
     if (!(link == m_links.at(index))) {
         describe([&](LinkChanges& changes) { changes.recordEdited(index, m_links.at(index)); });
+        m_searchText.letGo();
         m_links[index] = std::move(link);
         ++m_revision;
         notifyLinks();
@@ -564,6 +567,7 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
 void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
 {
     // Shares the list until the edit changes it; the comparison afterwards finds what the edit did.
+    m_searchText.letGo();
     const QList<SavedLink> before = m_links;
     if (edit(m_links)) {
         describe([&](LinkChanges& changes) { changes.recordDifference(before, m_links); });
@@ -576,6 +580,7 @@ qsizetype LinkStore::removeLinks(const std::function<bool(const SavedLink&)>& wh
 {
     // Unlike editLinks(), keeps no copy of the list to compare with: the list is not shared, so the links
     // after those that go only move up, where a change to a copy would copy every link.
+    m_searchText.letGo();
     const qsizetype removed = m_links.removeIf(which);
     if (removed > 0) {
         describe([](LinkChanges& changes) { changes.recordWhole(); });
@@ -588,6 +593,7 @@ qsizetype LinkStore::removeLinks(const std::function<bool(const SavedLink&)>& wh
 void LinkStore::prependLink(const SavedLink& link)
 {
     describe([this](LinkChanges& changes) { changes.recordAdded(1, 0, m_links.size() + 1); });
+    m_searchText.letGo();
     m_links.prepend(link);
     ++m_revision;
     notifyLinks();

@@ -114,8 +114,8 @@ public:
     // which this starts: for a search that can look without.
     std::shared_ptr<const LinkSearchText> searchTextIfMade() const { return m_searchText.tableIfMade(m_links); }
     // Begins the first table off this thread, unless one is made or being made, for searches likely to come (a
-    // window that searches shown). Its build takes the links' texts here, not a share of the list, so a change
-    // while it runs copies no link.
+    // window that searches shown). Its build shares the list only until it has taken the links' texts, and an
+    // edit of the list first takes what is left of them, so a change while it runs copies no link.
     void beginSearchText() const { m_searchText.prepare(m_links); }
     // The links' order by title (see LinkSortKeys), made on the pool's threads from start() on; the first call
     // waits for what is left of it. Kept in step after.

@@ -1262,6 +1262,57 @@ private slots:
         QTRY_COMPARE(shown(), expected(QStringLiteral("oldest")));
     }
 
+    // The search table begun as the pane is first shown shares the library only until it has taken the links'
+    // texts: a change of the library before then takes them first, so it copies no link, and the next search
+    // through the table finds what the change brought.
+    void changeWhileTheSearchTableIsBegun_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a link retitled") << false;
+        QTest::newRow("a link saved") << true;
+    }
+    void changeWhileTheSearchTableIsBegun()
+    {
+        QFETCH(bool, saved);
+        PaneFixture f;
+        std::vector<std::function<void()>> held;
+        f.h.background = [&held](std::function<void()> task) { held.push_back(std::move(task)); };
+        const QDateTime now = f.h.clock.now();
+        LinksPane& pane = f.showLinks(RandomEdits::library(400, now, 5), {900, 500});
+        pane.setSearchInBackgroundFrom(1);
+        QVERIFY(!held.empty());
+        const SavedLink* block = f.store().links().constData();
+        // A link of the section shown.
+        const SavedLink listed = part<LinksView>(pane, "links")->links().at(5);
+        QUuid changed = listed.id;
+        f.store().change([&](LibraryEdit& edit) {
+            if (saved) {
+                SavedLink link = SavedLink::make(QStringLiteral("https://quokka.example/"),
+                                                 QStringLiteral("The Quokka"), listed.folder, now);
+                changed = link.id;
+                edit.prepend(link);
+            } else {
+                edit.edit(changed, [](SavedLink& link) { link.title = QStringLiteral("The Quokka"); });
+            }
+        });
+        if (!saved)
+            QCOMPARE(f.store().links().constData(), block);
+        for (int round = 0; round < 3 && !f.store().searchTextIfMade(); ++round) {
+            for (const std::function<void()>& task : std::exchange(held, {}))
+                task();
+        }
+        QVERIFY(f.store().searchTextIfMade());
+
+        QLineEdit* field = part<DSSearch>(pane, "search")->field();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("quokka"));
+        QTRY_VERIFY(!pane.searching());
+        const QList<QUuid> shown = StoreHarness::ids(part<LinksView>(pane, "links")->links());
+        QCOMPARE(shown, StoreHarness::ids(SectionLinks::links(f.store(), f.nav.section(), f.state->query(),
+                                                              SectionLinks::sortValue(f.h.defaults), now)));
+        QVERIFY(shown.contains(changed));
+    }
+
     // A sort by title in a large section picks its links along the order by title off the window's thread: the
     // list keeps its order until the pick comes, then shows the new order at once, the search's answer and the
     // selection kept, the highlight on the selected link. A change of the links while the pick is out makes it

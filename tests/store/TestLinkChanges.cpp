@@ -383,7 +383,9 @@ private slots:
             for (const QString& title : lists.first())
                 links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
             follower.prepare(links);
-            // The table being made holds no share of the list, so an edit meanwhile copies no link.
+            // The table being made holds no share of the list once it is let go, as the store does before an
+            // edit, so an edit meanwhile copies no link; its texts were taken here, its thread not begun.
+            follower.letGo();
             QVERIFY(links.isDetached());
             quint64 revision = 0;
             for (qsizetype list = 1; list < lists.size(); ++list) {
@@ -439,6 +441,29 @@ private slots:
             for (qsizetype at = 0; at < links.size(); ++at)
                 QCOMPARE(later->textOf(at), LinkSearchText::fold(links.at(at)));
         }
+    }
+
+    // The texts of a large list are taken in parts, by the thread that lets the list go while the table's own
+    // thread has not begun: every link's text lands in its place, and the list is the caller's alone after.
+    void searchTextTakenInParts()
+    {
+        std::vector<std::function<void()>> held;
+        LinkSearchText::Follower follower([&held](std::function<void()> task) { held.push_back(std::move(task)); });
+        QList<SavedLink> links;
+        for (int at = 0; at < 40'000; ++at)
+            links.append(
+                SavedLink::make(QStringLiteral("https://a.example/%1").arg(at), QString::number(at), "Inbox", {}));
+        follower.prepare(links);
+        QVERIFY(!links.isDetached());
+        follower.letGo();
+        QVERIFY(links.isDetached());
+        const std::shared_ptr<const LinkSearchText> table = follower.table(links);
+        QCOMPARE(table->size(), links.size());
+        for (qsizetype at = 0; at < links.size(); at += 997)
+            QCOMPARE(table->textOf(at), LinkSearchText::fold(links.at(at)));
+        QCOMPARE(table->textOf(links.size() - 1), LinkSearchText::fold(links.last()));
+        QCOMPARE(table->matching(LinkSearchText::foldQuery(u"39999"), LinkSearchText::Fields::TitleAndAddress),
+                 std::vector<qsizetype>{39'999});
     }
 
     // A library just opened holds no search table until a search asks for one, which would hold its texts a
