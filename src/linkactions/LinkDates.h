@@ -17,6 +17,9 @@ QString shortDate(const QDateTime& date, const QDateTime& now, const QLocale& lo
 // The library's wording of the same age: "Just now", "12m ago", "5h ago", else exactly the short date.
 QString libraryDate(const QDateTime& date, const QDateTime& now, const QLocale& locale = QLocale());
 
+// The local calendar day of `date`.
+QDate localDay(const QDateTime& date);
+
 // The locale's pattern for an abbreviated month with the day and no year or weekday ("MMM d", "d. MMM").
 QString monthDayFormat(const QLocale& locale);
 

@@ -27,7 +27,7 @@ bool MenuContent::searching() const
 
 const SavedLink& MenuContent::item(int row) const
 {
-    return m_store.links().at(m_rows.at(size_t(row)));
+    return m_store.links().at(place(row));
 }
 
 void MenuContent::setQuery(const QString& query)
@@ -43,8 +43,8 @@ QList<SavedLink> MenuContent::items() const
 {
     QList<SavedLink> out;
     out.reserve(qsizetype(m_rows.size()));
-    for (const qsizetype at : m_rows)
-        out.append(m_store.links().at(at));
+    for (auto at = m_rows.crbegin(); at != m_rows.crend(); ++at)
+        out.append(m_store.links().at(*at + m_front));
     return out;
 }
 
@@ -269,10 +269,14 @@ void MenuContent::takeLibrary()
             order.emplace_back(links.at(at).savedAt.toMSecsSinceEpoch(), at);
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // The rows shown until the list is filtered again keep their places.
+    for (qsizetype& at : m_rows)
+        at += m_front;
+    m_front = 0;
     m_ordered.clear();
     m_ordered.reserve(order.size());
-    for (const auto& entry : order)
-        m_ordered.push_back(entry.second);
+    for (auto entry = order.crbegin(); entry != order.crend(); ++entry)
+        m_ordered.push_back(entry->second);
     countFolders();
     takePins();
     emit libraryChanged();
@@ -288,12 +292,7 @@ bool MenuContent::follow()
         if (edited.before.savedAt != links.at(edited.position).savedAt)
             return false;
     }
-    if (const qsizetype front = changes.addedFront(); front > 0) {
-        for (qsizetype& at : m_ordered)
-            at += front;
-        for (qsizetype& at : m_rows)
-            at += front;
-    }
+    m_front += changes.addedFront();
     bool pins = false;
     const auto count = [this](const SavedLink& link, int by) {
         if (link.archivedAt || link.folder == SavedLink::kInbox)
@@ -307,8 +306,8 @@ bool MenuContent::follow()
         const SavedLink& link = links.at(position);
         const bool active = !link.archivedAt;
         const bool wasListed =
-            wasActive && std::binary_search(m_rows.cbegin(), m_rows.cend(), position,
-                                            [this](qsizetype a, qsizetype b) { return shownBefore(a, b); });
+            wasActive && std::binary_search(m_rows.cbegin(), m_rows.cend(), position - m_front,
+                                            [this](qsizetype a, qsizetype b) { return keptBefore(a, b); });
         if (active && !wasActive)
             insertSorted(m_ordered, position, *this);
         else if (!active && wasActive)
@@ -348,8 +347,8 @@ void MenuContent::countFolders()
     m_folderCounts.clear();
     const QList<SavedLink>& links = m_store.links();
     for (const qsizetype at : m_ordered) {
-        if (links.at(at).folder != SavedLink::kInbox)
-            ++m_folderCounts[links.at(at).folder];
+        if (links.at(at + m_front).folder != SavedLink::kInbox)
+            ++m_folderCounts[links.at(at + m_front).folder];
     }
 }
 
@@ -366,18 +365,25 @@ bool MenuContent::shownBefore(qsizetype a, qsizetype b) const
     return first != second ? first > second : a < b;
 }
 
+bool MenuContent::keptBefore(qsizetype a, qsizetype b) const
+{
+    return shownBefore(b + m_front, a + m_front);
+}
+
 void MenuContent::insertSorted(std::vector<qsizetype>& into, qsizetype position, const MenuContent& by)
 {
-    into.insert(std::lower_bound(into.begin(), into.end(), position,
-                                 [&by](qsizetype a, qsizetype b) { return by.shownBefore(a, b); }),
-                position);
+    const qsizetype kept = position - by.m_front;
+    into.insert(std::lower_bound(into.begin(), into.end(), kept,
+                                 [&by](qsizetype a, qsizetype b) { return by.keptBefore(a, b); }),
+                kept);
 }
 
 void MenuContent::eraseSorted(std::vector<qsizetype>& from, qsizetype position, const MenuContent& by)
 {
-    const auto at = std::lower_bound(from.begin(), from.end(), position,
-                                     [&by](qsizetype a, qsizetype b) { return by.shownBefore(a, b); });
-    if (at != from.end() && *at == position)
+    const qsizetype kept = position - by.m_front;
+    const auto at = std::lower_bound(from.begin(), from.end(), kept,
+                                     [&by](qsizetype a, qsizetype b) { return by.keptBefore(a, b); });
+    if (at != from.end() && *at == kept)
         from.erase(at);
 }
 
@@ -401,20 +407,30 @@ void MenuContent::refilter()
         std::vector<qsizetype> rows;
         const QList<SavedLink>& links = m_store.links();
         for (const qsizetype at : m_ordered) {
-            if (passes(links.at(at)))
+            if (passes(links.at(at + m_front)))
                 rows.push_back(at);
         }
         showRows(std::move(rows));
         return;
     }
-    // The answer holds places as they are now; a change of the links before it comes starts a new search.
+    // The answer holds places as they are now, in display order; a change of the links before it comes starts
+    // a new search.
+    std::vector<qsizetype> candidates;
+    candidates.reserve(m_ordered.size());
+    for (auto at = m_ordered.crbegin(); at != m_ordered.crend(); ++at)
+        candidates.push_back(*at + m_front);
     SearchRunner::Search search{m_store.links(),
                                 m_store.searchTextIfMade(),
-                                m_ordered,
+                                std::make_shared<const std::vector<qsizetype>>(std::move(candidates)),
                                 LinkSearchText::foldQuery(m_query),
                                 LinkSearchText::Fields::TitleAndAddress,
                                 m_folder};
-    m_runner->run(std::move(search), [this](std::vector<qsizetype> rows) { showRows(std::move(rows)); });
+    m_runner->run(std::move(search), [this](std::vector<qsizetype> rows) {
+        std::reverse(rows.begin(), rows.end());
+        for (qsizetype& at : rows)
+            at -= m_front;
+        showRows(std::move(rows));
+    });
 }
 
 void MenuContent::showRows(std::vector<qsizetype> rows)
@@ -429,9 +445,10 @@ int MenuContent::rowOf(const QUuid& id, qsizetype near) const
     const qsizetype position = m_store.indexOf(id, near);
     if (position < 0)
         return -1;
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), position,
-                                     [this](qsizetype a, qsizetype b) { return shownBefore(a, b); });
-    return at != m_rows.end() && *at == position ? int(at - m_rows.begin()) : -1;
+    const qsizetype kept = position - m_front;
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), kept,
+                                     [this](qsizetype a, qsizetype b) { return keptBefore(a, b); });
+    return at != m_rows.end() && *at == kept ? int(m_rows.end() - at) - 1 : -1;
 }
 
 void MenuContent::updateCurrent(bool followed)

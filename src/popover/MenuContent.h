@@ -96,7 +96,7 @@ public:
     int count() const { return int(m_rows.size()); }
     const SavedLink& item(int row) const;
     // The place in the store's list of the link at `row`.
-    qsizetype place(int row) const { return m_rows[size_t(row)]; }
+    qsizetype place(int row) const { return m_rows[m_rows.size() - 1 - size_t(row)] + m_front; }
     // The row of the link with `id`, -1 when it is not listed; `near` is where it was in the store's list, so
     // the lookup costs a few steps however long the list.
     int rowOf(const QUuid& id, qsizetype near = 0) const;
@@ -173,6 +173,8 @@ private:
     bool passes(const SavedLink& link) const;
     // Display order of two places in the store's list: newest first, then library order.
     bool shownBefore(qsizetype a, qsizetype b) const;
+    // The order the kept places are in (see m_ordered): `a` is shown after `b`.
+    bool keptBefore(qsizetype a, qsizetype b) const;
     static void insertSorted(std::vector<qsizetype>& into, qsizetype position, const MenuContent& by);
     static void eraseSorted(std::vector<qsizetype>& from, qsizetype position, const MenuContent& by);
 
@@ -190,10 +192,13 @@ private:
     std::optional<QUuid> m_selection;
     bool m_askHidden = false;
 
-    // Places in the store's list: of the active links in display order, and of the listed ones in that order.
+    // Places in the store's list, less m_front: of the active links in display order, and of the listed ones in
+    // that order, both from the last row to the first. A link saved goes in at the store's front and at the
+    // display's top, so neither list is moved or renumbered for it.
     std::vector<qsizetype> m_ordered;
     std::vector<qsizetype> m_rows;
-    quint64 m_seen = 0; // the store's revision these follow
+    qsizetype m_front = 0; // links added at the store's front since the places were taken
+    quint64 m_seen = 0;    // the store's revision these follow
     QHash<QString, int> m_folderCounts;
     QList<SavedLink> m_pins; // the first pins, in order
     int m_currentRow = -1;

@@ -962,6 +962,53 @@ private slots:
         QCOMPARE(list->indexOfChild(b), 0);
         QVERIFY(b->state().selected);
     }
+
+    // Rows edited one by one, as a change of the library edits them: the item of a link whose row left goes,
+    // and a link whose row left and came in elsewhere (in either order) keeps its item at its new row. Steps:
+    // "-r" removes row r, "+p@r" puts the library's link at position p in at row r.
+    void readerItemsAfterRowEdits_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("a row leaves") << QStringList{"-1"} << "B";
+        QTest::newRow("moved down, out first") << QStringList{"-0", "+0@2"} << "";
+        QTest::newRow("moved up, in first") << QStringList{"+3@0", "-4"} << "";
+        QTest::newRow("two leave, one comes back") << QStringList{"-0", "-0", "+0@1"} << "B";
+        QTest::newRow("in and out again") << QStringList{"-2", "+2@0", "-0"} << "C";
+    }
+    void readerItemsAfterRowEdits()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, gone);
+        ViewFixture f;
+        f.show(f.letters("ABCD"));
+        f.view->setRows({0, 1, 2, 3});
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.view.get());
+        QHash<QChar, QAccessible::Id> items;
+        for (int row = 0; row < 4; ++row)
+            items.insert(f.letter(f.view->links().at(row).id).at(0), QAccessible::uniqueId(list->child(row)));
+        std::vector<SectionRows::Edit> edits;
+        for (const QString& step : std::as_const(steps)) {
+            if (step.startsWith(u'-')) {
+                edits.push_back({SectionRows::Edit::Kind::Remove, step.mid(1).toInt(), 0});
+            } else {
+                const QStringList parts = step.mid(1).split(u'@');
+                edits.push_back({SectionRows::Edit::Kind::Insert, parts.at(1).toInt(), parts.at(0).toLongLong()});
+            }
+        }
+        f.view->editLinks(edits);
+        for (const QChar letter : QStringLiteral("ABCD")) {
+            QAccessibleInterface* item = QAccessible::accessibleInterface(items.value(letter));
+            if (gone.contains(letter)) {
+                QVERIFY2(!item, qPrintable(QString(letter)));
+                continue;
+            }
+            QVERIFY2(item, qPrintable(QString(letter)));
+            const int row = LinkSelection::position(f.view->links(), f.id(letter));
+            QCOMPARE(list->indexOfChild(item), row);
+            QCOMPARE(list->child(row), item);
+        }
+    }
 };
 
 QTEST_MAIN(TestLinksView)

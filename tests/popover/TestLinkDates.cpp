@@ -3,7 +3,9 @@
 #include "linkactions/LinkDates.h"
 #include "linkactions/MoveTargets.h"
 
+#include <QScopeGuard>
 #include <QTest>
+#include <ctime>
 
 namespace {
 
@@ -54,6 +56,49 @@ private slots:
         const QDateTime date = kNow.addMSecs(-ageMs);
         QCOMPARE(LinkDates::shortDate(date, kNow, kEnglish), text);
         QCOMPARE(LinkDates::libraryDate(date, kNow, kEnglish), library);
+    }
+
+    // The day of a date is its local day, exactly around a daylight-saving change (days of 23 and 25 hours)
+    // and after the time zone changes while running; each row asks for a date of the same day first.
+    void localDayAcrossZoneChanges_data()
+    {
+        QTest::addColumn<QByteArray>("firstZone");
+        QTest::addColumn<QDateTime>("first");
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<QString>("text");
+        const auto utc = [](int month, int day, int hour, int minute) {
+            return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+        };
+        QTest::newRow("clocks go forward") << QByteArray("Europe/Berlin") << utc(3, 29, 10, 0) << "Mar 29"
+                                           << QByteArray("Europe/Berlin") << utc(3, 29, 22, 30) << "Mar 30";
+        QTest::newRow("clocks go back") << QByteArray("Europe/Berlin") << utc(10, 24, 21, 30) << "Oct 24"
+                                        << QByteArray("Europe/Berlin") << utc(10, 25, 22, 30) << "Oct 25";
+        QTest::newRow("another zone") << QByteArray("UTC") << utc(3, 4, 23, 30) << "Mar 4" << QByteArray("Asia/Tokyo")
+                                      << utc(3, 4, 23, 30) << "Mar 5";
+        QTest::newRow("back to the first zone") << QByteArray("Asia/Tokyo") << utc(3, 4, 23, 30) << "Mar 5"
+                                                << QByteArray("UTC") << utc(3, 4, 23, 30) << "Mar 4";
+    }
+    void localDayAcrossZoneChanges()
+    {
+        QFETCH(QByteArray, firstZone);
+        QFETCH(QDateTime, first);
+        QFETCH(QString, firstText);
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, date);
+        QFETCH(QString, text);
+        const auto inZone = [](const QByteArray& name) {
+            qputenv("TZ", name);
+            tzset();
+        };
+        const auto restore = qScopeGuard([&] { inZone("UTC"); });
+        const QDateTime now(QDate(2027, 1, 1), QTime(12, 0), Qt::UTC);
+        inZone(firstZone);
+        QCOMPARE(LinkDates::shortDate(first, now, kEnglish), firstText);
+        inZone(zone);
+        QCOMPARE(LinkDates::shortDate(date, now, kEnglish), text);
+        QCOMPARE(LinkDates::localDay(date), date.toLocalTime().date());
     }
 
     // The month and day follow the locale's order and punctuation, without weekday or year.

@@ -2,6 +2,7 @@
 #include "base/ReviewAsk.h"
 #include "support/RandomEdits.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -384,38 +385,46 @@ private slots:
     }
 
     // The list, chips, count and pins kept as the library changes stay those a popover made afresh shows,
-    // whatever the change, with and without a search and a folder filter. The second content hears each
-    // change after a follower changed the library again.
+    // whatever the change, with and without a search (on the main thread or off it) and a folder filter, and
+    // each row's place in the library and each link's row are those of the fresh one. The second content
+    // hears each change after a follower changed the library again.
     void followsRandomChanges_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("aside");
         QTest::newRow("everything") << ""
-                                    << "";
+                                    << "" << false;
         QTest::newRow("search") << "rust"
-                                << "";
+                                << "" << false;
+        QTest::newRow("search off the main thread") << "rust"
+                                                    << "" << true;
         QTest::newRow("folded search") << "CAFÉ"
-                                       << "";
+                                       << "" << false;
         QTest::newRow("folder") << ""
-                                << "Dev";
+                                << "Dev" << false;
         QTest::newRow("search in a folder") << "ü"
-                                            << "Reading";
+                                            << "Reading" << false;
     }
     void followsRandomChanges()
     {
         QFETCH(QString, query);
         QFETCH(QString, folder);
+        QFETCH(bool, aside);
         PopoverFixture f;
         MenuContent& first = f.open(RandomEdits::library(60, f.h.clock.now(), 7));
         RandomEdits edits(f.store(), f.h.clock.now(), 7);
         MenuContent second(MenuContent::Services{f.store(), f.h.defaults, f.h.clock, f.popoverNotice, f.pasteboard,
                                                  f.host, &f.nav, f.h.capture.get()});
         for (MenuContent* content : {&first, &second}) {
+            if (aside)
+                content->setSearchInBackgroundFrom(1);
             content->setQuery(query);
             if (!folder.isEmpty())
                 content->chooseFolder(folder);
         }
-        for (int step = 0; step < 200; ++step) {
+        // A search off the main thread waits on the pool's threads: fewer steps keep the test quick.
+        for (int step = 0; step < (aside ? 30 : 200); ++step) {
             edits.step();
             MenuContent fresh(MenuContent::Services{f.store(), f.h.defaults, f.h.clock, f.popoverNotice, f.pasteboard,
                                                     f.host, &f.nav, f.h.capture.get()});
@@ -423,7 +432,15 @@ private slots:
             if (!folder.isEmpty())
                 fresh.chooseFolder(folder);
             for (const MenuContent* kept : {&first, &second}) {
+                // A search off the main thread answers through the event loop.
+                for (QDeadlineTimer wait(10'000); kept->searching() && !wait.hasExpired();)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+                QVERIFY(!kept->searching());
                 QCOMPARE(StoreHarness::ids(kept->items()), StoreHarness::ids(fresh.items()));
+                for (int row = 0; row < fresh.count(); ++row) {
+                    QCOMPARE(kept->place(row), fresh.place(row));
+                    QCOMPARE(kept->rowOf(fresh.item(row).id, fresh.place(row)), row);
+                }
                 QCOMPARE(kept->folderCounts(), fresh.folderCounts());
                 QCOMPARE(kept->activeCount(), fresh.activeCount());
                 QCOMPARE(StoreHarness::ids(kept->pinTiles()), StoreHarness::ids(fresh.pinTiles()));

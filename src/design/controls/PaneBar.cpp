@@ -53,6 +53,7 @@ void PaneBar::setIcon(const QString& name, ColorPair color)
 void PaneBar::setTitle(const QString& title)
 {
     m_title = title;
+    m_titleAdvance = -1;
     setAccessibleName(title);
     place();
     update();
@@ -102,7 +103,12 @@ QString PaneBar::fitted(const QString& subtitle, const QFontMetricsF& metrics, d
 double PaneBar::titleGroupWidth() const
 {
     const double icon = m_icon.isEmpty() ? 0 : kPaneBar.icon + kPaneBar.iconGap;
-    return icon + std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_title));
+    // Measured once per title: the bar is placed again at every change of the count beside it.
+    if (const QFont font = titleFont(); m_titleAdvance < 0 || font != m_titleAdvanceFont) {
+        m_titleAdvance = std::ceil(QFontMetricsF(font).horizontalAdvance(m_title));
+        m_titleAdvanceFont = font;
+    }
+    return icon + m_titleAdvance;
 }
 
 QSize PaneBar::sizeHint() const
@@ -162,7 +168,8 @@ void PaneBar::place()
     const QFontMetricsF metrics(subtitleFont());
     const double title = titleGroupWidth();
     const double whole = metrics.horizontalAdvance(m_subtitle);
-    const double first = metrics.horizontalAdvance(firstFact(m_subtitle));
+    const QString firstText = firstFact(m_subtitle);
+    const double first = firstText.size() == m_subtitle.size() ? whole : metrics.horizontalAdvance(firstText);
     // The texts come first, in their order of rank: the title with the whole subtitle, else with its first fact
     // (the count); the controls shrink towards their least (a narrower search field, then their compact form)
     // to make that room. Only then is the title shortened, down to its least, before the count goes.
@@ -175,7 +182,11 @@ void PaneBar::place()
     m_titleRect = QRectF(x, 0, titleWidth, kPaneBar.height);
     const double subtitleLeft = m_titleRect.right() + kPaneBar.spacing;
     const double subtitleRoom = textRoom - titleWidth;
-    m_shownSubtitle = subtitleRoom > 0 ? fitted(m_subtitle, metrics, subtitleRoom) : QString();
+    // As fitted() chooses, from the widths already measured.
+    m_shownSubtitle = subtitleRoom <= 0       ? QString()
+                      : whole <= subtitleRoom ? m_subtitle
+                      : first <= subtitleRoom ? firstText
+                                              : QString();
     m_subtitleRect = QRectF(subtitleLeft, 0, std::max(0.0, subtitleRoom), kPaneBar.height);
     if (m_trailing) {
         const double h = std::min<double>(kPaneBar.height, m_trailing->sizeHint().height());

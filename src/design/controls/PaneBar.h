@@ -68,6 +68,8 @@ private:
     QString m_icon;
     ColorPair m_iconColor = DS::muted;
     QString m_title;
+    mutable double m_titleAdvance = -1; // the title's width in m_titleAdvanceFont, measured when first asked
+    mutable QFont m_titleAdvanceFont;
     QString m_subtitle;
     QString m_shownSubtitle;
     QRectF m_titleRect;

@@ -37,10 +37,13 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 
 constexpr const auto& kLinksList = DS::Style::linksList;
+// Rows shown before a change and not after it that are each looked for among the rows; more mark the rows once.
+constexpr qsizetype kFewUnseen = 8;
 
 bool onUnlessOff(const Defaults& defaults, const QString& key)
 {
@@ -552,22 +555,36 @@ void LinksView::listChanged(const Shown& before, const LinkRows& after)
     const double h = rowHeight();
     const double scrolled = top() - before.top;
     const auto& shownBefore = before.rows;
+    // The rows shown now stayed; only the others are looked for in the rest of the list.
     QSet<QUuid> stayed;
+    const QList<int> visible = visibleIndexes();
+    for (int i : visible) {
+        if (shownBefore.contains(after.at(i).id))
+            stayed.insert(after.at(i).id);
+    }
     const QList<SavedLink>& stored = m_services.store.links();
-    if (!shownBefore.isEmpty() && after.source() == &stored &&
-        qsizetype(before.positions.size()) == shownBefore.size()) {
-        // Rows read by position: the positions listed now are marked, and each row shown is looked for in the
-        // store's list near where it was, with no walk of the links.
-        std::vector<char> listed(size_t(stored.size()), char(0));
-        for (const qsizetype at : after.positions()) {
-            if (at < stored.size())
-                listed[size_t(at)] = 1;
+    const qsizetype unseen = shownBefore.size() - stayed.size();
+    if (unseen > 0 && after.source() == &stored && qsizetype(before.positions.size()) == shownBefore.size()) {
+        // Rows read by position: each row shown is looked for in the store's list near where it was, then its
+        // position among the rows; past a few rows, the positions listed are marked once instead.
+        const std::vector<qsizetype>& positions = after.positions();
+        std::vector<char> listed;
+        if (unseen > kFewUnseen) {
+            listed.assign(size_t(stored.size()), char(0));
+            for (const qsizetype at : positions) {
+                if (at < stored.size())
+                    listed[size_t(at)] = 1;
+            }
         }
         for (const auto& [id, was] : before.positions) {
-            if (const qsizetype at = m_services.store.indexOf(id, was); at >= 0 && listed[size_t(at)])
+            if (stayed.contains(id))
+                continue;
+            const qsizetype at = m_services.store.indexOf(id, was);
+            if (at >= 0 && (listed.empty() ? std::find(positions.cbegin(), positions.cend(), at) != positions.cend()
+                                           : listed[size_t(at)] != 0))
                 stayed.insert(id);
         }
-    } else if (!shownBefore.isEmpty()) {
+    } else if (unseen > 0) {
         // Once every row shown is found, the rest of a long list need not be looked at.
         for (const SavedLink& link : after) {
             if (shownBefore.contains(link.id)) {
@@ -586,7 +603,7 @@ void LinksView::listChanged(const Shown& before, const LinkRows& after)
                 m_leaving.append({it->second, rowState(it->second, options), it->first * h + scrolled, now});
         }
     }
-    for (int i : visibleIndexes()) {
+    for (int i : visible) {
         const SavedLink& link = after.at(i);
         const auto old = shownBefore.constFind(link.id);
         if (old == shownBefore.cend()) {

@@ -273,7 +273,12 @@ void LinksViewAccessible::watch(LinksView& view)
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, v,
                          [list, model](const QModelIndex&, int first, int last) {
                              if (LinksViewAccessible* a = list())
-                                 a->noteLeaving(model->links(), first, last);
+                                 a->noteRows(a->m_leaving, model->links(), first, last);
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, v,
+                         [list, model](const QModelIndex&, int first, int last) {
+                             if (LinksViewAccessible* a = list())
+                                 a->noteRows(a->m_entering, model->links(), first, last);
                          });
         QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, v, [list] {
             if (LinksViewAccessible* a = list())
@@ -307,13 +312,13 @@ LinksView* LinksViewAccessible::view() const
     return static_cast<LinksView*>(widget());
 }
 
-void LinksViewAccessible::noteLeaving(const LinkRows& links, int first, int last)
+void LinksViewAccessible::noteRows(QSet<QUuid>& into, const LinkRows& links, int first, int last) const
 {
     if (m_items.isEmpty() || m_allLeaving)
         return;
     for (int row = first; row <= last && row < links.size(); ++row) {
         if (m_items.contains(links.at(row).id))
-            m_leaving.insert(links.at(row).id);
+            into.insert(links.at(row).id);
     }
 }
 
@@ -348,6 +353,7 @@ void LinksViewAccessible::forgetGone()
                 forget(m_items.find(id));
             m_allLeaving = false;
             m_leaving.clear();
+            m_entering.clear();
             return;
         }
     }
@@ -364,14 +370,17 @@ void LinksViewAccessible::forgetGone()
         for (auto it = m_items.begin(); it != m_items.end();)
             it = listed.contains(it.key()) ? std::next(it) : forget(it);
     } else {
-        // Only the items whose rows left: each is looked for once in the list, which a move puts back.
+        // Only the items whose rows left: one whose link also came into a row (a move within the list) is looked
+        // for once in the list; the others are gone.
         for (const QUuid& id : std::as_const(m_leaving)) {
-            if (const auto it = m_items.find(id); it != m_items.end() && LinkSelection::position(links, id) < 0)
+            const auto it = m_items.find(id);
+            if (it != m_items.end() && (!m_entering.contains(id) || LinkSelection::position(links, id) < 0))
                 forget(it);
         }
     }
     m_allLeaving = false;
     m_leaving.clear();
+    m_entering.clear();
 }
 
 QAccessibleInterface* LinksViewAccessible::child(int index) const

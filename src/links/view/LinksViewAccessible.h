@@ -38,8 +38,9 @@ public:
     LinksView* view() const;
 
 private:
-    // Notes the items of the rows `first` to `last` of `links`, which are about to leave.
-    void noteLeaving(const LinkRows& links, int first, int last);
+    // Notes in `into` the links of items in the rows `first` to `last` of `links` (rows about to leave, or
+    // that just came in).
+    void noteRows(QSet<QUuid>& into, const LinkRows& links, int first, int last) const;
     // Drops the items whose rows left and whose links are no longer listed.
     void forgetGone();
 
@@ -47,5 +48,7 @@ private:
     mutable QHash<QUuid, QAccessible::Id> m_items;
     // Links of items whose rows left since the list last settled; every row left when m_allLeaving.
     QSet<QUuid> m_leaving;
+    // Links of items that came into a row since then.
+    QSet<QUuid> m_entering;
     bool m_allLeaving = false;
 };
