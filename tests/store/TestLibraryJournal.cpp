@@ -342,6 +342,55 @@ private slots:
         }
     }
 
+    // A link taken out and put back under its id at the front, then folded aside while its bytes sat in the journal,
+    // is one the journal knows again: a later edit of it is journaled and ends up in links.json, and a second copy
+    // of it at the front is no new link.
+    void linkPutBackIsKnownAfterAFold()
+    {
+        TestDir dir;
+        QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
+        dir.write("links.json", LibraryCodec::encodeLinks(links));
+        LibraryFiles files(dir.path());
+        QList<LibraryFiles::Piece> pieces;
+        QVERIFY(files.readLinks(&pieces));
+        const SavedLink a = links.at(0);
+        SavedLink b = links.at(1);
+        std::atomic<int> answered = 0;
+        std::atomic<bool> allWritten = true;
+        LibraryWriter writer(std::move(files), {{a.id, pieces.at(0)}, {b.id, pieces.at(1)}}, {}, {a.id, b.id},
+                             [&](const LibraryWriter::Result& result) {
+                                 allWritten = allWritten && result.linksWritten && result.error.isEmpty();
+                                 ++answered;
+                             });
+        std::atomic<int> installed = 0;
+        writer.onFoldStep(
+            [&](LibraryWriter::FoldStep step) { installed += step == LibraryWriter::FoldStep::Installed; });
+        writer.startThread();
+        const auto hand = [&](quint64 sequence, const QList<QUuid>& ids, const QList<SavedLink>& changed) {
+            LibraryWriter::Job job{sequence, {}, {}, std::nullopt, true, ids, {}};
+            for (const SavedLink& link : changed) {
+                job.changed.insert(link.id);
+                job.values.insert(link.id, link);
+            }
+            writer.hand(std::move(job));
+            return QTest::qWaitFor([&] { return answered == int(sequence); }, 10'000);
+        };
+        const QByteArray first = dir.read("links.json");
+        QVERIFY(hand(1, {a.id}, {}));
+        QVERIFY(hand(2, {b.id, a.id}, {b}));
+        QCOMPARE(dir.read("links.json"), first); // both in the journal
+        // Folded after a quiet second, aside, while the journal stays.
+        QVERIFY(QTest::qWaitFor([&] { return installed > 0; }, 10'000));
+        b.note = "edited after the fold";
+        QVERIFY(hand(3, {b.id, a.id}, {b}));
+        QVERIFY(writer.finish());
+        QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(QList<SavedLink>{b, a}));
+        QVERIFY(hand(4, {b.id, b.id, a.id}, {b}));
+        QVERIFY(allWritten);
+        QVERIFY(writer.finish());
+        QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(QList<SavedLink>{b, b, a}));
+    }
+
     // links.json that cannot be replaced (its folder read-only, the journal writable in place): every change is
     // durable in the journal, and the writer says that links.json lags, with the reason, until a replace
     // succeeds. Past its limit the journal takes no more: a write then fails with the reason instead of growing
