@@ -62,6 +62,20 @@ QList<SavedLink> readBack(const QString& dataDir)
     return LibraryFiles(dataDir).readLinks().value_or(QList<SavedLink>());
 }
 
+// links.json in `dir` holding `links`, read by `files`: where each link's bytes stand in it, by id, as a writer
+// takes them.
+QHash<QUuid, LibraryFiles::Piece> writeLibrary(TestDir& dir, LibraryFiles& files, const QList<SavedLink>& links)
+{
+    dir.write("links.json", LibraryCodec::encodeLinks(links));
+    QList<LibraryFiles::Piece> pieces;
+    QHash<QUuid, LibraryFiles::Piece> byId;
+    if (files.readLinks(&pieces) && pieces.size() == links.size()) {
+        for (qsizetype i = 0; i < links.size(); ++i)
+            byId.insert(links.at(i).id, pieces.at(i));
+    }
+    return byId;
+}
+
 LibraryJournal::Base baseOf(const QByteArray& file)
 {
     return {file.size(), LibraryCodec::check(file)};
@@ -325,12 +339,11 @@ private slots:
     {
         TestDir dir;
         QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
-        dir.write("links.json", LibraryCodec::encodeLinks(links));
         LibraryFiles files(dir.path());
-        QList<LibraryFiles::Piece> pieces;
-        QVERIFY(files.readLinks(&pieces));
+        const QHash<QUuid, LibraryFiles::Piece> pieces = writeLibrary(dir, files, links);
+        QCOMPARE(pieces.size(), 2);
         const QList<QUuid> ids{links.at(0).id, links.at(1).id};
-        LibraryWriter writer(std::move(files), {{ids.at(0), pieces.at(0)}, {ids.at(1), pieces.at(1)}}, {}, ids,
+        LibraryWriter writer(std::move(files), pieces, {}, ids,
                              [](const LibraryWriter::Result& result) { QVERIFY(result.linksWritten); });
         writer.startThread();
         for (int round = 1; round <= 3; ++round) {
@@ -348,20 +361,17 @@ private slots:
     void linkPutBackIsKnownAfterAFold()
     {
         TestDir dir;
-        QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
-        dir.write("links.json", LibraryCodec::encodeLinks(links));
+        const SavedLink a = StoreHarness::link("a", "Dev");
+        SavedLink b = StoreHarness::link("b", "Dev");
         LibraryFiles files(dir.path());
-        QList<LibraryFiles::Piece> pieces;
-        QVERIFY(files.readLinks(&pieces));
-        const SavedLink a = links.at(0);
-        SavedLink b = links.at(1);
+        const QHash<QUuid, LibraryFiles::Piece> pieces = writeLibrary(dir, files, {a, b});
+        QCOMPARE(pieces.size(), 2);
         std::atomic<int> answered = 0;
         std::atomic<bool> allWritten = true;
-        LibraryWriter writer(std::move(files), {{a.id, pieces.at(0)}, {b.id, pieces.at(1)}}, {}, {a.id, b.id},
-                             [&](const LibraryWriter::Result& result) {
-                                 allWritten = allWritten && result.linksWritten && result.error.isEmpty();
-                                 ++answered;
-                             });
+        LibraryWriter writer(std::move(files), pieces, {}, {a.id, b.id}, [&](const LibraryWriter::Result& result) {
+            allWritten = allWritten && result.linksWritten && result.error.isEmpty();
+            ++answered;
+        });
         std::atomic<int> installed = 0;
         writer.onFoldStep(
             [&](LibraryWriter::FoldStep step) { installed += step == LibraryWriter::FoldStep::Installed; });
