@@ -1,6 +1,8 @@
 #include "store/LibrarySnapshot.h"
 
+#include <QHashFunctions>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -14,20 +16,17 @@ constexpr qsizetype kScatterLimit = 256;
 void LibrarySnapshot::reset(const QList<SavedLink>& links)
 {
     m_entries.clear();
-    m_index.clear();
     m_holes = 0;
+    m_met.clear();
     // Made at once rather than on the first write, so that write costs what any later one costs. With room
     // for the links of the coming months, so the first new one moves nothing.
     const qsizetype room = links.size() + links.size() / 16 + 16;
     m_entries.reserve(room);
-    m_index.reserve(room);
-    for (qsizetype i = 0; i < links.size(); ++i) {
-        const qsizetype before = m_index.size();
-        qsizetype& position = m_index[links.at(i).id];
-        if (m_index.size() == before)
+    rebuildIndex(room);
+    for (const SavedLink& link : links) {
+        if (slotOf(link.id) >= 0)
             continue; // a repeated id: the first record stands
-        position = m_entries.size();
-        m_entries.append(entry(links.at(i), 0));
+        append(link);
     }
 }
 
@@ -109,9 +108,17 @@ LibrarySnapshot::Digest LibrarySnapshot::digest(const SavedLink& link)
     return Digest{{quint64(lanes[0]), quint64(lanes[1])}};
 }
 
-LibrarySnapshot::Entry LibrarySnapshot::entry(const SavedLink& link, quint32 seen)
+qint64 LibrarySnapshot::instant(const SavedLink& link)
 {
-    return Entry{link.id, digest(link), link.updatedAt.value_or(QDateTime()), seen, true, link.updatedAt.has_value()};
+    // As the equality of dates has it: instants, and all invalid dates as one.
+    if (!link.updatedAt)
+        return kAbsent;
+    return link.updatedAt->isValid() ? link.updatedAt->toMSecsSinceEpoch() : kInvalid;
+}
+
+LibrarySnapshot::Entry LibrarySnapshot::entry(const SavedLink& link)
+{
+    return Entry{link.id, digest(link), instant(link)};
 }
 
 bool LibrarySnapshot::equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link)
@@ -121,38 +128,53 @@ bool LibrarySnapshot::equalApartFromUpdatedAt(const Entry& entry, const SavedLin
 
 bool LibrarySnapshot::sameUpdatedAt(const Entry& entry, const SavedLink& link)
 {
-    return link.updatedAt ? entry.hasUpdatedAt && *link.updatedAt == entry.updatedAt : !entry.hasUpdatedAt;
+    return instant(link) == entry.updatedAt;
 }
 
 void LibrarySnapshot::set(const SavedLink& link)
 {
-    const qsizetype position = m_index.value(link.id, -1);
-    if (position < 0)
-        append(link, 0);
+    const qsizetype slot = slotOf(link.id);
+    if (slot < 0)
+        append(link);
     else
-        replace(position, link, m_entries[position].seen);
+        replace(m_slots[size_t(slot)], link);
 }
 
 void LibrarySnapshot::drop(const QUuid& id)
 {
-    const qsizetype position = m_index.value(id, -1);
-    if (position >= 0)
-        remove({position});
+    const qsizetype slot = slotOf(id);
+    if (slot >= 0)
+        remove({qsizetype(m_slots[size_t(slot)])});
 }
 
-qsizetype LibrarySnapshot::find(const QUuid& id, qsizetype guess)
+qsizetype LibrarySnapshot::find(const QUuid& id, qsizetype guess) const
 {
-    if (guess < m_entries.size() && m_entries.at(guess).live && m_entries.at(guess).id == id)
+    if (guess >= 0 && guess < m_entries.size() && m_entries.at(guess).id == id &&
+        m_entries.at(guess).updatedAt != kHole)
         return guess;
-    return m_index.value(id, -1);
+    const qsizetype slot = slotOf(id);
+    return slot < 0 ? -1 : qsizetype(m_slots[size_t(slot)]);
 }
 
-QList<qsizetype> LibrarySnapshot::unseen(quint32 round)
+void LibrarySnapshot::beginWalk()
+{
+    m_met.assign(size_t(m_entries.size()), false);
+}
+
+bool LibrarySnapshot::meet(qsizetype position)
+{
+    if (size_t(position) >= m_met.size())
+        m_met.resize(size_t(m_entries.size()), false);
+    const bool first = !m_met[size_t(position)];
+    m_met[size_t(position)] = true;
+    return first;
+}
+
+QList<qsizetype> LibrarySnapshot::unseen() const
 {
     QList<qsizetype> positions;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Entry& entry = m_entries.at(i);
-        if (entry.live && entry.seen != round)
+        if (m_entries.at(i).updatedAt != kHole && (size_t(i) >= m_met.size() || !m_met[size_t(i)]))
             positions.append(i);
     }
     return positions;
@@ -161,22 +183,25 @@ QList<qsizetype> LibrarySnapshot::unseen(quint32 round)
 void LibrarySnapshot::remove(const QList<qsizetype>& positions)
 {
     for (const qsizetype position : positions) {
-        m_index.remove(m_entries.at(position).id);
+        const qsizetype slot = slotOf(m_entries.at(position).id);
+        if (slot >= 0)
+            m_slots[size_t(slot)] = kGone;
         m_entries[position] = {};
         ++m_holes;
     }
 }
 
-qsizetype LibrarySnapshot::append(const SavedLink& link, quint32 seen)
+qsizetype LibrarySnapshot::append(const SavedLink& link)
 {
-    m_index.insert(link.id, m_entries.size());
-    m_entries.append(entry(link, seen));
-    return m_entries.size() - 1;
+    const qsizetype position = m_entries.size();
+    m_entries.append(entry(link));
+    index(link.id, quint32(position));
+    return position;
 }
 
-void LibrarySnapshot::replace(qsizetype position, const SavedLink& link, quint32 round)
+void LibrarySnapshot::replace(qsizetype position, const SavedLink& link)
 {
-    m_entries[position] = entry(link, round);
+    m_entries[position] = entry(link);
 }
 
 void LibrarySnapshot::reorderIfScattered(const QList<SavedLink>& links, qsizetype misses)
@@ -184,23 +209,68 @@ void LibrarySnapshot::reorderIfScattered(const QList<SavedLink>& links, qsizetyp
     if (misses <= kScatterLimit && m_holes <= kScatterLimit)
         return;
     QList<Entry> ordered;
-    ordered.reserve(m_index.size());
+    ordered.reserve(size() + size() / 16 + 16);
     for (const SavedLink& link : links) {
-        const qsizetype position = m_index.value(link.id, -1);
-        if (position < 0 || !m_entries.at(position).live)
+        const qsizetype position = find(link.id, -1);
+        if (position < 0 || m_entries.at(position).updatedAt == kHole)
             continue; // a repeated id, already moved
-        ordered.append(std::move(m_entries[position]));
-        m_entries[position] = {};
+        ordered.append(m_entries.at(position));
+        m_entries[position].updatedAt = kHole;
     }
     m_entries = std::move(ordered);
     m_holes = 0;
-    rebuildIndex();
+    m_met.clear();
+    rebuildIndex(m_entries.capacity());
 }
 
-void LibrarySnapshot::rebuildIndex()
+qsizetype LibrarySnapshot::slotOf(const QUuid& id) const
 {
-    m_index.clear();
-    m_index.reserve(m_entries.size());
-    for (qsizetype i = 0; i < m_entries.size(); ++i)
-        m_index.insert(m_entries.at(i).id, i);
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = qHash(id, m_seed) & mask;; slot = (slot + 1) & mask) {
+        const quint32 position = m_slots[slot];
+        if (position == kEmpty)
+            return -1;
+        if (position != kGone && m_entries.at(position).id == id)
+            return qsizetype(slot);
+    }
+}
+
+void LibrarySnapshot::index(const QUuid& id, quint32 position)
+{
+    // At most half the slots in use, so that a probe stays short and always meets an empty slot.
+    if (size_t(m_used + 1) * 2 > m_slots.size()) {
+        rebuildIndex(std::max<qsizetype>(m_entries.size(), size() + size() / 2));
+        if (slotOf(id) >= 0)
+            return; // the rebuild took it from the entries already
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = qHash(id, m_seed) & mask;
+    while (m_slots[slot] != kEmpty && m_slots[slot] != kGone)
+        slot = (slot + 1) & mask;
+    m_used += m_slots[slot] == kEmpty;
+    m_slots[slot] = position;
+}
+
+void LibrarySnapshot::rebuildIndex(qsizetype room)
+{
+    if (m_seed == 0)
+        m_seed = QHashSeed::globalSeed();
+    size_t count = 16;
+    while (count < size_t(room) * 2)
+        count *= 2;
+    m_slots.assign(count, kEmpty);
+    m_used = 0;
+    const size_t mask = count - 1;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries.at(i);
+        if (entry.updatedAt == kHole)
+            continue;
+        size_t slot = qHash(entry.id, m_seed) & mask;
+        while (m_slots[slot] != kEmpty)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = quint32(i);
+        ++m_used;
+    }
 }

@@ -3,22 +3,22 @@
 #include "store/LibraryCodec.h"
 #include "store/SavedLink.h"
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QHash>
 #include <QList>
+#include <limits>
+#include <vector>
 
 // Each link as it stood after the last read of the library or the last hand-over to its writer: what the write
 // step compares the list with to find changes. One entry per id (the first record of a repeated id).
 //
-// An entry keeps no copy of the link, not even references to its texts: only a digest of its fields, in a
-// quarter of the room a copy takes. A hundred thousand of them cost five megabytes, where copies held a
-// second set of every link's fields beside the list's. The digest is seeded afresh in each process, so texts
-// cannot be chosen elsewhere to give two states of a link one digest.
+// An entry keeps no copy of the link, not even references to its texts: only its id, a digest of its fields and
+// the instant of its updatedAt, forty bytes where a copy took ten times that. The digest is seeded afresh in each
+// process, so texts cannot be chosen elsewhere to give two states of a link one digest.
 //
 // Entries are kept in the order of the list as last written, so a walk over a list that changed little
-// finds each snapshot at the next position instead of probing a hash map: for a library of a hundred
-// thousand links that walk would otherwise cost more than writing the file.
+// finds each snapshot at the next position instead of looking it up: for a library of a hundred thousand
+// links that walk would otherwise cost more than writing the file. An id is looked up in a table of entry
+// positions of its own (four bytes a slot, open addressing over the entries' ids), a sixth of what a hash
+// map from ids to positions holds.
 class LibrarySnapshot
 {
 public:
@@ -29,14 +29,16 @@ public:
         friend bool operator==(const Digest&, const Digest&) = default;
     };
 
+    // Marks in Entry::updatedAt. Stored dates lie in years 1 to 9999, far from these instants.
+    static constexpr qint64 kHole = std::numeric_limits<qint64>::min(); // a removed entry's place
+    static constexpr qint64 kAbsent = kHole + 1;                        // no updatedAt
+    static constexpr qint64 kInvalid = kHole + 2;                       // an updatedAt that is no date
+
     struct Entry
     {
         QUuid id;
         Digest digest;
-        QDateTime updatedAt;
-        quint32 seen = 0;  // the last walk that met this id
-        bool live = false; // false for the hole a removed entry leaves
-        bool hasUpdatedAt = false;
+        qint64 updatedAt = kHole; // milliseconds since the epoch, or one of the marks below
     };
 
     static Digest digest(const SavedLink& link);
@@ -50,37 +52,52 @@ public:
 
     // Replaces or adds the entry of `link.id`.
     void set(const SavedLink& link);
-    // The entry at `position` becomes `link`, met by the walk `round`.
-    void replace(qsizetype position, const SavedLink& link, quint32 round);
+    // The entry at `position` becomes `link`.
+    void replace(qsizetype position, const SavedLink& link);
     void drop(const QUuid& id);
 
     // The position of the entry for `id`, or -1. `guess` is where the walk expects it; a right guess
     // costs one comparison.
-    qsizetype find(const QUuid& id, qsizetype guess);
-    bool contains(const QUuid& id) const { return m_index.contains(id); }
+    qsizetype find(const QUuid& id, qsizetype guess) const;
+    bool contains(const QUuid& id) const { return slotOf(id) >= 0; }
     // The number of ids.
-    qsizetype size() const { return m_index.size(); }
-    Entry& at(qsizetype position) { return m_entries[position]; }
+    qsizetype size() const { return m_entries.size() - m_holes; }
+    const Entry& at(qsizetype position) const { return m_entries.at(position); }
 
-    // Positions of the live entries not met by the walk `round`.
-    QList<qsizetype> unseen(quint32 round);
+    // A walk over the list meets entries one by one: meet() answers whether the walk had not met the entry at
+    // `position` before. unseen() lists the positions of the entries the walk begun last did not meet.
+    void beginWalk();
+    bool meet(qsizetype position);
+    QList<qsizetype> unseen() const;
 
     // Removes the entries at `positions` (found by unseen()).
     void remove(const QList<qsizetype>& positions);
-    // Adds an entry; answers its position.
-    qsizetype append(const SavedLink& link, quint32 seen);
+    // Adds an entry for an id the snapshot does not hold; answers its position.
+    qsizetype append(const SavedLink& link);
 
     // Puts the entries back into the order of `links` once walks keep missing their guesses; `misses` is
     // how many guesses the last walk got wrong. Every live entry must belong to a link of `links`.
     void reorderIfScattered(const QList<SavedLink>& links, qsizetype misses);
 
 private:
-    void rebuildIndex();
-    static Entry entry(const SavedLink& link, quint32 seen);
+    static qint64 instant(const SavedLink& link);
+    static Entry entry(const SavedLink& link);
+
+    // The slot of the table that holds `id`'s position, or -1.
+    qsizetype slotOf(const QUuid& id) const;
+    void index(const QUuid& id, quint32 position);
+    // Makes the table again for the live entries, with room for `room` ids.
+    void rebuildIndex(qsizetype room);
 
     QList<Entry> m_entries;
-    QHash<QUuid, qsizetype> m_index;
     qsizetype m_holes = 0;
+    // Positions of entries by their id's hash; kEmpty ends a probe, kGone is a removed id's slot that does not.
+    static constexpr quint32 kEmpty = 0xffffffff;
+    static constexpr quint32 kGone = 0xfffffffe;
+    std::vector<quint32> m_slots;
+    qsizetype m_used = 0; // slots not kEmpty
+    size_t m_seed = 0;
+    std::vector<bool> m_met; // by position, for the walk under way
 };
 
 // Moved as bytes when the entries grow, like the links they stand for.

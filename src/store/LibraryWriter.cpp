@@ -32,10 +32,38 @@ struct LibraryWriter::Fold
 LibraryWriter::LibraryWriter(LibraryFiles files, QHash<QUuid, LibraryFiles::Piece> pieces,
                              QHash<QUuid, QByteArray> journaled, const QList<QUuid>& order, Done done)
     : m_files(std::move(files)), m_pieces(std::move(pieces)), m_journaled(std::move(journaled)), m_order(order),
-      m_known(order.cbegin(), order.cend()), m_done(std::move(done))
+      m_done(std::move(done))
 {
     m_allBytes = std::all_of(m_order.cbegin(), m_order.cend(),
                              [this](const QUuid& id) { return m_journaled.contains(id) || m_pieces.contains(id); });
+    settleKnown(m_order);
+}
+
+bool LibraryWriter::known(const QUuid& id) const
+{
+    return (m_journaled.contains(id) || m_pieces.contains(id)) && !m_gone.contains(id);
+}
+
+void LibraryWriter::settleKnown(const QList<QUuid>& ids)
+{
+    m_gone.clear();
+    const QSet<QUuid> distinct(ids.cbegin(), ids.cend());
+    m_repeats = distinct.size() != ids.size();
+    // Without every id's bytes the journal takes nothing, and nothing asks what is known.
+    if (!m_allBytes)
+        return;
+    // Every id of the order has journaled bytes or a piece: when there are no more of those than ids, no other id
+    // has either.
+    if (m_pieces.size() + m_journaled.size() == distinct.size())
+        return;
+    for (auto it = m_pieces.cbegin(); it != m_pieces.cend(); ++it) {
+        if (!distinct.contains(it.key()))
+            m_gone.insert(it.key());
+    }
+    for (auto it = m_journaled.cbegin(); it != m_journaled.cend(); ++it) {
+        if (!distinct.contains(it.key()))
+            m_gone.insert(it.key());
+    }
 }
 
 LibraryWriter::~LibraryWriter()
@@ -420,6 +448,8 @@ void LibraryWriter::finishFold()
             // The links the journal took since stay journaled; the others are in the new file.
             for (auto it = m_journaled.begin(); it != m_journaled.end();)
                 it = m_journaledNow.contains(it.key()) ? std::next(it) : m_journaled.erase(it);
+            // Ids taken out before the fold began have no piece in the new file; those taken out since still do.
+            m_gone.removeIf([this](const QUuid& id) { return !m_pieces.contains(id); });
             m_foldFailed = false;
             if (std::exchange(m_stalePending, false) && m_stale)
                 m_stale(std::nullopt);
@@ -475,12 +505,12 @@ std::optional<LibraryWriter::Shape> LibraryWriter::shapeOf(const QList<QUuid>& n
     if (found) {
         QSet<QUuid> added;
         for (qsizetype i = 0; i < shape.front; ++i) {
-            if (m_known.contains(next.at(i)) || added.contains(next.at(i)))
+            if (known(next.at(i)) || added.contains(next.at(i)))
                 return std::nullopt;
             added.insert(next.at(i));
         }
         for (qsizetype i = next.size() - shape.back; i < next.size(); ++i) {
-            if (m_known.contains(next.at(i)) || added.contains(next.at(i)))
+            if (known(next.at(i)) || added.contains(next.at(i)))
                 return std::nullopt;
             added.insert(next.at(i));
         }
@@ -491,9 +521,9 @@ std::optional<LibraryWriter::Shape> LibraryWriter::shapeOf(const QList<QUuid>& n
         return std::nullopt;
     // Links taken out are rare: the order is walked whole.
     settleOrder();
-    while (shape.front < next.size() && !m_known.contains(next.at(shape.front)))
+    while (shape.front < next.size() && !known(next.at(shape.front)))
         ++shape.front;
-    while (shape.back < next.size() - shape.front && !m_known.contains(next.at(next.size() - 1 - shape.back)))
+    while (shape.back < next.size() - shape.front && !known(next.at(next.size() - 1 - shape.back)))
         ++shape.back;
     const qsizetype end = next.size() - shape.back;
     qsizetype at = shape.front;
@@ -514,7 +544,7 @@ std::optional<LibraryWriter::Shape> LibraryWriter::shapeOf(const QList<QUuid>& n
 bool LibraryWriter::journal(Job& job, Result& result)
 {
     // A list with a repeated id, or links whose bytes are not all at hand, go to links.json whole.
-    if (!m_allBytes || m_known.size() != orderSize())
+    if (!m_allBytes || m_repeats)
         return false;
     if (!readyJournal())
         return false;
@@ -548,7 +578,7 @@ bool LibraryWriter::journal(Job& job, Result& result)
     QList<QUuid> edited;
     for (const QUuid& id : std::as_const(job.changed)) {
         // Changed ids that are not in the list (gone, or dropped from elsewhere) leave with `removed`.
-        if (m_known.contains(id) && !removed.contains(id) && (job.byIds || listed.contains(id))) {
+        if (known(id) && !removed.contains(id) && (job.byIds || listed.contains(id))) {
             edited.append(id);
             group.edited.append(encoded(id, -1));
         }
@@ -579,7 +609,7 @@ bool LibraryWriter::journal(Job& job, Result& result)
             m_order.removeIf([&removed](const QUuid& id) { return removed.contains(id); });
             // Their pieces stay: a fold under way shares them, and a piece serves only an id in the list.
             for (const QUuid& id : std::as_const(group.removed)) {
-                m_known.remove(id);
+                m_gone.insert(id);
                 m_journaled.remove(id);
                 m_journaledNow.remove(id);
             }
@@ -599,12 +629,12 @@ bool LibraryWriter::journal(Job& job, Result& result)
         for (qsizetype i = 0; i < edited.size(); ++i)
             journaled(edited.at(i), group.edited.at(i));
         for (qsizetype i = 0; i < shape->front; ++i) {
-            m_known.insert(ids.at(i));
+            m_gone.remove(ids.at(i));
             journaled(ids.at(i), group.front.at(i));
         }
         for (qsizetype i = 0; i < shape->back; ++i) {
             const QUuid& id = ids.at(ids.size() - shape->back + i);
-            m_known.insert(id);
+            m_gone.remove(id);
             journaled(id, group.back.at(i));
         }
     }
@@ -737,8 +767,8 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
         m_orderLent = false;
         m_order = ids;
         m_order.detach(); // so that the store's next edit of its ids does not copy them on its thread
-        m_known = QSet<QUuid>(ids.cbegin(), ids.cend());
         m_allBytes = true;
+        settleKnown(ids);
         m_foldFailed = false;
         ++m_replaces;
         if (std::exchange(m_stalePending, false) && m_stale)

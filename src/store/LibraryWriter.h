@@ -172,7 +172,13 @@ private:
     QList<QUuid> m_heldFront;
     QList<QUuid> m_heldBack;
     bool m_orderLent = false;
-    QSet<QUuid> m_known;         // the same ids; fewer than m_order when an id repeats
+    // The ids of the order are those journaled or with a piece, but for the ids in m_gone: taken out (or never in
+    // the order) while their pieces stay, as a fold under way shares the pieces. No set of the ids of their own.
+    bool known(const QUuid& id) const;
+    // Works out m_repeats and m_gone for the order `ids`, once the pieces and journaled bytes are its own.
+    void settleKnown(const QList<QUuid>& ids);
+    QSet<QUuid> m_gone;
+    bool m_repeats = false;      // an id stands twice in the order
     bool m_allBytes = false;     // every id of m_order has journaled bytes or a piece
     bool m_foldFailed = false;   // the last fold failed (logged once until one succeeds)
     bool m_stalePending = false; // a fold failed for want of the disk, and m_stale was told

@@ -290,7 +290,6 @@ bool LinkStore::persist()
 bool LinkStore::write(bool retry)
 {
     const QDateTime now = IsoDate::wholeSeconds(m_clock.now());
-    const quint32 round = ++m_persistRound;
     // Whatever waited for the delayed write is written now, and its observers hear of it.
     m_writeSoon = false;
     if (std::exchange(m_notifyHeld, false))
@@ -329,10 +328,9 @@ bool LinkStore::write(bool retry)
             return;
         }
         guess = position + 1;
-        LibrarySnapshot::Entry& snapshot = m_saved.at(position);
-        const bool first = snapshot.seen != round;
+        const LibrarySnapshot::Entry& snapshot = m_saved.at(position);
+        const bool first = m_saved.meet(position);
         repeated |= !first;
-        snapshot.seen = round;
         if (!LibrarySnapshot::equalApartFromUpdatedAt(snapshot, link)) {
             // A stamped link differs in more than updatedAt, so it is reported too.
             if (link.updatedAt != now)
@@ -350,6 +348,7 @@ bool LinkStore::write(bool retry)
     };
     bool everything = false;
     const QList<qsizetype> named = linksToCompare(everything);
+    m_saved.beginWalk();
     if (everything) {
         for (qsizetype i = 0; i < m_links.size(); ++i)
             compare(i);
@@ -364,7 +363,7 @@ bool LinkStore::write(bool retry)
         m_links[i].updatedAt = now;
 
     // Links go only with a change that is described as a whole, which the whole walk follows.
-    const QList<qsizetype> vanishedPositions = everything ? m_saved.unseen(round) : QList<qsizetype>();
+    const QList<qsizetype> vanishedPositions = everything ? m_saved.unseen() : QList<qsizetype>();
     QList<QUuid> vanished;
     for (const qsizetype position : vanishedPositions)
         vanished.append(m_saved.at(position).id);
@@ -384,9 +383,9 @@ bool LinkStore::write(bool retry)
     m_saved.remove(vanishedPositions);
     for (const Refresh& r : std::as_const(refreshed)) {
         if (r.snapshot < 0)
-            m_saved.append(m_links.at(r.link), round);
+            m_saved.append(m_links.at(r.link));
         else
-            m_saved.replace(r.snapshot, m_links.at(r.link), round);
+            m_saved.replace(r.snapshot, m_links.at(r.link));
     }
     if (everything)
         m_saved.reorderIfScattered(m_links, misses);

@@ -387,7 +387,6 @@ private:
     QList<QUuid> m_ids;
     bool m_sendList = true;
     LibrarySnapshot m_saved;
-    quint32 m_persistRound = 0;
     Tombstones m_tombstones;
     QSet<QUuid> m_summarising;
     bool m_unsaved = false;

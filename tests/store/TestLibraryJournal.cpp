@@ -63,6 +63,20 @@ QList<SavedLink> readBack(const QString& dataDir)
     return LibraryFiles(dataDir).readLinks().value_or(QList<SavedLink>());
 }
 
+// links.json in `dir` holding `links`, read by `files`: where each link's bytes stand in it, by id, as a writer
+// takes them.
+QHash<QUuid, LibraryFiles::Piece> writeLibrary(TestDir& dir, LibraryFiles& files, const QList<SavedLink>& links)
+{
+    dir.write("links.json", LibraryCodec::encodeLinks(links));
+    QList<LibraryFiles::Piece> pieces;
+    QHash<QUuid, LibraryFiles::Piece> byId;
+    if (files.readLinks(&pieces) && pieces.size() == links.size()) {
+        for (qsizetype i = 0; i < links.size(); ++i)
+            byId.insert(links.at(i).id, pieces.at(i));
+    }
+    return byId;
+}
+
 LibraryJournal::Base baseOf(const QByteArray& file)
 {
     return {file.size(), LibraryCodec::check(file)};
@@ -387,12 +401,11 @@ private slots:
     {
         TestDir dir;
         QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
-        dir.write("links.json", LibraryCodec::encodeLinks(links));
         LibraryFiles files(dir.path());
-        QList<LibraryFiles::Piece> pieces;
-        QVERIFY(files.readLinks(&pieces));
+        const QHash<QUuid, LibraryFiles::Piece> pieces = writeLibrary(dir, files, links);
+        QCOMPARE(pieces.size(), 2);
         const QList<QUuid> ids{links.at(0).id, links.at(1).id};
-        LibraryWriter writer(std::move(files), {{ids.at(0), pieces.at(0)}, {ids.at(1), pieces.at(1)}}, {}, ids,
+        LibraryWriter writer(std::move(files), pieces, {}, ids,
                              [](const LibraryWriter::Result& result) { QVERIFY(result.linksWritten); });
         writer.startThread();
         for (int round = 1; round <= 3; ++round) {
@@ -402,6 +415,52 @@ private slots:
             writer.finish();
             QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(links));
         }
+    }
+
+    // A link taken out and put back under its id at the front, then folded aside while its bytes sat in the journal,
+    // is one the journal knows again: a later edit of it is journaled and ends up in links.json, and a second copy
+    // of it at the front is no new link.
+    void linkPutBackIsKnownAfterAFold()
+    {
+        TestDir dir;
+        const SavedLink a = StoreHarness::link("a", "Dev");
+        SavedLink b = StoreHarness::link("b", "Dev");
+        LibraryFiles files(dir.path());
+        const QHash<QUuid, LibraryFiles::Piece> pieces = writeLibrary(dir, files, {a, b});
+        QCOMPARE(pieces.size(), 2);
+        std::atomic<int> answered = 0;
+        std::atomic<bool> allWritten = true;
+        LibraryWriter writer(std::move(files), pieces, {}, {a.id, b.id}, [&](const LibraryWriter::Result& result) {
+            allWritten = allWritten && result.linksWritten && result.error.isEmpty();
+            ++answered;
+        });
+        std::atomic<int> installed = 0;
+        writer.onFoldStep(
+            [&](LibraryWriter::FoldStep step) { installed += step == LibraryWriter::FoldStep::Installed; });
+        writer.startThread();
+        const auto hand = [&](quint64 sequence, const QList<QUuid>& ids, const QList<SavedLink>& changed) {
+            LibraryWriter::Job job{sequence, {}, {}, std::nullopt, true, ids, {}};
+            for (const SavedLink& link : changed) {
+                job.changed.insert(link.id);
+                job.values.insert(link.id, link);
+            }
+            writer.hand(std::move(job));
+            return QTest::qWaitFor([&] { return answered == int(sequence); }, 10'000);
+        };
+        const QByteArray first = dir.read("links.json");
+        QVERIFY(hand(1, {a.id}, {}));
+        QVERIFY(hand(2, {b.id, a.id}, {b}));
+        QCOMPARE(dir.read("links.json"), first); // both in the journal
+        // Folded after a quiet second, aside, while the journal stays.
+        QVERIFY(QTest::qWaitFor([&] { return installed > 0; }, 10'000));
+        b.note = "edited after the fold";
+        QVERIFY(hand(3, {b.id, a.id}, {b}));
+        QVERIFY(writer.finish());
+        QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(QList<SavedLink>{b, a}));
+        QVERIFY(hand(4, {b.id, b.id, a.id}, {b}));
+        QVERIFY(allWritten);
+        QVERIFY(writer.finish());
+        QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(QList<SavedLink>{b, b, a}));
     }
 
     // links.json that cannot be replaced (its folder read-only, the journal writable in place): every change is

@@ -307,6 +307,9 @@ private slots:
         QTest::newRow("changed and changed back") << "title and back" << false << false;
         QTest::newRow("snapshot set to the edit") << "received" << false << false;
         QTest::newRow("nothing") << "" << false << false;
+        QTest::newRow("updatedAt taken away") << "no updatedAt" << false << true;
+        QTest::newRow("updatedAt no date") << "invalid updatedAt" << false << true;
+        QTest::newRow("same instant, other offset") << "offset" << false << false;
     }
     void stampingAndReporting()
     {
@@ -327,6 +330,12 @@ private slots:
                 l.title = "edited";
                 l.title = original.title;
             }
+            if (edit == "no updatedAt")
+                l.updatedAt.reset();
+            if (edit == "invalid updatedAt")
+                l.updatedAt = QDateTime();
+            if (edit == "offset")
+                l.updatedAt = l.updatedAt->toOffsetFromUtc(7200);
         });
         if (edit == "received")
             store.setSnapshot(store.links().first());
@@ -337,7 +346,12 @@ private slots:
         const QDateTime expectedStamp =
             stamped ? kStart.addSecs(3600)
                     : (edit == "updatedAt" || edit == "received" ? otherStamp : *original.updatedAt);
-        QCOMPARE(now.updatedAt, expectedStamp);
+        if (edit == "no updatedAt")
+            QVERIFY(!now.updatedAt);
+        else if (edit == "invalid updatedAt")
+            QVERIFY(now.updatedAt && !now.updatedAt->isValid());
+        else
+            QCOMPARE(now.updatedAt, expectedStamp);
         QCOMPARE(h.sync.calls.last().saved, reported ? QList<QUuid>{original.id} : QList<QUuid>());
         QVERIFY(h.sync.calls.last().deleted.isEmpty());
     }
@@ -552,6 +566,25 @@ private slots:
         });
         store.persist();
         QCOMPARE(h.sync.calls.last().saved, QList<QUuid>{store.links()[7].id});
+        QVERIFY(h.sync.calls.last().deleted.isEmpty());
+        store.persist();
+        QVERIFY(h.sync.calls.last().saved.isEmpty());
+        QCOMPARE(h.file("links.json"), linksFile(store.links()));
+
+        // The removed links come back under their own ids, at the end: each is new again, and every other link
+        // is still found as it was.
+        QList<QUuid> back;
+        store.editLinks([&](QList<SavedLink>& list) {
+            for (const SavedLink& link : std::as_const(links)) {
+                if (removed.contains(link.id)) {
+                    list.append(link);
+                    back.append(link.id);
+                }
+            }
+            return true;
+        });
+        store.persist();
+        QCOMPARE(h.sync.calls.last().saved, back);
         QVERIFY(h.sync.calls.last().deleted.isEmpty());
         store.persist();
         QVERIFY(h.sync.calls.last().saved.isEmpty());
