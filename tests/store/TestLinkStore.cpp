@@ -346,10 +346,8 @@ private slots:
         const QDateTime expectedStamp =
             stamped ? kStart.addSecs(3600)
                     : (edit == "updatedAt" || edit == "received" ? otherStamp : *original.updatedAt);
-        if (edit == "no updatedAt")
-            QVERIFY(!now.updatedAt);
-        else if (edit == "invalid updatedAt")
-            QVERIFY(now.updatedAt && !now.updatedAt->isValid());
+        if (edit == "no updatedAt" || edit == "invalid updatedAt")
+            QVERIFY(!now.updatedAt); // a date that is no date is held as none
         else
             QCOMPARE(now.updatedAt, expectedStamp);
         QCOMPARE(h.sync.calls.last().saved, reported ? QList<QUuid>{original.id} : QList<QUuid>());
