@@ -277,21 +277,21 @@ private slots:
         auto* problem = trayMenuOf(tray)->findChild<QAction*>(QStringLiteral("problemAction"));
         QVERIFY(problem);
         QVERIFY(!problem->isVisible());
-        const auto save = [&app](const char* url) {
-            app.store().change([url](LibraryEdit& edit) {
-                edit.prepend(SavedLink::make(url, "Title", "Reading", QDateTime::currentDateTimeUtc()));
+        const auto save = [&app](const char* url, const QString& title = QStringLiteral("Title")) {
+            app.store().change([url, title](LibraryEdit& edit) {
+                edit.prepend(SavedLink::make(url, title, "Reading", QDateTime::currentDateTimeUtc()));
             });
         };
         const QString folder = QFileInfo(app.store().linksPath()).path();
         QDir().mkpath(folder);
         {
-            // A full disk: no file may grow past what is written now (an open journal takes appends in place,
-            // whatever its folder allows).
+            // A full disk: no file may grow past what is written now. An open journal takes appends in place,
+            // whatever its folder allows, into room it made ahead; a title longer than that room must grow it.
             qint64 largest = 1;
             for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
                 largest = std::max(largest, file.size());
             FileSizeLimit full(rlim_t(largest + 1));
-            save("https://unsaved.example/");
+            save("https://unsaved.example/", QString(int(largest) + 1, u'x'));
             QTRY_VERIFY(problem->isVisible());
             QCOMPARE(problem->text(), LinkStore::kUnsavedNotice);
             QCOMPARE(trayIconOf(tray)->toolTip(), "Brambin: " + LinkStore::kUnsavedNotice);
