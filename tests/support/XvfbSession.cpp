@@ -57,6 +57,12 @@ XvfbSession::XvfbSession()
         return;
     }
     qputenv("DISPLAY", QByteArray(":") + QByteArray::fromStdString(number));
+    // With a display and no session bus address, the D-Bus library launches a bus for the display
+    // (dbus-launch --autolaunch) the first time anything asks for the session bus, such as Qt's accessibility
+    // bridge when a widget first gets a text; that launch has hung a test for minutes. A test that needs a bus
+    // starts one of its own; the rest get an address that fails at once.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brambin-test-no-bus");
 }
 
 XvfbSession::~XvfbSession()
