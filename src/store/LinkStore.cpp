@@ -234,7 +234,7 @@ void LinkStore::load(Read read)
     // against.
     m_folderTally.names(m_links, m_folderSettings.customFolders());
     m_addresses->make(m_links);
-    QHash<QUuid, LibraryFiles::Piece> known = std::move(read.known);
+    LibraryPieces known = std::move(read.known);
     QHash<QUuid, QByteArray> journaledBytes = std::move(read.journaledBytes);
     // The writer has the bytes of every link the file holds as it writes them.
     m_sendList = known.size() + journaledBytes.size() != m_saved.size();
