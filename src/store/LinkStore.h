@@ -310,6 +310,9 @@ protected:
 
 private:
     bool changeWith(const std::function<bool(Edit&)>& edit);
+    // Ends the shares of the list that work off this thread still holds (the search table and the order by title
+    // being made take what they need of it first), so that an edit in place that follows copies no link.
+    void letGoOfList();
     // linksChanged() now, or once the change under way is written.
     void notifyLinks();
     // Sends linksChanged() with what it covers.
