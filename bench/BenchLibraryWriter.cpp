@@ -55,7 +55,7 @@ struct Library
         QList<LibraryFiles::Piece> pieces;
         if (!files.readLinks(&pieces) || pieces.size() != ids.size())
             qFatal("cannot read the library back");
-        QHash<QUuid, LibraryFiles::Piece> byId;
+        LibraryPieces byId;
         byId.reserve(ids.size());
         for (qsizetype i = 0; i < ids.size(); ++i)
             byId.insert(ids.at(i), pieces.at(i));

@@ -19,18 +19,18 @@ struct LibraryWriter::Fold
     quint64 replaces = 0;               // m_replaces when the fold began
     QList<QUuid> ids;
     QHash<QUuid, QByteArray> journaled;
-    QHash<QUuid, LibraryFiles::Piece> pieces;
+    LibraryPieces pieces;
     QFile old; // links.json as it stood, mapped in `file`; opened by the writer's thread, closed by dispose()
     QByteArray file;
     // Answered by the fold's thread.
     std::optional<LibraryFiles::Aside> aside;
-    QHash<QUuid, LibraryFiles::Piece> written; // where each id's bytes stand in the new file
+    LibraryPieces written; // where each id's bytes stand in the new file
     bool wantsList = false;
     QString error;
 };
 
-LibraryWriter::LibraryWriter(LibraryFiles files, QHash<QUuid, LibraryFiles::Piece> pieces,
-                             QHash<QUuid, QByteArray> journaled, const QList<QUuid>& order, Done done)
+LibraryWriter::LibraryWriter(LibraryFiles files, LibraryPieces pieces, QHash<QUuid, QByteArray> journaled,
+                             const QList<QUuid>& order, Done done)
     : m_files(std::move(files)), m_pieces(std::move(pieces)), m_journaled(std::move(journaled)), m_order(order),
       m_done(std::move(done))
 {
@@ -56,10 +56,10 @@ void LibraryWriter::settleKnown(const QList<QUuid>& ids)
     // has either.
     if (m_pieces.size() + m_journaled.size() == distinct.size())
         return;
-    for (auto it = m_pieces.cbegin(); it != m_pieces.cend(); ++it) {
-        if (!distinct.contains(it.key()))
-            m_gone.insert(it.key());
-    }
+    m_pieces.forEachId([&](const QUuid& id) {
+        if (!distinct.contains(id))
+            m_gone.insert(id);
+    });
     for (auto it = m_journaled.cbegin(); it != m_journaled.cend(); ++it) {
         if (!distinct.contains(it.key()))
             m_gone.insert(it.key());
@@ -282,7 +282,7 @@ void LibraryWriter::writeFold(Fold& fold, const std::function<void()>& synced)
             checks[i] = LibraryCodec::check(bytes.at(i));
             continue;
         }
-        if (const auto piece = fold.pieces.constFind(id); piece != fold.pieces.cend()) {
+        if (const std::optional<LibraryFiles::Piece> piece = fold.pieces.find(id)) {
             bytes[i] = LibraryFiles::pieceOf(fold.file, *piece);
             checks[i] = piece->check;
         }
@@ -713,7 +713,7 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
             }
         }
         if (bytes.at(i).isNull() && !file.isNull() && !job.changed.contains(id)) {
-            if (const auto piece = m_pieces.constFind(id); piece != m_pieces.cend()) {
+            if (const std::optional<LibraryFiles::Piece> piece = m_pieces.find(id)) {
                 bytes[i] = LibraryFiles::pieceOf(file, *piece);
                 checks[i] = piece->check;
             }
@@ -754,10 +754,9 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
         }
         // Updated in place, so that each write does not leave a second table behind in memory. The pieces of
         // links that went stay until they are many: a piece is used only where the file still holds its bytes.
-        if (m_pieces.size() > count + count / 8) {
+        if (m_pieces.size() > count + count / 8)
             m_pieces.clear();
-            m_pieces.squeeze();
-        }
+        m_pieces.reserve(count);
         // Backwards, so that the first record of a repeated id is the one that stays.
         for (qsizetype i = count - 1; i >= 0; --i)
             m_pieces.insert(ids.at(i), LibraryFiles::Piece{offsets.at(i), bytes.at(i).size(), checks.at(i)});

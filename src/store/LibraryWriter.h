@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/LibraryFiles.h"
+#include "store/LibraryPieces.h"
 #include "store/SavedLink.h"
 
 #include <QHash>
@@ -71,7 +72,7 @@ public:
     // `pieces`: where each id's bytes stand in links.json as read by `files` (only those that are exactly what the
     // writer writes); `journaled`: the bytes of the links whose state the journal holds instead; `order`: the ids
     // of the list as the two hold it.
-    LibraryWriter(LibraryFiles files, QHash<QUuid, LibraryFiles::Piece> pieces, QHash<QUuid, QByteArray> journaled,
+    LibraryWriter(LibraryFiles files, LibraryPieces pieces, QHash<QUuid, QByteArray> journaled,
                   const QList<QUuid>& order, Done done);
     // Writes whatever is still waiting, folds the journal into links.json and removes it, then stops.
     ~LibraryWriter();
@@ -165,8 +166,8 @@ private:
     static void merge(Job& later, Job earlier);
 
     LibraryFiles m_files;
-    QHash<QUuid, LibraryFiles::Piece> m_pieces; // of links.json as it stands (first record of each id)
-    QHash<QUuid, QByteArray> m_journaled;       // the links whose state the journal holds, encoded
+    LibraryPieces m_pieces;               // of links.json as it stands (first record of each id)
+    QHash<QUuid, QByteArray> m_journaled; // the links whose state the journal holds, encoded
     QList<QUuid> m_order; // the ids of the list as links.json and the journal hold it, but for those held:
     // while a fold reads m_order (lent), the ids new since wait here, before and after it
     QList<QUuid> m_heldFront;

@@ -150,9 +150,12 @@ struct LinkSortKeys::Build
         std::vector<Entry, SystemAllocator<Entry>> entries; // by position
     };
 
-    // The titles as the list had them when the making began, sharing their characters with it: the store's list
-    // itself stays unshared, so a save while the keys are made does not copy it whole on the GUI thread.
+    // The list as it stood when the making began, shared until its titles are taken (see takeTitles()), and the
+    // titles taken from it, sharing their characters with it: the store's list is shared only until then, so that
+    // an edit while the keys are made does not copy it whole on the GUI thread.
+    QList<SavedLink> list;
     QList<QString> titles;
+    qsizetype listSize = 0;
     std::vector<Part> parts;
     size_t jobs = 0;             // the parts' number, and the buckets'
     std::atomic<size_t> next{0}; // the next job no one has taken: the memory's, the parts', then the buckets'
@@ -160,10 +163,12 @@ struct LinkSortKeys::Build
 
     std::mutex mutex;
     std::condition_variable changed;
-    size_t firstDone = 0;   // under the mutex: the memory's job and the parts' done
-    bool spread = false;    // under the mutex
-    size_t bucketsDone = 0; // under the mutex
-    bool done = false;      // under the mutex
+    bool titlesTaking = false; // under the mutex
+    bool titlesTaken = false;  // under the mutex: `list` is let go of, its titles in `titles` unless cancelled
+    size_t firstDone = 0;      // under the mutex: the memory's job and the parts' done
+    bool spread = false;       // under the mutex
+    size_t bucketsDone = 0;    // under the mutex
+    bool done = false;         // under the mutex
 
     std::vector<quint64> splitters;                     // bucket b holds the prefixes from splitters[b - 1] on
     std::vector<qsizetype> bounds;                      // where each bucket starts in `entries`, then the end
@@ -172,6 +177,9 @@ struct LinkSortKeys::Build
     Ranks rank;
 
     size_t jobCount() const { return 2 * jobs + 1; }
+    // Takes the titles out of the list and lets go of it, once: on the thread that comes first, the others
+    // waiting for it. A cancelled build lets go of the list without taking them.
+    void takeTitles();
     // Takes the next job no one has taken and does it; false when none is left.
     bool runJob();
     void makePart(Part& part) const;
@@ -194,9 +202,10 @@ bool LinkSortKeys::Build::runJob()
         return false;
     std::unique_lock lock(mutex, std::defer_lock);
     if (job <= jobs) {
+        takeTitles();
         if (!cancelled && job == 0)
             takeMemory();
-        else if (!cancelled)
+        else if (!cancelled && titles.size() == listSize)
             makePart(parts[job - 1]);
         lock.lock();
         if (++firstDone < jobs + 1)
@@ -229,9 +238,31 @@ bool LinkSortKeys::Build::runJob()
     return true;
 }
 
+void LinkSortKeys::Build::takeTitles()
+{
+    std::unique_lock lock(mutex);
+    if (titlesTaken)
+        return;
+    if (titlesTaking) {
+        changed.wait(lock, [this] { return titlesTaken; });
+        return;
+    }
+    titlesTaking = true;
+    lock.unlock();
+    if (!cancelled) {
+        titles.reserve(list.size());
+        for (const SavedLink& link : std::as_const(list))
+            titles.append(link.title);
+    }
+    list = {};
+    lock.lock();
+    titlesTaken = true;
+    changed.notify_all();
+}
+
 void LinkSortKeys::Build::takeMemory()
 {
-    const size_t count = size_t(titles.size());
+    const size_t count = size_t(listSize);
     entries.resize(count);
     // Room for the links the next saves bring: without it the first of them copies both whole into blocks of
     // twice the size, filled in page by page, a few milliseconds on the thread that saves.
@@ -330,8 +361,16 @@ LinkSortKeys::LinkSortKeys(Start start) : m_start(std::move(start)), m_collation
 
 LinkSortKeys::~LinkSortKeys()
 {
-    if (m_build)
+    if (m_build) {
         m_build->cancelled = true;
+        m_build->takeTitles();
+    }
+}
+
+void LinkSortKeys::letGo()
+{
+    if (m_build)
+        m_build->takeTitles();
 }
 
 void LinkSortKeys::prepare(const QList<SavedLink>& links)
@@ -342,12 +381,16 @@ void LinkSortKeys::prepare(const QList<SavedLink>& links)
 
 void LinkSortKeys::start(const QList<SavedLink>& links)
 {
-    if (m_build)
+    if (m_build) {
+        // A build no thread has begun lets go of its list here, taking no titles.
         m_build->cancelled = true;
+        m_build->takeTitles();
+    }
+    // Shared, not copied: every title copied here took long on the GUI thread for a large library. The build's
+    // first job takes them, and an edit of the list before that takes them first (see letGo()).
     auto build = std::make_shared<Build>();
-    build->titles.reserve(links.size());
-    for (const SavedLink& link : links)
-        build->titles.append(link.title);
+    build->list = links;
+    build->listSize = links.size();
     m_made = false;
     m_keys = std::make_shared<Made>();
     m_heard.clear();

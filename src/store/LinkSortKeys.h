@@ -109,6 +109,10 @@ public:
         const quint64 rb = m_keys->rank[size_t(b)];
         return ra < rb ? -1 : ra > rb ? 1 : 0;
     }
+    // Ends any share of the list an order being made still holds, taking the titles it has not taken yet here (or
+    // waiting for those being taken), so that an edit of the list that follows copies no link. The owner of the
+    // list calls it before it edits the list in place.
+    void letGo();
     // Takes a change of the list; nothing until prepare() or byTitle() is first asked for.
     void follow(const LinkChanges& changes, const QList<SavedLink>& links);
 

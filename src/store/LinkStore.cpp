@@ -234,7 +234,7 @@ void LinkStore::load(Read read)
     // against.
     m_folderTally.names(m_links, m_folderSettings.customFolders());
     m_addresses->make(m_links);
-    QHash<QUuid, LibraryFiles::Piece> known = std::move(read.known);
+    LibraryPieces known = std::move(read.known);
     QHash<QUuid, QByteArray> journaledBytes = std::move(read.journaledBytes);
     // The writer has the bytes of every link the file holds as it writes them.
     m_sendList = known.size() + journaledBytes.size() != m_saved.size();
@@ -358,7 +358,7 @@ bool LinkStore::write(bool retry)
             compare(i);
     }
     if (!stamps.isEmpty())
-        m_searchText.letGo();
+        letGoOfList();
     for (const qsizetype i : std::as_const(stamps))
         m_links[i].updatedAt = now;
 
@@ -555,7 +555,7 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
     edit(link);
     if (!(link == m_links.at(index))) {
         describe([&](LinkChanges& changes) { changes.recordEdited(index, m_links.at(index)); });
-        m_searchText.letGo();
+        letGoOfList();
         m_links[index] = std::move(link);
         ++m_revision;
         notifyLinks();
@@ -566,7 +566,7 @@ bool LinkStore::editLink(const QUuid& id, const std::function<void(SavedLink&)>&
 void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
 {
     // Shares the list until the edit changes it; the comparison afterwards finds what the edit did.
-    m_searchText.letGo();
+    letGoOfList();
     const QList<SavedLink> before = m_links;
     if (edit(m_links)) {
         describe([&](LinkChanges& changes) { changes.recordDifference(before, m_links); });
@@ -578,8 +578,11 @@ void LinkStore::editLinks(const std::function<bool(QList<SavedLink>&)>& edit)
 qsizetype LinkStore::removeLinks(const std::function<bool(const SavedLink&)>& which)
 {
     // Unlike editLinks(), keeps no copy of the list to compare with: the list is not shared, so the links
-    // after those that go only move up, where a change to a copy would copy every link.
-    m_searchText.letGo();
+    // after those that go only move up, where a change to a copy would copy every link. A look that finds none to
+    // take leaves the shares of work off this thread be, as the purge at every start mostly does.
+    if (std::none_of(m_links.cbegin(), m_links.cend(), which))
+        return 0;
+    letGoOfList();
     const qsizetype removed = m_links.removeIf(which);
     if (removed > 0) {
         describe([](LinkChanges& changes) { changes.recordWhole(); });
@@ -592,10 +595,16 @@ qsizetype LinkStore::removeLinks(const std::function<bool(const SavedLink&)>& wh
 void LinkStore::prependLink(const SavedLink& link)
 {
     describe([this](LinkChanges& changes) { changes.recordAdded(1, 0, m_links.size() + 1); });
-    m_searchText.letGo();
+    letGoOfList();
     m_links.prepend(link);
     ++m_revision;
     notifyLinks();
+}
+
+void LinkStore::letGoOfList()
+{
+    m_searchText.letGo();
+    m_sortKeys.letGo();
 }
 
 void LinkStore::describe(const std::function<void(LinkChanges&)>& record)

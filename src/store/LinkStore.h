@@ -5,6 +5,7 @@
 #include "store/FolderTally.h"
 #include "store/Folders.h"
 #include "store/LibraryFiles.h"
+#include "store/LibraryPieces.h"
 #include "store/LibrarySnapshot.h"
 #include "store/LibraryWriter.h"
 #include "store/LinkArchive.h"
@@ -74,7 +75,7 @@ public:
         // The ids the file spells as the store keeps them, and where each one's bytes stand in links.json.
         QList<QUuid> ids;
         LibrarySnapshot saved;
-        QHash<QUuid, LibraryFiles::Piece> known;
+        LibraryPieces known;
         // The links the journal put or edited, encoded for the writer to fold into links.json.
         QHash<QUuid, QByteArray> journaledBytes;
         std::optional<QString> unreadable;
@@ -309,6 +310,9 @@ protected:
 
 private:
     bool changeWith(const std::function<bool(Edit&)>& edit);
+    // Ends the shares of the list that work off this thread still holds (the search table and the order by title
+    // being made take what they need of it first), so that an edit in place that follows copies no link.
+    void letGoOfList();
     // linksChanged() now, or once the change under way is written.
     void notifyLinks();
     // Sends linksChanged() with what it covers.

@@ -65,11 +65,11 @@ QList<SavedLink> readBack(const QString& dataDir)
 
 // links.json in `dir` holding `links`, read by `files`: where each link's bytes stand in it, by id, as a writer
 // takes them.
-QHash<QUuid, LibraryFiles::Piece> writeLibrary(TestDir& dir, LibraryFiles& files, const QList<SavedLink>& links)
+LibraryPieces writeLibrary(TestDir& dir, LibraryFiles& files, const QList<SavedLink>& links)
 {
     dir.write("links.json", LibraryCodec::encodeLinks(links));
     QList<LibraryFiles::Piece> pieces;
-    QHash<QUuid, LibraryFiles::Piece> byId;
+    LibraryPieces byId;
     if (files.readLinks(&pieces) && pieces.size() == links.size()) {
         for (qsizetype i = 0; i < links.size(); ++i)
             byId.insert(links.at(i).id, pieces.at(i));
@@ -402,7 +402,7 @@ private slots:
         TestDir dir;
         QList<SavedLink> links{StoreHarness::link("a", "Dev"), StoreHarness::link("b", "Dev")};
         LibraryFiles files(dir.path());
-        const QHash<QUuid, LibraryFiles::Piece> pieces = writeLibrary(dir, files, links);
+        const LibraryPieces pieces = writeLibrary(dir, files, links);
         QCOMPARE(pieces.size(), 2);
         const QList<QUuid> ids{links.at(0).id, links.at(1).id};
         LibraryWriter writer(std::move(files), pieces, {}, ids,
@@ -426,7 +426,7 @@ private slots:
         const SavedLink a = StoreHarness::link("a", "Dev");
         SavedLink b = StoreHarness::link("b", "Dev");
         LibraryFiles files(dir.path());
-        const QHash<QUuid, LibraryFiles::Piece> pieces = writeLibrary(dir, files, {a, b});
+        const LibraryPieces pieces = writeLibrary(dir, files, {a, b});
         QCOMPARE(pieces.size(), 2);
         std::atomic<int> answered = 0;
         std::atomic<bool> allWritten = true;
@@ -566,7 +566,7 @@ private slots:
         LibraryFiles files(dir.path());
         QList<LibraryFiles::Piece> pieces;
         QVERIFY(files.readLinks(&pieces));
-        QHash<QUuid, LibraryFiles::Piece> byId;
+        LibraryPieces byId;
         for (qsizetype i = 0; i < links.size(); ++i)
             byId.insert(links.at(i).id, pieces.at(i));
 

@@ -70,6 +70,16 @@ QStringList longShared()
             stem,        stem + "a", stem + "A",  stem + "b",  "How to",    "how to",    stem + "09"};
 }
 
+// The store of a small library, started with the work it sends off its thread held back in `held`.
+LinkStore& startHeld(StoreHarness& h, std::vector<std::function<void()>>& held)
+{
+    h.background = [&held](std::function<void()> task) { held.push_back(std::move(task)); };
+    h.writeLinks(RandomEdits::library(40, h.clock.now(), 5));
+    h.store = std::make_unique<LinkStore>(h.services());
+    h.store->start();
+    return *h.store;
+}
+
 // Pairs among the first positions whose comparison by the kept order disagrees with the collation keys.
 QStringList comparisonFaults(const LinkSortKeys& keys, const QList<SavedLink>& links)
 {
@@ -315,6 +325,8 @@ private slots:
             LinkSortKeys keys(onThePool ? LinkSortKeys::Start() : [](const std::function<void()>&) {});
             keys.prepare(links);
             QCOMPARE(keys.byTitle(links), expected);
+            // Made, the order holds no share of the list it was made from.
+            QVERIFY(links.isDetached());
             QCOMPARE(comparisonFaults(keys, links.mid(0, titles.size())), QStringList());
         }
         QLocale::setDefault(was);
@@ -341,6 +353,10 @@ private slots:
         for (const QString& title : lists.first())
             links.append(SavedLink::make(QStringLiteral("https://a.example/"), title, "Inbox", {}));
         keys.prepare(links);
+        // The order being made holds no share of the list once it is let go, as the store does before an edit in
+        // place, so that the edit copies no link; its titles were taken here, its tasks not begun.
+        keys.letGo();
+        QVERIFY(links.isDetached());
         quint64 revision = 0;
         for (qsizetype list = 1; list < lists.size(); ++list) {
             // Titles kept where they were are the same links; the rest are new.
@@ -472,11 +488,7 @@ private slots:
     {
         StoreHarness h;
         std::vector<std::function<void()>> held;
-        h.background = [&held](std::function<void()> task) { held.push_back(std::move(task)); };
-        h.writeLinks(RandomEdits::library(40, h.clock.now(), 5));
-        h.store = std::make_unique<LinkStore>(h.services());
-        LinkStore& store = *h.store;
-        store.start();
+        LinkStore& store = startHeld(h, held);
         for (const std::function<void()>& task : std::exchange(held, {}))
             task();
         QVERIFY(!store.searchTextIfMade());
@@ -488,6 +500,30 @@ private slots:
         for (qsizetype at = 0; at < table->size(); ++at)
             QCOMPARE(table->textOf(at), LinkSearchText::fold(store.links().at(at)));
         QCOMPARE(store.searchText(), table);
+    }
+
+    // The order by title begun as the library opens shares the list until its titles are taken: the store's edits
+    // meanwhile, in place or at the front, copy no link, and the order made is that of the list after them.
+    void editsWhileTheOrderIsMadeCopyNoLink()
+    {
+        StoreHarness h;
+        std::vector<std::function<void()>> held;
+        LinkStore& store = startHeld(h, held);
+        QVERIFY(!held.empty());
+        const SavedLink* last = &store.links().last();
+        const QUuid id = store.links().at(3).id;
+        QVERIFY(store.change([&](LibraryEdit& edit) {
+            return edit.edit(id, [](SavedLink& link) { link.title = QStringLiteral("Retitled"); });
+        }));
+        QCOMPARE(&store.links().last(), last);
+        QVERIFY(store.change([&](LibraryEdit& edit) {
+            edit.prepend(
+                SavedLink::make(QStringLiteral("https://new.example/"), QStringLiteral("Aaa"), "Inbox", h.clock.now()));
+        }));
+        QCOMPARE(&store.links().last(), last);
+        for (const std::function<void()>& task : std::exchange(held, {}))
+            task();
+        QCOMPARE(store.byTitle(), titleOrder(store.links()));
     }
 
     // Once made, the order takes in new and retitled links one by one: each lands where the collation puts
