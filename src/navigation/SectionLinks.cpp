@@ -731,6 +731,171 @@ QList<SavedLink> SectionRows::links() const
 
 std::vector<SectionRows::Edit> SectionRows::follow(const LinkChanges& changes, const QDateTime& now)
 {
+    if (m_section.kind() == LibrarySection::Kind::Napping ||
+        changes.addedFront() + changes.addedBack() + changes.edited().size() >= kChooseAgainFrom)
+        return followAfresh(changes, now);
+    return followAlong(changes, now);
+}
+
+qsizetype SectionRows::indexIn(const std::vector<qsizetype>& list, qsizetype position, bool searchable) const
+{
+    if (searchable) {
+        // Written out rather than std::lower_bound, which wants the list in order: a link edited with this one may
+        // stand out of order where it was, and the search then ends beside the link, which the walk finds.
+        size_t low = 0;
+        size_t high = list.size();
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (before(list[middle], position))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low < list.size() && list[low] == position)
+            return qsizetype(low);
+    }
+    const auto found = std::find(list.begin(), list.end(), position);
+    return found == list.end() ? -1 : qsizetype(found - list.begin());
+}
+
+std::vector<SectionRows::Edit> SectionRows::followAlong(const LinkChanges& changes, const QDateTime& now)
+{
+    const QList<SavedLink>& links = m_store.links();
+    const qsizetype size = links.size();
+    const qsizetype front = changes.addedFront();
+    const bool query = !m_query.isEmpty();
+    m_chosenFor.reset();
+    std::vector<qsizetype>& members = m_members.edit();
+    if (front > 0) {
+        for (qsizetype& at : members)
+            at += front;
+        for (qsizetype& at : m_rows)
+            at += front;
+    }
+    if (query) {
+        m_holds.insert(m_holds.begin(), size_t(front), char(0));
+        m_holds.resize(size_t(size), char(0));
+    }
+    const auto placeOf = [this](const std::vector<qsizetype>& list, qsizetype position) {
+        return std::lower_bound(list.begin(), list.end(), position,
+                                [this](qsizetype a, qsizetype b) { return before(a, b); });
+    };
+
+    // The edited links where they were, and whether each was a row; the answers are those from before the change.
+    struct Touched
+    {
+        qsizetype position;
+        qsizetype member = -1; // its index among the members before the change
+        bool wasRow = false;
+        bool isMember = false;
+        bool kept = false; // a member that stays where it is
+    };
+    std::vector<Touched> touched;
+    for (const LinkChanges::Edited& edited : changes.edited()) {
+        Touched one{edited.position};
+        one.isMember = isMember(links.at(edited.position), now);
+        if (isMember(edited.before, now))
+            one.member = indexIn(members, edited.position, one.isMember);
+        one.wasRow = one.member >= 0 && (!query || m_holds[size_t(edited.position)]);
+        touched.push_back(one);
+    }
+    std::vector<qsizetype> added;
+    for (qsizetype at = 0; at < front; ++at)
+        added.push_back(at);
+    for (qsizetype at = size - changes.addedBack(); at < size; ++at)
+        added.push_back(at);
+    if (query) {
+        for (const qsizetype at : added)
+            m_holds[size_t(at)] = holdsQuery(links.at(at));
+        for (const Touched& one : touched)
+            m_holds[size_t(one.position)] = holdsQuery(links.at(one.position));
+        m_holdsAt = m_store.revision();
+    }
+    const auto isRow = [&](qsizetype position) { return !query || m_holds[size_t(position)]; };
+
+    // An edited member stays where it is when it still comes after the member before it that stays and before the
+    // next member not edited; the edited members are looked at along the order, so those that stay stay in order.
+    std::vector<Touched*> along;
+    for (Touched& one : touched) {
+        if (one.member >= 0)
+            along.push_back(&one);
+    }
+    std::sort(along.begin(), along.end(), [](const Touched* a, const Touched* b) { return a->member < b->member; });
+    for (size_t n = 0; n < along.size(); ++n) {
+        Touched& one = *along[n];
+        if (!one.isMember)
+            continue;
+        qsizetype previous = one.member - 1;
+        for (size_t m = n; m > 0 && along[m - 1]->member == previous && !along[m - 1]->kept; --m)
+            --previous;
+        qsizetype next = one.member + 1;
+        for (size_t m = n + 1; m < along.size() && along[m]->member == next; ++m)
+            ++next;
+        one.kept = (previous < 0 || before(members[size_t(previous)], one.position)) &&
+                   (next >= qsizetype(members.size()) || before(one.position, members[size_t(next)]));
+    }
+
+    std::vector<Edit> edits;
+    // The rows that go, from the last up, so that each row is counted as the rows stand when it goes.
+    std::vector<qsizetype> leaving;
+    for (const Touched& one : touched) {
+        if (one.wasRow && !(one.kept && isRow(one.position))) {
+            const qsizetype row = query ? indexIn(m_rows, one.position, one.isMember) : one.member;
+            if (row >= 0)
+                leaving.push_back(row);
+        }
+    }
+    std::sort(leaving.begin(), leaving.end(), std::greater<>());
+    for (const qsizetype row : leaving) {
+        edits.push_back({Edit::Kind::Remove, int(row), m_rows[size_t(row)]});
+        m_rows.erase(m_rows.begin() + row);
+    }
+    std::vector<qsizetype> moved;
+    for (const Touched& one : touched) {
+        if (one.member >= 0 && !one.kept)
+            moved.push_back(one.member);
+    }
+    std::sort(moved.begin(), moved.end(), std::greater<>());
+    for (const qsizetype member : moved)
+        members.erase(members.begin() + member);
+
+    // Then the links that come, where they now belong.
+    for (const Touched& one : touched) {
+        if (one.isMember && !one.kept)
+            added.push_back(one.position);
+    }
+    for (const qsizetype at : added) {
+        if (!isMember(links.at(at), now))
+            continue;
+        const auto place = placeOf(members, at);
+        if (place == members.end() || *place != at)
+            members.insert(place, at);
+    }
+    for (const Touched& one : touched) {
+        if (one.kept && !one.wasRow)
+            added.push_back(one.position);
+    }
+    for (const qsizetype at : added) {
+        if (!isMember(links.at(at), now) || !isRow(at))
+            continue;
+        const auto place = placeOf(m_rows, at);
+        if (place != m_rows.end() && *place == at)
+            continue;
+        edits.push_back({Edit::Kind::Insert, int(place - m_rows.begin()), at});
+        m_rows.insert(place, at);
+    }
+    // Rows that stayed show their link as it is now.
+    for (const Touched& one : touched) {
+        if (one.kept && one.wasRow && isRow(one.position))
+            edits.push_back({Edit::Kind::Change, int(placeOf(m_rows, one.position) - m_rows.begin()), one.position});
+    }
+    m_membersAt = m_store.revision();
+    ++m_membersVersion;
+    return edits;
+}
+
+std::vector<SectionRows::Edit> SectionRows::followAfresh(const LinkChanges& changes, const QDateTime& now)
+{
     const QList<SavedLink>& links = m_store.links();
     const size_t size = size_t(links.size());
     const qsizetype front = changes.addedFront();

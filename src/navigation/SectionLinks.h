@@ -82,8 +82,11 @@ public:
     // Chooses and orders the section's links afresh; the rows are those holding `query` (folded).
     void rebuild(const LibrarySection& section, const QString& sort, const QByteArray& query, const QDateTime& now);
     // Follows one change of the links (not a whole one): the edits that turn the rows before it into the rows
-    // after, in order.
+    // after, in order. A change of a few links costs about as many searches along the rows; a section that
+    // depends on the time (Napping), or a change of many links, is chosen again and the two lists compared.
     std::vector<Edit> follow(const LinkChanges& changes, const QDateTime& now);
+    // From this many links added or edited by one change on, follow() chooses the section again.
+    static constexpr qsizetype kChooseAgainFrom = 32;
     // The answer of a search for `query` (folded) among the members: those that hold it, in member order.
     // Answers the rows before it, handed over rather than copied.
     std::vector<qsizetype> setAnswer(const QByteArray& query, std::vector<qsizetype> passed);
@@ -149,6 +152,14 @@ private:
     bool before(qsizetype a, qsizetype b) const;
     int compareSources(const SavedLink& a, const SavedLink& b) const;
     void chooseMembers(const QDateTime& now);
+    // follow() by choosing the members again and comparing the rows before and after, over every member.
+    std::vector<Edit> followAfresh(const LinkChanges& changes, const QDateTime& now);
+    // follow() one link at a time: each edited member is found by a search along the order, and stays where it
+    // is when it still belongs there.
+    std::vector<Edit> followAlong(const LinkChanges& changes, const QDateTime& now);
+    // Where `position` stands in `list` (in member order), or -1: found by a search along the order while its
+    // link still belongs at the place it was put, else by a walk.
+    qsizetype indexIn(const std::vector<qsizetype>& list, qsizetype position, bool searchable) const;
 
     // Positions another thread may read while these rows go on: handed out as they stand, and copied before a
     // change while a share is out, so that a sort picked aside copies none on this thread.

@@ -9,6 +9,17 @@
 #include <algorithm>
 #include <map>
 
+namespace {
+
+// A list of places with room for the links the next saves bring: a list made to its size copies itself whole into
+// a block twice as large at the first of them, fresh pages and all, a long pause on a large library.
+size_t withRoom(size_t count)
+{
+    return count + std::max<size_t>(4096, count / 32);
+}
+
+} // namespace
+
 MenuContent::MenuContent(const Services& services, QObject* parent)
     : QObject(parent), m_store(services.store), m_defaults(services.defaults), m_clock(services.clock),
       m_notice(services.notice), m_pasteboard(services.pasteboard), m_host(services.host), m_nav(services.nav),
@@ -274,7 +285,7 @@ void MenuContent::takeLibrary()
         at += m_front;
     m_front = 0;
     m_ordered.clear();
-    m_ordered.reserve(order.size());
+    m_ordered.reserve(withRoom(order.size()));
     for (auto entry = order.crbegin(); entry != order.crend(); ++entry)
         m_ordered.push_back(entry->second);
     countFolders();
@@ -401,7 +412,10 @@ void MenuContent::refilter()
     if (m_query.isEmpty() || qsizetype(m_ordered.size()) < m_backgroundFrom) {
         m_runner->cancel();
         if (!m_folder && m_query.isEmpty()) {
-            showRows(m_ordered);
+            std::vector<qsizetype> rows;
+            rows.reserve(withRoom(m_ordered.size()));
+            rows.assign(m_ordered.cbegin(), m_ordered.cend());
+            showRows(std::move(rows));
             return;
         }
         std::vector<qsizetype> rows;

@@ -1,6 +1,9 @@
 #include "LibraryFixture.h"
 #include "base/Defaults.h"
 #include "navigation/SectionLinks.h"
+#include "store/LinkChanges.h"
+#include "store/LinkSearchText.h"
+#include "support/RandomEdits.h"
 
 #include <QSemaphore>
 #include <QTest>
@@ -299,6 +302,102 @@ private slots:
         release.release(threads);
         pool->waitForDone();
         QCOMPARE(titles, QStringList({"ALPHA", "alpha", "Bravo 9", "bravo 9", "Bravo 10", "Charlie", "echo", "zulu"}));
+    }
+
+    // The rows kept for a section follow the library's changes (links saved and imported, edited one by one and
+    // in bulk, removed, heard out of turn): the edits each change gives, done to the rows before it, make the
+    // rows after it, and those are the rows the section chosen afresh shows. A row whose link changed in a way
+    // that keeps its place is told as changed there, not as gone and come back.
+    void followsChangesRowByRow_data()
+    {
+        QTest::addColumn<LibrarySection>("section");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("query");
+        const QList<std::pair<const char*, LibrarySection>> sections = {
+            {"all", LibrarySection::fixed(Kind::All)},         {"folder", LibrarySection::folder("Dev")},
+            {"unread", LibrarySection::fixed(Kind::Unread)},   {"napping", LibrarySection::fixed(Kind::Napping)},
+            {"archive", LibrarySection::fixed(Kind::Archive)}, {"pinned", LibrarySection::fixed(Kind::Pinned)},
+            {"browser", LibrarySection::browser("Firefox")},
+        };
+        for (const auto& [name, section] : sections) {
+            for (const SectionLinks::Sort& sort : SectionLinks::sorts()) {
+                for (const QString& query : {QString(), QStringLiteral("über")})
+                    QTest::addRow("%s, %s, %s", name, qPrintable(sort.value), query.isEmpty() ? "all rows" : "search")
+                        << section << sort.value << query;
+            }
+        }
+    }
+    void followsChangesRowByRow()
+    {
+        QFETCH(LibrarySection, section);
+        QFETCH(QString, sort);
+        QFETCH(QString, query);
+        LibraryFixture f;
+        const QDateTime now = f.h.clock.now();
+        // Saved over more than 90 days, so that some links nap.
+        QList<SavedLink> links = RandomEdits::library(150, now, 5);
+        for (qsizetype at = 0; at < links.size(); at += 3)
+            links[at].savedAt = now.addDays(-100 - at);
+        LinkStore& store = f.open(links);
+        store.byTitle();
+        const QByteArray folded = LinkSearchText::foldQuery(query);
+        SectionRows rows(store);
+        rows.rebuild(section, sort, folded, now);
+        std::vector<qsizetype> shown = rows.rows();
+        quint64 seen = store.revision();
+        QStringList faults;
+        std::vector<SectionRows::Edit> last;
+        QObject::connect(&store, &LinkStore::linksChanged, &store, [&] {
+            const LinkChanges& changes = store.changes();
+            changes.take(
+                seen, store.revision(),
+                [&] {
+                    last = rows.follow(changes, now);
+                    for (qsizetype& at : shown)
+                        at += changes.addedFront();
+                    for (const SectionRows::Edit& edit : last) {
+                        const bool inside =
+                            edit.row >= 0 && size_t(edit.row) <= shown.size() &&
+                            (edit.kind == SectionRows::Edit::Kind::Insert || size_t(edit.row) < shown.size());
+                        if (!inside) {
+                            faults << QStringLiteral("row %1 of %2").arg(edit.row).arg(shown.size());
+                            return true;
+                        }
+                        if (edit.kind == SectionRows::Edit::Kind::Insert)
+                            shown.insert(shown.begin() + edit.row, edit.position);
+                        else if (shown[size_t(edit.row)] != edit.position)
+                            faults << QStringLiteral("row %1 is not the link told").arg(edit.row);
+                        else if (edit.kind == SectionRows::Edit::Kind::Remove)
+                            shown.erase(shown.begin() + edit.row);
+                    }
+                    return true;
+                },
+                [&] {
+                    rows.rebuild(section, sort, folded, now);
+                    shown = rows.rows();
+                });
+        });
+        RandomEdits edits(store, now, 3);
+        for (int step = 0; step < 80; ++step) {
+            edits.step();
+            QCOMPARE(faults, QStringList());
+            QCOMPARE(shown, rows.rows());
+            SectionRows fresh(store);
+            fresh.rebuild(section, sort, folded, now);
+            QCOMPARE(rows.members(), fresh.members());
+            QCOMPARE(rows.rows(), fresh.rows());
+        }
+        // A note, which neither the order nor the search reads, changes a row in place.
+        if (shown.empty())
+            return;
+        const int middle = int(shown.size() / 2);
+        const qsizetype position = shown[size_t(middle)];
+        store.change([&](LinkStore::Edit& edit) {
+            edit.edit(store.links().at(position).id, [](SavedLink& link) { link.note = QStringLiteral("a note"); });
+        });
+        QCOMPARE(last.size(), size_t(1));
+        QCOMPARE(int(last.front().kind), int(SectionRows::Edit::Kind::Change));
+        QCOMPARE(last.front().row, middle);
     }
 
     // The napping count follows the same strict 90-day rule over the list it is given.
