@@ -45,6 +45,23 @@ size_t qHash(const ChangeKey& key, size_t seed = 0)
 
 void PendingChanges::add(const QList<PendingRecordZoneChange>& changes)
 {
+    // Into an empty list (a first sync queues the whole library) the changes go as the list they came in, shared,
+    // unless one repeats or undoes another.
+    if (m_records.isEmpty()) {
+        QSet<ChangeKey> seen;
+        seen.reserve(changes.size());
+        const bool plain = std::all_of(changes.cbegin(), changes.cend(), [&seen](const PendingRecordZoneChange& c) {
+            const ChangeKey key(c);
+            if (seen.contains(key) || seen.contains(key.opposite()))
+                return false;
+            seen.insert(key);
+            return true;
+        });
+        if (plain) {
+            m_records = changes;
+            return;
+        }
+    }
     // Which entry of the list is live is tracked by position, so the list is rebuilt once. The keys point into
     // the texts of the list's entries and of `changes`, which stay where they are while the list grows.
     QHash<ChangeKey, qsizetype> live;

@@ -36,7 +36,11 @@ private slots:
         QTest::addColumn<QStringList>("waiting");
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("into nothing") << QStringList{} << QStringList{"+a", "+b", "+a"} << QStringList{"+a", "+b"};
+        QTest::newRow("into nothing") << QStringList{} << QStringList{"+a", "-b"} << QStringList{"+a", "-b"};
+        QTest::newRow("repeated into nothing")
+            << QStringList{} << QStringList{"+a", "+b", "+a"} << QStringList{"+a", "+b"};
+        QTest::newRow("undone into nothing")
+            << QStringList{} << QStringList{"+a", "+b", "-a"} << QStringList{"+b", "-a"};
         QTest::newRow("already waiting") << QStringList{"+a", "-b"} << QStringList{"-b", "+a"}
                                          << QStringList{"+a", "-b"};
         QTest::newRow("save over deletion") << QStringList{"-a", "+b"} << QStringList{"+a"} << QStringList{"+b", "+a"};
