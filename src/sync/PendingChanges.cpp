@@ -16,27 +16,65 @@ static size_t qHash(const PendingRecordZoneChange& change, size_t seed = 0)
 
 namespace {
 
-PendingRecordZoneChange opposite(const PendingRecordZoneChange& change)
+// A change as a key that points into the change's texts: adding a library's worth copies no text for the table.
+struct ChangeKey
 {
-    return change.kind == PendingRecordZoneChange::Kind::Save ? PendingRecordZoneChange::remove(change.id)
-                                                              : PendingRecordZoneChange::save(change.id);
+    PendingRecordZoneChange::Kind kind;
+    QStringView zone;
+    QStringView name;
+
+    explicit ChangeKey(const PendingRecordZoneChange& change)
+        : kind(change.kind), zone(change.id.zone), name(change.id.name)
+    {}
+    ChangeKey opposite() const
+    {
+        ChangeKey other = *this;
+        other.kind = kind == PendingRecordZoneChange::Kind::Save ? PendingRecordZoneChange::Kind::Delete
+                                                                 : PendingRecordZoneChange::Kind::Save;
+        return other;
+    }
+    friend bool operator==(const ChangeKey&, const ChangeKey&) = default;
+};
+
+size_t qHash(const ChangeKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, int(key.kind), key.zone, key.name);
 }
 
 } // namespace
 
 void PendingChanges::add(const QList<PendingRecordZoneChange>& changes)
 {
-    // Which entry of the list is live is tracked by position, so the list is rebuilt once.
-    QHash<PendingRecordZoneChange, qsizetype> live;
+    // Into an empty list (a first sync queues the whole library) the changes go as the list they came in, shared,
+    // unless one repeats or undoes another.
+    if (m_records.isEmpty()) {
+        QSet<ChangeKey> seen;
+        seen.reserve(changes.size());
+        const bool plain = std::all_of(changes.cbegin(), changes.cend(), [&seen](const PendingRecordZoneChange& c) {
+            const ChangeKey key(c);
+            if (seen.contains(key) || seen.contains(key.opposite()))
+                return false;
+            seen.insert(key);
+            return true;
+        });
+        if (plain) {
+            m_records = changes;
+            return;
+        }
+    }
+    // Which entry of the list is live is tracked by position, so the list is rebuilt once. The keys point into
+    // the texts of the list's entries and of `changes`, which stay where they are while the list grows.
+    QHash<ChangeKey, qsizetype> live;
     live.reserve(m_records.size() + changes.size());
     m_records.reserve(m_records.size() + changes.size());
     for (qsizetype i = 0; i < m_records.size(); ++i)
-        live.insert(m_records.at(i), i);
+        live.insert(ChangeKey(m_records.at(i)), i);
     for (const auto& change : changes) {
-        if (live.contains(change))
+        const ChangeKey key(change);
+        if (live.contains(key))
             continue;
-        live.remove(opposite(change));
-        live.insert(change, m_records.size());
+        live.remove(key.opposite());
+        live.insert(key, m_records.size());
         m_records.append(change);
     }
     // Nothing replaced: every entry is live.
@@ -45,7 +83,7 @@ void PendingChanges::add(const QList<PendingRecordZoneChange>& changes)
     QList<PendingRecordZoneChange> kept;
     kept.reserve(live.size());
     for (qsizetype i = 0; i < m_records.size(); ++i) {
-        if (live.value(m_records.at(i), -1) == i)
+        if (live.value(ChangeKey(m_records.at(i)), -1) == i)
             kept.append(m_records.at(i));
     }
     m_records = std::move(kept);
@@ -92,7 +130,28 @@ void PendingChanges::remove(const QList<PendingRecordZoneChange>& changes)
 
 void PendingChanges::remove(const SyncBatch& batch)
 {
+    // A send's batch is most often the front of the list, its saves and then its deletions in their order: that
+    // front goes without a list of the batch's changes being made first.
+    const qsizetype count = batch.recordsToSave.size() + batch.recordIdsToDelete.size();
+    if (count > 0 && count <= m_records.size()) {
+        auto at = m_records.cbegin();
+        const auto next = [&at](PendingRecordZoneChange::Kind kind, const SyncRecordId& id) {
+            const PendingRecordZoneChange& change = *at++;
+            return change.kind == kind && change.id == id;
+        };
+        const bool front =
+            std::all_of(
+                batch.recordsToSave.cbegin(), batch.recordsToSave.cend(),
+                [&](const SyncRecord& record) { return next(PendingRecordZoneChange::Kind::Save, record.id()); }) &&
+            std::all_of(batch.recordIdsToDelete.cbegin(), batch.recordIdsToDelete.cend(),
+                        [&](const SyncRecordId& id) { return next(PendingRecordZoneChange::Kind::Delete, id); });
+        if (front) {
+            m_records.remove(0, count);
+            return;
+        }
+    }
     QList<PendingRecordZoneChange> changes;
+    changes.reserve(count);
     for (const SyncRecord& record : batch.recordsToSave)
         changes.append(PendingRecordZoneChange::save(record.id()));
     for (const SyncRecordId& id : batch.recordIdsToDelete)

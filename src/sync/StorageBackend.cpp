@@ -33,6 +33,28 @@ QString randomHex()
     return out;
 }
 
+// A file's entries, decoded once by whichever thread asks first: the pool while the worker reads the next file,
+// or the worker when it gets there first.
+class LaterEntries
+{
+public:
+    explicit LaterEntries(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+    std::optional<QList<SegmentEntry>>& entries()
+    {
+        std::call_once(m_once, [this] {
+            m_entries = SyncSegment::decode(m_bytes);
+            m_bytes = {};
+        });
+        return m_entries;
+    }
+
+private:
+    std::once_flag m_once;
+    QByteArray m_bytes;
+    std::optional<QList<SegmentEntry>> m_entries;
+};
+
 StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, QString>& seen, bool makeFolder)
 {
     StorageBackend::FetchResult result;
@@ -44,6 +66,14 @@ StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, Q
     const auto& folder = std::get<SyncStorage::Listing>(listing);
     result.folderExists = folder.folderExists;
     result.listed = folder.files;
+    // A first sync from a full folder reads a library's worth of files: each is decoded while the next is read.
+    struct Reading
+    {
+        StorageFile file;
+        bool conflicted = false;
+        std::shared_ptr<LaterEntries> entries;
+    };
+    std::vector<Reading> reading;
     for (const StorageFile& file : folder.files) {
         const Kind kind = SyncSegment::classify(file.name);
         if (kind == Kind::Other)
@@ -60,9 +90,14 @@ StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, Q
             result.failure = *failure;
             return result;
         }
+        auto entries = std::make_shared<LaterEntries>(std::move(std::get<QByteArray>(bytes)));
+        QThreadPool::globalInstance()->start([entries] { entries->entries(); });
+        reading.push_back({file, kind == Kind::ConflictedCopy, std::move(entries)});
+    }
+    for (Reading& file : reading) {
         // A file still on its way (a sync tool copying it) is read at a later fetch.
-        if (auto entries = SyncSegment::decode(std::get<QByteArray>(bytes)))
-            result.read.append({file, std::move(*entries), kind == Kind::ConflictedCopy});
+        if (auto& entries = file.entries->entries())
+            result.read.append({file.file, std::move(*entries), file.conflicted});
     }
     return result;
 }

@@ -253,7 +253,6 @@ void SyncEngine::readMeta()
         m_newState = nullptr;
         m_newStateJson = nullptr;
         m_newStateLater = nullptr;
-        m_heldTags.clear();
     }
 }
 
@@ -332,22 +331,20 @@ void SyncEngine::flushMeta()
 
 void SyncEngine::archive(const SyncRecord& record)
 {
-    m_meta.systemFields.insert(record.name(), record.encodeSystemFields());
-    m_heldTags.insert(record.name(), record.changeTag());
+    m_meta.systemFields.archive(record);
 }
 
 bool SyncEngine::holds(const SyncRecord& record) const
 {
     if (record.changeTag().isEmpty())
         return false;
-    const auto held = m_heldTags.constFind(record.name());
-    return held != m_heldTags.cend() && *held == record.changeTag();
+    const QString* held = m_meta.systemFields.heldTag(record.name());
+    return held && *held == record.changeTag();
 }
 
 void SyncEngine::forgetSystemFields(const QString& name)
 {
     m_meta.systemFields.remove(name);
-    m_heldTags.remove(name);
 }
 
 // --- Queueing ---------------------------------------------------------------------------------------------
@@ -361,6 +358,8 @@ void SyncEngine::queueEverything()
     for (const SavedLink& link : m_store->links())
         changes.append(PendingRecordZoneChange::save(recordId(SavedLink::idText(link.id))));
     changes.append(PendingRecordZoneChange::save(recordId(SyncCodec::kSettingsName)));
+    // Each is archived as its save goes through: room for all at once rather than growing step by step.
+    m_meta.systemFields.reserve(m_meta.systemFields.size() + changes.size());
     m_meta.refusedSaves.clear();
     m_engine->addPendingRecordZoneChanges(changes);
 }
@@ -430,24 +429,24 @@ std::optional<SyncRecord> SyncEngine::record(const SyncRecordId& id) const
     if (!settings && !link)
         return std::nullopt;
     if (!settings)
-        return linkRecord(id, *link, std::as_const(m_meta.systemFields).value(id.name));
-    SyncRecord record = restoredRecord(id, std::as_const(m_meta.systemFields).value(id.name));
+        return linkRecord(id, *link, m_meta.systemFields);
+    SyncRecord record = restoredRecord(id, m_meta.systemFields);
     SyncCodec::fillSettings(record, SyncMerge::settings(*m_store));
     return record;
 }
 
-SyncRecord SyncEngine::restoredRecord(const SyncRecordId& id, const QByteArray& systemFields)
+SyncRecord SyncEngine::restoredRecord(const SyncRecordId& id, const SyncArchive& archive)
 {
     // Built on the stored system fields, the save carries the server's change tag and is an update.
-    if (auto restored = SyncRecord::fromSystemFields(systemFields);
+    if (auto restored = archive.restore(id.name);
         restored && restored->id() == id && restored->type() == SyncCodec::kRecordType)
         return std::move(*restored);
     return SyncRecord(SyncCodec::kRecordType, id);
 }
 
-SyncRecord SyncEngine::linkRecord(const SyncRecordId& id, const SavedLink& link, const QByteArray& systemFields)
+SyncRecord SyncEngine::linkRecord(const SyncRecordId& id, const SavedLink& link, const SyncArchive& archive)
 {
-    SyncRecord record = restoredRecord(id, systemFields);
+    SyncRecord record = restoredRecord(id, archive);
     SyncCodec::fillLink(record, link);
     return record;
 }
@@ -470,16 +469,18 @@ QList<SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& p
         if (const SavedLink* link = linkNamed(change.id.name))
             work.append({&change.id, link});
     }
-    QList<SyncRecord> built;
     if (work.size() < kAtLeast)
-        return built;
+        return {};
     // The parts go to whichever thread takes them first; this one takes parts too, so it never waits for a
-    // part the pool has not begun.
+    // part the pool has not begun. Each part fills its own stretch of one list.
     struct Parts
     {
         QList<std::pair<const SyncRecordId*, const SavedLink*>> work;
-        QMap<QString, QByteArray> systemFields;
-        std::vector<QList<SyncRecord>> records;
+        // Read and written by the threads while this one waits for them: nothing changes the archive meanwhile,
+        // and a task that begins after the last part was taken touches neither.
+        const SyncArchive* archive = nullptr;
+        SyncRecord* out = nullptr;
+        qsizetype parts = 0;
         std::atomic<qsizetype> next{0};
         qsizetype finished = 0; // under the lock
         std::mutex lock;
@@ -489,17 +490,13 @@ QList<SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& p
         bool take()
         {
             bool took = false;
-            for (qsizetype part; (part = next++) < qsizetype(records.size());) {
+            for (qsizetype part; (part = next++) < parts;) {
                 took = true;
-                QList<SyncRecord>& out = records[size_t(part)];
                 const qsizetype end = std::min(work.size(), (part + 1) * kPerTask);
-                out.reserve(end - part * kPerTask);
-                for (qsizetype i = part * kPerTask; i < end; ++i) {
-                    const SyncRecordId& id = *work.at(i).first;
-                    out.append(linkRecord(id, *work.at(i).second, systemFields.value(id.name)));
-                }
+                for (qsizetype i = part * kPerTask; i < end; ++i)
+                    out[i] = linkRecord(*work.at(i).first, *work.at(i).second, *archive);
                 const std::lock_guard guard(lock);
-                if (++finished == qsizetype(records.size()))
+                if (++finished == parts)
                     allDone.notify_all();
             }
             return took;
@@ -507,21 +504,17 @@ QList<SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& p
     };
     auto parts = std::make_shared<Parts>();
     parts->work = std::move(work);
-    parts->systemFields = m_meta.systemFields;
-    parts->records.resize(size_t((parts->work.size() + kPerTask - 1) / kPerTask));
-    const qsizetype helpers =
-        std::min<qsizetype>(qsizetype(parts->records.size()) - 1, QThreadPool::globalInstance()->maxThreadCount());
+    parts->archive = &m_meta.systemFields;
+    QList<SyncRecord> built(parts->work.size());
+    parts->out = built.data();
+    parts->parts = (parts->work.size() + kPerTask - 1) / kPerTask;
+    const qsizetype helpers = std::min<qsizetype>(parts->parts - 1, QThreadPool::globalInstance()->maxThreadCount());
     for (qsizetype i = 0; i < helpers; ++i)
         QThreadPool::globalInstance()->start([parts] { parts->take(); });
     parts->take();
     {
         std::unique_lock guard(parts->lock);
-        parts->allDone.wait(guard, [&] { return parts->finished == qsizetype(parts->records.size()); });
-    }
-    built.reserve(parts->work.size());
-    for (QList<SyncRecord>& records : parts->records) {
-        for (SyncRecord& record : records)
-            built.append(std::move(record));
+        parts->allDone.wait(guard, [&] { return parts->finished == parts->parts; });
     }
     return built;
 }
@@ -610,7 +603,6 @@ void SyncEngine::handle(const SyncEvents::AccountChange& event)
     m_newStateJson = nullptr;
     m_newStateLater = nullptr;
     m_stateLater.reset();
-    m_heldTags.clear();
     saveMeta();
     setProblem(kSignInProblem);
     if (event.kind == Kind::SwitchAccounts) {
@@ -630,7 +622,6 @@ void SyncEngine::handle(const SyncEvents::FetchedDatabaseChanges& event)
             continue;
         // Whatever the reason, the server lost everything: forget the change tags and send it all again.
         m_meta.systemFields.clear();
-        m_heldTags.clear();
         saveMeta();
         if (m_engine)
             m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});

@@ -6,7 +6,6 @@
 #include "sync/SyncMeta.h"
 #include "sync/SyncedSettings.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QThreadPool>
@@ -109,8 +108,8 @@ private:
     std::optional<QString> refusedProblem() const;
     // The link a record is named after: the first with that canonical id text, found through an index.
     const SavedLink* linkNamed(const QString& name) const;
-    static SyncRecord restoredRecord(const SyncRecordId& id, const QByteArray& systemFields);
-    static SyncRecord linkRecord(const SyncRecordId& id, const SavedLink& link, const QByteArray& systemFields);
+    static SyncRecord restoredRecord(const SyncRecordId& id, const SyncArchive& archive);
+    static SyncRecord linkRecord(const SyncRecordId& id, const SavedLink& link, const SyncArchive& archive);
     QList<SyncRecord> buildAhead(const QList<PendingRecordZoneChange>& pending) const;
     bool skipsOversized(const QString& name, const SavedLink& link) const;
     bool skipsOversized(const SyncedSettings& settings) const;
@@ -158,6 +157,4 @@ private:
     bool m_problemClearsOnSuccess = true;
     // Link id to its position in the store's list, shared with the merge; made again after the list changed.
     mutable SyncLinkIndex m_linkIndex;
-    // Record name to the change tag archived for it since launch.
-    QHash<QString, QString> m_heldTags;
 };

@@ -48,9 +48,8 @@ QByteArray SyncMeta::toJson() const
     const QByteArray stateBytes = !stateJson.isEmpty() ? stateJson
                                   : state              ? QJsonDocument(*state).toJson(QJsonDocument::Compact)
                                                        : QByteArray();
-    qsizetype size = 64 + stateBytes.size();
-    for (auto it = systemFields.cbegin(); it != systemFields.cend(); ++it)
-        size += 8 + it.key().size() + (it->size() + 2) / 3 * 4;
+    // Room for the system fields of records as this engine archives them: a link's take about 160 bytes.
+    const qsizetype size = 64 + stateBytes.size() + systemFields.size() * 200;
     QByteArray out;
     out.reserve(size);
     out.append('{');
@@ -67,11 +66,18 @@ QByteArray SyncMeta::toJson() const
         out.append(stateBytes);
         out.append(',');
     }
-    appendMap(out, "\"systemFields\":", systemFields, [](QByteArray& to, const QByteArray& bytes) {
-        to.append('"');
-        to.append(bytes.toBase64());
-        to.append('"');
+    out.append("\"systemFields\":{");
+    bool first = true;
+    systemFields.forEachSorted([&out, &first](const QString& name, const QByteArray& bytes) {
+        if (!first)
+            out.append(',');
+        first = false;
+        JsonText::appendString(out, name);
+        out.append(":\"");
+        out.append(bytes.toBase64());
+        out.append('"');
     });
+    out.append('}');
     out.append('}');
     return out;
 }
@@ -98,6 +104,7 @@ std::optional<SyncMeta> SyncMeta::fromJson(const QByteArray& bytes)
     if (state.isObject())
         meta.state = state.toObject();
     const QJsonObject map = fields.toObject();
+    meta.systemFields.reserve(map.size());
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (!it.value().isString())
             return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/SyncArchive.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
@@ -14,7 +16,7 @@ struct SyncMeta
     std::optional<QJsonObject> state; // none: the engine has never run on this machine
     // The state as the backend wrote it (a compact JSON object), kept and written in place of `state` when set.
     QByteArray stateJson;
-    QMap<QString, QByteArray> systemFields;
+    SyncArchive systemFields;
     // Record saves and deletions the server refused for a reason the engine does not retry by itself
     // (storage full, record too large), by record name, with the problem shown for them. They go again at
     // every check until they succeed, so a refusal is never forgotten, not even across a relaunch.

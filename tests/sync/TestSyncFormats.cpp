@@ -247,7 +247,8 @@ private slots:
         QCOMPARE(o.value("systemFields").toObject().value("settings").toString(), QStringLiteral("AAE="));
     }
 
-    // The whole file is byte for byte what the JSON writer makes of it, members in its order.
+    // The whole file is byte for byte what the JSON writer makes of it, members in its order, the fields of records
+    // archived as they went (made bytes only now) beside bytes read back; and it reads back as the same.
     void metaIsWhatTheJsonWriterGives()
     {
         const QString odd = QString::fromUtf16(u"\"caf\u00e9\"\n");
@@ -255,11 +256,20 @@ private slots:
         meta.state = QJsonObject{{"v", 1}, {"records", QJsonObject{{kId, QJsonArray{3, "tag", 0}}}}};
         meta.systemFields.insert(kId, "{\"v\":1}");
         meta.systemFields.insert(odd, QByteArray("\x00\xff", 2));
+        SyncRecord sent = record(QStringLiteral("A") + odd, QByteArray("x"));
+        sent.setChangeTag(odd);
+        meta.systemFields.archive(sent);
+        meta.systemFields.archive(record(QStringLiteral("settings"), {}));
         meta.refusedSaves.insert(kId, "Your cloud storage is full.");
         meta.refusedDeletes.insert(odd, odd);
         QJsonObject fields;
-        for (auto it = meta.systemFields.cbegin(); it != meta.systemFields.cend(); ++it)
-            fields.insert(it.key(), QString::fromLatin1(it->toBase64()));
+        for (const QString& name : meta.systemFields.keys())
+            fields.insert(name, QString::fromLatin1(meta.systemFields.value(name).toBase64()));
+        QCOMPARE(meta.systemFields.value("settings"), record(QStringLiteral("settings"), {}).encodeSystemFields());
+        QCOMPARE(meta.systemFields.value(sent.name()), sent.encodeSystemFields());
+        QVERIFY(meta.systemFields.restore(sent.name()) == SyncRecord::fromSystemFields(sent.encodeSystemFields()));
+        QVERIFY(meta.systemFields.heldTag(sent.name()) && *meta.systemFields.heldTag(sent.name()) == odd);
+        QVERIFY(!meta.systemFields.heldTag(kId));
         const QJsonObject whole{{"state", *meta.state},
                                 {"systemFields", fields},
                                 {"refusedSaves", QJsonObject{{kId, "Your cloud storage is full."}}},
