@@ -1,7 +1,8 @@
 // What a person sees in the library window over a 100,000-link library (or one of --links=N): the real window shown at
 // its default size (on the offscreen platform), each step's input posted to the event loop as the window system
 // delivers it, and timed until the frame that shows its outcome is painted. Beside each time, the event loop's longest
-// stall during the step (the longest any one event kept it busy), and the step's floor measured in the same run:
+// stall during the step (the longest any one event kept it busy; beside it, the most time on the CPU any one event
+// took, which tells the event's own work from the machine's load), and the step's floor measured in the same run:
 //   - a search key, the first key of a session: a plain case-insensitive scan of the titles and addresses
 //     (goal: at most 1.2 times the scan);
 //   - the window's first show, to its first frame and until idle (goal: no event longer than 100 ms at 1,000,000
@@ -36,6 +37,7 @@
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +65,7 @@ public:
     void restart()
     {
         m_stall = 0;
+        m_stallCpu = 0;
         m_changedAt = -1;
         m_frameAt = -1;
         m_painted = false;
@@ -76,10 +79,12 @@ public:
     qint64 now() const { return m_clock.nsecsElapsed(); }
     qint64 frameAt() const { return m_frameAt; }
     double stallMs() const { return double(m_stall) / 1e6; }
+    double stallCpuMs() const { return double(m_stallCpu) / 1e6; }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
         const qint64 start = m_clock.nsecsElapsed();
+        const qint64 cpuStart = m_depth == 0 ? threadCpuNs() : 0;
         ++m_depth;
         const bool paintsLinks = event->type() == QEvent::Paint && receiver == m_viewport;
         const bool handled = QApplication::notify(receiver, event);
@@ -88,10 +93,12 @@ public:
             m_painted = true;
         if (m_depth == 0) {
             const qint64 end = m_clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs() - cpuStart;
             m_stall = std::max(m_stall, end - start);
+            m_stallCpu = std::max(m_stallCpu, cpu);
             if (m_longMs >= 0 && double(end - start) / 1e6 >= m_longMs)
-                std::fprintf(stderr, "  event %d to %s: %.1f ms\n", int(event->type()),
-                             receiver->metaObject()->className(), double(end - start) / 1e6);
+                std::fprintf(stderr, "  event %d to %s: %.1f ms (%.1f ms on the CPU)\n", int(event->type()),
+                             receiver->metaObject()->className(), double(end - start) / 1e6, double(cpu) / 1e6);
             // The frame is done when the outermost event that painted the links returns.
             if (m_painted && m_frameAt < 0) {
                 m_frameAt = end;
@@ -102,6 +109,15 @@ public:
     }
 
 private:
+    // The time this thread has run on a CPU: under a loaded machine an event's wall time also holds the time the
+    // thread waited for one.
+    static qint64 threadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
     QElapsedTimer m_clock{[] {
         QElapsedTimer timer;
         timer.start();
@@ -115,6 +131,7 @@ private:
                           : -1;
     int m_depth = 0;
     qint64 m_stall = 0;
+    qint64 m_stallCpu = 0;
     qint64 m_changedAt = -1;
     qint64 m_frameAt = -1;
     bool m_painted = false;
@@ -304,6 +321,7 @@ struct Figures
     benchmark::State& state;
     double total = 0;
     double stall = 0;
+    double stallCpu = 0;
 
     // Takes one step's time; false when no frame showed it, and the benchmark stops with an error.
     bool take(const std::optional<double>& took)
@@ -315,6 +333,7 @@ struct Figures
         state.SetIterationTime(*took);
         total += *took;
         stall = std::max(stall, app().stallMs());
+        stallCpu = std::max(stallCpu, app().stallCpuMs());
         return true;
     }
     void report(double floor, const char* floorName)
@@ -322,6 +341,7 @@ struct Figures
         state.counters[std::string(floorName) + "_ms"] = floor * 1e3;
         state.counters["x_floor"] = total / double(std::max<benchmark::IterationCount>(1, state.iterations())) / floor;
         state.counters["stall_ms"] = stall;
+        state.counters["stall_cpu_ms"] = stallCpu;
     }
 };
 
