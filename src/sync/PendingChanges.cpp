@@ -46,16 +46,17 @@ size_t qHash(const ChangeKey& key, size_t seed = 0)
 void PendingChanges::add(const QList<PendingRecordZoneChange>& changes)
 {
     // Into an empty list (a first sync queues the whole library) the changes go as the list they came in, shared,
-    // unless one repeats or undoes another.
+    // unless one repeats or undoes another: unless two name the same record, whatever their kinds, told with one
+    // insert each.
     if (m_records.isEmpty()) {
         QSet<ChangeKey> seen;
         seen.reserve(changes.size());
         const bool plain = std::all_of(changes.cbegin(), changes.cend(), [&seen](const PendingRecordZoneChange& c) {
-            const ChangeKey key(c);
-            if (seen.contains(key) || seen.contains(key.opposite()))
-                return false;
-            seen.insert(key);
-            return true;
+            ChangeKey record(c);
+            record.kind = PendingRecordZoneChange::Kind::Save;
+            const qsizetype before = seen.size();
+            seen.insert(record);
+            return seen.size() > before;
         });
         if (plain) {
             m_records = changes;

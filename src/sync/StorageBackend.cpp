@@ -762,15 +762,16 @@ void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteRes
         m_nextFile = std::max(m_nextFile, result.number + 1);
         m_seen.insert(result.name, result.tag);
     }
-    // Each batch goes on in its own event, as it was taken.
-    for (const SendPart& part : std::as_const(file.parts)) {
+    // Each batch goes on in its own event, as it was taken. The records move into it: the file is done with them
+    // (its lines were written before the answer came).
+    for (SendPart& part : file.parts) {
         SyncEvents::SentRecordZoneChanges event;
         event.savedRecords.reserve(part.saves);
         for (qsizetype i = 0; i < part.entries.size(); ++i) {
-            const SegmentEntry& entry = part.entries.at(i);
-            m_records.insert(entry.record.name(), {entry.clock, entry.tag, entry.deleted});
+            SegmentEntry& entry = part.entries[i];
+            m_records.insert(entry.record.name(), {entry.clock, std::move(entry.tag), entry.deleted});
             if (i < part.saves)
-                event.savedRecords.append(entry.record);
+                event.savedRecords.append(std::move(entry.record));
             else
                 event.deletedRecordIds.append(entry.record.id());
         }

@@ -69,15 +69,42 @@ std::optional<SyncRecord> SyncRecord::fromSystemFields(const QByteArray& bytes)
     return record;
 }
 
+namespace {
+
+// The length of text.toUtf8(), counted without making the bytes: a send weighs every record it takes, twice.
+// A surrogate without its other half becomes one '?', as toUtf8() writes it.
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (!QChar::isSurrogate(c)) {
+            bytes += 3;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 1;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
 qsizetype SyncRecord::size() const
 {
     qsizetype bytes = m_id.name.size();
     for (const auto& [field, value] : m_fields) {
         bytes += field.size();
         if (value.typeId() == QMetaType::QByteArray)
-            bytes += value.toByteArray().size();
+            bytes += static_cast<const QByteArray*>(value.constData())->size();
         else if (value.typeId() == QMetaType::QString)
-            bytes += value.toString().toUtf8().size();
+            bytes += utf8Size(*static_cast<const QString*>(value.constData()));
         else
             bytes += 8;
     }

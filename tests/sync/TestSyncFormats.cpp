@@ -106,6 +106,40 @@ private slots:
         QCOMPARE(r.value("updatedAt").toDateTime(), SyncedSettings::distantPast());
     }
 
+    // A record weighs its name, its field names and its values as sent: text as many bytes as its UTF-8, bytes
+    // as they are, anything else 8. Batches and files are cut by it, so a wrong count splits them wrongly.
+    void recordWeight_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qsizetype>("valueBytes");
+        const auto text = [](const QString& t) { return QVariant(t); };
+        QTest::newRow("empty text") << text(QString()) << qsizetype(0);
+        QTest::newRow("ascii") << text(QStringLiteral("link")) << qsizetype(4);
+        QTest::newRow("two-byte letters") << text(QStringLiteral(u"café ñ")) << qsizetype(8);
+        QTest::newRow("three-byte") << text(QStringLiteral(u"日本")) << qsizetype(6);
+        QTest::newRow("pair of surrogates") << text(QStringLiteral(u"a\U0001F600b")) << qsizetype(6);
+        QTest::newRow("lone high surrogate") << text(QString(QChar(0xD83D)) + u'x') << qsizetype(-1);
+        QTest::newRow("lone low surrogate at end") << text(u'x' + QString(QChar(0xDE00))) << qsizetype(-1);
+        QTest::newRow("low before high") << text(QString(QChar(0xDE00)) + QChar(0xD83D)) << qsizetype(-1);
+        QTest::newRow("bytes") << QVariant(QByteArray("\xff\x00"
+                                                      "abc",
+                                                      5))
+                               << qsizetype(5);
+        QTest::newRow("date") << QVariant(kSaved) << qsizetype(8);
+    }
+    void recordWeight()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(qsizetype, valueBytes);
+        // -1: as many as toUtf8() makes of the text, whatever it puts for a broken surrogate.
+        if (valueBytes < 0)
+            valueBytes = value.toString().toUtf8().size();
+        SyncRecord r(SyncCodec::kRecordType, {SyncCodec::kZoneName, kId});
+        r.setValue(QStringLiteral("f"), value);
+        r.setValue(QStringLiteral("kind"), QStringLiteral("link"));
+        QCOMPARE(r.size(), kId.size() + 1 + valueBytes + 4 + 4);
+    }
+
     // A link's optional fields cross a record as they were: absent apart from empty, zero and false.
     void optionalFieldsThroughARecord_data() { OptionalFieldCases::addRows(); }
     void optionalFieldsThroughARecord()
