@@ -99,7 +99,8 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
         // frame after the last movement is always drawn.
         const QRegion moving = movingArea();
         if (m_changed.isEmpty() && m_paintedAt.isValid() &&
-            m_paintedAt.msecsTo(m_services.clock.now()) < kHalfFrameMs && (moving - m_painted).isEmpty() && animating())
+            m_paintedAt.msecsTo(m_services.clock.now()) < kHalfFrameMs &&
+            ((moving & viewport()->rect()) - m_painted).isEmpty() && animating())
             return;
         viewport()->update(m_changed | moving);
         m_changed = {};
