@@ -8,6 +8,7 @@
 #include "design/effects/Lift.h"
 #include "design/effects/NewFlash.h"
 #include "design/effects/Ripple.h"
+#include "design/effects/Shapes.h"
 #include "design/effects/Shimmer.h"
 #include "motion/Motion.h"
 #include "support/FakeScheduler.h"
@@ -445,6 +446,58 @@ private slots:
         }
         QCOMPARE(DS::newFlash.resolve(ColorScheme::Light).rgb() & 0xFFFFFF, 0xDDE7EFu);
         QCOMPARE(DS::newFlash.resolve(ColorScheme::Dark).rgb() & 0xFFFFFF, 0x2C3A46u);
+    }
+
+    // The flash lands on a row exactly as its rounded shape filled there would: wherever the row falls between
+    // pixels, at any density and under the painter's own opacity, and in its own colour after another colour, size
+    // or place between pixels was drawn.
+    void newFlashMatchesItsShape_data()
+    {
+        QTest::addColumn<QRectF>("row");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<double>("lit");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("whole points") << QRectF(8, 40, 300, 36) << 1.0 << 1.0 << 1.0;
+        QTest::newRow("fading") << QRectF(8, 4, 300, 36) << 1.0 << 0.4 << 1.0;
+        QTest::newRow("between pixels") << QRectF(8.25, 40.5, 299.5, 36) << 1.0 << 0.7 << 1.0;
+        QTest::newRow("double density") << QRectF(8, 40.25, 300, 36) << 2.0 << 1.0 << 1.0;
+        QTest::newRow("fractional density") << QRectF(8, 40, 300, 36) << 1.5 << 0.6 << 1.0;
+        QTest::newRow("row fading in") << QRectF(8, 40, 300, 36) << 1.0 << 1.0 << 0.5;
+    }
+    void newFlashMatchesItsShape()
+    {
+        QFETCH(QRectF, row);
+        QFETCH(double, ratio);
+        QFETCH(double, lit);
+        QFETCH(double, opacity);
+        const auto drawn = [&](const std::function<void(QPainter&)>& draw) {
+            QImage image((QSizeF(320, 90) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setOpacity(opacity);
+            draw(p);
+            return image;
+        };
+        for (ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+            const QColor colour = DS::newFlash.resolve(scheme);
+            // Another colour, size and place drawn first.
+            drawn([&](QPainter& p) { NewFlash::paint(p, row, Qt::red, 1, 10); });
+            drawn([&](QPainter& p) { NewFlash::paint(p, row.adjusted(0, 0, -20, 0), colour, 1, 10); });
+            drawn([&](QPainter& p) { NewFlash::paint(p, row.translated(0.5, 0.5), colour, 1, 10); });
+            const QImage flash = drawn([&](QPainter& p) { NewFlash::paint(p, row, colour, lit, 10); });
+            const QImage shape = drawn([&](QPainter& p) { Shapes::fillRounded(p, row, 10, colour, lit); });
+            int worst = 0;
+            for (int y = 0; y < flash.height(); ++y) {
+                for (int x = 0; x < flash.width(); ++x) {
+                    const QRgb a = flash.pixel(x, y);
+                    const QRgb b = shape.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1").arg(worst)));
+        }
     }
 
     // A ring made with 4.5 s empties at a constant rate from the moment it is shown and is empty at 4.5 s.

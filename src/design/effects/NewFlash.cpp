@@ -7,7 +7,11 @@
 #include "motion/Motion.h"
 
 #include <QEvent>
+#include <QImage>
+#include <QList>
+#include <QPainter>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +24,52 @@ const MotionCurve& fade()
 bool fresh(const QDateTime& date, const QDateTime& shownAt)
 {
     return date.isValid() && date.msecsTo(shownAt) < qint64(NewFlash::kFreshSeconds * 1000);
+}
+
+// The light at full strength, drawn once into an image at the device's density and copied at whole device
+// pixels with the light's opacity: a burst of saves lights many rows of one size each frame, and filling the
+// antialiased shape afresh for each is what a frame spent most on. An image keeps where the shape starts within
+// its first device pixel, so it lands exactly where the shape would have been filled.
+struct Wash
+{
+    QSizeF size;
+    QPointF fraction;
+    qreal ratio = 1;
+    double radius = 0;
+    QRgb colour = 0;
+    QImage image;
+
+    bool fits(const QSizeF& s, const QPointF& f, qreal r, double rad, QRgb c) const
+    {
+        return size == s && fraction == f && ratio == r && radius == rad && colour == c;
+    }
+};
+
+const QImage& wash(const QSizeF& size, const QPointF& fraction, qreal ratio, double radius, const QColor& color)
+{
+    // A few sizes live at once (rows and cards, both appearances); the one used longest ago goes first.
+    constexpr qsizetype kKept = 6;
+    static QList<Wash> washes;
+    const QRgb colour = color.rgba();
+    for (qsizetype i = 0; i < washes.size(); ++i) {
+        if (washes.at(i).fits(size, fraction, ratio, radius, colour)) {
+            if (i > 0)
+                washes.move(i, 0);
+            return washes.constFirst().image;
+        }
+    }
+    Wash made{size, fraction, ratio, radius, colour, {}};
+    made.image = QImage((size * ratio + QSizeF(1, 1)).toSize(), QImage::Format_ARGB32_Premultiplied);
+    made.image.setDevicePixelRatio(ratio);
+    made.image.fill(Qt::transparent);
+    {
+        QPainter into(&made.image);
+        Shapes::fillRounded(into, QRectF(fraction / ratio, size), radius, color, 1);
+    }
+    if (washes.size() >= kKept)
+        washes.removeLast();
+    washes.prepend(std::move(made));
+    return washes.constFirst().image;
 }
 
 } // namespace
@@ -49,7 +99,24 @@ void NewFlash::paint(QPainter& painter, const QRectF& bounds) const
 
 void NewFlash::paint(QPainter& painter, const QRectF& bounds, const QColor& color, double lit, double radius)
 {
-    Shapes::fillRounded(painter, bounds, radius, color, lit);
+    if (lit <= 0 || bounds.isEmpty())
+        return;
+    const QTransform& transform = painter.worldTransform();
+    const QTransform device = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || device.type() > QTransform::TxScale ||
+        device.m11() != device.m22() || device.m11() <= 0) {
+        Shapes::fillRounded(painter, bounds, radius, color, lit);
+        return;
+    }
+    const qreal ratio = device.m11();
+    const QPointF corner = (transform * device).map(bounds.topLeft());
+    const QPoint whole(int(std::floor(corner.x())), int(std::floor(corner.y())));
+    const QImage& image = wash(bounds.size(), corner - QPointF(whole), ratio, radius, color);
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * std::min(lit, 1.0));
+    painter.drawImage(device.inverted().map(QPointF(whole)), image);
+    painter.restore();
 }
 
 double NewFlash::litAt(const QDateTime& date, const QDateTime& shownAt, const QDateTime& now)

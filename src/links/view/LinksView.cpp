@@ -44,6 +44,8 @@ namespace {
 constexpr const auto& kLinksList = DS::Style::linksList;
 // Rows shown before a change and not after it that are each looked for among the rows; more mark the rows once.
 constexpr qsizetype kFewUnseen = 8;
+// Two frames drawn closer than this show as one on a display refreshing 60 times a second.
+constexpr qint64 kHalfFrameMs = 8;
 
 bool onUnlessOff(const Defaults& defaults, const QString& key)
 {
@@ -92,7 +94,15 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     // Each frame repaints what moves and what changed since the last, not the whole list.
     m_ticker = new FrameTicker(this, nullptr, [this] { return animating(); });
     connect(m_ticker, &FrameTicker::framed, this, [this] {
-        viewport()->update(m_changed | movingArea());
+        // A frame due just after the list drew what moves (the change that set it moving drew it, and a frame
+        // comes late behind a long one) would draw the same again: the next frame takes the motion on. The
+        // frame after the last movement is always drawn.
+        const QRegion moving = movingArea();
+        if (m_changed.isEmpty() && m_paintedAt.isValid() &&
+            m_paintedAt.msecsTo(m_services.clock.now()) < kHalfFrameMs &&
+            ((moving & viewport()->rect()) - m_painted).isEmpty() && animating())
+            return;
+        viewport()->update(m_changed | moving);
         m_changed = {};
     });
     LinksViewAccessible::watch(*this);
@@ -818,6 +828,8 @@ void LinksView::paintEvent(QPaintEvent* event)
     painter.translate(0, -top());
     const QDateTime now = m_services.clock.now();
     const bool reduced = m_services.motion.reduced();
+    m_paintedAt = now;
+    m_painted = event->region();
 
     // Finished effects go before anything is drawn.
     const double gentle = Motion::gentle().seconds();

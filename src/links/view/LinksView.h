@@ -263,7 +263,9 @@ private:
     QSet<QUuid> m_lastMarked; // the links shown selected or ticked before the last change
     QPoint m_pressAt;
     std::optional<QUuid> m_pressed;
-    QRegion m_changed;            // to repaint at the next frame besides what moves
+    QRegion m_changed; // to repaint at the next frame besides what moves
+    QRegion m_painted; // what the last paint drew, at `m_paintedAt`
+    QDateTime m_paintedAt;
     double m_highlightDrawn = -1; // where the highlight was last drawn
     mutable int m_itemsPainted = 0;
     mutable int m_selectedAt = -1;          // where the selected link was last found
