@@ -26,6 +26,15 @@ void gesture(QProcess& process, const QStringList& steps)
     process.start(QStringLiteral("sh"), {QStringLiteral("-c"), steps.join(QStringLiteral(" && "))});
 }
 
+// Whether the gesture ran to its end within `ms`. It may have ended already while the test waited for what it
+// does, and a process that has been reaped no longer waits.
+bool gestureDone(QProcess& process, int ms)
+{
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(ms))
+        return false;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 QString move(const QPoint& at)
 {
     return QStringLiteral("xdotool mousemove %1 %2").arg(at.x()).arg(at.y());
@@ -104,7 +113,7 @@ private slots:
                           QStringLiteral("sleep 0.3"), move(to - QPoint(6, 0)), QStringLiteral("sleep 0.3"), move(to),
                           QStringLiteral("sleep 0.3"), QStringLiteral("xdotool mouseup 1")});
         QTRY_COMPARE_WITH_TIMEOUT(stage.order(), QStringList({"pin1", "pin2", "pin3", "pin0", "pin4"}), 10000);
-        QVERIFY(xdotool.waitForFinished(10000));
+        QVERIFY(gestureDone(xdotool, 10000));
         QTest::qWait(100);
         screenshot(QStringLiteral("sidebar-x11-after-drag.png"));
     }
@@ -118,7 +127,7 @@ private slots:
         QVERIFY(pinned);
         QProcess xdotool;
         gesture(xdotool, {move(centreOf(pinned))});
-        QVERIFY(xdotool.waitForFinished(5000));
+        QVERIFY(gestureDone(xdotool, 5000));
         HoverFlyout* flyout = stage.sidebar->findChild<HoverFlyout*>("pinnedFlyout");
         QTRY_VERIFY_WITH_TIMEOUT(flyout->shown(), 5000);
         QVERIFY(QTest::qWaitForWindowExposed(flyout->popover()));
@@ -126,7 +135,7 @@ private slots:
         QTest::qWait(100);
         screenshot(QStringLiteral("sidebar-x11-pinned-flyout.png"));
         gesture(xdotool, {move(QPoint(600, 600))});
-        QVERIFY(xdotool.waitForFinished(5000));
+        QVERIFY(gestureDone(xdotool, 5000));
         QTRY_VERIFY_WITH_TIMEOUT(!flyout->shown(), 5000);
     }
 };
