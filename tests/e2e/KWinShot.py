@@ -8,10 +8,12 @@ bus; the compositor must run with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 to take
                                                   lie within the tolerance of the colour in each channel
   KWinShot.py await <output> <seconds> <x> <y> <w> <h> <#rrggbb> <tolerance> <least> <out.png>
                                                   photographs the output until more than <least> of the part's
-                                                  pixels count as above, then writes that picture as a PNG
-                                                  file and prints how many of the part's pixels are dark and
-                                                  how many are white between dark ones (text on a dark
-                                                  ground); exits 1 when the seconds pass first
+                                                  pixels count as above and the part holds still between two
+                                                  pictures (while the colour shows, within the seconds), then
+                                                  writes that picture as a PNG file and prints how many of
+                                                  the part's pixels are dark and how many are white between
+                                                  dark ones (text on a dark ground); exits 1 when the seconds
+                                                  pass before the colour shows
   KWinShot.py keep <output> <file>                keeps the output's picture in the file, for `changed`
   KWinShot.py changed <output> <file> <x> <y> <w> <h>
                                                   prints how many pixels of the part differ (by more than 24 in
@@ -100,8 +102,20 @@ def main():
                 write_png(screen, sys.argv[11], 0, 0, screen[1], screen[2])
                 sys.exit(1)
             time.sleep(0.05)
+        # What came in may still be on its way (sliding or fading in, slower on a busy machine): the picture
+        # judged is the first that matches the one before it, while the colour still shows.
+        judged = dark_and_text(screen, x, y, w, h)
+        while time.monotonic() < end:
+            time.sleep(0.05)
+            later = capture(output)
+            if count(later, x, y, w, h, want, tolerance) <= least:
+                break
+            settled = dark_and_text(later, x, y, w, h)
+            screen, judged, same = later, settled, settled == judged
+            if same:
+                break
         write_png(screen, sys.argv[11], 0, 0, screen[1], screen[2])
-        print("dark %d text %d" % dark_and_text(screen, x, y, w, h))
+        print("dark %d text %d" % judged)
     elif command == "keep":
         with open(sys.argv[3], "wb") as kept:
             pickle.dump(capture(output), kept)
