@@ -447,7 +447,9 @@ def hear(command, heard, first=False, ordered=True):
                 note("focus %s: %s" % (label(source), source.description or ""))
             elif kind.startswith("object:property-change:accessible-description"):
                 note("reads %s: %s" % (label(source), source.description or ""))
-            elif source.name and showing(source):
+            # An object that says it has just shown is taken at its word: asking again, a reader that fell
+            # behind on a busy machine would find a notice already gone.
+            elif source.name and (kind.startswith("object:state-changed:showing") or showing(source)):
                 note("shows %r" % source.name)
                 # A notice shows with its part, its Undo; a larger part of the window is left unread, so the
                 # events keep up with the application.
