@@ -129,14 +129,14 @@ using WriteResult = StorageBackend::WriteResult;
 // Writes a new file under a free name: the number `take` gives, and another from it for each name found taken.
 // Makes the sync folder when it is missing.
 template <typename Take>
-WriteResult writeNew(SyncStorage& storage, const QString& writer, const Take& take, const QByteArray& bytes)
+WriteResult writeNew(SyncStorage& storage, const QString& writer, const Take& take, const QByteArrayList& pieces)
 {
     WriteResult result;
     qint64 number = take();
     for (int attempt = 0; attempt < 8; ++attempt) {
         result.number = number;
         result.name = SyncSegment::fileName(writer, number);
-        auto created = storage.create(result.name, bytes);
+        auto created = storage.create(result.name, pieces);
         if (auto* tag = std::get_if<QString>(&created)) {
             result.tag = *tag;
             result.error.reset();
@@ -204,15 +204,14 @@ WriteResult writeFile(SyncStorage& storage, const QString& writer, FileWriting& 
         if (result.error || count == 0)
             return result;
     }
-    QByteArray file = SyncSegment::encodeHead(writer);
-    const QByteArray end = SyncSegment::encodeEnd(count);
-    qsizetype size = file.size() + end.size();
-    for (const auto& part : lines)
-        size += part->bytes().size();
-    file.reserve(size);
+    // The lines go as the pieces they were written in: joining a file of a megabyte or more would take as long as
+    // sending it, in fresh memory.
+    QByteArrayList file;
+    file.reserve(lines.size() + 2);
+    file.append(SyncSegment::encodeHead(writer));
     for (const auto& part : lines)
         file.append(part->bytes());
-    file.append(end);
+    file.append(SyncSegment::encodeEnd(count));
     result = writeNew(
         storage, writer, [&writing] { return writing.take(); }, file);
     writing.fail(result.error);
@@ -531,8 +530,8 @@ void StorageBackend::tidy(QList<ReadFile> copies, int segments, const Done& done
             result.nextNumber = number;
             auto write = [&](const QList<SegmentEntry>& entries) {
                 qint64 next = result.nextNumber;
-                const WriteResult written = writeNew(
-                    storage, writer, [&next] { return next++; }, SyncSegment::encode(writer, entries));
+                const WriteResult written =
+                    writeNew(storage, writer, [&next] { return next++; }, {SyncSegment::encode(writer, entries)});
                 if (written.error)
                     return false;
                 result.nextNumber = written.number + 1;

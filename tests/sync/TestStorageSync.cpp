@@ -98,11 +98,11 @@ public:
     Result<Listing> list() override { return m_inner->list(); }
     Result<Listing> listOrMake() override { return m_inner->listOrMake(); }
     Result<QByteArray> read(const QString& name) override { return m_inner->read(name); }
-    Result<QString> create(const QString& name, const QByteArray& bytes) override
+    Result<QString> create(const QString& name, const QByteArrayList& pieces) override
     {
         if (++*m_writes == m_drop)
             return StorageError::make(StorageError::Kind::Unreachable, QStringLiteral("dropped"));
-        return m_inner->create(name, bytes);
+        return m_inner->create(name, pieces);
     }
     std::optional<StorageError> remove(const QString& name, const QString& tag) override
     {

@@ -62,7 +62,7 @@ public:
         return Listing{};
     }
     Result<QByteArray> read(const QString&) override { return QByteArray(); }
-    Result<QString> create(const QString&, const QByteArray&) override { return QString(); }
+    Result<QString> create(const QString&, const QByteArrayList&) override { return QString(); }
     std::optional<StorageError> remove(const QString&, const QString&) override { return std::nullopt; }
     std::optional<StorageError> makeFolder() override { return std::nullopt; }
 
