@@ -399,6 +399,14 @@ private slots:
         QCOMPARE(SyncSegment::encodeHead(QStringLiteral("0123456789abcdef")) + SyncSegment::encodeLines({entries[0]}) +
                      SyncSegment::encodeLines({entries[1]}) + SyncSegment::encodeEnd(2),
                  expected);
+        // Records sent together carry their version's tag as their change tag and take their clocks in turn.
+        SyncRecord savedSent = saved;
+        savedSent.setChangeTag(QStringLiteral("t1"));
+        SyncRecord goneSent = gone;
+        goneSent.setChangeTag(text);
+        QCOMPARE(SyncSegment::encodeSent(entries[0].clock, {savedSent}, {goneSent}),
+                 SyncSegment::encodeLines({{entries[0].clock, QStringLiteral("t1"), savedSent, false},
+                                           {entries[0].clock + 1, text, goneSent, true}}));
 
         // What a peer reads; the name and type of a deletion must not be empty to be read at all.
         const auto back = SyncSegment::decode(expected);
@@ -547,7 +555,7 @@ private slots:
         }
         QCOMPARE(archive.size(), expected.size());
         QCOMPARE(archive.keys(), expected.keys());
-        for (const QString& name : {"a", "b", "c", "d"}) {
+        for (const QString& name : QStringList{"a", "b", "c", "d"}) {
             QCOMPARE(archive.contains(name), expected.contains(name));
             QCOMPARE(archive.value(name), expected.value(name));
             QVERIFY(archive.restore(name) == SyncRecord::fromSystemFields(expected.value(name)));
