@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -79,7 +80,7 @@ SyncStorage::Result<QByteArray> FolderStorage::read(const QString& name)
     return file.readAll();
 }
 
-SyncStorage::Result<QString> FolderStorage::create(const QString& name, const QByteArray& bytes)
+SyncStorage::Result<QString> FolderStorage::create(const QString& name, const QByteArrayList& pieces)
 {
     if (!QFileInfo(m_place).isDir())
         return missingPlace();
@@ -93,7 +94,9 @@ SyncStorage::Result<QString> FolderStorage::create(const QString& name, const QB
     if (!temp.open())
         return StorageError::make(StorageError::Kind::Other,
                                   QStringLiteral("Couldn't write to the sync folder: %1").arg(temp.errorString()));
-    if (temp.write(bytes) != bytes.size() || !temp.flush()) {
+    const bool written = std::all_of(pieces.cbegin(), pieces.cend(),
+                                     [&temp](const QByteArray& piece) { return temp.write(piece) == piece.size(); });
+    if (!written || !temp.flush()) {
         const bool full = temp.error() == QFileDevice::ResourceError;
         return StorageError::make(
             full ? StorageError::Kind::Full : StorageError::Kind::Other,

@@ -16,7 +16,7 @@ public:
     QString location() const override;
     Result<Listing> list() override;
     Result<QByteArray> read(const QString& name) override;
-    Result<QString> create(const QString& name, const QByteArray& bytes) override;
+    Result<QString> create(const QString& name, const QByteArrayList& pieces) override;
     std::optional<StorageError> remove(const QString& name, const QString& tag) override;
     std::optional<StorageError> makeFolder() override;
 

@@ -320,14 +320,16 @@ HttpConnection::Failure HttpConnection::open(const Target& target)
     return wait([socket] { return socket->state() == QAbstractSocket::ConnectedState; });
 }
 
-HttpConnection::Failure HttpConnection::exchange(const QByteArray& head, const QByteArray& body, bool headOnly,
+HttpConnection::Failure HttpConnection::exchange(const QByteArray& head, const QByteArrayList& body, bool headOnly,
                                                  Exchange& exchange)
 {
     exchange.headOnly = headOnly;
-    // The socket keeps a share of a long body instead of a copy; both go out as the socket can take them.
+    // The socket keeps a share of each long piece instead of a copy; all go out as the socket can take them.
     m_socket->write(head);
-    if (!body.isEmpty())
-        m_socket->write(body);
+    for (const QByteArray& piece : body) {
+        if (!piece.isEmpty())
+            m_socket->write(piece);
+    }
     QTcpSocket& socket = *m_socket;
     const Failure failure = wait([&] {
         exchange.read(socket);
@@ -353,6 +355,12 @@ HttpConnection::Failure HttpConnection::exchange(const QByteArray& head, const Q
 HttpConnection::Answer HttpConnection::send(const QByteArray& verb, const QUrl& url, const Headers& headers,
                                             const QByteArray& body)
 {
+    return send(verb, url, headers, body.isEmpty() ? QByteArrayList() : QByteArrayList{body});
+}
+
+HttpConnection::Answer HttpConnection::send(const QByteArray& verb, const QUrl& url, const Headers& headers,
+                                            const QByteArrayList& body)
+{
     const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     const Target target{url.host(), quint16(url.port(tls ? 443 : 80)), tls};
 
@@ -367,8 +375,11 @@ HttpConnection::Answer HttpConnection::send(const QByteArray& verb, const QUrl& 
         verb + ' ' + path + " HTTP/1.1\r\nHost: " + authority.authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
     for (const auto& [name, value] : headers)
         head += name + ": " + value + "\r\n";
-    if (!body.isEmpty() || verb == "PUT")
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    qsizetype length = 0;
+    for (const QByteArray& piece : body)
+        length += piece.size();
+    if (length > 0 || verb == "PUT")
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     head += "\r\n";
 
     Answer answer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -11,11 +12,11 @@
 class QTcpSocket;
 
 // One kept-alive HTTP/1.1 connection, for the few requests a WebDAV folder needs: a request goes out in one go
-// (its body shared with the caller, not copied) on a socket that sends at once. With Nagle's algorithm on, a
-// body's last packet waits for the server's delayed acknowledgement, tens of milliseconds per upload. Answers
-// are read with a Content-Length, in chunks, or up to the server's close. https goes over TLS with the system's
-// certificates and the host's name checked; nothing refused is ever let through. Redirects are answered as
-// they come, never followed.
+// (its body shared with the caller, not copied, and a body in pieces sent piece after piece, never joined) on a socket
+// that sends at once. With Nagle's algorithm on, a body's last packet waits for the server's delayed acknowledgement,
+// tens of milliseconds per upload. Answers are read with a Content-Length, in chunks, or up to the server's close.
+// https goes over TLS with the system's certificates and the host's name checked; nothing refused is ever let through.
+// Redirects are answered as they come, never followed.
 //
 // Blocking: a request waits for its answer in an event loop of its own, which the thread's quit() ends too
 // (the request then fails as stopped). Made and used on one thread.
@@ -57,6 +58,8 @@ public:
     // Sends one request to `url` (http or https) and waits for its answer. `headers` go as given, after Host;
     // a body goes with its Content-Length.
     Answer send(const QByteArray& verb, const QUrl& url, const Headers& headers, const QByteArray& body = {});
+    // The same with a body given in pieces, sent in order as one body.
+    Answer send(const QByteArray& verb, const QUrl& url, const Headers& headers, const QByteArrayList& body);
 
     // Connections opened so far.
     int opened() const { return m_opened; }
@@ -73,7 +76,7 @@ private:
 
     bool keptOpen(const Target& target);
     Failure open(const Target& target);
-    Failure exchange(const QByteArray& head, const QByteArray& body, bool headOnly, Exchange& exchange);
+    Failure exchange(const QByteArray& head, const QByteArrayList& body, bool headOnly, Exchange& exchange);
     Failure wait(const std::function<bool()>& done);
     void close();
 

@@ -129,14 +129,14 @@ using WriteResult = StorageBackend::WriteResult;
 // Writes a new file under a free name: the number `take` gives, and another from it for each name found taken.
 // Makes the sync folder when it is missing.
 template <typename Take>
-WriteResult writeNew(SyncStorage& storage, const QString& writer, const Take& take, const QByteArray& bytes)
+WriteResult writeNew(SyncStorage& storage, const QString& writer, const Take& take, const QByteArrayList& pieces)
 {
     WriteResult result;
     qint64 number = take();
     for (int attempt = 0; attempt < 8; ++attempt) {
         result.number = number;
         result.name = SyncSegment::fileName(writer, number);
-        auto created = storage.create(result.name, bytes);
+        auto created = storage.create(result.name, pieces);
         if (auto* tag = std::get_if<QString>(&created)) {
             result.tag = *tag;
             result.error.reset();
@@ -204,15 +204,14 @@ WriteResult writeFile(SyncStorage& storage, const QString& writer, FileWriting& 
         if (result.error || count == 0)
             return result;
     }
-    QByteArray file = SyncSegment::encodeHead(writer);
-    const QByteArray end = SyncSegment::encodeEnd(count);
-    qsizetype size = file.size() + end.size();
-    for (const auto& part : lines)
-        size += part->bytes().size();
-    file.reserve(size);
+    // The lines go as the pieces they were written in: joining a file of a megabyte or more would take as long as
+    // sending it, in fresh memory.
+    QByteArrayList file;
+    file.reserve(lines.size() + 2);
+    file.append(SyncSegment::encodeHead(writer));
     for (const auto& part : lines)
         file.append(part->bytes());
-    file.append(end);
+    file.append(SyncSegment::encodeEnd(count));
     result = writeNew(
         storage, writer, [&writing] { return writing.take(); }, file);
     writing.fail(result.error);
@@ -531,8 +530,8 @@ void StorageBackend::tidy(QList<ReadFile> copies, int segments, const Done& done
             result.nextNumber = number;
             auto write = [&](const QList<SegmentEntry>& entries) {
                 qint64 next = result.nextNumber;
-                const WriteResult written = writeNew(
-                    storage, writer, [&next] { return next++; }, SyncSegment::encode(writer, entries));
+                const WriteResult written =
+                    writeNew(storage, writer, [&next] { return next++; }, {SyncSegment::encode(writer, entries)});
                 if (written.error)
                     return false;
                 result.nextNumber = written.number + 1;
@@ -610,10 +609,14 @@ void StorageBackend::sendChanges(const SyncScope& scope, Done done)
 
 // One round's files as they are built and answered, on the main thread. Each file's answer is taken in as it
 // comes, while the worker sends the next.
+// One batch as it goes: each record carries its version's tag as its change tag, and the versions' clocks follow
+// one another from firstClock on, the saves' first. The batch's list of records is kept whole, so that a first
+// sync moves no record one by one between the batch, the file and the answer.
 struct StorageBackend::SendPart
 {
-    QList<SegmentEntry> entries; // the saves, then the deletions
-    qsizetype saves = 0;
+    qint64 firstClock = 0;
+    QList<SyncRecord> saves;
+    QList<SyncRecord> deletions;
 };
 
 struct StorageBackend::SendFile
@@ -686,24 +689,25 @@ void StorageBackend::buildFiles(const SyncScope& scope, const Done& done, const 
             break;
         m_pending.remove(*batch);
         SendPart part;
-        part.saves = batch->recordsToSave.size();
-        part.entries.reserve(batch->recordsToSave.size() + batch->recordIdsToDelete.size());
-        for (SyncRecord& record : batch->recordsToSave) {
-            const QString tag = newTag();
-            record.setChangeTag(tag);
+        part.firstClock = m_clock + 1;
+        part.saves = std::move(batch->recordsToSave);
+        for (SyncRecord& record : part.saves) {
+            record.setChangeTag(newTag());
             file.bytes += record.size();
-            part.entries.append({++m_clock, tag, std::move(record), false});
         }
+        part.deletions.reserve(batch->recordIdsToDelete.size());
         for (const SyncRecordId& id : batch->recordIdsToDelete) {
-            const QString tag = newTag();
             SyncRecord record(SyncCodec::kRecordType, id);
-            record.setChangeTag(tag);
-            part.entries.append({++m_clock, tag, std::move(record), true});
+            record.setChangeTag(newTag());
+            part.deletions.append(std::move(record));
         }
-        file.count += part.entries.size();
+        m_clock += part.saves.size() + part.deletions.size();
+        file.count += part.saves.size() + part.deletions.size();
         // Written on the pool, or by the worker when it needs them first.
         auto lines =
-            std::make_shared<LaterBytes>([entries = part.entries] { return SyncSegment::encodeLines(entries); });
+            std::make_shared<LaterBytes>([first = part.firstClock, saves = part.saves, deletions = part.deletions] {
+                return SyncSegment::encodeSent(first, saves, deletions);
+            });
         QThreadPool::globalInstance()->start([lines] { lines->bytes(); });
         file.lines.append(std::move(lines));
         file.parts.append(std::move(part));
@@ -741,11 +745,10 @@ void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteRes
             round.failure = result.error;
         // What the file carried waits again.
         for (const SendPart& part : std::as_const(file.parts)) {
-            for (qsizetype i = 0; i < part.entries.size(); ++i) {
-                const SyncRecordId& id = part.entries.at(i).record.id();
-                round.back.append(i < part.saves ? PendingRecordZoneChange::save(id)
-                                                 : PendingRecordZoneChange::remove(id));
-            }
+            for (const SyncRecord& record : part.saves)
+                round.back.append(PendingRecordZoneChange::save(record.id()));
+            for (const SyncRecord& record : part.deletions)
+                round.back.append(PendingRecordZoneChange::remove(record.id()));
         }
         return;
     }
@@ -765,16 +768,16 @@ void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteRes
     // Each batch goes on in its own event, as it was taken. The records move into it: the file is done with them
     // (its lines were written before the answer came).
     for (SendPart& part : file.parts) {
+        qint64 clock = part.firstClock;
+        for (const SyncRecord& record : std::as_const(part.saves))
+            m_records.insert(record.name(), {clock++, record.changeTag(), false});
         SyncEvents::SentRecordZoneChanges event;
-        event.savedRecords.reserve(part.saves);
-        for (qsizetype i = 0; i < part.entries.size(); ++i) {
-            SegmentEntry& entry = part.entries[i];
-            m_records.insert(entry.record.name(), {entry.clock, std::move(entry.tag), entry.deleted});
-            if (i < part.saves)
-                event.savedRecords.append(std::move(entry.record));
-            else
-                event.deletedRecordIds.append(entry.record.id());
+        event.deletedRecordIds.reserve(part.deletions.size());
+        for (const SyncRecord& record : std::as_const(part.deletions)) {
+            m_records.insert(record.name(), {clock++, record.changeTag(), true});
+            event.deletedRecordIds.append(record.id());
         }
+        event.savedRecords = std::move(part.saves);
         emitEvent(event);
     }
     file.parts.clear();

@@ -22,13 +22,14 @@ public:
     void archive(const SyncRecord& record);
     // Archives fields as bytes, such as those read from the state file.
     void insert(const QString& name, const QByteArray& bytes);
-    void remove(const QString& name) { m_entries.remove(name); }
-    void clear() { m_entries.clear(); }
-    void reserve(qsizetype count) { m_entries.reserve(count); }
+    void remove(const QString& name);
+    void clear();
+    // Room for this many records archived from records.
+    void reserve(qsizetype count) { m_held.reserve(count); }
 
-    bool contains(const QString& name) const { return m_entries.contains(name); }
-    qsizetype size() const { return m_entries.size(); }
-    bool isEmpty() const { return m_entries.isEmpty(); }
+    bool contains(const QString& name) const { return m_held.contains(name) || m_read.contains(name); }
+    qsizetype size() const { return m_held.size() + m_read.size(); }
+    bool isEmpty() const { return m_held.isEmpty() && m_read.isEmpty(); }
     // The record names, sorted.
     QStringList keys() const;
     // The archived bytes of `name`, empty when there are none.
@@ -41,25 +42,36 @@ public:
     // Calls `visit(name, bytes)` for every record, in the order of the names.
     template <typename Visit> void forEachSorted(Visit visit) const
     {
-        for (const auto& [name, entry] : sorted())
-            visit(*name, bytes(*name, *entry));
+        for (const Sorted& entry : sorted())
+            visit(*entry.name, entry.held ? bytes(*entry.name, *entry.held) : *entry.read);
     }
 
     // Equal when both hold the same bytes under the same names; which were archived since launch does not count.
     friend bool operator==(const SyncArchive& a, const SyncArchive& b);
 
 private:
-    struct Entry
+    // Archived from a record: its change tag, and its type and zone as a place in m_kinds. A first sync archives
+    // the whole library in one go into fresh memory, so an entry is kept small: every record of a library has
+    // the same type and zone.
+    struct Held
     {
-        // Archived from a record; nothing when read back as bytes.
-        QString type;
-        QString zone;
         QString tag;
-        QByteArray bytes;
-        bool fromRecord = false;
+        qsizetype kind = 0;
     };
-    static QByteArray bytes(const QString& name, const Entry& entry);
-    std::vector<std::pair<const QString*, const Entry*>> sorted() const;
+    struct Sorted
+    {
+        const QString* name;
+        const Held* held;       // archived from a record, or
+        const QByteArray* read; // read back as bytes
+    };
+    QByteArray bytes(const QString& name, const Held& held) const;
+    SyncRecord record(const QString& name, const Held& held) const;
+    qsizetype kindOf(const SyncRecord& record);
+    std::vector<Sorted> sorted() const;
 
-    QHash<QString, Entry> m_entries;
+    // A name is in one table or the other, never both.
+    QHash<QString, Held> m_held;
+    QHash<QString, QByteArray> m_read;
+    QList<std::pair<QString, QString>> m_kinds; // type and zone
+    QHash<std::pair<QString, QString>, qsizetype> m_kindPlaces;
 };

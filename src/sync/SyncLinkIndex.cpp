@@ -13,8 +13,18 @@ qsizetype SyncLinkIndex::position(const LinkStore& store, const QUuid& id)
             m_positions.insert(links.at(i).id, i);
         m_revision = store.revision();
         m_made = true;
+        m_unique = m_positions.size() == links.size();
+        m_last = -1;
     }
-    return m_positions.value(id, -1);
+    // A first sync asks for every link in the list's order: the next one is the link after the last found, as
+    // long as no two links share an id (else the first of them is the one).
+    const QList<SavedLink>& links = store.links();
+    if (m_unique && m_last + 1 < links.size() && links.at(m_last + 1).id == id)
+        return ++m_last;
+    const qsizetype at = m_positions.value(id, -1);
+    if (at >= 0)
+        m_last = at;
+    return at;
 }
 
 const SavedLink* SyncLinkIndex::find(const LinkStore& store, const QUuid& id)

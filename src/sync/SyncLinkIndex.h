@@ -25,4 +25,6 @@ private:
     QHash<QUuid, qsizetype> m_positions;
     quint64 m_revision = 0;
     bool m_made = false;
+    bool m_unique = false; // no two links share an id
+    qsizetype m_last = -1; // the position found last
 };

@@ -53,20 +53,25 @@ void appendFields(QByteArray& out, const SyncRecord& record)
     out.append("],");
 }
 
-void appendEntry(QByteArray& out, const SegmentEntry& entry)
+void appendEntry(QByteArray& out, qint64 clock, const QString& tag, const SyncRecord& record, bool deleted)
 {
     out.append('{');
-    if (!entry.deleted)
-        appendFields(out, entry.record);
+    if (!deleted)
+        appendFields(out, record);
     out.append("\"l\":");
-    out.append(QByteArray::number(entry.clock));
-    appendText(out, ",\"n\":", entry.record.name());
-    appendText(out, ",\"t\":", entry.tag);
-    if (entry.deleted)
+    out.append(QByteArray::number(clock));
+    appendText(out, ",\"n\":", record.name());
+    appendText(out, ",\"t\":", tag);
+    if (deleted)
         out.append(",\"x\":true");
-    appendText(out, ",\"y\":", entry.record.type());
-    appendText(out, ",\"z\":", entry.record.id().zone);
+    appendText(out, ",\"y\":", record.type());
+    appendText(out, ",\"z\":", record.id().zone);
     out.append("}\n");
+}
+
+void appendEntry(QByteArray& out, const SegmentEntry& entry)
+{
+    appendEntry(out, entry.clock, entry.tag, entry.record, entry.deleted);
 }
 
 std::optional<SegmentEntry> decodeEntry(const QJsonObject& o)
@@ -105,12 +110,17 @@ std::optional<SegmentEntry> decodeEntry(const QJsonObject& o)
     return entry;
 }
 
-// Room enough for the entries' lines in most cases.
+// Room enough for a record's line in most cases.
+qsizetype lineSize(const SyncRecord& record)
+{
+    return 160 + record.size() * 4 / 3;
+}
+
 qsizetype linesSize(const QList<SegmentEntry>& entries)
 {
     qsizetype size = 0;
     for (const SegmentEntry& entry : entries)
-        size += 160 + entry.record.size() * 4 / 3;
+        size += lineSize(entry.record);
     return size;
 }
 
@@ -163,6 +173,21 @@ QByteArray encodeLines(const QList<SegmentEntry>& entries)
     out.reserve(linesSize(entries));
     for (const SegmentEntry& entry : entries)
         appendEntry(out, entry);
+    return out;
+}
+
+QByteArray encodeSent(qint64 firstClock, const QList<SyncRecord>& saves, const QList<SyncRecord>& deletions)
+{
+    qsizetype size = 0;
+    for (const SyncRecord& record : saves)
+        size += lineSize(record);
+    QByteArray out;
+    out.reserve(size + deletions.size() * 160);
+    qint64 clock = firstClock;
+    for (const SyncRecord& record : saves)
+        appendEntry(out, clock++, record.changeTag(), record, false);
+    for (const SyncRecord& record : deletions)
+        appendEntry(out, clock++, record.changeTag(), record, true);
     return out;
 }
 

@@ -44,6 +44,9 @@ QByteArray encode(const QString& writer, const QList<SegmentEntry>& entries);
 // some entries, and the end line after `count` entries in all.
 QByteArray encodeHead(const QString& writer);
 QByteArray encodeLines(const QList<SegmentEntry>& entries);
+// The lines of records sent together, the same as encodeLines() of their entries: each record's change tag is
+// its version's tag, and their clocks follow one another from `firstClock` on, the saves' first.
+QByteArray encodeSent(qint64 firstClock, const QList<SyncRecord>& saves, const QList<SyncRecord>& deletions);
 QByteArray encodeEnd(qsizetype count);
 // Nothing for a file that is incomplete or not a segment; entries that do not read are left out.
 std::optional<QList<SegmentEntry>> decode(const QByteArray& bytes);

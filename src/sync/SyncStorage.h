@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -63,9 +64,10 @@ public:
         return listing;
     }
     virtual Result<QByteArray> read(const QString& name) = 0;
-    // Writes a new file whole; Exists when the name is taken, never replacing anything. Answers the new tag,
-    // or an empty one when the storage did not say.
-    virtual Result<QString> create(const QString& name, const QByteArray& bytes) = 0;
+    // Writes a new file whole, made of `pieces` in order (a file of megabytes need not be joined in memory
+    // first); Exists when the name is taken, never replacing anything. Answers the new tag, or an empty one when
+    // the storage did not say.
+    virtual Result<QString> create(const QString& name, const QByteArrayList& pieces) = 0;
     // Removes the file only while it is still the version `tag`; a file that is gone already counts as removed.
     virtual std::optional<StorageError> remove(const QString& name, const QString& tag) = 0;
     // Makes the sync folder inside the place the user chose; one that exists already is fine.

@@ -143,7 +143,7 @@ QUrl WebDavStorage::fileUrl(const QString& name) const
 
 WebDavStorage::Answer WebDavStorage::send(const QByteArray& verb, const QUrl& url,
                                           const QList<std::pair<QByteArray, QByteArray>>& headers,
-                                          const QByteArray& body)
+                                          const QByteArrayList& body)
 {
     Answer answer;
     if (auto refused = refusal(url)) {
@@ -209,7 +209,7 @@ SyncStorage::Result<SyncStorage::Listing> WebDavStorage::listFolder(bool make)
 {
     const QList<std::pair<QByteArray, QByteArray>> headers{{"Depth", "1"},
                                                            {"Content-Type", "application/xml; charset=utf-8"}};
-    Answer answer = send("PROPFIND", m_folder, headers, kPropfind);
+    Answer answer = send("PROPFIND", m_folder, headers, {kPropfind});
     Listing listing;
     if (answer.status == 404 && make) {
         if (auto failure = makeFolder())
@@ -219,7 +219,7 @@ SyncStorage::Result<SyncStorage::Listing> WebDavStorage::listFolder(bool make)
     }
     if (answer.status == 404) {
         // No sync folder yet; the collection the user gave must be there, though.
-        Answer base = send("PROPFIND", m_base, {{"Depth", "0"}, {"Content-Type", "application/xml"}}, kPropfind);
+        Answer base = send("PROPFIND", m_base, {{"Depth", "0"}, {"Content-Type", "application/xml"}}, {kPropfind});
         if (base.status == 207)
             return listing;
         if (base.status == 404)
@@ -252,10 +252,10 @@ SyncStorage::Result<QByteArray> WebDavStorage::read(const QString& name)
     return unexpected(answer);
 }
 
-SyncStorage::Result<QString> WebDavStorage::create(const QString& name, const QByteArray& bytes)
+SyncStorage::Result<QString> WebDavStorage::create(const QString& name, const QByteArrayList& pieces)
 {
     Answer answer =
-        send("PUT", fileUrl(name), {{"If-None-Match", "*"}, {"Content-Type", "application/x-ndjson"}}, bytes);
+        send("PUT", fileUrl(name), {{"If-None-Match", "*"}, {"Content-Type", "application/x-ndjson"}}, pieces);
     if (answer.status == 201 || answer.status == 204 || answer.status == 200)
         return answer.etag;
     if (answer.status == 412)

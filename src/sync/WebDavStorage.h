@@ -36,7 +36,7 @@ public:
     // and a MKCOL later.
     Result<Listing> listOrMake() override;
     Result<QByteArray> read(const QString& name) override;
-    Result<QString> create(const QString& name, const QByteArray& bytes) override;
+    Result<QString> create(const QString& name, const QByteArrayList& pieces) override;
     std::optional<StorageError> remove(const QString& name, const QString& tag) override;
     std::optional<StorageError> makeFolder() override;
 
@@ -54,7 +54,7 @@ public:
 private:
     Result<Listing> listFolder(bool make);
     Answer send(const QByteArray& verb, const QUrl& url, const QList<std::pair<QByteArray, QByteArray>>& headers,
-                const QByteArray& body = {});
+                const QByteArrayList& body = {});
     QUrl fileUrl(const QString& name) const;
     StorageError unexpected(const Answer& answer) const;
 

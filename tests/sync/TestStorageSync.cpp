@@ -12,6 +12,9 @@
 #include "sync/WebDavStorage.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -98,11 +101,11 @@ public:
     Result<Listing> list() override { return m_inner->list(); }
     Result<Listing> listOrMake() override { return m_inner->listOrMake(); }
     Result<QByteArray> read(const QString& name) override { return m_inner->read(name); }
-    Result<QString> create(const QString& name, const QByteArray& bytes) override
+    Result<QString> create(const QString& name, const QByteArrayList& pieces) override
     {
         if (++*m_writes == m_drop)
             return StorageError::make(StorageError::Kind::Unreachable, QStringLiteral("dropped"));
-        return m_inner->create(name, bytes);
+        return m_inner->create(name, pieces);
     }
     std::optional<StorageError> remove(const QString& name, const QString& tag) override
     {
@@ -251,6 +254,48 @@ private slots:
         // Apache logs a request just after it answers it; the write that went through is the last.
         QTRY_COMPARE(puts(" 201"), 1);
         QCOMPARE(puts(""), 1);
+    }
+
+    // What the state keeps as each record's newest version is the version the files hold: the same clock, tag
+    // and deletion mark, for saves and deletions sent together.
+    void stampsAreTheVersionsWritten()
+    {
+        auto [first, second] = pair(QStringLiteral("folder"));
+        Computer a(std::move(first));
+        QVERIFY(a.launch());
+        const SavedLink edited = a->add("edited");
+        const SavedLink removed = a->add("removed");
+        a->add("kept");
+        QVERIFY(a.check());
+        a->edit(edited.id, [](SavedLink& l) { l.title = "edited again"; });
+        a->remove(removed.id);
+        a->add("added");
+        QVERIFY(a.check());
+        QCOMPARE(a.problem(), QString());
+
+        QHash<QString, SegmentEntry> newest;
+        const QString folder = QUrl(a.container->location()).toLocalFile();
+        for (const QString& name : filesOf(a)) {
+            QFile file(folder + u'/' + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto entries = SyncSegment::decode(file.readAll());
+            QVERIFY(entries);
+            for (const SegmentEntry& entry : *entries) {
+                const auto known = newest.constFind(entry.record.name());
+                if (known == newest.cend() || entry.newerThan(known->clock, known->tag))
+                    newest.insert(entry.record.name(), entry);
+            }
+        }
+        const QJsonObject stamps =
+            QJsonDocument::fromJson(a->metaFile()).object().value("state").toObject().value("records").toObject();
+        QCOMPARE(stamps.size(), newest.size());
+        QCOMPARE(newest.value(SavedLink::idText(removed.id)).deleted, true);
+        for (auto it = newest.cbegin(); it != newest.cend(); ++it) {
+            const QJsonArray stamp = stamps.value(it.key()).toArray();
+            QCOMPARE(stamp.at(0).toInteger(), it->clock);
+            QCOMPARE(stamp.at(1).toString(), it->tag);
+            QCOMPARE(stamp.at(2).toInt() != 0, it->deleted);
+        }
     }
 
     // A library too big for one file goes up as several, sent while the next is made. When one of them is

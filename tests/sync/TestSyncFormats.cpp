@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMutex>
 #include <QTest>
 #include <QThread>
@@ -62,7 +63,7 @@ public:
         return Listing{};
     }
     Result<QByteArray> read(const QString&) override { return QByteArray(); }
-    Result<QString> create(const QString&, const QByteArray&) override { return QString(); }
+    Result<QString> create(const QString&, const QByteArrayList&) override { return QString(); }
     std::optional<StorageError> remove(const QString&, const QString&) override { return std::nullopt; }
     std::optional<StorageError> makeFolder() override { return std::nullopt; }
 
@@ -398,6 +399,14 @@ private slots:
         QCOMPARE(SyncSegment::encodeHead(QStringLiteral("0123456789abcdef")) + SyncSegment::encodeLines({entries[0]}) +
                      SyncSegment::encodeLines({entries[1]}) + SyncSegment::encodeEnd(2),
                  expected);
+        // Records sent together carry their version's tag as their change tag and take their clocks in turn.
+        SyncRecord savedSent = saved;
+        savedSent.setChangeTag(QStringLiteral("t1"));
+        SyncRecord goneSent = gone;
+        goneSent.setChangeTag(text);
+        QCOMPARE(SyncSegment::encodeSent(entries[0].clock, {savedSent}, {goneSent}),
+                 SyncSegment::encodeLines({{entries[0].clock, QStringLiteral("t1"), savedSent, false},
+                                           {entries[0].clock + 1, text, goneSent, true}}));
 
         // What a peer reads; the name and type of a deletion must not be empty to be read at all.
         const auto back = SyncSegment::decode(expected);
@@ -495,6 +504,74 @@ private slots:
         QVERIFY(back->fields().isEmpty());
         QVERIFY(!SyncRecord::fromSystemFields("garbage"));
         QVERIFY(!SyncRecord::fromSystemFields(R"({"v":9,"type":"T","zone":"Z","name":"n","tag":""})"));
+    }
+
+    // The archive keeps, for every name, what was archived last: a record's system fields or bytes read back,
+    // each record with its own type and zone, whatever came before it. Checked against a plain map of the bytes
+    // each step leaves. A step is "archive NAME TYPE ZONE TAG", "insert NAME BYTES", "remove NAME" or "clear".
+    void archiveAgainstMap_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("records of several kinds") << QStringList{"archive a Link Links 1", "archive b Note Links 2",
+                                                                 "archive c Link Other 3", "archive d Link Links 4"};
+        QTest::newRow("read back, then archived over") << QStringList{"insert a x", "archive a Link Links 1"};
+        QTest::newRow("archived, then read back over") << QStringList{"archive a Link Links 1", "insert a x"};
+        QTest::newRow("archived again with a new tag and kind")
+            << QStringList{"archive a Link Links 1", "archive a Note Links 2"};
+        QTest::newRow("removed from either")
+            << QStringList{"archive a Link Links 1", "insert b x", "remove a", "remove b", "archive c Link Links 3"};
+        QTest::newRow("kinds after a clear") << QStringList{"archive a Note Other 1", "clear", "archive b Link Links 2",
+                                                            "archive c Note Other 3", "archive d Link Links 4"};
+    }
+    void archiveAgainstMap()
+    {
+        QFETCH(QStringList, steps);
+        SyncArchive archive;
+        archive.reserve(8);
+        QMap<QString, QByteArray> expected;
+        QMap<QString, QString> heldTags;
+        for (const QString& step : std::as_const(steps)) {
+            const QStringList word = step.split(u' ');
+            const QString& name = word.value(1);
+            if (word.at(0) == "archive") {
+                SyncRecord r(word.at(2), {word.at(3), name});
+                r.setChangeTag(word.at(4));
+                archive.archive(r);
+                expected.insert(name, r.encodeSystemFields());
+                heldTags.insert(name, word.at(4));
+            } else if (word.at(0) == "insert") {
+                archive.insert(name, word.at(2).toUtf8());
+                expected.insert(name, word.at(2).toUtf8());
+                heldTags.remove(name);
+            } else if (word.at(0) == "remove") {
+                archive.remove(name);
+                expected.remove(name);
+                heldTags.remove(name);
+            } else {
+                archive.clear();
+                expected.clear();
+                heldTags.clear();
+            }
+        }
+        QCOMPARE(archive.size(), expected.size());
+        QCOMPARE(archive.keys(), expected.keys());
+        for (const QString& name : QStringList{"a", "b", "c", "d"}) {
+            QCOMPARE(archive.contains(name), expected.contains(name));
+            QCOMPARE(archive.value(name), expected.value(name));
+            QVERIFY(archive.restore(name) == SyncRecord::fromSystemFields(expected.value(name)));
+            const QString* held = archive.heldTag(name);
+            QCOMPARE(held != nullptr, heldTags.contains(name));
+            if (held)
+                QCOMPARE(*held, heldTags.value(name));
+        }
+        QMap<QString, QByteArray> visited;
+        QStringList order;
+        archive.forEachSorted([&](const QString& name, const QByteArray& bytes) {
+            order.append(name);
+            visited.insert(name, bytes);
+        });
+        QCOMPARE(order, expected.keys());
+        QCOMPARE(visited, expected);
     }
 };
 

@@ -191,6 +191,40 @@ private slots:
         QCOMPARE(index.find(*h.store, idOf('C'))->title, QStringLiteral("C2"));
     }
 
+    // Links asked for in the list's order are found one after the other; of two links with one id the first is
+    // the one, whatever was asked for before it, and a list changed since is looked at afresh.
+    void indexFindsTheFirstOfOneId_data()
+    {
+        QTest::addColumn<QString>("titles");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QList<qsizetype>>("found");
+        QTest::newRow("in order") << "ABC"
+                                  << "ABC" << QList<qsizetype>{0, 1, 2};
+        QTest::newRow("out of order") << "ABC"
+                                      << "CAB" << QList<qsizetype>{2, 0, 1};
+        QTest::newRow("one id twice") << "ABA"
+                                      << "BAA" << QList<qsizetype>{1, 0, 0};
+        QTest::newRow("unknown") << "AB"
+                                 << "AFB" << QList<qsizetype>{0, -1, 1};
+    }
+    void indexFindsTheFirstOfOneId()
+    {
+        QFETCH(QString, titles);
+        QFETCH(QString, asked);
+        QFETCH(QList<qsizetype>, found);
+        QList<SavedLink> links;
+        for (const QChar letter : titles)
+            links.append(makeLink(QString(letter) + QString::number(links.size()), "12:00"));
+        Harness h(links);
+        SyncLinkIndex index;
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            QCOMPARE(index.position(*h.store, idOf(asked.at(i))), found.at(i));
+        // The same links one place further on, after a link put in front.
+        h.store->change([](LibraryEdit& edit) { edit.prepend(makeLink("E", "13:30")); });
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            QCOMPARE(index.position(*h.store, idOf(asked.at(i))), found.at(i) < 0 ? -1 : found.at(i) + 1);
+    }
+
     // A received settings record replaces all eight settings only when it is newer, or as new and different;
     // applying it moves the clock to the received time and sends nothing back.
     void settings_data()
