@@ -20,6 +20,7 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -182,10 +183,13 @@ QRect SidebarNavRow::changedArea(const QRectF& bounds, const SidebarRow& before,
         return before.dot() == now.dot() ? QRect() : whole;
     const TextPlaces was = textPlaces(bounds, before, collapsed);
     const TextPlaces is = textPlaces(bounds, now, collapsed);
-    // A title that fits beside both counts is drawn the same; one shortened beside either is drawn again.
-    const qreal title = QFontMetricsF(titleFont(selected)).horizontalAdvance(ShownText::oneLine(now.title));
-    if (title > was.title.width() || title > is.title.width())
-        return whole;
+    // The title is drawn the same beside counts as wide, and beside counts of other widths while it fits beside
+    // both; one shortened beside either is drawn again.
+    if (was.title.width() != is.title.width()) {
+        const qreal title = QFontMetricsF(titleFont(selected)).horizontalAdvance(ShownText::oneLine(now.title));
+        if (title > std::min(was.title.width(), is.title.width()))
+            return whole;
+    }
     // Glyphs and the pill's edge reach a little past their advances.
     return was.count.united(is.count).adjusted(-2, 0, 2, 0).toAlignedRect() & whole;
 }
