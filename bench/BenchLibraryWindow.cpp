@@ -61,11 +61,26 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
-        // With BRAMBIN_BENCH_PAINTS set, every widget drawn and the part of it drawn.
+        // With BRAMBIN_BENCH_PAINTS set, every widget drawn, the time its own drawing took and the part of it
+        // drawn: its bounds, and the rectangles and the area of the region when that is more than one rectangle.
         if (m_paints && event->type() == QEvent::Paint && receiver->isWidgetType()) {
-            const QRect drawn = static_cast<QPaintEvent*>(event)->rect();
-            std::fprintf(stderr, "  paint %s %s %dx%d\n", receiver->metaObject()->className(),
+            bool handled = false;
+            const double took = threadSeconds([&] { handled = QApplication::notify(receiver, event); });
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            const QRect drawn = region.boundingRect();
+            qint64 area = 0;
+            QByteArray parts;
+            for (const QRect& part : region) {
+                area += qint64(part.width()) * part.height();
+                parts += QByteArray::number(part.width()) + 'x' + QByteArray::number(part.height()) + '+' +
+                         QByteArray::number(part.x()) + '+' + QByteArray::number(part.y()) + ' ';
+            }
+            std::fprintf(stderr, "  paint %.2f ms %s %s %dx%d", took * 1e3, receiver->metaObject()->className(),
                          qPrintable(receiver->objectName()), drawn.width(), drawn.height());
+            if (region.rectCount() > 1)
+                std::fprintf(stderr, " area %lld in %s", area, parts.constData());
+            std::fprintf(stderr, "\n");
+            return handled;
         }
         if (m_longMs < 0 || m_depth > 0)
             return QApplication::notify(receiver, event);

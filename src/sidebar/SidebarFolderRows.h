@@ -26,6 +26,10 @@ public:
     // The title (also as the accessible text and, collapsed or not, what the row stands for) and the count.
     QVariant data(const QModelIndex& index, int role) const override;
 
+signals:
+    // Only the count of `row` changed, from `before`: told just before the row's dataChanged.
+    void countChanged(int row, qsizetype before);
+
 private:
     friend class SidebarModel;
     explicit SidebarFolderRows(const SidebarContent& content) : m_content(content) {}

@@ -195,10 +195,12 @@ bool SidebarModel::followFolders()
         if (at >= m_content.folders.size() || m_content.folders.at(at).name != name)
             continue;
         const qsizetype count = m_tally.perFolder.value(name);
-        if (m_content.folders.at(at).count == count)
+        const qsizetype before = m_content.folders.at(at).count;
+        if (before == count)
             continue;
         m_content.folders[at].count = count;
         const QModelIndex row = m_folderRows->index(int(at) + 1);
+        emit m_folderRows->countChanged(row.row(), before);
         emit m_folderRows->dataChanged(row, row);
         changed = true;
     }
@@ -253,8 +255,11 @@ bool SidebarModel::placeFolders(QList<SidebarFolder> next)
             m_folderRows->endInsertRows();
         } else {
             if (rows.at(i) != next.at(j)) {
+                // Rows of the same name: their counts differ.
+                const qsizetype counted = rows.at(i).count;
                 rows[i] = std::move(next[j]);
                 const QModelIndex row = m_folderRows->index(int(i) + 1);
+                emit m_folderRows->countChanged(row.row(), counted);
                 emit m_folderRows->dataChanged(row, row);
                 changed = true;
             }
@@ -284,9 +289,14 @@ void SidebarModel::show()
     const bool allFolders = next.allFolders != m_content.allFolders;
     const bool same = !folders && !allFolders && next.fixed == m_content.fixed && next.browsers == m_content.browsers &&
                       next.pinned == m_content.pinned;
+    SidebarRow allBefore = m_content.allFolders;
     m_content = std::move(next);
-    if (allFolders)
+    if (allFolders) {
+        const qsizetype before = std::exchange(allBefore.count, m_content.allFolders.count);
+        if (allBefore == m_content.allFolders)
+            emit m_folderRows->countChanged(0, before);
         emit m_folderRows->dataChanged(m_folderRows->index(0), m_folderRows->index(0));
+    }
     if (!same)
         emit changed();
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QThreadPool>
+#include <algorithm>
 
 void LinksListModel::setLinks(const QList<SavedLink>& links)
 {
@@ -40,6 +41,8 @@ void LinksListModel::setPositions(const QList<SavedLink>& source, std::vector<qs
             emit dataChanged(index(0), index(int(positions.size()) - 1));
         return;
     }
+    // Room for the rows the next changes put in, so that the first of them moves no long list to a new place.
+    positions.reserve(positions.size() + std::max<size_t>(4096, positions.size() / 32));
     beginResetModel();
     QThreadPool::globalInstance()->start([gone = std::exchange(m_links, LinkRows(source, std::move(positions)))] {});
     endResetModel();

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -958,6 +959,44 @@ private slots:
                                     .toImage()
                                     .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(onScreen, bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A change of the list draws the list and the banner's sentence, not the pane behind the list nor the
+    // banner's buttons, and what is on screen is what drawing the pane whole gives.
+    void listChangeDrawsOnlyWhatChanged()
+    {
+        // What the pane was asked to draw behind its children.
+        struct Behind : QObject
+        {
+            QRegion drawn;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    drawn |= static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } behind;
+        PaneFixture f;
+        LinksPane& pane = f.show(QStringLiteral("ABX"));
+        f.go(LibrarySection::folder(QStringLiteral("Dev")));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        auto* banner = part<NappingBanner>(pane, "nappingBanner");
+        QVERIFY(banner->isVisible());
+        EventCount paints(QEvent::Paint);
+        for (const char* name : {"reviewButton", "hideButton"})
+            paints.watch(part<QWidget>(pane, name));
+        pane.installEventFilter(&behind);
+        auto* list = part<LinksView>(pane, "links");
+        f.store().edits().move(f.byTitle(QStringLiteral("A")), QStringLiteral("Home"));
+        QCoreApplication::processEvents();
+        QCOMPARE(banner->text(), QStringLiteral("1 link is napping — saved 3+ months ago, never opened."));
+        QCOMPARE(paints.count, 0);
+        QVERIFY(!behind.drawn.isEmpty());
+        QVERIFY(!behind.drawn.intersects(QRect(list->viewport()->mapTo(&pane, QPoint()), list->viewport()->size())));
+        const QImage onScreen = pane.screen()->grabWindow(pane.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.copy(banner->geometry()),
+                 pane.grab(banner->geometry()).toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     // Switching sections shows the new section from its top, where its first link is selected.

@@ -92,6 +92,18 @@ struct ViewFixture : LinksFixture
     QString selectedTitle() const { return letter(selection.selected()); }
 };
 
+// A frame of `size` points at `ratio` on the window's colour, drawn by `draw` with antialiasing.
+template <class Draw> QImage frameOf(QSizeF size, qreal ratio, const Look& look, Draw&& draw)
+{
+    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(look(DS::window));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return image;
+}
+
 // The largest difference of a colour channel between two images of one size, and the mean over their pixels.
 std::pair<int, double> difference(const QImage& a, const QImage& b)
 {
@@ -518,15 +530,7 @@ private slots:
         state.ticked = hovering;
         const Look look(ColorScheme::Light, AccentChoice::Acid);
         const QRectF row(0, 27, 760, LibraryRow::height(false));
-        const auto frame = [&](auto draw) {
-            QImage image((QSizeF(760, 120) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(look(DS::window));
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            draw(painter);
-            return image;
-        };
+        const auto frame = [&](auto draw) { return frameOf(QSizeF(760, 120), ratio, look, draw); };
         LibraryRowCache cache;
         LibraryRow::State earlier = state;
         earlier.flash = flash > 0 ? 1 : 0;
@@ -539,6 +543,52 @@ private slots:
         const auto [worst, mean] = difference(direct, copied);
         QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
         QVERIFY2(mean < 0.05, qPrintable(QString::number(mean)));
+    }
+
+    // Rows drawn into the pictures that forgotten rows or an earlier look of the same row leave look as they do
+    // drawn directly, with nothing of what was there before.
+    void rowInAnEarlierPictureLooksDrawn()
+    {
+        LinksFixture f;
+        LibraryRow::Options options;
+        options.now = f.h.clock.now();
+        const Look look(ColorScheme::Light, AccentChoice::Acid);
+        const QRectF row(0, 0, 760, LibraryRow::height(false));
+        const auto frame = [&](auto draw) { return frameOf(row.size(), 1, look, draw); };
+        LibraryRowCache cache;
+        const auto cached = [&](const SavedLink& link, const LibraryRow::State& state) {
+            const QImage image = frame([&](QPainter& p) { cache.paint(p, row, link, options, state, look); });
+            cache.frameDone();
+            return image;
+        };
+        const auto check = [&](const SavedLink& link, const LibraryRow::State& state) {
+            const QImage copied = cached(link, state);
+            const QImage direct = frame([&](QPainter& p) { LibraryRow::paint(p, row, link, options, state, look); });
+            const auto [worst, mean] = difference(direct, copied);
+            QVERIFY2(worst <= 2, qPrintable(link.title + QStringLiteral(": ") + QString::number(worst)));
+            QVERIFY2(mean < 0.05, qPrintable(link.title + QStringLiteral(": ") + QString::number(mean)));
+        };
+        // Three rows in a frame, then frames of one row each: the rows not drawn lately are forgotten.
+        QList<SavedLink> links;
+        for (const char* title : {"Wide title WWWWWWWWWWWWWWWW", "Second row", "Third row", "Fourth", "Fifth", "Sixth"})
+            links << f.link(QString::fromLatin1(title));
+        const LibraryRow::State plain;
+        frame([&](QPainter& p) {
+            for (int i = 0; i < 3; ++i)
+                cache.paint(p, row, links.at(i), options, plain, look);
+        });
+        cache.frameDone();
+        cached(links.at(3), plain);
+        check(links.at(4), plain);
+        check(links.at(5), plain);
+        check(links.at(3), plain);
+        // The same row in another look.
+        LibraryRow::State selected;
+        selected.selected = true;
+        check(links.at(3), selected);
+        SavedLink renamed = links.at(3);
+        renamed.title = QStringLiteral("Renamed");
+        check(renamed, selected);
     }
 
     // A frame that draws no card from the cache (every card moving, or none shown) forgets nothing.

@@ -18,13 +18,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
+
+Q_DECLARE_METATYPE(SidebarRow)
 
 namespace {
 
@@ -57,6 +61,22 @@ QStringList menuTexts(QMenu* menu)
         out << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return out;
 }
+
+// The region each watched widget was asked to draw, joined over every paint.
+class PaintedRegions : public QObject
+{
+public:
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+    QHash<QObject*, QRegion> regions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions[watched] |= static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 QList<SavedLink> library()
 {
@@ -685,6 +705,103 @@ private slots:
         for (int row = 1; row < list->model().rowCount(); ++row)
             QCOMPARE(list->model().at(row), fresh.folders.at(row - 1).row());
         QCOMPARE(list->height(), list->model().rowCount() * list->rowRect(0).height());
+    }
+
+    // A change of counts draws the rows again only where their counts stand, and what is on screen is what
+    // drawing them whole gives; a change that leaves every count alone draws no row.
+    void countsDrawWhereTheyStand()
+    {
+        SidebarFixture f;
+        LibrarySidebar& sidebar = f.open(library());
+        SidebarNavRow* all = sidebar.row(LibrarySection::fixed(Kind::All));
+        SidebarFolderList* list = sidebar.folderList();
+        const int dev = list->model().indexOf(LibrarySection::folder(QStringLiteral("Dev")));
+        QVERIFY(all && dev > 0);
+        const qsizetype allBefore = all->row().count;
+        PaintedRegions painted;
+        for (QWidget* row : sidebar.findChildren<SidebarNavRow*>())
+            painted.watch(row);
+        painted.watch(list);
+
+        f.store().edits().setNote(f.store().links().constLast(), QStringLiteral("a note"));
+        f.settle();
+        QVERIFY(painted.regions.isEmpty());
+
+        // Ten more links take the counts to two digits.
+        f.store().change([](LibraryEdit& edit) {
+            for (int i = 0; i < 10; ++i)
+                edit.prepend(SidebarFixture::link(QStringLiteral("more%1").arg(i), QStringLiteral("Dev")));
+            return true;
+        });
+        f.settle();
+        QCOMPARE(all->row().count, allBefore + 10);
+        const QRect devRow = list->rowRect(dev);
+        for (const auto& [widget, row] : {std::pair<QWidget*, QRect>{all, all->rect()}, {list, devRow}}) {
+            const QRegion drawn = painted.regions.value(widget) & row;
+            QVERIFY(!drawn.isEmpty());
+            // The icon and the title stay as they were drawn.
+            QVERIFY2(drawn.boundingRect().left() > row.left() + row.width() / 2, qPrintable(widget->objectName()));
+            const QRect onSidebar(widget->mapTo(&sidebar, row.topLeft()), row.size());
+            const QImage onScreen =
+                sidebar.screen()
+                    ->grabWindow(sidebar.winId(), onSidebar.x(), onSidebar.y(), onSidebar.width(), onSidebar.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(onScreen, sidebar.grab(onSidebar).toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
+    // What a row draws again as it changes: nothing for no change, where the count stands for a count alone, the
+    // whole row for anything else or when the title is shortened beside a count; collapsed, only a dot that comes
+    // or goes.
+    void changedAreaOfARow_data()
+    {
+        QTest::addColumn<SidebarRow>("before");
+        QTest::addColumn<SidebarRow>("now");
+        QTest::addColumn<bool>("collapsed");
+        QTest::addColumn<QString>("drawn"); // "none", "count" or "whole"
+        SidebarFolder dev{QStringLiteral("Dev"), 9};
+        const SidebarRow nine = dev.row();
+        dev.count = 10;
+        const SidebarRow ten = dev.row();
+        SidebarRow renamed = ten;
+        renamed.title = QStringLiteral("Devs");
+        SidebarFolder wide{QString(60, u'w'), 9};
+        const SidebarRow wideNine = wide.row();
+        wide.count = 10;
+        SidebarRow inbox =
+            SidebarModel::compute(QList<SavedLink>(), QStringList(), QDateTime::currentDateTimeUtc()).fixed.first();
+        SidebarRow inboxOne = inbox;
+        inboxOne.count = 1;
+        SidebarRow inboxTwo = inbox;
+        inboxTwo.count = 2;
+        QTest::newRow("same") << nine << nine << false << "none";
+        QTest::newRow("count") << nine << ten << false << "count";
+        QTest::newRow("pill comes") << inbox << inboxOne << false << "count";
+        QTest::newRow("title") << ten << renamed << false << "whole";
+        QTest::newRow("shortened title") << wideNine << wide.row() << false << "whole";
+        QTest::newRow("collapsed, no dot") << nine << ten << true << "none";
+        QTest::newRow("collapsed, dot stays") << inboxOne << inboxTwo << true << "none";
+        QTest::newRow("collapsed, dot comes") << inbox << inboxOne << true << "whole";
+    }
+    void changedAreaOfARow()
+    {
+        QFETCH(SidebarRow, before);
+        QFETCH(SidebarRow, now);
+        QFETCH(bool, collapsed);
+        QFETCH(QString, drawn);
+        SidebarFixture f;
+        f.open(library());
+        const QRectF bounds(0, 0, 212, 36);
+        const QRect area = SidebarNavRow::changedArea(bounds, before, now, collapsed, false);
+        if (drawn == QStringLiteral("none")) {
+            QVERIFY(area.isEmpty());
+        } else if (drawn == QStringLiteral("whole")) {
+            QCOMPARE(area, bounds.toRect());
+        } else {
+            QVERIFY(!area.isEmpty());
+            QVERIFY(area.left() > bounds.width() / 2);
+        }
     }
 
     // A row of the list is drawn exactly as a row widget draws the same row: at rest, hovered, selected.

@@ -26,6 +26,8 @@ PaneBar::PaneBar(const QString& title, const QString& subtitle, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(kPaneBar.height));
+    // paintEvent fills the whole bar: what lies behind it is not drawn again when its texts change.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(title);
 }
 

@@ -39,7 +39,7 @@ public:
         if (entry.picture.isNull() || entry.size != item.size() || entry.fraction != fraction || entry.ratio != ratio ||
             !(entry.key == key)) {
             const QSizeF points = item.size().grownBy(reach);
-            QPixmap picture((points * ratio + QSizeF(1, 1)).toSize());
+            QPixmap picture = reused(std::move(entry.picture), (points * ratio + QSizeF(1, 1)).toSize());
             picture.setDevicePixelRatio(ratio);
             picture.fill(Qt::transparent);
             {
@@ -78,17 +78,43 @@ public:
                 ages.append(entry.used);
             std::nth_element(ages.begin(), ages.begin() + (ages.size() - keep), ages.end());
             const quint64 oldestKept = ages.at(ages.size() - keep);
-            m_entries.removeIf([oldestKept](const auto it) { return it->used < oldestKept; });
+            m_entries.removeIf([this, oldestKept](const auto it) {
+                if (it->used >= oldestKept)
+                    return false;
+                if (m_spare.size() < kSpare)
+                    m_spare.append(std::move(it->picture));
+                return true;
+            });
         }
         ++m_frame;
         m_usedThisFrame = 0;
     }
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_spare.clear();
+    }
     qsizetype size() const { return m_entries.size(); }
     // Pictures drawn so far, for tests.
     int drawn() const { return m_drawn; }
 
 private:
+    // Pictures of items forgotten lately, kept to draw the next items in: the rows that come into sight as others
+    // go are as large, and a fresh picture of a row costs its memory's first touch as well.
+    static constexpr qsizetype kSpare = 4;
+
+    // A picture of `pixels`: `own` when it is that large, else a spare one that is, else a new one.
+    QPixmap reused(QPixmap own, const QSize& pixels)
+    {
+        if (own.size() == pixels)
+            return own;
+        for (qsizetype i = 0; i < m_spare.size(); ++i) {
+            if (m_spare.at(i).size() == pixels)
+                return m_spare.takeAt(i);
+        }
+        return QPixmap(pixels);
+    }
+
     struct Entry
     {
         Key key;
@@ -100,6 +126,7 @@ private:
     };
 
     QHash<QUuid, Entry> m_entries;
+    QList<QPixmap> m_spare;
     quint64 m_frame = 1;
     qsizetype m_usedThisFrame = 0;
     int m_drawn = 0;

@@ -90,6 +90,9 @@ LinksView::LinksView(const Services& services, LinkSelection& selection, QWidget
     viewport()->setMouseTracking(true);
     viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(false);
+    // paintEvent fills what it draws with the window's colour: the pane and the window behind it are not drawn
+    // again under every change of the list.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     // Each frame repaints what moves and what changed since the last, not the whole list.
     m_ticker = new FrameTicker(this, nullptr, [this] { return animating(); });

@@ -150,9 +150,15 @@ void NappingBanner::setCount(qsizetype count)
     // Set again after every change of the library: drawn again only when the count changed.
     if (count == m_count && !accessibleName().isEmpty())
         return;
+    const QRectF before = stripRect();
     m_count = count;
     setAccessibleName(text());
-    update();
+    const QRectF strip = stripRect();
+    if (strip != before)
+        return update();
+    // The sentence alone, while it takes as many lines: the strip's icon and buttons stay as they are.
+    const double x = strip.left() + kBanner.padX + kBanner.icon + kBanner.spacing;
+    update(QRectF(x, strip.top(), std::max(0.0, textRoom(width())), strip.height()).toAlignedRect());
 }
 
 QString NappingBanner::text() const

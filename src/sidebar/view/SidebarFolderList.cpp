@@ -211,6 +211,7 @@ SidebarFolderList::SidebarFolderList(LibrarySidebar& sidebar, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &SidebarFolderList::rowsReset);
     connect(&m_model, &QAbstractItemModel::dataChanged, this, &SidebarFolderList::rowsChanged);
+    connect(&m_model, &SidebarFolderRows::countChanged, this, &SidebarFolderList::countChanged);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { rowsMoved(first, last, true); });
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this,
@@ -306,7 +307,23 @@ void SidebarFolderList::rowsMoved(int first, int last, bool came)
 
 void SidebarFolderList::rowsChanged(const QModelIndex& first, const QModelIndex& last)
 {
+    const int counted = std::exchange(m_counted, -1);
+    if (first.row() == counted && last.row() == counted)
+        return;
     update(rowRect(first.row()).united(rowRect(last.row())));
+}
+
+void SidebarFolderList::countChanged(int index, qsizetype before)
+{
+    // Each change of the library changes a few counts: only where they stand is drawn again.
+    const SidebarRow now = m_model.at(index);
+    SidebarRow was = now;
+    was.count = before;
+    const QRect row = rowRect(index);
+    update(SidebarNavRow::changedArea(QRectF(0, 0, row.width(), row.height()), was, now, m_sidebar.collapsed(),
+                                      m_sidebar.isSelected(now.section))
+               .translated(row.topLeft()));
+    m_counted = index;
 }
 
 void SidebarFolderList::refresh()

@@ -72,6 +72,7 @@ private:
     // Drops what was kept for rows that are gone.
     void forgetGone();
     void rowsChanged(const QModelIndex& first, const QModelIndex& last);
+    void countChanged(int index, qsizetype before);
     void setCurrent(int index);
     void point(int index);
     void tellFocus();
@@ -89,4 +90,5 @@ private:
     int m_current = 0;
     int m_pointed = -1;
     int m_pressed = -1;
+    int m_counted = -1; // the row whose count alone changed, drawn already, until its dataChanged
 };

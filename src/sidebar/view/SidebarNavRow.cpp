@@ -20,6 +20,7 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +48,18 @@ SidebarNavRow::SidebarNavRow(LibrarySidebar& sidebar, const SidebarRow& row, QWi
 
 void SidebarNavRow::setRow(const SidebarRow& row)
 {
+    SidebarRow counted = m_row;
+    counted.count = row.count;
+    if (counted == row && row != m_row) {
+        // A count that changed draws only where it stands (the title too when it is shortened beside it); the
+        // tooltip carries it while collapsed.
+        const QRect changed =
+            changedArea(QRectF(rect()), m_row, row, m_sidebar.collapsed(), m_sidebar.isSelected(row.section));
+        m_row = row;
+        setToolTip(plainTip(m_row.help(m_sidebar.collapsed())));
+        update(changed);
+        return;
+    }
     const bool iconChanged = row.icon != m_row.icon;
     m_row = row;
     if (iconChanged)
@@ -122,6 +135,65 @@ QRectF SidebarNavRow::iconRectIn(const QRectF& bounds, bool collapsed)
     return {kSidebarRow.padding, top, kSidebarRow.icon, kSidebarRow.icon};
 }
 
+QFont SidebarNavRow::titleFont(bool selected)
+{
+    return uiFont(DS::Type::headline, selected ? QFont::DemiBold : QFont::Normal);
+}
+
+SidebarNavRow::TextPlaces SidebarNavRow::textPlaces(const QRectF& bounds, const SidebarRow& row, bool collapsed)
+{
+    const QRectF icon = iconRectIn(bounds, collapsed);
+    TextPlaces places;
+    places.title = QRectF(icon.right() + kSidebarRow.spacing, 0,
+                          bounds.width() - kSidebarRow.padding - icon.right() - kSidebarRow.spacing, bounds.height());
+    const QString count = QString::number(row.count);
+    switch (row.trailing()) {
+    case SidebarRow::Trailing::Pill: {
+        const QFontMetricsF metrics(uiFont(DS::Type::footnote, QFont::Bold));
+        const QSizeF size(metrics.horizontalAdvance(count) + 16, metrics.height() + 2);
+        places.count = QRectF(places.title.right() - size.width(), (bounds.height() - size.height()) / 2, size.width(),
+                              size.height());
+        places.title.setRight(places.count.left() - 4);
+        break;
+    }
+    case SidebarRow::Trailing::Count: {
+        const qreal width = QFontMetricsF(uiFont(DS::Type::body)).horizontalAdvance(count);
+        places.count = QRectF(places.title.right() - width, 0, width, bounds.height());
+        places.title.setRight(places.count.left() - 4);
+        break;
+    }
+    case SidebarRow::Trailing::None:
+        break;
+    }
+    return places;
+}
+
+QRect SidebarNavRow::changedArea(const QRectF& bounds, const SidebarRow& before, const SidebarRow& now, bool collapsed,
+                                 bool selected)
+{
+    if (before == now)
+        return {};
+    const QRect whole = bounds.toAlignedRect();
+    SidebarRow counted = before;
+    counted.count = now.count;
+    if (counted != now)
+        return whole;
+    // Collapsed, a count shows only as the dot over the icon.
+    if (collapsed)
+        return before.dot() == now.dot() ? QRect() : whole;
+    const TextPlaces was = textPlaces(bounds, before, collapsed);
+    const TextPlaces is = textPlaces(bounds, now, collapsed);
+    // The title is drawn the same beside counts as wide, and beside counts of other widths while it fits beside
+    // both; one shortened beside either is drawn again.
+    if (was.title.width() != is.title.width()) {
+        const qreal title = QFontMetricsF(titleFont(selected)).horizontalAdvance(ShownText::oneLine(now.title));
+        if (title > std::min(was.title.width(), is.title.width()))
+            return whole;
+    }
+    // Glyphs and the pill's edge reach a little past their advances.
+    return was.count.united(is.count).adjusted(-2, 0, 2, 0).toAlignedRect() & whole;
+}
+
 void SidebarNavRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -187,40 +259,30 @@ void SidebarNavRow::paint(QPainter& painter, const Look& look, const QRectF& bou
         return;
     }
 
-    QRectF text(icon.right() + kSidebarRow.spacing, 0,
-                bounds.width() - kSidebarRow.padding - icon.right() - kSidebarRow.spacing, bounds.height());
+    const TextPlaces places = textPlaces(bounds, row, how.collapsed);
     const QString count = QString::number(row.count);
     switch (row.trailing()) {
     case SidebarRow::Trailing::Pill: {
-        const QFont font = uiFont(DS::Type::footnote, QFont::Bold);
-        const QFontMetricsF metrics(font);
-        const QSizeF size(metrics.horizontalAdvance(count) + 16, metrics.height() + 2);
-        const QRectF pill(text.right() - size.width(), (bounds.height() - size.height()) / 2, size.width(),
-                          size.height());
+        const QRectF& pill = places.count;
         painter.setPen(Qt::NoPen);
         painter.setBrush(look.accentFill());
-        painter.drawPath(Shapes::rounded(pill, size.height() / 2));
-        painter.setFont(font);
+        painter.drawPath(Shapes::rounded(pill, pill.height() / 2));
+        painter.setFont(uiFont(DS::Type::footnote, QFont::Bold));
         painter.setPen(look.onAccent());
         painter.drawText(pill, Qt::AlignCenter, count);
-        text.setRight(pill.left() - 4);
         break;
     }
-    case SidebarRow::Trailing::Count: {
+    case SidebarRow::Trailing::Count:
         // The desktop's UI fonts set digits in equal widths already; Qt here has no switch to ask for them.
-        const QFont font = uiFont(DS::Type::body);
-        painter.setFont(font);
+        painter.setFont(uiFont(DS::Type::body));
         painter.setPen(look(DS::faint));
-        const qreal width = QFontMetricsF(font).horizontalAdvance(count);
-        painter.drawText(QRectF(text.right() - width, 0, width, bounds.height()), Qt::AlignVCenter | Qt::AlignRight,
-                         count);
-        text.setRight(text.right() - width - 4);
+        painter.drawText(places.count, Qt::AlignVCenter | Qt::AlignRight, count);
         break;
-    }
     case SidebarRow::Trailing::None:
         break;
     }
-    const QFont titleFont = uiFont(DS::Type::headline, selected ? QFont::DemiBold : QFont::Normal);
+    const QRectF& text = places.title;
+    const QFont titleFont = SidebarNavRow::titleFont(selected);
     painter.setFont(titleFont);
     painter.setPen(look(DS::text));
     const QString title = QFontMetricsF(titleFont).elidedText(ShownText::oneLine(row.title), Qt::ElideRight,

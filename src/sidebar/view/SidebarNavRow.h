@@ -44,6 +44,11 @@ public:
     static void paint(QPainter& painter, const Look& look, const QRectF& bounds, const SidebarRow& row,
                       const Paint& how);
     static QRectF iconRectIn(const QRectF& bounds, bool collapsed);
+    // The part of a row in `bounds` to draw again when it changes from `before` to `now`: nothing when it did not
+    // change, where its count stands before and after when only the count changed and the title is drawn whole
+    // beside both, else the whole row. `selected` as the row is drawn, which sets the title's weight.
+    static QRect changedArea(const QRectF& bounds, const SidebarRow& before, const SidebarRow& now, bool collapsed,
+                             bool selected);
     // The icon's scale for a row, as iconScale() says.
     static double iconScaleOf(bool selected, bool reducedMotion, double hover);
     // The context menu of a folder row, made afresh (the caller owns it); none for other rows.
@@ -72,6 +77,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Where an expanded row's count stands (empty when it shows none) and the room left to its title.
+    struct TextPlaces
+    {
+        QRectF count;
+        QRectF title;
+    };
+    static TextPlaces textPlaces(const QRectF& bounds, const SidebarRow& row, bool collapsed);
+    static QFont titleFont(bool selected);
+
     LibrarySidebar& m_sidebar;
     SidebarRow m_row;
     IconMotion* m_motion;
