@@ -386,9 +386,7 @@ private:
     mutable LinkChanges m_untallied; // the edits the folder tally has not taken in yet
     const std::unique_ptr<AddressTally> m_addresses;
     bool m_repeatedIds = false; // the last whole walk met an id twice
-    // The ids of the list in order as last handed to the writer; with `m_sendList` the writer may lack some
-    // link's bytes and is handed the whole list instead.
-    QList<QUuid> m_ids;
+    // With `m_sendList` the writer may lack some link's bytes and is handed the whole list.
     bool m_sendList = true;
     LibrarySnapshot m_saved;
     Tombstones m_tombstones;
