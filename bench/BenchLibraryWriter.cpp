@@ -85,11 +85,11 @@ struct Library
         const SavedLink link =
             SavedLink::make(QStringLiteral("https://agent.example/%1").arg(sequence),
                             QStringLiteral("Saved by an agent"), SavedLink::kInbox, QDateTime::currentDateTimeUtc());
-        ids.prepend(link.id);
         LibraryWriter::Job job;
         job.sequence = sequence;
         job.byIds = true;
-        job.ids = ids;
+        job.added = true;
+        job.front = {link.id};
         job.changed = {link.id};
         job.values = {{link.id, link}};
         QElapsedTimer timer;

@@ -107,6 +107,21 @@ void BM_PopoverLibraryChange(benchmark::State& state)
 }
 BENCHMARK(BM_PopoverLibraryChange)->Unit(benchmark::kMillisecond);
 
+// What the popover's first opening costs beyond drawing: its content is made then, with its lists over the library.
+void BM_PopoverContentMade(benchmark::State& state)
+{
+    Library& lib = library();
+    for (auto _ : state) {
+        auto content = std::make_unique<MenuContent>(
+            MenuContent::Services{*lib.store, lib.defaults, lib.clock, lib.notice, lib.pasteboard, lib.host, nullptr});
+        benchmark::DoNotOptimize(content->count());
+        state.PauseTiming();
+        content.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PopoverContentMade)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

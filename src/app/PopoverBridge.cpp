@@ -13,6 +13,11 @@
 
 PopoverBridge::PopoverBridge(Services services) : m_services(std::move(services))
 {
+    m_services.shell.popover().setContentMaker([this] { makeContent(); });
+}
+
+void PopoverBridge::makeContent()
+{
     m_content = std::make_unique<MenuContent>(MenuContent::Services{
         .store = m_services.store,
         .defaults = m_services.defaults,
@@ -40,6 +45,7 @@ PopoverBridge::PopoverBridge(Services services) : m_services(std::move(services)
 // The view goes with the popover window; the content it reads is ours and outlives it only until here.
 PopoverBridge::~PopoverBridge()
 {
+    m_services.shell.popover().setContentMaker(nullptr);
     m_services.shell.popover().setContent(nullptr);
 }
 

@@ -20,8 +20,9 @@ class PopoverView;
 class SiteIconImages;
 class UpdateState;
 
-// The tray popover's content, put into the shell's popover window, and the application's answers to what it
-// asks: its window, the library window, sync and the process. Made after the store and the shell.
+// The tray popover's content, put into the shell's popover window the first time it opens, and the application's
+// answers to what it asks: its window, the library window, sync and the process. Made after the store and the
+// shell.
 class PopoverBridge final : public PopoverHost
 {
 public:
@@ -55,6 +56,8 @@ public:
     void quit() override;
 
 private:
+    void makeContent();
+
     Services m_services;
     SystemPasteboard m_pasteboard;
     std::unique_ptr<MenuContent> m_content;

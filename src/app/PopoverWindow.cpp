@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -136,6 +137,8 @@ QPoint PopoverWindow::placement(const QRect& icon, const QPoint& pointer, const 
 
 void PopoverWindow::showAt(const QRect& icon, const QPoint& pointer)
 {
+    if (m_makeContent)
+        std::exchange(m_makeContent, nullptr)();
     m_icon = icon;
     m_pointer = pointer;
     const QRect available = availableArea();

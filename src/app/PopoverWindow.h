@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class Clock;
 class QScreen;
@@ -36,6 +37,9 @@ public:
     // The content; replaces (and deletes) the one before. A plain placeholder shows until one is given.
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
+    // Gives the window its content the first time it is about to show (`make` calls setContent()), so that an
+    // application that stays in the tray holds none: the content's lists over the library and its widgets.
+    void setContentMaker(std::function<void()> make) { m_makeContent = std::move(make); }
 
     // Shows the window against `icon` (global coordinates; empty when unknown), else at `pointer` (null when
     // unknown), else at the top right of the screen's free area.
@@ -72,5 +76,6 @@ private:
     QRect m_icon;
     QPoint m_pointer;
     QPointer<QWidget> m_content;
+    std::function<void()> m_makeContent;
     QDateTime m_closedAt;
 };

@@ -30,9 +30,9 @@ struct LibraryWriter::Fold
 };
 
 LibraryWriter::LibraryWriter(LibraryFiles files, LibraryPieces pieces, QHash<QUuid, QByteArray> journaled,
-                             const QList<QUuid>& order, Done done)
-    : m_files(std::move(files)), m_pieces(std::move(pieces)), m_journaled(std::move(journaled)), m_order(order),
-      m_done(std::move(done))
+                             QList<QUuid> order, Done done)
+    : m_files(std::move(files)), m_pieces(std::move(pieces)), m_journaled(std::move(journaled)),
+      m_order(std::move(order)), m_done(std::move(done))
 {
     m_allBytes = std::all_of(m_order.cbegin(), m_order.cend(),
                              [this](const QUuid& id) { return m_journaled.contains(id) || m_pieces.contains(id); });
@@ -123,6 +123,22 @@ bool LibraryWriter::finish()
 
 void LibraryWriter::merge(Job& later, Job earlier)
 {
+    if (later.added) {
+        // The ids the later job adds come on top of the earlier's list, or of what the earlier added.
+        if (earlier.added) {
+            later.front.append(earlier.front);
+            earlier.back.append(later.back);
+            later.back = std::move(earlier.back);
+        } else {
+            QList<QUuid> ids = std::move(later.front);
+            ids.append(earlier.byIds ? earlier.ids : SavedLink::idsOf(earlier.links));
+            ids.append(later.back);
+            later.ids = std::move(ids);
+            later.added = false;
+            later.front = {};
+            later.back = {};
+        }
+    }
     // The later job's values are the newer; the earlier's changes it does not carry come along.
     if (later.byIds) {
         const auto carry = [&later](const SavedLink& link) {
@@ -472,6 +488,15 @@ LibraryWriter::Result LibraryWriter::write(Job& job)
     Result result;
     result.sequence = job.sequence;
     job.changed.unite(m_unwritten);
+    if (job.added && m_orderBehind) {
+        // The ids it adds follow a list this writer never wrote: the whole list is wanted.
+        result.wantsList = true;
+        result.tombstonesWritten = !job.tombstones;
+        m_unwritten = std::move(job.changed);
+        return result;
+    }
+    // A job whose list is not written leaves this order behind the store's.
+    const auto behind = qScopeGuard([this, &result] { m_orderBehind = !result.linksWritten; });
     // While links.json cannot be replaced the journal holds every change; past its limit it takes no more, and
     // each write tries the replace itself, failing as it fails.
     const LibraryJournal& taken = m_files.journal();
@@ -541,6 +566,34 @@ std::optional<LibraryWriter::Shape> LibraryWriter::shapeOf(const QList<QUuid>& n
     return shape;
 }
 
+std::optional<LibraryWriter::Shape> LibraryWriter::shapeOfAdded(const Job& job) const
+{
+    QSet<QUuid> added;
+    for (const QList<QUuid>* part : {&job.front, &job.back}) {
+        for (const QUuid& id : *part) {
+            if (known(id) || added.contains(id))
+                return std::nullopt;
+            added.insert(id);
+        }
+    }
+    return Shape{job.front.size(), job.back.size(), {}};
+}
+
+QList<QUuid> LibraryWriter::idsOf(const Job& job)
+{
+    if (!job.byIds)
+        return SavedLink::idsOf(job.links);
+    if (!job.added)
+        return job.ids;
+    settleOrder();
+    QList<QUuid> ids;
+    ids.reserve(job.front.size() + m_order.size() + job.back.size());
+    ids.append(job.front);
+    ids.append(m_order);
+    ids.append(job.back);
+    return ids;
+}
+
 bool LibraryWriter::journal(Job& job, Result& result)
 {
     // A list with a repeated id, or links whose bytes are not all at hand, go to links.json whole.
@@ -549,8 +602,24 @@ bool LibraryWriter::journal(Job& job, Result& result)
     if (!readyJournal())
         return false;
     LibraryJournal& journal = m_files.journal();
-    const QList<QUuid> ids = job.byIds ? job.ids : SavedLink::idsOf(job.links);
-    const std::optional<Shape> shape = shapeOf(ids);
+    // The ids put at the front and back, and where the whole list has them.
+    QList<QUuid> front;
+    QList<QUuid> back;
+    qsizetype backAt = 0;
+    std::optional<Shape> shape;
+    if (job.added) {
+        shape = shapeOfAdded(job);
+        front = job.front;
+        back = job.back;
+    } else {
+        const QList<QUuid> ids = job.byIds ? job.ids : SavedLink::idsOf(job.links);
+        shape = shapeOf(ids);
+        if (shape) {
+            front = ids.first(shape->front);
+            back = ids.last(shape->back);
+            backAt = ids.size() - shape->back;
+        }
+    }
     if (!shape)
         return false;
 
@@ -583,10 +652,10 @@ bool LibraryWriter::journal(Job& job, Result& result)
             group.edited.append(encoded(id, -1));
         }
     }
-    for (qsizetype i = 0; i < shape->front; ++i)
-        group.front.append(encoded(ids.at(i), i));
-    for (qsizetype i = ids.size() - shape->back; i < ids.size(); ++i)
-        group.back.append(encoded(ids.at(i), i));
+    for (qsizetype i = 0; i < front.size(); ++i)
+        group.front.append(encoded(front.at(i), i));
+    for (qsizetype i = 0; i < back.size(); ++i)
+        group.back.append(encoded(back.at(i), backAt + i));
     // The store's list need no longer stay as it was handed.
     job.links = {};
     job.values = {};
@@ -615,12 +684,11 @@ bool LibraryWriter::journal(Job& job, Result& result)
             }
         }
         // While the fold reads the order, new ids wait beside it.
-        QList<QUuid>& front = m_orderLent ? m_heldFront : m_order;
-        QList<QUuid>& back = m_orderLent ? m_heldBack : m_order;
-        for (qsizetype i = shape->front - 1; i >= 0; --i)
-            front.prepend(ids.at(i));
-        for (qsizetype i = ids.size() - shape->back; i < ids.size(); ++i)
-            back.append(ids.at(i));
+        QList<QUuid>& orderFront = m_orderLent ? m_heldFront : m_order;
+        QList<QUuid>& orderBack = m_orderLent ? m_heldBack : m_order;
+        for (qsizetype i = front.size() - 1; i >= 0; --i)
+            orderFront.prepend(front.at(i));
+        orderBack.append(back);
         const auto journaled = [this](const QUuid& id, const QByteArray& bytes) {
             m_journaled.insert(id, bytes);
             if (m_fold || m_foldEnding)
@@ -628,14 +696,13 @@ bool LibraryWriter::journal(Job& job, Result& result)
         };
         for (qsizetype i = 0; i < edited.size(); ++i)
             journaled(edited.at(i), group.edited.at(i));
-        for (qsizetype i = 0; i < shape->front; ++i) {
-            m_gone.remove(ids.at(i));
-            journaled(ids.at(i), group.front.at(i));
+        for (qsizetype i = 0; i < front.size(); ++i) {
+            m_gone.remove(front.at(i));
+            journaled(front.at(i), group.front.at(i));
         }
-        for (qsizetype i = 0; i < shape->back; ++i) {
-            const QUuid& id = ids.at(ids.size() - shape->back + i);
-            m_gone.remove(id);
-            journaled(id, group.back.at(i));
+        for (qsizetype i = 0; i < back.size(); ++i) {
+            m_gone.remove(back.at(i));
+            journaled(back.at(i), group.back.at(i));
         }
     }
     writeTombstones(job, result);
@@ -700,10 +767,10 @@ LibraryWriter::Result LibraryWriter::replace(Job& job)
     // encoded. Slices of the mapped file and fresh bytes alike stay put until the write is done.
     QFile old;
     const QByteArray file = m_pieces.isEmpty() ? QByteArray() : m_files.mapLinksFile(old);
-    const qsizetype count = job.byIds ? job.ids.size() : job.links.size();
+    const QList<QUuid> ids = idsOf(job);
+    const qsizetype count = ids.size();
     QList<QByteArray> bytes(count);
     QList<quint64> checks(count, 0);
-    const QList<QUuid> ids = job.byIds ? job.ids : SavedLink::idsOf(job.links);
     for (qsizetype i = 0; i < count; ++i) {
         const QUuid& id = ids.at(i);
         if (!job.changed.contains(id)) {

@@ -17,9 +17,10 @@
 #include <optional>
 #include <thread>
 
-// The one writer of the library's files. It is handed the ids of the list in order with the links that changed
-// (or, when it may lack some link's bytes, the whole list: shared, not copied, though the store's next edit
-// then copies it while the writer still holds it) and encodes what changed.
+// The one writer of the library's files. It is handed the links that changed with the ids put at the front and the
+// back of the list since the last hand-over (or, when it may lack some link's bytes or links went, the whole list:
+// shared, not copied, though the store's next edit then copies it while the writer still holds it) and encodes
+// what changed. The order of the ids is held here only: a hundred thousand ids need not be held twice.
 //
 // With a thread of its own, hand() returns at once: a write under way finishes, and everything handed
 // meanwhile is written together by the next one, so a burst of changes costs one or two writes. A write then
@@ -52,6 +53,11 @@ public:
         bool byIds = false;
         QList<QUuid> ids;
         QHash<QUuid, SavedLink> values;
+        // With `byIds`, instead of `ids`: only the ids put at the list's front (in order) and at its back since the
+        // list of the last hand-over. When that hand-over was not written, nothing is, and the whole list is wanted.
+        bool added = false;
+        QList<QUuid> front;
+        QList<QUuid> back;
     };
     struct Result
     {
@@ -71,9 +77,9 @@ public:
 
     // `pieces`: where each id's bytes stand in links.json as read by `files` (only those that are exactly what the
     // writer writes); `journaled`: the bytes of the links whose state the journal holds instead; `order`: the ids
-    // of the list as the two hold it.
-    LibraryWriter(LibraryFiles files, LibraryPieces pieces, QHash<QUuid, QByteArray> journaled,
-                  const QList<QUuid>& order, Done done);
+    // of the list as the two hold it, which the writer keeps from then on.
+    LibraryWriter(LibraryFiles files, LibraryPieces pieces, QHash<QUuid, QByteArray> journaled, QList<QUuid> order,
+                  Done done);
     // Writes whatever is still waiting, folds the journal into links.json and removes it, then stops.
     ~LibraryWriter();
     LibraryWriter(const LibraryWriter&) = delete;
@@ -122,6 +128,10 @@ private:
         QList<QUuid> removed;
     };
     std::optional<Shape> shapeOf(const QList<QUuid>& next);
+    // The shape of a job that names only the ids it adds at the front and back; nothing when one is known already.
+    std::optional<Shape> shapeOfAdded(const Job& job) const;
+    // The ids of the job's list in order.
+    QList<QUuid> idsOf(const Job& job);
     // The order as links.json and the journal hold it: the ids held beside m_order, then m_order's.
     qsizetype orderSize() const;
     // Whether `next` holds that order from `from` on.
@@ -188,6 +198,8 @@ private:
     Stale m_stale;
     std::function<void(FoldStep)> m_foldStep;
     QSet<QUuid> m_unwritten; // changes a failed write left out of the file
+    // The last job handed was not written: the order here is not the one a job naming only the ids it adds follows.
+    bool m_orderBehind = false;
     Done m_done;
 
     std::mutex m_mutex;

@@ -69,10 +69,9 @@ LinkStore::LinkStore(const Services& services, Read read, QObject* parent)
 void LinkStore::start()
 {
     const QPointer<LinkStore> self(this);
-    // On the pool's threads, so the first sort by title finds its order made. The search table waits for the
-    // first search, which is answered without it meanwhile: held from the start it would add half the library
-    // again to what an idle application keeps.
-    m_sortKeys.prepare(m_links);
+    // The order by title waits for a window that sorts (beginTitleOrder()), and the search table for the first
+    // search, which is answered without it meanwhile: held from the start they would add to what an application
+    // kept in the tray holds.
 
     if (Prefs::autoSort(m_defaults)) {
         QList<SavedLink> backlog;
@@ -229,7 +228,6 @@ void LinkStore::load(Read read)
     ++m_revision;
     m_saved = std::move(read.saved);
     m_repeatedIds = m_saved.size() != m_links.size();
-    m_ids = std::move(read.ids);
     // The folder names an agent's save checks its folder against, and the addresses a new link's is checked
     // against.
     m_folderTally.names(m_links, m_folderSettings.customFolders());
@@ -242,8 +240,8 @@ void LinkStore::load(Read read)
     m_syncStatePath = files.syncStatePath();
     // Its answers come to this thread, where the store is; the store waits for the writer before it goes.
     m_writer =
-        std::make_unique<LibraryWriter>(std::move(files), std::move(known), std::move(journaledBytes), m_ids,
-                                        [this](const LibraryWriter::Result& result) {
+        std::make_unique<LibraryWriter>(std::move(files), std::move(known), std::move(journaledBytes),
+                                        std::move(read.ids), [this](const LibraryWriter::Result& result) {
                                             if (!m_writeInBackground)
                                                 written(result);
                                             else
@@ -396,19 +394,19 @@ bool LinkStore::write(bool retry)
     // edit need not copy it.
     job.byIds = !everything && !m_sendList && !m_unsaved && m_replaced.isEmpty();
     if (job.byIds) {
-        // In place, last first: a list the writer no longer holds keeps room at its front, so a new link costs a
-        // step, not a copy of every id.
-        for (qsizetype i = m_unwritten.addedFront() - 1; i >= 0; --i)
-            m_ids.prepend(m_links.at(i).id);
+        // The writer holds the order: it is told only the ids put at the front and back.
+        job.added = true;
+        job.front.reserve(m_unwritten.addedFront());
+        for (qsizetype i = 0; i < m_unwritten.addedFront(); ++i)
+            job.front.append(m_links.at(i).id);
+        job.back.reserve(m_unwritten.addedBack());
         for (qsizetype i = m_links.size() - m_unwritten.addedBack(); i < m_links.size(); ++i)
-            m_ids.append(m_links.at(i).id);
-        job.ids = m_ids;
+            job.back.append(m_links.at(i).id);
         job.values.reserve(changedAt.size());
         for (const qsizetype i : std::as_const(changedAt))
             job.values.insert(m_links.at(i).id, m_links.at(i));
     } else {
         job.links = m_links;
-        m_ids = SavedLink::idsOf(m_links);
         m_sendList = false;
     }
     m_unwritten = {};

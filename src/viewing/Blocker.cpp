@@ -1,7 +1,11 @@
 #include "viewing/Blocker.h"
 
 #include <QFile>
+#include <QThreadPool>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 std::optional<QByteArray> Blocker::bundledList()
 {
@@ -69,8 +73,29 @@ void Blocker::removeOthers(RuleListHandle result)
 
 void Blocker::removeNext(QStringList left, RuleListHandle result)
 {
-    if (left.isEmpty())
+    if (left.isEmpty()) {
+        if (m_preparing && result) {
+            // Compiled by the launch step and asked for by no page yet: once it is found stored, the first page
+            // reads it again, as it does a list found stored at launch, instead of the application holding it
+            // all along. One that could not be stored is kept for this run.
+            m_store->lookUp(identifier(), [this, result = std::move(result)](RuleListHandle stored) mutable {
+                if (stored && m_preparing) {
+                    m_preparing = false;
+                    m_state = State::Unset;
+#if defined(__GLIBC__)
+                    // The compiled list's memory is freed into the compiling thread's heap, which keeps its pages
+                    // unless asked for them back.
+                    result.reset();
+                    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
+                    return;
+                }
+                settle(std::move(result));
+            });
+            return;
+        }
         return settle(std::move(result));
+    }
     const QString next = left.takeFirst();
     // A failed removal is skipped; the next run tries again.
     m_store->remove(next, [this, left = std::move(left), result = std::move(result)](bool) mutable {

@@ -30,9 +30,9 @@ public:
 
     // Null when no list can be had this run.
     void ruleList(std::function<void(RuleListHandle)> done);
-    // The launch step: makes sure this version's list is stored, compiling it when it is not. A list found
-    // stored is not kept in memory (megabytes a tray application may never use): the first ruleList() reads it
-    // again. A list compiled now is kept, as it may not have been stored.
+    // The launch step: makes sure this version's list is stored, compiling it when it is not. The list is not
+    // kept in memory (megabytes a tray application may never use): the first ruleList() reads it again. A list
+    // compiled now that is not found stored afterwards is kept for this run.
     void prepare();
     // Whether the list is known yet.
     bool settled() const { return m_state == State::Settled; }

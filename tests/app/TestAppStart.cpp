@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -79,8 +80,16 @@ void askWhileRead(BrambinApp& app, const QString& step, FakeTabReader& tabReader
                  1);
     if (step == "libraryAction")
         QVERIFY(readWhenMade.value_or(false) && topLevel<LibraryWindow>()->isVisible());
-    if (step == "popoverAction")
+    // A popover never opened holds no content over the library; it is made as the popover first opens, and
+    // lists the library as read.
+    if (step != "popoverAction")
+        QVERIFY(!app.shell().popover().findChild<QListView*>("list"));
+    if (step == "popoverAction") {
         QVERIFY(app.shell().popover().isVisible());
+        const auto* list = app.shell().popover().findChild<QListView*>("list");
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->model()->rowCount(), links);
+    }
 }
 
 } // namespace

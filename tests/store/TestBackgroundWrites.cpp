@@ -5,6 +5,7 @@
 #include "store/LibraryWriter.h"
 #include "store/LinkStore.h"
 #include "support/BackgroundStoreHarness.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -50,6 +52,89 @@ HTTPRequest toolCall(const QString& tool, const QJsonObject& arguments)
 QJsonObject result(const HTTPResponse& response)
 {
     return QJsonDocument::fromJson(response.body.value_or(QByteArray())).object().value("result").toObject();
+}
+
+// A writer on a thread of its own over links.json holding `links`, as the store opens it. Its answers are kept;
+// while the test holds `gate`, the writer waits after its first answer, so that what is handed meanwhile waits
+// together.
+struct WriterOver
+{
+    TestDir dir;
+    std::mutex mutex;
+    QList<LibraryWriter::Result> results;
+    std::mutex gate;
+    std::unique_ptr<LibraryWriter> writer;
+
+    explicit WriterOver(const QList<SavedLink>& links)
+    {
+        QList<QByteArray> encoded;
+        for (const SavedLink& link : links)
+            encoded.append(LibraryCodec::encodeLink(link));
+        LibraryFiles files(dir.path());
+        files.writeLinks(encoded);
+        QList<LibraryFiles::Piece> pieces;
+        files.readLinks(&pieces);
+        LibraryPieces known;
+        for (qsizetype i = 0; i < links.size(); ++i)
+            known.insert(links.at(i).id, pieces.at(i));
+        writer = std::make_unique<LibraryWriter>(std::move(files), std::move(known), QHash<QUuid, QByteArray>(),
+                                                 SavedLink::idsOf(links), [this](const LibraryWriter::Result& r) {
+                                                     if (r.sequence == 1)
+                                                         std::lock_guard held(gate);
+                                                     std::lock_guard lock(mutex);
+                                                     results.append(r);
+                                                 });
+        writer->startThread();
+    }
+    std::optional<LibraryWriter::Result> answer(quint64 sequence)
+    {
+        std::optional<LibraryWriter::Result> found;
+        QTest::qWaitFor(
+            [&] {
+                std::lock_guard lock(mutex);
+                for (const LibraryWriter::Result& r : std::as_const(results)) {
+                    if (r.sequence == sequence)
+                        found = r;
+                }
+                return found.has_value();
+            },
+            5'000);
+        return found;
+    }
+    std::optional<QList<SavedLink>> onDisk() { return LibraryFiles(dir.path()).readLinks(); }
+};
+
+// A hand-over as the store makes it when the writer holds every other link's bytes: the links put at the front
+// and the back, and those edited, with the ids of the first two only.
+LibraryWriter::Job added(quint64 sequence, const QList<SavedLink>& front, const QList<SavedLink>& back,
+                         const QList<SavedLink>& edited = {})
+{
+    LibraryWriter::Job job;
+    job.sequence = sequence;
+    job.byIds = true;
+    job.added = true;
+    for (const SavedLink& link : front)
+        job.front.append(link.id);
+    for (const SavedLink& link : back)
+        job.back.append(link.id);
+    for (const QList<SavedLink>* part : {&front, &back, &edited}) {
+        for (const SavedLink& link : *part) {
+            job.values.insert(link.id, link);
+            job.changed.insert(link.id);
+        }
+    }
+    return job;
+}
+
+// A hand-over of the whole list, naming the links that changed.
+LibraryWriter::Job whole(quint64 sequence, const QList<SavedLink>& links, const QList<SavedLink>& changed)
+{
+    LibraryWriter::Job job;
+    job.sequence = sequence;
+    job.links = links;
+    for (const SavedLink& link : changed)
+        job.changed.insert(link.id);
+    return job;
 }
 
 } // namespace
@@ -222,6 +307,101 @@ private slots:
             h.scheduler.advance(LinkStore::kWriteDelay);
         QCOMPARE(heard.size(), 1);
         QCOMPARE(h.onDisk(), store.links());
+    }
+
+    // The writer keeps the order of the list from hand-overs that name only the ids put at the front and back,
+    // written one by one or together, after a whole list (links taken out) or before one: links.json ends as
+    // the list.
+    void addedIdsKeepTheOrder()
+    {
+        const SavedLink a = StoreHarness::link("a", "Dev");
+        const SavedLink b = StoreHarness::link("b", "Dev");
+        const SavedLink c = StoreHarness::link("c", "Dev");
+        SavedLink edited = b;
+        edited.note = QStringLiteral("first");
+        const SavedLink x = StoreHarness::link("x", "Reading");
+        const SavedLink y = StoreHarness::link("y", "Reading");
+        const SavedLink z = StoreHarness::link("z", "Reading");
+        const SavedLink w = StoreHarness::link("w", "Reading");
+        SavedLink a2 = a;
+        a2.note = QStringLiteral("second");
+        struct Case
+        {
+            const char* name;
+            QList<LibraryWriter::Job> (*jobs)(const QList<SavedLink>&);
+        };
+        // 0 a, 1 b edited by the first hand-over, 2 c, 3 x, 4 y, 5 z, 6 w, 7 a edited.
+        const QList<SavedLink> l{a, edited, c, x, y, z, w, a2};
+        const QList<std::pair<Case, QList<SavedLink>>> cases{
+            {{"front, then back with an edit",
+              [](const QList<SavedLink>& l) {
+                  return QList{added(2, {l[3]}, {}), added(3, {}, {l[4]}, {l[7]})};
+              }},
+             {l[3], l[7], l[1], l[2], l[4]}},
+            {{"links taken out, then one put at the front",
+              [](const QList<SavedLink>& l) {
+                  return QList{whole(2, {l[3], l[0], l[2]}, {l[3]}), added(3, {l[4]}, {})};
+              }},
+             {l[4], l[3], l[0], l[2]}},
+            {{"put at the front, then links taken out",
+              [](const QList<SavedLink>& l) {
+                  return QList{added(2, {l[3]}, {}), whole(3, {l[3], l[2]}, {})};
+              }},
+             {l[3], l[2]}},
+            {{"several at each end, twice",
+              [](const QList<SavedLink>& l) {
+                  return QList{added(2, {l[3], l[4]}, {l[5]}), added(3, {l[6]}, {}, {l[7]})};
+              }},
+             {l[6], l[3], l[4], l[7], l[1], l[2], l[5]}},
+        };
+        for (const auto& [test, list] : cases) {
+            for (const bool together : {false, true}) {
+                const QByteArray name = QByteArray(test.name) + (together ? ", handed together" : ", one by one");
+                WriterOver writer({a, b, c});
+                std::unique_lock gate(writer.gate, std::defer_lock);
+                if (together)
+                    gate.lock();
+                writer.writer->hand(added(1, {}, {}, {edited}));
+                for (LibraryWriter::Job& job : test.jobs(l)) {
+                    const quint64 sequence = job.sequence;
+                    writer.writer->hand(std::move(job));
+                    if (!together)
+                        QVERIFY2(writer.answer(sequence), name);
+                }
+                if (together)
+                    gate.unlock();
+                QVERIFY2(writer.writer->finish(), name);
+                std::lock_guard lock(writer.mutex);
+                for (const LibraryWriter::Result& r : std::as_const(writer.results))
+                    QVERIFY2(r.linksWritten && !r.wantsList, name);
+                QVERIFY2(writer.onDisk() == list, name);
+            }
+        }
+    }
+
+    // A hand-over that names only the ids it adds, and follows one that was not written, is not written on the
+    // writer's order either: the whole list is wanted, and links.json never lacks the link the failed write held.
+    void addedIdsAfterAFailedWrite()
+    {
+        const SavedLink a = StoreHarness::link("a", "Dev");
+        const SavedLink x = StoreHarness::link("x", "Reading");
+        const SavedLink y = StoreHarness::link("y", "Reading");
+        WriterOver writer({a});
+        writer.writer->hand(added(1, {}, {}, {a}));
+        QVERIFY(writer.answer(1) && writer.answer(1)->linksWritten);
+        {
+            const FileSizeLimit full(1);
+            writer.writer->hand(added(2, {x}, {}));
+            const std::optional<LibraryWriter::Result> failed = writer.answer(2);
+            QVERIFY(failed && !failed->linksWritten && !failed->error.isEmpty());
+        }
+        writer.writer->hand(added(3, {y}, {}));
+        const std::optional<LibraryWriter::Result> behind = writer.answer(3);
+        QVERIFY(behind && behind->wantsList && !behind->linksWritten);
+        writer.writer->hand(whole(4, {y, x, a}, {y, x}));
+        QVERIFY(writer.answer(4) && writer.answer(4)->linksWritten);
+        QVERIFY(writer.writer->finish());
+        QCOMPARE(writer.onDisk(), std::optional(QList{y, x, a}));
     }
 
     // A change that reaches the writer while an earlier write failed is written with the earlier change,

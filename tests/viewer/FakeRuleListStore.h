@@ -23,7 +23,8 @@ public:
             if (failCompile)
                 return done(nullptr);
             auto list = std::make_shared<const ContentRuleList>(ContentRuleList::compile(listText));
-            lists.insert(identifier, list);
+            if (!failStore)
+                lists.insert(identifier, list);
             done(list);
         };
         if (holdCompiles)
@@ -53,6 +54,7 @@ public:
     int lookUps = 0;
     int compiles = 0;
     bool failCompile = false;
+    bool failStore = false; // a compiled list is answered but not stored
     bool holdCompiles = false;
 
 private:

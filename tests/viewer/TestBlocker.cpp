@@ -76,38 +76,46 @@ private slots:
         QVERIFY(store.removed.isEmpty());
     }
 
-    // The launch step leaves a list found stored on disk, so the first page reads it again; a list it had to
-    // compile is kept. Either way the first page compiles nothing more.
+    // The launch step leaves the list on disk, found stored or compiled, so the first page reads it again and
+    // compiles nothing more; a list it compiled but could not store is kept for the run instead.
     void launchStepHoldsNoStoredList_data()
     {
         QTest::addColumn<bool>("stored");
-        QTest::newRow("stored for this version") << true;
-        QTest::newRow("compiled at launch") << false;
+        QTest::addColumn<bool>("storable");
+        QTest::newRow("stored for this version") << true << true;
+        QTest::newRow("compiled at launch") << false << true;
+        QTest::newRow("compiled, not stored") << false << false;
     }
     void launchStepHoldsNoStoredList()
     {
         QFETCH(bool, stored);
+        QFETCH(bool, storable);
         FakeRuleListStore store;
+        store.failStore = !storable;
         if (stored)
             store.lists.insert(QStringLiteral("blocklist-1.1"), someList());
         Blocker blocker(&store, QStringLiteral("1.1"), [] { return std::optional(kRules); });
         blocker.prepare();
-        QVERIFY(processUntil([&] { return store.lookUps == 1 && (stored || blocker.settled()); }));
+        // A list compiled now is looked up again once stored.
+        const int lookUps = stored ? 1 : 2;
+        QVERIFY(processUntil([&] { return store.lookUps == lookUps && (storable || blocker.settled()); }));
         // The store's answer comes on a later turn.
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
-        const RuleListHandle kept = store.lists.value(QStringLiteral("blocklist-1.1"));
-        QVERIFY(kept);
-        // Held by the store alone, or also by the blocker.
-        QCOMPARE(kept.use_count(), stored ? 2 : 3);
+        QCOMPARE(blocker.settled(), !storable);
         QCOMPARE(store.compiles, stored ? 0 : 1);
+        const RuleListHandle kept = store.lists.value(QStringLiteral("blocklist-1.1"));
+        if (storable)
+            QCOMPARE(kept.use_count(), 2); // the store's and this one
 
         Answer page;
         blocker.ruleList(into(page));
         QVERIFY(processUntil([&] { return page.arrived; }));
-        QCOMPARE(page.list, kept);
+        QVERIFY(page.list);
+        if (storable)
+            QCOMPARE(page.list, kept);
         QCOMPARE(store.compiles, stored ? 0 : 1);
-        QCOMPARE(store.lookUps, stored ? 2 : 1);
+        QCOMPARE(store.lookUps, storable ? lookUps + 1 : lookUps);
     }
 
     // A new version compiles once and removes every other stored list, even one that will not go; a failed
