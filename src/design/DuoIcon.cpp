@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QThread>
 
 namespace {
 
@@ -23,11 +24,15 @@ quint64 tintKey(int pixels, const QColor& color)
 
 struct DuoIcon::Entry
 {
-    std::unique_ptr<QSvgRenderer> svg;
+    std::shared_ptr<QSvgRenderer> svg;
     QHash<quint64, QImage> tinted; // by pixel size and colour
 };
 
-DuoIcon::DuoIcon(QString root) : m_root(std::move(root)) {}
+DuoIcon::DuoIcon(QString root) : m_root(std::move(root))
+{
+    // One thread is enough: a window needs a dozen small files, and the icons arrive in the order asked for.
+    m_parsers.setMaxThreadCount(1);
+}
 
 DuoIcon::~DuoIcon() = default;
 
@@ -43,6 +48,36 @@ bool DuoIcon::isIconName(const QString& name)
     return name.size() <= 80 && plain.match(name).hasMatch();
 }
 
+DuoIcon::Parsed DuoIcon::parse(const QString& file, QThread* owner)
+{
+    Parsed parsed;
+    QFile source(file);
+    if (!source.exists())
+        return parsed;
+    parsed.read = true;
+    if (!source.open(QIODevice::ReadOnly))
+        return parsed;
+    auto svg = std::make_shared<QSvgRenderer>(source.readAll());
+    if (!svg->isValid())
+        return parsed;
+    // Made here, used on the owner's thread: the renderer is a QObject and must live there.
+    if (svg->thread() != owner)
+        svg->moveToThread(owner);
+    parsed.svg = std::move(svg);
+    return parsed;
+}
+
+void DuoIcon::prepare(const QString& name)
+{
+    if (!isIconName(name) || m_loaded.count(name) || m_preparing.count(name))
+        return;
+    auto promise = std::make_shared<std::promise<Parsed>>();
+    m_preparing.emplace(name, promise->get_future().share());
+    const QString file = m_root + u'/' + name + QStringLiteral(".svg");
+    QThread* owner = QThread::currentThread();
+    m_parsers.start([promise, file, owner] { promise->set_value(parse(file, owner)); });
+}
+
 DuoIcon::Entry* DuoIcon::load(const QString& name)
 {
     const auto found = m_loaded.find(name);
@@ -50,17 +85,20 @@ DuoIcon::Entry* DuoIcon::load(const QString& name)
         return found->second.get();
     if (!isIconName(name))
         return nullptr;
-    QFile file(m_root + u'/' + name + QStringLiteral(".svg"));
-    if (!file.exists())
-        return nullptr;
-    ++m_filesRead;
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    auto svg = std::make_unique<QSvgRenderer>(file.readAll());
-    if (!svg->isValid())
+    Parsed parsed;
+    const auto preparing = m_preparing.find(name);
+    if (preparing != m_preparing.end()) {
+        parsed = preparing->second.get();
+        m_preparing.erase(preparing);
+    } else {
+        parsed = parse(m_root + u'/' + name + QStringLiteral(".svg"), QThread::currentThread());
+    }
+    if (parsed.read)
+        ++m_filesRead;
+    if (!parsed.svg)
         return nullptr;
     auto entry = std::make_unique<Entry>();
-    entry->svg = std::move(svg);
+    entry->svg = std::move(parsed.svg);
     return m_loaded.emplace(name, std::move(entry)).first->second.get();
 }
 

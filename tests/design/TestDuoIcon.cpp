@@ -135,6 +135,50 @@ private slots:
         QCOMPARE(icons.filesRead(), 1);
     }
 
+    // An icon parsed ahead on another thread draws exactly as one read when first drawn, in both appearances
+    // colours and at twice the density; its file is still read once, and a prepared icon that is missing is
+    // looked for again later.
+    void preparedIconDrawsTheSame_data()
+    {
+        QTest::addColumn<QRgb>("color");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("light") << QRgb(0xFF485560) << 1.0;
+        QTest::newRow("dark") << QRgb(0xFFAEB6BF) << 1.0;
+        QTest::newRow("light at 2x") << QRgb(0xFF485560) << 2.0;
+        QTest::newRow("dark at 2x") << QRgb(0xFFAEB6BF) << 2.0;
+    }
+    void preparedIconDrawsTheSame()
+    {
+        QFETCH(QRgb, color);
+        QFETCH(qreal, ratio);
+        const auto drawn = [&](DuoIcon& icons, const QString& name) {
+            QImage image = canvas(int(20 * ratio));
+            image.setDevicePixelRatio(ratio);
+            QPainter painter(&image);
+            icons.paint(painter, QRectF(1, 1, 18, 18), name, QColor::fromRgba(color));
+            return image;
+        };
+        const QStringList names = {QStringLiteral("tray-duotone"), QStringLiteral("archive-duotone"),
+                                   QStringLiteral("plus-bold")};
+        DuoIcon direct;
+        DuoIcon prepared;
+        for (const QString& name : names)
+            prepared.prepare(name);
+        prepared.prepare(names.first());
+        for (const QString& name : names)
+            QCOMPARE(drawn(prepared, name), drawn(direct, name));
+        QCOMPARE(prepared.filesRead(), int(names.size()));
+
+        TestDir dir;
+        DuoIcon later(dir.file("icons"));
+        later.prepare(QStringLiteral("later-duotone"));
+        QVERIFY(!later.exists(QStringLiteral("later-duotone")));
+        dir.write("icons/later-duotone.svg", kSquare);
+        later.prepare(QStringLiteral("later-duotone"));
+        QVERIFY(later.exists(QStringLiteral("later-duotone")));
+        QCOMPARE(later.filesRead(), 1);
+    }
+
     // Icons draw at the pixel ratio of what they are drawn on.
     void pixelRatio()
     {

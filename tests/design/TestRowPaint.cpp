@@ -140,6 +140,31 @@ private slots:
         QVERIFY(qAlpha(image.pixel(30, 11)) < qAlpha(image.pixel(30, 30)));
     }
 
+    // The same shape's shadow drawn in turn in two colours (a card in both appearances) takes each colour every
+    // time it is drawn, the tall card's stretched shadow too.
+    void shadowTakesEachColourInTurn()
+    {
+        const QRectF card(10, 10, 60, 200);
+        const auto drawn = [&](QColor color, bool tall) {
+            QImage image = canvas(90, 240);
+            QPainter painter(&image);
+            if (tall)
+                Shadow::paintRounded(painter, card, 10, {color, 6, {0, 4}});
+            else
+                Shadow::paint(painter, Shapes::rounded(card, 10), {color, 6, {0, 4}});
+            return image.pixelColor(40, 216);
+        };
+        for (const bool tall : {false, true}) {
+            for (int round = 0; round < 2; ++round) {
+                const QColor red = drawn(QColor(255, 0, 0, 200), tall);
+                const QColor blue = drawn(QColor(0, 0, 255, 200), tall);
+                QVERIFY(red.alpha() > 0 && blue.alpha() > 0);
+                QVERIFY2(red.red() >= 250 && red.blue() == 0, qPrintable(red.name()));
+                QVERIFY2(blue.blue() >= 250 && blue.red() == 0, qPrintable(blue.name()));
+            }
+        }
+    }
+
     // A tall rounded card's shadow, drawn from a short one stretched, matches the shadow of the whole shape
     // pixel for pixel (within a step of rounding), at both pixel densities.
     void tallShadowMatchesTheWholeShape_data()

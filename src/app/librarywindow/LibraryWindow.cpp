@@ -4,6 +4,7 @@
 #include "base/Defaults.h"
 #include "base/KeyGlyphs.h"
 #include "design/Design.h"
+#include "design/FirstPaint.h"
 #include "design/Look.h"
 #include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
@@ -295,6 +296,9 @@ void LibraryWindow::resizeEvent(QResizeEvent* event)
 void LibraryWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Here, not in an event posted from here: the window system's expose, and with it the first paint, may come
+    // before any posted event.
+    FirstPaint::prepare(*this);
     emit visibilityChanged(true);
 }
 

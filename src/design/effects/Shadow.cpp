@@ -42,6 +42,7 @@ struct Cached
     QPainterPath shape; // at the origin
     double radius;
     qreal ratio;
+    QRgb color; // opaque
     QImage image;
 };
 
@@ -81,32 +82,33 @@ QImage Shadow::image(const QPainterPath& shape, double radius, qreal devicePixel
 
 namespace {
 
-// The shadow of `placed` (a shape at the origin) in the style's colour at full strength, from the cache.
-QImage tintedImage(const QPainterPath& placed, const Shadow::Style& style, qreal ratio)
+// The shadow of `placed` (a shape at the origin) in the style's colour at full strength, from the cache: a frame
+// draws the same shadows as the last, so each is blurred and coloured once, not copied and coloured again.
+const QImage& tintedImage(const QPainterPath& placed, const Shadow::Style& style, qreal ratio)
 {
     QList<Cached>& entries = cache();
+    const QRgb color = style.color.rgb();
     qsizetype found = -1;
     for (qsizetype i = 0; i < entries.size() && found < 0; ++i) {
         const Cached& c = entries[i];
-        if (c.radius == style.radius && c.ratio == ratio && c.shape == placed)
+        if (c.radius == style.radius && c.ratio == ratio && c.color == color && c.shape == placed)
             found = i;
     }
     if (found < 0) {
         if (entries.size() == kCacheSize)
             entries.removeLast();
-        entries.prepend({placed, style.radius, ratio, Shadow::image(placed, style.radius, ratio)});
-        found = 0;
+        // The black image takes the colour where it is opaque.
+        QImage tinted = Shadow::image(placed, style.radius, ratio);
+        {
+            QPainter tint(&tinted);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(QRectF(QPointF(0, 0), tinted.deviceIndependentSize()), QColor(color));
+        }
+        entries.prepend({placed, style.radius, ratio, color, std::move(tinted)});
     } else if (found > 0) {
         entries.move(found, 0);
     }
-    // The black image takes the colour where it is opaque.
-    QImage tinted = entries.first().image;
-    {
-        QPainter tint(&tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(QRectF(QPointF(0, 0), tinted.deviceIndependentSize()), QColor(style.color.rgb()));
-    }
-    return tinted;
+    return entries.first().image;
 }
 
 } // namespace
@@ -117,7 +119,7 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const Style& st
         return;
     const qreal ratio = painter.device()->devicePixelRatioF();
     const QPointF origin = shape.boundingRect().topLeft();
-    const QImage tinted = tintedImage(shape.translated(-origin), style, ratio);
+    const QImage& tinted = tintedImage(shape.translated(-origin), style, ratio);
     // It lands at the colour's own opacity.
     painter.save();
     painter.setOpacity(painter.opacity() * style.color.alphaF());
@@ -141,7 +143,7 @@ void Shadow::paintRounded(QPainter& painter, const QRectF& rect, double corner, 
     // stretched between them, so its cost does not grow with the height.
     const qreal ratio = painter.device()->devicePixelRatioF();
     const double shortHeight = 2 * end + 1;
-    const QImage tinted = tintedImage(rounded(QRectF(0, 0, rect.width(), shortHeight)), style, ratio);
+    const QImage& tinted = tintedImage(rounded(QRectF(0, 0, rect.width(), shortHeight)), style, ratio);
     const double imageWidth = rect.width() + 2 * m;
     const QPointF at = rect.topLeft() + style.offset - QPointF(m, m);
     const double head = m + end;

@@ -9,8 +9,8 @@ class QPainter;
 
 // A soft shadow cast by a shape: the shape blurred with a Gaussian whose standard deviation is half the blur
 // radius (as drawing tools give shadow radii), in one colour, moved by an offset. Lists paint many equal
-// shapes, so the last few blurred images are kept, keyed by the shape (placed at the origin), the radius and
-// the pixel density.
+// shapes, so the last few blurred images are kept in their colours, keyed by the shape (placed at the origin), the
+// radius, the pixel density and the colour.
 namespace Shadow {
 
 struct Style

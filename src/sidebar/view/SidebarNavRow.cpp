@@ -62,8 +62,11 @@ void SidebarNavRow::setRow(const SidebarRow& row)
     }
     const bool iconChanged = row.icon != m_row.icon;
     m_row = row;
-    if (iconChanged)
+    if (iconChanged) {
         m_motion->setMove(Moves::icon(row.icon), Moves::anchor(row.icon));
+        // Read while the window is still being made, not in its first paint.
+        DuoIcon::shared().prepare(row.icon);
+    }
     setAccessibleName(row.title);
     refresh();
 }
