@@ -89,7 +89,7 @@ struct WriterOver
     std::optional<LibraryWriter::Result> answer(quint64 sequence)
     {
         std::optional<LibraryWriter::Result> found;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 std::lock_guard lock(mutex);
                 for (const LibraryWriter::Result& r : std::as_const(results)) {
@@ -267,7 +267,7 @@ private slots:
         QList<LibraryWriter::Job> jobs;
         for (int i = 1; i <= kHandOvers; ++i) {
             links[i].title = QStringLiteral("changed %1").arg(i);
-            jobs.append({quint64(i), links, {links.at(i).id}, std::nullopt, false, {}, {}});
+            jobs.append({quint64(i), links, {links.at(i).id}, std::nullopt, false, {}, {}, false, {}, {}});
         }
         writer.startThread();
         for (LibraryWriter::Job& job : jobs)

@@ -411,7 +411,7 @@ private slots:
         for (int round = 1; round <= 3; ++round) {
             SavedLink& link = links[round % 2];
             link.note = QString::number(round);
-            writer.hand({quint64(round), {}, {link.id}, std::nullopt, true, ids, {{link.id, link}}});
+            writer.hand({quint64(round), {}, {link.id}, std::nullopt, true, ids, {{link.id, link}}, false, {}, {}});
             writer.finish();
             QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(links));
         }
@@ -439,7 +439,7 @@ private slots:
             [&](LibraryWriter::FoldStep step) { installed += step == LibraryWriter::FoldStep::Installed; });
         writer.startThread();
         const auto hand = [&](quint64 sequence, const QList<QUuid>& ids, const QList<SavedLink>& changed) {
-            LibraryWriter::Job job{sequence, {}, {}, std::nullopt, true, ids, {}};
+            LibraryWriter::Job job{sequence, {}, {}, std::nullopt, true, ids, {}, false, {}, {}};
             for (const SavedLink& link : changed) {
                 job.changed.insert(link.id);
                 job.values.insert(link.id, link);
@@ -487,7 +487,7 @@ private slots:
         const auto note = [&](int round) {
             SavedLink& link = links[round % 2];
             link.note = QString::number(round);
-            writer.hand({quint64(round), {}, {link.id}, std::nullopt, true, ids, {{link.id, link}}});
+            writer.hand({quint64(round), {}, {link.id}, std::nullopt, true, ids, {{link.id, link}}, false, {}, {}});
         };
         note(1);
         QVERIFY(writer.finish());
@@ -514,7 +514,7 @@ private slots:
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         // As the store does after a failed write: the whole list, which holds what that write left out.
         links[0].note = QStringLiteral("4");
-        writer.hand({4, links, {ids.at(0)}, std::nullopt, false, {}, {}});
+        writer.hand({4, links, {ids.at(0)}, std::nullopt, false, {}, {}, false, {}, {}});
         QVERIFY(writer.finish());
         QVERIFY(results.last().linksWritten);
         QCOMPARE(told.size(), 2);
@@ -591,7 +591,7 @@ private slots:
                 if (changed.contains(link.id))
                     values.insert(link.id, link);
             }
-            writer.hand({++sequence, {}, changed, std::nullopt, true, SavedLink::idsOf(next), values});
+            writer.hand({++sequence, {}, changed, std::nullopt, true, SavedLink::idsOf(next), values, false, {}, {}});
             std::unique_lock lock(mutex);
             return told.wait_for(lock, std::chrono::seconds(10), [&] { return answered >= sequence; }) && !failed;
         };
@@ -649,7 +649,10 @@ private slots:
                              std::nullopt,
                              true,
                              SavedLink::idsOf(next),
-                             {{next.at(0).id, next.at(0)}}});
+                             {{next.at(0).id, next.at(0)}},
+                             false,
+                             {},
+                             {}});
                 handedAtRebase = true;
             }
             if (step != Step::WrittenAside)
