@@ -9,6 +9,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -27,6 +30,8 @@ QCollator titleCollator()
 // Below this many links a part is not worth a job of its own; more jobs than threads even out the threads' pace.
 constexpr qsizetype kPartAtLeast = 8'192;
 constexpr qsizetype kJobsAtMost = 64;
+// From this many links, what a making leaves in the allocator is handed back once it is done.
+constexpr qsizetype kTrimFrom = 10'000;
 // The distance between the ranks of neighbouring titles as the order is made: room for titles that come later.
 constexpr quint64 kRankGap = quint64(1) << 20;
 
@@ -232,9 +237,18 @@ bool LinkSortKeys::Build::runJob()
     changed.notify_all();
     lock.unlock();
     // The keys go back to the system as a few large blocks, on the pool: the sort waiting may have done this job.
-    QThreadPool::globalInstance()->start([dropped = std::make_shared<std::pair<std::vector<Part>, decltype(entries)>>(
-                                              std::move(parts), std::move(entries))] {},
-                                         -1);
+    // What a large library's making left in the allocator's smaller blocks is handed back to the system too.
+    QThreadPool::globalInstance()->start(
+        [dropped =
+             std::make_shared<std::pair<std::vector<Part>, decltype(entries)>>(std::move(parts), std::move(entries)),
+         trim = listSize >= kTrimFrom]() mutable {
+            dropped.reset();
+#if defined(__GLIBC__)
+            if (trim)
+                malloc_trim(0);
+#endif
+        },
+        -1);
     return true;
 }
 
