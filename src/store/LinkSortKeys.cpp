@@ -31,7 +31,7 @@ QCollator titleCollator()
 constexpr qsizetype kPartAtLeast = 8'192;
 constexpr qsizetype kJobsAtMost = 64;
 // From this many links, what a making leaves in the allocator is handed back once it is done.
-constexpr qsizetype kTrimFrom = 10'000;
+constexpr qsizetype kTrimOrderFrom = 10'000;
 // The distance between the ranks of neighbouring titles as the order is made: room for titles that come later.
 constexpr quint64 kRankGap = quint64(1) << 20;
 
@@ -241,7 +241,7 @@ bool LinkSortKeys::Build::runJob()
     QThreadPool::globalInstance()->start(
         [dropped =
              std::make_shared<std::pair<std::vector<Part>, decltype(entries)>>(std::move(parts), std::move(entries)),
-         trim = listSize >= kTrimFrom]() mutable {
+         trim = listSize >= kTrimOrderFrom]() mutable {
             dropped.reset();
 #if defined(__GLIBC__)
             if (trim)
