@@ -334,23 +334,23 @@ private slots:
         const QList<SavedLink> l{a, edited, c, x, y, z, w, a2};
         const QList<std::pair<Case, QList<SavedLink>>> cases{
             {{"front, then back with an edit",
-              [](const QList<SavedLink>& l) {
-                  return QList{added(2, {l[3]}, {}), added(3, {}, {l[4]}, {l[7]})};
+              [](const QList<SavedLink>& k) {
+                  return QList{added(2, {k[3]}, {}), added(3, {}, {k[4]}, {k[7]})};
               }},
              {l[3], l[7], l[1], l[2], l[4]}},
             {{"links taken out, then one put at the front",
-              [](const QList<SavedLink>& l) {
-                  return QList{whole(2, {l[3], l[0], l[2]}, {l[3]}), added(3, {l[4]}, {})};
+              [](const QList<SavedLink>& k) {
+                  return QList{whole(2, {k[3], k[0], k[2]}, {k[3]}), added(3, {k[4]}, {})};
               }},
              {l[4], l[3], l[0], l[2]}},
             {{"put at the front, then links taken out",
-              [](const QList<SavedLink>& l) {
-                  return QList{added(2, {l[3]}, {}), whole(3, {l[3], l[2]}, {})};
+              [](const QList<SavedLink>& k) {
+                  return QList{added(2, {k[3]}, {}), whole(3, {k[3], k[2]}, {})};
               }},
              {l[3], l[2]}},
             {{"several at each end, twice",
-              [](const QList<SavedLink>& l) {
-                  return QList{added(2, {l[3], l[4]}, {l[5]}), added(3, {l[6]}, {}, {l[7]})};
+              [](const QList<SavedLink>& k) {
+                  return QList{added(2, {k[3], k[4]}, {k[5]}), added(3, {k[6]}, {}, {k[7]})};
               }},
              {l[6], l[3], l[4], l[7], l[1], l[2], l[5]}},
         };
