@@ -452,7 +452,12 @@ void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, con
     }
 
     // The newest version of every record in the files read, then those newer than what is known here.
+    // A first sync from a full folder reads a library's worth of records: the tables are given room once.
+    qsizetype entries = 0;
+    for (const ReadFile& file : result.read)
+        entries += file.entries.size();
     QHash<QString, const SegmentEntry*> newest;
+    newest.reserve(entries);
     for (const ReadFile& file : result.read) {
         for (const SegmentEntry& entry : file.entries) {
             m_clock = std::max(m_clock, entry.clock);
@@ -464,6 +469,8 @@ void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, con
         }
     }
     std::vector<const SegmentEntry*> changed;
+    changed.reserve(std::size_t(newest.size()));
+    m_records.reserve(m_records.size() + newest.size());
     for (auto it = newest.cbegin(); it != newest.cend(); ++it) {
         const SegmentEntry& entry = **it;
         auto known = m_records.find(it.key());

@@ -6,6 +6,7 @@
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
 #include "sync/AppActivity.h"
+#include "sync/InParts.h"
 #include "sync/LaterBytes.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncContainer.h"
@@ -14,8 +15,7 @@
 #include "sync/SyncStatus.h"
 
 #include <QFile>
-#include <condition_variable>
-#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -25,6 +25,29 @@ QString yesNo(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
+
+void logSkipped(const QString& name, OutsideInput::Field field)
+{
+    qCInfo(syncLog).noquote() << QStringLiteral("skipped %1: %2").arg(name, OutsideInput::tooLong(field));
+}
+
+// A received link's record decoded, and the first of its fields over the limits; `ready` once decoded.
+struct ReceivedLink
+{
+    bool ready = false;
+    std::optional<SavedLink> link;
+    std::optional<OutsideInput::Field> over;
+
+    static ReceivedLink of(const SyncRecord& record)
+    {
+        ReceivedLink received;
+        received.ready = true;
+        received.link = SyncCodec::decodeLink(record);
+        if (received.link)
+            received.over = OutsideInput::oversized(*received.link);
+        return received;
+    }
+};
 
 } // namespace
 
@@ -471,51 +494,14 @@ QList<SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& p
     }
     if (work.size() < kAtLeast)
         return {};
-    // The parts go to whichever thread takes them first; this one takes parts too, so it never waits for a
-    // part the pool has not begun. Each part fills its own stretch of one list.
-    struct Parts
-    {
-        QList<std::pair<const SyncRecordId*, const SavedLink*>> work;
-        // Read and written by the threads while this one waits for them: nothing changes the archive meanwhile,
-        // and a task that begins after the last part was taken touches neither.
-        const SyncArchive* archive = nullptr;
-        SyncRecord* out = nullptr;
-        qsizetype parts = 0;
-        std::atomic<qsizetype> next{0};
-        qsizetype finished = 0; // under the lock
-        std::mutex lock;
-        std::condition_variable allDone;
-
-        // Builds parts until none is left; false when there was none to take.
-        bool take()
-        {
-            bool took = false;
-            for (qsizetype part; (part = next++) < parts;) {
-                took = true;
-                const qsizetype end = std::min(work.size(), (part + 1) * kPerTask);
-                for (qsizetype i = part * kPerTask; i < end; ++i)
-                    out[i] = linkRecord(*work.at(i).first, *work.at(i).second, *archive);
-                const std::lock_guard guard(lock);
-                if (++finished == parts)
-                    allDone.notify_all();
-            }
-            return took;
-        }
-    };
-    auto parts = std::make_shared<Parts>();
-    parts->work = std::move(work);
-    parts->archive = &m_meta.systemFields;
-    QList<SyncRecord> built(parts->work.size());
-    parts->out = built.data();
-    parts->parts = (parts->work.size() + kPerTask - 1) / kPerTask;
-    const qsizetype helpers = std::min<qsizetype>(parts->parts - 1, QThreadPool::globalInstance()->maxThreadCount());
-    for (qsizetype i = 0; i < helpers; ++i)
-        QThreadPool::globalInstance()->start([parts] { parts->take(); });
-    parts->take();
-    {
-        std::unique_lock guard(parts->lock);
-        parts->allDone.wait(guard, [&] { return parts->finished == parts->parts; });
-    }
+    // Read by the pool's threads while this one waits for them: nothing changes the archive meanwhile.
+    const SyncArchive& archive = m_meta.systemFields;
+    QList<SyncRecord> built(work.size());
+    SyncRecord* out = built.data();
+    inParts(work.size(), kPerTask, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            out[i] = linkRecord(*work.at(i).first, *work.at(i).second, archive);
+    });
     return built;
 }
 
@@ -638,10 +624,29 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
     if (!event.modifications.isEmpty() || !event.deletions.isEmpty())
         m_services.status.setLastReceived(m_services.clock.now());
 
+    // The links' payloads are decoded and checked against the limits first, on the pool's threads and this one
+    // together: a first sync from a full folder receives the whole library in one event. A record held already
+    // is most likely skipped below; one that was not decoded here is decoded when it is taken.
+    const QList<SyncRecord>& received = event.modifications;
+    std::vector<ReceivedLink> decoded(static_cast<std::size_t>(received.size()));
+    std::vector<bool> wanted(decoded.size());
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        const SyncRecord& record = received.at(i);
+        wanted[std::size_t(i)] = !holds(record) && record.name() != SyncCodec::kSettingsName;
+    }
+    inParts(received.size(), 200, [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (wanted[std::size_t(i)])
+                decoded[std::size_t(i)] = ReceivedLink::of(received.at(i));
+        }
+    });
     QList<SavedLink> links;
+    links.reserve(received.size());
+    m_meta.systemFields.reserve(m_meta.systemFields.size() + received.size());
     std::optional<SyncedSettings> settings;
     bool hadSettings = false;
-    for (const SyncRecord& record : event.modifications) {
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        const SyncRecord& record = received.at(i);
         // A version this engine sent or took in already (a fetch after a send hands back every record sent).
         if (holds(record))
             continue;
@@ -651,9 +656,15 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
             settings = SyncCodec::decodeSettings(record);
             if (settings && skipsOversized(*settings))
                 settings.reset();
-        } else if (auto link = SyncCodec::decodeLink(record); link && !skipsOversized(record.name(), *link)) {
-            links.append(std::move(*link));
+            continue;
         }
+        ReceivedLink& link = decoded[std::size_t(i)];
+        if (!link.ready)
+            link = ReceivedLink::of(record);
+        if (link.over)
+            logSkipped(record.name(), *link.over);
+        else if (link.link)
+            links.append(std::move(*link.link));
     }
     QList<QUuid> deletions;
     for (const SyncEvents::RecordDeletion& deletion : event.deletions) {
@@ -662,7 +673,6 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
             deletions.append(*id);
     }
     saveMeta();
-
     const QList<QUuid> newerHere = SyncMerge::apply(*m_store, m_linkIndex, links, deletions);
     qCInfo(syncLog).noquote() << QStringLiteral("applied %1 links, %2 deletions; %3 newer here, sending back")
                                      .arg(links.size())
@@ -677,7 +687,7 @@ bool SyncEngine::skipsOversized(const QString& name, const SavedLink& link) cons
 {
     const auto field = OutsideInput::oversized(link);
     if (field)
-        qCInfo(syncLog).noquote() << QStringLiteral("skipped %1: %2").arg(name, OutsideInput::tooLong(*field));
+        logSkipped(name, *field);
     return field.has_value();
 }
 

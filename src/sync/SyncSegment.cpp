@@ -2,12 +2,14 @@
 
 #include "base/IsoDate.h"
 #include "base/JsonText.h"
+#include "sync/InParts.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <vector>
 
 namespace {
 
@@ -210,10 +212,17 @@ std::optional<QList<SegmentEntry>> decode(const QByteArray& bytes)
     const qsizetype count = lines.size() - 3;
     if (!end.value(QLatin1String("end")).isDouble() || end.value(QLatin1String("end")).toInteger() != count)
         return std::nullopt;
+    // The lines are read on the pool's threads and this one together: a first sync from a full folder reads a
+    // library's worth of them.
+    std::vector<std::optional<SegmentEntry>> read(static_cast<std::size_t>(count));
+    inParts(count, 200, [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            read[std::size_t(i)] = decodeEntry(QJsonDocument::fromJson(lines.at(i + 1)).object());
+    });
     QList<SegmentEntry> entries;
     entries.reserve(count);
-    for (qsizetype i = 1; i <= count; ++i) {
-        if (auto entry = decodeEntry(QJsonDocument::fromJson(lines.at(i)).object()))
+    for (std::optional<SegmentEntry>& entry : read) {
+        if (entry)
             entries.append(std::move(*entry));
     }
     return entries;

@@ -617,6 +617,40 @@ private slots:
         QVERIFY(mac.engine->meta().systemFields.contains(SavedLink::idText(big.id)));
     }
 
+    // A library's worth of records received in one event is taken each record with its own contents; one over
+    // the limits and one whose payload does not decode are left out wherever they fall.
+    void manyReceivedRecordsKeepTheirOwnContents()
+    {
+        SimCloud cloud;
+        cloud.setEcho(false);
+        cloud.setFetchBatchSize(1000);
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        m_log->clear();
+        QList<SavedLink> written;
+        for (int i = 0; i < 450; ++i) {
+            SavedLink link = SavedLink::make(QStringLiteral("https://site%1.example/").arg(i),
+                                             QStringLiteral("Page %1").arg(i), "Inbox", mac.clock.now());
+            if (i == 250)
+                link.title = QString(1025, u'\u00e9');
+            SyncRecord record = recordOf(link);
+            if (i == 330)
+                record.setValue(SyncCodec::kPayloadField, QByteArray("{\"id\":"));
+            cloud.write(kUser, record);
+            written.append(link);
+        }
+        mac.sync();
+        QCOMPARE(m_log->starting("skipped"),
+                 QStringList{"skipped " + SavedLink::idText(written[250].id) + ": title is longer than 2 KiB"});
+        QCOMPARE(m_log->starting("applied"), QStringList{"applied 448 links, 0 deletions; 0 newer here, sending back"});
+        for (int i = 0; i < written.size(); ++i) {
+            const auto here = mac.find(written[i].id);
+            QCOMPARE(here.has_value(), i != 250 && i != 330);
+            if (here)
+                QCOMPARE(here->url, written[i].url);
+        }
+    }
+
     // Received settings naming a folder over the limit are skipped whole; the settings here stay.
     void oversizedSettingsAreSkipped()
     {

@@ -1,4 +1,5 @@
 #include "support/OptionalFieldCases.h"
+#include "sync/InParts.h"
 #include "sync/StorageBackend.h"
 #include "sync/StorageWorker.h"
 #include "sync/SyncCodec.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -416,6 +418,66 @@ private slots:
         QCOMPARE(back->at(0).record.fields().size(), 4);
         QCOMPARE(back->at(0).record.value(QStringLiteral("payload")), saved.value(QStringLiteral("payload")));
         QCOMPARE(back->at(0).record.value(QStringLiteral("kind")).toString(), text);
+    }
+
+    // A long file reads back whole and in its order; a line that does not read is left out wherever it falls.
+    void longFileReadsInOrder()
+    {
+        QList<SegmentEntry> entries;
+        for (int i = 0; i < 450; ++i) {
+            SyncRecord record(QStringLiteral("BrambinItem"), {QStringLiteral("Brambin"), QStringLiteral("r%1").arg(i)});
+            record.setValue(QStringLiteral("payload"), QByteArray::number(i));
+            entries.append({i + 1, QStringLiteral("t%1").arg(i), record, false});
+        }
+        QByteArray file = SyncSegment::encode(QStringLiteral("0123456789abcdef"), entries);
+        file.replace("\"n\":\"r300\"", "\"n\":\"\"");
+        const auto back = SyncSegment::decode(file);
+        QVERIFY(back);
+        QCOMPARE(back->size(), 449);
+        for (qsizetype i = 0; i < back->size(); ++i) {
+            const int n = int(i < 300 ? i : i + 1);
+            QCOMPARE(back->at(i).record.name(), QStringLiteral("r%1").arg(n));
+            QCOMPARE(back->at(i).clock, n + 1);
+            QCOMPARE(back->at(i).record.value(QStringLiteral("payload")).toByteArray(), QByteArray::number(n));
+        }
+    }
+
+    // Work split into parts covers every item once, whatever the count and the size of a part.
+    void partsCoverEveryItemOnce_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("perPart");
+        QTest::newRow("none") << 0 << 50;
+        QTest::newRow("one") << 1 << 50;
+        QTest::newRow("one whole part") << 50 << 50;
+        QTest::newRow("one more than a part") << 51 << 50;
+        QTest::newRow("many parts") << 1000 << 7;
+    }
+    void partsCoverEveryItemOnce()
+    {
+        QFETCH(int, count);
+        QFETCH(int, perPart);
+        std::vector<std::atomic<int>> visits(static_cast<std::size_t>(count));
+        std::atomic<bool> badPart{false};
+        inParts(count, perPart, [&](qsizetype from, qsizetype to) {
+            if (from >= to || to - from > perPart || to > count)
+                badPart = true;
+            for (qsizetype i = from; i < to; ++i)
+                ++visits[std::size_t(i)];
+        });
+        QVERIFY(!badPart);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(visits[std::size_t(i)].load(), 1);
+    }
+
+    // Parts that split their own work again on the same pool all finish, with every thread of the pool taken.
+    void partsWithinPartsFinish()
+    {
+        std::atomic<int> done{0};
+        inParts(64, 1, [&](qsizetype, qsizetype) {
+            inParts(100, 10, [&](qsizetype from, qsizetype to) { done += int(to - from); });
+        });
+        QCOMPARE(done.load(), 6400);
     }
 
     // A link's record name is its id in capitals without braces, the text peers name it by.
