@@ -102,7 +102,9 @@ struct Computer
                     }),
           machine(container, syncOn)
     {
+        // The engine's state and the library are written on threads of their own, as the application has them.
         machine.writeInBackground = true;
+        machine.storeWritesInBackground = true;
         QFile file(machine.dir.file(QStringLiteral("links.json")));
         file.open(QIODevice::WriteOnly);
         file.write(LibraryCodec().encodeLinks(links));

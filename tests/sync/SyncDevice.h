@@ -41,6 +41,8 @@ struct SyncMachine
     std::unique_ptr<OpenStore> store;
     // The engine writes its state file on a thread of its own, as the application has it.
     bool writeInBackground = false;
+    // The store writes the library on a thread of its own, as the application has it.
+    bool storeWritesInBackground = false;
 
     explicit SyncMachine(SyncContainer& syncContainer, bool syncOn = true) : container(syncContainer)
     {
@@ -58,7 +60,8 @@ struct SyncMachine
         engine = std::make_unique<SyncEngine>(SyncEngine::Services{defaults, clock, scheduler, status, metaPath(),
                                                                    entitled ? &container : nullptr, &activity,
                                                                    writeInBackground});
-        store = std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &syncClock});
+        store = std::make_unique<OpenStore>(
+            LinkStore::Services{defaults, clock, scheduler, dir.path(), &syncClock, storeWritesInBackground});
         engine->setStore(store.get());
         store->start();
         syncClock.setQueue([e = QPointer<SyncEngine>(engine.get())] {
