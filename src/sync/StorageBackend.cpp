@@ -55,25 +55,19 @@ private:
     std::optional<QList<SegmentEntry>> m_entries;
 };
 
-StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, QString>& seen, bool makeFolder)
+using Listed = StorageBackend::Listed;
+
+Listed listNew(SyncStorage& storage, const QHash<QString, QString>& seen, bool makeFolder)
 {
-    StorageBackend::FetchResult result;
+    Listed listed;
     auto listing = makeFolder ? storage.listOrMake() : storage.list();
     if (auto* failure = std::get_if<StorageError>(&listing)) {
-        result.failure = *failure;
-        return result;
+        listed.result.failure = *failure;
+        return listed;
     }
     const auto& folder = std::get<SyncStorage::Listing>(listing);
-    result.folderExists = folder.folderExists;
-    result.listed = folder.files;
-    // A first sync from a full folder reads a library's worth of files: each is decoded while the next is read.
-    struct Reading
-    {
-        StorageFile file;
-        bool conflicted = false;
-        std::shared_ptr<LaterEntries> entries;
-    };
-    std::vector<Reading> reading;
+    listed.result.folderExists = folder.folderExists;
+    listed.result.listed = folder.files;
     for (const StorageFile& file : folder.files) {
         const Kind kind = SyncSegment::classify(file.name);
         if (kind == Kind::Other)
@@ -82,24 +76,30 @@ StorageBackend::FetchResult readNew(SyncStorage& storage, const QHash<QString, Q
         const auto known = seen.constFind(file.name);
         if (kind == Kind::Segment && known != seen.cend() && (known->isEmpty() || *known == file.tag))
             continue;
-        auto bytes = storage.read(file.name);
-        if (auto* failure = std::get_if<StorageError>(&bytes)) {
-            // Removed since the listing: its versions are in the file that replaced it.
-            if (failure->kind == StorageError::Kind::Missing)
-                continue;
-            result.failure = *failure;
-            return result;
-        }
-        auto entries = std::make_shared<LaterEntries>(std::move(std::get<QByteArray>(bytes)));
-        QThreadPool::globalInstance()->start([entries] { entries->entries(); });
-        reading.push_back({file, kind == Kind::ConflictedCopy, std::move(entries)});
+        listed.toRead.append({file, kind == Kind::ConflictedCopy});
     }
-    for (Reading& file : reading) {
-        // A file still on its way (a sync tool copying it) is read at a later fetch.
-        if (auto& entries = file.entries->entries())
-            result.read.append({file.file, std::move(*entries), file.conflicted});
+    return listed;
+}
+
+// One file of a fetch as it is read: its bytes decoded on the pool, or why it was not read.
+struct Reading
+{
+    std::optional<StorageError> failure;
+    std::shared_ptr<LaterEntries> entries; // nothing for a file removed since the listing
+};
+
+Reading readOne(SyncStorage& storage, const QString& name)
+{
+    auto bytes = storage.read(name);
+    if (auto* failure = std::get_if<StorageError>(&bytes)) {
+        // Removed since the listing: its versions are in the file that replaced it.
+        if (failure->kind == StorageError::Kind::Missing)
+            return {};
+        return {*failure, nullptr};
     }
-    return result;
+    auto entries = std::make_shared<LaterEntries>(std::move(std::get<QByteArray>(bytes)));
+    QThreadPool::globalInstance()->start([entries] { entries->entries(); });
+    return {std::nullopt, std::move(entries)};
 }
 
 // A table's entries in the order of their keys, which is the order of a JSON object's members.
@@ -421,9 +421,61 @@ void StorageBackend::fetchChanges(const SyncScope& scope, Done done)
     // A first sync (the zone waits to be saved) writes into the folder right after, so a missing one is made
     // by the listing.
     const bool makeFolder = !zonesToSave().isEmpty();
-    m_worker->run<FetchResult>(
-        [seen = m_seen, makeFolder](SyncStorage& storage) { return readNew(storage, seen, makeFolder); },
-        [self, scope, done](FetchResult result) { self->finishFetch(scope, std::move(result), done); });
+    m_worker->run<Listed>(
+        [seen = m_seen, makeFolder](SyncStorage& storage) { return listNew(storage, seen, makeFolder); },
+        [self, scope, done](Listed listed) {
+            if (listed.result.failure || listed.toRead.isEmpty())
+                return self->finishFetch(scope, std::move(listed.result), done);
+            self->readFiles(scope, std::move(listed), done);
+        });
+}
+
+// The files to read go side by side on the worker's lanes, each decoded on the pool as soon as it is read: a
+// first sync from a full folder reads a library's worth of them. Once all are read, a job waits there for the
+// last decodings and hands the files over in the listing's order.
+void StorageBackend::readFiles(const SyncScope& scope, Listed listed, const Done& done)
+{
+    struct Gathering
+    {
+        Listed listed;
+        std::vector<Reading> files;
+        std::size_t answered = 0;
+    };
+    auto gathering = std::make_shared<Gathering>();
+    gathering->files.resize(std::size_t(listed.toRead.size()));
+    gathering->listed = std::move(listed);
+    auto self = shared_from_this();
+    for (qsizetype i = 0; i < gathering->listed.toRead.size(); ++i) {
+        m_worker->runOnLane<Reading>(
+            int(i),
+            [name = gathering->listed.toRead.at(i).first.name](SyncStorage& storage) { return readOne(storage, name); },
+            [self, scope, done, gathering, i](Reading reading) {
+                gathering->files[std::size_t(i)] = std::move(reading);
+                if (++gathering->answered < gathering->files.size())
+                    return;
+                self->m_worker->run<FetchResult>(
+                    [gathering](SyncStorage&) {
+                        FetchResult result = std::move(gathering->listed.result);
+                        for (std::size_t f = 0; f < gathering->files.size(); ++f) {
+                            const Reading& file = gathering->files[f];
+                            if (file.failure) {
+                                result.failure = file.failure;
+                                result.read.clear();
+                                return result;
+                            }
+                            // A file still on its way (a sync tool copying it) is read at a later fetch.
+                            if (!file.entries)
+                                continue;
+                            if (auto& entries = file.entries->entries()) {
+                                const auto& [listedFile, conflicted] = gathering->listed.toRead.at(qsizetype(f));
+                                result.read.append({listedFile, std::move(*entries), conflicted});
+                            }
+                        }
+                        return result;
+                    },
+                    [self, scope, done](FetchResult result) { self->finishFetch(scope, std::move(result), done); });
+            });
+    }
 }
 
 void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, const Done& done)

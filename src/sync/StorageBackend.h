@@ -92,10 +92,18 @@ public:
         QList<StorageFile> listed;
         QList<ReadFile> read;
     };
+    // A fetch's listing, and the files in it to read: those not read yet, and sync tools' copies.
+    struct Listed
+    {
+        FetchResult result;
+        QList<std::pair<StorageFile, bool>> toRead; // the file, and whether it is a sync tool's copy
+    };
 
 private:
     void emitEvent(const SyncEvent& event);
     void emitState();
+    // Reads the files the listing named, then ends the fetch.
+    void readFiles(const SyncScope& scope, Listed listed, const Done& done);
     void finishFetch(const SyncScope& scope, FetchResult result, const Done& done);
     // Writes the versions found in sync tools' copies under this computer's name, removes the copies, and
     // folds a crowded folder; then ends the fetch.
