@@ -1,60 +1,37 @@
 #pragma once
 
-#include <QThreadPool>
-#include <algorithm>
-#include <atomic>
-#include <condition_variable>
+#include <QtGlobal>
+#include <functional>
 #include <memory>
-#include <mutex>
 
-// Runs `work(begin, end)` over [0, count) in parts of `perPart` items, on the pool's threads and the calling
-// thread together, and returns once every part is done. The calling thread takes parts too, so it never waits
-// for a part the pool has not begun, and a pool thread may call this without tying up the pool. Each part must
-// touch only its own items; the rest of what `work` reads must not change until this returns.
-inline constexpr int kInPartsPriority = 1;
+// Work over the items [0, count) in parts of `perPart` items, begun on the pool's threads at once and finished
+// by wait(): the thread that waits takes the parts not begun yet, so it never waits for a part the pool has not
+// begun, and a pool thread may wait without tying up the pool. The pool runs these parts ahead of the tasks
+// already queued, which are most often work started earlier that nobody waits for yet. Each part must touch only
+// its own items; `work` is kept until every part is done, and what it reads must not change until then.
+class InParts
+{
+public:
+    using Work = std::function<void(qsizetype from, qsizetype to)>;
+    static constexpr int kPriority = 1;
 
+    InParts(qsizetype count, qsizetype perPart, Work work);
+    // Takes parts until none is left, then waits for the ones under way.
+    void wait();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+
+// Runs `work(from, to)` over [0, count) in parts, on the pool's threads and this one together, and returns once
+// every part is done.
 template <typename Work> void inParts(qsizetype count, qsizetype perPart, const Work& work)
 {
-    const qsizetype parts = (count + perPart - 1) / perPart;
-    if (parts <= 1) {
+    if (count <= perPart) {
         if (count > 0)
             work(qsizetype(0), count);
         return;
     }
-    // A helper that begins after the last part was taken reads only this, never `work`.
-    struct Shared
-    {
-        const Work* work = nullptr;
-        qsizetype count = 0;
-        qsizetype perPart = 0;
-        qsizetype parts = 0;
-        std::atomic<qsizetype> next{0};
-        qsizetype finished = 0; // under the lock
-        std::mutex lock;
-        std::condition_variable allDone;
-
-        void take()
-        {
-            for (qsizetype part; (part = next++) < parts;) {
-                (*work)(part * perPart, std::min(count, (part + 1) * perPart));
-                const std::lock_guard guard(lock);
-                if (++finished == parts)
-                    allDone.notify_all();
-            }
-        }
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->work = &work;
-    shared->count = count;
-    shared->perPart = perPart;
-    shared->parts = parts;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const qsizetype helpers = std::min<qsizetype>(parts - 1, pool->maxThreadCount());
-    // Ahead of the tasks already queued, which are most often work this thread started earlier and does not
-    // wait for.
-    for (qsizetype i = 0; i < helpers; ++i)
-        pool->start([shared] { shared->take(); }, kInPartsPriority);
-    shared->take();
-    std::unique_lock guard(shared->lock);
-    shared->allDone.wait(guard, [&] { return shared->finished == shared->parts; });
+    InParts(count, perPart, std::cref(work)).wait();
 }

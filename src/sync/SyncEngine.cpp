@@ -70,6 +70,7 @@ void SyncEngine::setStore(LinkStore* store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     m_linkIndex = {};
+    m_ahead.reset();
     if (store) {
         connect(store, &LinkStore::localChanges, this, &SyncEngine::noteLocalChanges);
     }
@@ -162,6 +163,7 @@ void SyncEngine::stop()
         m_timer.reset();
     }
     m_engine.reset();
+    m_ahead.reset();
     m_services.status.setWorking(false);
 }
 
@@ -474,35 +476,71 @@ SyncRecord SyncEngine::linkRecord(const SyncRecordId& id, const SavedLink& link,
     return record;
 }
 
-QList<SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& pending) const
+struct SyncEngine::Ahead
 {
-    // The links' records the next batch will most likely take, in the pending list's order, built on the pool's
-    // threads and this one together while this thread waits: nothing changes the store or the system fields
-    // meanwhile. A few are built as they are asked for.
+    // What the pool's threads read and fill, kept by them until they are done.
+    struct Work
+    {
+        QList<SyncRecord> records; // the system fields restored, filled with their links by the pool
+        QList<SavedLink> links;
+    };
+    quint64 revision = 0; // the store's, when the links were copied
+    std::shared_ptr<Work> work;
+    std::optional<InParts> parts;
+};
+
+std::shared_ptr<SyncEngine::Ahead> SyncEngine::startBuilding(const QList<PendingRecordZoneChange>& pending,
+                                                             qsizetype from) const
+{
     constexpr qsizetype kAtLeast = 64;
     constexpr qsizetype kPerTask = 50;
-    QList<std::pair<const SyncRecordId*, const SavedLink*>> work;
     if (!m_store)
-        return {};
-    for (const PendingRecordZoneChange& change : pending) {
-        if (work.size() >= SyncBatch::kMaxRecords)
-            break;
+        return nullptr;
+    // The links are copied (their texts are shared, not copied) and the system fields restored here, so the
+    // store and the archive may change while the pool's threads build.
+    auto work = std::make_shared<Ahead::Work>();
+    work->records.reserve(SyncBatch::kMaxRecords);
+    work->links.reserve(SyncBatch::kMaxRecords);
+    for (qsizetype i = from; i < pending.size() && work->records.size() < SyncBatch::kMaxRecords; ++i) {
+        const PendingRecordZoneChange& change = pending.at(i);
         if (change.kind != PendingRecordZoneChange::Kind::Save || change.id.name == SyncCodec::kSettingsName)
             continue;
-        if (const SavedLink* link = linkNamed(change.id.name))
-            work.append({&change.id, link});
+        if (const SavedLink* link = linkNamed(change.id.name)) {
+            work->records.append(restoredRecord(change.id, m_meta.systemFields));
+            work->links.append(*link);
+        }
     }
-    if (work.size() < kAtLeast)
-        return {};
-    // Read by the pool's threads while this one waits for them: nothing changes the archive meanwhile.
-    const SyncArchive& archive = m_meta.systemFields;
-    QList<SyncRecord> built(work.size());
-    SyncRecord* out = built.data();
-    inParts(work.size(), kPerTask, [&](qsizetype begin, qsizetype end) {
+    if (work->records.size() < kAtLeast)
+        return nullptr;
+    auto ahead = std::make_shared<Ahead>();
+    ahead->revision = m_store->revision();
+    ahead->work = work;
+    SyncRecord* out = work->records.data();
+    ahead->parts.emplace(work->records.size(), kPerTask, [work, out](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
-            out[i] = linkRecord(*work.at(i).first, *work.at(i).second, archive);
+            SyncCodec::fillLink(out[i], work->links.at(i));
     });
-    return built;
+    return ahead;
+}
+
+QList<SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& pending)
+{
+    // Records started after the last batch hold while the store has not changed since and no answer changed
+    // their archived fields; the batch takes them by name, in order, and builds any other it asks for.
+    if (auto ahead = std::exchange(m_ahead, nullptr); ahead && m_store && m_store->revision() == ahead->revision) {
+        ahead->parts->wait();
+        QList<SyncRecord> records = std::move(ahead->work->records);
+        const bool hold = std::all_of(records.cbegin(), records.cend(), [this](const SyncRecord& record) {
+            return restoredRecord(record.id(), m_meta.systemFields).changeTag() == record.changeTag();
+        });
+        if (hold)
+            return records;
+    }
+    auto now = startBuilding(pending, 0);
+    if (!now)
+        return {};
+    now->parts->wait();
+    return std::move(now->work->records);
 }
 
 const SavedLink* SyncEngine::linkNamed(const QString& name) const
@@ -538,6 +576,12 @@ std::optional<SyncBatch> SyncEngine::nextRecordZoneChangeBatch(const SyncScope& 
         }
         return built;
     });
+    // The changes the batch went through, left out or not, are the front of the list; the records of the next
+    // batch are built while this one goes on its way.
+    const qsizetype through =
+        batch ? batch->recordsToSave.size() + batch->recordIdsToDelete.size() + vanished.size() : pending.size();
+    if (through < pending.size())
+        m_ahead = startBuilding(pending, through);
     if (!vanished.isEmpty())
         backend.removePendingRecordZoneChanges(vanished);
     return batch;

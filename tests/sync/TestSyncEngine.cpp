@@ -1,5 +1,6 @@
 #include "SyncDevice.h"
 #include "support/LogCapture.h"
+#include "sync/PendingChanges.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncLog.h"
 
@@ -40,6 +41,24 @@ QList<PendingRecordZoneChange> saves(const QList<SavedLink>& links, bool setting
         out.append(PendingRecordZoneChange::save(idFor(SyncCodec::kSettingsName)));
     return out;
 }
+
+// A backend that only holds its pending changes, for asking the engine for batches one at a time.
+class PendingOnly : public SyncBackend
+{
+public:
+    PendingChanges pending;
+
+    void addPendingDatabaseChanges(const QList<PendingDatabaseChange>& changes) override { pending.add(changes); }
+    void addPendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes) override { pending.add(changes); }
+    void removePendingRecordZoneChanges(const QList<PendingRecordZoneChange>& changes) override
+    {
+        pending.remove(changes);
+    }
+    QList<PendingRecordZoneChange> pendingRecordZoneChanges() const override { return pending.records(); }
+    QList<PendingDatabaseChange> pendingDatabaseChanges() const override { return pending.database(); }
+    void fetchChanges(const SyncScope&, Done done) override { done(std::nullopt); }
+    void sendChanges(const SyncScope&, Done done) override { done(std::nullopt); }
+};
 
 } // namespace
 
@@ -649,6 +668,53 @@ private slots:
             if (here)
                 QCOMPARE(here->url, written[i].url);
         }
+    }
+
+    // A batch's records are those of the links as they stand when it is asked for, with their archived system
+    // fields as they stand then: a link edited, or a record whose save was answered, between two batches goes
+    // with the edit and the answer's change tag.
+    void batchesCarryTheLibraryAsItStandsWhenAsked_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("link edited") << true;
+        QTest::newRow("save answered") << false;
+    }
+    void batchesCarryTheLibraryAsItStandsWhenAsked()
+    {
+        QFETCH(bool, edited);
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"), false);
+        mac.launch();
+        QList<SavedLink> links;
+        for (int i = 0; i < 900; ++i)
+            links.append(SavedLink::make(QStringLiteral("https://link%1.example/").arg(i),
+                                         QStringLiteral("link%1").arg(i), "Inbox", mac.clock.now()));
+        mac.store->editLinks([&](QList<SavedLink>& list) {
+            list = links;
+            return true;
+        });
+        mac.store->persist();
+        PendingOnly backend;
+        backend.addPendingRecordZoneChanges(saves(links, false));
+        const auto first = mac.engine->nextRecordZoneChangeBatch({}, backend);
+        QVERIFY(first);
+        backend.pending.remove(*first);
+
+        const SavedLink& later = links.at(first->recordsToSave.size() + 10);
+        if (edited) {
+            mac.edit(later.id, [](SavedLink& l) { l.title = QStringLiteral("Edited"); });
+        } else {
+            SyncRecord answered = recordOf(later);
+            answered.setChangeTag(QStringLiteral("answered-tag"));
+            mac.engine->handleEvent(SyncEvents::SentRecordZoneChanges{{answered}, {}, {}, {}}, backend);
+        }
+        const auto second = mac.engine->nextRecordZoneChangeBatch({}, backend);
+        QVERIFY(second);
+        const auto sent = std::find_if(second->recordsToSave.cbegin(), second->recordsToSave.cend(),
+                                       [&](const SyncRecord& r) { return r.name() == SavedLink::idText(later.id); });
+        QVERIFY(sent != second->recordsToSave.cend());
+        QCOMPARE(SyncCodec::decodeLink(*sent)->title, edited ? QStringLiteral("Edited") : later.title);
+        QCOMPARE(sent->changeTag(), edited ? QString() : QStringLiteral("answered-tag"));
     }
 
     // Received settings naming a folder over the limit are skipped whole; the settings here stay.
