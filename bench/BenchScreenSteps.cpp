@@ -176,6 +176,8 @@ struct Session
         h.open();
         nav.follow(*h.store);
         window = std::make_unique<LibraryWindow>(h.defaults, motion, clock);
+        // As the application does when it makes its library window.
+        h.store->beginTitleOrder();
         new LibraryView(*window, {*h.store, nav, h.defaults, motion, clock, h.scheduler}, plainScreens(notices, true));
         window->resize(LibraryWindow::kDefaultSize);
         if (shown)
@@ -352,10 +354,10 @@ Session& steady()
     return *session;
 }
 
-// The window's first show over a library just read, after a pause of the argument's milliseconds (while the orders
-// made as the library opens may still be in the making, and after): from show() to the first frame that paints the
-// links, and the longest event from show() until the window is idle, that is until the work begun as the library
-// opened and as the window showed (the order by title, the search table) is done and a pause has passed. The floor:
+// The window's first show over a library just read, after a pause of the argument's milliseconds (while the order
+// begun as the window was made may still be in the making, and after): from show() to the first frame that paints the
+// links, and the longest event from show() until the window is idle, that is until the work begun as the window was
+// made and as it showed (the order by title, the search table) is done and a pause has passed. The floor:
 // one repaint of the whole window with nothing changed.
 void BM_FirstShow(benchmark::State& state)
 {
@@ -374,7 +376,7 @@ void BM_FirstShow(benchmark::State& state)
             QMetaObject::invokeMethod(s->window.get(), &QWidget::show, Qt::QueuedConnection);
         });
         const qint64 shownAt = app().now() - qint64(took.value_or(0) * 1e9);
-        // The search table was begun by the show; the title order as the library opened.
+        // The search table was begun by the show; the title order as the window was made.
         while (!s->h.store->titleOrderReady() || !s->h.store->searchTextIfMade()) {
             if (app().now() - shownAt > 60'000'000'000)
                 break;
@@ -413,7 +415,7 @@ void BM_SearchKey(benchmark::State& state)
 }
 
 // The first key typed in a window just opened on a library just read, after a pause of the argument's
-// milliseconds: a short one, while the orders made as the library opens may still be in the making, and a long one.
+// milliseconds: a short one, while the order begun as the window was made may still be in the making, and a long one.
 void BM_FirstKeyOfSession(benchmark::State& state)
 {
     Figures figures{state};
@@ -437,7 +439,7 @@ void BM_FirstKeyOfSession(benchmark::State& state)
 }
 
 // The first sort by title in a window opened on a library just read, chosen after a pause of the argument's
-// milliseconds: a short one, before the title order made as the library opened can be done, and a long one.
+// milliseconds: a short one, before the title order begun as the window was made can be done, and a long one.
 void BM_FirstTitleSort(benchmark::State& state)
 {
     Figures figures{state};

@@ -69,10 +69,9 @@ LinkStore::LinkStore(const Services& services, Read read, QObject* parent)
 void LinkStore::start()
 {
     const QPointer<LinkStore> self(this);
-    // On the store's threads, so the first sort by title finds its order made. The search table waits for the
-    // first search, which is answered without it meanwhile: held from the start it would add half the library
-    // again to what an idle application keeps.
-    m_sortKeys.prepare(m_links);
+    // The order by title waits for a window that sorts (beginTitleOrder()), and the search table for the first
+    // search, which is answered without it meanwhile: held from the start they would add to what an application
+    // kept in the tray holds.
 
     if (Prefs::autoSort(m_defaults)) {
         QList<SavedLink> backlog;

@@ -253,7 +253,7 @@ private slots:
         QVERIFY(LibrarySection::folder("Inbox") != LibrarySection::fixed(Kind::Inbox));
     }
 
-    // The store starts its order by title as it opens. A Title A-Z asked before that order is made, or after,
+    // A window begins the store's order by title as it is made. A Title A-Z asked before that order is made, or after,
     // lists the titles as they are when asked: a link saved and links retitled meanwhile land where they
     // collate, equal titles in library order.
     void titleSortAsTheOrderIsMade_data()
@@ -274,6 +274,7 @@ private slots:
         for (const char* title : {"delta", "Bravo 10", "alpha", "bravo 9", "Charlie", "alpha", "echo"})
             links.append(f.link(QString::fromLatin1(title), QStringLiteral("Inbox"), 100 * (links.size() + 1)));
         LinkStore& store = f.open(links);
+        store.beginTitleOrder();
         QCOMPARE(held.size() > 0, poolHeld);
         if (!poolHeld)
             QTRY_VERIFY(store.titleOrderReady());
