@@ -59,7 +59,7 @@ class WatchedApp : public QApplication
 public:
     using QApplication::QApplication;
 
-    // The links view whose paints count as the frame.
+    // The widget whose paints count as the frame: the links view's, or the window's for a whole repaint.
     void watch(QWidget* viewport) { m_viewport = viewport; }
     // From now on: the stall is measured afresh and no frame is done yet.
     void restart()
@@ -276,10 +276,14 @@ struct Session
                                     new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
                                                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
     }
-    // One repaint of the links with nothing changed; of the whole window when `whole`.
+    // One repaint of the links with nothing changed; of the whole window when `whole`, timed by the window's own
+    // paint, within which it draws its children (the links' own paint did not come for it here, and every frame of
+    // the floor waited out the step's ten seconds).
     double frame(bool whole = false)
     {
         return step([this, whole] {
+                   if (whole)
+                       app().watch(window.get());
                    app().changed();
                    if (whole)
                        window->update();
