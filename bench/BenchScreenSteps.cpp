@@ -28,6 +28,7 @@
 #include "toasts/NoticeModel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -142,12 +143,21 @@ WatchedApp& app()
     return *static_cast<WatchedApp*>(QCoreApplication::instance());
 }
 
+// The folders of the harnesses made once for the run and never destroyed (see steady()): removed as the run ends, or
+// each run at 1,000,000 links would leave half a gigabyte behind.
+QStringList& keptFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
 // The library written once, for every window of the run.
 StoreHarness& files()
 {
     static StoreHarness* harness = [] {
         auto* made = new StoreHarness;
         made->writeLinks(BenchWords::library(linkCount()));
+        keptFolders().append(made->dir.path());
         return made;
     }();
     return *harness;
@@ -354,7 +364,11 @@ struct Figures
 Session& steady()
 {
     // Made once and never destroyed: its widgets must not outlive the application, which main() ends first.
-    static Session* session = new Session;
+    static Session* session = [] {
+        auto* made = new Session;
+        keptFolders().append(made->h.dir.path());
+        return made;
+    }();
     return *session;
 }
 
@@ -537,5 +551,7 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("links", std::to_string(linkCount()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const QString& folder : std::as_const(keptFolders()))
+        QDir(folder).removeRecursively();
     return 0;
 }
