@@ -22,6 +22,7 @@
 #include "store/LinkEdits.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
+#include "store/StoreThreads.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -366,6 +367,7 @@ int measureMemory(const QString& dataDir)
     // that (a few megabytes for a tenth of a second) given back.
     app.store->byTitle();
     QThreadPool::globalInstance()->waitForDone();
+    StoreThreads::pool().waitForDone();
     const double started = residentBytes();
     AgentSaves::saveFromAssistant(*app.store, newAddress());
     const QUuid id = app.store->links().constFirst().id;

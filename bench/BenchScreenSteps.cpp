@@ -28,6 +28,7 @@
 #include "toasts/NoticeModel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -59,7 +60,7 @@ class WatchedApp : public QApplication
 public:
     using QApplication::QApplication;
 
-    // The links view whose paints count as the frame.
+    // The widget whose paints count as the frame: the links view's, or the window's for a whole repaint.
     void watch(QWidget* viewport) { m_viewport = viewport; }
     // From now on: the stall is measured afresh and no frame is done yet.
     void restart()
@@ -142,12 +143,21 @@ WatchedApp& app()
     return *static_cast<WatchedApp*>(QCoreApplication::instance());
 }
 
+// The folders of the harnesses made once for the run and never destroyed (see steady()): removed as the run ends, or
+// each run at 1,000,000 links would leave half a gigabyte behind.
+QStringList& keptFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
 // The library written once, for every window of the run.
 StoreHarness& files()
 {
     static StoreHarness* harness = [] {
         auto* made = new StoreHarness;
         made->writeLinks(BenchWords::library(linkCount()));
+        keptFolders().append(made->dir.path());
         return made;
     }();
     return *harness;
@@ -176,6 +186,8 @@ struct Session
         h.open();
         nav.follow(*h.store);
         window = std::make_unique<LibraryWindow>(h.defaults, motion, clock);
+        // As the application does when it makes its library window.
+        h.store->beginTitleOrder();
         new LibraryView(*window, {*h.store, nav, h.defaults, motion, clock, h.scheduler}, plainScreens(notices, true));
         window->resize(LibraryWindow::kDefaultSize);
         if (shown)
@@ -274,10 +286,14 @@ struct Session
                                     new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
                                                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
     }
-    // One repaint of the links with nothing changed; of the whole window when `whole`.
+    // One repaint of the links with nothing changed; of the whole window when `whole`, timed by the window's own
+    // paint, within which it draws its children (the links' own paint did not come for it here, and every frame of
+    // the floor waited out the step's ten seconds).
     double frame(bool whole = false)
     {
         return step([this, whole] {
+                   if (whole)
+                       app().watch(window.get());
                    app().changed();
                    if (whole)
                        window->update();
@@ -348,14 +364,18 @@ struct Figures
 Session& steady()
 {
     // Made once and never destroyed: its widgets must not outlive the application, which main() ends first.
-    static Session* session = new Session;
+    static Session* session = [] {
+        auto* made = new Session;
+        keptFolders().append(made->h.dir.path());
+        return made;
+    }();
     return *session;
 }
 
-// The window's first show over a library just read, after a pause of the argument's milliseconds (while the orders
-// made as the library opens may still be in the making, and after): from show() to the first frame that paints the
-// links, and the longest event from show() until the window is idle, that is until the work begun as the library
-// opened and as the window showed (the order by title, the search table) is done and a pause has passed. The floor:
+// The window's first show over a library just read, after a pause of the argument's milliseconds (while the order
+// begun as the window was made may still be in the making, and after): from show() to the first frame that paints the
+// links, and the longest event from show() until the window is idle, that is until the work begun as the window was
+// made and as it showed (the order by title, the search table) is done and a pause has passed. The floor:
 // one repaint of the whole window with nothing changed.
 void BM_FirstShow(benchmark::State& state)
 {
@@ -374,7 +394,7 @@ void BM_FirstShow(benchmark::State& state)
             QMetaObject::invokeMethod(s->window.get(), &QWidget::show, Qt::QueuedConnection);
         });
         const qint64 shownAt = app().now() - qint64(took.value_or(0) * 1e9);
-        // The search table was begun by the show; the title order as the library opened.
+        // The search table was begun by the show; the title order as the window was made.
         while (!s->h.store->titleOrderReady() || !s->h.store->searchTextIfMade()) {
             if (app().now() - shownAt > 60'000'000'000)
                 break;
@@ -413,7 +433,7 @@ void BM_SearchKey(benchmark::State& state)
 }
 
 // The first key typed in a window just opened on a library just read, after a pause of the argument's
-// milliseconds: a short one, while the orders made as the library opens may still be in the making, and a long one.
+// milliseconds: a short one, while the order begun as the window was made may still be in the making, and a long one.
 void BM_FirstKeyOfSession(benchmark::State& state)
 {
     Figures figures{state};
@@ -437,7 +457,7 @@ void BM_FirstKeyOfSession(benchmark::State& state)
 }
 
 // The first sort by title in a window opened on a library just read, chosen after a pause of the argument's
-// milliseconds: a short one, before the title order made as the library opened can be done, and a long one.
+// milliseconds: a short one, before the title order begun as the window was made can be done, and a long one.
 void BM_FirstTitleSort(benchmark::State& state)
 {
     Figures figures{state};
@@ -531,5 +551,7 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("links", std::to_string(linkCount()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const QString& folder : std::as_const(keptFolders()))
+        QDir(folder).removeRecursively();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "navigation/LibraryNav.h"
 #include "sidebar/view/LibrarySidebar.h"
 #include "store/LinkStore.h"
+#include "store/StoreThreads.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -164,8 +165,9 @@ int measureMemory(const QString& dir)
 {
     Stage stage(dir);
     stage.open();
-    // Settled: the work the start began on the pool's threads (the order by title, the memory handed back) is done.
+    // Settled: the work the start began off this thread (the order by title, the memory handed back) is done.
     QThreadPool::globalInstance()->waitForDone();
+    StoreThreads::pool().waitForDone();
     drain();
     std::printf("%.0f\n", residentBytes());
     return 0;

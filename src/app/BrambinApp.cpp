@@ -252,6 +252,9 @@ void BrambinApp::makeStore(LinkStore::Read read)
 
     // The library notice shows at the bottom of the library window once it is made.
     QObject::connect(m_shell.get(), &AppShell::libraryWindowMade, m_shell.get(), [this](LibraryWindow* window) {
+        // The order by title is made as the first window opens, on the store's own threads, so that a sort by title
+        // likely finds it made; an application kept in the tray holds none.
+        m_store->beginTitleOrder();
         const LibraryScreens::Extras extras{
             .notice = *m_notices,
             .previews = m_previews.get(),

@@ -52,7 +52,9 @@ protected:
     }
 
 private:
-    static constexpr qint64 kSlice = 1 << 20;
+    // An append that comes while a slice is synced waits for that slice: a quarter of a megabyte keeps that wait to a
+    // few milliseconds, and the fold of a million links took no longer in four times as many syncs.
+    static constexpr qint64 kSlice = 1 << 18;
     QFile& m_file;
     AppendTurns& m_turns;
     const std::function<void()>& m_synced;

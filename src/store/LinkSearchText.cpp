@@ -1,6 +1,7 @@
 #include "store/LinkSearchText.h"
 
 #include "store/LinkChanges.h"
+#include "store/StoreThreads.h"
 
 #include <QSemaphore>
 #include <QString>
@@ -305,11 +306,12 @@ bool LinkSearchText::holds(const SavedLink& link, QByteArrayView query, Fields f
     return false;
 }
 
-// The threads of a search without a table: the pool's are all busy while the library that opened makes its
-// tables and orders, and a key typed then must not wait for them.
+// The threads that help a search through a long list, with a table or without: not Qt's global pool, which the
+// raster engine splits a large fill across and waits for, nor the store's, busy while the library that opened makes
+// its table and order, which a key typed then must not wait for.
 namespace {
 
-QThreadPool& unfoldedThreads()
+QThreadPool& searchHelpers()
 {
     static QThreadPool* pool = [] {
         auto* made = new QThreadPool;
@@ -381,7 +383,7 @@ std::vector<qsizetype> LinkSearchText::matchingUnfolded(const QList<SavedLink>& 
                 passed.push_back(position);
         }
     };
-    inParts(parts, part, count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0, unfoldedThreads());
+    inParts(parts, part, count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0, searchHelpers());
     if (stopped)
         return {};
     size_t total = 0;
@@ -464,7 +466,7 @@ bool LinkSearchText::scan(QByteArrayView query, Fields fields, const std::functi
 std::vector<char> LinkSearchText::marks(QByteArrayView query, Fields fields,
                                         const std::function<bool()>& cancelled) const
 {
-    // A large table is searched in parts, here and on the pool's free threads.
+    // A large table is searched in parts, here and on the helpers' free threads.
     constexpr qsizetype kHelpedFrom = 16'384;
     constexpr qsizetype kLinksAPart = 4'096;
     const qsizetype count = size();
@@ -478,7 +480,7 @@ std::vector<char> LinkSearchText::marks(QByteArrayView query, Fields fields,
         if (stopped || !scan(query, fields, cancelled, mark, first, last))
             stopped = true;
     };
-    inParts(parts, part, count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0, *QThreadPool::globalInstance());
+    inParts(parts, part, count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0, searchHelpers());
     if (stopped)
         marked.clear();
     return marked;
@@ -610,7 +612,7 @@ struct LinkSearchText::Follower::Build
 LinkSearchText::Follower::Follower(Start start) : m_start(std::move(start))
 {
     if (!m_start)
-        m_start = [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); };
+        m_start = [](std::function<void()> task) { StoreThreads::pool().start(std::move(task)); };
 }
 
 void LinkSearchText::Follower::prepare(const QList<SavedLink>& links)

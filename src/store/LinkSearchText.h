@@ -66,7 +66,7 @@ public:
     static bool holds(const SavedLink& link, QByteArrayView query, Fields fields, QByteArray& scratch);
     // The positions of `candidates` in `links`, in their order, whose `fields` hold the folded query, each link
     // folded as it is looked at: what a search answers while the table is still being made. A long list is
-    // searched in parts on the pool's free threads; once `cancelled` answers true the answer is empty.
+    // searched in parts on free helper threads; once `cancelled` answers true the answer is empty.
     static std::vector<qsizetype> matchingUnfolded(const QList<SavedLink>& links,
                                                    const std::vector<qsizetype>& candidates, QByteArrayView query,
                                                    Fields fields, const std::function<bool()>& cancelled = {});
@@ -85,7 +85,7 @@ public:
     class Follower
     {
     public:
-        // Runs a task on another thread; the pool's by default. Tests hold tasks back.
+        // Runs a task on another thread; the store's threads' by default (see StoreThreads). Tests hold tasks back.
         using Start = std::function<void(std::function<void()>)>;
 
         explicit Follower(Start start = {});

@@ -1,10 +1,9 @@
 #include "store/LinkSortKeys.h"
 
 #include "store/LinkChanges.h"
+#include "store/StoreThreads.h"
 
 #include <QCollator>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -236,9 +235,9 @@ bool LinkSortKeys::Build::runJob()
     done = true;
     changed.notify_all();
     lock.unlock();
-    // The keys go back to the system as a few large blocks, on the pool: the sort waiting may have done this job.
-    // What a large library's making left in the allocator's smaller blocks is handed back to the system too.
-    QThreadPool::globalInstance()->start(
+    // The keys go back to the system as a few large blocks, on the store's threads: the sort waiting may have done
+    // this job. What a large library's making left in the allocator's smaller blocks is handed back to the system too.
+    StoreThreads::pool().start(
         [dropped =
              std::make_shared<std::pair<std::vector<Part>, decltype(entries)>>(std::move(parts), std::move(entries)),
          trim = listSize >= kTrimOrderFrom]() mutable {
@@ -368,9 +367,9 @@ void LinkSortKeys::Build::wait()
 
 LinkSortKeys::LinkSortKeys(Start start) : m_start(std::move(start)), m_collation(std::make_unique<Collation>())
 {
-    // Behind any other work of the pool, such as a search.
+    // Behind any other work of the store's threads, such as the search table.
     if (!m_start)
-        m_start = [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task), -1); };
+        m_start = [](std::function<void()> task) { StoreThreads::pool().start(std::move(task), -1); };
 }
 
 LinkSortKeys::~LinkSortKeys()
@@ -418,8 +417,8 @@ void LinkSortKeys::start(const QList<SavedLink>& links)
         part.last = count * qsizetype(index + 1) / qsizetype(jobs);
     }
     m_build = build;
-    // One of the pool's threads is left to other work, such as a search typed as the library opens.
-    const int threads = std::min(int(jobs) + 1, std::max(1, QThread::idealThreadCount() - 1));
+    // One of the store's threads is left to other work, such as the search table a window begins as it opens.
+    const int threads = std::min(int(jobs) + 1, std::max(1, StoreThreads::pool().maxThreadCount() - 1));
     for (int thread = 0; thread < threads; ++thread)
         m_start([build] {
             while (build->runJob()) {

@@ -59,7 +59,7 @@ template <typename T> struct SystemAllocator
 // one names are sorted by (see SectionLinks::standardCollator()).
 //
 // Making the order takes every title's collation key, longer than a frame in a large library, so it runs in
-// jobs on the pool's threads, started by prepare() as the library opens or by the first sort by title. The keys
+// jobs on the store's threads, started by prepare() as the library opens or by the first sort by title. The keys
 // are written one after another into a few large blocks taken straight from the system and given back whole
 // once the order is made: what stays is the order and, per position, a rank along it that equal titles share,
 // so two titles compare by their ranks. A new or retitled link finds its place by comparing its key with a few
@@ -69,7 +69,7 @@ template <typename T> struct SystemAllocator
 class LinkSortKeys
 {
 public:
-    // Runs a task on another thread; the pool's by default. Tests hold tasks back.
+    // Runs a task on another thread; the store's threads' by default (see StoreThreads). Tests hold tasks back.
     using Start = std::function<void(std::function<void()>)>;
     using Positions = std::vector<qsizetype, SystemAllocator<qsizetype>>;
     using Ranks = std::vector<quint64, SystemAllocator<quint64>>;

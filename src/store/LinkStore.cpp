@@ -9,6 +9,7 @@
 #include "store/FolderName.h"
 #include "store/FrontRoom.h"
 #include "store/SettingsClock.h"
+#include "store/StoreThreads.h"
 
 #include <QDebug>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -69,10 +69,9 @@ LinkStore::LinkStore(const Services& services, Read read, QObject* parent)
 void LinkStore::start()
 {
     const QPointer<LinkStore> self(this);
-    // On the pool's threads, so the first sort by title finds its order made. The search table waits for the
-    // first search, which is answered without it meanwhile: held from the start it would add half the library
-    // again to what an idle application keeps.
-    m_sortKeys.prepare(m_links);
+    // The order by title waits for a window that sorts (beginTitleOrder()), and the search table for the first
+    // search, which is answered without it meanwhile: held from the start they would add to what an application
+    // kept in the tray holds.
 
     if (Prefs::autoSort(m_defaults)) {
         QList<SavedLink> backlog;
@@ -268,7 +267,7 @@ void LinkStore::load(Read read)
     // What the read used for a while (file positions, tables grown step by step) is freed by now, but the
     // allocator keeps the pages unless asked for them back.
     if (m_links.size() >= kTrimFrom)
-        QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+        StoreThreads::pool().start([] { malloc_trim(0); });
 #endif
 }
 

@@ -54,8 +54,8 @@ public:
         // Writes run on a thread of their own, so that no change waits for the disk (the application's
         // choice); otherwise each change is written before it returns.
         bool writeInBackground = false;
-        // Runs the making of the search table and the order by title off the window's thread; the pool's
-        // threads when missing. Tests hold the work back.
+        // Runs the making of the search table and the order by title off the window's thread; the store's
+        // threads when missing (see StoreThreads). Tests hold the work back.
         std::function<void(std::function<void()>)> background{};
     };
 
@@ -118,8 +118,11 @@ public:
     // window that searches shown). Its build shares the list only until it has taken the links' texts, and an
     // edit of the list first takes what is left of them, so a change while it runs copies no link.
     void beginSearchText() const { m_searchText.prepare(m_links); }
-    // The links' order by title (see LinkSortKeys), made on the pool's threads from start() on; the first call
-    // waits for what is left of it. Kept in step after.
+    // Begins the order by title off this thread, unless it is made or being made, for sorts likely to come (a
+    // window that sorts made). Like the search table's build, it shares the list only until it has the titles.
+    void beginTitleOrder() const { m_sortKeys.prepare(m_links); }
+    // The links' order by title (see LinkSortKeys), made on the store's threads from beginTitleOrder() on; the first
+    // call waits for what is left of it (starting it when nothing has). Kept in step after.
     const LinkSortKeys& sortKeys() const
     {
         m_sortKeys.byTitle(m_links);

@@ -5,9 +5,7 @@
 #include "store/LinkSearchText.h"
 #include "support/RandomEdits.h"
 
-#include <QSemaphore>
 #include <QTest>
-#include <QThreadPool>
 #include <functional>
 
 using Kind = LibrarySection::Kind;
@@ -255,7 +253,7 @@ private slots:
         QVERIFY(LibrarySection::folder("Inbox") != LibrarySection::fixed(Kind::Inbox));
     }
 
-    // The store starts its order by title as it opens. A Title A-Z asked before that order is made, or after,
+    // A window begins the store's order by title as it is made. A Title A-Z asked before that order is made, or after,
     // lists the titles as they are when asked: a link saved and links retitled meanwhile land where they
     // collate, equal titles in library order.
     void titleSortAsTheOrderIsMade_data()
@@ -268,26 +266,18 @@ private slots:
     {
         QFETCH(bool, poolHeld);
         LibraryFixture f;
-        // With the pool's threads held, the order the store starts is left to the sort, which makes it itself.
-        QThreadPool* const pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        QSemaphore started;
-        QSemaphore release;
-        if (poolHeld) {
-            for (int thread = 0; thread < threads; ++thread) {
-                pool->start([&started, &release] {
-                    started.release();
-                    release.acquire();
-                });
-            }
-            started.acquire(threads);
-        }
+        // With the store's work held, the order it starts is left to the sort, which makes it itself.
+        std::vector<std::function<void()>> held;
+        if (poolHeld)
+            f.h.background = [&held](std::function<void()> task) { held.push_back(std::move(task)); };
         QList<SavedLink> links;
         for (const char* title : {"delta", "Bravo 10", "alpha", "bravo 9", "Charlie", "alpha", "echo"})
             links.append(f.link(QString::fromLatin1(title), QStringLiteral("Inbox"), 100 * (links.size() + 1)));
         LinkStore& store = f.open(links);
+        store.beginTitleOrder();
+        QCOMPARE(held.size() > 0, poolHeld);
         if (!poolHeld)
-            pool->waitForDone();
+            QTRY_VERIFY(store.titleOrderReady());
         store.change([&f](LinkStore::Edit& edit) { edit.prepend(f.link(QStringLiteral("Bravo 9"), "Inbox", 50)); });
         const auto retitle = [&store](const QUuid& id, const QString& title) {
             store.change([&](LinkStore::Edit& edit) { edit.edit(id, [&](SavedLink& link) { link.title = title; }); });
@@ -299,8 +289,6 @@ private slots:
         QStringList titles;
         for (const qsizetype at : rows.rows())
             titles << store.links().at(at).title;
-        release.release(threads);
-        pool->waitForDone();
         QCOMPARE(titles, QStringList({"ALPHA", "alpha", "Bravo 9", "bravo 9", "Bravo 10", "Charlie", "echo", "zulu"}));
     }
 

@@ -502,13 +502,16 @@ private slots:
         QCOMPARE(store.searchText(), table);
     }
 
-    // The order by title begun as the library opens shares the list until its titles are taken: the store's edits
-    // meanwhile, in place or at the front, copy no link, and the order made is that of the list after them.
+    // The library opens without an order by title, which a window that sorts begins. It shares the list until its
+    // titles are taken: the store's edits meanwhile, in place or at the front, copy no link, and the order made is
+    // that of the list after them.
     void editsWhileTheOrderIsMadeCopyNoLink()
     {
         StoreHarness h;
         std::vector<std::function<void()>> held;
         LinkStore& store = startHeld(h, held);
+        QVERIFY(held.empty());
+        store.beginTitleOrder();
         QVERIFY(!held.empty());
         const SavedLink* last = &store.links().last();
         const QUuid id = store.links().at(3).id;

@@ -3,7 +3,10 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace std::chrono_literals;
 
@@ -166,6 +169,40 @@ private slots:
         h.scheduler.advance(1ms); // the first loop purge, six hours after creation
         QVERIFY(store.links().isEmpty());
         QCOMPARE(h.toast.warmUps, 1);
+    }
+
+    // The order by title and the search table are made on threads of the store's own, not on Qt's global pool:
+    // the raster engine splits a large fill across that pool and waits for every piece, so a window's paint would
+    // wait behind a build of the whole library. With every thread of the global pool held, both are still made.
+    void workOffTheGlobalPool()
+    {
+        QThreadPool& global = *QThreadPool::globalInstance();
+        QSemaphore started;
+        QSemaphore go;
+        for (int thread = 0; thread < global.maxThreadCount(); ++thread)
+            global.start([&started, &go] {
+                started.release();
+                go.acquire();
+            });
+        started.acquire(global.maxThreadCount());
+        const auto letGo = qScopeGuard([&] {
+            go.release(global.maxThreadCount());
+            global.waitForDone();
+        });
+
+        StoreHarness h;
+        h.writeLinks({inInbox("bravo"), inInbox("Alpha"), inInbox("charlie")});
+        const LinkStore& store = h.open();
+        QTRY_VERIFY(store.titleOrderReady());
+        QTRY_VERIFY(store.searchTextIfMade());
+        QStringList byTitle;
+        for (const qsizetype at : store.byTitle())
+            byTitle << store.links().at(at).title;
+        QCOMPARE(byTitle, QStringList({"Alpha", "bravo", "charlie"}));
+        const std::vector<qsizetype> found =
+            store.searchTextIfMade()->matching("alpha", LinkSearchText::Fields::TitleAndAddress);
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(store.links().at(found.front()).title, QStringLiteral("Alpha"));
     }
 
     // Once the store is gone, the purge loop, the hot key and the activation observer reach nothing.
