@@ -432,16 +432,12 @@ void LinkSortKeys::finish(const QList<SavedLink>& links)
 {
     const std::shared_ptr<Build> build = std::exchange(m_build, {});
     build->wait();
-    // The order made is of the list as the making began: keys are positions there.
+    // The order made is of the list as the making began: keys are positions there. It is handed out as it is, and
+    // split into blocks at the first change.
     m_kept = {};
     m_kept.count = qsizetype(build->order.size());
-    for (size_t at = 0; at < build->order.size(); at += Kept::kBlock) {
-        const auto from = build->order.begin() + qsizetype(at);
-        m_kept.blocks.emplace_back(from, from + qsizetype(std::min(Kept::kBlock, build->order.size() - at)));
-    }
-    m_kept.rank = std::move(build->rank);
-    build->order = {};
-    m_written.reset();
+    m_kept.rank = build->rank;
+    m_written = std::make_shared<Made>(Made{std::move(build->order), std::move(build->rank)});
     m_made = true;
     takeIn(links);
 }
@@ -627,7 +623,17 @@ void LinkSortKeys::follow(const LinkChanges& changes, const QList<SavedLink>& li
 // already there moves.
 void LinkSortKeys::takeIn(const QList<SavedLink>& links)
 {
+    if (m_heard.isEmpty())
+        return;
     Kept& kept = m_kept;
+    if (kept.blocks.empty() && kept.count > 0) {
+        // The order as it was made, no change taken in since: its positions are its keys.
+        const Positions& order = m_written->order;
+        for (size_t at = 0; at < order.size(); at += Kept::kBlock) {
+            const auto from = order.begin() + qsizetype(at);
+            kept.blocks.emplace_back(from, from + qsizetype(std::min(Kept::kBlock, order.size() - at)));
+        }
+    }
     m_written.reset();
     std::vector<qsizetype> placing;
     for (const Step& step : std::exchange(m_heard, {})) {

@@ -135,7 +135,8 @@ private:
 
     // The order as changes take it in. A link's key is its position less the links put in front since the order
     // was made: it stays as links come in front or behind. The keys go along the order in blocks, so that a link
-    // placed moves at most a block's keys; the ranks are by key.
+    // placed moves at most a block's keys; the ranks are by key. Until the first change after the order is made,
+    // there are no blocks: the order is the one made, as written out.
     struct Kept
     {
         // A block holds at most this many keys, and none is empty.
