@@ -436,7 +436,6 @@ void LinkSortKeys::finish(const QList<SavedLink>& links)
     // split into blocks at the first change.
     m_kept = {};
     m_kept.count = qsizetype(build->order.size());
-    m_kept.rank = build->rank;
     m_written = std::make_shared<Made>(Made{std::move(build->order), std::move(build->rank)});
     m_made = true;
     takeIn(links);
@@ -633,6 +632,7 @@ void LinkSortKeys::takeIn(const QList<SavedLink>& links)
             const auto from = order.begin() + qsizetype(at);
             kept.blocks.emplace_back(from, from + qsizetype(std::min(Kept::kBlock, order.size() - at)));
         }
+        kept.rank.assign(m_written->rank.begin(), m_written->rank.end());
     }
     m_written.reset();
     std::vector<qsizetype> placing;

@@ -106,12 +106,12 @@ public:
     // Whether byTitle() answers without waiting for the order being made.
     bool made() const;
     // Whether the titles at two positions collate as equal; byTitle() must have been asked first.
-    bool sameTitle(qsizetype a, qsizetype b) const { return m_kept.rankAt(a) == m_kept.rankAt(b); }
+    bool sameTitle(qsizetype a, qsizetype b) const { return rankAt(a) == rankAt(b); }
     // The titles at two positions compared: below 0, 0 or above 0 as the first comes before, with or after.
     int compareTitles(qsizetype a, qsizetype b) const
     {
-        const quint64 ra = m_kept.rankAt(a);
-        const quint64 rb = m_kept.rankAt(b);
+        const quint64 ra = rankAt(a);
+        const quint64 rb = rankAt(b);
         return ra < rb ? -1 : ra > rb ? 1 : 0;
     }
     // Ends any share of the list an order being made still holds, taking the titles it has not taken yet here (or
@@ -168,6 +168,11 @@ private:
         void erase(At at);
     };
 
+    quint64 rankAt(qsizetype position) const
+    {
+        // Until the first change after the order is made, its ranks are the ones made.
+        return m_kept.blocks.empty() && m_written ? m_written->rank[size_t(position)] : m_kept.rankAt(position);
+    }
     void start(const QList<SavedLink>& links);
     // Takes over the order made, then the changes heard meanwhile; `links` is the list after the last of them.
     void finish(const QList<SavedLink>& links);
