@@ -397,11 +397,11 @@ Defaults::WriteAside::~WriteAside()
 {
     if (--m_defaults.m_asides == 0 && m_defaults.m_asideWrite) {
         m_defaults.m_asideWrite = false;
-        m_defaults.writeAside();
+        m_defaults.write(true);
     }
 }
 
-void Defaults::write()
+void Defaults::write(bool aside)
 {
     if (m_path.isEmpty())
         return;
@@ -409,7 +409,7 @@ void Defaults::write()
         m_heldWrite = true;
         return;
     }
-    if (m_asides > 0) {
+    if (!aside && m_asides > 0) {
         m_asideWrite = true;
         return;
     }
@@ -418,25 +418,16 @@ void Defaults::write()
         setAsideUnreadable();
     if (m_unreadable)
         return;
+    if (aside) {
+        if (!m_aside)
+            m_aside = std::make_unique<AsideWriter>(m_path);
+        m_aside->hand(m_values);
+        return;
+    }
     // These values hold every change handed off before: that write is not needed, and must not land after this one.
     if (m_aside)
         m_aside->cancelAndWait();
     SafeFile::write(m_path, encode(m_values));
-}
-
-void Defaults::writeAside()
-{
-    if (m_holds > 0) {
-        m_heldWrite = true;
-        return;
-    }
-    if (m_unreadable)
-        setAsideUnreadable();
-    if (m_unreadable)
-        return;
-    if (!m_aside)
-        m_aside = std::make_unique<AsideWriter>(m_path);
-    m_aside->hand(m_values);
 }
 
 std::optional<QString> Defaults::setAsideUnreadable()

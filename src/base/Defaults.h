@@ -109,8 +109,8 @@ private:
     struct AsideWriter;
 
     void load();
-    void write();
-    void writeAside();
+    // Writes the values now, or off this thread (`aside`); held back while a hold or a WriteAside lasts.
+    void write(bool aside = false);
 
     QString m_path;
     QVariantMap m_values;
