@@ -10,7 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -150,10 +153,72 @@ QVariant normalised(const QVariant& value)
 
 } // namespace
 
+// The writes handed off this thread: the values to write next, taken by one task at a time on a pool of one
+// thread, so that two writes never run at once and the last values handed over are the last written.
+struct Defaults::AsideWriter
+{
+    QString path;
+    QThreadPool pool;
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::optional<QVariantMap> next; // under the mutex
+    bool writing = false;            // under the mutex: a task is under way
+
+    explicit AsideWriter(QString filePath) : path(std::move(filePath)) { pool.setMaxThreadCount(1); }
+    ~AsideWriter() { pool.waitForDone(); }
+
+    void hand(QVariantMap values)
+    {
+        std::unique_lock lock(mutex);
+        next = std::move(values);
+        if (writing)
+            return;
+        writing = true;
+        lock.unlock();
+        pool.start([this] { run(); });
+    }
+    // On the pool's thread: writes what was handed over until nothing new is.
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        while (next) {
+            const QVariantMap values = *std::exchange(next, std::nullopt);
+            lock.unlock();
+            SafeFile::write(path, Defaults::encode(values));
+            lock.lock();
+        }
+        writing = false;
+        idle.notify_all();
+    }
+    // Drops what was not begun, which the caller writes itself, and waits for the write under way.
+    void cancelAndWait()
+    {
+        std::unique_lock lock(mutex);
+        next.reset();
+        idle.wait(lock, [this] { return !writing; });
+    }
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return !writing; });
+    }
+};
+
 Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), m_path(std::move(filePath))
 {
     if (!m_path.isEmpty())
         load();
+}
+
+Defaults::~Defaults()
+{
+    flush();
+}
+
+void Defaults::flush()
+{
+    if (m_aside)
+        m_aside->wait();
 }
 
 QString Defaults::domainPath(const QString& domain)
@@ -328,7 +393,15 @@ Defaults::WriteHold::~WriteHold()
     }
 }
 
-void Defaults::write()
+Defaults::WriteAside::~WriteAside()
+{
+    if (--m_defaults.m_asides == 0 && m_defaults.m_asideWrite) {
+        m_defaults.m_asideWrite = false;
+        m_defaults.write(true);
+    }
+}
+
+void Defaults::write(bool aside)
 {
     if (m_path.isEmpty())
         return;
@@ -336,11 +409,24 @@ void Defaults::write()
         m_heldWrite = true;
         return;
     }
+    if (!aside && m_asides > 0) {
+        m_asideWrite = true;
+        return;
+    }
     // Keep what we could not read: the user may want it back.
     if (m_unreadable)
         setAsideUnreadable();
     if (m_unreadable)
         return;
+    if (aside) {
+        if (!m_aside)
+            m_aside = std::make_unique<AsideWriter>(m_path);
+        m_aside->hand(m_values);
+        return;
+    }
+    // These values hold every change handed off before: that write is not needed, and must not land after this one.
+    if (m_aside)
+        m_aside->cancelAndWait();
     SafeFile::write(m_path, encode(m_values));
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 // Typed user defaults: one JSON object per domain, one member per key. Values keep their type across
@@ -14,7 +15,8 @@
 // ordinary map. A key's whole value that is a map looking like a tag is stored as {"$map": {...}}. A JSON
 // number without a fraction reads back as an integer.
 //
-// With a file path every change is written at once, atomically and with mode 0600. A file that exists but
+// With a file path every change is written at once, atomically and with mode 0600 (under a WriteAside, off
+// this thread; the destructor waits for those writes). A file that exists but
 // cannot be read as a JSON object reads as empty and is renamed aside before the first write, never
 // overwritten. Without a path the defaults live in memory only (tests, previews).
 class Defaults : public QObject
@@ -22,6 +24,7 @@ class Defaults : public QObject
     Q_OBJECT
 public:
     explicit Defaults(QString filePath = {}, QObject* parent = nullptr);
+    ~Defaults() override;
 
     // $XDG_CONFIG_HOME/brambin/<domain>.json, e.g. domainPath("com.orvane.brambin").
     static QString domainPath(const QString& domain);
@@ -57,6 +60,25 @@ public:
         Defaults& m_defaults;
     };
 
+    // While one exists, changes are kept in memory; when the last one ends they are written off this thread, on a
+    // thread of the defaults' own: for a change made often on the way of a user's action (a folder learned for a
+    // site at each move), so that the file's write is not the action's. Changes that come while a write is under
+    // way are written together once it is done. A write on this thread (any change made outside a WriteAside)
+    // first waits for the one under way, so the file always ends with the newest values.
+    class WriteAside
+    {
+    public:
+        explicit WriteAside(Defaults& defaults) : m_defaults(defaults) { ++m_defaults.m_asides; }
+        ~WriteAside();
+        WriteAside(const WriteAside&) = delete;
+        WriteAside& operator=(const WriteAside&) = delete;
+
+    private:
+        Defaults& m_defaults;
+    };
+    // Waits until every change is in the file (or its write failed).
+    void flush();
+
     // The standard readings of a stored object, as the platform's defaults give them.
     // Boolean: false when absent; a non-zero number is true; a text is true when, after leading blanks, an
     // optional sign and leading zeros, it starts with Y, y, T, t or a digit 1-9 ("YES", "true", "1").
@@ -84,8 +106,11 @@ signals:
     void changed(const QString& key);
 
 private:
+    struct AsideWriter;
+
     void load();
-    void write();
+    // Writes the values now, or off this thread (`aside`); held back while a hold or a WriteAside lasts.
+    void write(bool aside = false);
 
     QString m_path;
     QVariantMap m_values;
@@ -94,4 +119,7 @@ private:
     QString m_keptAs;               // where it was renamed aside
     int m_holds = 0;
     bool m_heldWrite = false; // a change waits for the last hold to end
+    int m_asides = 0;
+    bool m_asideWrite = false; // a change waits for the last WriteAside to end
+    std::unique_ptr<AsideWriter> m_aside;
 };

@@ -31,6 +31,18 @@ FilingIndex::FilingIndex(const QList<SavedLink>& links, std::optional<QSet<QStri
     }
 }
 
+int FilingIndex::siteAt(qsizetype position) const
+{
+    const qsizetype at = key(position);
+    return at < 0 ? m_siteInFront[size_t(-at - 1)] : m_siteAt[size_t(at)];
+}
+
+void FilingIndex::setSiteAt(qsizetype position, int site)
+{
+    const qsizetype at = key(position);
+    (at < 0 ? m_siteInFront[size_t(-at - 1)] : m_siteAt[size_t(at)]) = site;
+}
+
 int FilingIndex::siteOf(const QString& url)
 {
     // Most links are on sites met before, which the host as written shows without a copy of it or a parse.
@@ -65,7 +77,7 @@ void FilingIndex::add(const SavedLink& link, qsizetype position)
         if (first.size() > kExamplesKept)
             first.removeLast();
     }
-    const int site = m_siteAt[size_t(position)];
+    const int site = siteAt(position);
     if (link.folder == FolderSettings::kOther || site < 0)
         return;
     Group& group = m_groups[{site, link.folder}];
@@ -87,7 +99,7 @@ void FilingIndex::remove(const SavedLink& link, qsizetype position)
         examples->first.clear();
         examples->known = false;
     }
-    const int site = m_siteAt[size_t(position)];
+    const int site = siteAt(position);
     if (link.folder == FolderSettings::kOther || site < 0)
         return;
     const auto group = m_groups.find({site, link.folder});
@@ -103,7 +115,7 @@ void FilingIndex::replace(const SavedLink& before, const SavedLink& after, qsize
 {
     remove(before, position);
     if (after.url != before.url)
-        m_siteAt[size_t(position)] = siteOf(after.url);
+        setSiteAt(position, siteOf(after.url));
     add(after, position);
 }
 
@@ -117,14 +129,12 @@ bool FilingIndex::follow(const LinkChanges& changes, const QList<SavedLink>& lin
 {
     const qsizetype front = changes.addedFront();
     const qsizetype back = changes.addedBack();
-    if (changes.whole() || qsizetype(m_siteAt.size()) + front + back != links.size())
+    if (changes.whole() || siteCount() + front + back != links.size())
         return false;
     m_front += front;
-    std::vector<int> sites;
-    sites.reserve(size_t(front));
-    for (qsizetype i = 0; i < front; ++i)
-        sites.push_back(siteOf(links.at(i).url));
-    m_siteAt.insert(m_siteAt.begin(), sites.cbegin(), sites.cend());
+    // The links put in front, from the one nearest the others on.
+    for (qsizetype i = front - 1; i >= 0; --i)
+        m_siteInFront.push_back(siteOf(links.at(i).url));
     for (qsizetype i = links.size() - back; i < links.size(); ++i)
         m_siteAt.push_back(siteOf(links.at(i).url));
     for (qsizetype i = 0; i < front; ++i)
@@ -165,7 +175,7 @@ qsizetype FilingIndex::firstOf(int site, const QString& folder, Group& group, co
     if (!group.firstKnown) {
         for (qsizetype i = 0; i < links.size(); ++i) {
             const SavedLink& link = links.at(i);
-            if (m_siteAt[size_t(i)] == site && counted(link) && link.folder == folder) {
+            if (siteAt(i) == site && counted(link) && link.folder == folder) {
                 group.first = key(i);
                 break;
             }

@@ -65,6 +65,10 @@ private:
     qsizetype key(qsizetype position) const { return position - m_front; }
     // The site number of `url`, or -1 when it is not one of the counted sites.
     int siteOf(const QString& url);
+    // The site number of the link at `position`.
+    int siteAt(qsizetype position) const;
+    void setSiteAt(qsizetype position, int site);
+    qsizetype siteCount() const { return qsizetype(m_siteInFront.size() + m_siteAt.size()); }
     void add(const SavedLink& link, qsizetype position);
     void remove(const SavedLink& link, qsizetype position);
     void replace(const SavedLink& before, const SavedLink& after, qsizetype position);
@@ -75,7 +79,9 @@ private:
     qsizetype m_front = 0;               // links put in front since the index was gathered
     QHash<QString, Examples> m_examples; // folder -> its first links
     QHash<QString, int> m_sites;         // site key -> its number
-    std::vector<int> m_siteAt;           // position -> the site number of its link, or -1
+    // The site number of each link, or -1, by key: a link put in front takes its place without moving the others.
+    std::vector<int> m_siteAt;      // key k >= 0 at k
+    std::vector<int> m_siteInFront; // key k < 0 at -k - 1
     // (site number, folder not Other) -> the folder's links of the site
     QHash<std::pair<int, QString>, Group> m_groups;
     QHash<qsizetype, SavedLink> m_ahead; // key -> a link taken before its description, as taken

@@ -1,6 +1,7 @@
 #include "store/LinkEdits.h"
 
 #include "base/Clock.h"
+#include "base/Defaults.h"
 #include "base/HostText.h"
 #include "base/Prefs.h"
 #include "store/FolderName.h"
@@ -165,5 +166,7 @@ void LinkEdits::learnSite(const QString& address, const QString& folder)
     while (list.size() > kSiteMemory)
         list.removeFirst();
     moves.insert(key, list);
+    // Learned at every move: the defaults file is written off this thread, so the move does not wait for it.
+    const Defaults::WriteAside aside(m_store.defaults());
     settings.setSiteMoves(moves);
 }

@@ -405,7 +405,8 @@ void LinkSortKeys::start(const QList<SavedLink>& links)
     build->list = links;
     build->listSize = links.size();
     m_made = false;
-    m_keys = std::make_shared<Made>();
+    m_kept = {};
+    m_written.reset();
     m_heard.clear();
     const qsizetype count = links.size();
     const size_t jobs = size_t(std::clamp<qsizetype>(count / kPartAtLeast, 1, kJobsAtMost));
@@ -430,7 +431,11 @@ void LinkSortKeys::finish(const QList<SavedLink>& links)
 {
     const std::shared_ptr<Build> build = std::exchange(m_build, {});
     build->wait();
-    m_keys = std::make_shared<Made>(Made{std::move(build->order), std::move(build->rank)});
+    // The order made is of the list as the making began: keys are positions there. It is handed out as it is, and
+    // split into blocks at the first change.
+    m_kept = {};
+    m_kept.count = qsizetype(build->order.size());
+    m_written = std::make_shared<Made>(Made{std::move(build->order), std::move(build->rank)});
     m_made = true;
     takeIn(links);
 }
@@ -442,79 +447,137 @@ bool LinkSortKeys::made() const
 
 const LinkSortKeys::Positions& LinkSortKeys::byTitle(const QList<SavedLink>& links)
 {
-    if (!m_made && !m_build)
-        start(links);
-    if (m_build)
-        finish(links);
-    return m_keys->order;
+    return shared(links)->order;
 }
 
 std::shared_ptr<const LinkSortKeys::Made> LinkSortKeys::shared(const QList<SavedLink>& links)
 {
-    byTitle(links);
-    return m_keys;
+    if (!m_made && !m_build)
+        start(links);
+    if (m_build)
+        finish(links);
+    return written();
 }
 
-LinkSortKeys::Made& LinkSortKeys::own()
+const std::shared_ptr<LinkSortKeys::Made>& LinkSortKeys::written()
 {
-    if (m_keys.use_count() > 1)
-        m_keys = std::make_shared<Made>(*m_keys);
-    return *m_keys;
+    if (m_written)
+        return m_written;
+    auto made = std::make_shared<Made>();
+    made->order.reserve(size_t(m_kept.count));
+    for (const std::vector<qsizetype>& block : m_kept.blocks) {
+        for (const qsizetype key : block)
+            made->order.push_back(key + m_kept.front);
+    }
+    made->rank.resize(m_kept.rankInFront.size() + m_kept.rank.size());
+    std::reverse_copy(m_kept.rankInFront.begin(), m_kept.rankInFront.end(), made->rank.begin());
+    std::copy(m_kept.rank.begin(), m_kept.rank.end(), made->rank.begin() + qsizetype(m_kept.rankInFront.size()));
+    m_written = std::move(made);
+    return m_written;
+}
+
+template <class Before> LinkSortKeys::Kept::At LinkSortKeys::Kept::firstNotBefore(const Before& before) const
+{
+    // The first block whose last key is not before, then the first such key in it.
+    const auto block = std::partition_point(blocks.begin(), blocks.end(),
+                                            [&before](const std::vector<qsizetype>& b) { return before(b.back()); });
+    if (block == blocks.end())
+        return {blocks.size(), 0};
+    return {size_t(block - blocks.begin()),
+            size_t(std::partition_point(block->begin(), block->end(), before) - block->begin())};
+}
+
+std::optional<qsizetype> LinkSortKeys::Kept::keyBefore(At at) const
+{
+    if (at.place > 0)
+        return blocks[at.block][at.place - 1];
+    if (at.block > 0)
+        return blocks[at.block - 1].back();
+    return std::nullopt;
+}
+
+std::optional<qsizetype> LinkSortKeys::Kept::keyAt(At at) const
+{
+    if (at.block < blocks.size())
+        return blocks[at.block][at.place];
+    return std::nullopt;
+}
+
+void LinkSortKeys::Kept::insert(At at, qsizetype key)
+{
+    ++count;
+    if (blocks.empty()) {
+        blocks.push_back({key});
+        return;
+    }
+    // At the order's end: the last block's end.
+    if (at.block == blocks.size())
+        at = {blocks.size() - 1, blocks.back().size()};
+    std::vector<qsizetype>& block = blocks[at.block];
+    block.insert(block.begin() + qsizetype(at.place), key);
+    if (block.size() <= kBlock)
+        return;
+    std::vector<qsizetype> second(block.begin() + qsizetype(block.size() / 2), block.end());
+    block.resize(block.size() / 2);
+    blocks.insert(blocks.begin() + qsizetype(at.block) + 1, std::move(second));
+}
+
+void LinkSortKeys::Kept::erase(At at)
+{
+    --count;
+    std::vector<qsizetype>& block = blocks[at.block];
+    block.erase(block.begin() + qsizetype(at.place));
+    if (block.empty())
+        blocks.erase(blocks.begin() + qsizetype(at.block));
 }
 
 void LinkSortKeys::respread()
 {
-    Made& keys = own();
     quint64 current = 0;
     quint64 previous = 0;
-    for (size_t at = 0; at < keys.order.size(); ++at) {
-        quint64& rank = keys.rank[size_t(keys.order[at])];
-        if (at == 0 || rank != previous)
-            current += kRankGap;
-        previous = rank;
-        rank = current;
+    bool first = true;
+    for (const std::vector<qsizetype>& block : m_kept.blocks) {
+        for (const qsizetype key : block) {
+            quint64& rank = m_kept.rankOfKey(key);
+            if (first || rank != previous)
+                current += kRankGap;
+            first = false;
+            previous = rank;
+            rank = current;
+        }
     }
 }
 
-void LinkSortKeys::place(qsizetype position, const QList<SavedLink>& links)
+void LinkSortKeys::place(qsizetype key, const QList<SavedLink>& links)
 {
-    Made& keys = own();
+    Kept& kept = m_kept;
+    const auto titleOf = [&](qsizetype k) -> const QString& { return links.at(k + kept.front).title; };
     // The first place along the order whose title does not come before the new one: a few keys made.
-    std::vector<char> key;
-    m_collation->append(links.at(position).title, key);
+    std::vector<char> made;
+    m_collation->append(titleOf(key), made);
     std::vector<char> other;
-    const auto compareAt = [&](size_t at) {
+    const auto compareWith = [&](qsizetype k) {
         other.clear();
-        m_collation->append(links.at(keys.order[at]).title, other);
-        return std::strcmp(other.data(), key.data());
+        m_collation->append(titleOf(k), other);
+        return std::strcmp(other.data(), made.data());
     };
-    size_t low = 0;
-    size_t high = keys.order.size();
-    int atHigh = 1; // how the title at `high` compares, once one was compared there
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        const int order = compareAt(middle);
-        if (order < 0) {
-            low = middle + 1;
-        } else {
-            high = middle;
-            atHigh = order;
-        }
-    }
-    const auto at = keys.order.begin() + qsizetype(low);
-    if (low < keys.order.size() && atHigh == 0) {
+    const Kept::At at = kept.firstNotBefore([&](qsizetype k) { return compareWith(k) < 0; });
+    const std::optional<qsizetype> there = kept.keyAt(at);
+    if (there && compareWith(*there) == 0) {
         // An equal title: the same rank, and library order among the equals.
-        const quint64 rank = keys.rank[size_t(*at)];
-        keys.rank[size_t(position)] = rank;
-        keys.order.insert(
-            std::lower_bound(at, keys.order.end(), position,
-                             [&keys, rank](qsizetype a, qsizetype b) { return keys.rank[size_t(a)] == rank && a < b; }),
-            position);
+        const quint64 rank = kept.rankOfKey(*there);
+        kept.rankOfKey(key) = rank;
+        kept.insert(kept.firstNotBefore([&](qsizetype k) {
+            const quint64 r = kept.rankOfKey(k);
+            return r != rank ? r < rank : k < key;
+        }),
+                    key);
         return;
     }
     const auto bounds = [&] {
-        const quint64 below = low > 0 ? keys.rank[size_t(keys.order[low - 1])] : 0;
-        const quint64 above = low < keys.order.size() ? keys.rank[size_t(keys.order[low])] : below + 2 * kRankGap;
+        const std::optional<qsizetype> previous = kept.keyBefore(at);
+        const quint64 below = previous ? kept.rankOfKey(*previous) : 0;
+        const quint64 above = there ? kept.rankOfKey(*there) : below + 2 * kRankGap;
         return std::pair{below, above};
     };
     auto [below, above] = bounds();
@@ -522,8 +585,8 @@ void LinkSortKeys::place(qsizetype position, const QList<SavedLink>& links)
         respread();
         std::tie(below, above) = bounds();
     }
-    keys.rank[size_t(position)] = below + (above - below) / 2;
-    keys.order.insert(keys.order.begin() + qsizetype(low), position);
+    kept.rankOfKey(key) = below + (above - below) / 2;
+    kept.insert(at, key);
 }
 
 void LinkSortKeys::follow(const LinkChanges& changes, const QList<SavedLink>& links)
@@ -553,41 +616,51 @@ void LinkSortKeys::follow(const LinkChanges& changes, const QList<SavedLink>& li
         finish(links);
 }
 
-// The changes are taken in together: positions move as each one says, edited titles leave the order under their
-// old ranks, and then every new or retitled link comes back under its title in the list as it is now.
+// The changes are taken in together: edited titles leave the order under their old ranks, and then every new or
+// retitled link comes back under its title in the list as it is now. Keys stay as links come in front, so nothing
+// already there moves.
 void LinkSortKeys::takeIn(const QList<SavedLink>& links)
 {
-    Made& keys = own();
+    if (m_heard.isEmpty())
+        return;
+    Kept& kept = m_kept;
+    if (kept.blocks.empty() && kept.count > 0) {
+        // The order as it was made, no change taken in since: its positions are its keys.
+        const Positions& order = m_written->order;
+        for (size_t at = 0; at < order.size(); at += Kept::kBlock) {
+            const auto from = order.begin() + qsizetype(at);
+            kept.blocks.emplace_back(from, from + qsizetype(std::min(Kept::kBlock, order.size() - at)));
+        }
+        kept.rank.assign(m_written->rank.begin(), m_written->rank.end());
+    }
+    m_written.reset();
     std::vector<qsizetype> placing;
     for (const Step& step : std::exchange(m_heard, {})) {
-        if (step.front > 0) {
-            // Ranks are by position: the ones already there move along.
-            keys.rank.insert(keys.rank.begin(), size_t(step.front), 0);
-            for (qsizetype& at : keys.order)
-                at += step.front;
-            for (qsizetype& at : placing)
-                at += step.front;
-            for (qsizetype at = 0; at < step.front; ++at)
-                placing.push_back(at);
+        // The links put in front, from the one nearest the others on.
+        for (qsizetype at = 0; at < step.front; ++at) {
+            kept.rankInFront.push_back(0);
+            placing.push_back(-qsizetype(kept.rankInFront.size()));
         }
+        kept.front += step.front;
         for (const qsizetype position : step.edits) {
-            const auto at =
-                std::lower_bound(keys.order.begin(), keys.order.end(), position, [&keys](qsizetype a, qsizetype b) {
-                    const quint64 ra = keys.rank[size_t(a)];
-                    const quint64 rb = keys.rank[size_t(b)];
-                    return ra != rb ? ra < rb : a < b;
-                });
-            if (at != keys.order.end() && *at == position) {
-                keys.order.erase(at);
-                placing.push_back(position);
+            const qsizetype key = kept.key(position);
+            const quint64 rank = kept.rankOfKey(key);
+            const Kept::At at = kept.firstNotBefore([&kept, rank, key](qsizetype k) {
+                const quint64 r = kept.rankOfKey(k);
+                return r != rank ? r < rank : k < key;
+            });
+            if (kept.keyAt(at) == key) {
+                kept.erase(at);
+                placing.push_back(key);
             }
         }
-        keys.rank.resize(size_t(step.size), 0);
-        for (qsizetype at = step.size - step.back; at < step.size; ++at)
-            placing.push_back(at);
+        const qsizetype end = kept.key(step.size);
+        kept.rank.resize(size_t(end), 0);
+        for (qsizetype key = kept.key(step.size - step.back); key < end; ++key)
+            placing.push_back(key);
     }
     std::sort(placing.begin(), placing.end());
     placing.erase(std::unique(placing.begin(), placing.end()), placing.end());
-    for (const qsizetype position : placing)
-        place(position, links);
+    for (const qsizetype key : placing)
+        place(key, links);
 }

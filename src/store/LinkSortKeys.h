@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
 #include <type_traits>
 #include <utility>
@@ -66,6 +67,10 @@ template <typename T> struct SystemAllocator
 // titles along the order; a change that brings many titles makes the order again off this thread. A sort asked
 // for before the order is made waits for it, doing the jobs no thread has taken yet itself. Changes heard
 // meanwhile are taken in once it is there.
+//
+// Changes are taken in at a cost that follows the change, not the library: the order is kept in blocks by
+// each link's key, its position less the links put in front since the order was made, so a new link moves
+// neither the ranks nor the other links' places. The order by positions is written out when it is asked for.
 class LinkSortKeys
 {
 public:
@@ -77,7 +82,7 @@ public:
     static constexpr qsizetype kRemakeFrom = 256;
 
     // The order and, by position, the ranks along it, equal for equal titles. Once handed out by shared(), they
-    // hold still: the changes that follow are made to a copy, so another thread may read them meanwhile.
+    // hold still: the changes that follow are written out afresh, so another thread may read them meanwhile.
     struct Made
     {
         Positions order;
@@ -101,12 +106,12 @@ public:
     // Whether byTitle() answers without waiting for the order being made.
     bool made() const;
     // Whether the titles at two positions collate as equal; byTitle() must have been asked first.
-    bool sameTitle(qsizetype a, qsizetype b) const { return m_keys->sameTitle(a, b); }
+    bool sameTitle(qsizetype a, qsizetype b) const { return rankAt(a) == rankAt(b); }
     // The titles at two positions compared: below 0, 0 or above 0 as the first comes before, with or after.
     int compareTitles(qsizetype a, qsizetype b) const
     {
-        const quint64 ra = m_keys->rank[size_t(a)];
-        const quint64 rb = m_keys->rank[size_t(b)];
+        const quint64 ra = rankAt(a);
+        const quint64 rb = rankAt(b);
         return ra < rb ? -1 : ra > rb ? 1 : 0;
     }
     // Ends any share of the list an order being made still holds, taking the titles it has not taken yet here (or
@@ -128,21 +133,62 @@ private:
         qsizetype size = 0;     // the list's length after the change
     };
 
+    // The order as changes take it in. A link's key is its position less the links put in front since the order
+    // was made: it stays as links come in front or behind. The keys go along the order in blocks, so that a link
+    // placed moves at most a block's keys; the ranks are by key. Until the first change after the order is made,
+    // there are no blocks: the order is the one made, as written out.
+    struct Kept
+    {
+        // A block holds at most this many keys, and none is empty.
+        static constexpr size_t kBlock = 2048;
+        // Where a key stands along the order: its block, and its place in the block.
+        struct At
+        {
+            size_t block = 0;
+            size_t place = 0;
+        };
+
+        std::vector<std::vector<qsizetype>> blocks;
+        Ranks rank;          // key k >= 0 at k
+        Ranks rankInFront;   // key k < 0 at -k - 1
+        qsizetype front = 0; // links put in front since the order was made
+        qsizetype count = 0; // keys along the order
+
+        qsizetype key(qsizetype position) const { return position - front; }
+        quint64& rankOfKey(qsizetype key) { return key < 0 ? rankInFront[size_t(-key - 1)] : rank[size_t(key)]; }
+        quint64 rankOfKey(qsizetype key) const { return key < 0 ? rankInFront[size_t(-key - 1)] : rank[size_t(key)]; }
+        quint64 rankAt(qsizetype position) const { return rankOfKey(key(position)); }
+        // The first place along the order whose key `before` is false for; `before` is true for every key up to
+        // some place and false after it.
+        template <class Before> At firstNotBefore(const Before& before) const;
+        // The key at the place before `at`, or nothing at the order's start; at `at`, or nothing at its end.
+        std::optional<qsizetype> keyBefore(At at) const;
+        std::optional<qsizetype> keyAt(At at) const;
+        void insert(At at, qsizetype key);
+        void erase(At at);
+    };
+
+    quint64 rankAt(qsizetype position) const
+    {
+        // Until the first change after the order is made, its ranks are the ones made.
+        return m_kept.blocks.empty() && m_written ? m_written->rank[size_t(position)] : m_kept.rankAt(position);
+    }
     void start(const QList<SavedLink>& links);
     // Takes over the order made, then the changes heard meanwhile; `links` is the list after the last of them.
     void finish(const QList<SavedLink>& links);
     // Takes in the changes heard, whose last left the list `links`.
     void takeIn(const QList<SavedLink>& links);
-    // Puts the link at `position` in `links`, not in the order yet, where its title belongs, and gives it its rank.
-    void place(qsizetype position, const QList<SavedLink>& links);
+    // Puts the link of `key`, not in the order yet, where its title in `links` belongs, and gives it its rank.
+    void place(qsizetype key, const QList<SavedLink>& links);
     // Spreads the ranks out again along the order, equal titles keeping one rank.
     void respread();
-    // The order and ranks to change: copied first while shared() handed them out.
-    Made& own();
+    // The order by positions with the ranks by position, written out from the kept order when a change came since.
+    const std::shared_ptr<Made>& written();
 
     Start m_start;
     std::unique_ptr<Collation> m_collation;
-    std::shared_ptr<Made> m_keys{std::make_shared<Made>()};
+    Kept m_kept;
+    std::shared_ptr<Made> m_written; // the kept order written out; none when a change came since
     bool m_made = false;
     std::shared_ptr<Build> m_build; // the order being made
     QList<Step> m_heard;            // the changes not taken in yet

@@ -71,6 +71,40 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // Changes made under a WriteAside are written off this thread and none is lost: each is in the file once
+    // flushed; a change written on this thread right after one leaves the newest values in the file, whatever
+    // the order the writes would finish in; and defaults that go at once still leave their last change there.
+    void writesAsideLoseNothing()
+    {
+        TestDir dir;
+        const QString path = dir.file("conf/aside.json");
+        {
+            Defaults d(path);
+            {
+                const Defaults::WriteAside aside(d);
+                d.setValue("aside", 1);
+                d.setValue("aside", 2);
+                QCOMPARE(d.value("aside").toLongLong(), qint64(2));
+            }
+            d.flush();
+            QCOMPARE(Defaults(path).value("aside").toLongLong(), qint64(2));
+            for (int round = 0; round < 100; ++round) {
+                {
+                    const Defaults::WriteAside aside(d);
+                    d.setValue("aside", round);
+                }
+                d.setValue("here", round);
+            }
+            QCOMPARE(Defaults(path).value("here").toLongLong(), qint64(99));
+            QCOMPARE(Defaults(path).value("aside").toLongLong(), qint64(99));
+            const Defaults::WriteAside aside(d);
+            d.setValue("last", QStringLiteral("kept"));
+        }
+        QCOMPARE(Defaults(path).value("last").toString(), QStringLiteral("kept"));
+        const auto permissions = QFile(path).permissions();
+        QCOMPARE(permissions & 0x00ff, QFileDevice::Permissions());
+    }
+
     // A map that happens to look like a date stays a map: a folder named "$date" whose note is a date text
     // keeps the whole of folderNotes, nested or not, and a file written earlier with a date still reads it.
     void mapsThatLookLikeTagsStayMaps()

@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QTest>
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -94,6 +95,27 @@ QStringList comparisonFaults(const LinkSortKeys& keys, const QList<SavedLink>& l
             if (sign(keys.compareTitles(a, b)) != expected || keys.sameTitle(a, b) != (expected == 0))
                 faults << QStringLiteral("%1 / %2").arg(links.at(a).title, links.at(b).title);
         }
+    }
+    return faults;
+}
+
+// Neighbours along `expected` (the order by title) that `compare` (below 0, 0 or above 0) orders otherwise than
+// the collation.
+template <class Compare>
+QStringList neighbourFaults(const Compare& compare, const QList<SavedLink>& links,
+                            const LinkSortKeys::Positions& expected)
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList faults;
+    for (size_t at = 1; at < expected.size(); ++at) {
+        const qsizetype a = expected[at - 1];
+        const qsizetype b = expected[at];
+        const bool same = collator.sortKey(links.at(a).title).compare(collator.sortKey(links.at(b).title)) == 0;
+        const auto sign = [](int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; };
+        if (sign(compare(a, b)) != (same ? 0 : -1) || sign(compare(b, a)) != (same ? 0 : 1))
+            faults << QStringLiteral("%1 / %2").arg(links.at(a).title, links.at(b).title);
     }
     return faults;
 }
@@ -585,6 +607,112 @@ private slots:
         QCOMPARE(held->order, titleOrder(first));
         for (size_t at = 1; at < held->order.size(); ++at)
             QVERIFY(held->rank[size_t(held->order[at - 1])] <= held->rank[size_t(held->order[at])]);
+    }
+
+    // The order by title takes each change in as it comes: after every change of a sequence the order and the
+    // comparisons are what a making afresh gives, whether the changes come one at a time or several in one, heard
+    // while the order is made or after, in a library of one block or many; the order handed out before holds still.
+    void orderFollowsEditSequences_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<bool>("heldAtFirst");
+        // One change a letter: f a link put in front, b one added at the end, r a title changed, e a title made
+        // equal to another's, m three in front, two at the end and two titles in one change, c a link put in
+        // front whose title comes just before the last one's (so their ranks crowd one spot), d a link put in front
+        // with a title the library has.
+        QTest::newRow("saves in front") << 50 << "ffffffffff" << false;
+        QTest::newRow("in front, at the end, retitled") << 50 << "fbrfbebfrm" << false;
+        QTest::newRow("changes of many, several blocks") << 6'000 << "mfmrbmefmrr" << false;
+        QTest::newRow("heard while the order is made") << 6'000 << "fmrbemfr" << true;
+        QTest::newRow("crowding one spot in front") << 10 << "dddd" + QString(60, u'c') + "rbfd" << false;
+        QTest::newRow("from empty") << 0 << "fbfrmbe" << false;
+    }
+    void orderFollowsEditSequences()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, sequence);
+        QFETCH(bool, heldAtFirst);
+        std::mt19937 random(size + int(sequence.size()));
+        // Titles equal but for case, and numbers read as numbers.
+        const auto title = [&random] {
+            const int n = int(random() % 400);
+            return (n % 2 ? QStringLiteral("Title ") : QStringLiteral("title ")) + QString::number(n / 2);
+        };
+        const auto link = [](const QString& text) {
+            return SavedLink::make(QStringLiteral("https://a.example/"), text, "Inbox", {});
+        };
+        QList<SavedLink> links;
+        for (int at = 0; at < size; ++at)
+            links.append(link(title()));
+        std::vector<std::function<void()>> held;
+        LinkSortKeys keys(
+            heldAtFirst ? LinkSortKeys::Start([&held](std::function<void()> task) { held.push_back(std::move(task)); })
+                        : LinkSortKeys::Start());
+        keys.prepare(links);
+        const QList<SavedLink> first = links;
+        std::shared_ptr<const LinkSortKeys::Made> before;
+        if (!heldAtFirst)
+            before = keys.shared(links);
+        quint64 revision = 0;
+        QString crowding(80, u'z');
+        for (qsizetype step = 0; step < sequence.size(); ++step) {
+            const QChar change = sequence.at(step);
+            const qsizetype front = change == u'm' ? 3 : change == u'f' || change == u'c' || change == u'd' ? 1 : 0;
+            const qsizetype back = change == u'm' ? 2 : change == u'b' ? 1 : 0;
+            const int retitled = change == u'm' ? 2 : change == u'r' || change == u'e' ? 1 : 0;
+            QList<SavedLink> next = links;
+            for (qsizetype at = 0; at < front; ++at) {
+                crowding.chop(1);
+                next.prepend(link(change == u'c'   ? u'a' + crowding
+                                  : change == u'd' ? links.at(qsizetype(random() % size_t(links.size()))).title
+                                                   : title()));
+            }
+            for (qsizetype at = 0; at < back; ++at)
+                next.append(link(title()));
+            // Distinct links that were there before, in list order.
+            QList<qsizetype> edited;
+            while (edited.size() < retitled && !links.isEmpty()) {
+                const qsizetype position = front + qsizetype(random() % size_t(links.size()));
+                if (!edited.contains(position))
+                    edited.append(position);
+            }
+            std::sort(edited.begin(), edited.end());
+            for (const qsizetype position : std::as_const(edited)) {
+                next[position].title =
+                    change == u'e' ? next.at(qsizetype(random() % size_t(next.size()))).title.toUpper() : title();
+            }
+            LinkChanges changes;
+            changes.begin(revision);
+            changes.recordAdded(front, back, next.size());
+            for (const qsizetype position : std::as_const(edited))
+                changes.recordEdited(position, links.at(position - front));
+            changes.end(++revision);
+            links = next;
+            keys.follow(changes, links);
+            if (heldAtFirst && step < sequence.size() / 2)
+                continue;
+            const LinkSortKeys::Positions expected = titleOrder(links);
+            QCOMPARE(keys.byTitle(links), expected);
+            const std::shared_ptr<const LinkSortKeys::Made> shared = keys.shared(links);
+            QCOMPARE(shared->order, expected);
+            QCOMPARE(neighbourFaults([&keys](qsizetype a, qsizetype b) { return keys.compareTitles(a, b); }, links,
+                                     expected),
+                     QStringList());
+            QCOMPARE(neighbourFaults(
+                         [&shared](qsizetype a, qsizetype b) {
+                             const quint64 ra = shared->rank[size_t(a)];
+                             const quint64 rb = shared->rank[size_t(b)];
+                             // Read as equal, equal titles compare as unequal.
+                             if (shared->sameTitle(a, b))
+                                 return 0;
+                             return ra < rb ? -1 : 1;
+                         },
+                         links, expected),
+                     QStringList());
+        }
+        if (before)
+            QCOMPARE(before->order, titleOrder(first));
     }
 };
 

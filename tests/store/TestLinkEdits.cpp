@@ -150,6 +150,25 @@ private slots:
         QCOMPARE(store.folderSettings().siteMoves().value("docs.Example.com").last(), QStringLiteral("Reading"));
     }
 
+    // What a move learns reaches the defaults file, also when the application ends right after the move.
+    void learnedSiteReachesTheFile()
+    {
+        Harness h;
+        const QString path = h.dir.path() + QStringLiteral("/defaults.json");
+        SavedLink a = StoreHarness::link("a", "Dev");
+        a.url = "https://docs.example.com/page";
+        h.writeLinks({a});
+        {
+            Defaults defaults(path);
+            LinkStore store(LinkStore::Services{defaults, h.clock, h.scheduler, h.dir.path()});
+            store.start();
+            store.edits().move(a, "Design");
+            store.edits().move(*store.find(a.id), "Reading");
+        }
+        QCOMPARE(Defaults::stringList(Defaults(path).value("siteMoves").toMap().value("docs.example.com")),
+                 std::optional(QStringList({"Design", "Reading"})));
+    }
+
     // A set move counts the ids, learns nothing, and Undo puts each link back in its own folder.
     void moveSet()
     {

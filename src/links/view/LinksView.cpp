@@ -861,8 +861,12 @@ void LinksView::paintEvent(QPaintEvent* event)
         m_highlightDrawn = m_highlight.value();
         if (m_highlightPlaced && highlightAt >= 0 && m_selection.picked().isEmpty()) {
             const QRectF row(0, m_highlight.value(), viewport()->width(), rowHeight());
-            Shapes::fillRounded(painter, LibraryRow::layout(row, options).highlight, DS::Style::libraryRow.radius,
-                                look.soft(), 1);
+            const QRectF highlight = LibraryRow::layout(row, options).highlight;
+            const QColor soft = look.soft();
+            m_highlightPicture.paint(painter, QUuid(), highlight, {}, soft.rgba(), [&](QPainter& into) {
+                Shapes::fillRounded(into, highlight, DS::Style::libraryRow.radius, soft, 1);
+            });
+            m_highlightPicture.frameDone();
         }
         // Rows on their way are drawn at whole points, so each is copied from its picture as it goes.
         for (int index : visible) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/Metrics.h"
+#include "links/view/ItemPictures.h"
 #include "links/view/LibraryRow.h"
 #include "links/view/LibraryRowCache.h"
 #include "links/view/LinkCard.h"
@@ -274,4 +275,7 @@ private:
     mutable std::optional<QUuid> m_selectedMissing;
     LinkCardCache m_cards;
     LibraryRowCache m_rows;
+    // The gliding selection highlight as drawn, by its colour: its antialiased edge is not filled again at
+    // every frame.
+    ItemPictures<QRgb> m_highlightPicture;
 };
