@@ -256,6 +256,31 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), before);
     }
 
+    // The keyboard moving after the notice showed (a menu closing hands it back to the list) takes Undo along:
+    // the first Tab from where it lands reaches Undo, the next goes on from there, and once Undo was reached the
+    // Tab chain is the window's own again.
+    void undoFollowsTheKeyboardUntilReached()
+    {
+        Scene scene;
+        auto* column = new QVBoxLayout(scene.content);
+        QList<QPushButton*> buttons;
+        for (const char* text : {"Move", "List", "Details"})
+            column->addWidget(buttons.emplace_back(new QPushButton(QString::fromLatin1(text), scene.content)));
+        scene.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.window));
+        QWidget* undo = part<QWidget>(scene.window, "undo");
+
+        buttons[0]->setFocus(Qt::TabFocusReason);
+        scene.notices.show(kIcon, QStringLiteral("Moved to Reading"), [] {});
+        buttons[1]->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(buttons[1], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), undo);
+        QTest::keyClick(undo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), buttons[2]);
+        QTest::keyClick(buttons[2], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), buttons[0]);
+    }
+
     // A notice shown while no window hosted it is simply there when a host is made.
     void currentNoticeIsThereAtOnce()
     {

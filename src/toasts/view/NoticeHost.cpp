@@ -70,6 +70,12 @@ NoticeHost::NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now == m_undo && old && old != m_undo && old->window() == m_undo->window())
             m_cameFrom = old;
+        // The keyboard can come back to the window after the notice showed (a menu closing hands it back to
+        // the list): Undo follows it there, so the first Tab still reaches it.
+        if (now == m_undo)
+            m_undoAhead = false;
+        else
+            chainUndoAfter(now);
     });
 
     // A notice shown while the window was closed is still current when it opens: it is simply there.
@@ -143,13 +149,20 @@ void NoticeHost::currentChanged()
             shown.ring->animate(0, MotionCurve::linear(kRingSeconds));
         m_shown.push_back(std::move(shown));
         // Undo comes next after what has the keyboard, so one Tab reaches it in its time.
-        QWidget* focus = m_window ? m_window->focusWidget() : nullptr;
-        if (current->undo && m_hit && focus && focus != m_undo && m_window->isAncestorOf(focus))
-            QWidget::setTabOrder(focus, m_undo);
+        m_undoAhead = current->undo && !(m_hit && m_undo->hasFocus());
+        chainUndoAfter(m_window ? m_window->focusWidget() : nullptr);
+    } else {
+        m_undoAhead = false;
     }
     place();
     raiseOver();
     m_ticker->kick();
+}
+
+void NoticeHost::chainUndoAfter(QWidget* focus)
+{
+    if (m_undoAhead && m_hit && focus && focus != m_undo && m_window && m_window->isAncestorOf(focus))
+        QWidget::setTabOrder(focus, m_undo);
 }
 
 bool NoticeHost::eventFilter(QObject* watched, QEvent* event)

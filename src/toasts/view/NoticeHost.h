@@ -24,8 +24,9 @@ class FrameTicker;
 // The host is a child of the window, stretched over the band the capsules travel through, that draws them and
 // lets every click through; a second child, the capsule's hit area, lies over the resting capsule and holds
 // its Undo button, so that only the capsule itself takes clicks. Both stay above the window's other children.
-// Undo comes next after what has the keyboard when it shows, so one Tab reaches it, and Ctrl+Z in the window
-// presses it while it is offered. While the keyboard is on Undo the notice stays, its ring standing still; let
+// Until the keyboard first reaches it, Undo comes next after whatever has the keyboard (when it shows, and wherever
+// the keyboard goes while it is offered), so one Tab reaches it, and Ctrl+Z in the window presses it while it is
+// offered. While the keyboard is on Undo the notice stays, its ring standing still; let
 // go, it runs its whole time again. When the notice leaves with the keyboard on Undo, the keyboard goes back
 // where it came from.
 class NoticeHost : public QWidget
@@ -75,6 +76,8 @@ private:
     void undo();
     // The keyboard came to Undo (from `from`) or left it.
     void undoFocused(bool focused);
+    // Puts Undo next after `focus` in the Tab chain while it waits to be reached.
+    void chainUndoAfter(QWidget* focus);
     void place();
     // How far above the window's bottom edge the capsule rests now.
     double bottom() const;
@@ -93,5 +96,6 @@ private:
     QPointer<QWidget> m_hit; // a child of the window, which may delete it first
     QAbstractButton* m_undo;
     QPointer<QWidget> m_cameFrom; // what had the keyboard before Undo
+    bool m_undoAhead = false;     // the current notice offers Undo and the keyboard has not reached it yet
     FrameTicker* m_ticker;
 };
