@@ -114,6 +114,31 @@ std::optional<SegmentEntry> decodeEntry(const QJsonObject& o)
     return entry;
 }
 
+// Short texts that repeat from line to line (field names, kinds of record, the zone) made once and shared, so
+// that reading a library's worth of lines does not allocate each of them again.
+class SharedTexts
+{
+public:
+    QString text(QByteArrayView bytes)
+    {
+        if (bytes.size() > kLongest)
+            return QString::fromLatin1(bytes);
+        for (const auto& [key, text] : m_texts) {
+            if (key == bytes)
+                return text;
+        }
+        QString text = QString::fromLatin1(bytes);
+        if (m_texts.size() < kMost)
+            m_texts.append({QByteArray(bytes.data(), bytes.size()), text});
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kLongest = 24;
+    static constexpr qsizetype kMost = 16;
+    QVarLengthArray<std::pair<QByteArray, QString>, kMost> m_texts;
+};
+
 // Reads an entry's line straight from its bytes when it is laid out as appendEntry() writes it and holds only
 // ASCII texts without escapes, as a link's line does: one pass over the bytes instead of a JSON document and
 // then the record. It gives up on anything else (white space, escapes, other bytes, numbers other than plain
@@ -122,7 +147,9 @@ std::optional<SegmentEntry> decodeEntry(const QJsonObject& o)
 class WrittenLine
 {
 public:
-    explicit WrittenLine(QByteArrayView line) : m_p(line.data()), m_end(line.data() + line.size()) {}
+    WrittenLine(QByteArrayView line, SharedTexts& shared)
+        : m_p(line.data()), m_end(line.data() + line.size()), m_shared(shared)
+    {}
 
     std::optional<SegmentEntry> read()
     {
@@ -171,13 +198,13 @@ public:
             type.isEmpty())
             return std::nullopt;
         entry.tag = QString::fromLatin1(tag);
-        entry.record = SyncRecord(QString::fromLatin1(type), {QString::fromLatin1(zone), QString::fromLatin1(name)});
+        entry.record = SyncRecord(m_shared.text(type), {m_shared.text(zone), QString::fromLatin1(name)});
         entry.record.setChangeTag(entry.tag);
         entry.record.reserveFields(m_fields.size());
         for (const Field& field : m_fields) {
             if (field.name.isEmpty())
                 continue;
-            const QString fieldName = QString::fromLatin1(field.name);
+            const QString fieldName = m_shared.text(field.name);
             if (field.kind == QByteArrayView("b")) {
                 auto bytes =
                     QByteArray::fromBase64Encoding(QByteArray::fromRawData(field.value.data(), field.value.size()),
@@ -188,7 +215,7 @@ public:
                 if (auto date = IsoDate::read(field.value.data(), field.value.size()))
                     entry.record.setValue(fieldName, *date);
             } else if (field.kind == QByteArrayView("s")) {
-                entry.record.setValue(fieldName, QString::fromLatin1(field.value));
+                entry.record.setValue(fieldName, m_shared.text(field.value));
             }
         }
         return entry;
@@ -276,12 +303,13 @@ private:
 
     const char* m_p;
     const char* const m_end;
+    SharedTexts& m_shared;
     QVarLengthArray<Field, 4> m_fields;
 };
 
-std::optional<SegmentEntry> decodeLine(QByteArrayView line)
+std::optional<SegmentEntry> decodeLine(QByteArrayView line, SharedTexts& shared)
 {
-    if (std::optional<SegmentEntry> entry = WrittenLine(line).read())
+    if (std::optional<SegmentEntry> entry = WrittenLine(line, shared).read())
         return entry;
     return decodeEntry(QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size())).object());
 }
@@ -397,8 +425,9 @@ std::optional<QList<SegmentEntry>> decode(const QByteArray& bytes)
     // library's worth of them.
     std::vector<std::optional<SegmentEntry>> read(static_cast<std::size_t>(count));
     inParts(count, 200, [&](qsizetype from, qsizetype to) {
+        SharedTexts shared;
         for (qsizetype i = from; i < to; ++i)
-            read[std::size_t(i)] = decodeLine(line(std::size_t(i) + 1));
+            read[std::size_t(i)] = decodeLine(line(std::size_t(i) + 1), shared);
     });
     QList<SegmentEntry> entries;
     entries.reserve(count);
