@@ -144,6 +144,13 @@ private:
 // then the record. It gives up on anything else (white space, escapes, other bytes, numbers other than plain
 // digits, members unknown, repeated or missing, a line the general reader refuses) and decodeEntry() then
 // decides; what it does read, it reads exactly as decodeEntry() reads the general reader's object.
+// The members of an entry's line, each a bit of a set.
+constexpr std::string_view kMembers = "flntxyz";
+constexpr unsigned bit(char member)
+{
+    return 1u << kMembers.find(member);
+}
+
 class WrittenLine
 {
 public:
@@ -162,10 +169,9 @@ public:
             QByteArrayView key;
             if (!readPlain(key) || key.size() != 1 || !consume(':'))
                 return std::nullopt;
-            const std::size_t member = std::string_view(kMembers).find(key[0]);
-            if (member == std::string_view::npos || seen & (1u << member))
+            if (kMembers.find(key[0]) == std::string_view::npos || seen & bit(key[0]))
                 return std::nullopt;
-            seen |= 1u << member;
+            seen |= bit(key[0]);
             bool ok = false;
             switch (key[0]) {
             case 'f':
@@ -193,7 +199,7 @@ public:
             if (!ok)
                 return std::nullopt;
         } while (consume(','));
-        constexpr unsigned kRequired = 0b1011110; // all but "f" and "x"
+        constexpr unsigned kRequired = bit('l') | bit('n') | bit('t') | bit('y') | bit('z');
         if (!consume('}') || m_p != m_end || (seen & kRequired) != kRequired || name.isEmpty() || tag.isEmpty() ||
             type.isEmpty())
             return std::nullopt;
@@ -222,8 +228,6 @@ public:
     }
 
 private:
-    // The members in the bits of `seen`.
-    static constexpr const char* kMembers = "flntxyz";
 
     struct Field
     {
