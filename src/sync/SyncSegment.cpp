@@ -228,7 +228,6 @@ public:
     }
 
 private:
-
     struct Field
     {
         QByteArrayView name, kind, value;

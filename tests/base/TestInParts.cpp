@@ -68,7 +68,8 @@ private slots:
                 QThread::msleep(1);
         });
         std::atomic<int> done{0};
-        inParts(100, 10, [&](qsizetype from, qsizetype to) { done += int(to - from); }, pool, 4);
+        inParts(
+            100, 10, [&](qsizetype from, qsizetype to) { done += int(to - from); }, pool, 4);
         QCOMPARE(done.load(), 100);
         release = true;
         pool.waitForDone();
