@@ -4,6 +4,9 @@
 // Building the records of a first run: every link of a 10,000- and a 100,000-link library is asked for by
 // name, as the engine asks while it sends, against building the same records from a map prepared
 // beforehand. The two should take about as long (ratio near 1): a lookup may not grow with the library.
+//
+// Reading what a first sync from a full folder receives: a sync file of 10,000 link entries decoded (on the
+// pool's threads and this one), and the links read from those entries' payloads on this thread alone.
 
 #include "../tests/sync/SyncDevice.h"
 #include "base/Clock.h"
@@ -13,6 +16,7 @@
 #include "store/LinkStore.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncSegment.h"
 #include "sync/SyncStatus.h"
 
 #include <QCoreApplication>
@@ -144,6 +148,47 @@ void BM_FirstSync(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FirstSync)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A sync file of `count` link entries, as a first sync writes them.
+QByteArray syncFile(int count)
+{
+    Library& l = library(count);
+    QList<SegmentEntry> entries;
+    entries.reserve(count);
+    qint64 clock = 0;
+    for (const SavedLink& link : l.store->links()) {
+        SyncRecord record(SyncCodec::kRecordType, {SyncCodec::kZoneName, SavedLink::idText(link.id)});
+        SyncCodec::fillLink(record, link);
+        entries.append({++clock, QStringLiteral("%1").arg(clock, 16, 16, QLatin1Char('0')), record, false});
+    }
+    return SyncSegment::encode(QStringLiteral("0123456789abcdef"), entries);
+}
+
+void BM_ReadSyncFile(benchmark::State& state)
+{
+    const QByteArray file = syncFile(int(state.range(0)));
+    for (auto _ : state) {
+        const auto entries = SyncSegment::decode(file);
+        if (!entries || entries->size() != state.range(0)) {
+            state.SkipWithError("the file did not read whole");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["bytes"] = double(file.size());
+}
+BENCHMARK(BM_ReadSyncFile)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSyncPayloads(benchmark::State& state)
+{
+    const auto entries = SyncSegment::decode(syncFile(int(state.range(0))));
+    for (auto _ : state) {
+        for (const SegmentEntry& entry : *entries)
+            benchmark::DoNotOptimize(SyncCodec::decodeLink(entry.record));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadSyncPayloads)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

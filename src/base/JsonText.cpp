@@ -1,6 +1,7 @@
 #include "base/JsonText.h"
 
 #include <QChar>
+#include <algorithm>
 
 namespace {
 
@@ -10,6 +11,33 @@ void appendEscapedCodeUnit(QByteArray& out, char16_t u)
 {
     const char escaped[] = {'\\', 'u', kHex[u >> 12], kHex[(u >> 8) & 0xf], kHex[(u >> 4) & 0xf], kHex[u & 0xf]};
     out.append(escaped, sizeof escaped);
+}
+
+// Whether `u` is written as the one byte it is: printable ASCII but the quote and the backslash.
+bool isPlain(char16_t u)
+{
+    return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+}
+
+// Writes the plain characters from `p` on straight into the buffer and returns where they end. Most texts are
+// all plain, and a library file or a first sync writes hundreds of thousands of them.
+const char16_t* appendPlain(QByteArray& out, const char16_t* p, const char16_t* end)
+{
+    const char16_t* const start = p;
+    while (p != end && isPlain(*p))
+        ++p;
+    if (p == start)
+        return p;
+    const qsizetype at = out.size();
+    const qsizetype size = at + (p - start);
+    // Room for the closing quote too; grown by half again at least, so that appending many texts stays linear.
+    if (out.capacity() < size + 1)
+        out.reserve(std::max(size + 1, out.capacity() + out.capacity() / 2));
+    out.resize(size);
+    char* to = out.data() + at;
+    for (const char16_t* from = start; from != p; ++from)
+        *to++ = char(*from);
+    return p;
 }
 
 } // namespace
@@ -22,6 +50,9 @@ void JsonText::appendString(QByteArray& out, QStringView text)
     if (p != end && *p == u'\uFEFF')
         appendEscapedCodeUnit(out, *p++);
     while (p != end) {
+        p = appendPlain(out, p, end);
+        if (p == end)
+            break;
         const char16_t u = *p++;
         if (u < 0x80) {
             if (u >= 0x20 && u != '"' && u != '\\') {

@@ -190,6 +190,21 @@ public:
         : m_begin(bytes.data()), m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_pieces(pieces)
     {}
 
+    // The bytes as one link object alone. Its texts take allocations of their own: a block shared by the
+    // texts of one link would hold far more memory than they need for as long as the link lives.
+    std::optional<SavedLink> readOne()
+    {
+        m_blocks = false;
+        SavedLink link;
+        skipSpace();
+        if (!readObject(link))
+            return std::nullopt;
+        skipSpace();
+        if (m_p != m_end)
+            return std::nullopt;
+        return link;
+    }
+
     std::optional<QList<SavedLink>> read()
     {
         QList<SavedLink> links;
@@ -400,7 +415,7 @@ private:
             return false;
         if (*m_p == '"') {
             const qsizetype size = m_p - start;
-            char16_t* const at = size > 0 && size <= TextBlocks::kLongest ? m_texts.room(size) : nullptr;
+            char16_t* const at = m_blocks && size > 0 && size <= TextBlocks::kLongest ? m_texts.room(size) : nullptr;
             if (at) {
                 if (!decodeInto(out, at, start, size, ascii))
                     return false;
@@ -682,6 +697,7 @@ private:
     const char* const m_end;
     QList<QByteArrayView>* m_pieces;
     bool m_canonical = true; // the object read so far is as the writer lays it out
+    bool m_blocks = true;    // texts go into blocks they share
     QHash<QByteArray, QString> m_shared;
     TextBlocks m_texts;
 };
@@ -830,6 +846,17 @@ std::optional<QList<SavedLink>> LibraryCodec::decodeLinks(QByteArrayView bytes, 
         links.append(std::move(*link));
     }
     return links;
+}
+
+std::optional<SavedLink> LibraryCodec::decodeLink(QByteArrayView bytes)
+{
+    if (std::optional<SavedLink> link = FastLinkReader(bytes).readOne())
+        return link;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return SavedLink::fromJson(document.object());
 }
 
 QByteArray LibraryCodec::encodeTombstones(const Tombstones& tombstones)

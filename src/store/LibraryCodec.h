@@ -45,6 +45,9 @@ public:
     // also each link's bytes in `bytes` when they are exactly what encodeLink() writes for the decoded link,
     // else an empty view; no pieces at all when the file was read by the general reader.
     static std::optional<QList<SavedLink>> decodeLinks(QByteArrayView bytes, QList<QByteArrayView>* pieces = nullptr);
+    // One link object on its own, such as encodeLinkCompact() writes; read as SavedLink::fromJson() reads the
+    // object QJsonDocument makes of the bytes, and nothing when they are not one object or it does not read.
+    static std::optional<SavedLink> decodeLink(QByteArrayView bytes);
 
     static QByteArray encodeTombstones(const Tombstones& tombstones);
     // Nothing unless the bytes are one object whose every value is a date in the file's form.

@@ -1,5 +1,6 @@
 #include "store/LinkSearchText.h"
 
+#include "base/InParts.h"
 #include "store/LinkChanges.h"
 #include "store/StoreThreads.h"
 
@@ -111,49 +112,6 @@ qsizetype rarestByte(QByteArrayView query)
         }
     }
     return rarest;
-}
-
-// Runs `part(0)` to `part(parts - 1)`, each once, and returns when all are done. This thread takes the parts one
-// after another from the first; up to `helpers` threads of `pool`, those free, take the next ones beside it. A
-// helper that starts late finds no part left and does nothing, so on a busy machine the answer waits only for the
-// parts already begun, never for a thread to wake. The first helper starts the others, so this thread begins at
-// once.
-template <class Part> void inParts(int parts, const Part& part, int helpers, QThreadPool& pool)
-{
-    struct Shared
-    {
-        std::atomic<int> next{0};
-        std::mutex mutex;
-        std::condition_variable finished;
-        int done = 0;
-        // Called only for a part taken while some were left, hence while the caller waits and `part` lives.
-        std::function<void(int)> run;
-
-        void work(int count)
-        {
-            for (int index = next++; index < count; index = next++) {
-                run(index);
-                const std::lock_guard lock(mutex);
-                if (++done == count)
-                    finished.notify_all();
-            }
-        }
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->run = [&part](int index) { part(index); };
-    helpers = std::min(helpers, parts - 1);
-    if (helpers > 0) {
-        pool.tryStart([shared, parts, helpers, &pool] {
-            for (int more = 1; more < helpers && shared->next.load() < parts; ++more) {
-                if (!pool.tryStart([shared, parts] { shared->work(parts); }))
-                    break;
-            }
-            shared->work(parts);
-        });
-    }
-    shared->work(parts);
-    std::unique_lock lock(shared->mutex);
-    shared->finished.wait(lock, [&shared, parts] { return shared->done == parts; });
 }
 
 } // namespace
@@ -362,18 +320,18 @@ std::vector<qsizetype> LinkSearchText::matchingUnfolded(const QList<SavedLink>& 
     constexpr qsizetype kHelpedFrom = 8'192;
     constexpr qsizetype kLinksAPart = 2'048;
     const qsizetype count = qsizetype(candidates.size());
-    const int parts = int((count + kLinksAPart - 1) / kLinksAPart);
+    const qsizetype parts = (count + kLinksAPart - 1) / kLinksAPart;
     std::vector<std::vector<qsizetype>> found(static_cast<size_t>(parts));
     std::atomic<bool> stopped{false};
-    const auto part = [&](int index) {
-        const size_t first = size_t(kLinksAPart * index);
-        const size_t last = size_t(std::min(count, kLinksAPart * (index + 1)));
+    const auto part = [&](qsizetype from, qsizetype to) {
+        const size_t first = size_t(from);
+        const size_t last = size_t(to);
         if (stopped || (cancelled && cancelled())) {
             stopped = true;
             return;
         }
         QByteArray scratch;
-        std::vector<qsizetype>& passed = found[size_t(index)];
+        std::vector<qsizetype>& passed = found[size_t(from / kLinksAPart)];
         for (size_t at = first; at < last; ++at) {
             const qsizetype position = candidates[at];
             if (position >= links.size())
@@ -383,7 +341,7 @@ std::vector<qsizetype> LinkSearchText::matchingUnfolded(const QList<SavedLink>& 
                 passed.push_back(position);
         }
     };
-    inParts(parts, part, count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0, searchHelpers());
+    inParts(count, kLinksAPart, part, searchHelpers(), count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0);
     if (stopped)
         return {};
     size_t total = 0;
@@ -470,17 +428,14 @@ std::vector<char> LinkSearchText::marks(QByteArrayView query, Fields fields,
     constexpr qsizetype kHelpedFrom = 16'384;
     constexpr qsizetype kLinksAPart = 4'096;
     const qsizetype count = size();
-    const int parts = int((count + kLinksAPart - 1) / kLinksAPart);
     std::vector<char> marked(size_t(count), char(0));
     std::atomic<bool> stopped{false};
-    const auto part = [&](int index) {
-        const qsizetype first = kLinksAPart * index;
-        const qsizetype last = std::min(count, kLinksAPart * (index + 1));
+    const auto part = [&](qsizetype first, qsizetype last) {
         const auto mark = [&marked](qsizetype position) { marked[size_t(position)] = 1; };
         if (stopped || !scan(query, fields, cancelled, mark, first, last))
             stopped = true;
     };
-    inParts(parts, part, count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0, searchHelpers());
+    inParts(count, kLinksAPart, part, searchHelpers(), count >= kHelpedFrom ? QThread::idealThreadCount() - 1 : 0);
     if (stopped)
         marked.clear();
     return marked;

@@ -2,9 +2,6 @@
 
 #include "store/LibraryCodec.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace SyncCodec {
 
 namespace {
@@ -40,11 +37,7 @@ QByteArray linkPayload(const SavedLink& link)
 
 std::optional<SavedLink> linkFromPayload(const QByteArray& payload)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(payload, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return SavedLink::fromJson(doc.object());
+    return LibraryCodec::decodeLink(payload);
 }
 
 void fillLink(SyncRecord& record, const SavedLink& link)

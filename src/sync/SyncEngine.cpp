@@ -2,11 +2,11 @@
 
 #include "base/Clock.h"
 #include "base/Defaults.h"
+#include "base/InParts.h"
 #include "base/SafeFile.h"
 #include "store/LinkStore.h"
 #include "store/OutsideInput.h"
 #include "sync/AppActivity.h"
-#include "sync/InParts.h"
 #include "sync/LaterBytes.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncContainer.h"

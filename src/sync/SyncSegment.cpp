@@ -1,14 +1,16 @@
 #include "sync/SyncSegment.h"
 
+#include "base/InParts.h"
 #include "base/IsoDate.h"
 #include "base/JsonText.h"
-#include "sync/InParts.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -112,6 +114,209 @@ std::optional<SegmentEntry> decodeEntry(const QJsonObject& o)
     return entry;
 }
 
+// Short texts that repeat from line to line (field names, kinds of record, the zone) made once and shared, so
+// that reading a library's worth of lines does not allocate each of them again.
+class SharedTexts
+{
+public:
+    QString text(QByteArrayView bytes)
+    {
+        if (bytes.size() > kLongest)
+            return QString::fromLatin1(bytes);
+        for (const auto& [key, text] : m_texts) {
+            if (key == bytes)
+                return text;
+        }
+        QString text = QString::fromLatin1(bytes);
+        if (m_texts.size() < kMost)
+            m_texts.append({QByteArray(bytes.data(), bytes.size()), text});
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kLongest = 24;
+    static constexpr qsizetype kMost = 16;
+    QVarLengthArray<std::pair<QByteArray, QString>, kMost> m_texts;
+};
+
+// Reads an entry's line straight from its bytes when it is laid out as appendEntry() writes it and holds only
+// ASCII texts without escapes, as a link's line does: one pass over the bytes instead of a JSON document and
+// then the record. It gives up on anything else (white space, escapes, other bytes, numbers other than plain
+// digits, members unknown, repeated or missing, a line the general reader refuses) and decodeEntry() then
+// decides; what it does read, it reads exactly as decodeEntry() reads the general reader's object.
+// The members of an entry's line, each a bit of a set.
+constexpr std::string_view kMembers = "flntxyz";
+constexpr unsigned bit(char member)
+{
+    return 1u << kMembers.find(member);
+}
+
+class WrittenLine
+{
+public:
+    WrittenLine(QByteArrayView line, SharedTexts& shared)
+        : m_p(line.data()), m_end(line.data() + line.size()), m_shared(shared)
+    {}
+
+    std::optional<SegmentEntry> read()
+    {
+        if (!consume('{'))
+            return std::nullopt;
+        SegmentEntry entry;
+        QByteArrayView name, tag, type, zone;
+        unsigned seen = 0;
+        do {
+            QByteArrayView key;
+            if (!readPlain(key) || key.size() != 1 || !consume(':'))
+                return std::nullopt;
+            if (kMembers.find(key[0]) == std::string_view::npos || seen & bit(key[0]))
+                return std::nullopt;
+            seen |= bit(key[0]);
+            bool ok = false;
+            switch (key[0]) {
+            case 'f':
+                ok = readFields();
+                break;
+            case 'l':
+                ok = readClock(entry.clock);
+                break;
+            case 'n':
+                ok = readPlain(name);
+                break;
+            case 't':
+                ok = readPlain(tag);
+                break;
+            case 'x':
+                ok = readBool(entry.deleted);
+                break;
+            case 'y':
+                ok = readPlain(type);
+                break;
+            case 'z':
+                ok = readPlain(zone);
+                break;
+            }
+            if (!ok)
+                return std::nullopt;
+        } while (consume(','));
+        constexpr unsigned kRequired = bit('l') | bit('n') | bit('t') | bit('y') | bit('z');
+        if (!consume('}') || m_p != m_end || (seen & kRequired) != kRequired || name.isEmpty() || tag.isEmpty() ||
+            type.isEmpty())
+            return std::nullopt;
+        entry.tag = QString::fromLatin1(tag);
+        entry.record = SyncRecord(m_shared.text(type), {m_shared.text(zone), QString::fromLatin1(name)});
+        entry.record.setChangeTag(entry.tag);
+        entry.record.reserveFields(m_fields.size());
+        for (const Field& field : m_fields) {
+            if (field.name.isEmpty())
+                continue;
+            const QString fieldName = m_shared.text(field.name);
+            if (field.kind == QByteArrayView("b")) {
+                auto bytes =
+                    QByteArray::fromBase64Encoding(QByteArray::fromRawData(field.value.data(), field.value.size()),
+                                                   QByteArray::AbortOnBase64DecodingErrors);
+                if (bytes)
+                    entry.record.setValue(fieldName, *bytes);
+            } else if (field.kind == QByteArrayView("d")) {
+                if (auto date = IsoDate::read(field.value.data(), field.value.size()))
+                    entry.record.setValue(fieldName, *date);
+            } else if (field.kind == QByteArrayView("s")) {
+                entry.record.setValue(fieldName, m_shared.text(field.value));
+            }
+        }
+        return entry;
+    }
+
+private:
+    struct Field
+    {
+        QByteArrayView name, kind, value;
+    };
+
+    bool consume(char c)
+    {
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    // A text of printable ASCII without escapes, which reads as its own bytes.
+    bool readPlain(QByteArrayView& out)
+    {
+        if (!consume('"'))
+            return false;
+        const char* const start = m_p;
+        for (; m_p != m_end && *m_p != '"'; ++m_p) {
+            const uchar c = uchar(*m_p);
+            if (c < 0x20 || c > 0x7e || c == '\\')
+                return false;
+        }
+        if (m_p == m_end)
+            return false;
+        out = QByteArrayView(start, m_p - start);
+        ++m_p;
+        return true;
+    }
+
+    // Plain digits, no leading zero, few enough to fit.
+    bool readClock(qint64& out)
+    {
+        const char* const start = m_p;
+        qint64 value = 0;
+        for (; m_p != m_end && *m_p >= '0' && *m_p <= '9' && m_p - start < 18; ++m_p)
+            value = value * 10 + (*m_p - '0');
+        const qsizetype digits = m_p - start;
+        if (digits == 0 || (digits > 1 && *start == '0') || (m_p != m_end && *m_p != ',' && *m_p != '}'))
+            return false;
+        out = value;
+        return true;
+    }
+
+    bool readBool(bool& out)
+    {
+        const std::string_view rest(m_p, size_t(m_end - m_p));
+        for (const bool value : {true, false}) {
+            const std::string_view word = value ? "true" : "false";
+            if (rest.starts_with(word)) {
+                m_p += word.size();
+                out = value;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // "[name, kind, value]" triples of texts, in order.
+    bool readFields()
+    {
+        if (!consume('['))
+            return false;
+        if (consume(']'))
+            return true;
+        do {
+            Field field;
+            if (!consume('[') || !readPlain(field.name) || !consume(',') || !readPlain(field.kind) || !consume(',') ||
+                !readPlain(field.value) || !consume(']'))
+                return false;
+            m_fields.append(field);
+        } while (consume(','));
+        return consume(']');
+    }
+
+    const char* m_p;
+    const char* const m_end;
+    SharedTexts& m_shared;
+    QVarLengthArray<Field, 4> m_fields;
+};
+
+std::optional<SegmentEntry> decodeLine(QByteArrayView line, SharedTexts& shared)
+{
+    if (std::optional<SegmentEntry> entry = WrittenLine(line, shared).read())
+        return entry;
+    return decodeEntry(QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size())).object());
+}
+
 // Room enough for a record's line in most cases.
 qsizetype lineSize(const SyncRecord& record)
 {
@@ -200,24 +405,32 @@ QByteArray encodeEnd(qsizetype count)
 
 std::optional<QList<SegmentEntry>> decode(const QByteArray& bytes)
 {
-    const QList<QByteArray> lines = bytes.split('\n');
-    // The head, at least the end line, and the empty rest after the last line break.
-    if (lines.size() < 3 || !lines.last().isEmpty())
+    // Where each line starts, and where the one after the last would: the lines are read where they stand.
+    std::vector<qsizetype> starts{0};
+    starts.reserve(std::size_t(bytes.size() / 256 + 2));
+    for (qsizetype at = 0; (at = bytes.indexOf('\n', at)) >= 0;)
+        starts.push_back(++at);
+    const auto line = [&](std::size_t i) {
+        return QByteArray::fromRawData(bytes.constData() + starts[i], starts[i + 1] - 1 - starts[i]);
+    };
+    // The head, at least the end line, and nothing after the last line break.
+    if (starts.size() < 3 || starts.back() != bytes.size())
         return std::nullopt;
-    const QJsonObject head = QJsonDocument::fromJson(lines.first()).object();
+    const QJsonObject head = QJsonDocument::fromJson(line(0)).object();
     if (head.value(QLatin1String("format")).toString() != kFormat ||
         head.value(QLatin1String("v")).toInt() != kSegmentVersion)
         return std::nullopt;
-    const QJsonObject end = QJsonDocument::fromJson(lines.at(lines.size() - 2)).object();
-    const qsizetype count = lines.size() - 3;
+    const QJsonObject end = QJsonDocument::fromJson(line(starts.size() - 2)).object();
+    const qsizetype count = qsizetype(starts.size()) - 3;
     if (!end.value(QLatin1String("end")).isDouble() || end.value(QLatin1String("end")).toInteger() != count)
         return std::nullopt;
     // The lines are read on the pool's threads and this one together: a first sync from a full folder reads a
     // library's worth of them.
     std::vector<std::optional<SegmentEntry>> read(static_cast<std::size_t>(count));
     inParts(count, 200, [&](qsizetype from, qsizetype to) {
+        SharedTexts shared;
         for (qsizetype i = from; i < to; ++i)
-            read[std::size_t(i)] = decodeEntry(QJsonDocument::fromJson(lines.at(i + 1)).object());
+            read[std::size_t(i)] = decodeLine(line(std::size_t(i) + 1), shared);
     });
     QList<SegmentEntry> entries;
     entries.reserve(count);

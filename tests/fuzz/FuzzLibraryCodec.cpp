@@ -1,6 +1,6 @@
-// The library file reader, differentially: whatever the fast reader accepts must read exactly as the general
-// JSON reader followed by the record rules reads it, and what either refuses, both refuse. What is read
-// also survives being written and read again.
+// The library file reader and the reader of one link, differentially: whatever the fast reader accepts must read
+// exactly as the general JSON reader followed by the record rules reads it, and what either refuses, both refuse.
+// What is read also survives being written and read again.
 #include "FuzzInput.h"
 #include "store/LibraryCodec.h"
 
@@ -26,6 +26,15 @@ std::optional<QList<SavedLink>> generalRead(const QByteArray& bytes)
     return links;
 }
 
+std::optional<SavedLink> generalReadOne(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return SavedLink::fromJson(document.object());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -38,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(*links == *general);
         FUZZ_CHECK(LibraryCodec::decodeLinks(LibraryCodec::encodeLinks(*links)) == links);
     }
+    const std::optional<SavedLink> link = LibraryCodec::decodeLink(bytes);
+    FUZZ_CHECK(link == generalReadOne(bytes));
+    if (link)
+        FUZZ_CHECK(LibraryCodec::decodeLink(LibraryCodec::encodeLinkCompact(*link)) == link);
     if (const std::optional<Tombstones> tombstones = LibraryCodec::decodeTombstones(bytes))
         FUZZ_CHECK(LibraryCodec::decodeTombstones(LibraryCodec::encodeTombstones(*tombstones)) == tombstones);
     return 0;

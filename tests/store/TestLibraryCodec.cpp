@@ -21,6 +21,12 @@ QByteArray reference(const QList<SavedLink>& links)
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
+std::optional<SavedLink> referenceDecodeOne(const QByteArray& bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    return document.isObject() ? SavedLink::fromJson(document.object()) : std::nullopt;
+}
+
 std::optional<QList<SavedLink>> referenceDecode(const QByteArray& bytes)
 {
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
@@ -174,7 +180,8 @@ private slots:
         OptionalFieldCases::verifySame(read->first(), row);
     }
 
-    // Whatever the input, reading agrees with the general JSON reader followed by the record rules.
+    // Whatever the input, reading agrees with the general JSON reader followed by the record rules; so does
+    // reading what stands inside the brackets as one link on its own.
     void decodingAgreesWithJsonReader_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -238,6 +245,9 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(LibraryCodec::decodeLinks(bytes), referenceDecode(bytes));
+        const QByteArray trimmed = bytes.trimmed();
+        const QByteArray inner = trimmed.startsWith('[') ? trimmed.mid(1, trimmed.size() - 2) : bytes;
+        QCOMPARE(LibraryCodec::decodeLink(inner), referenceDecodeOne(inner));
     }
 
     // A device that refuses bytes part way through (a full disk) makes the write report failure, wherever

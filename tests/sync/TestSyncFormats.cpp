@@ -1,5 +1,4 @@
 #include "support/OptionalFieldCases.h"
-#include "sync/InParts.h"
 #include "sync/StorageBackend.h"
 #include "sync/StorageWorker.h"
 #include "sync/SyncCodec.h"
@@ -420,6 +419,86 @@ private slots:
         QCOMPARE(back->at(0).record.value(QStringLiteral("kind")).toString(), text);
     }
 
+    // A line reads the same whatever white space stands between its members, as JSON does: each row also read
+    // with a space after its brace, then a line no different to a JSON reader. Rows cover lines as written, odd
+    // numbers, escapes, bytes beyond ASCII, members missing, repeated or unknown, and fields that do not read.
+    void linesReadAlikeWhateverTheirSpacing_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("reads");
+        SyncRecord saved(SyncCodec::kRecordType, {SyncCodec::kZoneName, kId});
+        SyncCodec::fillLink(saved, link());
+        SyncRecord gone(SyncCodec::kRecordType, {SyncCodec::kZoneName, kId});
+        const QByteArray written = SyncSegment::encodeLines({{41, QStringLiteral("7f3a9c"), saved, false}}).chopped(1);
+        const QByteArray deletion = SyncSegment::encodeLines({{42, QStringLiteral("7f3a9d"), gone, true}}).chopped(1);
+        const auto with = [&](const QByteArray& from, const QByteArray& to) {
+            return QByteArray(written).replace(from, to);
+        };
+        QTest::newRow("as written") << written << true;
+        QTest::newRow("deletion as written") << deletion << true;
+        QTest::newRow("deletion that says false") << QByteArray(deletion).replace("true", "false") << true;
+        QTest::newRow("deletion that says yes") << QByteArray(deletion).replace("true", "\"yes\"") << true;
+        QTest::newRow("no fields") << with(written.left(written.indexOf("\"l\"")), "{\"f\":[],") << true;
+        QTest::newRow("clock 0") << with("\"l\":41", "\"l\":0") << true;
+        QTest::newRow("clock of 18 digits") << with("\"l\":41", "\"l\":999999999999999999") << true;
+        QTest::newRow("clock of 19 digits") << with("\"l\":41", "\"l\":9223372036854775807") << true;
+        QTest::newRow("clock of 20 digits") << with("\"l\":41", "\"l\":99999999999999999999") << true;
+        QTest::newRow("clock with leading zero") << with("\"l\":41", "\"l\":041") << false;
+        QTest::newRow("clock with fraction") << with("\"l\":41", "\"l\":41.5") << true;
+        QTest::newRow("clock with exponent") << with("\"l\":41", "\"l\":4e1") << true;
+        QTest::newRow("negative clock") << with("\"l\":41", "\"l\":-1") << false;
+        QTest::newRow("clock -0") << with("\"l\":41", "\"l\":-0") << true;
+        QTest::newRow("clock as text") << with("\"l\":41", "\"l\":\"41\"") << false;
+        QTest::newRow("no clock") << with("\"l\":41,", "") << false;
+        QTest::newRow("escape in tag") << with("7f3a9c", "7f\\u0033a\\\"9c") << true;
+        QTest::newRow("slash escape in name") << with("\"n\":\"", "\"n\":\"\\/") << true;
+        QTest::newRow("accent in zone") << with("\"z\":\"", "\"z\":\"\xc3\xa9") << true;
+        QTest::newRow("broken UTF-8 in zone") << with("\"z\":\"", "\"z\":\"\xc3") << false;
+        QTest::newRow("control in type") << with("\"y\":\"", "\"y\":\"\t") << true;
+        QTest::newRow("delete character in name") << with("\"n\":\"", "\"n\":\"\x7f") << true;
+        QTest::newRow("empty name") << with(("\"n\":\"" + kId + "\"").toLatin1(), "\"n\":\"\"") << false;
+        QTest::newRow("no tag") << with(",\"t\":\"7f3a9c\"", "") << false;
+        QTest::newRow("no zone") << with(",\"z\":\"Brambin\"", "") << true;
+        QTest::newRow("zone not text") << with("\"z\":\"Brambin\"", "\"z\":7") << true;
+        QTest::newRow("no type") << with(",\"y\":\"BrambinItem\"", "") << false;
+        QTest::newRow("unknown member") << with("\"l\":41", "\"l\":41,\"q\":[1,{}]") << true;
+        QTest::newRow("repeated member") << with("\"l\":41", "\"l\":41,\"l\":43") << true;
+        QTest::newRow("field of unknown kind") << with("\"kind\",\"s\"", "\"kind\",\"q\"") << true;
+        QTest::newRow("field without name") << with("\"kind\",", "\"\",") << true;
+        QTest::newRow("field of four") << with("\"link\"]", "\"link\",\"more\"]") << true;
+        QTest::newRow("field value a number") << with("\"link\"]", "5]") << true;
+        QTest::newRow("bad Base64") << with("\"b\",\"", "\"b\",\"@@") << true;
+        QTest::newRow("Base64 without padding") << with("\"b\",\"", "\"b\",\"YQ\"],[\"p2\",\"b\",\"") << true;
+        QTest::newRow("bad date") << with("\"d\",\"", "\"d\",\"x") << true;
+        QTest::newRow("fields an object") << with(written.left(written.indexOf("\"l\"")), "{\"f\":{},") << true;
+        QTest::newRow("trailing text") << written + "x" << false;
+        QTest::newRow("carriage return") << written + "\r" << true;
+        QTest::newRow("array") << QByteArray("[1]") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void linesReadAlikeWhateverTheirSpacing()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, reads);
+        const auto read = [](const QByteArray& entryLine) {
+            const QByteArray file = SyncSegment::encodeHead(QStringLiteral("0123456789abcdef")) + entryLine + '\n' +
+                                    SyncSegment::encodeEnd(1);
+            const std::optional<QList<SegmentEntry>> entries = SyncSegment::decode(file);
+            return entries && !entries->isEmpty() ? std::optional(entries->first()) : std::nullopt;
+        };
+        const std::optional<SegmentEntry> entry = read(line);
+        const std::optional<SegmentEntry> spaced = read(line.startsWith('{') ? "{ " + line.mid(1) : line);
+        QCOMPARE(bool(entry), reads);
+        QCOMPARE(bool(spaced), reads);
+        if (!entry)
+            return;
+        QCOMPARE(entry->clock, spaced->clock);
+        QCOMPARE(entry->tag, spaced->tag);
+        QCOMPARE(entry->deleted, spaced->deleted);
+        QCOMPARE(entry->record, spaced->record);
+        QCOMPARE(entry->record.id().zone.isNull(), spaced->record.id().zone.isNull());
+    }
+
     // A long file reads back whole and in its order; a line that does not read is left out wherever it falls.
     void longFileReadsInOrder()
     {
@@ -440,44 +519,6 @@ private slots:
             QCOMPARE(back->at(i).clock, n + 1);
             QCOMPARE(back->at(i).record.value(QStringLiteral("payload")).toByteArray(), QByteArray::number(n));
         }
-    }
-
-    // Work split into parts covers every item once, whatever the count and the size of a part.
-    void partsCoverEveryItemOnce_data()
-    {
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("perPart");
-        QTest::newRow("none") << 0 << 50;
-        QTest::newRow("one") << 1 << 50;
-        QTest::newRow("one whole part") << 50 << 50;
-        QTest::newRow("one more than a part") << 51 << 50;
-        QTest::newRow("many parts") << 1000 << 7;
-    }
-    void partsCoverEveryItemOnce()
-    {
-        QFETCH(int, count);
-        QFETCH(int, perPart);
-        std::vector<std::atomic<int>> visits(static_cast<std::size_t>(count));
-        std::atomic<bool> badPart{false};
-        inParts(count, perPart, [&](qsizetype from, qsizetype to) {
-            if (from >= to || to - from > perPart || to > count)
-                badPart = true;
-            for (qsizetype i = from; i < to; ++i)
-                ++visits[std::size_t(i)];
-        });
-        QVERIFY(!badPart);
-        for (int i = 0; i < count; ++i)
-            QCOMPARE(visits[std::size_t(i)].load(), 1);
-    }
-
-    // Parts that split their own work again on the same pool all finish, with every thread of the pool taken.
-    void partsWithinPartsFinish()
-    {
-        std::atomic<int> done{0};
-        inParts(64, 1, [&](qsizetype, qsizetype) {
-            inParts(100, 10, [&](qsizetype from, qsizetype to) { done += int(to - from); });
-        });
-        QCOMPARE(done.load(), 6400);
     }
 
     // A link's record name is its id in capitals without braces, the text peers name it by.

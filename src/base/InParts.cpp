@@ -1,7 +1,5 @@
-#include "sync/InParts.h"
+#include "base/InParts.h"
 
-#include <QThreadPool>
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -27,19 +25,27 @@ struct InParts::Shared
                 allDone.notify_all();
         }
     }
+    bool partsLeft() const { return next.load() < parts; }
 };
 
-InParts::InParts(qsizetype count, qsizetype perPart, Work work) : m_shared(std::make_shared<Shared>())
+InParts::InParts(qsizetype count, qsizetype perPart, Work work, QThreadPool& pool, int helpers)
+    : m_shared(std::make_shared<Shared>())
 {
     m_shared->work = std::move(work);
     m_shared->count = count;
     m_shared->perPart = perPart;
     m_shared->parts = (count + perPart - 1) / perPart;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    // The thread that waits takes a part too, but one that waits later may find them all done.
-    const qsizetype helpers = std::min<qsizetype>(m_shared->parts, pool->maxThreadCount());
-    for (qsizetype i = 0; i < helpers; ++i)
-        pool->start([shared = m_shared] { shared->take(); }, kPriority);
+    // A part each at most: work begun ahead may be waited for only much later.
+    const qsizetype wanted = std::min<qsizetype>({qsizetype(helpers), m_shared->parts, pool.maxThreadCount()});
+    if (wanted <= 0)
+        return;
+    pool.start(
+        [shared = m_shared, wanted, &pool] {
+            for (qsizetype more = 1; more < wanted && shared->partsLeft(); ++more)
+                pool.start([shared] { shared->take(); }, kPriority);
+            shared->take();
+        },
+        kPriority);
 }
 
 void InParts::wait()
