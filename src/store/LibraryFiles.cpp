@@ -36,29 +36,42 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        const qint64 written = m_file.write(data, size);
-        if (written != size)
-            return -1;
-        m_unsynced += written;
-        if (m_unsynced >= kSlice && m_file.flush()) {
-            m_turns.waitForAppends();
-            if (::fdatasync(m_file.handle()) != 0)
+        // The codec hands over a megabyte at a time: cut into slices here, so that each is synced on its own.
+        for (qint64 done = 0; done < size;) {
+            const qint64 piece = std::min(size - done, kSlice - m_unsynced);
+            if (m_file.write(data + done, piece) != piece)
                 return -1;
-            m_unsynced = 0;
-            if (m_synced)
-                m_synced();
+            done += piece;
+            m_unsynced += piece;
+            if (m_unsynced >= kSlice && !syncSlice())
+                return -1;
         }
-        return written;
+        return size;
     }
 
 private:
-    // An append that comes while a slice is synced waits for that slice: a quarter of a megabyte keeps that wait to a
-    // few milliseconds, and the fold of a million links took no longer in four times as many syncs.
-    static constexpr qint64 kSlice = 1 << 18;
+    // An append that comes while a slice is synced waits for that slice, and a virtual disk that serves one request
+    // at a time makes it wait for all of it. At 64 KiB, saves made during the fold of a million links took no longer
+    // than saves at the same pace with no fold; at the megabyte the codec hands at once, two to five times as long.
+    // The fold takes a second or two longer, which nobody waits for.
+    static constexpr qint64 kSlice = 1 << 16;
     QFile& m_file;
     AppendTurns& m_turns;
     const std::function<void()>& m_synced;
     qint64 m_unsynced = 0; // bytes written since the last sync
+
+    bool syncSlice()
+    {
+        if (!m_file.flush())
+            return false;
+        m_turns.waitForAppends();
+        if (::fdatasync(m_file.handle()) != 0)
+            return false;
+        m_unsynced = 0;
+        if (m_synced)
+            m_synced();
+        return true;
+    }
 };
 
 // Decodes the file at `path` with `decode`. Missing: nothing. Present but unreadable: nothing, and
