@@ -719,9 +719,9 @@ private slots:
         QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(links));
     }
 
-    // The fold's new file is made durable a slice at a time however large the pieces it is handed (the codec hands
-    // a megabyte at once), so that an append that comes meanwhile waits for no more than a quarter megabyte of it;
-    // the file written aside reads back as the list.
+    // While appends come, the fold's new file is made durable a slice at a time however large the pieces it is
+    // handed (the codec hands a megabyte at once), so that an append waits for no more than a quarter megabyte of
+    // it; the file written aside reads back as the list.
     void newFileSyncedInSlices()
     {
         TestDir dir;
@@ -734,6 +734,8 @@ private slots:
         }
         int slices = 0;
         AppendTurns turns;
+        turns.begin(); // an append just made
+        turns.end();
         QString error;
         const std::optional<LibraryFiles::Aside> aside =
             LibraryFiles::writeLinksAside(dir.file("links.json"), encoded, turns, error, [&slices] { ++slices; });
