@@ -11,13 +11,14 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// Passes writes on to `file` and syncs it every kSlice bytes, letting the journal's appends (`turns`) go first. A
+// Passes writes on to `file` and syncs it a slice at a time, letting the journal's appends (`turns`) go first. A
 // sync makes the disk write out whatever it was handed before (on ext4 a journal commit waits for the data it
 // carries, and the disk's cache flush for everything written to it), so a file of hundreds of megabytes written
 // in one go, or even written out as it goes and synced at the end, holds up each of the journal's syncs meanwhile
@@ -36,29 +37,49 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        const qint64 written = m_file.write(data, size);
-        if (written != size)
-            return -1;
-        m_unsynced += written;
-        if (m_unsynced >= kSlice && m_file.flush()) {
-            m_turns.waitForAppends();
-            if (::fdatasync(m_file.handle()) != 0)
+        // The codec hands over a megabyte at a time: cut into slices here, so that each is synced on its own.
+        for (qint64 done = 0; done < size;) {
+            const qint64 piece = std::min(size - done, m_slice - m_unsynced);
+            if (m_file.write(data + done, piece) != piece)
                 return -1;
-            m_unsynced = 0;
-            if (m_synced)
-                m_synced();
+            done += piece;
+            m_unsynced += piece;
+            if (m_unsynced >= m_slice && !syncSlice())
+                return -1;
         }
-        return written;
+        return size;
     }
 
 private:
-    // An append that comes while a slice is synced waits for that slice: a quarter of a megabyte keeps that wait to a
-    // few milliseconds, and the fold of a million links took no longer in four times as many syncs.
-    static constexpr qint64 kSlice = 1 << 18;
+    // An append that comes while a slice is synced waits for that slice, and a virtual disk that serves one request
+    // at a time makes it wait for all of it. In slices of 64 KiB, saves made during the fold of a million links took
+    // no longer than saves at the same pace with no fold; in slices of a megabyte, two to five times as long. But each
+    // sync costs the fold a flush of the disk's cache, which a disk busy with other work makes slow (that fold took 17
+    // seconds instead of 3 in the small slices): they are taken only while appends come.
+    static constexpr qint64 kSlice = 1 << 16;
+    static constexpr qint64 kQuietSlice = 1 << 20;
+    static constexpr std::chrono::seconds kAppendsCome{1}; // an append ended less than this ago
     QFile& m_file;
     AppendTurns& m_turns;
     const std::function<void()>& m_synced;
     qint64 m_unsynced = 0; // bytes written since the last sync
+    qint64 m_slice = sliceNow();
+
+    qint64 sliceNow() const { return m_turns.appendedWithin(kAppendsCome) ? kSlice : kQuietSlice; }
+
+    bool syncSlice()
+    {
+        if (!m_file.flush())
+            return false;
+        m_turns.waitForAppends();
+        if (::fdatasync(m_file.handle()) != 0)
+            return false;
+        m_unsynced = 0;
+        m_slice = sliceNow();
+        if (m_synced)
+            m_synced();
+        return true;
+    }
 };
 
 // Decodes the file at `path` with `decode`. Missing: nothing. Present but unreadable: nothing, and

@@ -189,8 +189,15 @@ void AppendTurns::end()
     {
         std::lock_guard lock(m_mutex);
         --m_appending;
+        m_lastEnded = std::chrono::steady_clock::now();
     }
     m_ended.notify_all();
+}
+
+bool AppendTurns::appendedWithin(std::chrono::steady_clock::duration within)
+{
+    std::lock_guard lock(m_mutex);
+    return m_appending > 0 || (m_lastEnded && std::chrono::steady_clock::now() - *m_lastEnded < within);
 }
 
 void AppendTurns::waitForAppends()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -23,11 +24,14 @@ public:
     void end();
     // For the long write, before each slice: returns once no append is under way.
     void waitForAppends();
+    // Whether an append is under way or one ended less than `within` ago.
+    bool appendedWithin(std::chrono::steady_clock::duration within);
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_ended;
     int m_appending = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_lastEnded;
 };
 
 // links.journal beside links.json: the changes made since links.json was last replaced, so that a change is

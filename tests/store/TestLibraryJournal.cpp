@@ -719,6 +719,36 @@ private slots:
         QCOMPARE(LibraryCodec::decodeLinks(dir.read("links.json")), std::optional(links));
     }
 
+    // While appends come, the fold's new file is made durable a slice at a time however large the pieces it is
+    // handed (the codec hands a megabyte at once), so that an append waits for no more than a quarter megabyte of
+    // it; the file written aside reads back as the list.
+    void newFileSyncedInSlices()
+    {
+        TestDir dir;
+        QList<SavedLink> links;
+        QList<QByteArray> encoded;
+        for (int i = 0; i < 40; ++i) {
+            links.append(StoreHarness::link(QStringLiteral("large%1").arg(i), "Dev"));
+            links.last().note = QString(60 * 1024, QLatin1Char('n'));
+            encoded.append(LibraryCodec::encodeLink(links.last()));
+        }
+        int slices = 0;
+        AppendTurns turns;
+        turns.begin(); // an append just made
+        turns.end();
+        QString error;
+        const std::optional<LibraryFiles::Aside> aside =
+            LibraryFiles::writeLinksAside(dir.file("links.json"), encoded, turns, error, [&slices] { ++slices; });
+        QVERIFY2(aside, qPrintable(error));
+        QFile file(aside->path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(LibraryCodec::decodeLinks(bytes), std::optional(links));
+        QCOMPARE(aside->base, baseOf(bytes));
+        // No slice larger than a quarter megabyte (the last one is synced with the file).
+        QVERIFY2(slices >= bytes.size() / (256 << 10), qPrintable(QString::number(slices)));
+    }
+
     // Killed at any moment (while appending to the journal, while replacing links.json, while starting), a
     // store loses nothing it answered as written: every answered save is there unless an answered deletion
     // took it, no answered deletion is undone, and each note is at least as new as the last one answered.
