@@ -767,8 +767,14 @@ bool SyncEngine::skipsOversized(const SyncedSettings& settings) const
 
 void SyncEngine::applySettings(const SyncedSettings& settings)
 {
-    if (!SyncMerge::apply(*m_store, settings))
+    if (!SyncMerge::apply(*m_store, settings)) {
         queueSave(SyncCodec::kSettingsName);
+        return;
+    }
+    // The settings here are now the received record, time and all: a save still waiting (the one a first run
+    // queues, say) would only send that record back.
+    if (m_engine)
+        m_engine->removePendingRecordZoneChanges({PendingRecordZoneChange::save(recordId(SyncCodec::kSettingsName))});
 }
 
 void SyncEngine::handle(const SyncEvents::SentRecordZoneChanges& event)
