@@ -542,7 +542,7 @@ void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, con
     std::vector<std::pair<const SegmentEntry*, const SegmentEntry*>> kept;
     for (const ReadFile& file : std::as_const(result.read)) {
         if (file.conflicted && !file.entries.isEmpty())
-            kept.emplace_back(file.entries.cbegin(), file.entries.cend());
+            kept.emplace_back(file.entries.constData(), file.entries.constData() + file.entries.size());
     }
     const auto isKept = [&kept](const SegmentEntry* entry) {
         return std::any_of(kept.cbegin(), kept.cend(), [entry](const auto& range) {
