@@ -60,6 +60,9 @@ QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink
         // Links new here go in together once all are known: one at a time, each would copy the whole list.
         QList<SavedLink> arriving;
         QHash<QUuid, qsizetype> arrivingAt;
+        // Room for all, which a first sync takes: they are few at any other time.
+        arriving.reserve(links.size());
+        arrivingAt.reserve(links.size());
         for (SavedLink received : links) {
             received.folder = FolderName::normalized(received.folder);
             const QDateTime receivedTime = SyncCodec::changeTime(received);
