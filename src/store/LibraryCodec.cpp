@@ -506,6 +506,9 @@ private:
     // saves allocations here and memory for the life of the library.
     bool readShared(QString& out)
     {
+        // One link alone has nothing to share its texts with.
+        if (!m_blocks)
+            return readText(out);
         const char* const start = m_p;
         QByteArrayView raw;
         if (!readPlain(raw)) {
@@ -697,7 +700,7 @@ private:
     const char* const m_end;
     QList<QByteArrayView>* m_pieces;
     bool m_canonical = true; // the object read so far is as the writer lays it out
-    bool m_blocks = true;    // texts go into blocks they share
+    bool m_blocks = true;    // texts go into blocks they share, and repeated ones are shared
     QHash<QByteArray, QString> m_shared;
     TextBlocks m_texts;
 };

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -508,23 +509,23 @@ void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, con
     qsizetype entries = 0;
     for (const ReadFile& file : result.read)
         entries += file.entries.size();
-    QHash<QString, const SegmentEntry*> newest;
+    QHash<QString, SegmentEntry*> newest;
     newest.reserve(entries);
-    for (const ReadFile& file : result.read) {
-        for (const SegmentEntry& entry : file.entries) {
+    for (ReadFile& file : result.read) {
+        for (SegmentEntry& entry : file.entries) {
             m_clock = std::max(m_clock, entry.clock);
             if (!scope.contains(entry.record.id().zone))
                 continue;
-            const SegmentEntry*& slot = newest[entry.record.name()];
+            SegmentEntry*& slot = newest[entry.record.name()];
             if (!slot || entry.newerThan(slot->clock, slot->tag))
                 slot = &entry;
         }
     }
-    std::vector<const SegmentEntry*> changed;
+    std::vector<SegmentEntry*> changed;
     changed.reserve(std::size_t(newest.size()));
     m_records.reserve(m_records.size() + newest.size());
     for (auto it = newest.cbegin(); it != newest.cend(); ++it) {
-        const SegmentEntry& entry = **it;
+        SegmentEntry& entry = **it;
         auto known = m_records.find(it.key());
         if (known != m_records.end() && !entry.newerThan(known->clock, known->tag))
             continue;
@@ -536,12 +537,26 @@ void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, con
     }
     std::sort(changed.begin(), changed.end(),
               [](const SegmentEntry* a, const SegmentEntry* b) { return b->newerThan(a->clock, a->tag); });
+    // A record goes into the event as it was read, not copied, unless its file is a copy a sync tool made:
+    // that one's entries are written again when it is folded in.
+    std::vector<std::pair<const SegmentEntry*, const SegmentEntry*>> kept;
+    for (const ReadFile& file : std::as_const(result.read)) {
+        if (file.conflicted && !file.entries.isEmpty())
+            kept.emplace_back(file.entries.constData(), file.entries.constData() + file.entries.size());
+    }
+    const auto isKept = [&kept](const SegmentEntry* entry) {
+        return std::any_of(kept.cbegin(), kept.cend(), [entry](const auto& range) {
+            return std::less_equal<>()(range.first, entry) && std::less<>()(entry, range.second);
+        });
+    };
     SyncEvents::FetchedRecordZoneChanges event;
-    for (const SegmentEntry* entry : changed) {
+    for (SegmentEntry* entry : changed) {
         if (entry->deleted)
             event.deletions.append({entry->record.id(), entry->record.type()});
-        else
+        else if (isKept(entry))
             event.modifications.append(entry->record);
+        else
+            event.modifications.append(std::move(entry->record));
         if (event.modifications.size() + event.deletions.size() >= kFetchBatch) {
             emitEvent(event);
             event = {};

@@ -672,16 +672,13 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
     // together: a first sync from a full folder receives the whole library in one event. A record held already
     // is most likely skipped below; one that was not decoded here is decoded when it is taken.
     const QList<SyncRecord>& received = event.modifications;
+    // The archive is only read while the parts run.
     std::vector<ReceivedLink> decoded(static_cast<std::size_t>(received.size()));
-    std::vector<bool> wanted(decoded.size());
-    for (qsizetype i = 0; i < received.size(); ++i) {
-        const SyncRecord& record = received.at(i);
-        wanted[std::size_t(i)] = !holds(record) && record.name() != SyncCodec::kSettingsName;
-    }
     inParts(received.size(), 200, [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
-            if (wanted[std::size_t(i)])
-                decoded[std::size_t(i)] = ReceivedLink::of(received.at(i));
+            const SyncRecord& record = received.at(i);
+            if (!holds(record) && record.name() != SyncCodec::kSettingsName)
+                decoded[std::size_t(i)] = ReceivedLink::of(record);
         }
     });
     QList<SavedLink> links;
@@ -767,8 +764,14 @@ bool SyncEngine::skipsOversized(const SyncedSettings& settings) const
 
 void SyncEngine::applySettings(const SyncedSettings& settings)
 {
-    if (!SyncMerge::apply(*m_store, settings))
+    if (!SyncMerge::apply(*m_store, settings)) {
         queueSave(SyncCodec::kSettingsName);
+        return;
+    }
+    // The settings here are now the received record, time and all: a save still waiting (the one a first run
+    // queues, say) would only send that record back.
+    if (m_engine)
+        m_engine->removePendingRecordZoneChanges({PendingRecordZoneChange::save(recordId(SyncCodec::kSettingsName))});
 }
 
 void SyncEngine::handle(const SyncEvents::SentRecordZoneChanges& event)

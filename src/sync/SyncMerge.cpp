@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace SyncMerge {
 
@@ -26,19 +28,24 @@ namespace {
 // the same moment stay ahead: as if they were put in one by one from the newest, in one pass over the list.
 QList<SavedLink> withArrivals(const QList<SavedLink>& list, QList<SavedLink> arriving)
 {
-    std::stable_sort(arriving.begin(), arriving.end(),
-                     [](const SavedLink& a, const SavedLink& b) { return a.savedAt > b.savedAt; });
+    // Their places are sorted, not the links themselves: a link is large to move, and a first sync brings a
+    // whole library.
+    std::vector<qsizetype> order(static_cast<std::size_t>(arriving.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&arriving](qsizetype a, qsizetype b) { return arriving.at(a).savedAt > arriving.at(b).savedAt; });
+    const auto nth = [&](std::size_t n) -> SavedLink& { return arriving[order[n]]; };
     QList<SavedLink> merged;
     merged.reserve(list.size() + arriving.size());
-    qsizetype next = 0;
+    std::size_t next = 0;
     // The first link saved earlier than an arrival can only lie further on for an arrival saved earlier still.
     for (const SavedLink& link : list) {
-        while (next < arriving.size() && link.savedAt < arriving.at(next).savedAt)
-            merged.append(std::move(arriving[next++]));
+        while (next < order.size() && link.savedAt < nth(next).savedAt)
+            merged.append(std::move(nth(next++)));
         merged.append(link);
     }
-    while (next < arriving.size())
-        merged.append(std::move(arriving[next++]));
+    while (next < order.size())
+        merged.append(std::move(nth(next++)));
     return merged;
 }
 
@@ -53,13 +60,18 @@ QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink
         // Links new here go in together once all are known: one at a time, each would copy the whole list.
         QList<SavedLink> arriving;
         QHash<QUuid, qsizetype> arrivingAt;
+        // Room for all, which a first sync takes: they are few at any other time.
+        arriving.reserve(links.size());
+        arrivingAt.reserve(links.size());
         for (SavedLink received : links) {
             received.folder = FolderName::normalized(received.folder);
             const QDateTime receivedTime = SyncCodec::changeTime(received);
             // A deletion here at or after the received change keeps an older copy from coming back.
-            const auto tombstone = tombstones.constFind(SavedLink::idText(received.id));
-            if (tombstone != tombstones.constEnd() && *tombstone >= receivedTime)
-                continue;
+            if (!tombstones.isEmpty()) {
+                const auto tombstone = tombstones.constFind(SavedLink::idText(received.id));
+                if (tombstone != tombstones.constEnd() && *tombstone >= receivedTime)
+                    continue;
+            }
             const qsizetype at = index.position(store, received.id);
             const auto early = at < 0 ? arrivingAt.constFind(received.id) : arrivingAt.constEnd();
             const SavedLink* local = at >= 0                      ? &edit.links().at(at)
@@ -77,13 +89,17 @@ QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink
                 edit.edit(
                     received.id, [&](SavedLink& l) { l = received; }, at);
                 index.kept(store, before);
-            } else if (early != arrivingAt.cend()) {
-                arriving[*early] = received;
+                edit.received(received);
             } else {
-                arrivingAt.insert(received.id, arriving.size());
-                arriving.append(received);
+                // Not in the list yet: the received copy itself goes in with the others.
+                edit.received(received);
+                if (early != arrivingAt.cend()) {
+                    arriving[*early] = std::move(received);
+                } else {
+                    arrivingAt.insert(received.id, arriving.size());
+                    arriving.append(std::move(received));
+                }
             }
-            edit.received(received);
             changed = true;
         }
         if (!arriving.isEmpty()) {

@@ -724,6 +724,15 @@ private slots:
         QVERIFY(a.check());
         QCOMPARE(a->find(link.id)->title, QStringLiteral("edited on b"));
         QVERIFY(!QFileInfo::exists(filesA + u'/' + conflicted));
+        {
+            // The copy's changes now live only in a's own files: a computer that reads them alone sees the edit.
+            const QString placeC = m_folders.path() + QStringLiteral("/tool-c");
+            QDir().mkpath(placeC + QStringLiteral("/Brambin"));
+            copyNewFiles(filesA, placeC + QStringLiteral("/Brambin"));
+            Computer c(folderContainer(placeC));
+            QVERIFY(c.launch());
+            QCOMPARE(c->find(link.id)->title, QStringLiteral("edited on b"));
+        }
 
         a->wait(20s);
         // The tool catches up both ways.

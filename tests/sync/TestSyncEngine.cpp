@@ -142,6 +142,53 @@ private slots:
         QCOMPARE(cloud.writeCount(), writes);
     }
 
+    // A first run queues the settings with everything else. When the folder's settings are taken in, there is
+    // nothing left to send; settings changed here later than the folder's still go, and win.
+    void firstRunSendsSettingsOnlyWhenNewerHere_data()
+    {
+        QTest::addColumn<bool>("changedHere");
+        QTest::newRow("taken from the folder") << false;
+        QTest::newRow("changed here later") << true;
+    }
+    void firstRunSendsSettingsOnlyWhenNewerHere()
+    {
+        QFETCH(bool, changedHere);
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        const SavedLink link = mac.add("there");
+        mac.store->folderSettings().setAvoidFolders({"There"});
+        mac.sync();
+        const QDateTime thereAt = *mac.syncClock.settingsChangedAt();
+        const SyncRecord settingsThere = *cloud.record(kUser, idFor("settings"));
+
+        SyncDevice linux(cloud.addDevice("linux"), false);
+        if (changedHere) {
+            linux.launch();
+            linux.clock.advance(60s);
+            linux.store->folderSettings().setAvoidFolders({"Here"});
+            linux.quit();
+        }
+        linux.defaults.setValue(SyncEngine::kSettingKey, true);
+        m_log->clear();
+        linux.launch();
+
+        QVERIFY(linux.pending().isEmpty());
+        QVERIFY(linux.find(link.id));
+        const auto onCloud = SyncCodec::decodeSettings(*cloud.record(kUser, idFor("settings")));
+        QVERIFY(onCloud);
+        if (changedHere) {
+            QCOMPARE(m_log->starting("sent"), QStringList{"sent 1 saves, 0 deletes, 0 failed"});
+            QCOMPARE(onCloud->avoidFolders, QStringList{"Here"});
+            QCOMPARE(linux.store->folderSettings().avoidFolders(), QStringList{"Here"});
+        } else {
+            QVERIFY(m_log->starting("sent").isEmpty());
+            QCOMPARE(cloud.record(kUser, idFor("settings"))->changeTag(), settingsThere.changeTag());
+            QCOMPARE(linux.store->folderSettings().avoidFolders(), QStringList{"There"});
+            QCOMPARE(*linux.syncClock.settingsChangedAt(), thereAt);
+        }
+    }
+
     // A first run moves the library in many batches each way, yet the engine's state file is written a few
     // times per check, not once per batch, and what is on disk at the end is the whole state.
     void firstRunWritesStateOncePerCheck()
