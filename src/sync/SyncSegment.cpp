@@ -26,6 +26,34 @@ void appendText(QByteArray& out, const char* name, QStringView value)
     JsonText::appendString(out, value);
 }
 
+// Base64 with padding, as QByteArray::toBase64() writes it, straight into the line: a link's payload is most
+// of its line, and encoding it apart would allocate a second buffer the size of it for every record.
+void appendBase64(QByteArray& out, const QByteArray& bytes)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    const qsizetype at = out.size();
+    out.resize(at + (n + 2) / 3 * 4);
+    char* o = out.data() + at;
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const unsigned v = unsigned(in[i]) << 16 | unsigned(in[i + 1]) << 8 | in[i + 2];
+        *o++ = kAlphabet[v >> 18];
+        *o++ = kAlphabet[v >> 12 & 63];
+        *o++ = kAlphabet[v >> 6 & 63];
+        *o++ = kAlphabet[v & 63];
+    }
+    if (i < n) {
+        const bool two = i + 1 < n;
+        const unsigned v = unsigned(in[i]) << 16 | (two ? unsigned(in[i + 1]) << 8 : 0u);
+        *o++ = kAlphabet[v >> 18];
+        *o++ = kAlphabet[v >> 12 & 63];
+        *o++ = two ? kAlphabet[v >> 6 & 63] : '=';
+        *o++ = '=';
+    }
+}
+
 // "f": each field as [name, kind, value], "b" bytes in Base64, "d" a date, "s" a text; other values are left out.
 void appendFields(QByteArray& out, const SyncRecord& record)
 {
@@ -42,7 +70,7 @@ void appendFields(QByteArray& out, const SyncRecord& record)
         JsonText::appendString(out, name);
         if (type == QMetaType::QByteArray) {
             out.append(",\"b\",\"");
-            out.append(value.toByteArray().toBase64());
+            appendBase64(out, *static_cast<const QByteArray*>(value.constData()));
             out.append('"');
         } else if (date) {
             out.append(",\"d\",\"");

@@ -419,6 +419,30 @@ private slots:
         QCOMPARE(back->at(0).record.value(QStringLiteral("kind")).toString(), text);
     }
 
+    // Bytes go as Base64 with its padding, whatever their length leaves over and whatever their values.
+    void bytesFieldsAsTheJsonWriterGives()
+    {
+        QByteArray every;
+        for (int b = 255; b >= 0; --b)
+            every.append(char(b));
+        for (const QByteArray& bytes : {QByteArray(), QByteArray(1, '\xff'), QByteArray("\x00\xfb", 2),
+                                        QByteArray("\xfb\xef\xbe"), QByteArray("abcd"), every, every.left(254)}) {
+            SyncRecord saved(SyncCodec::kRecordType, {SyncCodec::kZoneName, kId});
+            saved.setValue(QStringLiteral("payload"), bytes);
+            saved.setChangeTag(QStringLiteral("t1"));
+            QJsonArray fields;
+            fields.append(QJsonArray{"payload", "b", QString::fromLatin1(bytes.toBase64())});
+            const QJsonObject line{{"l", 5},   {"t", "t1"},         {"z", saved.id().zone},
+                                   {"n", kId}, {"y", saved.type()}, {"f", fields}};
+            QCOMPARE(SyncSegment::encodeSent(5, {saved}, {}),
+                     QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+            const auto back = SyncSegment::decode(SyncSegment::encodeHead(QStringLiteral("w")) +
+                                                  SyncSegment::encodeSent(5, {saved}, {}) + SyncSegment::encodeEnd(1));
+            QVERIFY(back && back->size() == 1);
+            QCOMPARE(back->at(0).record.value(QStringLiteral("payload")).toByteArray(), bytes);
+        }
+    }
+
     // A line reads the same whatever white space stands between its members, as JSON does: each row also read
     // with a space after its brace, then a line no different to a JSON reader. Rows cover lines as written, odd
     // numbers, escapes, bytes beyond ASCII, members missing, repeated or unknown, and fields that do not read.
