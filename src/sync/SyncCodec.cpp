@@ -32,7 +32,11 @@ QDateTime changeTime(const SavedLink& link)
 QByteArray linkPayload(const SavedLink& link)
 {
     // What QJsonDocument writes of link.toJson(), written straight: a first sync builds one for every link.
-    return LibraryCodec::encodeLinkCompact(link);
+    // The record keeps it until it is sent and answered, so the room left over for the worst case of its texts
+    // is given back (in place) for the next payloads to use instead of fresh memory.
+    QByteArray payload = LibraryCodec::encodeLinkCompact(link);
+    payload.squeeze();
+    return payload;
 }
 
 std::optional<SavedLink> linkFromPayload(const QByteArray& payload)
