@@ -55,10 +55,6 @@ void JsonText::appendString(QByteArray& out, QStringView text)
             break;
         const char16_t u = *p++;
         if (u < 0x80) {
-            if (u >= 0x20 && u != '"' && u != '\\') {
-                out.append(char(u));
-                continue;
-            }
             switch (u) {
             case '"':
                 out.append("\\\"", 2);

@@ -167,11 +167,6 @@ private:
     QVarLengthArray<std::pair<QByteArray, QString>, kMost> m_texts;
 };
 
-// Reads an entry's line straight from its bytes when it is laid out as appendEntry() writes it and holds only
-// ASCII texts without escapes, as a link's line does: one pass over the bytes instead of a JSON document and
-// then the record. It gives up on anything else (white space, escapes, other bytes, numbers other than plain
-// digits, members unknown, repeated or missing, a line the general reader refuses) and decodeEntry() then
-// decides; what it does read, it reads exactly as decodeEntry() reads the general reader's object.
 // The members of an entry's line, each a bit of a set.
 constexpr std::string_view kMembers = "flntxyz";
 constexpr unsigned bit(char member)
@@ -179,6 +174,11 @@ constexpr unsigned bit(char member)
     return 1u << kMembers.find(member);
 }
 
+// Reads an entry's line straight from its bytes when it is laid out as appendEntry() writes it and holds only
+// ASCII texts without escapes, as a link's line does: one pass over the bytes instead of a JSON document and
+// then the record. It gives up on anything else (white space, escapes, other bytes, numbers other than plain
+// digits, members unknown, repeated or missing, a line the general reader refuses) and decodeEntry() then
+// decides; what it does read, it reads exactly as decodeEntry() reads the general reader's object.
 class WrittenLine
 {
 public:
