@@ -4,16 +4,25 @@
 
 #include <QJsonValue>
 #include <QVariant>
+#include <array>
 #include <cmath>
 
 namespace {
 
 constexpr qint64 kNapSeconds = 7'776'000; // 90 days
 
-bool isHex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+// Each ASCII character's value as a hex digit in either case, or -1.
+constexpr std::array<signed char, 128> kHexValues = [] {
+    std::array<signed char, 128> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        values[std::size_t(c)] = static_cast<signed char>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) {
+        values[std::size_t(c)] = static_cast<signed char>(c - 'A' + 10);
+        values[std::size_t(c - 'A' + 'a')] = static_cast<signed char>(c - 'A' + 10);
+    }
+    return values;
+}();
 
 // Reads an optional member: absent or null is "absent"; any other value must have the right type.
 template <typename Field, typename Convert>
@@ -117,14 +126,25 @@ QString SavedLink::idText(const QUuid& id)
 
 std::optional<QUuid> SavedLink::parseId(QStringView text)
 {
+    // Read group by group rather than through QUuid::fromString: sync parses every link's name, batch after batch.
     if (text.size() != 36)
         return std::nullopt;
-    for (qsizetype i = 0; i < 36; ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != u'-' : !isHex(text[i]))
+    quint64 half[2] = {0, 0};
+    int digits = 0;
+    for (const auto& [from, count] : {std::pair{0, 8}, {9, 4}, {14, 4}, {19, 4}, {24, 12}}) {
+        if (from > 0 && text[from - 1] != u'-')
             return std::nullopt;
+        for (int i = from; i < from + count; ++i, ++digits) {
+            const char16_t c = text[i].unicode();
+            const int value = c < kHexValues.size() ? kHexValues[c] : -1;
+            if (value < 0)
+                return std::nullopt;
+            half[digits / 16] = half[digits / 16] << 4 | quint64(value);
+        }
     }
-    return QUuid::fromString(text);
+    const auto byte = [&half](int i) { return uchar(half[i / 8] >> (56 - 8 * (i % 8))); };
+    return QUuid(uint(half[0] >> 32), ushort(half[0] >> 16), ushort(half[0]), byte(8), byte(9), byte(10), byte(11),
+                 byte(12), byte(13), byte(14), byte(15));
 }
 
 QJsonObject SavedLink::toJson() const

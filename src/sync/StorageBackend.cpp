@@ -20,6 +20,8 @@ constexpr int kStateVersion = 1;
 // Received changes reach the delegate in events of at most this many records. Each event is one merge and one
 // write of the library, so a first sync from a full folder takes its records in very few.
 constexpr int kFetchBatch = 50'000;
+// Sent records from this many on are freed on the pool once their answer is taken.
+constexpr qsizetype kFreedAside = 64;
 
 using Kind = SyncSegment::NameKind;
 
@@ -765,10 +767,9 @@ void StorageBackend::buildFiles(const SyncScope& scope, const Done& done, const 
         SendPart part;
         part.firstClock = m_clock + 1;
         part.saves = std::move(batch->recordsToSave);
-        for (SyncRecord& record : part.saves) {
+        for (SyncRecord& record : part.saves)
             record.setChangeTag(newTag());
-            file.bytes += record.size();
-        }
+        file.bytes += batch->saveBytes;
         part.deletions.reserve(batch->recordIdsToDelete.size());
         for (const SyncRecordId& id : batch->recordIdsToDelete) {
             SyncRecord record(SyncCodec::kRecordType, id);
@@ -853,6 +854,10 @@ void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteRes
         }
         event.savedRecords = std::move(part.saves);
         emitEvent(event);
+        // A big batch's records are let go on the pool: freeing them here would hold up the answers and batches
+        // still to come.
+        if (event.savedRecords.size() >= kFreedAside)
+            QThreadPool::globalInstance()->start([records = std::move(event.savedRecords)] {});
     }
     file.parts.clear();
 }

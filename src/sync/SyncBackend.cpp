@@ -38,6 +38,7 @@ std::optional<SyncBatch> SyncBatch::make(const QList<PendingRecordZoneChange>& c
             if (bytes > 0 && bytes + size > kMaxBytes)
                 break;
             bytes += size;
+            batch.saveBytes += size;
             batch.recordsToSave.append(std::move(*record));
         }
     }

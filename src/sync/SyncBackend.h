@@ -189,6 +189,8 @@ struct SyncBatch
 
     QList<SyncRecord> recordsToSave;
     QList<SyncRecordId> recordIdsToDelete;
+    // What the records to save weigh together (each SyncRecord::size()), as make() counted them.
+    qsizetype saveBytes = 0;
 
     using RecordProvider = std::function<std::optional<SyncRecord>(const SyncRecordId&)>;
     // The standard batch: the changes in their order, each save's record built by `provider` (a save it

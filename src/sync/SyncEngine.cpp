@@ -70,7 +70,7 @@ void SyncEngine::setStore(LinkStore* store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     m_linkIndex = {};
-    m_ahead.reset();
+    m_ahead.clear();
     if (store) {
         connect(store, &LinkStore::localChanges, this, &SyncEngine::noteLocalChanges);
     }
@@ -163,7 +163,7 @@ void SyncEngine::stop()
         m_timer.reset();
     }
     m_engine.reset();
-    m_ahead.reset();
+    m_ahead.clear();
     m_services.status.setWorking(false);
 }
 
@@ -236,6 +236,10 @@ void SyncEngine::fetchNow()
                 self->finishCheck(now, serial, sendError);
             });
         });
+        // The first batches of the saves waiting are built while the fetch is under way: unless it brings a
+        // change, they are what the send after it asks for (a first sync sends the whole library).
+        if (self && self->m_engine == engine && self->m_ahead.isEmpty())
+            self->buildFurther(engine->pendingRecordZoneChanges(), 0);
     });
 }
 
@@ -481,10 +485,14 @@ struct SyncEngine::Ahead
     // What the pool's threads read and fill, kept by them until they are done.
     struct Work
     {
-        QList<SyncRecord> records; // the system fields restored, filled with their links by the pool
-        QList<SavedLink> links;
+        QList<SyncRecord> records;  // the system fields restored, filled with their links by the pool
+        QList<SavedLink> links;     // the store's list as it stood, shared rather than copied
+        QList<qsizetype> positions; // each record's link in it
     };
     quint64 revision = 0; // the store's, when the links were copied
+    // The changes of the pending list it covers, [from, end), counted from the front of the list as it stands.
+    qsizetype from = 0;
+    qsizetype end = 0;
     std::shared_ptr<Work> work;
     std::optional<InParts> parts;
 };
@@ -496,45 +504,54 @@ std::shared_ptr<SyncEngine::Ahead> SyncEngine::startBuilding(const QList<Pending
     constexpr qsizetype kPerTask = 50;
     if (!m_store)
         return nullptr;
-    // The links are copied (their texts are shared, not copied) and the system fields restored here, so the
-    // store and the archive may change while the pool's threads build.
+    // The store's list is held as it stands (an edit meanwhile gives the store a list of its own) and the
+    // system fields are restored here, so the store and the archive may change while the pool's threads build.
     auto work = std::make_shared<Ahead::Work>();
+    work->links = m_store->links();
     work->records.reserve(SyncBatch::kMaxRecords);
-    work->links.reserve(SyncBatch::kMaxRecords);
-    for (qsizetype i = from; i < pending.size() && work->records.size() < SyncBatch::kMaxRecords; ++i) {
-        const PendingRecordZoneChange& change = pending.at(i);
+    work->positions.reserve(SyncBatch::kMaxRecords);
+    qsizetype last = from; // one past the last change looked at
+    for (; last < pending.size() && work->records.size() < SyncBatch::kMaxRecords; ++last) {
+        const PendingRecordZoneChange& change = pending.at(last);
         if (change.kind != PendingRecordZoneChange::Kind::Save || change.id.name == SyncCodec::kSettingsName)
             continue;
-        if (const SavedLink* link = linkNamed(change.id.name)) {
+        if (const qsizetype at = linkPosition(change.id.name); at >= 0) {
             work->records.append(restoredRecord(change.id, m_meta.systemFields));
-            work->links.append(*link);
+            work->positions.append(at);
         }
     }
     if (work->records.size() < kAtLeast)
         return nullptr;
     auto ahead = std::make_shared<Ahead>();
     ahead->revision = m_store->revision();
+    ahead->from = from;
+    ahead->end = last;
     ahead->work = work;
     SyncRecord* out = work->records.data();
     ahead->parts.emplace(work->records.size(), kPerTask, [work, out](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
-            SyncCodec::fillLink(out[i], work->links.at(i));
+            SyncCodec::fillLink(out[i], work->links.at(work->positions.at(i)));
     });
     return ahead;
 }
 
 QList<SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& pending)
 {
-    // Records started after the last batch hold while the store has not changed since and no answer changed
-    // their archived fields; the batch takes them by name, in order, and builds any other it asks for.
-    if (auto ahead = std::exchange(m_ahead, nullptr); ahead && m_store && m_store->revision() == ahead->revision) {
-        ahead->parts->wait();
-        QList<SyncRecord> records = std::move(ahead->work->records);
-        const bool hold = std::all_of(records.cbegin(), records.cend(), [this](const SyncRecord& record) {
-            return restoredRecord(record.id(), m_meta.systemFields).changeTag() == record.changeTag();
-        });
-        if (hold)
-            return records;
+    // Records started ahead hold while the store has not changed since and no answer changed their archived
+    // fields; the batch takes them by name, in order, and builds any other it asks for. The front of what was
+    // started must be the front of the list, else none of it is taken.
+    if (!m_ahead.isEmpty()) {
+        const std::shared_ptr<Ahead> ahead = m_ahead.takeFirst();
+        if (m_store && m_store->revision() == ahead->revision && ahead->from == 0) {
+            ahead->parts->wait();
+            QList<SyncRecord> records = std::move(ahead->work->records);
+            const bool hold = std::all_of(records.cbegin(), records.cend(), [this](const SyncRecord& record) {
+                return restoredRecord(record.id(), m_meta.systemFields).changeTag() == record.changeTag();
+            });
+            if (hold)
+                return records;
+        }
+        m_ahead.clear();
     }
     auto now = startBuilding(pending, 0);
     if (!now)
@@ -543,13 +560,32 @@ QList<SyncRecord> SyncEngine::buildAhead(const QList<PendingRecordZoneChange>& p
     return std::move(now->work->records);
 }
 
-const SavedLink* SyncEngine::linkNamed(const QString& name) const
+void SyncEngine::buildFurther(const QList<PendingRecordZoneChange>& pending, qsizetype from)
+{
+    while (m_ahead.size() < kBatchesAhead) {
+        const qsizetype next = m_ahead.isEmpty() ? from : m_ahead.constLast()->end;
+        if (next >= pending.size())
+            return;
+        auto started = startBuilding(pending, next);
+        if (!started)
+            return;
+        m_ahead.append(std::move(started));
+    }
+}
+
+qsizetype SyncEngine::linkPosition(const QString& name) const
 {
     // Only the canonical upper-case text names a link; the same id in small letters names nothing.
     const std::optional<QUuid> id = SavedLink::parseId(name);
     if (!id || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u'a' && c <= u'f'; }))
-        return nullptr;
-    return m_linkIndex.find(*m_store, *id);
+        return -1;
+    return m_linkIndex.position(*m_store, *id);
+}
+
+const SavedLink* SyncEngine::linkNamed(const QString& name) const
+{
+    const qsizetype at = linkPosition(name);
+    return at < 0 ? nullptr : &m_store->links().at(at);
 }
 
 std::optional<SyncBatch> SyncEngine::nextRecordZoneChangeBatch(const SyncScope& scope, SyncBackend& backend)
@@ -577,11 +613,18 @@ std::optional<SyncBatch> SyncEngine::nextRecordZoneChangeBatch(const SyncScope& 
         return built;
     });
     // The changes the batch went through, left out or not, are the front of the list; the records of the next
-    // batch are built while this one goes on its way.
+    // batches are built while this one goes on its way, a few batches ahead, so that the pool's threads have
+    // them done by the time they are asked for.
     const qsizetype through =
         batch ? batch->recordsToSave.size() + batch->recordIdsToDelete.size() + vanished.size() : pending.size();
-    if (through < pending.size())
-        m_ahead = startBuilding(pending, through);
+    if (!m_ahead.isEmpty() && m_ahead.constFirst()->from != through)
+        m_ahead.clear();
+    buildFurther(pending, through);
+    // Counted from the front of the list once the batch has left it.
+    for (const std::shared_ptr<Ahead>& started : std::as_const(m_ahead)) {
+        started->from -= through;
+        started->end -= through;
+    }
     if (!vanished.isEmpty())
         backend.removePendingRecordZoneChanges(vanished);
     return batch;

@@ -108,15 +108,19 @@ private:
     std::optional<QString> refusedProblem() const;
     // The link a record is named after: the first with that canonical id text, found through an index.
     const SavedLink* linkNamed(const QString& name) const;
+    // Its position in the store's list, or -1.
+    qsizetype linkPosition(const QString& name) const;
     static SyncRecord restoredRecord(const SyncRecordId& id, const SyncArchive& archive);
     static SyncRecord linkRecord(const SyncRecordId& id, const SavedLink& link, const SyncArchive& archive);
     // The links' records of the pending saves from `from` on, as many as a batch takes, being built on the
-    // pool's threads from copies of the links; nothing when there are too few to be worth it.
+    // pool's threads from the store's list as it stood; nothing when there are too few to be worth it.
     struct Ahead;
     std::shared_ptr<Ahead> startBuilding(const QList<PendingRecordZoneChange>& pending, qsizetype from) const;
     // The records built ahead for the front of `pending`: those started after the last batch when they still
     // hold, else built now, on the pool's threads and this one together.
     QList<SyncRecord> buildAhead(const QList<PendingRecordZoneChange>& pending);
+    // Starts building the batches after those started already, from `from` on, up to kBatchesAhead.
+    void buildFurther(const QList<PendingRecordZoneChange>& pending, qsizetype from);
     bool skipsOversized(const QString& name, const SavedLink& link) const;
     bool skipsOversized(const SyncedSettings& settings) const;
     void checkAccount();
@@ -163,6 +167,7 @@ private:
     bool m_problemClearsOnSuccess = true;
     // Link id to its position in the store's list, shared with the merge; made again after the list changed.
     mutable SyncLinkIndex m_linkIndex;
-    // The records of the next batch, started after the last one was made.
-    std::shared_ptr<Ahead> m_ahead;
+    // The records of the next batches, in the list's order, started after the last one was made.
+    static constexpr qsizetype kBatchesAhead = 8;
+    QList<std::shared_ptr<Ahead>> m_ahead;
 };

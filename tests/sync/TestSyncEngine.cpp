@@ -718,22 +718,26 @@ private slots:
     }
 
     // A batch's records are those of the links as they stand when it is asked for, with their archived system
-    // fields as they stand then: a link edited, or a record whose save was answered, between two batches goes
-    // with the edit and the answer's change tag.
+    // fields as they stand then: a link edited, or a record whose save was answered, after the first batch goes
+    // with the edit and the answer's change tag, in the next batch or in one built several batches ahead.
     void batchesCarryTheLibraryAsItStandsWhenAsked_data()
     {
         QTest::addColumn<bool>("edited");
-        QTest::newRow("link edited") << true;
-        QTest::newRow("save answered") << false;
+        QTest::addColumn<int>("after"); // the link's place after the first batch's links
+        QTest::newRow("link edited, next batch") << true << 10;
+        QTest::newRow("save answered, next batch") << false << 10;
+        QTest::newRow("link edited, three batches on") << true << 1210;
+        QTest::newRow("save answered, three batches on") << false << 1210;
     }
     void batchesCarryTheLibraryAsItStandsWhenAsked()
     {
         QFETCH(bool, edited);
+        QFETCH(int, after);
         SimCloud cloud;
         SyncDevice mac(cloud.addDevice("mac"), false);
         mac.launch();
         QList<SavedLink> links;
-        for (int i = 0; i < 900; ++i)
+        for (int i = 0; i < 2000; ++i)
             links.append(SavedLink::make(QStringLiteral("https://link%1.example/").arg(i),
                                          QStringLiteral("link%1").arg(i), "Inbox", mac.clock.now()));
         mac.store->editLinks([&](QList<SavedLink>& list) {
@@ -747,7 +751,7 @@ private slots:
         QVERIFY(first);
         backend.pending.remove(*first);
 
-        const SavedLink& later = links.at(first->recordsToSave.size() + 10);
+        const SavedLink& later = links.at(first->recordsToSave.size() + after);
         if (edited) {
             mac.edit(later.id, [](SavedLink& l) { l.title = QStringLiteral("Edited"); });
         } else {
@@ -755,13 +759,60 @@ private slots:
             answered.setChangeTag(QStringLiteral("answered-tag"));
             mac.engine->handleEvent(SyncEvents::SentRecordZoneChanges{{answered}, {}, {}, {}}, backend);
         }
-        const auto second = mac.engine->nextRecordZoneChangeBatch({}, backend);
-        QVERIFY(second);
-        const auto sent = std::find_if(second->recordsToSave.cbegin(), second->recordsToSave.cend(),
-                                       [&](const SyncRecord& r) { return r.name() == SavedLink::idText(later.id); });
-        QVERIFY(sent != second->recordsToSave.cend());
+        std::optional<SyncRecord> sent;
+        while (!sent) {
+            const auto batch = mac.engine->nextRecordZoneChangeBatch({}, backend);
+            QVERIFY(batch);
+            backend.pending.remove(*batch);
+            for (const SyncRecord& record : batch->recordsToSave) {
+                if (record.name() == SavedLink::idText(later.id))
+                    sent = record;
+            }
+        }
         QCOMPARE(SyncCodec::decodeLink(*sent)->title, edited ? QStringLiteral("Edited") : later.title);
         QCOMPARE(sent->changeTag(), edited ? QString() : QStringLiteral("answered-tag"));
+    }
+
+    // Saves built while a check's fetch is under way are dropped when the fetch brings changes: what goes is the
+    // library as the merge left it, as updates of the records received, not as writes the server refuses.
+    void savesBuiltDuringTheFetchFollowWhatItBrings()
+    {
+        SimCloud cloud;
+        SyncDevice mac(cloud.addDevice("mac"));
+        mac.launch();
+        QList<SavedLink> links;
+        for (int i = 0; i < 300; ++i)
+            links.append(SavedLink::make(QStringLiteral("https://link%1.example/").arg(i),
+                                         QStringLiteral("link%1").arg(i), "Inbox", mac.clock.now()));
+        const auto fill = [&links](SyncDevice& device) {
+            device.store->editLinks([&](QList<SavedLink>& list) {
+                list = links;
+                return true;
+            });
+            device.store->persist();
+            device.scheduler.runDue();
+        };
+        fill(mac);
+        mac.sync();
+        mac.wait(1min);
+        mac.edit(links[150].id, [](SavedLink& l) { l.title = QStringLiteral("Edited on the mac"); });
+        mac.sync();
+
+        SyncDevice mini(cloud.addDevice("mini"), false);
+        mini.launch();
+        fill(mini);
+        mini.defaults.setValue(SyncEngine::kSettingKey, true);
+        mini.cloud.setHeld(true);
+        mini.engine->start();
+        mini.scheduler.runDue(); // the fetch waits; the saves are built meanwhile
+        m_log->clear();
+        mini.cloud.setHeld(false);
+        mini.cloud.releaseHeld();
+        QCOMPARE(mini.find(links[150].id)->title, QStringLiteral("Edited on the mac"));
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(links[150])))->title,
+                 QStringLiteral("Edited on the mac"));
+        QCOMPARE(m_log->starting("sent"), QStringList{"sent 300 saves, 0 deletes, 0 failed"});
+        QVERIFY(!mini.status.problem());
     }
 
     // Received settings naming a folder over the limit are skipped whole; the settings here stay.

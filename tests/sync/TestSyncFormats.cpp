@@ -562,6 +562,34 @@ private slots:
         QCOMPARE(SavedLink::parseId(name), std::optional<QUuid>(id));
     }
 
+    // Names read from a folder: only the 36-character form names a link, its digits in either case.
+    void idTextsRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("capitals") << QStringLiteral("01234567-89AB-CDEF-FEDC-BA9876543210") << true;
+        QTest::newRow("small letters") << QStringLiteral("01234567-89ab-cdef-fedc-ba9876543210") << true;
+        QTest::newRow("mixed") << QStringLiteral("0A1b2C3d-4E5f-6A7b-8C9d-0E1F2a3B4c5D") << true;
+        QTest::newRow("braces") << QStringLiteral("{01234567-89AB-CDEF-FEDC-BA9876543210}") << false;
+        QTest::newRow("one short") << QStringLiteral("01234567-89AB-CDEF-FEDC-BA987654321") << false;
+        QTest::newRow("one long") << QStringLiteral("01234567-89AB-CDEF-FEDC-BA98765432100") << false;
+        QTest::newRow("not hex") << QStringLiteral("01234567-89AB-CDEF-FEDC-BA987654321G") << false;
+        QTest::newRow("dash moved") << QStringLiteral("0123456-789AB-CDEF-FEDC-BA9876543210") << false;
+        QTest::newRow("no dashes") << QStringLiteral("0123456789ABCDEFFEDCBA98765432100000") << false;
+        QTest::newRow("wide digit") << QStringLiteral("01234567-89AB-CDEF-FEDC-BA987654321\uFF10") << false;
+        QTest::newRow("digit past F") << QStringLiteral("01234567-89AB-CDEF-FEDC-BA987654321@") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void idTextsRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const std::optional<QUuid> id = SavedLink::parseId(text);
+        QCOMPARE(id.has_value(), valid);
+        if (valid)
+            QCOMPARE(*id, QUuid::fromString(text));
+    }
+
     // Jobs given to the storage's worker one after the other run one after the other, even when the first
     // waits for an answer in an event loop of its own; their answers come back in the same order.
     void workerJobsNeverOverlap()
