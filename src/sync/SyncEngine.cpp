@@ -348,6 +348,8 @@ void SyncEngine::saveMeta()
 void SyncEngine::endCheck()
 {
     m_inCheck = false;
+    // Records built ahead that the check did not take would only hold the store's list as it was.
+    m_ahead.clear();
     flushMeta();
 }
 
