@@ -137,7 +137,7 @@ void SyncEngine::start()
         queueEverything();
     }
     setProblem(std::nullopt);
-    qCInfo(syncLog).noquote() << QStringLiteral("engine started (first run on this Mac: %1)").arg(yesNo(firstRun));
+    qCInfo(syncLog).noquote() << QStringLiteral("engine started (first run on this computer: %1)").arg(yesNo(firstRun));
     checkAccount();
     fetchNow();
 
@@ -491,7 +491,7 @@ struct SyncEngine::Ahead
         QList<SavedLink> links;     // the store's list as it stood, shared rather than copied
         QList<qsizetype> positions; // each record's link in it
     };
-    quint64 revision = 0; // the store's, when the links were copied
+    quint64 revision = 0; // the store's, when its list was taken
     // The changes of the pending list it covers, [from, end), counted from the front of the list as it stands.
     qsizetype from = 0;
     qsizetype end = 0;

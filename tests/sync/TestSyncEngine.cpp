@@ -116,7 +116,7 @@ private slots:
         mac.engine = nullptr;
         mac.cloud.setHeld(true);
         mac.launch();
-        QCOMPARE(m_log->starting("engine started"), QStringList{"engine started (first run on this Mac: true)"});
+        QCOMPARE(m_log->starting("engine started"), QStringList{"engine started (first run on this computer: true)"});
         QCOMPARE(mac.pending(), saves({newer, older}, true));
         QCOMPARE(mac.cloud.engine()->pendingDatabaseChanges(),
                  (QList<PendingDatabaseChange>{{PendingDatabaseChange::Kind::SaveZone, "Brambin"}}));
@@ -137,7 +137,7 @@ private slots:
         m_log->clear();
         const int writes = cloud.writeCount();
         mac.launch();
-        QCOMPARE(m_log->starting("engine started"), QStringList{"engine started (first run on this Mac: false)"});
+        QCOMPARE(m_log->starting("engine started"), QStringList{"engine started (first run on this computer: false)"});
         QVERIFY(mac.pending().isEmpty());
         QCOMPARE(cloud.writeCount(), writes);
     }
