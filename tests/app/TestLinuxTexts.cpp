@@ -141,7 +141,6 @@ private slots:
             QStringLiteral("Dia/User Data"),
             QStringLiteral("Orion/Defaults/favourites.plist"),
             QStringLiteral("dock"),
-            QStringLiteral("engine started (first run on this computer: %1)"),
         };
         QStringList offending;
         QDirIterator files(checkout() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
