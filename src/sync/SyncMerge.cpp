@@ -51,7 +51,25 @@ QList<SavedLink> withArrivals(const QList<SavedLink>& list, QList<SavedLink> arr
 
 } // namespace
 
+Received Received::of(SavedLink link)
+{
+    link.folder = FolderName::normalized(link.folder);
+    Received received{std::move(link), {}, {}};
+    received.time = SyncCodec::changeTime(received.link);
+    received.digest = LibrarySnapshot::digest(received.link);
+    return received;
+}
+
 QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink>& links, const QList<QUuid>& deletions)
+{
+    std::vector<Received> readied;
+    readied.reserve(std::size_t(links.size()));
+    for (const SavedLink& link : links)
+        readied.push_back(Received::of(link));
+    return apply(store, index, std::move(readied), deletions);
+}
+
+QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, std::vector<Received> links, const QList<QUuid>& deletions)
 {
     QList<QUuid> newerHere;
     const Tombstones& tombstones = store.tombstones();
@@ -61,11 +79,11 @@ QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink
         QList<SavedLink> arriving;
         QHash<QUuid, qsizetype> arrivingAt;
         // Room for all, which a first sync takes: they are few at any other time.
-        arriving.reserve(links.size());
-        arrivingAt.reserve(links.size());
-        for (SavedLink received : links) {
-            received.folder = FolderName::normalized(received.folder);
-            const QDateTime receivedTime = SyncCodec::changeTime(received);
+        arriving.reserve(qsizetype(links.size()));
+        arrivingAt.reserve(qsizetype(links.size()));
+        for (Received& each : links) {
+            SavedLink& received = each.link;
+            const QDateTime& receivedTime = each.time;
             // A deletion here at or after the received change keeps an older copy from coming back.
             if (!tombstones.isEmpty()) {
                 const auto tombstone = tombstones.constFind(SavedLink::idText(received.id));
@@ -89,10 +107,10 @@ QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink
                 edit.edit(
                     received.id, [&](SavedLink& l) { l = received; }, at);
                 index.kept(store, before);
-                edit.received(received);
+                edit.received(received, each.digest);
             } else {
                 // Not in the list yet: the received copy itself goes in with the others.
-                edit.received(received);
+                edit.received(received, each.digest);
                 if (early != arrivingAt.cend()) {
                     arriving[*early] = std::move(received);
                 } else {
