@@ -421,7 +421,11 @@ bool LinkStore::write(bool retry)
     }
     m_unwritten = {};
     job.changed = QSet<QUuid>(changed.cbegin(), changed.cend());
-    job.changed.unite(std::exchange(m_replaced, {}));
+    // The smaller set goes into the larger: after a first sync from a full folder every link is replaced.
+    QSet<QUuid> replaced = std::exchange(m_replaced, {});
+    if (job.changed.size() < replaced.size())
+        std::swap(job.changed, replaced);
+    job.changed.unite(replaced);
     // Deletion records that a failed write left out are written by the next one, edited or not.
     if (tombstonesEdited || m_tombstonesUnsaved)
         job.tombstones = m_tombstones;

@@ -29,11 +29,25 @@ namespace {
 QList<SavedLink> withArrivals(const QList<SavedLink>& list, QList<SavedLink> arriving)
 {
     // Their places are sorted, not the links themselves: a link is large to move, and a first sync brings a
-    // whole library.
+    // whole library. Valid times order as their instants do, which compare far faster than dates; an invalid one
+    // has an order of its own among them, so with one of those the dates are compared.
     std::vector<qsizetype> order(static_cast<std::size_t>(arriving.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&arriving](qsizetype a, qsizetype b) { return arriving.at(a).savedAt > arriving.at(b).savedAt; });
+    const bool allValid =
+        std::all_of(arriving.cbegin(), arriving.cend(), [](const SavedLink& l) { return l.savedAt.isValid(); });
+    if (allValid) {
+        std::vector<qint64> instants;
+        instants.reserve(order.size());
+        for (const SavedLink& l : std::as_const(arriving))
+            instants.push_back(l.savedAt.toMSecsSinceEpoch());
+        std::stable_sort(order.begin(), order.end(), [&instants](qsizetype a, qsizetype b) {
+            return instants[std::size_t(a)] > instants[std::size_t(b)];
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&arriving](qsizetype a, qsizetype b) {
+            return arriving.at(a).savedAt > arriving.at(b).savedAt;
+        });
+    }
     const auto nth = [&](std::size_t n) -> SavedLink& { return arriving[order[n]]; };
     QList<SavedLink> merged;
     merged.reserve(list.size() + arriving.size());

@@ -132,6 +132,12 @@ private slots:
         QTest::newRow("several new: by saved time, ties as received")
             << QList<SavedLink>{makeLink("F", "12:00"), makeLink("E", "12:00")} << noIds
             << QStringList{"A", "F", "E", "B", "C"} << noIds << true;
+        QTest::newRow("several new, the newest last")
+            << QList<SavedLink>{makeLink("E", "10:00"), makeLink("F", "13:00")} << noIds
+            << QStringList{"F", "A", "B", "E", "C"} << noIds << true;
+        QTest::newRow("several new, one with no valid saved time: it goes last")
+            << QList<SavedLink>{makeLink("E", "no time"), makeLink("F", "10:00")} << noIds
+            << QStringList{"A", "B", "F", "C", "E"} << noIds << true;
         QTest::newRow("new twice in one batch: the later change")
             << QList<SavedLink>{makeLink("E", "10:00", "10:30"), makeLink("E2", "10:00", "10:40")} << noIds
             << QStringList{"A", "B", "E2", "C"} << noIds << true;
