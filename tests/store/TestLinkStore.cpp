@@ -42,6 +42,15 @@ QByteArray linksFile(const QList<SavedLink>& links)
     return LibraryCodec::encodeLinks(links);
 }
 
+// Links titled "0" to count - 1, saved alike.
+QList<SavedLink> numberedLinks(int count)
+{
+    QList<SavedLink> links;
+    for (int i = 0; i < count; ++i)
+        links.append(link(QString::number(i)));
+    return links;
+}
+
 // A data folder with fakes around one store.
 struct Harness
 {
@@ -526,9 +535,7 @@ private slots:
     void largeEditsReportExactly()
     {
         Harness h;
-        QList<SavedLink> links;
-        for (int i = 0; i < 600; ++i)
-            links.append(link(QString::number(i)));
+        const QList<SavedLink> links = numberedLinks(600);
         h.dir.write("links.json", linksFile(links));
         OpenStore& store = h.open();
 
@@ -620,10 +627,7 @@ private slots:
         QFETCH(int, back);
         QFETCH(bool, whole);
         Harness h;
-        QList<SavedLink> links;
-        for (int i = 0; i < 1000; ++i)
-            links.append(link(QString::number(i)));
-        h.dir.write("links.json", linksFile(links));
+        h.dir.write("links.json", linksFile(numberedLinks(1000)));
         OpenStore& store = h.open();
         h.clock.advance(std::chrono::hours(1));
 
