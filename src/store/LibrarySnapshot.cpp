@@ -48,7 +48,9 @@ LibrarySnapshot::Digest LibrarySnapshot::digest(const SavedLink& link)
         for (size_t& lane : lanes)
             lane = qHashBits(bytes, size, lane);
     };
-    const auto text = [&add](const QString& value) { add(value.utf16(), size_t(value.size()) * sizeof(char16_t)); };
+    // constData(), not utf16(): that one gives a string of raw data a copy of its own, a write to a link that
+    // another thread may be reading.
+    const auto text = [&add](const QString& value) { add(value.constData(), size_t(value.size()) * sizeof(char16_t)); };
 
     // Dates count as instants, and all invalid dates as one, as their equality has it. Each optional field's
     // presence is a flag of its own, so an absent field never equals an empty or zero one.
@@ -118,12 +120,22 @@ qint64 LibrarySnapshot::instant(const SavedLink& link)
 
 LibrarySnapshot::Entry LibrarySnapshot::entry(const SavedLink& link)
 {
-    return Entry{link.id, digest(link), instant(link)};
+    return entry(link, digest(link));
+}
+
+LibrarySnapshot::Entry LibrarySnapshot::entry(const SavedLink& link, const Digest& linkDigest)
+{
+    return Entry{link.id, linkDigest, instant(link)};
 }
 
 bool LibrarySnapshot::equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link)
 {
     return link.id == entry.id && digest(link) == entry.digest;
+}
+
+bool LibrarySnapshot::equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link, const Digest& linkDigest)
+{
+    return link.id == entry.id && linkDigest == entry.digest;
 }
 
 bool LibrarySnapshot::sameUpdatedAt(const Entry& entry, const SavedLink& link)
@@ -133,11 +145,21 @@ bool LibrarySnapshot::sameUpdatedAt(const Entry& entry, const SavedLink& link)
 
 void LibrarySnapshot::set(const SavedLink& link)
 {
-    const qsizetype slot = slotOf(link.id);
+    set(entry(link));
+}
+
+void LibrarySnapshot::set(const SavedLink& link, const Digest& linkDigest)
+{
+    set(entry(link, linkDigest));
+}
+
+void LibrarySnapshot::set(const Entry& entry)
+{
+    const qsizetype slot = slotOf(entry.id);
     if (slot < 0)
-        append(link);
+        append(entry);
     else
-        replace(m_slots[size_t(slot)], link);
+        m_entries[m_slots[size_t(slot)]] = entry;
 }
 
 void LibrarySnapshot::drop(const QUuid& id)
@@ -193,15 +215,30 @@ void LibrarySnapshot::remove(const QList<qsizetype>& positions)
 
 qsizetype LibrarySnapshot::append(const SavedLink& link)
 {
+    return append(entry(link));
+}
+
+qsizetype LibrarySnapshot::append(const SavedLink& link, const Digest& linkDigest)
+{
+    return append(entry(link, linkDigest));
+}
+
+qsizetype LibrarySnapshot::append(const Entry& entry)
+{
     const qsizetype position = m_entries.size();
-    m_entries.append(entry(link));
-    index(link.id, quint32(position));
+    m_entries.append(entry);
+    index(entry.id, quint32(position));
     return position;
 }
 
 void LibrarySnapshot::replace(qsizetype position, const SavedLink& link)
 {
     m_entries[position] = entry(link);
+}
+
+void LibrarySnapshot::replace(qsizetype position, const SavedLink& link, const Digest& linkDigest)
+{
+    m_entries[position] = entry(link, linkDigest);
 }
 
 void LibrarySnapshot::reorderIfScattered(const QList<SavedLink>& links, qsizetype misses)

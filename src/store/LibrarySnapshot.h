@@ -41,10 +41,14 @@ public:
         qint64 updatedAt = kHole; // milliseconds since the epoch, or one of the marks below
     };
 
+    // Reads the link's texts without touching them, so links shared between threads may be digested on any
+    // of them at once.
     static Digest digest(const SavedLink& link);
 
     // Whether `link` equals the entry's link in every field but updatedAt, by the equality of links.
     static bool equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link);
+    // The same with the link's digest made already, by digest(link).
+    static bool equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link, const Digest& linkDigest);
     static bool sameUpdatedAt(const Entry& entry, const SavedLink& link);
 
     // The first record of each id.
@@ -52,8 +56,11 @@ public:
 
     // Replaces or adds the entry of `link.id`.
     void set(const SavedLink& link);
+    // The same with the link's digest made already, by digest(link).
+    void set(const SavedLink& link, const Digest& linkDigest);
     // The entry at `position` becomes `link`.
     void replace(qsizetype position, const SavedLink& link);
+    void replace(qsizetype position, const SavedLink& link, const Digest& linkDigest);
     void drop(const QUuid& id);
 
     // The position of the entry for `id`, or -1. `guess` is where the walk expects it; a right guess
@@ -74,6 +81,7 @@ public:
     void remove(const QList<qsizetype>& positions);
     // Adds an entry for an id the snapshot does not hold; answers its position.
     qsizetype append(const SavedLink& link);
+    qsizetype append(const SavedLink& link, const Digest& linkDigest);
 
     // Puts the entries back into the order of `links` once walks keep missing their guesses; `misses` is
     // how many guesses the last walk got wrong. Every live entry must belong to a link of `links`.
@@ -82,6 +90,9 @@ public:
 private:
     static qint64 instant(const SavedLink& link);
     static Entry entry(const SavedLink& link);
+    static Entry entry(const SavedLink& link, const Digest& linkDigest);
+    void set(const Entry& entry);
+    qsizetype append(const Entry& entry);
 
     // The slot of the table that holds `id`'s position, or -1.
     qsizetype slotOf(const QUuid& id) const;

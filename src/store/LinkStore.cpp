@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Defaults.h"
+#include "base/InParts.h"
 #include "base/IsoDate.h"
 #include "base/Prefs.h"
 #include "base/Scheduler.h"
@@ -50,6 +51,8 @@ constexpr auto kPurgeInterval = 6h;
 constexpr qsizetype kUntalliedEdits = 4096;
 // From this many links on, the memory the read of the library freed is handed back to the system.
 constexpr qsizetype kTrimFrom = 10'000;
+// Links digested in one go by one thread in the write's walk, a quarter of a millisecond's work.
+constexpr qsizetype kDigestsAPart = 256;
 
 } // namespace
 
@@ -299,6 +302,7 @@ bool LinkStore::write(bool retry)
     {
         qsizetype link;
         qsizetype snapshot; // -1 for an id the snapshot does not know
+        LibrarySnapshot::Digest digest;
     };
     QList<qsizetype> stamps;
     QList<Refresh> refreshed; // links that become the snapshot of their id
@@ -308,7 +312,7 @@ bool LinkStore::write(bool retry)
     qsizetype guess = 0;
     qsizetype misses = 0;
     bool repeated = false;
-    const auto compare = [&](qsizetype i) {
+    const auto compare = [&](qsizetype i, const LibrarySnapshot::Digest& digest) {
         const SavedLink& link = m_links.at(i);
         const qsizetype position = m_saved.find(link.id, guess);
         misses += position != guess;
@@ -319,7 +323,7 @@ bool LinkStore::write(bool retry)
             changedAt.append(i);
             if (!newIds.contains(link.id)) {
                 newIds.insert(link.id);
-                refreshed.append({i, -1});
+                refreshed.append({i, -1, digest});
             } else {
                 repeated = true;
             }
@@ -329,32 +333,38 @@ bool LinkStore::write(bool retry)
         const LibrarySnapshot::Entry& snapshot = m_saved.at(position);
         const bool first = m_saved.meet(position);
         repeated |= !first;
-        if (!LibrarySnapshot::equalApartFromUpdatedAt(snapshot, link)) {
+        if (!LibrarySnapshot::equalApartFromUpdatedAt(snapshot, link, digest)) {
             // A stamped link differs in more than updatedAt, so it is reported too.
             if (link.updatedAt != now)
                 stamps.append(i);
             changed.append(link.id);
             changedAt.append(i);
             if (first)
-                refreshed.append({i, position});
+                refreshed.append({i, position, digest});
         } else if (!LibrarySnapshot::sameUpdatedAt(snapshot, link)) {
             changed.append(link.id);
             changedAt.append(i);
             if (first)
-                refreshed.append({i, position});
+                refreshed.append({i, position, digest});
         }
     };
     bool everything = false;
     const QList<qsizetype> named = linksToCompare(everything);
+    const qsizetype count = everything ? m_links.size() : named.size();
+    const auto linkAt = [&](qsizetype k) { return everything ? k : named.at(k); };
+    // The links are digested first, on the pool's threads beside this one when they are many: a first sync from
+    // a full folder, an import or a change to every link brings a library's worth. A digest leaves out
+    // updatedAt, so a stamp does not change it.
+    std::vector<LibrarySnapshot::Digest> digests(static_cast<std::size_t>(count));
+    inParts(count, kDigestsAPart, [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            digests[std::size_t(k)] = LibrarySnapshot::digest(m_links.at(linkAt(k)));
+    });
     m_saved.beginWalk();
-    if (everything) {
-        for (qsizetype i = 0; i < m_links.size(); ++i)
-            compare(i);
+    for (qsizetype k = 0; k < count; ++k)
+        compare(linkAt(k), digests[std::size_t(k)]);
+    if (everything)
         m_repeatedIds = repeated;
-    } else {
-        for (const qsizetype i : named)
-            compare(i);
-    }
     if (!stamps.isEmpty())
         letGoOfList();
     for (const qsizetype i : std::as_const(stamps))
@@ -381,9 +391,9 @@ bool LinkStore::write(bool retry)
     m_saved.remove(vanishedPositions);
     for (const Refresh& r : std::as_const(refreshed)) {
         if (r.snapshot < 0)
-            m_saved.append(m_links.at(r.link));
+            m_saved.append(m_links.at(r.link), r.digest);
         else
-            m_saved.replace(r.snapshot, m_links.at(r.link));
+            m_saved.replace(r.snapshot, m_links.at(r.link), r.digest);
     }
     if (everything)
         m_saved.reorderIfScattered(m_links, misses);
@@ -411,7 +421,11 @@ bool LinkStore::write(bool retry)
     }
     m_unwritten = {};
     job.changed = QSet<QUuid>(changed.cbegin(), changed.cend());
-    job.changed.unite(std::exchange(m_replaced, {}));
+    // The smaller set goes into the larger: after a first sync from a full folder every link is replaced.
+    QSet<QUuid> replaced = std::exchange(m_replaced, {});
+    if (job.changed.size() < replaced.size())
+        std::swap(job.changed, replaced);
+    job.changed.unite(replaced);
     // Deletion records that a failed write left out are written by the next one, edited or not.
     if (tombstonesEdited || m_tombstonesUnsaved)
         job.tombstones = m_tombstones;
@@ -736,6 +750,12 @@ void LinkStore::notifyLinks()
 void LinkStore::setSnapshot(const SavedLink& link)
 {
     m_saved.set(link);
+    m_replaced.insert(link.id);
+}
+
+void LinkStore::setSnapshot(const SavedLink& link, const LibrarySnapshot::Digest& digest)
+{
+    m_saved.set(link, digest);
     m_replaced.insert(link.id);
 }
 

@@ -309,6 +309,8 @@ protected:
     // For changes received from another machine: a link whose snapshot is the received record is neither
     // stamped nor reported by the next write, and a link whose snapshot is dropped leaves no deletion record.
     void setSnapshot(const SavedLink& link);
+    // The same with the link's digest made already, by LibrarySnapshot::digest(link).
+    void setSnapshot(const SavedLink& link, const LibrarySnapshot::Digest& digest);
     void dropSnapshot(const QUuid& id);
 
 private:
@@ -438,6 +440,9 @@ public:
     // For changes received from another machine: a link received this way is written as it came, neither
     // stamped nor reported to sync, and a link forgotten this way leaves no deletion record.
     void received(const SavedLink& link) { m_store.setSnapshot(link); }
+    // The same with the link's digest made already, by LibrarySnapshot::digest(link): a first sync receives a
+    // library's worth of links, whose digests are made on several threads at once.
+    void received(const SavedLink& link, const LibrarySnapshot::Digest& digest) { m_store.setSnapshot(link, digest); }
     void forgotten(const QUuid& id) { m_store.dropSnapshot(id); }
 
 private:

@@ -528,11 +528,14 @@ void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, con
     m_records.reserve(m_records.size() + newest.size());
     for (auto it = newest.cbegin(); it != newest.cend(); ++it) {
         SegmentEntry& entry = **it;
-        auto known = m_records.find(it.key());
-        if (known != m_records.end() && !entry.newerThan(known->clock, known->tag))
+        // One look-up of the name, which finds or makes its place: a first sync makes a library's worth.
+        const qsizetype before = m_records.size();
+        Stamp& known = m_records[it.key()];
+        const bool wasKnown = m_records.size() == before;
+        if (wasKnown && !entry.newerThan(known.clock, known.tag))
             continue;
-        const bool wasLive = known != m_records.end() && !known->deleted;
-        m_records.insert(it.key(), {entry.clock, entry.tag, entry.deleted});
+        const bool wasLive = wasKnown && !known.deleted;
+        known = {entry.clock, entry.tag, entry.deleted};
         // The deletion of a record never seen here deletes nothing.
         if (!entry.deleted || wasLive)
             changed.push_back(&entry);

@@ -22,6 +22,18 @@ void SyncArchive::archive(const SyncRecord& record)
     m_held.insert(record.name(), {record.changeTag(), kindOf(record)});
 }
 
+bool SyncArchive::archiveNew(const SyncRecord& record)
+{
+    const qsizetype before = m_held.size();
+    Held& held = m_held[record.name()];
+    if (m_held.size() == before && !record.changeTag().isEmpty() && held.tag == record.changeTag())
+        return false;
+    if (!m_read.isEmpty())
+        m_read.remove(record.name());
+    held = {record.changeTag(), kindOf(record)};
+    return true;
+}
+
 void SyncArchive::insert(const QString& name, const QByteArray& bytes)
 {
     if (!m_held.isEmpty())

@@ -20,6 +20,9 @@ class SyncArchive
 public:
     // Archives the record's system fields as the version known since launch (heldTag()).
     void archive(const SyncRecord& record);
+    // Archives them unless this version is the one held already (its change tag, not empty, is heldTag()):
+    // answers whether it archived them. One look-up of the name where asking and then archiving take two.
+    bool archiveNew(const SyncRecord& record);
     // Archives fields as bytes, such as those read from the state file.
     void insert(const QString& name, const QByteArray& bytes);
     void remove(const QString& name);

@@ -35,16 +35,18 @@ void logSkipped(const QString& name, OutsideInput::Field field)
 struct ReceivedLink
 {
     bool ready = false;
-    std::optional<SavedLink> link;
+    std::optional<SyncMerge::Received> link;
     std::optional<OutsideInput::Field> over;
 
     static ReceivedLink of(const SyncRecord& record)
     {
         ReceivedLink received;
         received.ready = true;
-        received.link = SyncCodec::decodeLink(record);
-        if (received.link)
-            received.over = OutsideInput::oversized(*received.link);
+        std::optional<SavedLink> link = SyncCodec::decodeLink(record);
+        if (link)
+            received.over = OutsideInput::oversized(*link);
+        if (link && !received.over)
+            received.link = SyncMerge::Received::of(std::move(*link));
         return received;
     }
 };
@@ -713,9 +715,9 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
     if (!event.modifications.isEmpty() || !event.deletions.isEmpty())
         m_services.status.setLastReceived(m_services.clock.now());
 
-    // The links' payloads are decoded and checked against the limits first, on the pool's threads and this one
-    // together: a first sync from a full folder receives the whole library in one event. A record held already
-    // is most likely skipped below; one that was not decoded here is decoded when it is taken.
+    // The links' payloads are decoded, checked against the limits and readied for the merge first, on the pool's
+    // threads and this one together: a first sync from a full folder receives the whole library in one event. A
+    // record held already is most likely skipped below; one that was not decoded here is decoded when it is taken.
     const QList<SyncRecord>& received = event.modifications;
     // The archive is only read while the parts run.
     std::vector<ReceivedLink> decoded(static_cast<std::size_t>(received.size()));
@@ -726,17 +728,16 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
                 decoded[std::size_t(i)] = ReceivedLink::of(record);
         }
     });
-    QList<SavedLink> links;
-    links.reserve(received.size());
+    std::vector<SyncMerge::Received> links;
+    links.reserve(std::size_t(received.size()));
     m_meta.systemFields.reserve(m_meta.systemFields.size() + received.size());
     std::optional<SyncedSettings> settings;
     bool hadSettings = false;
     for (qsizetype i = 0; i < received.size(); ++i) {
         const SyncRecord& record = received.at(i);
         // A version this engine sent or took in already (a fetch after a send hands back every record sent).
-        if (holds(record))
+        if (!m_meta.systemFields.archiveNew(record))
             continue;
-        archive(record);
         if (record.name() == SyncCodec::kSettingsName) {
             hadSettings = true;
             settings = SyncCodec::decodeSettings(record);
@@ -750,7 +751,7 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
         if (link.over)
             logSkipped(record.name(), *link.over);
         else if (link.link)
-            links.append(std::move(*link.link));
+            links.push_back(std::move(*link.link));
     }
     QList<QUuid> deletions;
     for (const SyncEvents::RecordDeletion& deletion : event.deletions) {
@@ -759,9 +760,10 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
             deletions.append(*id);
     }
     saveMeta();
-    const QList<QUuid> newerHere = SyncMerge::apply(*m_store, m_linkIndex, links, deletions);
+    const qsizetype applied = qsizetype(links.size());
+    const QList<QUuid> newerHere = SyncMerge::apply(*m_store, m_linkIndex, std::move(links), deletions);
     qCInfo(syncLog).noquote() << QStringLiteral("applied %1 links, %2 deletions; %3 newer here, sending back")
-                                     .arg(links.size())
+                                     .arg(applied)
                                      .arg(deletions.size())
                                      .arg(newerHere.size());
     noteLocalChanges(newerHere, {});

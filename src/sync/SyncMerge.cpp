@@ -29,11 +29,25 @@ namespace {
 QList<SavedLink> withArrivals(const QList<SavedLink>& list, QList<SavedLink> arriving)
 {
     // Their places are sorted, not the links themselves: a link is large to move, and a first sync brings a
-    // whole library.
+    // whole library. Valid times order as their instants do, which compare far faster than dates; an invalid one
+    // has an order of its own among them, so with one of those the dates are compared.
     std::vector<qsizetype> order(static_cast<std::size_t>(arriving.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&arriving](qsizetype a, qsizetype b) { return arriving.at(a).savedAt > arriving.at(b).savedAt; });
+    const bool allValid =
+        std::all_of(arriving.cbegin(), arriving.cend(), [](const SavedLink& l) { return l.savedAt.isValid(); });
+    if (allValid) {
+        std::vector<qint64> instants;
+        instants.reserve(order.size());
+        for (const SavedLink& l : std::as_const(arriving))
+            instants.push_back(l.savedAt.toMSecsSinceEpoch());
+        std::stable_sort(order.begin(), order.end(), [&instants](qsizetype a, qsizetype b) {
+            return instants[std::size_t(a)] > instants[std::size_t(b)];
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&arriving](qsizetype a, qsizetype b) {
+            return arriving.at(a).savedAt > arriving.at(b).savedAt;
+        });
+    }
     const auto nth = [&](std::size_t n) -> SavedLink& { return arriving[order[n]]; };
     QList<SavedLink> merged;
     merged.reserve(list.size() + arriving.size());
@@ -51,7 +65,25 @@ QList<SavedLink> withArrivals(const QList<SavedLink>& list, QList<SavedLink> arr
 
 } // namespace
 
+Received Received::of(SavedLink link)
+{
+    link.folder = FolderName::normalized(link.folder);
+    Received received{std::move(link), {}, {}};
+    received.time = SyncCodec::changeTime(received.link);
+    received.digest = LibrarySnapshot::digest(received.link);
+    return received;
+}
+
 QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink>& links, const QList<QUuid>& deletions)
+{
+    std::vector<Received> readied;
+    readied.reserve(std::size_t(links.size()));
+    for (const SavedLink& link : links)
+        readied.push_back(Received::of(link));
+    return apply(store, index, std::move(readied), deletions);
+}
+
+QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, std::vector<Received> links, const QList<QUuid>& deletions)
 {
     QList<QUuid> newerHere;
     const Tombstones& tombstones = store.tombstones();
@@ -61,11 +93,11 @@ QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink
         QList<SavedLink> arriving;
         QHash<QUuid, qsizetype> arrivingAt;
         // Room for all, which a first sync takes: they are few at any other time.
-        arriving.reserve(links.size());
-        arrivingAt.reserve(links.size());
-        for (SavedLink received : links) {
-            received.folder = FolderName::normalized(received.folder);
-            const QDateTime receivedTime = SyncCodec::changeTime(received);
+        arriving.reserve(qsizetype(links.size()));
+        arrivingAt.reserve(qsizetype(links.size()));
+        for (Received& each : links) {
+            SavedLink& received = each.link;
+            const QDateTime& receivedTime = each.time;
             // A deletion here at or after the received change keeps an older copy from coming back.
             if (!tombstones.isEmpty()) {
                 const auto tombstone = tombstones.constFind(SavedLink::idText(received.id));
@@ -89,10 +121,10 @@ QList<QUuid> apply(LinkStore& store, SyncLinkIndex& index, const QList<SavedLink
                 edit.edit(
                     received.id, [&](SavedLink& l) { l = received; }, at);
                 index.kept(store, before);
-                edit.received(received);
+                edit.received(received, each.digest);
             } else {
                 // Not in the list yet: the received copy itself goes in with the others.
-                edit.received(received);
+                edit.received(received, each.digest);
                 if (early != arrivingAt.cend()) {
                     arriving[*early] = std::move(received);
                 } else {

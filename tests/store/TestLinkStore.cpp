@@ -42,6 +42,15 @@ QByteArray linksFile(const QList<SavedLink>& links)
     return LibraryCodec::encodeLinks(links);
 }
 
+// Links titled "0" to count - 1, saved alike.
+QList<SavedLink> numberedLinks(int count)
+{
+    QList<SavedLink> links;
+    for (int i = 0; i < count; ++i)
+        links.append(link(QString::number(i)));
+    return links;
+}
+
 // A data folder with fakes around one store.
 struct Harness
 {
@@ -526,9 +535,7 @@ private slots:
     void largeEditsReportExactly()
     {
         Harness h;
-        QList<SavedLink> links;
-        for (int i = 0; i < 600; ++i)
-            links.append(link(QString::number(i)));
+        const QList<SavedLink> links = numberedLinks(600);
         h.dir.write("links.json", linksFile(links));
         OpenStore& store = h.open();
 
@@ -587,6 +594,83 @@ private slots:
         store.persist();
         QVERIFY(h.sync.calls.last().saved.isEmpty());
         QCOMPARE(h.file("links.json"), linksFile(store.links()));
+    }
+
+    // A walk over a library too large for one thread's share reports exactly the links edited and put in,
+    // wherever they lie, whether it visits only those or every link, and not those edited and put back as they
+    // were; a walk over every link after it reports nothing more, so each snapshot took its own link.
+    void walksOverManyLinksReportExactly_data()
+    {
+        QTest::addColumn<QList<int>>("edited");   // positions once links are put in
+        QTest::addColumn<QList<int>>("restored"); // edited, then put back as they were
+        QTest::addColumn<int>("front");
+        QTest::addColumn<int>("back");
+        QTest::addColumn<bool>("whole"); // a link taken out first, so the walk visits every link
+        QList<int> everyThird;
+        for (int i = 0; i < 1000; i += 3)
+            everyThird.append(i);
+        const QList<int> none;
+        QTest::newRow("scattered edits") << QList<int>{1, 255, 256, 600, 999} << QList<int>{3, 700} << 0 << 0 << false;
+        QTest::newRow("edits behind links put in front")
+            << QList<int>{300, 301, 1299} << QList<int>{302, 1000} << 300 << 0 << false;
+        QTest::newRow("edits before links put at the back")
+            << QList<int>{0, 511, 999} << QList<int>{512} << 0 << 300 << false;
+        QTest::newRow("every third link edited") << everyThird << QList<int>{1, 2, 998} << 0 << 0 << false;
+        QTest::newRow("edits in a walk over every link") << QList<int>{2, 700, 998} << QList<int>{5} << 0 << 0 << true;
+        QTest::newRow("put in at both ends, walk over every link") << QList<int>{400} << none << 200 << 200 << true;
+    }
+    void walksOverManyLinksReportExactly()
+    {
+        QFETCH(QList<int>, edited);
+        QFETCH(QList<int>, restored);
+        QFETCH(int, front);
+        QFETCH(int, back);
+        QFETCH(bool, whole);
+        Harness h;
+        h.dir.write("links.json", linksFile(numberedLinks(1000)));
+        OpenStore& store = h.open();
+        h.clock.advance(std::chrono::hours(1));
+
+        QSet<QUuid> expected;
+        QList<QUuid> removed;
+        store.editLinks([&](QList<SavedLink>& list) {
+            if (whole)
+                removed.append(list.takeLast().id);
+            for (int i = 0; i < front; ++i)
+                list.prepend(link("front" + QString::number(i)));
+            for (int i = 0; i < back; ++i)
+                list.append(link("back" + QString::number(i)));
+            return true;
+        });
+        for (qsizetype i = 0; i < front; ++i)
+            expected.insert(store.links().at(i).id);
+        for (qsizetype i = store.links().size() - back; i < store.links().size(); ++i)
+            expected.insert(store.links().at(i).id);
+        for (const int at : std::as_const(edited)) {
+            const QUuid id = store.links().at(at).id;
+            store.editLink(id, [at](SavedLink& l) { l.note = "edited at " + QString::number(at); });
+            expected.insert(id);
+        }
+        for (const int at : std::as_const(restored)) {
+            const QUuid id = store.links().at(at).id;
+            store.editLink(id, [](SavedLink& l) { l.title += " for a while"; });
+            store.editLink(id, [](SavedLink& l) { l.title.chop(QStringLiteral(" for a while").size()); });
+        }
+        store.persist();
+        const RecordingSyncNotifier::Call& call = h.sync.calls.last();
+        QCOMPARE(QSet<QUuid>(call.saved.cbegin(), call.saved.cend()), expected);
+        QCOMPARE(call.saved.size(), expected.size());
+        QCOMPARE(call.deleted, removed);
+        QCOMPARE(h.file("links.json"), linksFile(store.links()));
+
+        const QUuid last = store.links().constLast().id;
+        store.editLinks([](QList<SavedLink>& list) {
+            list.removeLast();
+            return true;
+        });
+        store.persist();
+        QVERIFY(h.sync.calls.last().saved.isEmpty());
+        QCOMPARE(h.sync.calls.last().deleted, QList<QUuid>{last});
     }
 
     // One change writes the library once and tells observers once, after the write, however many links it

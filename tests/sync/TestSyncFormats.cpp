@@ -663,7 +663,9 @@ private slots:
 
     // The archive keeps, for every name, what was archived last: a record's system fields or bytes read back,
     // each record with its own type and zone, whatever came before it. Checked against a plain map of the bytes
-    // each step leaves. A step is "archive NAME TYPE ZONE TAG", "insert NAME BYTES", "remove NAME" or "clear".
+    // each step leaves. A step is "archive NAME TYPE ZONE TAG", "insert NAME BYTES", "remove NAME" or "clear";
+    // "new NAME TYPE ZONE TAG" archives unless that version is held already ("-" for an empty tag, which is
+    // never held), as asking heldTag() and then archiving would.
     void archiveAgainstMap_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -677,6 +679,16 @@ private slots:
             << QStringList{"archive a Link Links 1", "insert b x", "remove a", "remove b", "archive c Link Links 3"};
         QTest::newRow("kinds after a clear") << QStringList{"archive a Note Other 1", "clear", "archive b Link Links 2",
                                                             "archive c Note Other 3", "archive d Link Links 4"};
+        QTest::newRow("new: unknown, then held, then another version")
+            << QStringList{"new a Link Links 1", "new a Note Links 1", "new a Note Links 2", "new b Link Links 2"};
+        QTest::newRow("new over an archived version")
+            << QStringList{"archive a Link Links 1", "new a Note Other 1", "new a Note Other 3"};
+        QTest::newRow("new over bytes read back, twice")
+            << QStringList{"insert a x", "new a Link Links 1", "new a Note Links 1", "insert b y"};
+        QTest::newRow("new with empty tags: always taken")
+            << QStringList{"new a Link Links -", "new a Note Links -", "archive b Link Links -", "new b Note Other -"};
+        QTest::newRow("new after a removal and a clear")
+            << QStringList{"new a Link Links 1", "remove a", "new a Note Links 1", "clear", "new a Link Links 1"};
     }
     void archiveAgainstMap()
     {
@@ -688,12 +700,20 @@ private slots:
         for (const QString& step : std::as_const(steps)) {
             const QStringList word = step.split(u' ');
             const QString& name = word.value(1);
-            if (word.at(0) == "archive") {
+            if (word.at(0) == "archive" || word.at(0) == "new") {
+                const QString tag = word.at(4) == "-" ? QString() : word.at(4);
                 SyncRecord r(word.at(2), {word.at(3), name});
-                r.setChangeTag(word.at(4));
-                archive.archive(r);
+                r.setChangeTag(tag);
+                if (word.at(0) == "new") {
+                    const bool held = !tag.isEmpty() && heldTags.contains(name) && heldTags.value(name) == tag;
+                    QCOMPARE(archive.archiveNew(r), !held);
+                    if (held)
+                        continue;
+                } else {
+                    archive.archive(r);
+                }
                 expected.insert(name, r.encodeSystemFields());
-                heldTags.insert(name, word.at(4));
+                heldTags.insert(name, tag);
             } else if (word.at(0) == "insert") {
                 archive.insert(name, word.at(2).toUtf8());
                 expected.insert(name, word.at(2).toUtf8());

@@ -132,6 +132,12 @@ private slots:
         QTest::newRow("several new: by saved time, ties as received")
             << QList<SavedLink>{makeLink("F", "12:00"), makeLink("E", "12:00")} << noIds
             << QStringList{"A", "F", "E", "B", "C"} << noIds << true;
+        QTest::newRow("several new, the newest last")
+            << QList<SavedLink>{makeLink("E", "10:00"), makeLink("F", "13:00")} << noIds
+            << QStringList{"F", "A", "B", "E", "C"} << noIds << true;
+        QTest::newRow("several new, one with no valid saved time: it goes last")
+            << QList<SavedLink>{makeLink("E", "no time"), makeLink("F", "10:00")} << noIds
+            << QStringList{"A", "B", "F", "C", "E"} << noIds << true;
         QTest::newRow("new twice in one batch: the later change")
             << QList<SavedLink>{makeLink("E", "10:00", "10:30"), makeLink("E2", "10:00", "10:40")} << noIds
             << QStringList{"A", "B", "E2", "C"} << noIds << true;
@@ -172,6 +178,49 @@ private slots:
         }
         QCOMPARE(h.store->tombstones().keys(), QStringList{SavedLink::idText(idOf('D'))});
         QCOMPARE(h.settingsQueued, 0);
+    }
+
+    // A received link's folder takes its name's normal form, and the link is written as it then stands: not
+    // reported back by that write nor by a later one that compares every link.
+    void receivedFolderTakesItsNormalForm_data()
+    {
+        QTest::addColumn<QList<SavedLink>>("received");
+        const auto inFolder = [](SavedLink l, const QString& folder) {
+            l.folder = folder;
+            return l;
+        };
+        const QString decomposed = QStringLiteral("Cafe\u0301");
+        QTest::newRow("new link") << QList<SavedLink>{inFolder(makeLink("E", "10:00"), decomposed)};
+        QTest::newRow("newer copy of a link here")
+            << QList<SavedLink>{inFolder(makeLink("A2", "12:00", "12:31"), decomposed)};
+        QTest::newRow("several, one already in normal form")
+            << QList<SavedLink>{inFolder(makeLink("E", "10:00"), decomposed),
+                                inFolder(makeLink("B2", "11:00", "11:30"), QStringLiteral("Caf\u00e9")),
+                                inFolder(makeLink("F", "08:00"), decomposed + "s")};
+    }
+    void receivedFolderTakesItsNormalForm()
+    {
+        QFETCH(QList<SavedLink>, received);
+        Harness h;
+        h.clock.advance(std::chrono::hours(1));
+
+        QCOMPARE(SyncMerge::apply(*h.store, received, {}), QList<QUuid>());
+        for (const SavedLink& r : received) {
+            const auto here = std::find_if(h.store->links().cbegin(), h.store->links().cend(),
+                                           [&r](const SavedLink& l) { return l.id == r.id; });
+            QVERIFY(here != h.store->links().cend());
+            SavedLink expected = r;
+            expected.folder = r.folder.normalized(QString::NormalizationForm_C);
+            QCOMPARE(*here, expected);
+        }
+        // Taking C out makes the write compare every link with what was last written.
+        h.store->change([](LibraryEdit& edit) {
+            edit.removeIf([](const SavedLink& l) { return l.id == idOf('C'); });
+            return true;
+        });
+        for (const auto& call : h.sync.calls)
+            QVERIFY(call.saved.isEmpty());
+        QCOMPARE(h.sync.calls.last().deleted, QList<QUuid>{idOf('C')});
     }
 
     // One index lasts over many received batches: links moved by a merge's insert or by a change made here in
