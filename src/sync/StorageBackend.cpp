@@ -20,7 +20,7 @@ constexpr int kStateVersion = 1;
 // Received changes reach the delegate in events of at most this many records. Each event is one merge and one
 // write of the library, so a first sync from a full folder takes its records in very few.
 constexpr int kFetchBatch = 50'000;
-// Sent records from this many on are freed on the pool once their answer is taken.
+// Records from this many on are freed on the pool once taken in (sent ones once their answer is).
 constexpr qsizetype kFreedAside = 64;
 
 using Kind = SyncSegment::NameKind;
@@ -483,6 +483,7 @@ void StorageBackend::readFiles(const SyncScope& scope, Listed listed, const Done
 
 void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, const Done& done)
 {
+    m_folderFound = !result.failure && result.folderExists;
     if (result.failure)
         return done(error(*result.failure));
     m_folderMissing = !result.folderExists;
@@ -592,6 +593,12 @@ void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, con
                                      .arg(result.listed.size())
                                      .arg(result.read.size())
                                      .arg(changed.size());
+    // What was read is freed on the pool: a first sync from a full folder read a library's worth of records,
+    // and freeing them here would hold up the send that follows.
+    if (entries >= kFreedAside) {
+        QThreadPool::globalInstance()->start(
+            [read = std::move(result.read), newest = std::move(newest), event = std::move(event)] {});
+    }
     tidy(std::move(copies), segments, done);
 }
 
@@ -802,9 +809,12 @@ void StorageBackend::buildFiles(const SyncScope& scope, const Done& done, const 
         postFile(scope, done, round);
     round->full = round->bytes >= kSegmentBytes && !round->failure;
     if (round->files.empty()) {
-        if (round->zones.isEmpty()) {
-            // Only deletions of zones: the one folder is never removed from here.
+        // Only deletions of zones (the one folder is never removed from here), or a zone whose folder this
+        // check's listing found: there is nothing to write.
+        if (round->zones.isEmpty() || m_folderFound) {
             m_pending.clearDatabase();
+            if (!round->zones.isEmpty())
+                emitEvent(SyncEvents::SentDatabaseChanges{round->zones, {}});
             emitState();
             emitEvent(SyncEvents::DidSendChanges{});
             return done(std::nullopt);
@@ -819,6 +829,7 @@ void StorageBackend::buildFiles(const SyncScope& scope, const Done& done, const 
 void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteResult& result)
 {
     if (result.error) {
+        m_folderFound = false;
         if (!round.failure)
             round.failure = result.error;
         // What the file carried waits again.

@@ -133,6 +133,8 @@ private:
     bool m_folderSeen = false;
     // The last listing found no folder.
     bool m_folderMissing = false;
+    // The last fetch listed the folder, or made it, and no write has failed since.
+    bool m_folderFound = false;
     bool m_announceSignIn = false;
     // File name to the tag of the version read; record name to the stamp of its newest version known here.
     QHash<QString, QString> m_seen;

@@ -256,6 +256,51 @@ private slots:
         QCOMPARE(puts(""), 1);
     }
 
+    // A computer with nothing of its own to send writes nothing: joining a full folder it only reads, and
+    // starting an empty place it makes the folder once, with its listing, before the settings go up.
+    void nothingToSendWritesNothing_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<int>("folders");
+        QTest::addColumn<int>("files");
+        QTest::newRow("joins a full folder") << true << 0 << 0;
+        QTest::newRow("starts an empty place") << false << 1 << 1;
+    }
+    void nothingToSendWritesNothing()
+    {
+        QFETCH(bool, full);
+        QFETCH(int, folders);
+        QFETCH(int, files);
+        auto [first, second] = pair(QStringLiteral("webdav"));
+        Computer a(std::move(first));
+        Computer b(std::move(second));
+        if (full) {
+            QVERIFY(a.launch());
+            a->add(QStringLiteral("kept"));
+            QVERIFY(a.check());
+            QTest::qWait(100); // Apache logs a request just after it answers it
+        }
+        const qsizetype before = m_server->requests().size();
+        QVERIFY(b.launch());
+        QCOMPARE(b.problem(), QString());
+        QCOMPARE(b->store->links().size(), full ? 1 : 0);
+        QTest::qWait(100);
+        const QList<QByteArray> lines = m_server->requests().mid(before);
+        const auto count = [&lines](const char* verb) {
+            return int(std::count_if(lines.cbegin(), lines.cend(),
+                                     [verb](const QByteArray& line) { return line.startsWith(verb); }));
+        };
+        QCOMPARE(count("MKCOL "), folders);
+        QCOMPARE(count("PUT "), files);
+        // The folder counts as made: what b adds later goes up at the next check.
+        b->add(QStringLiteral("later"));
+        QVERIFY(b.check());
+        if (full) {
+            QVERIFY(a.check());
+            QCOMPARE(a->store->links().size(), 2);
+        }
+    }
+
     // What the state keeps as each record's newest version is the version the files hold: the same clock, tag
     // and deletion mark, for saves and deletions sent together.
     void stampsAreTheVersionsWritten()
