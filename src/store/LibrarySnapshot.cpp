@@ -128,11 +128,6 @@ LibrarySnapshot::Entry LibrarySnapshot::entry(const SavedLink& link, const Diges
     return Entry{link.id, linkDigest, instant(link)};
 }
 
-bool LibrarySnapshot::equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link)
-{
-    return link.id == entry.id && digest(link) == entry.digest;
-}
-
 bool LibrarySnapshot::equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link, const Digest& linkDigest)
 {
     return link.id == entry.id && linkDigest == entry.digest;
@@ -229,11 +224,6 @@ qsizetype LibrarySnapshot::append(const Entry& entry)
     m_entries.append(entry);
     index(entry.id, quint32(position));
     return position;
-}
-
-void LibrarySnapshot::replace(qsizetype position, const SavedLink& link)
-{
-    m_entries[position] = entry(link);
 }
 
 void LibrarySnapshot::replace(qsizetype position, const SavedLink& link, const Digest& linkDigest)

@@ -45,9 +45,8 @@ public:
     // of them at once.
     static Digest digest(const SavedLink& link);
 
-    // Whether `link` equals the entry's link in every field but updatedAt, by the equality of links.
-    static bool equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link);
-    // The same with the link's digest made already, by digest(link).
+    // Whether `link`, whose digest(link) is `linkDigest`, equals the entry's link in every field but updatedAt,
+    // by the equality of links.
     static bool equalApartFromUpdatedAt(const Entry& entry, const SavedLink& link, const Digest& linkDigest);
     static bool sameUpdatedAt(const Entry& entry, const SavedLink& link);
 
@@ -58,8 +57,7 @@ public:
     void set(const SavedLink& link);
     // The same with the link's digest made already, by digest(link).
     void set(const SavedLink& link, const Digest& linkDigest);
-    // The entry at `position` becomes `link`.
-    void replace(qsizetype position, const SavedLink& link);
+    // The entry at `position` becomes `link`, whose digest(link) is `linkDigest`.
     void replace(qsizetype position, const SavedLink& link, const Digest& linkDigest);
     void drop(const QUuid& id);
 

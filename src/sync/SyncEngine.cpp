@@ -51,6 +51,16 @@ struct ReceivedLink
     }
 };
 
+// The id a record's name gives a link: only the canonical upper-case text names one; the same id in small
+// letters names nothing.
+std::optional<QUuid> linkIdNamed(const QString& name)
+{
+    const std::optional<QUuid> id = SavedLink::parseId(name);
+    if (!id || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u'a' && c <= u'f'; }))
+        return std::nullopt;
+    return id;
+}
+
 } // namespace
 
 SyncEngine::SyncEngine(const Services& services, QObject* parent) : SyncBackendDelegate(parent), m_services(services)
@@ -579,17 +589,14 @@ void SyncEngine::buildFurther(const QList<PendingRecordZoneChange>& pending, qsi
 
 qsizetype SyncEngine::linkPosition(const QString& name) const
 {
-    // Only the canonical upper-case text names a link; the same id in small letters names nothing.
-    const std::optional<QUuid> id = SavedLink::parseId(name);
-    if (!id || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u'a' && c <= u'f'; }))
-        return -1;
-    return m_linkIndex.position(*m_store, *id);
+    const std::optional<QUuid> id = linkIdNamed(name);
+    return id ? m_linkIndex.position(*m_store, *id) : -1;
 }
 
 const SavedLink* SyncEngine::linkNamed(const QString& name) const
 {
-    const qsizetype at = linkPosition(name);
-    return at < 0 ? nullptr : &m_store->links().at(at);
+    const std::optional<QUuid> id = linkIdNamed(name);
+    return id ? m_linkIndex.find(*m_store, *id) : nullptr;
 }
 
 std::optional<SyncBatch> SyncEngine::nextRecordZoneChangeBatch(const SyncScope& scope, SyncBackend& backend)
