@@ -1,6 +1,7 @@
 #include "importexport/ImportMerge.h"
 #include "mcp/AgentSaves.h"
 #include "store/FolderColors.h"
+#include "store/FolderName.h"
 #include "store/FolderSettings.h"
 #include "store/FolderTally.h"
 #include "store/Folders.h"
@@ -73,6 +74,45 @@ private slots:
             QVERIFY(expected.contains(link.folder));
         if (road == "load")
             QCOMPARE(store.note(composed), QStringLiteral("beans"));
+    }
+
+    // A list or map of names that holds one name in both forms keeps it once, composed, in the first one's
+    // place and with the first one's entry; names that only look alike stay apart.
+    void namesMadeOneOnce_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("expected");
+        const QString composed = QStringLiteral("Caf\u00e9");
+        const QString decomposed = QStringLiteral("Cafe\u0301");
+        QTest::newRow("both forms") << QStringList{decomposed, QStringLiteral("Dev"), composed}
+                                    << QStringList{composed, QStringLiteral("Dev")};
+        QTest::newRow("same twice") << QStringList{QStringLiteral("Dev"), QStringLiteral("Dev")}
+                                    << QStringList{QStringLiteral("Dev")};
+        QTest::newRow("case differs") << QStringList{QStringLiteral("dev"), QStringLiteral("Dev")}
+                                      << QStringList{QStringLiteral("dev"), QStringLiteral("Dev")};
+        QTest::newRow("no repeats") << QStringList{QStringLiteral("Travel"), composed}
+                                    << QStringList{QStringLiteral("Travel"), composed};
+    }
+    void namesMadeOneOnce()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        QCOMPARE(FolderName::normalized(names), expected);
+        QMap<QString, int> map;
+        for (int i = 0; i < names.size(); ++i)
+            if (!map.contains(names.at(i)))
+                map.insert(names.at(i), i);
+        const QMap<QString, int> keyed = FolderName::normalizedKeys(map);
+        QCOMPARE(keyed.keys().size(), expected.size());
+        for (const QString& name : expected) {
+            QVERIFY2(keyed.contains(name), qPrintable(name));
+            // The entry kept is the one of the first spelling in the map's own order.
+            int first = -1;
+            for (auto it = map.begin(); it != map.end() && first < 0; ++it)
+                if (FolderName::normalized(it.key()) == name)
+                    first = it.value();
+            QCOMPARE(keyed.value(name), first);
+        }
     }
 
     // Active keeps library order; the Archive is latest first with ties in library order.

@@ -562,6 +562,38 @@ private slots:
         QCOMPARE(SavedLink::parseId(name), std::optional<QUuid>(id));
     }
 
+    // The names sync tools give the copies of a file they could not place are read as conflicted copies in any
+    // case; our own files and anything else in the folder are told apart from them.
+    void fileNamesClassified_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        const int segment = int(SyncSegment::NameKind::Segment);
+        const int copy = int(SyncSegment::NameKind::ConflictedCopy);
+        const int other = int(SyncSegment::NameKind::Other);
+        const QString ours = SyncSegment::fileName(QStringLiteral("0123456789abcdef"), 7);
+        QTest::newRow("ours") << ours << segment;
+        QTest::newRow("Syncthing") << QStringLiteral(
+                                          "links-0123456789abcdef-000007.sync-conflict-20260201-101500-ABC.jsonl")
+                                   << copy;
+        QTest::newRow("Dropbox") << QStringLiteral(
+                                        "links-0123456789abcdef-000007 (Ada's conflicted copy 2026-02-01).jsonl")
+                                 << copy;
+        QTest::newRow("capitalised") << QStringLiteral("links-0123456789abcdef-000007 (Conflict 2026-02-01).jsonl")
+                                     << copy;
+        QTest::newRow("all capitals") << QStringLiteral("links-0123456789abcdef-000007 (CONFLICT).jsonl") << copy;
+        QTest::newRow("hidden copy") << QStringLiteral(".links-0123456789abcdef-000007 (Conflict).jsonl") << other;
+        QTest::newRow("another file's copy") << QStringLiteral("notes (Conflict 2026-02-01).txt") << other;
+        QTest::newRow("capital writer") << QStringLiteral("links-0123456789ABCDEF-000007.jsonl") << other;
+        QTest::newRow("short number") << QStringLiteral("links-0123456789abcdef-07.jsonl") << other;
+    }
+    void fileNamesClassified()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QCOMPARE(int(SyncSegment::classify(name)), kind);
+    }
+
     // Names read from a folder: only the 36-character form names a link, its digits in either case.
     void idTextsRead_data()
     {
