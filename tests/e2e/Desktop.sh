@@ -15,6 +15,9 @@ need() {
 }
 
 tmp=$(mktemp -d)
+# Every process started from here on carries the mark, the ones a session bus starts on its own included, so
+# the cleanup finds them all.
+export BRAMBIN_E2E_RUN=$tmp
 pids=()
 step="starting"
 
@@ -35,6 +38,12 @@ cleanup() {
     for pid in "${pids[@]}"; do
         wait "$pid" 2>/dev/null
     done
+    # What the buses started on their own (the accessibility bus, a desktop portal) and outlived them.
+    unset BRAMBIN_E2E_RUN
+    local left
+    left=$(grep -lzxF "BRAMBIN_E2E_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
+    # shellcheck disable=SC2086
+    [ -n "$left" ] && kill -KILL $left 2>/dev/null
     rm -rf "$tmp"
     exit "$status"
 }

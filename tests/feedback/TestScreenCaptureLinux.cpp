@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -53,6 +54,7 @@ class TestScreenCaptureLinux : public QObject
 
     std::unique_ptr<TestDir> m_dir;
     QByteArray m_path;
+    QTemporaryDir m_busDir;
     QProcess m_daemon;
     FakePortal m_portal;
     std::unique_ptr<QDBusConnection> m_portalBus;
@@ -94,10 +96,21 @@ class TestScreenCaptureLinux : public QObject
         return result;
     }
 
-    // Starts a private session bus for the portal tests; the user's own desktop is never asked.
+    // Starts a private session bus for the portal tests; the user's own desktop is never asked. The bus starts
+    // no service on its own: a call to a portal that is not there fails at once instead of starting the
+    // desktop's real portal, which would outlive the test.
     void startBus()
     {
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        const QString config = m_busDir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+                   "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        file.close();
+        m_daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
         QVERIFY(m_daemon.waitForStarted());
         while (!m_daemon.canReadLine())
             QVERIFY(m_daemon.waitForReadyRead(10'000));
