@@ -33,7 +33,8 @@ empty :=
 space := $(empty) $(empty)
 FORMAT_FILES = $(shell git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
 
-.PHONY: setup configure build test run bench gallery clean install uninstall test-asan fuzz fuzz-smoke format format-check
+.PHONY: setup configure build test run bench gallery clean install uninstall test-asan fuzz fuzz-smoke format format-check \
+	check-includes
 
 setup:
 	@scripts/setup
@@ -116,6 +117,12 @@ endif
 # Every fuzzer for FUZZ_SECONDS from its committed seeds; new inputs go to a scratch folder, not the seeds.
 fuzz-smoke: fuzz
 	@tests/fuzz/run $(FUZZ_DIR)/tests/fuzz $(FUZZ_SECONDS) $(JOBS)
+
+# Every source of the build compiled once more, syntax only, without the precompiled headers: a file that leans
+# on them for an include of its own breaks a build made without them. Run after a build (it reads the compile
+# commands, and tests include their generated moc files).
+check-includes:
+	@scripts/check-includes $(BUILD_DIR) $(JOBS)
 
 format:
 	@clang-format -i $(FORMAT_FILES)

@@ -15,6 +15,7 @@
 #include "settings/view/UpdatesGroup.h"
 #include "widgets/TokenLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
