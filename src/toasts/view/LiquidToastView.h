@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class Announcer;
 class Clock;
 class LiquidStage;
 
@@ -43,7 +44,7 @@ protected:
 
 private:
     void modelChanged();
-    // Read out as the drop's title, then its subtitle.
+    // Read out as the drop's title, then its subtitle, once the drop has them: an empty bubble says nothing.
     void nameContent();
     void updateFrames();
     void setClickable(const QRect& rect);
@@ -52,6 +53,7 @@ private:
     const Clock& m_clock;
     QTimer m_frames;
     QAbstractButton* m_undo;
+    Announcer* m_said;
     QRect m_clickable;
     QImage m_outline; // the last frame's drop outline
     QMetaObject::Connection m_contentWatch;
