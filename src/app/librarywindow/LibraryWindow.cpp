@@ -3,6 +3,7 @@
 #include "app/librarywindow/SidebarExpandButton.h"
 #include "base/Defaults.h"
 #include "base/KeyGlyphs.h"
+#include "design/Announcer.h"
 #include "design/Design.h"
 #include "design/FirstPaint.h"
 #include "design/Look.h"
@@ -296,6 +297,18 @@ void LibraryWindow::setProblem(const std::optional<QString>& problem)
         return;
     m_problem->setVisible(problem.has_value());
     layoutPanes();
+}
+
+void LibraryWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A screen reader follows the active window: a problem that stood before the window came forward is told
+    // once it is there to be heard, each time it comes forward again.
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow() && !m_problemTold)
+        Announcer::showAgain(m_problem);
+    m_problemTold = isActiveWindow();
 }
 
 void LibraryWindow::paintEvent(QPaintEvent*)

@@ -74,6 +74,7 @@ signals:
     void visibilityChanged(bool visible);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -98,6 +99,7 @@ private:
     // Shown at the content's top left while the sidebar is collapsed; the content's bar may take it over.
     SidebarExpandButton* m_expand;
     ProblemStrip* m_problem;
+    bool m_problemTold = false; // the standing problem was told since the window came forward
     QAction* m_settingsAction;
     QAction* m_sidebarAction;
     QVariantAnimation m_sidebarWidth;

@@ -64,7 +64,16 @@ void LiquidToastView::nameContent()
     const bool named = model && model->content();
     setAccessibleName(named ? model->content()->title : QString());
     setAccessibleDescription(named ? model->content()->subtitle : QString());
-    m_said->keepSaying(named ? model->content()->title : QString(), named ? model->content()->subtitle : QString());
+    const bool said = named && m_heard;
+    m_said->keepSaying(said ? model->content()->title : QString(), said ? model->content()->subtitle : QString());
+}
+
+void LiquidToastView::setHeard(bool heard)
+{
+    if (heard == m_heard)
+        return;
+    m_heard = heard;
+    nameContent();
 }
 
 void LiquidToastView::updateFrames()

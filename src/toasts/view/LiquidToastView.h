@@ -31,6 +31,8 @@ public:
     // window cut to what it draws is never exposed while it draws nothing, so it must know its first frame's
     // outline before it can show and be painted.
     void prepareOutline();
+    // Whether a screen reader is told of the drop's content (not while the panel is invisible); on by default.
+    void setHeard(bool heard);
 
 signals:
     void clickableRectChanged(const QRect& rect);
@@ -54,6 +56,7 @@ private:
     QTimer m_frames;
     QAbstractButton* m_undo;
     Announcer* m_said;
+    bool m_heard = true;
     QRect m_clickable;
     QImage m_outline; // the last frame's drop outline
     QMetaObject::Connection m_contentWatch;

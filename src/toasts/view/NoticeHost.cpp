@@ -238,10 +238,10 @@ void NoticeHost::place()
     if ((!current || !current->undo) && m_undo->hasFocus() && m_cameFrom && m_cameFrom->isVisible())
         m_cameFrom->setFocus(Qt::OtherFocusReason);
     // Each new notice is told once, even one that replaces another in place with the same words; the capsule,
-    // which holds Undo and may hold the keyboard, stays put.
+    // which holds Undo and may hold the keyboard, stays put. A notice that goes leaves what was said in place:
+    // a busy screen reader takes a notification hidden before it got to it for one it need not speak.
     if (!current) {
         m_hit->hide();
-        m_said->say(QString());
         return;
     }
     if (m_saidId != current->id)
