@@ -169,10 +169,11 @@ void BrambinApp::makeStore(LinkStore::Read read)
     m_filing.follow(*m_store);
     m_sync->setStore(m_store.get());
     m_notices->follow(*m_store);
-    // A write that failed, or a links.json that could not be replaced, is said at the tray icon too, where it is
-    // seen with every window closed, until a write succeeds.
-    QObject::connect(m_store.get(), &LinkStore::problemChanged, m_shell.get(),
-                     [this] { m_shell->tray().setProblem(m_store->problem()); });
+    // A write that failed, or a links.json that could not be replaced, and why sync cannot work, are said at the
+    // tray icon too, where they are seen with every window closed, until they are resolved.
+    QObject::connect(&m_problems, &Problems::changed, m_shell.get(),
+                     [this] { m_shell->tray().setProblem(m_problems.text(QStringLiteral(" "))); });
+    m_problems.follow(*m_store);
     m_store->start();
     // Agents are served and waiting feedback is resent once the library is read and its backlog handed out.
     m_agents.attach(m_store.get());
@@ -291,6 +292,9 @@ void BrambinApp::makeStore(LinkStore::Read read)
                             return std::make_unique<LibraryScreens>(windowServices, state, extras);
                         });
         new NoticeHost(window, *m_notices, m_clock);
+        window->setProblem(m_problems.text());
+        QObject::connect(&m_problems, &Problems::changed, window,
+                         [this, window] { window->setProblem(m_problems.text()); });
     });
 
     m_siteIcons = std::make_unique<SiteIcons>(m_fetcher, m_clock);
@@ -309,6 +313,7 @@ void BrambinApp::makeStore(LinkStore::Read read)
         .icons = m_siteIconImages.get(),
         .syncCheck = [this] { m_sync->fetchNow(); },
         .updates = m_updates.get(),
+        .problems = &m_problems,
         .showFeedback = [this](FeedbackKind kind) { m_feedbackCenter->show(kind); },
     });
     if (m_launchAsked)

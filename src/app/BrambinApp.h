@@ -21,6 +21,7 @@
 #include "sync/AppActivity.h"
 #include "sync/SyncClock.h"
 #include "sync/SyncStatus.h"
+#include "toasts/Problems.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -233,6 +234,9 @@ private:
     std::unique_ptr<Previews> m_previews;
     std::unique_ptr<FeedbackSender> m_feedback;
     SyncStatus m_syncStatus;
+    // What the tray, the popover and the library window tell until it is resolved: a write that failed, and
+    // why sync cannot work while it is on.
+    Problems m_problems{m_defaults, m_syncStatus};
     // Activation of one of the application's windows, and waking from sleep: sync checks on both.
     AppActivity m_activity;
     std::unique_ptr<SyncEngine> m_sync;

@@ -32,6 +32,8 @@ void PopoverBridge::makeContent()
     // The library notice shows inside the popover while it is open, above its footer.
     m_view->setNoticeHost(
         new NoticeHost(m_view, m_services.notices, m_services.clock, DS::Style::noticeCapsule.popoverBottom));
+    if (m_services.problems)
+        m_view->followProblems(*m_services.problems);
     PopoverWindow& window = m_services.shell.popover();
     window.setContent(m_view);
     QObject::connect(&window, &PopoverWindow::heightLimitChanged, m_view, &PopoverView::setHeightLimit);

@@ -17,6 +17,7 @@ class Motion;
 class NoticeHost;
 class NoticeModel;
 class PopoverView;
+class Problems;
 class SiteIconImages;
 class UpdateState;
 
@@ -38,7 +39,8 @@ public:
         CaptureController* capture = nullptr;
         SiteIconImages* icons = nullptr;
         std::function<void()> syncCheck;
-        UpdateState* updates = nullptr; // never an update, and nothing to install
+        UpdateState* updates = nullptr;     // never an update, and nothing to install
+        const Problems* problems = nullptr; // the store's own problem alone
         // Opens the feedback window for a kind; none: nothing opens.
         std::function<void(FeedbackKind)> showFeedback;
     };

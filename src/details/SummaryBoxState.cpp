@@ -7,7 +7,7 @@ bool SummaryBoxState::working(const SavedLink& link, const QSet<QUuid>& summaris
     return !link.summary && link.isSorting(autoSort) && aiSorting;
 }
 
-SummaryBoxState SummaryBoxState::of(bool hasSummary, bool working, bool modelAvailable, bool hideHint)
+SummaryBoxState SummaryBoxState::of(bool hasSummary, bool working, bool modelAvailable, bool hideHint, bool failed)
 {
     // The rows in order of precedence; a stored summary shows whatever the model's state.
     if (hasSummary)
@@ -17,6 +17,6 @@ SummaryBoxState SummaryBoxState::of(bool hasSummary, bool working, bool modelAva
     if (working)
         return {Content::Working, Trailing::Working, modelAvailable};
     if (modelAvailable)
-        return {Content::Summarise, Trailing::None, true};
+        return {failed ? Content::Failed : Content::Summarise, Trailing::None, true};
     return {Content::Unavailable, Trailing::Hide, false};
 }

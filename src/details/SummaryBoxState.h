@@ -15,6 +15,8 @@ struct SummaryBoxState
     static constexpr auto kWorking = "reading the page…";
     static constexpr auto kSummarise = "Summarise";
     static constexpr auto kHide = "Hide";
+    // Before the reason a summary asked for did not come.
+    static constexpr auto kFailed = "Couldn't write a summary: ";
 
     enum class Content
     {
@@ -22,6 +24,7 @@ struct SummaryBoxState
         Summary,     // the summary text
         Working,     // two shimmering bars
         Summarise,   // the "Summarise" button
+        Failed,      // why the summary asked for did not come, and the "Summarise" button to ask again
         Unavailable, // the sentence about the missing model
     };
     enum class Trailing
@@ -38,7 +41,8 @@ struct SummaryBoxState
 
     // The link is being summarised, or waits in Inbox for the filing model, which writes the summary too.
     static bool working(const SavedLink& link, const QSet<QUuid>& summarising, bool autoSort, bool aiSorting);
-    static SummaryBoxState of(bool hasSummary, bool working, bool modelAvailable, bool hideHint);
+    // `failed`: the last summary asked for did not come.
+    static SummaryBoxState of(bool hasSummary, bool working, bool modelAvailable, bool hideHint, bool failed = false);
 
     friend bool operator==(const SummaryBoxState&, const SummaryBoxState&) = default;
 };

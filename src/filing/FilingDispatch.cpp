@@ -86,9 +86,9 @@ bool FilingDispatch::canSummarise() const
     return Sorter::canSummarise(m_services.model);
 }
 
-void FilingDispatch::summarise(const Tab& tab, std::function<void(std::optional<QString>)> done)
+void FilingDispatch::summarise(const Tab& tab, SummaryDone done)
 {
-    Sorter::summary(tab, m_services, std::move(done));
+    Sorter::summaryOrWhy(tab, m_services, std::move(done));
 }
 
 Sorter::Context FilingDispatch::sortContext(const LinkStore& store, const SavedLink& link, bool allowNew)

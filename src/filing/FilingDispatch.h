@@ -42,7 +42,7 @@ public:
     // user's it came from, while that folder exists: a guess is no reason to take it out of there.
     void sortAgain(LinkStore& store, const QList<SavedLink>& batch, const QHash<QUuid, QString>& from) override;
     bool canSummarise() const override;
-    void summarise(const Tab& tab, std::function<void(std::optional<QString>)> done) override;
+    void summarise(const Tab& tab, SummaryDone done) override;
 
     // What the filing model is told about `link`.
     static Sorter::Context sortContext(const LinkStore& store, const SavedLink& link, bool allowNew);

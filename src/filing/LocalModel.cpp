@@ -82,11 +82,15 @@ void LocalModel::sendNext()
             std::function<void(ModelReply<QString>)> done = std::move(self->m_queue.front().done);
             self->m_queue.pop_front();
             ModelReply<QString> answer = ModelReply<QString>::failure(reply.error);
-            if (reply.error.isEmpty()) {
+            if (reply.error.isEmpty() && (reply.status < 200 || reply.status > 299)) {
+                // An error page is no answer, whatever it holds: the status says what happened, and the server's
+                // own words, when it sends some, say why.
+                const QString why = ModelServerApi::errorText(reply.body);
+                answer = ModelReply<QString>::failure(
+                    why.isEmpty() ? QStringLiteral("The model server answered %1.").arg(reply.status)
+                                  : QStringLiteral("The model server answered %1: %2").arg(reply.status).arg(why));
+            } else if (reply.error.isEmpty()) {
                 answer = ModelServerApi::chatText(dialect, reply.body);
-                if (answer.ok() && (reply.status < 200 || reply.status > 299))
-                    answer =
-                        ModelReply<QString>::failure(QStringLiteral("The model server answered %1.").arg(reply.status));
             }
             if (reply.unreachable)
                 emit self->serverLost();

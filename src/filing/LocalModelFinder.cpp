@@ -44,8 +44,9 @@ void LocalModelFinder::look()
     QList<Server> servers;
     m_refused.reset();
     if (const auto stored = m_defaults.stringValue(kServerKey); stored && !stored->trimmed().isEmpty()) {
-        const QUrl address(stored->trimmed());
-        m_refused = ModelServerApi::refusal(address);
+        const QString typed = stored->trimmed();
+        const QUrl address(typed);
+        m_refused = ModelServerApi::refusal(address, typed);
         if (!m_refused)
             servers = {{Dialect::Ollama, address}};
     } else {

@@ -148,10 +148,16 @@ bool loopback(const QString& host)
 
 } // namespace
 
-std::optional<QString> refusal(const QUrl& address)
+std::optional<QString> refusal(const QUrl& address, const QString& typed)
 {
-    if (!address.isValid() || address.isEmpty())
-        return QStringLiteral("“%1” is not an address.").arg(address.toString());
+    // An address that does not parse has no text of its own left: what the user typed is quoted instead.
+    if (!address.isValid() || address.isEmpty()) {
+        const QString text = typed.isEmpty() ? address.toString() : typed;
+        QString reason = QStringLiteral("“%1” is not an address.").arg(text);
+        if (!text.contains(QLatin1String("://")) && !text.startsWith(QLatin1String("unix:")))
+            reason += QStringLiteral(" Start it with http://, as in http://127.0.0.1:11434.");
+        return reason;
+    }
     if (address.scheme() == QLatin1String("unix")) {
         if (!address.path().startsWith(u'/'))
             return QStringLiteral("A Unix socket needs an absolute path, such as unix:/run/ollama.sock.");
@@ -250,6 +256,12 @@ QByteArray chatBody(Dialect dialect, const QString& model, const ModelSession& s
         }
     }
     return body.object();
+}
+
+QString errorText(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    return document.isObject() ? errorOf(document.object()) : QString();
 }
 
 ModelReply<QString> chatText(Dialect dialect, const QByteArray& body)

@@ -30,7 +30,7 @@ struct Server
 // Why `address` may not be used, or nothing when it may: only this computer's loopback addresses (127.0.0.0/8,
 // ::1, "localhost") over plain HTTP, or a Unix socket ("unix:" and an absolute path). Whatever a page says goes
 // to the model, so a server anywhere else would carry the user's pages off the computer.
-std::optional<QString> refusal(const QUrl& address);
+std::optional<QString> refusal(const QUrl& address, const QString& typed = {});
 
 // The path of the model list and of a chat request.
 QByteArray modelsPath(Dialect dialect);
@@ -53,6 +53,9 @@ QByteArray chatBody(Dialect dialect, const QString& model, const ModelSession& s
 // The text a chat answer carries, or why there is none: an error the server sent, a refusal, or a body that is
 // not a chat answer.
 ModelReply<QString> chatText(Dialect dialect, const QByteArray& body);
+// What an answer's body says went wrong ({"error": "…"} or {"error": {"message": "…"}}); empty when it says
+// nothing.
+QString errorText(const QByteArray& body);
 
 // The guided answer in `text`, read against `schema`: every required property present with a value of its type
 // (a choice among its choices). Anything else is a malformed answer and fails.

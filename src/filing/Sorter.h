@@ -80,6 +80,9 @@ public:
 
     // A summary on its own, for links saved while filing by the model is not fully on.
     static void summary(const Tab& tab, const Services& services, std::function<void(std::optional<QString>)> done);
+    // The same, with why none came when none did (the model's error, or an answer that is no summary).
+    static void summaryOrWhy(const Tab& tab, const Services& services,
+                             std::function<void(std::optional<QString> summary, QString failure)> done);
 
     // Asks the model whether the page belongs in `folder`. Every error reaches the caller.
     static void fits(const QString& summary, const QString& subject, const QString& folder,

@@ -263,6 +263,18 @@ private:
     std::optional<QString> m_candidate;
 };
 
+// What a summary request comes to: the cleaned summary, or why there is none.
+void finishSummary(const ModelReply<QString>& reply,
+                   const std::function<void(std::optional<QString> summary, QString failure)>& done)
+{
+    if (!reply.ok()) {
+        done(std::nullopt, reply.error);
+        return;
+    }
+    const std::optional<QString> summary = Sorter::cleanSummary(*reply.value);
+    done(summary, summary ? QString() : QStringLiteral("The model's answer was too short to be a summary."));
+}
+
 } // namespace
 
 void Sorter::folder(const Tab& tab, const Context& context, const Services& services, bool aiSorting,
@@ -308,8 +320,14 @@ void Sorter::fits(const QString& summary, const QString& subject, const QString&
 
 void Sorter::summary(const Tab& tab, const Services& services, std::function<void(std::optional<QString>)> done)
 {
+    summaryOrWhy(tab, services, [done = std::move(done)](std::optional<QString> summary, QString) { done(summary); });
+}
+
+void Sorter::summaryOrWhy(const Tab& tab, const Services& services,
+                          std::function<void(std::optional<QString> summary, QString failure)> done)
+{
     if (!canSummarise(services.model)) {
-        later([done = std::move(done)] { done(std::nullopt); });
+        later([done = std::move(done)] { done(std::nullopt, QStringLiteral("No language model answers.")); });
         return;
     }
     LanguageModel* model = services.model;
@@ -322,13 +340,12 @@ void Sorter::summary(const Tab& tab, const Services& services, std::function<voi
         model->respond({ModelSetup::Default, kSummaryInstructions}, prompt, greedy(),
                        [model, prompt, done = std::move(done)](ModelReply<QString> reply) mutable {
                            if (reply.ok()) {
-                               done(Sorter::cleanSummary(*reply.value));
+                               finishSummary(reply, done);
                                return;
                            }
-                           model->respond({ModelSetup::GeneralPermissive, kSummaryInstructions}, shortPrompt(prompt),
-                                          greedy(), [done = std::move(done)](ModelReply<QString> retry) {
-                                              done(retry.ok() ? Sorter::cleanSummary(*retry.value) : std::nullopt);
-                                          });
+                           model->respond(
+                               {ModelSetup::GeneralPermissive, kSummaryInstructions}, shortPrompt(prompt), greedy(),
+                               [done = std::move(done)](ModelReply<QString> retry) { finishSummary(retry, done); });
                        });
     });
 }

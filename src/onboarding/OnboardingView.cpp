@@ -2,6 +2,7 @@
 
 #include "capture/CaptureController.h"
 #include "capture/ShortcutRecorder.h"
+#include "design/Announcer.h"
 #include "design/Design.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
@@ -19,6 +20,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -145,6 +147,8 @@ OnboardingView::OnboardingView(Services services, int step, QWidget* parent)
     m_primary = new SetupButton(QString(), SetupButton::primary(), this);
     m_primary->setObjectName(QStringLiteral("primary"));
     m_primary->setDip(m_services.motion, m_services.clock);
+    m_stepSaid = new Announcer(this);
+    m_stepSaid->setObjectName(QStringLiteral("stepSaid"));
     footer->addWidget(m_back);
     footer->addStretch();
     footer->addWidget(m_skip);
@@ -213,6 +217,9 @@ void OnboardingView::stepChanged()
     m_pane->setObjectName(QStringLiteral("stepPane"));
     m_pane->setGeometry(m_paneHost->rect());
     m_pane->show();
+    // The keyboard stays on the footer's button from step to step: a reader hears the new step from this.
+    const auto* heading = m_pane->findChild<QLabel*>(QStringLiteral("stepHeading"));
+    m_stepSaid->say(heading ? m_model->label() + QStringLiteral(": ") + heading->accessibleName() : m_model->label());
     // Every change starts from the beginning: from the old picture and pane, whatever ran before.
     m_steps.stop();
     m_steps.setStartValue(0.0);

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class Announcer;
 class CaptureController;
 class Clock;
 class Motion;
@@ -82,4 +83,5 @@ private:
     SetupButton* m_back;
     SetupButton* m_skip;
     SetupButton* m_primary;
+    Announcer* m_stepSaid; // tells a reader which step came
 };

@@ -86,6 +86,9 @@ QLabel* label(const QString& text, double size, QFont::Weight weight, ColorPair 
 QLabel* heading(const QString& first, const QString& second, double size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("stepHeading"));
+    // Read as the words, not as the markup that marks its second half.
+    label->setAccessibleName(first + second);
     label->setTextFormat(Qt::RichText);
     label->setText(
         first.toHtmlEscaped() +

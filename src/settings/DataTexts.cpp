@@ -104,3 +104,12 @@ bool confirmed(const QString& typed)
 }
 
 } // namespace DataTexts
+
+QString DataTexts::footnote(bool syncing)
+{
+    if (syncing)
+        return QStringLiteral("Everything lives in one file on this computer; sync keeps a copy in the place you "
+                              "chose, and nowhere else.");
+    return QStringLiteral(
+        "Everything lives in one file on this computer. No account, no cloud, nothing to sign in to.");
+}

@@ -23,6 +23,9 @@ QString exportLine(qsizetype activeLinks);
 // The folder with a leading home folder shown as "~": only when the home path is followed by "/" or ends the
 // folder, so a home of "/home/al" leaves "/home/alice" as it is.
 QString folderText(const QString& folder, const QString& home);
+// The footnote under the data rows: one file on this computer, and while sync carries the links, where else
+// they go.
+QString footnote(bool syncing);
 // The archive choice's value as stored: its decimal integer, else 60.
 qint64 archiveDaysFrom(const QString& value);
 

@@ -18,9 +18,9 @@ void Filing::follow(LinkStore& store)
             return;
         store.summaryStarted(link.id);
         summarise(Tab{link.url, link.title},
-                  [self = QPointer<LinkStore>(&store), id = link.id](std::optional<QString> summary) {
+                  [self = QPointer<LinkStore>(&store), id = link.id](std::optional<QString> summary, QString failure) {
                       if (self)
-                          self->summaryFinished(id, summary);
+                          self->summaryFinished(id, summary, failure);
                   });
     });
     followed(store);

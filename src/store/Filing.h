@@ -35,6 +35,8 @@ public:
     }
     // True when one-sentence summaries can be written (the on-device model is available).
     virtual bool canSummarise() const = 0;
-    // A summary of the page, or nothing; `done` runs once, later, on the main thread.
-    virtual void summarise(const Tab& tab, std::function<void(std::optional<QString>)> done) = 0;
+    // A summary of the page, or nothing and why (a sentence for the user; empty when there is nothing to say);
+    // `done` runs once, later, on the main thread.
+    using SummaryDone = std::function<void(std::optional<QString> summary, QString failure)>;
+    virtual void summarise(const Tab& tab, SummaryDone done) = 0;
 };

@@ -18,6 +18,7 @@
 #include "store/Pins.h"
 #include "store/SavedLink.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -185,9 +186,12 @@ public:
     // summaryRequested()).
     void summarise(SavedLink link);
     // For whoever writes summaries: the link's summary is being written, and the summary came (nothing: none
-    // could be written). A link deleted meanwhile is left alone.
+    // could be written, and `failure` says why). A link deleted meanwhile is left alone.
     void summaryStarted(const QUuid& id);
-    void summaryFinished(const QUuid& id, const std::optional<QString>& summary);
+    void summaryFinished(const QUuid& id, const std::optional<QString>& summary, const QString& failure = {});
+    // Why the last summary asked for this link did not come, until another is asked for; nothing when none
+    // failed.
+    std::optional<QString> summaryFailure(const QUuid& id) const;
     // "Sorting 3 links…", "Sorting 1 link…".
     static QString resortNotice(qsizetype count);
     // The links whose summary is being written.
@@ -396,6 +400,7 @@ private:
     LibrarySnapshot m_saved;
     Tombstones m_tombstones;
     QSet<QUuid> m_summarising;
+    QHash<QUuid, QString> m_summaryFailures;
     bool m_unsaved = false;
     bool m_tombstonesUnsaved = false;
     bool m_retryPending = false;

@@ -53,15 +53,27 @@ void LinkStore::summarise(SavedLink link)
 void LinkStore::summaryStarted(const QUuid& id)
 {
     m_summarising.insert(id);
+    m_summaryFailures.remove(id);
     emit summarisingChanged();
 }
 
-void LinkStore::summaryFinished(const QUuid& id, const std::optional<QString>& summary)
+void LinkStore::summaryFinished(const QUuid& id, const std::optional<QString>& summary, const QString& failure)
 {
     m_summarising.remove(id);
+    // Kept before the change below is heard, so that whoever follows it finds why nothing came.
+    if (!summary && !failure.isEmpty())
+        m_summaryFailures.insert(id, failure);
     emit summarisingChanged();
     if (summary)
         change([&](Edit& edit) { return edit.edit(id, [&summary](SavedLink& s) { s.summary = summary; }); });
+}
+
+std::optional<QString> LinkStore::summaryFailure(const QUuid& id) const
+{
+    const auto found = m_summaryFailures.constFind(id);
+    if (found == m_summaryFailures.cend())
+        return std::nullopt;
+    return *found;
 }
 
 QString LinkStore::resortNotice(qsizetype count)

@@ -1,6 +1,8 @@
 #include "sync/HttpConnection.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
+#include <QSslCertificate>
 #include <QSslSocket>
 #include <QTimer>
 #include <cerrno>
@@ -301,10 +303,17 @@ HttpConnection::Failure HttpConnection::open(const Target& target)
     close();
     m_target = target;
     m_tlsRefused = false;
+    m_refusedCertificate.clear();
     ++m_opened;
     if (target.tls) {
         auto socket = std::make_unique<QSslSocket>();
-        QObject::connect(socket.get(), &QSslSocket::sslErrors, socket.get(), [this] { m_tlsRefused = true; });
+        QObject::connect(socket.get(), &QSslSocket::sslErrors, socket.get(), [this, tls = socket.get()] {
+            m_tlsRefused = true;
+            const QSslCertificate refused = tls->peerCertificate();
+            if (!refused.isNull())
+                m_refusedCertificate =
+                    QString::fromLatin1(refused.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+        });
         m_socket = std::move(socket);
     } else {
         m_socket = std::make_unique<QTcpSocket>();
@@ -389,6 +398,8 @@ HttpConnection::Answer HttpConnection::send(const QByteArray& verb, const QUrl& 
             if (const Failure failure = open(target); failure != Failure::None) {
                 close();
                 answer.failure = failure;
+                if (failure == Failure::Tls)
+                    answer.refusedCertificate = m_refusedCertificate;
                 return answer;
             }
         }

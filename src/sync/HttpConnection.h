@@ -45,6 +45,9 @@ public:
         Headers headers;
         QByteArray body;
         Failure failure = Failure::None;
+        // With Failure::Tls: the SHA-256 fingerprint of the certificate refused ("AB:CD:…"), so a user can tell
+        // it is their server's before trusting it; empty when the server showed none.
+        QString refusedCertificate;
 
         // The first header of that name (any case), or empty.
         QByteArray header(const QByteArray& name) const;
@@ -84,5 +87,6 @@ private:
     std::unique_ptr<QTcpSocket> m_socket;
     Target m_target;
     bool m_tlsRefused = false;
+    QString m_refusedCertificate;
     int m_opened = 0;
 };

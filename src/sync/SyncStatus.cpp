@@ -69,7 +69,7 @@ QString SyncStatus::line(const QDateTime& now) const
         return QStringLiteral("Getting ready…");
     QString text = QStringLiteral("Up to date · checked ") + relative(*m_lastSynced, now);
     if (m_lastReceived)
-        text += QStringLiteral(" · last change from the cloud ") + relative(*m_lastReceived, now);
+        text += QStringLiteral(" · last change from another computer ") + relative(*m_lastReceived, now);
     return text;
 }
 

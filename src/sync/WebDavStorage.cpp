@@ -164,10 +164,10 @@ WebDavStorage::Answer WebDavStorage::send(const QByteArray& verb, const QUrl& ur
 
     if (answer.status == 0) {
         const bool tls = reply.failure == HttpConnection::Failure::Tls;
-        answer.failure = StorageError::make(
-            StorageError::Kind::Unreachable,
-            tls ? QStringLiteral("%1's certificate isn't trusted, so Brambin won't send it your links.").arg(m_host)
-                : QStringLiteral("Can't reach %1. Brambin will try again shortly.").arg(m_host));
+        answer.failure =
+            StorageError::make(StorageError::Kind::Unreachable,
+                               tls ? untrusted(reply.refusedCertificate)
+                                   : QStringLiteral("Can't reach %1. Brambin will try again shortly.").arg(m_host));
     } else if (answer.status == 401) {
         answer.failure = StorageError::make(StorageError::Kind::Unauthorized,
                                             QStringLiteral("%1 refused the user name or app password.").arg(m_host));
@@ -176,6 +176,18 @@ WebDavStorage::Answer WebDavStorage::send(const QByteArray& verb, const QUrl& ur
             StorageError::make(StorageError::Kind::Full, QStringLiteral("Your storage on %1 is full.").arg(m_host));
     }
     return answer;
+}
+
+QString WebDavStorage::untrusted(const QString& fingerprint) const
+{
+    QString text = QStringLiteral("%1's certificate isn't trusted, so Brambin won't send it your links.").arg(m_host);
+    // Trusting a server is the system's decision, never a switch in here: say where it is made, and what to
+    // compare with the server's own certificate first.
+    if (!fingerprint.isEmpty())
+        text += QStringLiteral(" If it is your server, add its certificate to your system's certificate store"
+                               " (its SHA-256 fingerprint is %1).")
+                    .arg(fingerprint);
+    return text;
 }
 
 StorageError WebDavStorage::unexpected(const Answer& answer) const

@@ -56,6 +56,8 @@ private:
     Answer send(const QByteArray& verb, const QUrl& url, const QList<std::pair<QByteArray, QByteArray>>& headers,
                 const QByteArrayList& body = {});
     QUrl fileUrl(const QString& name) const;
+    // Why a server whose certificate was refused gets nothing, and how its owner comes to trust it.
+    QString untrusted(const QString& fingerprint) const;
     StorageError unexpected(const Answer& answer) const;
 
     Account m_account;

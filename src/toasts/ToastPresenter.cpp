@@ -116,11 +116,12 @@ void ToastPresenter::warmUp()
     ensurePanel();
     const qint64 g = ++m_generation;
     const std::shared_ptr<LiquidModel> model = openLiquid(g, *screen);
+    // Invisible before it holds anything, so that no one sees, and no screen reader speaks, the sample.
+    m_services.panel.setAlpha(0);
     // A full sample, Undo control included, so that everything a real toast draws has been drawn once.
     model->setContent(
         {Prefs::menuIconName(m_services.defaults), QStringLiteral("Plucked!"), QStringLiteral("warm up"), [] {}},
         now());
-    m_services.panel.setAlpha(0);
     m_services.panel.setTakesInput(false); // drawn but invisible: it must not catch a click either
     later(kWarmUpDrop, [this, g] {
         if (m_generation != g)

@@ -19,6 +19,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/Part.h"
 #include "support/TrayParts.h"
+#include "widgets/ProblemStrip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -278,8 +279,8 @@ private slots:
     }
 
     // A write that fails while no window is open is shown at the tray icon, in its tooltip and the first line
-    // of its menu, until a write succeeds.
-    void failedWriteShownAtTheTray()
+    // of its menu, and over the library window's content when it opens, until a write succeeds.
+    void failedWriteShownAtTheTrayAndInTheWindow()
     {
         BrambinApp app({});
         TrayItem& tray = app.shell().tray();
@@ -304,10 +305,17 @@ private slots:
             QTRY_VERIFY(problem->isVisible());
             QCOMPARE(problem->text(), LinkStore::kUnsavedNotice);
             QCOMPARE(trayIconOf(tray)->toolTip(), "Brambin: " + LinkStore::kUnsavedNotice);
+            // The library window opened while the writes fail says so over its content.
+            trayMenuOf(tray)->findChild<QAction*>(QStringLiteral("libraryAction"))->trigger();
+            QTRY_VERIFY(topLevel<LibraryWindow>() && topLevel<LibraryWindow>()->isVisible());
+            const auto* strip = part<ProblemStrip>(*topLevel<LibraryWindow>(), "problemStrip");
+            QVERIFY(strip->isVisible());
+            QCOMPARE(strip->text(), LinkStore::kUnsavedNotice);
         }
         save("https://saved.example/");
         QTRY_VERIFY(!problem->isVisible());
         QCOMPARE(trayIconOf(tray)->toolTip(), QStringLiteral("Brambin"));
+        QVERIFY(!part<ProblemStrip>(*topLevel<LibraryWindow>(), "problemStrip")->isVisible());
     }
 };
 

@@ -76,10 +76,7 @@ public:
     explicit LoggingFiling(OrderLog& log) : m_log(log) {}
     void sort(LinkStore&, const QList<SavedLink>&, bool) override { m_log.events << QStringLiteral("filing"); }
     bool canSummarise() const override { return true; }
-    void summarise(const Tab&, std::function<void(std::optional<QString>)>) override
-    {
-        m_log.events << QStringLiteral("summary");
-    }
+    void summarise(const Tab&, SummaryDone) override { m_log.events << QStringLiteral("summary"); }
 
 private:
     OrderLog& m_log;

@@ -109,7 +109,7 @@ private slots:
             row->setTitle(QStringLiteral("Sound"));
             return std::pair<QWidget*, QObject*>{row, toggle};
         }) << QAccessible::CheckBox << "Sound"
-                                                  << "" << true << false;
+                                                  << "Plays when a link is saved" << true << false;
         QTest::newRow("button keeps its caption in a row") << Maker([](ControlStage& s, FakeScheduler&) {
             auto* row = new SettingsRow(QStringLiteral("export-duotone"), TilePaint::Sky, QStringLiteral("Export"));
             auto* button = new DSButton(QStringLiteral("Export…"), QString(), false, false, s.kit);
@@ -130,7 +130,7 @@ private slots:
                                         QStringLiteral("Night trains across Europe"),
                                         {}},
                                        {}, s.motion, s.clock, scheduler));
-        }) << QAccessible::AlertMessage
+        }) << QAccessible::Notification
                                << "Plucked"
                                << "Night trains across Europe" << false << false;
     }

@@ -1,12 +1,16 @@
 #include "ControlStage.h"
 #include "design/Fonts.h"
 #include "design/TextLines.h"
+#include "design/controls/DSSegmented.h"
+#include "design/controls/DSToggle.h"
 #include "design/controls/ExpandableTitle.h"
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -95,6 +99,45 @@ private slots:
         QTRY_VERIFY(wordy->height() > 100);
         QVERIFY(std::abs(wordy->trailing()->geometry().top() + 11 - wordy->height() / 2.0) <= 1);
         QCOMPARE(wordy->heightForWidth(wordy->width()), wordy->height());
+    }
+
+    // A screen reader finds a row's status line as a label over the place it is drawn, following each change,
+    // and hears it with the row's control the keyboard reaches; a segment's own help stays its own.
+    void statusLineIsRead()
+    {
+        ControlStage stage;
+        Page page({}, 1);
+        SettingsRow* row = page.group->rows().first();
+        auto* controls = new QWidget;
+        auto* toggle = new DSToggle(true, stage.kit);
+        auto* segments = new DSSegmented({{"ai", "On-device model"}, {"site", "Website"}}, "site", stage.kit, controls);
+        segments->setHelps({{"ai", "Sort with the model"}});
+        auto* line = new QHBoxLayout(controls);
+        line->addWidget(segments);
+        line->addWidget(toggle);
+        row->setTrailing(controls);
+        const auto lineOf = [row] { return row->findChild<QWidget*>(QStringLiteral("statusLine")); };
+        QVERIFY(lineOf() && lineOf()->isHidden());
+
+        row->setSubtitle(QStringLiteral("Up to date · checked now"));
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(lineOf());
+        QCOMPARE(spoken->role(), QAccessible::StaticText);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Up to date · checked now"));
+        QVERIFY(lineOf()->isVisible());
+        QVERIFY(row->rect().contains(lineOf()->geometry()));
+        const auto described = [](QObject* control) {
+            return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
+        };
+        QCOMPARE(described(toggle), QStringLiteral("Up to date · checked now"));
+        QCOMPARE(described(segments->item("site")), QStringLiteral("Up to date · checked now"));
+        QCOMPARE(described(segments->item("ai")), QStringLiteral("Sort with the model"));
+
+        row->setSubtitle(QStringLiteral("example.com refused the user name or app password."));
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("example.com refused the user name or app password."));
+        QCOMPARE(described(toggle), QStringLiteral("example.com refused the user name or app password."));
+        row->setSubtitle(QString());
+        QVERIFY(lineOf()->isHidden());
+        QCOMPARE(described(toggle), QString());
     }
 
     // A group ends right under its card (plus its 22 below); a footer sits 8 + 2 under the card.

@@ -6,6 +6,7 @@
 #include "design/controls/SheetHost.h"
 #include "support/Part.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -88,6 +89,12 @@ private slots:
         QCOMPARE(sheet->geometry(), SheetHost::placement(w.window.size(), sheet->size()));
         QCOMPARE(sheet->width(), DS::Style::confirmSheet.width);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(part<DSButton>(sheet, "cancel")));
+        // A reader hears the question with the focus coming into it: a dialog named by it, the consequence its
+        // description.
+        QAccessibleInterface* question = QAccessible::queryAccessibleInterface(sheet.data());
+        QCOMPARE(question->role(), QAccessible::Dialog);
+        QCOMPARE(question->text(QAccessible::Name), QStringLiteral("Delete “Dev”?"));
+        QCOMPARE(question->text(QAccessible::Description), QStringLiteral("The folder is empty."));
 
         const QImage shown = w.window.grab().toImage();
         // Beside the sheet the window is dimmed; inside it lies the sheet's panel.

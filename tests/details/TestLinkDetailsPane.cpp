@@ -16,6 +16,7 @@
 #include "motion/Motion.h"
 #include "store/LinkArchive.h"
 #include "support/EventCount.h"
+#include "support/HeardNotices.h"
 #include "support/Part.h"
 #include "support/ScriptedModelServer.h"
 #include "widgets/PreviewCard.h"
@@ -396,6 +397,50 @@ private slots:
         QCOMPARE(f.byTitle("A").summary.value_or(QString()), sentence);
         QCOMPARE(ScriptedModelServer::user(server.chatRequests().value(0)),
                  QStringLiteral("Title: A\nSite: a.example"));
+        f.inspector.reset();
+        f.h.store.reset();
+    }
+
+    // A summary the server cannot write (it answers 500 to the request and to the retry) is not silent: the box
+    // says why, a reader hears it once, and "Summarise" stays to ask again, which clears the failure.
+    void failedSummaryToldWithWhy()
+    {
+        InspectorFixture f;
+        ScriptedModelServer server;
+        server.respond = [](const QJsonObject&) {
+            return std::optional(ScriptedModelServer::json(QJsonObject{}, 500));
+        };
+        LoopbackHttp http(f.h.scheduler);
+        LocalModel model(http);
+        FilingDispatch filing(Sorter::Services{&model, {}}, f.h.defaults);
+        f.h.writeLinks({f.link("A")});
+        f.h.store = std::make_unique<LinkStore>(f.h.services());
+        filing.follow(*f.h.store);
+        f.h.store->start();
+        f.modelAvailable = [&] { return model.isAvailable(); };
+        model.use(ModelServerApi::Server{ModelServerApi::Dialect::Ollama, QUrl(server.url(""))}, "llama3.2");
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        SummaryBox* box = inspector.findChild<SummaryBox*>("summaryBox");
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Summarise));
+
+        HeardNotices reader;
+        auto* summarise = part<QAbstractButton>(box, "summariseButton");
+        QTest::mouseClick(summarise, Qt::LeftButton, {}, summarise->rect().center());
+        QVERIFY(QTest::qWaitFor([&] { return box->state().content == SummaryBoxState::Content::Failed; }, 20'000));
+        const QString why = QStringLiteral("Couldn't write a summary: The model server answered 500.");
+        QCOMPARE(box->contentText(), why);
+        QVERIFY(summarise->isVisible());
+        QCOMPARE(reader.said, QStringList{why});
+        QCOMPARE(server.chatRequests().size(), 2);
+
+        server.respond = nullptr;
+        server.answer = [](const QJsonObject&) {
+            return QStringLiteral("A guide to the temples and gardens of Kyoto.");
+        };
+        QTest::mouseClick(summarise, Qt::LeftButton, {}, summarise->rect().center());
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Working));
+        QVERIFY(QTest::qWaitFor([&] { return box->state().content == SummaryBoxState::Content::Summary; }, 20'000));
+        QCOMPARE(reader.said, QStringList{why});
         f.inspector.reset();
         f.h.store.reset();
     }

@@ -49,7 +49,8 @@
         change ("reads <role> '<name>': <description>") and an item checked or not ("checked <role> '<name>'",
         "unchecked <role> '<name>'").
     ScreenReader.py alert <title> <subtitle>
-        Waits for a shown alert of the application (a toast) named <title> whose description is <subtitle>.
+        Waits for a shown notification of the application (a toast, which a screen reader speaks as it shows)
+        named <title> whose description is <subtitle>.
 
 A window is found by its accessible name among the windows of the application named "Brambin".
 """
@@ -515,14 +516,15 @@ def task(name, lines):
 
 
 def alert(title, subtitle):
-    """A toast is a window of its own holding an alert; the application's windows are searched until it shows."""
+    """A toast is a window of its own holding a notification; the application's windows are searched until it
+    shows."""
     end = time.time() + WAIT
     seen = set()
     while time.time() < end:
         for win in children(application()):
             for obj, _ in objects(win):
                 try:
-                    if obj.getRole() != pyatspi.ROLE_ALERT or not showing(obj):
+                    if obj.getRole() != pyatspi.ROLE_NOTIFICATION or not showing(obj):
                         continue
                     read = (obj.name or "", obj.description or "")
                 except Exception:
@@ -532,7 +534,7 @@ def alert(title, subtitle):
                     return
                 seen.add(read)
         time.sleep(0.1)
-    sys.exit("FAIL: no shown alert reads %r, %r; shown alerts: %r" % (title, subtitle, sorted(seen)))
+    sys.exit("FAIL: no shown notification reads %r, %r; shown notifications: %r" % (title, subtitle, sorted(seen)))
 
 
 def main(argv):

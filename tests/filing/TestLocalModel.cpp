@@ -406,16 +406,29 @@ private slots:
         QVERIFY(availability.size() >= 3);
     }
 
-    // An address off this computer in "modelServer" is not asked at all; the finder says why.
-    void finderRefusesRemoteServer()
+    // An address in "modelServer" that is off this computer, or no address at all as typed, is not asked; the
+    // finder says why, quoting what was typed.
+    void finderRefusesServer_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("off this computer") << "http://10.0.0.7:11434"
+                                           << "10.0.0.7 is not on this computer";
+        QTest::newRow("no scheme") << " 127.0.0.1:11434 "
+                                   << "“127.0.0.1:11434” is not an address. Start it with http://, as in "
+                                      "http://127.0.0.1:11434.";
+    }
+    void finderRefusesServer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
         TestDir dirs;
         Defaults defaults(dirs.file("defaults.json"));
-        defaults.setValue(LocalModelFinder::kServerKey, "http://10.0.0.7:11434");
+        defaults.setValue(LocalModelFinder::kServerKey, typed);
         LocalModelFinder finder(*m_http, *m_model, defaults, *m_scheduler);
         finder.look();
         QVERIFY(finder.refused());
-        QVERIFY(finder.refused()->contains("10.0.0.7 is not on this computer"));
+        QVERIFY2(finder.refused()->contains(reason), qPrintable(*finder.refused()));
         QVERIFY(!m_model->isAvailable());
         QVERIFY(!finder.looking());
     }

@@ -5,9 +5,12 @@
 #include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
 #include "motion/Motion.h"
+#include "store/LinkStore.h"
 #include "support/FakeClock.h"
+#include "support/HeardNotices.h"
 #include "support/LibraryPanes.h"
 #include "support/Part.h"
+#include "widgets/ProblemStrip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +89,40 @@ private slots:
         QCOMPARE(second->geometry(), QRect(237, 0, 673, 720));
         window.setInspector(nullptr);
         QCOMPARE(second->geometry(), QRect(237, 0, 963, 720));
+    }
+
+    // A problem the user must hear of stands in a strip over the content, which moves down to make room, the
+    // sidebar and the inspector staying where they are; a reader hears it, and each new problem, once.
+    void problemStandsOverTheContent()
+    {
+        Fixture f;
+        LibraryWindow& window = *f.window;
+        window.resize(1200, 720);
+        auto* content = new QWidget;
+        auto* inspector = new QWidget;
+        window.setContent(content);
+        window.setInspector(inspector);
+        window.show();
+        const auto* strip = part<ProblemStrip>(window, "problemStrip");
+        QVERIFY(strip->isHidden());
+        HeardNotices reader;
+        window.setProblem(LinkStore::kUnsavedNotice);
+        QVERIFY(strip->isVisible());
+        QCOMPARE(strip->text(), LinkStore::kUnsavedNotice);
+        QCOMPARE(strip->geometry().left(), 237);
+        QCOMPARE(strip->width(), 673);
+        QVERIFY(strip->geometry().top() > 0);
+        QCOMPARE(content->geometry(),
+                 QRect(237, strip->geometry().bottom() + 1, 673, 720 - strip->geometry().bottom() - 1));
+        QCOMPARE(inspector->geometry(), QRect(910, 0, 290, 720));
+        const QString sync = QStringLiteral("Can't reach cloud.example.com. Brambin will try again shortly.");
+        window.setProblem(LinkStore::kUnsavedNotice + u'\n' + sync);
+        window.setProblem(LinkStore::kUnsavedNotice + u'\n' + sync);
+        QCOMPARE(reader.said, QStringList({LinkStore::kUnsavedNotice, LinkStore::kUnsavedNotice + u'\n' + sync}));
+
+        window.setProblem(std::nullopt);
+        QVERIFY(strip->isHidden());
+        QCOMPARE(content->geometry(), QRect(237, 0, 673, 720));
     }
 
     // Super+Ctrl+S collapses the sidebar to 80 points and back; the command's title names what the next

@@ -5,6 +5,7 @@
 #include "onboarding/OnboardingView.h"
 #include "onboarding/SetupButton.h"
 #include "onboarding/SetupText.h"
+#include "support/HeardNotices.h"
 #include "support/Part.h"
 
 #include <QAccessible>
@@ -76,6 +77,25 @@ private slots:
         f.click(f.view->findChild<SetupButton*>(QStringLiteral("skip")));
         f.click(part<SetupButton>(f.view, "back"));
         QCOMPARE(f.view->model().step(), int(OnboardingModel::Import));
+    }
+
+    // The keyboard stays on the footer from step to step, so a reader is told of each new step, once: its label
+    // and its heading as words, without the markup that colours it.
+    void eachStepIsHeard()
+    {
+        ViewFixture f;
+        HeardNotices reader;
+        QTest::keyClick(f.view.get(), Qt::Key_Return);
+        f.h.hotKey.press();
+        f.click(part<SetupButton>(f.view, "primary"));
+        f.click(part<SetupButton>(f.view, "back"));
+        QCOMPARE(reader.said.size(), 3);
+        QVERIFY2(reader.said.at(0).startsWith(QStringLiteral("Step 1 · Shortcut: Your shortcut is ")),
+                 qPrintable(reader.said.at(0)));
+        QCOMPARE(reader.said.at(1), QStringLiteral("Step 2 · Browser access: Let Brambin read the tab you're on."));
+        QCOMPARE(reader.said.at(2), reader.said.at(0));
+        for (const QString& said : reader.said)
+            QVERIFY(!said.contains(u'<'));
     }
 
     // With motion on, a new pane starts 16 points to the right, see-through, and settles in 0.45 s.

@@ -12,15 +12,19 @@
 #include "popover/view/PopoverList.h"
 #include "popover/view/PopoverSearch.h"
 #include "popover/view/PopoverView.h"
-#include "popover/view/ProblemStrip.h"
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
+#include "support/HeardNotices.h"
 #include "support/MenuActions.h"
 #include "support/NoFileOverride.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncStatus.h"
 #include "toasts/NoticeModel.h"
+#include "toasts/Problems.h"
 #include "toasts/view/NoticeHost.h"
 #include "widgets/Keycap.h"
 #include "widgets/MoveToMenu.h"
+#include "widgets/ProblemStrip.h"
 #include "widgets/TokenLabel.h"
 
 #include <QAbstractButton>
@@ -543,7 +547,7 @@ private slots:
     }
 
     // A write that failed shows under the header in the store's words, the popover growing to hold it, until a
-    // write succeeds.
+    // write succeeds; a screen reader hears it as it shows.
     void failedWriteShown()
     {
         ViewFixture f;
@@ -553,18 +557,55 @@ private slots:
         QVERIFY(strip && strip->isHidden());
         const int height = view.height();
         const QString folder = f.h.dir.path();
+        HeardNotices reader;
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         f.store().edits().setNote(f.store().links().first(), QStringLiteral("unsaved"));
         QVERIFY(f.store().unsaved());
         QVERIFY(!strip->isHidden());
         QCOMPARE(strip->text(), LinkStore::kUnsavedNotice);
         QVERIFY(view.height() > height);
+        QCOMPARE(reader.said, QStringList{LinkStore::kUnsavedNotice});
 
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         f.store().edits().setNote(f.store().links().first(), QStringLiteral("saved"));
         QVERIFY(!f.store().unsaved());
         QVERIFY(strip->isHidden());
         QCOMPARE(view.height(), height);
+    }
+
+    // While sync is on, why it cannot work shows in the same strip, under a failed write, until a check
+    // succeeds; each new problem is heard, and sync switched off takes its problem away.
+    void syncProblemShownWithTheWrites()
+    {
+        ViewFixture f;
+        const NoFileOverride asUser; // root writes into read-only folders
+        PopoverView& view = f.show(f.folders(1));
+        SyncStatus status;
+        f.h.defaults.setValue(QLatin1String(SyncEngine::kSettingKey), true);
+        Problems problems(f.h.defaults, status);
+        problems.follow(f.store());
+        view.followProblems(problems);
+        auto* strip = view.findChild<ProblemStrip*>(QStringLiteral("problemStrip"));
+        QVERIFY(strip->isHidden());
+        HeardNotices reader;
+        const QString refused = QStringLiteral("cloud.example.com refused the user name or app password.");
+        status.setProblem(refused);
+        QVERIFY(!strip->isHidden());
+        QCOMPARE(strip->text(), refused);
+        QVERIFY(QFile::setPermissions(f.h.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        f.store().edits().setNote(f.store().links().first(), QStringLiteral("unsaved"));
+        QCOMPARE(strip->text(), LinkStore::kUnsavedNotice + u'\n' + refused);
+        QCOMPARE(reader.said, QStringList({refused, LinkStore::kUnsavedNotice + u'\n' + refused}));
+
+        QVERIFY(QFile::setPermissions(f.h.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        f.store().edits().setNote(f.store().links().first(), QStringLiteral("saved"));
+        QCOMPARE(strip->text(), refused);
+        status.setProblem(std::nullopt);
+        QVERIFY(strip->isHidden());
+        status.setProblem(refused);
+        QVERIFY(!strip->isHidden());
+        f.h.defaults.setValue(QLatin1String(SyncEngine::kSettingKey), false);
+        QVERIFY(strip->isHidden());
     }
 
     // Notices float centred, 52 points above the bottom edge, over the list.

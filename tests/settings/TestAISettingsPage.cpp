@@ -89,47 +89,59 @@ class TestAISettingsPage : public QObject
 {
     Q_OBJECT
 private slots:
-    // The sorting rows and the footer show by the switches; "Sort by" explains an unavailable model.
+    // The sorting rows and the footer show by the switches and say what is true: without a model the links go
+    // by their site, so "Sort by" shows "Website" chosen (the model's segment unavailable) and explains why, and
+    // neither the footer about the model's mistakes nor "Create new folders" shows; the stored choice stands.
     void sortingGroup_data()
     {
+        QTest::addColumn<bool>("model");
         QTest::addColumn<bool>("autoSort");
         QTest::addColumn<bool>("aiSorting");
         QTest::addColumn<bool>("newFolders");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<bool>("footer");
-        QTest::newRow("all on") << true << true << true
-                                << QStringList{"Auto-sort new links | ",
-                                               "Sort by | No local model found — links are sorted by their site",
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all on") << true << true << true << true
+                                << QStringList{"Auto-sort new links | ", "Sort by | ",
                                                "Create new folders | When none of your folders fits"}
-                                << true;
+                                << true << "ai";
         QTest::newRow("no new folders")
-            << true << true << false
-            << QStringList{"Auto-sort new links | ", "Sort by | No local model found — links are sorted by their site",
+            << true << true << true << false
+            << QStringList{"Auto-sort new links | ", "Sort by | ",
                            "Create new folders | Off: Brambin only uses your folders. Links that fit none wait in "
                            "Inbox"}
-            << true;
-        QTest::newRow("by website") << true << false << true << QStringList{"Auto-sort new links | ", "Sort by | "}
-                                    << false;
-        QTest::newRow("auto-sort off") << false << true << true
-                                       << QStringList{"Auto-sort new links | Links wait in Inbox for you"} << false;
+            << true << "ai";
+        QTest::newRow("no model") << false << true << true << true
+                                  << QStringList{"Auto-sort new links | ",
+                                                 "Sort by | No local model found — links are sorted by their site"}
+                                  << false << "site";
+        QTest::newRow("by website") << true << true << false << true
+                                    << QStringList{"Auto-sort new links | ", "Sort by | "} << false << "site";
+        QTest::newRow("auto-sort off") << false << false << true << true
+                                       << QStringList{"Auto-sort new links | Links wait in Inbox for you"} << false
+                                       << "site";
     }
     void sortingGroup()
     {
+        QFETCH(bool, model);
         QFETCH(bool, autoSort);
         QFETCH(bool, aiSorting);
         QFETCH(bool, newFolders);
         QFETCH(QStringList, rows);
         QFETCH(bool, footer);
+        QFETCH(QString, shown);
         AIFixture a;
-        a.model.available = false;
+        a.model.available = model;
         a.f.h.defaults.setValue("autoSort", autoSort);
         a.f.h.defaults.setValue("aiSorting", aiSorting);
         a.f.h.defaults.setValue("aiNewFolders", newFolders);
         auto page = a.page();
         QCOMPARE(shownRows(page->findChild<SettingsGroup*>("sorting")), rows);
         QCOMPARE(page->findChild<SettingsGroup*>("sorting")->footerShown(), footer);
-        QCOMPARE(page->findChild<DSSegmented*>("sortBy")->selection(),
-                 aiSorting ? QStringLiteral("ai") : QStringLiteral("site"));
+        auto* sortBy = page->findChild<DSSegmented*>("sortBy");
+        QCOMPARE(sortBy->selection(), shown);
+        QCOMPARE(sortBy->item("ai")->isEnabled(), model);
+        QCOMPARE(a.f.h.defaults.value("aiSorting"), QVariant(aiSorting));
     }
 
     // The controls write their settings, and the rows follow at once.
@@ -148,6 +160,7 @@ private slots:
         QCOMPARE(a.f.h.defaults.value("autoSort"), QVariant(false));
         QCOMPARE(shownRows(page->findChild<SettingsGroup*>("sorting")),
                  QStringList{"Auto-sort new links | Links wait in Inbox for you"});
+        a.model.available = true;
         a.f.h.defaults.setValue("autoSort", true);
         a.f.h.defaults.setValue("aiSorting", true);
         click(page->findChild<DSToggle*>("newFoldersToggle"));

@@ -12,6 +12,10 @@
 #include "store/LinkArchive.h"
 #include "support/FocusRound.h"
 #include "support/Part.h"
+#include "support/SimCloud.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncStatus.h"
+#include "widgets/TokenLabel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,6 +98,31 @@ class TestDataSettings : public QObject
 {
     Q_OBJECT
 private slots:
+    // The footnote says where the links live: one file here, and while sync carries them (on, with a place to
+    // go), a copy in that place too; a change of the switch is followed.
+    void footnoteTellsWhereTheLinksLive()
+    {
+        DataFixture d(1, {});
+        SimCloud cloud;
+        SyncStatus status;
+        SyncEngine engine(SyncEngine::Services{d.f.h.defaults, d.f.h.clock, d.f.h.scheduler, status,
+                                               d.out.file("sync-engine.json"), &cloud.addDevice(QStringLiteral("pc"))});
+        SettingsServices services = d.f.services();
+        services.syncStatus = &status;
+        services.syncEngine = &engine;
+        DataSettings page(services);
+        const auto* footnote = part<TokenLabel>(page, "dataFootnote");
+        QCOMPARE(footnote->text(), DataTexts::footnote(false));
+        QVERIFY(footnote->text().contains(QStringLiteral("No account, no cloud")));
+        d.f.h.defaults.setValue(QLatin1String(SyncEngine::kSettingKey), true);
+        QCOMPARE(footnote->text(),
+                 QStringLiteral("Everything lives in one file on this computer; sync keeps a copy in the place you "
+                                "chose, and nowhere else."));
+        d.f.h.defaults.setValue(QLatin1String(SyncEngine::kSettingKey), false);
+        QCOMPARE(footnote->text(), DataTexts::footnote(false));
+        engine.stop();
+    }
+
     // Opening the page deletes nothing; a shorter period purges at once with its notice, and the archive row
     // follows. "Open Archive" selects the Archive.
     void archivePeriod()

@@ -15,7 +15,9 @@
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -172,7 +174,7 @@ private slots:
         QCOMPARE(card.line(), QStringLiteral("Up to date · checked 2 minutes ago"));
         card.status.setLastReceived(now.addSecs(-3600));
         QCOMPARE(card.line(),
-                 QStringLiteral("Up to date · checked 2 minutes ago · last change from the cloud 1 hour ago"));
+                 QStringLiteral("Up to date · checked 2 minutes ago · last change from another computer 1 hour ago"));
         card.status.setWorking(true);
         QCOMPARE(card.line(), QStringLiteral("Syncing…"));
         card.status.setProblem(QStringLiteral("Your cloud storage is full."));
@@ -221,6 +223,10 @@ private slots:
         group.resize(620, 420);
         group.show();
         auto* kind = part<QComboBox>(group, "syncPlaceKind");
+        // A reader finds what the picker chooses by the label that points at it, whatever its choice reads.
+        const auto labels = QAccessible::queryAccessibleInterface(kind)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Where your links are kept"));
         QVERIFY(part<QLineEdit>(group, "syncAddress")->isVisible());
         QTest::keyClick(kind, Qt::Key_Down);
         QVERIFY(!part<QLineEdit>(group, "syncAddress")->isVisible());
@@ -241,6 +247,37 @@ private slots:
                  QStringLiteral("Brambin syncs only over https://, so your password and links stay private."));
         QCOMPARE(connection.place().kind, SyncPlace::Kind::Folder);
         QVERIFY(part<QLineEdit>(group, "syncPassword")->text().isEmpty());
+    }
+
+    // Where the links are kept is said only while sync works there: a check that fails there makes the form say
+    // why instead, as the row does, until a check succeeds again.
+    void placeNeverStandsBesideAFailure()
+    {
+        TestDir synced;
+        const QString folder = synced.path() + QStringLiteral("/Sync");
+        QVERIFY(QDir().mkpath(folder));
+        Card card(false, false);
+        SyncConnection connection(card.defaults, *card.engine, nullptr);
+        SyncSettingsGroup group(card.defaults, card.status, *card.engine, ControlKit{card.motion, card.clock},
+                                &connection);
+        group.resize(620, 420);
+        group.show();
+        QTest::keyClick(part<QComboBox>(group, "syncPlaceKind"), Qt::Key_Down);
+        QTest::keyClicks(part<QLineEdit>(group, "syncFolder"), folder);
+        QTest::mouseClick(part<DSButton>(group, "syncUsePlace"), Qt::LeftButton);
+        QVERIFY(card.engine->running());
+        const auto* message = part<QLabel>(group, "syncPlaceMessage");
+        const QString kept = "Brambin keeps your links in " + QUrl::fromLocalFile(folder + "/Brambin/").toString();
+        QCOMPARE(message->text(), kept);
+
+        // A check fails there, as one finding the folder gone does.
+        const QString missing = QStringLiteral("The sync folder is missing: ") + folder;
+        card.status.setProblem(missing);
+        QCOMPARE(message->text(), missing);
+
+        // A check that succeeds clears the status' problem; the form follows it.
+        card.status.setProblem(std::nullopt);
+        QCOMPARE(message->text(), kept);
     }
 
     // A WebDAV account the desktop knows is offered: one click fills the address and user, takes the password

@@ -22,7 +22,7 @@ public:
 
     // Reports no model unless `summaries` is set, so the store asks it for summaries only then.
     bool canSummarise() const override { return summaries; }
-    void summarise(const Tab& tab, std::function<void(std::optional<QString>)>) override { summarised << tab.url; }
+    void summarise(const Tab& tab, SummaryDone) override { summarised << tab.url; }
 
     QList<Run> runs;
     bool summaries = false;

@@ -11,6 +11,7 @@
 #include "sync/SyncSegment.h"
 #include "sync/WebDavStorage.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -645,9 +646,15 @@ private slots:
         QCOMPARE(http.opened(), opened);
     }
 
-    // A server whose certificate is not trusted gets no request, and the reason says why.
+    // A server whose certificate is not trusted gets no request, and the reason says why, where the server is
+    // trusted and which certificate it showed.
     void untrustedCertificateRefused()
     {
+        QFile certificateFile(testData(QStringLiteral("tls/public.test.crt")));
+        QVERIFY(certificateFile.open(QIODevice::ReadOnly));
+        const QString fingerprint = QString::fromLatin1(
+            QSslCertificate(&certificateFile, QSsl::Pem).digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+        QCOMPARE(fingerprint.size(), 32 * 3 - 1);
         DavServer server;
         server.useTls(testData(QStringLiteral("tls/public.test.crt")), testData(QStringLiteral("tls/public.test.key")));
         server.addUser(kUser, kPassword);
@@ -656,7 +663,10 @@ private slots:
         Computer computer(davContainer(server.url("/" + kUser + "/"), kUser, kPassword));
         QVERIFY(computer.launch());
         QCOMPARE(computer.problem(),
-                 QStringLiteral("127.0.0.1's certificate isn't trusted, so Brambin won't send it your links."));
+                 QStringLiteral("127.0.0.1's certificate isn't trusted, so Brambin won't send it your links. If it is "
+                                "your server, add its certificate to your system's certificate store (its SHA-256 "
+                                "fingerprint is %1).")
+                     .arg(fingerprint));
         QCOMPARE(server.requestCount(), 0);
     }
 

@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(status.line(kNow), QStringLiteral("Up to date · checked 2 minutes ago"));
         status.setLastReceived(kNow.addDays(-1));
         QCOMPARE(status.line(kNow),
-                 QStringLiteral("Up to date · checked 2 minutes ago · last change from the cloud yesterday"));
+                 QStringLiteral("Up to date · checked 2 minutes ago · last change from another computer yesterday"));
     }
 
     // Relative times pick the largest whole unit and the named forms for one day, week, month or year.

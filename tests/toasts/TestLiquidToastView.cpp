@@ -1,6 +1,7 @@
 #include "base/Defaults.h"
 #include "motion/Motion.h"
 #include "support/FakeClock.h"
+#include "support/HeardNotices.h"
 #include "support/Part.h"
 #include "toasts/LiquidStage.h"
 #include "toasts/view/LiquidToastView.h"
@@ -103,8 +104,33 @@ private slots:
         QVERIFY(!scene.view.animating());
     }
 
-    // A screen reader reads the drop as an alert of its content, also when a bubble on the stage is filled
-    // later, as every press of the capture shortcut does; an empty stage says nothing.
+    // A reader that speaks notifications hears each toast once, with its content, and never an empty one: a
+    // bubble says nothing until it is filled, and a new drop reading like the last is heard again.
+    void heardOnceWithItsContent()
+    {
+        HeardNotices reader;
+        Scene scene(false);
+        scene.view.show();
+        const auto bubble = std::make_shared<LiquidModel>(NotchMetrics{0, 32}, scene.motion, scene.clock);
+        scene.stage.setModel(bubble);
+        bubble->setContent({QStringLiteral("check-circle-duotone"),
+                            QStringLiteral("Plucked!"),
+                            QStringLiteral("Night trains across Europe"),
+                            {}},
+                           scene.clock.now());
+        scene.clock.advance(std::chrono::milliseconds(300));
+        bubble->setContent({QStringLiteral("check-circle-duotone"),
+                            QStringLiteral("Plucked!"),
+                            QStringLiteral("Night trains across Europe"),
+                            {}},
+                           scene.clock.now());
+        scene.stage.setModel(scene.model);
+        QCOMPARE(reader.said, QStringList({"Plucked! · example.com", "Plucked! · Night trains across Europe",
+                                           "Plucked! · example.com"}));
+    }
+
+    // A screen reader reads the drop by its content, also when a bubble on the stage is filled later, as every
+    // press of the capture shortcut does; an empty stage says nothing.
     void readAsItsContent()
     {
         Scene scene(false);
@@ -112,7 +138,6 @@ private slots:
             QAccessibleInterface* toast = QAccessible::queryAccessibleInterface(&scene.view);
             return QStringList{toast->text(QAccessible::Name), toast->text(QAccessible::Description)};
         };
-        QCOMPARE(QAccessible::queryAccessibleInterface(&scene.view)->role(), QAccessible::AlertMessage);
         QCOMPARE(read(), QStringList({"Plucked!", "example.com"}));
 
         const auto bubble = std::make_shared<LiquidModel>(NotchMetrics{0, 32}, scene.motion, scene.clock);

@@ -4,6 +4,7 @@
 #include "motion/Motion.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeScheduler.h"
+#include "support/HeardNotices.h"
 #include "support/Part.h"
 #include "toasts/NoticeModel.h"
 #include "toasts/view/NoticeHost.h"
@@ -297,6 +298,24 @@ private slots:
         QCOMPARE(host.capsules().first().opacity, 1.0);
         QCOMPARE(host.capsules().first().rect, host.restingRect());
         QVERIFY(part<QAbstractButton>(window, "undo")->isVisibleTo(&window));
+    }
+
+    // A screen reader speaks each notice once, by its text, as it shows: a notice replacing another in place is
+    // news too, even with the same words; the notice going, or the window laying it out again, says nothing.
+    void eachNoticeIsHeardOnce()
+    {
+        Scene scene;
+        HeardNotices reader;
+        scene.notices.show(kIcon, QStringLiteral("Moved 3 links to Outdoors"), [] {});
+        scene.step(1s);
+        scene.notices.show(kIcon, QStringLiteral("Moved to Archive"), [] {});
+        scene.window.resize(700, 500);
+        scene.notices.show(kIcon, QStringLiteral("Moved to Archive"), {});
+        scene.step(5s);
+        QVERIFY(!scene.notices.current());
+        scene.notices.show(kIcon, QStringLiteral("Pinned “Bread at home”"), {});
+        QCOMPARE(reader.said, QStringList({"Moved 3 links to Outdoors", "Moved to Archive", "Moved to Archive",
+                                           "Pinned “Bread at home”"}));
     }
 
     // A long text stays on one line in a capsule that keeps clear of the window's sides.

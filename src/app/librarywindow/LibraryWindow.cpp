@@ -3,12 +3,14 @@
 #include "app/librarywindow/SidebarExpandButton.h"
 #include "base/Defaults.h"
 #include "base/KeyGlyphs.h"
+#include "design/Announcer.h"
 #include "design/Design.h"
 #include "design/FirstPaint.h"
 #include "design/Look.h"
 #include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
 #include "motion/Motion.h"
+#include "widgets/ProblemStrip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,12 +79,14 @@ protected:
 
 // Where the expand button sits inside the content while no bar of the content has taken it.
 constexpr QPoint kExpandAt{12, 10};
+// The problem strip's distance from the window's top edge.
+constexpr int kProblemTop = 12;
 
 } // namespace
 
 LibraryWindow::LibraryWindow(Defaults& defaults, const Motion& motion, const Clock& clock, QWidget* parent)
     : QWidget(parent, Qt::Window), m_defaults(defaults), m_motion(motion),
-      m_expand(new SidebarExpandButton(defaults, motion, clock, this)),
+      m_expand(new SidebarExpandButton(defaults, motion, clock, this)), m_problem(new ProblemStrip(this)),
       m_settingsAction(new QAction(QStringLiteral("Settings…"), this)), m_sidebarAction(new QAction(this))
 {
     setWindowTitle(QLatin1String(kTitle));
@@ -93,6 +97,8 @@ LibraryWindow::LibraryWindow(Defaults& defaults, const Motion& motion, const Clo
     m_sidebar = emptyPane(this);
     Design::forceScheme(m_sidebar, ColorScheme::Dark);
     m_content = emptyPane(this);
+    m_problem->setObjectName(QStringLiteral("problemStrip"));
+    m_problem->hide();
 
     // The commands work wherever the focus is inside this window.
     m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -255,13 +261,21 @@ void LibraryWindow::layoutPanes()
     // One point of hairline between the sidebar and the content.
     const int contentLeft = sidebar + 1;
     const int inspector = m_inspector ? kInspectorWidth : 0;
+    const int contentWidth = qMax(0, width() - contentLeft - inspector);
+    // The problem strip stands above the content, over the content's width alone.
+    int top = 0;
+    if (!m_problem->isHidden()) {
+        m_problem->setGeometry(contentLeft, kProblemTop, contentWidth, m_problem->heightForWidth(contentWidth));
+        m_problem->raise();
+        top = m_problem->geometry().bottom() + 1;
+    }
     if (m_sidebar)
         m_sidebar->setGeometry(0, 0, sidebar, height());
     if (m_content)
-        m_content->setGeometry(contentLeft, 0, qMax(0, width() - contentLeft - inspector), height());
+        m_content->setGeometry(contentLeft, top, contentWidth, height() - top);
     if (m_inspector)
         m_inspector->setGeometry(width() - inspector, 0, inspector, height());
-    m_expand->move(QPoint(contentLeft, 0) + kExpandAt);
+    m_expand->move(QPoint(contentLeft, top) + kExpandAt);
     // Every pane bar under the expand button makes room for it, while it shows.
     const QRect floating = sidebarCollapsed() ? QRect(m_expand->pos(), m_expand->sizeHint()) : QRect();
     if (property(PaneBar::kFloatingControlProperty).toRect() != floating) {
@@ -274,6 +288,27 @@ void LibraryWindow::layoutPanes()
         }
     }
     update();
+}
+
+void LibraryWindow::setProblem(const std::optional<QString>& problem)
+{
+    m_problem->setText(problem.value_or(QString()));
+    if (problem.has_value() == !m_problem->isHidden())
+        return;
+    m_problem->setVisible(problem.has_value());
+    layoutPanes();
+}
+
+void LibraryWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A screen reader follows the active window: a problem that stood before the window came forward is told
+    // once it is there to be heard, each time it comes forward again.
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow() && !m_problemTold)
+        Announcer::showAgain(m_problem);
+    m_problemTold = isActiveWindow();
 }
 
 void LibraryWindow::paintEvent(QPaintEvent*)

@@ -4,10 +4,12 @@
 #include <QVariantAnimation>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class Clock;
 class Defaults;
 class Motion;
+class ProblemStrip;
 class QAction;
 class SidebarExpandButton;
 
@@ -57,6 +59,10 @@ public:
 
     QAction* settingsAction() const { return m_settingsAction; }
 
+    // A problem the user must hear of (a write that failed, sync that cannot work) stands in a strip over the
+    // content, which moves down to make room, until it is resolved (nothing).
+    void setProblem(const std::optional<QString>& problem);
+
     // Covers the window with a picture of how it looks now and fades that out with the quick curve, so that
     // panes rebuilt right after this seem to cross-fade. Nothing while hidden or under reduced motion.
     void crossFade();
@@ -68,6 +74,7 @@ signals:
     void visibilityChanged(bool visible);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -91,6 +98,8 @@ private:
     QMetaObject::Connection m_focusWatch;
     // Shown at the content's top left while the sidebar is collapsed; the content's bar may take it over.
     SidebarExpandButton* m_expand;
+    ProblemStrip* m_problem;
+    bool m_problemTold = false; // the standing problem was told since the window came forward
     QAction* m_settingsAction;
     QAction* m_sidebarAction;
     QVariantAnimation m_sidebarWidth;

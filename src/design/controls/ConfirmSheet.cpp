@@ -1,6 +1,7 @@
 #include "design/controls/ConfirmSheet.h"
 
 #include "base/ShownText.h"
+#include "design/AccessibleFactory.h"
 #include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -50,6 +51,8 @@ ConfirmSheet::ConfirmSheet(const QString& title, const QString& message, const Q
       m_confirm(destructive ? static_cast<QAbstractButton*>(new DangerButton(ShownText::withoutControls(action), this))
                             : new DSButton(ShownText::withoutControls(action), QString(), true, false, kit, this))
 {
+    // A question a reader hears as it opens: a dialog named by the question, the consequence its description.
+    installAccessibleFactory<ConfirmSheet, RoleAccessible<QAccessible::Dialog>>();
     setAccessibleName(m_title);
     setAccessibleDescription(m_message);
     m_confirm->setObjectName(QStringLiteral("confirm"));

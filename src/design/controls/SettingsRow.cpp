@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/controls/RowPaint.h"
+#include "design/controls/SpokenText.h"
 #include "design/effects/Shapes.h"
 
 #include <QAbstractButton>
@@ -55,8 +56,10 @@ QSize controlSize(const QWidget* control)
 
 SettingsRow::SettingsRow(const QString& icon, TilePaint paint, const QString& title, const QString& subtitle,
                          QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_paint(paint), m_title(title), m_subtitle(subtitle)
+    : QWidget(parent), m_icon(icon), m_paint(paint), m_title(title), m_subtitle(subtitle), m_line(new SpokenText(this))
 {
+    m_line->setObjectName(QStringLiteral("statusLine"));
+    m_line->setText(subtitle);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -81,6 +84,8 @@ void SettingsRow::setSubtitle(const QString& subtitle)
         return;
     m_subtitle = subtitle;
     setAccessibleDescription(subtitle);
+    m_line->setText(subtitle);
+    describeTrailing();
     updateGeometry();
     place();
     update();
@@ -115,6 +120,7 @@ void SettingsRow::setTrailing(QWidget* control)
         control->show();
     }
     nameTrailing();
+    describeTrailing();
     updateGeometry();
     place();
 }
@@ -131,6 +137,27 @@ void SettingsRow::nameTrailing()
     if (m_trailing->accessibleName().isEmpty() || m_trailing->property(kNamedByRow).toBool()) {
         m_trailing->setAccessibleName(m_title);
         m_trailing->setProperty(kNamedByRow, true);
+    }
+}
+
+void SettingsRow::describeTrailing()
+{
+    // The status line ("Up to date", why it cannot sync) is heard with the control the keyboard reaches; a
+    // control that says something of its own (a segment's help) keeps it.
+    if (!m_trailing)
+        return;
+    QList<QWidget*> controls{m_trailing.data()};
+    for (QAbstractButton* button : m_trailing->findChildren<QAbstractButton*>())
+        controls.append(button);
+    for (QWidget* control : controls) {
+        if (control->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton*>(control))
+            continue;
+        // A help text (the tooltip) is what a reader hears as the description of a control without one.
+        const bool own = !control->accessibleDescription().isEmpty() || !control->toolTip().isEmpty();
+        if (own && !control->property(kDescribedByRow).toBool())
+            continue;
+        control->setAccessibleDescription(m_subtitle);
+        control->setProperty(kDescribedByRow, true);
     }
 }
 
@@ -178,6 +205,11 @@ QSize SettingsRow::minimumSizeHint() const
 
 void SettingsRow::place()
 {
+    // Where paintEvent() draws the subtitle, chip or not: a reader's pointer finds the line there.
+    const Geometry g = measure(width());
+    const double x = kSettingsRow.sideMargin + kSettingsRow.badge + kSettingsRow.spacing;
+    const double y = (height() - g.textHeight) / 2 + QFontMetricsF(titleFont()).height() + 2;
+    m_line->setGeometry(QRectF(x, y, g.textWidth, std::max(1.0, g.subtitleHeight)).toAlignedRect());
     if (!m_trailing)
         return;
     const QSize size = controlSize(m_trailing);

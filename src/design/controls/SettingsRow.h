@@ -7,10 +7,13 @@
 #include <QWidget>
 #include <functional>
 
+class SpokenText;
+
 // One row of a settings card: a 34-point badge (a duotone icon on a tile of one of the tile paints, or an
 // application's image), the setting's title over an optional chip and an optional subtitle that wraps onto
 // as many lines as it needs, and the row's control at the right end, centred vertically. Every row but the
-// first of its card has a hairline along its top edge. Texts are plain text.
+// first of its card has a hairline along its top edge. Texts are plain text. A screen reader finds the subtitle as
+// a label of its own, and hears it as the description of the row's controls that have none of their own.
 class SettingsRow : public QWidget
 {
     Q_OBJECT
@@ -57,7 +60,9 @@ private:
     Geometry measure(double width) const;
     void place();
     void nameTrailing();
+    void describeTrailing();
     static constexpr const char* kNamedByRow = "brambinNamedByRow";
+    static constexpr const char* kDescribedByRow = "brambinDescribedByRow";
 
     QString m_icon;
     TilePaint m_paint;
@@ -68,4 +73,5 @@ private:
     QImage m_image;
     bool m_first = false;
     QPointer<QWidget> m_trailing;
+    SpokenText* m_line;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "base/Prefs.h"
+#include "design/Announcer.h"
 #include "design/Duo.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -127,6 +128,8 @@ SummaryBox::SummaryBox(const Services& services, const SavedLink& link, QWidget*
                                false, false, services.kit, this);
     m_summarise->setObjectName(QStringLiteral("summariseButton"));
     column->addWidget(m_summarise, 0, Qt::AlignLeft);
+    m_failure = new Announcer(this);
+    m_failure->setObjectName(QStringLiteral("summaryFailure"));
 
     connect(m_hide, &QAbstractButton::clicked, this,
             [this] { m_services.defaults.setValue(QString::fromLatin1(SummaryBoxState::kHideHintKey), true); });
@@ -187,21 +190,25 @@ void SummaryBox::refresh()
     const bool working = SummaryBoxState::working(m_link, m_services.store.summarising(), Prefs::autoSort(defaults),
                                                   Prefs::aiSorting(defaults));
     m_state = SummaryBoxState::of(m_link.summary.has_value(), working, available,
-                                  defaults.boolValue(QString::fromLatin1(SummaryBoxState::kHideHintKey)));
+                                  defaults.boolValue(QString::fromLatin1(SummaryBoxState::kHideHintKey)),
+                                  m_services.store.summaryFailure(m_link.id).has_value());
     using C = SummaryBoxState::Content;
     setVisible(m_state.content != C::None);
     m_trailing->setText(trailingText());
     m_trailing->setVisible(!trailingText().isEmpty());
     m_hide->setVisible(m_state.trailing == SummaryBoxState::Trailing::Hide);
     m_text->setText(contentText());
-    m_text->setVisible(m_state.content == C::Summary || m_state.content == C::Unavailable);
+    m_text->setVisible(m_state.content == C::Summary || m_state.content == C::Unavailable ||
+                       m_state.content == C::Failed);
     m_text->setShade([this](const Look& look) {
         QColor color = look(m_state.content == SummaryBoxState::Content::Summary ? DS::text : DS::muted);
         color.setAlphaF(color.alphaF() * textOpacity());
         return color;
     });
     m_bars->setVisible(m_state.content == C::Working);
-    m_summarise->setVisible(m_state.content == C::Summarise);
+    m_summarise->setVisible(m_state.content == C::Summarise || m_state.content == C::Failed);
+    // Heard when the request fails; drawing the box again says nothing more.
+    m_failure->keepSaying(m_state.content == C::Failed ? contentText() : QString());
     update();
 }
 
@@ -225,6 +232,9 @@ QString SummaryBox::contentText() const
         return m_link.summary.value_or(QString());
     if (m_state.content == SummaryBoxState::Content::Unavailable)
         return m_services.unavailableText;
+    if (m_state.content == SummaryBoxState::Content::Failed)
+        return QString::fromUtf8(SummaryBoxState::kFailed) +
+               m_services.store.summaryFailure(m_link.id).value_or(QString());
     return {};
 }
 

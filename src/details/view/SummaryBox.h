@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class Announcer;
 class Defaults;
 class DSButton;
 class FrameTicker;
@@ -67,5 +68,6 @@ private:
     FrameTicker* m_leavingTicker;
     QWidget* m_bars;
     DSButton* m_summarise;
+    Announcer* m_failure; // tells a reader why the summary asked for did not come
     QAbstractButton* m_hide;
 };

@@ -15,12 +15,13 @@
 #include "popover/view/PopoverHeader.h"
 #include "popover/view/PopoverList.h"
 #include "popover/view/PopoverSearch.h"
-#include "popover/view/ProblemStrip.h"
 #include "popover/view/ReviewCard.h"
 #include "popover/view/UpdateStrip.h"
 #include "store/LinkStore.h"
+#include "toasts/Problems.h"
 #include "toasts/view/NoticeHost.h"
 #include "widgets/MoveToMenu.h"
+#include "widgets/ProblemStrip.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -366,9 +367,17 @@ void PopoverView::updateEmptyState()
         refit();
 }
 
+void PopoverView::followProblems(const Problems& problems)
+{
+    m_problems = &problems;
+    disconnect(&m_content.store(), &LinkStore::problemChanged, this, &PopoverView::updateProblem);
+    connect(&problems, &Problems::changed, this, &PopoverView::updateProblem);
+    updateProblem();
+}
+
 void PopoverView::updateProblem()
 {
-    const std::optional<QString> problem = m_content.store().problem();
+    const std::optional<QString> problem = m_problems ? m_problems->text() : m_content.store().problem();
     m_problem->setText(problem.value_or(QString()));
     if (problem.has_value() != !m_problem->isHidden()) {
         m_problem->setVisible(problem.has_value());

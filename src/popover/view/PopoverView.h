@@ -17,6 +17,7 @@ class PopoverHeader;
 class PopoverList;
 class PopoverSearch;
 class ProblemStrip;
+class Problems;
 class QMenu;
 class QScrollArea;
 class QVBoxLayout;
@@ -24,12 +25,12 @@ class ReviewCard;
 class SiteIconImages;
 class UpdateStrip;
 
-// The content of the tray popover, 384 points wide and as tall as what it shows: the header, the library's
-// problem (a write that failed) until it is resolved, the update strip, the search field, the pin strip, the folder
-// chips, the list or its empty state, the review card and the footer, each shown only while it has something to show.
-// Everything it shows comes from the content model and the store, and every action goes back through the content model.
-// The window around it calls appeared() each time it comes on screen; the model's host closes that window when an
-// action dismisses.
+// The content of the tray popover, 384 points wide and as tall as what it shows: the header, the problems the
+// user must hear of (a write that failed, sync that cannot work) until they are resolved, the update strip, the search
+// field, the pin strip, the folder chips, the list or its empty state, the review card and the footer, each shown only
+// while it has something to show. Everything it shows comes from the content model and the store, and every action goes
+// back through the content model. The window around it calls appeared() each time it comes on screen; the model's host
+// closes that window when an action dismisses.
 class PopoverView : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     // The library notice's capsule, shown inside the popover while it is open. The view places it centred,
     // DS::Style::popover.noticeLift above its bottom edge, over everything else; the host keeps its own size.
     void setNoticeHost(QWidget* host);
+    // The problems to show from now on, in place of the store's own (a write that failed) alone.
+    void followProblems(const Problems& problems);
 
     // A row's menu, made afresh; the caller owns it.
     QMenu* makeRowMenu(const SavedLink& link, QWidget* parent);
@@ -76,6 +79,7 @@ private:
     QVBoxLayout* m_layout;
     PopoverHeader* m_header;
     ProblemStrip* m_problem;
+    QPointer<const Problems> m_problems;
     UpdateStrip* m_update;
     PopoverSearch* m_search;
     QWidget* m_pinStrip;

@@ -266,6 +266,9 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
     connect(m_autoSort, &QAbstractButton::toggled, this, [&defaults](bool on) { defaults.setValue(kAutoSort, on); });
     connect(m_sortBy, &DSSegmented::selectionChanged, this,
             [&defaults](const QString& value) { defaults.setValue(kAiSorting, value == QLatin1String("ai")); });
+    // Without a model "Website" shows chosen whatever is stored: a click on it still makes it the choice.
+    connect(m_sortBy->item(QStringLiteral("site")), &QAbstractButton::clicked, this,
+            [&defaults] { defaults.setValue(kAiSorting, false); });
     connect(m_newFolders, &QAbstractButton::toggled, this,
             [&defaults](bool on) { defaults.setValue(kAiNewFolders, on); });
 }
@@ -411,18 +414,24 @@ void AISettingsPage::refreshSorting()
             toggle->setOn(on);
         }
     }
+    // Without a model the links are sorted by their site, whatever was chosen: the page says what happens, and
+    // the choice stands for when a model answers again.
+    const bool modelUp = m_services.model && m_services.model->isAvailable();
+    const bool byModel = aiSorting && modelUp;
     {
         const QSignalBlocker quiet(m_sortBy);
-        m_sortBy->setSelection(aiSorting ? "ai" : "site");
+        m_sortBy->setSelection(byModel ? "ai" : "site");
     }
+    if (QAbstractButton* model = m_sortBy->item(QStringLiteral("ai")))
+        model->setEnabled(modelUp);
     m_autoSortRow->setSubtitle(autoSort ? QString() : QStringLiteral("Links wait in Inbox for you"));
     m_sortByRow->setVisible(autoSort);
     m_sortByRow->setSubtitle(SortingStatus::text(aiSorting, m_services.model, m_services.sentences.turnOnModel));
-    m_newFoldersRow->setVisible(autoSort && aiSorting);
+    m_newFoldersRow->setVisible(autoSort && byModel);
     m_newFoldersRow->setSubtitle(
         newFolders ? QStringLiteral("When none of your folders fits")
                    : QStringLiteral("Off: Brambin only uses your folders. Links that fit none wait in Inbox"));
-    m_sorting->setFooterShown(autoSort && aiSorting);
+    m_sorting->setFooterShown(autoSort && byModel);
 }
 
 void AISettingsPage::refreshModel()

@@ -21,6 +21,8 @@
 #include "settings/view/SyncSettingsGroup.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
+#include "sync/SyncConnection.h"
+#include "sync/SyncEngine.h"
 #include "widgets/TokenLabel.h"
 
 #include <QDir>
@@ -159,11 +161,11 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     footnoteLine->setContentsMargins(DS::Space::labelGap, 0, DS::Space::labelGap, 0);
     footnoteLine->setSpacing(DS::Space::controlGap);
     footnoteLine->addWidget(new AccentIcon(QStringLiteral("hard-drives-duotone"), 16), 0, Qt::AlignVCenter);
-    auto* footnoteText = new TokenLabel(
-        QStringLiteral("Everything lives in one file on this computer. No account, no cloud, nothing to sign in to."),
-        Fonts::rounded(DS::Type::callout, QFont::Normal), DS::muted);
-    footnoteText->setWordWrap(true);
-    footnoteLine->addWidget(footnoteText, 1, Qt::AlignVCenter);
+    m_footnote =
+        new TokenLabel(DataTexts::footnote(syncing()), Fonts::rounded(DS::Type::callout, QFont::Normal), DS::muted);
+    m_footnote->setObjectName(QStringLiteral("dataFootnote"));
+    m_footnote->setWordWrap(true);
+    footnoteLine->addWidget(m_footnote, 1, Qt::AlignVCenter);
     column->addWidget(footnote);
     column->addSpacing(DS::Space::sheetPadding);
 
@@ -188,9 +190,12 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
     });
     connect(m_clear, &QAbstractButton::clicked, this, &DataSettings::openSheet);
     connect(&m_services.defaults, &Defaults::changed, this, [this](const QString& key) {
-        if (key == kArchiveDays)
+        if (key == kArchiveDays || key == QLatin1String(SyncEngine::kSettingKey))
             refresh();
     });
+    // A place chosen for sync makes it carry the links, or no longer.
+    if (m_services.syncConnection)
+        connect(m_services.syncConnection, &SyncConnection::placeChanged, this, &DataSettings::refresh);
     if (m_services.store)
         connect(m_services.store, &LinkStore::linksChanged, this, &DataSettings::refresh);
     refresh();
@@ -198,9 +203,16 @@ DataSettings::DataSettings(const SettingsServices& services, QWidget* parent) : 
 
 DataSettings::~DataSettings() = default;
 
+bool DataSettings::syncing() const
+{
+    const SyncEngine* engine = m_services.syncEngine;
+    return engine && engine->entitled() && m_services.defaults.boolValue(QLatin1String(SyncEngine::kSettingKey));
+}
+
 void DataSettings::refresh()
 {
     const qint64 days = Prefs::archiveDays(m_services.defaults);
+    m_footnote->setText(DataTexts::footnote(syncing()));
     {
         const QSignalBlocker quiet(m_period);
         m_period->setSelection(QString::number(days));

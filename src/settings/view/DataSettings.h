@@ -13,6 +13,7 @@ class PlainButton;
 class SavePanel;
 class SettingsGroup;
 class SettingsRow;
+class TokenLabel;
 class QAbstractButton;
 
 // The "Data" settings page: sync, how long the Archive keeps links (a new period purges at once), the
@@ -32,6 +33,8 @@ public:
 
 private:
     void refresh();
+    // Sync carries the links somewhere else too: it is on, with a place to go.
+    bool syncing() const;
     void periodChosen(const QString& value);
     // The sheet asked for an export of every link: it has closed; the save dialog opens on the next turn of
     // the event loop, once the sheet is gone.
@@ -51,6 +54,7 @@ private:
     DSButton* m_export = nullptr;
     SettingsRow* m_folderRow = nullptr;
     DSButton* m_showFolder = nullptr;
+    TokenLabel* m_footnote = nullptr;
     QAbstractButton* m_clear = nullptr;
     QPointer<ClearDataSheet> m_sheet;
 };

@@ -4,6 +4,7 @@
 #include "design/controls/DSButton.h"
 #include "sync/OnlineAccounts.h"
 #include "sync/SyncConnection.h"
+#include "sync/SyncStatus.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -27,9 +28,9 @@ QLineEdit* placeField(const char* name, const QString& placeholder, const QStrin
 
 } // namespace
 
-SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, QWidget* parent)
-    : QWidget(parent), m_connection(connection), m_kit(kit), m_accounts(new QWidget), m_kind(new QComboBox),
-      m_webdav(new QWidget), m_folderRow(new QWidget),
+SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, SyncStatus& status, const ControlKit& kit, QWidget* parent)
+    : QWidget(parent), m_connection(connection), m_status(status), m_kit(kit), m_accounts(new QWidget),
+      m_kind(new QComboBox), m_webdav(new QWidget), m_folderRow(new QWidget),
       m_address(placeField("syncAddress", QStringLiteral("https://cloud.example.com/remote.php/dav/files/you/"),
                            QStringLiteral("Address"))),
       m_user(placeField("syncUser", QString(), QStringLiteral("User"))),
@@ -69,7 +70,12 @@ SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, 
     layout->setContentsMargins(DS::Space::sectionGap, DS::Space::inset, DS::Space::sectionGap, DS::Space::inset);
     layout->setSpacing(DS::Space::controlGap);
     layout->addWidget(m_accounts);
-    layout->addWidget(m_kind);
+    // Labelled, not only named: on Linux a combo box reads its choice as its name, and a reader finds what it
+    // chooses through the label that points at it.
+    auto* kind = new QFormLayout;
+    kind->setContentsMargins(0, 0, 0, 0);
+    kind->addRow(QStringLiteral("Where your links are kept"), m_kind);
+    layout->addLayout(kind);
     layout->addWidget(m_webdav);
     layout->addWidget(m_folderRow);
     auto* actions = new QHBoxLayout;
@@ -86,6 +92,7 @@ SyncPlaceForm::SyncPlaceForm(SyncConnection& connection, const ControlKit& kit, 
 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &SyncPlaceForm::showKind);
     connect(m_use, &QAbstractButton::clicked, this, &SyncPlaceForm::use);
+    connect(&m_status, &SyncStatus::problemChanged, this, &SyncPlaceForm::showPlaceUsed);
     connect(choose, &QAbstractButton::clicked, this, &SyncPlaceForm::chooseFolder);
 
     if (OnlineAccounts* online = m_connection.onlineAccounts()) {
@@ -168,5 +175,18 @@ void SyncPlaceForm::apply(const SyncPlace& place, const QString& password)
             self->m_message->setText(SyncConnection::keyringProblem());
     });
     m_password->clear();
-    m_message->setText(problem.value_or(QStringLiteral("Brambin keeps your links in %1").arg(place.location())));
+    m_placeUsed = problem ? QString() : place.location();
+    if (problem)
+        m_message->setText(*problem);
+    else
+        showPlaceUsed();
+}
+
+void SyncPlaceForm::showPlaceUsed()
+{
+    if (m_placeUsed.isEmpty())
+        return;
+    // Where the links are kept is said only while they are: a check that failed there says why instead, until
+    // one succeeds.
+    m_message->setText(m_status.problem().value_or(QStringLiteral("Brambin keeps your links in %1").arg(m_placeUsed)));
 }

@@ -45,7 +45,7 @@ SyncSettingsGroup::SyncSettingsGroup(Defaults& defaults, SyncStatus& status, Syn
     m_row->setTrailing(controls);
     addRow(m_row);
     if (connection) {
-        addBlock(new SyncPlaceForm(*connection, kit));
+        addBlock(new SyncPlaceForm(*connection, status, kit));
         // A new place makes sync possible, or starts it again elsewhere.
         connect(connection, &SyncConnection::placeChanged, this, [this] {
             m_toggle->setEnabled(m_engine.entitled());

@@ -1,7 +1,7 @@
 #include "toasts/view/LiquidToastView.h"
 
 #include "base/Clock.h"
-#include "design/AccessibleFactory.h"
+#include "design/Announcer.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -28,11 +28,9 @@ QFont subtitleFont()
 } // namespace
 
 LiquidToastView::LiquidToastView(const LiquidStage& stage, const Clock& clock, QWidget* parent)
-    : QWidget(parent), m_stage(stage), m_clock(clock), m_undo(new UndoHitArea(this))
+    : QWidget(parent), m_stage(stage), m_clock(clock), m_undo(new UndoHitArea(this)), m_said(new Announcer(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    // Read out as an alert: the toast's title, then its subtitle.
-    installAccessibleFactory<LiquidToastView, RoleAccessible<QAccessible::AlertMessage>>();
     m_undo->setObjectName(QStringLiteral("undo"));
     m_undo->hide();
     connect(m_undo, &QAbstractButton::clicked, this, [this] { m_stage.pressUndo(); });
@@ -51,6 +49,8 @@ void LiquidToastView::modelChanged()
     // A drop is mostly filled once it is on the stage (a bubble gets its toast when the work is done), so its
     // name follows the drop's content from then on.
     disconnect(m_contentWatch);
+    // A new drop is a new toast, however like the last it reads.
+    m_said->say(QString());
     if (model)
         m_contentWatch = connect(model.get(), &LiquidModel::changed, this, &LiquidToastView::nameContent);
     nameContent();
@@ -64,6 +64,16 @@ void LiquidToastView::nameContent()
     const bool named = model && model->content();
     setAccessibleName(named ? model->content()->title : QString());
     setAccessibleDescription(named ? model->content()->subtitle : QString());
+    const bool said = named && m_heard;
+    m_said->keepSaying(said ? model->content()->title : QString(), said ? model->content()->subtitle : QString());
+}
+
+void LiquidToastView::setHeard(bool heard)
+{
+    if (heard == m_heard)
+        return;
+    m_heard = heard;
+    nameContent();
 }
 
 void LiquidToastView::updateFrames()

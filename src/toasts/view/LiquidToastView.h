@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class Announcer;
 class Clock;
 class LiquidStage;
 
@@ -30,6 +31,8 @@ public:
     // window cut to what it draws is never exposed while it draws nothing, so it must know its first frame's
     // outline before it can show and be painted.
     void prepareOutline();
+    // Whether a screen reader is told of the drop's content (not while the panel is invisible); on by default.
+    void setHeard(bool heard);
 
 signals:
     void clickableRectChanged(const QRect& rect);
@@ -43,7 +46,7 @@ protected:
 
 private:
     void modelChanged();
-    // Read out as the drop's title, then its subtitle.
+    // Read out as the drop's title, then its subtitle, once the drop has them: an empty bubble says nothing.
     void nameContent();
     void updateFrames();
     void setClickable(const QRect& rect);
@@ -52,6 +55,8 @@ private:
     const Clock& m_clock;
     QTimer m_frames;
     QAbstractButton* m_undo;
+    Announcer* m_said;
+    bool m_heard = true;
     QRect m_clickable;
     QImage m_outline; // the last frame's drop outline
     QMetaObject::Connection m_contentWatch;

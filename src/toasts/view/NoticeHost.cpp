@@ -1,5 +1,6 @@
 #include "toasts/view/NoticeHost.h"
 
+#include "design/Announcer.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Frosted.h"
@@ -48,13 +49,14 @@ double undoWidth()
 
 NoticeHost::NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock, double bottom)
     : QWidget(window), m_window(window), m_notices(notices), m_clock(clock), m_bottom(bottom),
-      m_hit(new NoticeCapsule(window)), m_undo(new UndoHitArea(m_hit)),
+      m_hit(new NoticeCapsule(window)), m_undo(new UndoHitArea(m_hit)), m_said(new Announcer(window)),
       m_ticker(new FrameTicker(this, this, [this] { return moving(); }))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     m_hit->setObjectName(QStringLiteral("noticeCapsule"));
     m_undo->setObjectName(QStringLiteral("undo"));
+    m_said->setObjectName(QStringLiteral("noticeSaid"));
     m_hit->setAttribute(Qt::WA_NoSystemBackground);
     m_hit->hide();
     // Undo is reached with Tab like any button, and from anywhere in the window with Ctrl+Z while a notice
@@ -105,6 +107,7 @@ NoticeHost::~NoticeHost()
     if (m_hit && m_undo->hasFocus())
         m_notices.hold(false);
     delete m_hit;
+    delete m_said;
 }
 
 void NoticeHost::undoFocused(bool focused)
@@ -229,17 +232,25 @@ void NoticeHost::place()
         shown.width = widthFor(shown.item);
 
     const auto& current = m_notices.current();
-    if (!m_hit)
+    if (!m_hit || !m_said)
         return;
     // Undo going with the keyboard on it hands the keyboard back, not on along the Tab chain.
     if ((!current || !current->undo) && m_undo->hasFocus() && m_cameFrom && m_cameFrom->isVisible())
         m_cameFrom->setFocus(Qt::OtherFocusReason);
-    m_hit->setVisible(bool(current));
-    if (!current)
+    // Each new notice is told once, even one that replaces another in place with the same words; the capsule,
+    // which holds Undo and may hold the keyboard, stays put. A notice that goes leaves what was said in place:
+    // a busy screen reader takes a notification hidden before it got to it for one it need not speak.
+    if (!current) {
+        m_hit->hide();
         return;
+    }
+    if (m_saidId != current->id)
+        m_said->say(current->text);
+    m_saidId = current->id;
     m_hit->setAccessibleName(current->text);
     const QRectF rest = restingRect();
     m_hit->setGeometry(rest.toAlignedRect());
+    m_hit->show();
     m_undo->setVisible(bool(current->undo));
     if (current->undo) {
         const double left = rest.width() - kNoticeCapsule.trailing - undoWidth() + kNoticeCapsule.spacing;

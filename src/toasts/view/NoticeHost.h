@@ -29,6 +29,8 @@ class FrameTicker;
 // offered. While the keyboard is on Undo the notice stays, its ring standing still; let
 // go, it runs its whole time again. When the notice leaves with the keyboard on Undo, the keyboard goes back
 // where it came from.
+class Announcer;
+
 class NoticeHost : public QWidget
 {
     Q_OBJECT
@@ -97,5 +99,7 @@ private:
     QAbstractButton* m_undo;
     QPointer<QWidget> m_cameFrom; // what had the keyboard before Undo
     bool m_undoAhead = false;     // the current notice offers Undo and the keyboard has not reached it yet
+    QPointer<Announcer> m_said;   // tells a reader of each notice; a child of the window, like the capsule
+    QUuid m_saidId;               // the notice a reader was last told of
     FrameTicker* m_ticker;
 };

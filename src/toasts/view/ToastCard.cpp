@@ -105,8 +105,8 @@ ToastCard::ToastCard(ToastContent content, std::function<void()> onUndo, const M
     : QWidget(parent), m_content(std::move(content)), m_motion(motion)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    // Read out as an alert when it shows: its title, then its subtitle.
-    installAccessibleFactory<ToastCard, RoleAccessible<QAccessible::AlertMessage>>();
+    // Read out as a notification when it shows: its title, then its subtitle.
+    installAccessibleFactory<ToastCard, RoleAccessible<QAccessible::Notification>>();
     setAccessibleName(m_content.title);
     setAccessibleDescription(m_content.subtitle);
     auto* icon = new CardIcon(m_content.symbol, this);

@@ -80,6 +80,7 @@ void TopPanel::showStage(const LiquidStage& stage)
 {
     if (!m_stageView) {
         m_stageView = new LiquidToastView(stage, m_clock, this);
+        m_stageView->setHeard(windowOpacity() > 0);
         connect(m_stageView, &LiquidToastView::clickableRectChanged, this, &TopPanel::updateInput);
         connect(m_stageView, &LiquidToastView::framePainted, this, [this] {
             if (!m_composited)
@@ -121,6 +122,9 @@ void TopPanel::setFrame(const QRectF& frame, bool redrawNow)
 void TopPanel::setAlpha(double alpha)
 {
     setWindowOpacity(alpha);
+    // What cannot be seen is not read out either (the warm-up drop).
+    if (m_stageView)
+        m_stageView->setHeard(alpha > 0);
     // Without a compositor a transparent window is cut to nothing and may never be exposed: what it shows (the
     // warm-up drop) is drawn off screen instead, so the first real toast still finds everything drawn once.
     if (alpha <= 0 && !m_composited && m_content && isVisible())

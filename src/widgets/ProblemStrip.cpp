@@ -1,5 +1,7 @@
-#include "popover/view/ProblemStrip.h"
+#include "widgets/ProblemStrip.h"
 
+#include "design/AccessibleFactory.h"
+#include "design/Announcer.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Look.h"
@@ -24,6 +26,7 @@ QFont textFont()
 
 ProblemStrip::ProblemStrip(QWidget* parent) : QWidget(parent)
 {
+    installAccessibleFactory<ProblemStrip, RoleAccessible<QAccessible::Notification>>();
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -31,8 +34,13 @@ ProblemStrip::ProblemStrip(QWidget* parent) : QWidget(parent)
 
 void ProblemStrip::setText(const QString& text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     setAccessibleName(text);
+    // Another problem while the strip stays is news to a reader, as the first one was when it showed.
+    if (!text.isEmpty())
+        Announcer::showAgain(this);
     updateGeometry();
     update();
 }

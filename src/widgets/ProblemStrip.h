@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
-// The strip under the popover's header while the library has a problem the user must hear of (a write that
-// failed): the warning icon and the problem's text, wrapped, on a faint rounded box of the danger colour with
-// 16 points of space on each side and 10 below.
+// The strip under the popover's header, and over the library window's content, while there is a problem the
+// user must hear of (a write that failed, sync that cannot work): the warning icon and the problem's text,
+// wrapped, on a faint rounded box of the danger colour with 16 points of space on each side and 10 below. A
+// screen reader speaks it as a notification when it shows and whenever its text changes while it shows.
 class ProblemStrip : public QWidget
 {
     Q_OBJECT
