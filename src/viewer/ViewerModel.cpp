@@ -141,13 +141,15 @@ constexpr QLatin1StringView kShadowRootGuard{"(function () {" BRAMBIN_SCRIPT_LIN
 // a script's own navigation: the engine itself refuses every javascript: address here. With Trusted Types
 // required, the engine hands such an address to the default policy before it runs it, and this one refuses it;
 // everything else it passes unchanged, so the page's own scripts work as before. The requirement is written as
-// the page's policy by a head that is there only for the moment it takes; a page whose own policy allows no
-// default policy keeps its own rules. Frames of the page's own origin without a document of their own (an empty
+// the page's policy by a head that is there only for the moment it takes; a page that requires Trusted Types
+// itself, or whose own policy allows no default policy, keeps its own rules (without a default policy, they
+// refuse javascript: addresses too). Frames of the page's own origin without a document of their own (an empty
 // or written frame) inherit the requirement but not the policy, so each gets the same policy as soon as the page
 // can reach it: when a script asks for its window or document, and when the parser has put it in.
 constexpr QLatin1StringView kScriptAddressGuard{
     "(function () {"
     " if (!window.trustedTypes) return;"
+    " try { document.createElement('p').innerHTML = ''; } catch (e) { return; }"
     " var same = function (value) { return value; };"
     " var rules = {createHTML: same, createScriptURL: same,"
     "  createScript: function (value, type, sink) { return sink === 'Location href' ? null : value; }};"

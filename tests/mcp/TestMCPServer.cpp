@@ -23,6 +23,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -663,8 +664,16 @@ private slots:
     // answered every time, and promptly, while thousands of its connections are closed and opened again around it.
     void agentAnsweredWhileSocketsChurn()
     {
+        // Every socket is a file of this process: as many as the system lets it have, beside the server's own.
+        rlimit files{};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        const int idle = int(std::clamp<qint64>(qint64(files.rlim_cur) - 500, 0, 2000));
+        if (idle < 2000)
+            qInfo("only %d silent sockets: the process may have %lu files", idle, ulong(files.rlim_cur));
         const quint16 port = startServer();
-        Churn churn(port, 2000, 200);
+        Churn churn(port, idle, 200);
         QVERIFY(runUntil([&] { return churn.reopened() > 2000; }, 60'000));
         const long before = churn.reopened();
         Pinger pinger(port, 40);

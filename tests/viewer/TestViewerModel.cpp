@@ -296,12 +296,18 @@ private slots:
     }
 
     // What refuses javascript: addresses leaves the page's own scripts as they were: markup, script text and
-    // strings run as code reach the page, in its frames too, and a navigation by script still goes.
+    // strings run as code reach the page, in its frames too, and a navigation by script still goes; a page that
+    // requires Trusted Types itself keeps its own rules, which refuse plain markup.
     void pageScriptsUntouchedByTheGuard()
     {
         needEngine();
         FixtureServer server;
-        server.serve("/next.html", page("next"));
+        FixtureServer::Response strict;
+        strict.headers = {{"Content-Type", "text/html"},
+                          {"Content-Security-Policy", "require-trusted-types-for 'script'"}};
+        strict.body = page("<script>try { document.body.innerHTML = '<b>plain</b>'; } catch (e) {"
+                           " document.documentElement.dataset.refused = 'markup'; }</script>");
+        server.serve("/next.html", strict);
         server.serve("/scripts.html",
                      page("<div id=out></div><iframe id=frame></iframe><iframe></iframe><script>"
                           "var done = [];"
@@ -333,6 +339,9 @@ private slots:
                  QStringLiteral("markup eval function text frame frames"));
         QVERIFY(runScript(*model, QStringLiteral("location.href = '/next.html'")));
         QTRY_COMPARE_WITH_TIMEOUT(model->currentURL(), server.url("/next.html"), kEngineWait);
+        QVERIFY(loaded(*model));
+        QCOMPARE(evaluate(*model, QStringLiteral("document.documentElement.dataset.refused || ''")).toString(),
+                 QStringLiteral("markup"));
     }
 
     // A link with a blank target opens in the same view, and a response the engine cannot show goes to the
