@@ -16,6 +16,13 @@ QStringView trimSpacesAndTabs(QStringView text)
     return text;
 }
 
+// "HTTP/" and a digit, a dot and a digit, the name in capitals.
+bool isHTTPVersion(QStringView word)
+{
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    return word.size() == 8 && word.startsWith(u"HTTP/") && digit(word[5]) && word[6] == u'.' && digit(word[7]);
+}
+
 } // namespace
 
 std::optional<qsizetype> HTTPRequest::contentLength(QStringView text)
@@ -80,12 +87,20 @@ std::optional<HTTPRequest::Head> HTTPRequest::parseHead(QByteArrayView bytes)
     request.method = requestLine[0].toString();
     const QList<QStringView> target = requestLine[1].split(u'?', Qt::SkipEmptyParts);
     request.path = target.isEmpty() ? QString() : target.front().toString();
+    // A line without its version is an HTTP/0.9 request to some readers and a broken one to others.
+    if (requestLine.size() != 3 || !isHTTPVersion(requestLine[2]))
+        head.ambiguous = true;
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(u':');
         if (colon < 0)
             continue;
-        const QString name = trimSpacesAndTabs(lines[i].first(colon)).toString().toLower();
+        // "Transfer-Encoding : chunked" is that header to some readers and an unknown one to others; a line
+        // that starts with white space continues the previous one to some.
+        const QStringView rawName = lines[i].first(colon);
+        if (rawName.contains(u' ') || rawName.contains(u'\t'))
+            head.ambiguous = true;
+        const QString name = rawName.toString().toLower();
         const QString value = trimSpacesAndTabs(lines[i].sliced(colon + 1)).toString();
         const auto earlier = request.headers.constFind(name);
         if (earlier != request.headers.constEnd()) {

@@ -46,7 +46,8 @@ struct HTTPRequest::Head
     bool expectsContinue = false; // "Expect: 100-continue": the client waits for "100 Continue" before its body
     // Read two ways by different readers of HTTP, so answered 400 without reading on: Transfer-Encoding
     // together with Content-Length, Content-Length given twice with different values, a transfer coding other
-    // than "chunked", or two Host or two Origin headers (a proxy or a page may check one and mean the other).
+    // than "chunked", two Host or two Origin headers (a proxy or a page may check one and mean the other), white
+    // space in or around a header's name, or a request line that is not a method, a target and an HTTP version.
     bool ambiguous = false;
 };
 

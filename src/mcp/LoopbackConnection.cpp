@@ -1,6 +1,7 @@
 #include "mcp/LoopbackConnection.h"
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -14,10 +15,7 @@ LoopbackConnection::LoopbackConnection(qintptr descriptor, QObject* parent) : QO
 {
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     m_readable = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    m_writable = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
-    m_writable->setEnabled(false);
     connect(m_readable, &QSocketNotifier::activated, this, &LoopbackConnection::readAvailable);
-    connect(m_writable, &QSocketNotifier::activated, this, &LoopbackConnection::writePending);
 }
 
 LoopbackConnection::~LoopbackConnection()
@@ -27,15 +25,29 @@ LoopbackConnection::~LoopbackConnection()
 
 void LoopbackConnection::readAvailable()
 {
+    if (receive() && !m_finishing)
+        emit readyRead();
+}
+
+bool LoopbackConnection::receive()
+{
     bool arrived = false;
-    for (;;) {
+    for (qsizetype budget = kReceiveBudget; m_fd >= 0 && budget > 0;) {
         char buffer[kReadPiece];
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        const ssize_t n = ::recv(m_fd, buffer, size_t(std::min<qsizetype>(budget, sizeof buffer)), 0);
         if (n > 0) {
-            // Once the answer is on its way, the peer's further bytes are only drained.
-            if (!m_finishing)
-                m_received.append(buffer, n);
+            budget -= n;
             arrived = true;
+            // Once the answer is on its way, the peer's further bytes are only drained, and only so many.
+            if (!m_finishing) {
+                m_received.append(buffer, n);
+                continue;
+            }
+            m_discarded += n;
+            if (m_discarded > kDiscardLimit) {
+                m_readable->setEnabled(false);
+                break;
+            }
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -44,20 +56,18 @@ void LoopbackConnection::readAvailable()
             break;
         if (n < 0) {
             close(true);
-            return;
+            return false;
         }
         // End of stream: the peer sends no more, but may still read.
         m_peerFinished = true;
         m_readable->setEnabled(false);
         if (m_sendingEnded) {
             close(true);
-            return;
+            return false;
         }
-        arrived = true;
-        break;
+        return true;
     }
-    if (arrived && !m_finishing)
-        emit readyRead();
+    return arrived;
 }
 
 void LoopbackConnection::write(const QByteArray& bytes)
@@ -83,6 +93,11 @@ void LoopbackConnection::writePending()
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Made only now: most answers go out at once, and most connections never get one.
+            if (!m_writable) {
+                m_writable = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+                connect(m_writable, &QSocketNotifier::activated, this, &LoopbackConnection::writePending);
+            }
             m_writable->setEnabled(true);
             return;
         }
@@ -94,7 +109,8 @@ void LoopbackConnection::writePending()
     }
     if (m_fd < 0)
         return;
-    m_writable->setEnabled(false);
+    if (m_writable)
+        m_writable->setEnabled(false);
     if (m_finishing && !m_sendingEnded) {
         m_sendingEnded = true;
         ::shutdown(m_fd, SHUT_WR);
@@ -114,8 +130,10 @@ void LoopbackConnection::close(bool announce)
         return;
     // Closing may come from a notifier's own signal: the notifiers are stopped now and go later.
     for (QSocketNotifier* notifier : {m_readable, m_writable}) {
-        notifier->setEnabled(false);
-        notifier->deleteLater();
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
     }
     m_readable = m_writable = nullptr;
     ::close(m_fd);

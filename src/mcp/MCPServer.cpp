@@ -5,26 +5,76 @@
 #include "mcp/LoopbackConnection.h"
 
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpServer>
+#include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 const QString kEnabledKey = QStringLiteral("mcpEnabled");
 
-// Hands each accepted socket over as it is, before QTcpSocket would wrap it.
+// Hands each accepted socket over as it is, before QTcpSocket would wrap it, at most a burst of them per turn of
+// the event loop: QTcpServer takes connections until none waits, which is never while a process re-opens each
+// one as soon as it is closed, and the thread would do nothing else.
 class Listener : public QTcpServer
 {
 public:
+    static constexpr int kBurst = 64;
+
     Listener(std::function<void(qintptr)> accepted, QObject* parent)
         : QTcpServer(parent), m_accepted(std::move(accepted))
     {}
+
+    // `quiet` is how long the system holds a connection that has sent nothing before it hands it over.
+    bool open(quint16 port, std::chrono::seconds quiet)
+    {
+        if (!listen(QHostAddress::LocalHost, port))
+            return false;
+        // A connection becomes ours only once its first bytes are there (what Apache and nginx ask of the
+        // system too): sockets a process opens and never uses stay in the system and are dropped there, so
+        // they neither take the places nor stand in the queue before an agent.
+        const int seconds = int(quiet.count());
+        ::setsockopt(int(socketDescriptor()), IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
+        pauseAccepting();
+        m_waiting = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
+        connect(m_waiting, &QSocketNotifier::activated, this, &Listener::takeWaiting);
+        return true;
+    }
+    void shut()
+    {
+        delete m_waiting;
+        m_waiting = nullptr;
+        close();
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override { m_accepted(descriptor); }
 
 private:
+    void takeWaiting()
+    {
+        for (int taken = 0; taken < kBurst && m_waiting;) {
+            const int descriptor = ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (descriptor >= 0) {
+                ++taken;
+                m_accepted(descriptor);
+                continue;
+            }
+            // A connection that went before it was taken is skipped; anything else waits for the next turn.
+            if (errno != EINTR && errno != ECONNABORTED && errno != EPROTO)
+                return;
+        }
+    }
+
     std::function<void(qintptr)> m_accepted;
+    QSocketNotifier* m_waiting = nullptr;
 };
 
 } // namespace
@@ -95,7 +145,7 @@ void MCPServer::start()
     // A burst of connections waits in the kernel until the listener takes it, not in a client's connect retries.
     listener->setListenBacklogSize(kListenBacklog);
     // Loopback only: nothing outside this machine can reach the endpoint. Qt allows address reuse on Unix.
-    if (!listener->listen(QHostAddress::LocalHost, m_port)) {
+    if (!listener->open(m_port, kIdleTimeout)) {
         setProblem(QStringLiteral("Couldn't start on port %1: %2").arg(m_port).arg(listener->errorString()));
         delete listener;
         setRunning(false);
@@ -109,7 +159,7 @@ void MCPServer::start()
 void MCPServer::stop()
 {
     if (m_listener) {
-        m_listener->close();
+        static_cast<Listener*>(m_listener)->shut();
         m_listener->deleteLater();
         m_listener = nullptr;
     }
@@ -138,25 +188,70 @@ void MCPServer::accept(qintptr descriptor)
     });
     connect(socket, &LoopbackConnection::readyRead, this, [this, socket] { read(socket); });
     connect(socket, &LoopbackConnection::closed, this, [this, socket] { drop(socket); });
-    evictIdle(socket);
+    // A connection taken from a long queue usually has its request already: read at once, it is answered
+    // before later arrivals can crowd it out.
+    pull(socket);
+    if (m_connections.count(socket))
+        evictIdle(socket);
+    else
+        evictIdle(nullptr);
+}
+
+void MCPServer::pull(LoopbackConnection* socket)
+{
+    if (socket->receive() && m_connections.count(socket))
+        read(socket);
 }
 
 void MCPServer::evictIdle(LoopbackConnection* newcomer)
 {
+    // An answer that is out only waits for its peer to close; an answer still being written is never cut short.
+    const auto evictable = [this, newcomer](LoopbackConnection* socket) {
+        const auto found = m_connections.find(socket);
+        return socket != newcomer && found != m_connections.end() &&
+               (!found->second.answered || (found->second.sent && socket->flushed()));
+    };
     while (openConnections() > kMaxConnections) {
-        LoopbackConnection* quietest = nullptr;
-        quint64 quietestHeard = 0;
+        // Answered connections first, then the quietest.
+        std::vector<std::tuple<bool, quint64, LoopbackConnection*>> candidates;
         for (const auto& [socket, connection] : m_connections) {
-            const bool evictable = !connection.answered || connection.sent;
-            if (socket != newcomer && evictable && (!quietest || connection.lastHeard < quietestHeard)) {
-                quietest = socket;
-                quietestHeard = connection.lastHeard;
+            if (evictable(socket))
+                candidates.emplace_back(!connection.answered, connection.lastHeard, socket);
+        }
+        if (candidates.empty())
+            return;
+        std::sort(candidates.begin(), candidates.end());
+        LoopbackConnection* victim = nullptr;
+        bool freed = false;
+        for (const auto& [unanswered, heard, socket] : candidates) {
+            if (!unanswered) {
+                victim = socket;
+                break;
+            }
+            // Its bytes may have arrived while the queue was being taken: read them first. One that now has a
+            // whole request is being answered, one that sent anything is no longer the quietest, and one whose
+            // peer went has freed its place.
+            const int before = openConnections();
+            pull(socket);
+            if (openConnections() < before) {
+                freed = true;
+                break;
+            }
+            if (evictable(socket) && m_connections.at(socket).lastHeard == heard) {
+                victim = socket;
+                break;
             }
         }
-        // Connections being answered are never cut short; they close by themselves soon.
-        if (!quietest)
+        if (freed)
+            continue;
+        // Every one was heard from just now: the one heard from first still goes.
+        for (auto candidate = candidates.begin(); !victim && candidate != candidates.end(); ++candidate) {
+            if (evictable(std::get<2>(*candidate)))
+                victim = std::get<2>(*candidate);
+        }
+        if (!victim)
             return;
-        drop(quietest);
+        drop(victim);
     }
 }
 

@@ -24,12 +24,18 @@ public:
     static constexpr quint16 kPort = 52770;
     // An agent seen less than this long ago counts as connected on the settings page.
     static constexpr int kActiveWindowSeconds = 1800;
-    // Connections that have not sent a whole request by then are closed.
+    // Every connection is closed this long after it was taken, on its own clock: one that has not sent a
+    // whole request by then (however slowly it trickles), or whose peer neither reads nor closes after the
+    // answer.
     static constexpr std::chrono::seconds kIdleTimeout{30};
-    // Every connection is taken at once; when one arrives with this many open, the connection that has
-    // been silent longest without a whole request is closed, so idle peers never hold an agent back.
+    // Every connection is taken at once; when one arrives with this many open, one without a request is
+    // closed: a connection already answered first, else the one silent longest. What it has sent is read
+    // before it is chosen, so a request that has arrived is never the one dropped, and idle peers never hold
+    // an agent back.
     static constexpr int kMaxConnections = 64;
-    static constexpr int kListenBacklog = 512;
+    // Room in the kernel for thousands of connections waiting to be taken (the system may allow fewer), so that
+    // a process holding many sockets open cannot fill the queue and make an agent's connect wait for a retry.
+    static constexpr int kListenBacklog = 4096;
     // Bytes handed to the request reader at a time.
     static constexpr qint64 kReadChunk = 1'048'576;
 
@@ -89,8 +95,10 @@ private:
     void read(LoopbackConnection* socket);
     void send(LoopbackConnection* socket, const HTTPResponse& response);
     void drop(LoopbackConnection* socket);
-    // While more than kMaxConnections are open, closes those silent longest that have no request yet (or
-    // whose answer is already out); the newcomer is kept.
+    // Reads what the connection holds now, as if its bytes had just been announced.
+    void pull(LoopbackConnection* socket);
+    // While more than kMaxConnections are open, closes connections without a request being answered (see
+    // kMaxConnections); the newcomer is kept.
     void evictIdle(LoopbackConnection* newcomer);
 
     Defaults& m_defaults;

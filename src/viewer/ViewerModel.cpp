@@ -137,6 +137,60 @@ constexpr QLatin1StringView kShadowRootGuard{"(function () {" BRAMBIN_SCRIPT_LIN
 
 #undef BRAMBIN_SCRIPT_LINK_CHECKS
 
+// The listeners above cannot reach a closed shadow root the parser made from the page's HTML, and no listener sees
+// a script's own navigation: the engine itself refuses every javascript: address here. With Trusted Types
+// required, the engine hands such an address to the default policy before it runs it, and this one refuses it;
+// everything else it passes unchanged, so the page's own scripts work as before. The requirement is written as
+// the page's policy by a head that is there only for the moment it takes; a page that requires Trusted Types
+// itself, or whose own policy allows no default policy, keeps its own rules (without a default policy, they
+// refuse javascript: addresses too). Frames of the page's own origin without a document of their own (an empty
+// or written frame) inherit the requirement but not the policy, so each gets the same policy as soon as the page
+// can reach it: when a script asks for its window or document, and when the parser has put it in.
+constexpr QLatin1StringView kScriptAddressGuard{
+    "(function () {"
+    " if (!window.trustedTypes) return;"
+    " try { document.createElement('p').innerHTML = ''; } catch (e) { return; }"
+    " var same = function (value) { return value; };"
+    " var rules = {createHTML: same, createScriptURL: same,"
+    "  createScript: function (value, type, sink) { return sink === 'Location href' ? null : value; }};"
+    " try { trustedTypes.createPolicy('default', rules); } catch (e) { return; }"
+    " function adopt(frame) {"
+    "  try {"
+    "   if (frame && frame.trustedTypes && !frame.trustedTypes.defaultPolicy)"
+    "    frame.trustedTypes.createPolicy('default', rules);"
+    "  } catch (e) {}"
+    " }"
+    " var windowOf = [];"
+    " [HTMLIFrameElement, HTMLFrameElement, HTMLObjectElement].forEach(function (type) {"
+    "  var frameWindow = Object.getOwnPropertyDescriptor(type.prototype, 'contentWindow');"
+    "  var frameDocument = Object.getOwnPropertyDescriptor(type.prototype, 'contentDocument');"
+    "  if (!frameWindow || !frameDocument) return;"
+    "  windowOf.push([type, frameWindow.get]);"
+    "  Object.defineProperty(type.prototype, 'contentWindow', {configurable: true, enumerable: true,"
+    "   get: function () { var frame = frameWindow.get.call(this); adopt(frame); return frame; }});"
+    "  Object.defineProperty(type.prototype, 'contentDocument', {configurable: true, enumerable: true,"
+    "   get: function () { adopt(frameWindow.get.call(this)); return frameDocument.get.call(this); }});"
+    " });"
+    " function visit(node) {"
+    "  if (node.nodeType !== 1) return;"
+    "  windowOf.forEach(function (pair) { if (node instanceof pair[0]) adopt(pair[1].call(node)); });"
+    "  if (node.firstElementChild) Array.prototype.forEach.call(node.querySelectorAll('iframe,frame,object'), visit);"
+    " }"
+    " new MutationObserver(function (changes) {"
+    "  changes.forEach(function (change) { Array.prototype.forEach.call(change.addedNodes, visit); });"
+    " }).observe(document, {childList: true, subtree: true});"
+    " var root = document.createElement('html');"
+    " var policy = root.appendChild(document.createElement('head')).appendChild(document.createElement('meta'));"
+    " policy.httpEquiv = 'Content-Security-Policy';"
+    " policy.content = \"require-trusted-types-for 'script'\";"
+    " if (document.documentElement) {"
+    "  document.documentElement.appendChild(root.firstChild).remove();"
+    " } else {"
+    "  document.appendChild(root);"
+    "  document.removeChild(root);"
+    " }"
+    "})();"};
+
 // The engine loads an HTML text as a percent-encoded data address, and it refuses addresses over 2 MiB.
 constexpr qsizetype kMaxDataURL = 2 * 1024 * 1024;
 
@@ -231,7 +285,8 @@ void ViewerModel::build(RuleListHandle rules)
     // submission of a form aimed at one, so such a link never runs. In frames and shadow roots too.
     for (const auto& [name, source, world] :
          {std::tuple{"brambin-script-links", kScriptLinkGuard, QWebEngineScript::ApplicationWorld},
-          std::tuple{"brambin-script-links-in-shadow-roots", kShadowRootGuard, QWebEngineScript::MainWorld}}) {
+          std::tuple{"brambin-script-links-in-shadow-roots", kShadowRootGuard, QWebEngineScript::MainWorld},
+          std::tuple{"brambin-script-addresses", kScriptAddressGuard, QWebEngineScript::MainWorld}}) {
         QWebEngineScript guard;
         guard.setName(QLatin1String(name));
         guard.setSourceCode(source);

@@ -52,6 +52,28 @@ private slots:
         QTest::newRow("transfer coding other than chunked")
             << QByteArray("POST /mcp HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n") << false << ""
             << "" << QByteArray();
+        // White space around a header's name, or a request line without its version, is read one way by some
+        // readers and another by others (RFC 9112: both are answered 400).
+        const QByteArray head = "POST /mcp HTTP/1.1\r\n";
+        QTest::newRow("space before the colon") << head + "Transfer-Encoding : chunked\r\n\r\n0\r\n\r\n"
+                                                << false << ""
+                                                << "" << QByteArray();
+        QTest::newRow("tab before the colon") << head + "Content-Length\t: 2\r\n\r\n{}" << false << ""
+                                              << "" << QByteArray();
+        QTest::newRow("name continued from the line before")
+            << head + "X-A: 1\r\n Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n"
+            << false << ""
+            << "" << QByteArray();
+        QTest::newRow("no version") << QByteArray("POST /mcp\r\nContent-Length: 2\r\n\r\n{}") << false << ""
+                                    << "" << QByteArray();
+        QTest::newRow("version not HTTP's") << QByteArray("POST /mcp HTTPS/1.1\r\n\r\n") << false << ""
+                                            << "" << QByteArray();
+        QTest::newRow("version in small letters") << QByteArray("POST /mcp http/1.1\r\n\r\n") << false << ""
+                                                  << "" << QByteArray();
+        QTest::newRow("a word after the version") << QByteArray("POST /mcp HTTP/1.1 x\r\n\r\n") << false << ""
+                                                  << "" << QByteArray();
+        QTest::newRow("HTTP/1.0") << QByteArray("POST /mcp HTTP/1.0\r\n\r\n") << true << "POST"
+                                  << "/mcp" << QByteArray();
         // Chunked bodies, as clients send bodies of a size not known up front.
         const QByteArray chunked = "POST /mcp HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\n";
         QTest::newRow("chunked") << chunked + "2\r\n{}\r\n0\r\n\r\n"
@@ -75,7 +97,7 @@ private slots:
         QTest::newRow("chunk size over the cap") << chunked + "400001\r\n"
                                                  << false << ""
                                                  << "" << QByteArray();
-        QTest::newRow("method keeps its case") << QByteArray("post /mcp\r\n\r\n") << true << "post"
+        QTest::newRow("method keeps its case") << QByteArray("post /mcp HTTP/1.1\r\n\r\n") << true << "post"
                                                << "/mcp" << QByteArray();
         QTest::newRow("query dropped from path") << QByteArray("POST /mcp?x=1&y HTTP/1.1\r\n\r\n") << true << "POST"
                                                  << "/mcp" << QByteArray();
@@ -84,9 +106,9 @@ private slots:
         QTest::newRow("spaces collapse in request line")
             << QByteArray("POST   /mcp   HTTP/1.1\r\n\r\n") << true << "POST"
             << "/mcp" << QByteArray();
-        QTest::newRow("plus sign") << QByteArray("POST /mcp\r\nContent-Length: +1\r\n\r\nx") << true << "POST"
+        QTest::newRow("plus sign") << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: +1\r\n\r\nx") << true << "POST"
                                    << "/mcp" << QByteArray("x");
-        QTest::newRow("minus zero") << QByteArray("POST /mcp\r\nContent-Length: -0\r\n\r\n") << true << "POST"
+        QTest::newRow("minus zero") << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: -0\r\n\r\n") << true << "POST"
                                     << "/mcp" << QByteArray();
         QTest::newRow("one-word request line") << QByteArray("POST\r\n\r\n") << false << ""
                                                << "" << QByteArray();
@@ -97,24 +119,29 @@ private slots:
         QTest::newRow("header not UTF-8") << QByteArray("POST /mcp HTTP/1.1\r\nX-Name: \xc3\r\n\r\n") << false << ""
                                           << "" << QByteArray();
         QTest::newRow("body need not be UTF-8")
-            << QByteArray("POST /mcp\r\nContent-Length: 2\r\n\r\n\xff\xfe") << true << "POST"
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 2\r\n\r\n\xff\xfe") << true << "POST"
             << "/mcp" << QByteArray("\xff\xfe");
-        QTest::newRow("negative length") << QByteArray("POST /mcp\r\nContent-Length: -1\r\n\r\nxx") << false << ""
+        QTest::newRow("negative length") << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: -1\r\n\r\nxx") << false
+                                         << ""
                                          << "" << QByteArray();
-        QTest::newRow("empty length") << QByteArray("POST /mcp\r\nContent-Length:\r\n\r\nxx") << false << ""
+        QTest::newRow("empty length") << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length:\r\n\r\nxx") << false << ""
                                       << "" << QByteArray();
-        QTest::newRow("length not a number") << QByteArray("POST /mcp\r\nContent-Length: 2x\r\n\r\nxx") << false << ""
-                                             << "" << QByteArray();
-        QTest::newRow("length in hex") << QByteArray("POST /mcp\r\nContent-Length: 0x2\r\n\r\nxx") << false << ""
+        QTest::newRow("length not a number")
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 2x\r\n\r\nxx") << false << ""
+            << "" << QByteArray();
+        QTest::newRow("length in hex") << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 0x2\r\n\r\nxx") << false
+                                       << ""
                                        << "" << QByteArray();
         QTest::newRow("length beyond 64 bits")
-            << QByteArray("POST /mcp\r\nContent-Length: 99999999999999999999999999\r\n\r\nxx") << false << ""
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 99999999999999999999999999\r\n\r\nxx") << false << ""
             << "" << QByteArray();
         QTest::newRow("length one above the cap")
-            << QByteArray("POST /mcp\r\nContent-Length: 4194305\r\n\r\n") + QByteArray(4'194'305, 'x') << false << ""
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 4194305\r\n\r\n") + QByteArray(4'194'305, 'x') << false
+            << ""
             << "" << QByteArray();
         QTest::newRow("length at the cap")
-            << QByteArray("POST /mcp\r\nContent-Length: 4194304\r\n\r\n") + QByteArray(4'194'304, 'x') << true << "POST"
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 4194304\r\n\r\n") + QByteArray(4'194'304, 'x') << true
+            << "POST"
             << "/mcp" << QByteArray(4'194'304, 'x');
     }
     void parse()
@@ -192,12 +219,12 @@ private slots:
         QTEST(int(state), "state");
     }
 
-    // Header names are lower-cased and trimmed, values trimmed of spaces and tabs, lines without ":" skipped,
+    // Header names are lower-cased, values trimmed of spaces and tabs, lines without ":" skipped,
     // and the value keeps everything after the first colon.
     void headers()
     {
         const auto request = HTTPRequest::parse("POST /mcp HTTP/1.1\r\n"
-                                                " Authorization :\t Bearer abc \t\r\n"
+                                                "AuthoriZation:\t Bearer abc \t\r\n"
                                                 "no colon here\r\n"
                                                 "Origin: http://localhost:3000\r\n"
                                                 "X-A: 1\r\nx-a: 2\r\n\r\n");

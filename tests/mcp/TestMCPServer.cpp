@@ -4,20 +4,28 @@
 #include "support/FakeScheduler.h"
 #include "support/TestDirs.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -108,6 +116,234 @@ struct RawClient
     bool ended = false;
     QByteArray received;
 };
+
+// Opens a blocking connection to the loopback port; -1 when that fails.
+int connectTo(quint16 port, bool blocking)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | (blocking ? 0 : SOCK_NONBLOCK), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Pings on fresh connections from a thread of their own, one after the other, as an agent would while the
+// server is under load; each ping's milliseconds from connecting to the whole answer, or -1 when the
+// connection closed without a 200 answer (or none came within ten seconds).
+class Pinger
+{
+public:
+    Pinger(quint16 port, int count) : m_thread([this, port, count] { run(port, count); }) {}
+    ~Pinger() { m_thread.join(); }
+    bool done() const { return m_done; }
+    const std::vector<qint64>& latencies() const { return m_latencies; }
+
+    // "12 pings: median 3 ms, slowest 9 ms, 0 unanswered"
+    QString summary() const
+    {
+        std::vector<qint64> answered;
+        std::copy_if(m_latencies.begin(), m_latencies.end(), std::back_inserter(answered),
+                     [](qint64 ms) { return ms >= 0; });
+        std::sort(answered.begin(), answered.end());
+        return QStringLiteral("%1 pings: median %2 ms, slowest %3 ms, %4 unanswered")
+            .arg(m_latencies.size())
+            .arg(answered.empty() ? -1 : answered[answered.size() / 2])
+            .arg(answered.empty() ? -1 : answered.back())
+            .arg(m_latencies.size() - answered.size());
+    }
+    qint64 median() const
+    {
+        std::vector<qint64> sorted = m_latencies;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? -1 : sorted[sorted.size() / 2];
+    }
+
+private:
+    void run(quint16 port, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            m_latencies.push_back(ping(port) ? clock.elapsed() : -1);
+            // Pings spread over the load rather than queued behind each other.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_done = true;
+    }
+    static bool ping(quint16 port)
+    {
+        const int fd = connectTo(port, true);
+        if (fd < 0)
+            return false;
+        const timeval limit{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        const QByteArray bytes = request(kPing);
+        QByteArray answer;
+        if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size()) {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+                answer.append(buffer, n);
+        }
+        ::close(fd);
+        return answer.startsWith("HTTP/1.1 200 OK\r\n") && answer.endsWith("\"result\":{}}");
+    }
+
+    std::vector<qint64> m_latencies;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// A local process that re-opens every connection the server closes: `idle` sockets that never send, and
+// `slow` ones that send a head a byte a second and never finish it.
+class Churn
+{
+public:
+    Churn(quint16 port, int idle, int slow) : m_thread([this, port, idle, slow] { run(port, idle, slow); }) {}
+    ~Churn()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    // Connections the server closed and that were opened again.
+    long reopened() const { return m_reopened; }
+
+private:
+    struct Socket
+    {
+        int fd = -1;
+        bool slow = false;
+        qsizetype sent = 0;
+        std::chrono::steady_clock::time_point next;
+    };
+
+    void run(quint16 port, int idle, int slow)
+    {
+        std::vector<Socket> sockets(size_t(idle + slow));
+        for (size_t i = 0; i < sockets.size(); ++i) {
+            sockets[i].slow = int(i) < slow;
+            sockets[i].fd = connectTo(port, false);
+        }
+        std::vector<pollfd> polls(sockets.size());
+        const QByteArray head = "POST /mcp HTTP/1.1\r\nX-Slow: ";
+        while (!m_stop) {
+            for (size_t i = 0; i < sockets.size(); ++i)
+                polls[i] = {sockets[i].fd, POLLIN, 0};
+            ::poll(polls.data(), nfds_t(polls.size()), 20);
+            const auto now = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < sockets.size(); ++i) {
+                Socket& socket = sockets[i];
+                char buffer[256];
+                const bool gone = socket.fd < 0 || (polls[i].revents & (POLLIN | POLLERR | POLLHUP) &&
+                                                    ::recv(socket.fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0);
+                if (gone) {
+                    if (socket.fd >= 0)
+                        ::close(socket.fd);
+                    socket = {connectTo(port, false), socket.slow, 0, now};
+                    ++m_reopened;
+                    continue;
+                }
+                if (socket.slow && now >= socket.next) {
+                    const char byte = socket.sent < head.size() ? head[socket.sent] : 'a';
+                    if (::send(socket.fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+                        ++socket.sent;
+                    socket.next = now + std::chrono::seconds(1);
+                }
+            }
+        }
+        for (const Socket& socket : sockets) {
+            if (socket.fd >= 0)
+                ::close(socket.fd);
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_reopened{0};
+    std::thread m_thread;
+};
+
+// A broken client that pours a body of `size` bytes as fast as the server takes it, whatever the answer.
+class Upload
+{
+public:
+    Upload(quint16 port, qsizetype size) : m_thread([this, port, size] { run(port, size); }) {}
+    ~Upload()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    qsizetype sent() const { return m_sent; }
+    QByteArray answer() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_answer;
+    }
+
+private:
+    void run(quint16 port, qsizetype size)
+    {
+        const int fd = connectTo(port, true);
+        const QByteArray head = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + kKey.toLatin1() +
+                                "\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n";
+        const QByteArray piece(1 << 20, ' ');
+        const qsizetype total = head.size() + size;
+        qsizetype at = 0;
+        bool ended = false; // the server sends no more
+        while (!m_stop && fd >= 0 && !(ended && at == total)) {
+            pollfd poll{fd, short((ended ? 0 : POLLIN) | (at < total ? POLLOUT : 0)), 0};
+            ::poll(&poll, 1, 20);
+            if (poll.revents & POLLIN) {
+                char buffer[4096];
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0) {
+                    const std::lock_guard lock(m_mutex);
+                    m_answer.append(buffer, n);
+                }
+                ended = n == 0 || (n < 0 && errno != EAGAIN);
+            }
+            if (at < total && poll.revents & POLLOUT) {
+                const QByteArray& from = at < head.size() ? head : piece;
+                const qsizetype offset = at < head.size() ? at : (at - head.size()) % piece.size();
+                const qsizetype length = std::min(from.size() - offset, total - at);
+                const ssize_t n = ::send(fd, from.constData() + offset, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0)
+                    at += n;
+                else if (n < 0 && errno != EAGAIN)
+                    break;
+            }
+            m_sent = at - head.size();
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<qsizetype> m_sent{0};
+    mutable std::mutex m_mutex;
+    QByteArray m_answer;
+    std::thread m_thread;
+};
+
+// Runs the event loop, as the application does, until `done` holds or `milliseconds` pass.
+bool runUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
 
 } // namespace
 
@@ -337,13 +573,19 @@ private slots:
         QVERIFY(client.received.isEmpty());
     }
 
-    // A connection that sends no whole request within 30 seconds is closed.
+    // A connection that sends no whole request within 30 seconds is closed, on its own clock: trickling its
+    // head a piece at a time does not buy it more.
     void idleConnectionClosed()
     {
         Client client(startServer());
         client.socket.write("POST /mcp HTTP/1.1\r\n");
         QTRY_COMPARE(m_server->openConnections(), 1);
-        m_scheduler->advance(std::chrono::seconds(29));
+        for (const char* more : {"X-A: 1\r\n", "X-B: 2\r\n"}) {
+            m_scheduler->advance(std::chrono::seconds(10));
+            client.socket.write(more);
+            QTRY_VERIFY(client.socket.bytesToWrite() == 0);
+        }
+        m_scheduler->advance(std::chrono::seconds(9));
         QCoreApplication::processEvents();
         QVERIFY(!client.closed());
         m_scheduler->advance(std::chrono::seconds(1));
@@ -364,15 +606,19 @@ private slots:
         QTRY_COMPARE(m_server->openConnections(), 0);
     }
 
-    // Silent connections never hold an agent back: every connection is taken at once, and one arriving
-    // over the cap closes the connection silent longest. No timer runs here (the scheduler never advances),
-    // so an agent behind 200 idle sockets is answered without waiting for any of them to time out.
+    // Idle connections never hold an agent back: a socket that never sends is not even taken, and of those that
+    // send part of a head and stop, one arriving over the cap closes the one silent longest. No timer runs here
+    // (the scheduler never advances), so an agent behind 200 of each is answered without waiting for any of them
+    // to time out.
     void idleSocketsNeverDelayAnAgent()
     {
         const quint16 port = startServer();
         std::vector<std::unique_ptr<Client>> idle;
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 400; ++i) {
             idle.push_back(std::make_unique<Client>(port));
+            if (i % 2)
+                idle.back()->socket.write("P");
+        }
         QTRY_VERIFY(std::all_of(idle.begin(), idle.end(), [](const auto& client) {
             return client->socket.state() == QAbstractSocket::ConnectedState || client->closed();
         }));
@@ -380,6 +626,9 @@ private slots:
 
         QVERIFY(pingAnswered(port));
         QCOMPARE(m_scheduler->pending(), m_server->openConnections());
+        // The silent ones were never taken, so none was closed to make room.
+        for (int i = 0; i < 400; i += 2)
+            QVERIFY2(!idle[size_t(i)]->closed(), qPrintable(QString::number(i)));
     }
 
     // Over the cap, the connection heard from longest ago goes first: one that keeps sending part of its
@@ -390,22 +639,77 @@ private slots:
         std::vector<std::unique_ptr<Client>> idle;
         for (int i = 0; i < MCPServer::kMaxConnections; ++i) {
             idle.push_back(std::make_unique<Client>(port));
+            idle.back()->socket.write("P");
             QTRY_COMPARE(m_server->openConnections(), i + 1);
         }
-        idle.front()->socket.write("POST /mcp HTTP/1.1\r\n");
+        idle.front()->socket.write("OST /mcp HTTP/1.1\r\n");
         QTRY_VERIFY(idle.front()->socket.bytesToWrite() == 0);
         QTest::qWait(20);
         QCOMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
         QVERIFY(std::none_of(idle.begin(), idle.end(), [](const auto& client) { return client->closed(); }));
 
         Client newcomer(port);
+        newcomer.socket.write("P");
         QTRY_VERIFY(idle[1]->closed());
         QCOMPARE(m_server->openConnections(), MCPServer::kMaxConnections);
         QVERIFY(!idle.front()->closed());
         QVERIFY(!idle[2]->closed());
-        newcomer.socket.write(request(kPing));
+        newcomer.socket.write(request(kPing).sliced(1));
         QTRY_VERIFY(newcomer.closed());
         QVERIFY(newcomer.received.startsWith("HTTP/1.1 200 OK\r\n"));
+    }
+
+    // A local process that holds 2,000 silent sockets open and 200 that send their head a byte a second, and
+    // re-opens every one the server closes, never has an agent's request dropped: a ping on a fresh connection is
+    // answered every time, and promptly, while thousands of its connections are closed and opened again around it.
+    void agentAnsweredWhileSocketsChurn()
+    {
+        // Every socket is a file of this process: as many as the system lets it have, beside the server's own.
+        rlimit files{};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        const int idle = int(std::clamp<qint64>(qint64(files.rlim_cur) - 500, 0, 2000));
+        if (idle < 2000)
+            qInfo("only %d silent sockets: the process may have %lu files", idle, ulong(files.rlim_cur));
+        const quint16 port = startServer();
+        Churn churn(port, idle, 200);
+        QVERIFY(runUntil([&] { return churn.reopened() > 2000; }, 60'000));
+        const long before = churn.reopened();
+        Pinger pinger(port, 40);
+        QVERIFY(runUntil([&] { return pinger.done(); }, 120'000));
+        const long during = churn.reopened() - before;
+        qInfo("%s, while %ld connections were closed and opened again", qPrintable(pinger.summary()), during);
+        QVERIFY2(during > 1000, qPrintable(QString::number(during)));
+        QVERIFY2(std::all_of(pinger.latencies().begin(), pinger.latencies().end(), [](qint64 ms) { return ms >= 0; }),
+                 qPrintable(pinger.summary()));
+        QVERIFY2(pinger.median() <= 100, qPrintable(pinger.summary()));
+        QVERIFY2(
+            std::all_of(pinger.latencies().begin(), pinger.latencies().end(), [](qint64 ms) { return ms <= 2000; }),
+            qPrintable(pinger.summary()));
+    }
+
+    // Two clients pouring 100 MB bodies get 413 once the cap is passed, and the server reads no more of them:
+    // the rest never crosses the event loop, so pings are answered meanwhile as if nothing were sent.
+    void oversizedUploadsNeverHoldAPing()
+    {
+        const quint16 port = startServer();
+        constexpr qsizetype kSize = 100 * 1024 * 1024;
+        Upload first(port, kSize);
+        Upload second(port, kSize);
+        Pinger pinger(port, 40);
+        QVERIFY(runUntil([&] { return pinger.done(); }, 120'000));
+        qInfo("%s, while %lld and %lld bytes of the uploads were taken", qPrintable(pinger.summary()),
+              qlonglong(first.sent()), qlonglong(second.sent()));
+        for (const Upload* upload : {&first, &second}) {
+            QVERIFY2(upload->answer().startsWith("HTTP/1.1 413 Payload Too Large\r\n"),
+                     upload->answer().left(100).constData());
+            // The cap, one read and what the system buffers for the two ends; never the whole body.
+            QVERIFY2(upload->sent() < kSize / 2, qPrintable(QString::number(upload->sent())));
+        }
+        QVERIFY2(std::all_of(pinger.latencies().begin(), pinger.latencies().end(), [](qint64 ms) { return ms >= 0; }),
+                 qPrintable(pinger.summary()));
+        QVERIFY2(pinger.median() <= 100, qPrintable(pinger.summary()));
     }
 
     // Stopping lets a connection that is already open finish its request.
@@ -591,6 +895,13 @@ private slots:
             << QByteArray("HTTP/1.1 400 Bad Request\r\n");
         QTest::newRow("malformed chunks") << head + "Transfer-Encoding: chunked\r\n\r\nnope\r\n"
                                           << QByteArray("HTTP/1.1 400 Bad Request\r\n");
+        QTest::newRow("space before the colon")
+            << head + "Transfer-Encoding : chunked\r\n\r\n" + QByteArray::number(kPing.size(), 16) + "\r\n" + kPing +
+                   "\r\n0\r\n\r\n"
+            << QByteArray("HTTP/1.1 400 Bad Request\r\n");
+        QTest::newRow("no HTTP version") << QByteArray("POST /mcp\r\nAuthorization: Bearer ") + kKey.toLatin1() +
+                                                "\r\n" + length + "\r\n" + kPing
+                                         << QByteArray("HTTP/1.1 400 Bad Request\r\n");
         QTest::newRow("wrong key") << QByteArray("POST /mcp HTTP/1.1\r\nAuthorization: Bearer x\r\n") + length +
                                           "\r\n" + kPing
                                    << QByteArray("HTTP/1.1 401 Unauthorized\r\n");

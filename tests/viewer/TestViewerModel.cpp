@@ -241,21 +241,32 @@ private slots:
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
-    // A javascript: link never runs whatever element links to it: an SVG link (xlink:href) or a link inside a
-    // closed shadow root, whose click reaches the window with only the root's host in its path.
+    // A javascript: link never runs whatever element links to it or whatever root holds it: an SVG link
+    // (xlink:href), a link inside a closed shadow root made by a script or written in the page's HTML, whose
+    // click reaches the window with only the root's host in its path; nor does a script's own navigation to one.
     void scriptLinksFromAnyElement()
     {
         needEngine();
         FixtureServer server;
+        const auto declared = [](const char* id, const char* attribute) {
+            return "<div id=" + QByteArray(id) + " style='width:300px;height:60px'><template " + attribute +
+                   "=closed><a style='display:block;height:60px' href=\"javascript:document.documentElement.dataset"
+                   ".ran='" +
+                   id + "'\">declared</a></template></div>";
+        };
         server.serve("/script-links.html",
                      page("<svg id=svg width=300 height=60><a xlink:href=\"javascript:document.documentElement"
                           ".dataset.ran='svg'\"><rect width=300 height=60 fill=blue /></a></svg>"
-                          "<div id=host style='width:300px;height:60px'></div>"
+                          "<div id=host style='width:300px;height:60px'></div>" +
+                          declared("declared", "shadowroot") + declared("declaredmode", "shadowrootmode") +
                           "<script>document.addEventListener('click', function () {"
                           " var d = document.documentElement.dataset; d.clicks = (+d.clicks || 0) + 1; });"
                           "var root = document.getElementById('host').attachShadow({mode: 'closed'});"
                           "root.innerHTML = \"<a style='display:block;height:60px' href=\\\"javascript:"
-                          "document.documentElement.dataset.ran='shadow'\\\">shadow</a>\";</script>"));
+                          "document.documentElement.dataset.ran='shadow'\\\">shadow</a>\";"
+                          "document.getElementById('host').addEventListener('click', function () {"
+                          " try { location.href = \"javascript:document.documentElement.dataset.ran='script'\"; }"
+                          " catch (e) {} });</script>"));
         ViewerEngine engine(services());
         auto model = engine.model(QUuid::createUuid());
         const QString address = server.url("/script-links.html");
@@ -265,23 +276,72 @@ private slots:
         view->resize(800, 600);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
-        for (const char* id : {"svg", "host"}) {
+        for (const char* id : {"svg", "host", "declared", "declaredmode"}) {
             QVariant centre;
             model->page()->runJavaScript(
                 QStringLiteral("(function(){var r = document.getElementById('%1').getBoundingClientRect();"
                                "return [r.left + 20, r.top + r.height / 2];})()")
                     .arg(QLatin1String(id)),
                 [&centre](const QVariant& value) { centre = value; });
-            QVERIFY(QTest::qWaitFor([&] { return centre.isValid(); }, kEngineWait));
+            QVERIFY2(QTest::qWaitFor([&] { return centre.isValid(); }, kEngineWait), id);
             const QVariantList xy = centre.toList();
             QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(xy[0].toInt(), xy[1].toInt()));
         }
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(*model, QStringLiteral("document.documentElement.dataset.clicks || ''")).toString(),
-            QStringLiteral("2"), kEngineWait);
+            QStringLiteral("4"), kEngineWait);
         QVERIFY(runScript(*model, QStringLiteral("1")));
         QCOMPARE(evaluate(*model, QStringLiteral("document.documentElement.dataset.ran || ''")).toString(), QString());
         QCOMPARE(model->currentURL(), address);
+    }
+
+    // What refuses javascript: addresses leaves the page's own scripts as they were: markup, script text and
+    // strings run as code reach the page, in its frames too, and a navigation by script still goes; a page that
+    // requires Trusted Types itself keeps its own rules, which refuse plain markup.
+    void pageScriptsUntouchedByTheGuard()
+    {
+        needEngine();
+        FixtureServer server;
+        FixtureServer::Response strict;
+        strict.headers = {{"Content-Type", "text/html"},
+                          {"Content-Security-Policy", "require-trusted-types-for 'script'"}};
+        strict.body = page("<script>try { document.body.innerHTML = '<b>plain</b>'; } catch (e) {"
+                           " document.documentElement.dataset.refused = 'markup'; }</script>");
+        server.serve("/next.html", strict);
+        server.serve("/scripts.html",
+                     page("<div id=out></div><iframe id=frame></iframe><iframe></iframe><script>"
+                          "var done = [];"
+                          "document.getElementById('out').innerHTML = '<b id=markup>markup</b>';"
+                          "if (document.getElementById('markup')) done.push('markup');"
+                          "eval(\"done.push('eval')\");"
+                          "new Function(\"done.push('function')\")();"
+                          "var s = document.createElement('script'); s.text = \"done.push('text')\";"
+                          "document.body.appendChild(s);"
+                          "var inner = document.getElementById('frame').contentDocument;"
+                          "inner.body.innerHTML = '<i>framed</i>'; inner.write('<p>written</p>'); inner.close();"
+                          "if (inner.querySelector('i') || inner.querySelector('p')) done.push('frame');"
+                          "frames[1].document.body.innerHTML = '<i>framed</i>';"
+                          "var made = document.body.appendChild(document.createElement('iframe'));"
+                          "made.contentWindow.document.body.innerHTML = '<i>framed</i>';"
+                          "if (frames[1].document.querySelector('i') && made.contentDocument.querySelector('i'))"
+                          " done.push('frames');"
+                          "document.documentElement.dataset.done = done.join(' ');"
+                          "setTimeout(\"document.documentElement.dataset.later = 'string'\", 0);"
+                          "</script>"));
+        ViewerEngine engine(services());
+        auto model = engine.model(QUuid::createUuid());
+        model->start(QUrl(server.url("/scripts.html")));
+        QVERIFY(loaded(*model));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(*model, QStringLiteral("document.documentElement.dataset.later || ''")).toString(),
+            QStringLiteral("string"), kEngineWait);
+        QCOMPARE(evaluate(*model, QStringLiteral("document.documentElement.dataset.done")).toString(),
+                 QStringLiteral("markup eval function text frame frames"));
+        QVERIFY(runScript(*model, QStringLiteral("location.href = '/next.html'")));
+        QTRY_COMPARE_WITH_TIMEOUT(model->currentURL(), server.url("/next.html"), kEngineWait);
+        QVERIFY(loaded(*model));
+        QCOMPARE(evaluate(*model, QStringLiteral("document.documentElement.dataset.refused || ''")).toString(),
+                 QStringLiteral("markup"));
     }
 
     // A link with a blank target opens in the same view, and a response the engine cannot show goes to the
