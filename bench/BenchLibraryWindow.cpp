@@ -1,8 +1,10 @@
 // The library window shown over a 100,000-link library while an agent works: the real window at its default
-// size, laid out and painted, on a folder with the inspector open, and every model the application keeps over
-// the store listening (the tray popover's list, filing). Each agent change (a save, a note, a move, an archive)
+// size on a desktop of the program's own (an X server, a window manager, accessibility on; see BenchDesktop), laid
+// out, painted and taken by the X server, on a folder with the inspector open, and every model the application keeps
+// over the store listening (the tray popover's list, filing). Each agent change (a save, a note, a move, an archive)
 // comes through the agent server's dispatch as a tool call does, and is timed on the GUI thread from the call
 // until its answer is out and the window has drawn the change; the same with the window closed beside it.
+#include "BenchDesktop.h"
 #include "BenchMeasure.h"
 #include "LibraryFixture.h"
 #include "PopoverStandIns.h"
@@ -124,13 +126,14 @@ QString newAddress()
     return QStringLiteral("https://github.com/agent/window-%1-%2").arg(QCoreApplication::applicationPid()).arg(++next);
 }
 
-// Everything the event loop has to do now, drawing included.
+// Everything the event loop has to do now, drawing included, until the X server holds the frame.
 void drain()
 {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    BenchDesktop::sync();
 }
 
 // The application over a library of `count` links in a folder of its own, with the agent server's dispatch,
@@ -585,11 +588,14 @@ BENCHMARK(memoryAgainstFile)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApp app(argc, argv);
-    if (qEnvironmentVariableIsSet(kMemoryChild))
+    // A process that measures memory shows its window on the desktop of the program that started it.
+    if (qEnvironmentVariableIsSet(kMemoryChild)) {
+        TimedApp app(argc, argv);
         return measureMemory(qEnvironmentVariableIntValue(kMemoryChild) != 0);
+    }
+    BenchDesktop desktop;
+    TimedApp app(argc, argv);
+    desktop.start();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
