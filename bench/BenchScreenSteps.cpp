@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -73,6 +74,8 @@ public:
         m_changedAt = -1;
         m_frameAt = -1;
         m_painted = false;
+        m_cpuAt = threadCpuNs();
+        m_cpu = 0;
     }
     // What the step changed is in; the next paint of the links shows it.
     void changed()
@@ -84,6 +87,8 @@ public:
     qint64 frameAt() const { return m_frameAt; }
     double stallMs() const { return double(m_stall) / 1e6; }
     double stallCpuMs() const { return double(m_stallCpu) / 1e6; }
+    // The GUI thread's time on the CPU from restart() until the frame was done.
+    double cpuMs() const { return double(m_cpu) / 1e6; }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -91,7 +96,14 @@ public:
         const qint64 cpuStart = m_depth == 0 ? threadCpuNs() : 0;
         ++m_depth;
         const bool paintsLinks = event->type() == QEvent::Paint && receiver == m_viewport;
+        const qint64 paintCpu = m_paints ? threadCpuNs() : 0;
         const bool handled = QApplication::notify(receiver, event);
+        if (m_paints && event->type() == QEvent::Paint) {
+            const QRect drawn = static_cast<QPaintEvent*>(event)->rect();
+            std::fprintf(stderr, "  paint %.2f ms %s %s %dx%d\n", double(threadCpuNs() - paintCpu) / 1e6,
+                         receiver->metaObject()->className(), qPrintable(receiver->objectName()), drawn.width(),
+                         drawn.height());
+        }
         --m_depth;
         if (paintsLinks && m_changedAt >= 0 && start >= m_changedAt)
             m_painted = true;
@@ -108,6 +120,7 @@ public:
             if (m_painted && m_frameAt < 0) {
                 BenchDesktop::sync();
                 m_frameAt = m_clock.nsecsElapsed();
+                m_cpu = threadCpuNs() - m_cpuAt;
                 m_painted = false;
             }
         }
@@ -135,11 +148,15 @@ private:
     double m_longMs = qEnvironmentVariableIsSet("BRAMBIN_BENCH_LONG_EVENTS")
                           ? qEnvironmentVariable("BRAMBIN_BENCH_LONG_EVENTS").toDouble()
                           : -1;
+    // With BRAMBIN_BENCH_PAINTS set, every widget drawn, with the time its own drawing took and the bounds drawn.
+    bool m_paints = qEnvironmentVariableIsSet("BRAMBIN_BENCH_PAINTS");
     int m_depth = 0;
     qint64 m_stall = 0;
     qint64 m_stallCpu = 0;
     qint64 m_changedAt = -1;
     qint64 m_frameAt = -1;
+    qint64 m_cpuAt = 0;
+    qint64 m_cpu = 0;
     bool m_painted = false;
 };
 
@@ -365,6 +382,7 @@ struct Figures
 {
     benchmark::State& state;
     double total = 0;
+    double cpu = 0;
     double stall = 0;
     double stallCpu = 0;
 
@@ -377,6 +395,7 @@ struct Figures
         }
         state.SetIterationTime(*took);
         total += *took;
+        cpu += app().cpuMs();
         stall = std::max(stall, app().stallMs());
         stallCpu = std::max(stallCpu, app().stallCpuMs());
         return true;
@@ -384,7 +403,9 @@ struct Figures
     void report(double floor, const char* floorName)
     {
         state.counters[std::string(floorName) + "_ms"] = floor * 1e3;
-        state.counters["x_floor"] = total / double(std::max<benchmark::IterationCount>(1, state.iterations())) / floor;
+        const double steps = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+        state.counters["x_floor"] = total / steps / floor;
+        state.counters["cpu_ms"] = cpu / steps;
         state.counters["stall_ms"] = stall;
         state.counters["stall_cpu_ms"] = stallCpu;
     }
