@@ -37,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -525,6 +526,58 @@ void hugeNote(benchmark::State& state)
     state.SetLabel(state.range(0) == 0 ? "one word" : "lines");
 }
 
+// "Show all" under the inspector's note of 10 MB in lines of about 30 letters, shown capped: `click_ms` the GUI time
+// from the click until the X server holds the frame after it, `worst_frame_ms` the longest turn of the event loop
+// (each with its frame) from then until the whole note is in the field, `whole_ms` the time until then, and
+// `worst_scroll_ms` the longest frame as the field then scrolls down by a wheel step (its last line reached at the
+// end). A note of one word that long is left out: its whole is laid out as one line, and no frame shows it within
+// minutes.
+void showAllOfHugeNote(benchmark::State& state)
+{
+    constexpr qsizetype kSize = 10'000'000;
+    SavedLink link = hugeLink();
+    QString note;
+    note.reserve(kSize);
+    while (note.size() < kSize)
+        note += QStringLiteral("a line of a long note, of words.\n");
+    link.note = note;
+    for (auto _ : state) {
+        App app(withHugeLink(link, 1'000), true, link.id);
+        drain();
+        QWidget* inspector = shownPanes(*app.window).inspector;
+        auto* button = inspector->findChild<QAbstractButton*>(QStringLiteral("showWholeNote"));
+        auto* field = inspector->findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+        const auto turn = [] {
+            QCoreApplication::processEvents();
+            BenchDesktop::sync();
+        };
+        const double click = threadSeconds([&] {
+            button->click();
+            turn();
+        });
+        double worst = click;
+        QElapsedTimer whole;
+        whole.start();
+        while (field->isReadOnly() && whole.elapsed() < 120'000)
+            worst = std::max(worst, threadSeconds(turn));
+        const double wholeMs = double(whole.elapsed());
+        QScrollBar* bar = field->verticalScrollBar();
+        double worstScroll = 0;
+        for (int step = 0; step < 20; ++step) {
+            worstScroll = std::max(worstScroll, threadSeconds([&] {
+                                       bar->setValue(step == 19 ? bar->maximum() : bar->value() + 3);
+                                       drain();
+                                   }));
+        }
+        state.SetIterationTime(click);
+        state.counters["click_ms"] = click * 1e3;
+        state.counters["worst_frame_ms"] = worst * 1e3;
+        state.counters["whole_ms"] = wholeMs;
+        state.counters["worst_scroll_ms"] = worstScroll * 1e3;
+        state.counters["shown_whole"] = field->toPlainText().size() == note.size() ? 1 : 0;
+    }
+}
+
 // "View more" on the inspector's title of 100,000 letters without a space: the GUI time from the click until
 // the title has unfolded (the reveal's frames run on the test's own clock), the slowest frame on the way, and
 // the time until the title unfolds (its lines are laid out off the GUI thread).
@@ -573,6 +626,7 @@ void viewMoreOnHugeTitle(benchmark::State& state)
 } // namespace
 
 BENCHMARK(hugeNote)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(showAllOfHugeNote)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(viewMoreOnHugeTitle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(guiTimePerChange)
     ->ArgsProduct({{Save, Note, Move, Archive}, {1, 0}})
