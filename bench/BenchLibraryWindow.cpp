@@ -303,35 +303,48 @@ void guiTimePerChange(benchmark::State& state)
     state.SetLabel(std::string(kChanges[change]) + (state.range(1) ? ", window open" : ", window closed"));
 }
 
-// Saves answered per second with eight agents each waiting for its answer before its next save.
-void agentSavesPerSecond(benchmark::State& state)
+// Changes answered per second with eight agents each waiting for its answer before its next change (range(0): the
+// window open; range(1): the change, a save of a new address, a move of a link of the folder shown to another, or an
+// archive of one), each change to a link of its own.
+void agentChangesPerSecond(benchmark::State& state)
 {
     App app(library(), state.range(0) != 0);
+    const auto change = Change(state.range(1));
     constexpr int kAgents = 8;
-    constexpr int kSaves = 160;
+    constexpr int kCalls = 160;
     for (auto _ : state) {
+        state.PauseTiming();
+        QStringList ids;
+        for (const SavedLink& link : app.store->links()) {
+            if (ids.size() < kCalls && link.folder == kShown && !link.archivedAt)
+                ids.append(link.id.toString(QUuid::WithoutBraces));
+        }
+        state.ResumeTiming();
         int asked = 0;
         int answered = 0;
         std::function<void()> ask;
         ask = [&] {
-            ++asked;
-            app.dispatcher->answer(app.toolCall("save_link", {{"url", newAddress()}, {"folder", kShown}}),
-                                   [&](const HTTPResponse&) {
-                                       ++answered;
-                                       if (asked < kSaves)
-                                           QTimer::singleShot(0, [&] { ask(); });
-                                   });
+            const QString id = ids.value(asked++);
+            const HTTPRequest request =
+                change == Move      ? app.toolCall("move_link", {{"id", id}, {"folder", QStringLiteral("Reading")}})
+                : change == Archive ? app.toolCall("archive_link", {{"id", id}})
+                                    : app.toolCall("save_link", {{"url", newAddress()}, {"folder", kShown}});
+            app.dispatcher->answer(request, [&](const HTTPResponse&) {
+                ++answered;
+                if (asked < kCalls)
+                    QTimer::singleShot(0, [&] { ask(); });
+            });
         };
         const double took = seconds([&] {
             for (int i = 0; i < kAgents; ++i)
                 ask();
-            while (answered < kSaves)
+            while (answered < kCalls)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         });
         state.SetIterationTime(took);
-        state.counters["saves_per_s"] = benchmark::Counter(kSaves / took);
+        state.counters["per_s"] = benchmark::Counter(kCalls / took);
     }
-    state.SetLabel(state.range(0) ? "window open" : "window closed");
+    state.SetLabel(std::string(kChanges[change]) + (state.range(0) ? ", window open" : ", window closed"));
 }
 
 // The median of `times`, in milliseconds.
@@ -490,19 +503,25 @@ SavedLink hugeLink()
     return link;
 }
 
-// The inspector over a link with a note of 10 MB (range(0): 0 one word, 1 lines of about 30 letters):
-// `show_ms` the GUI time from selecting the link until the window has drawn it, then the GUI time of each
-// frame as the note field scrolls down by a wheel step (back to the top at its end).
-void hugeNote(benchmark::State& state)
+// The huge link with a note of 10 MB: one word, or lines of about 30 letters.
+SavedLink hugeNoteLink(bool lines)
 {
     constexpr qsizetype kSize = 10'000'000;
     SavedLink link = hugeLink();
     QString note;
     note.reserve(kSize);
     while (note.size() < kSize)
-        note +=
-            state.range(0) == 0 ? QStringLiteral("abcdefghij") : QStringLiteral("a line of a long note, of words.\n");
+        note += lines ? QStringLiteral("a line of a long note, of words.\n") : QStringLiteral("abcdefghij");
     link.note = note;
+    return link;
+}
+
+// The inspector over a link with a note of 10 MB (range(0): 0 one word, 1 lines of about 30 letters):
+// `show_ms` the GUI time from selecting the link until the window has drawn it, then the GUI time of each
+// frame as the note field scrolls down by a wheel step (back to the top at its end).
+void hugeNote(benchmark::State& state)
+{
+    const SavedLink link = hugeNoteLink(state.range(0) != 0);
     App app(withHugeLink(link, 1'000), true, QUuid::createUuid());
     const double shown = threadSeconds([&] {
         app.view->state().setSelected(link.id);
@@ -534,13 +553,7 @@ void hugeNote(benchmark::State& state)
 // minutes.
 void showAllOfHugeNote(benchmark::State& state)
 {
-    constexpr qsizetype kSize = 10'000'000;
-    SavedLink link = hugeLink();
-    QString note;
-    note.reserve(kSize);
-    while (note.size() < kSize)
-        note += QStringLiteral("a line of a long note, of words.\n");
-    link.note = note;
+    const SavedLink link = hugeNoteLink(true);
     for (auto _ : state) {
         App app(withHugeLink(link, 1'000), true, link.id);
         drain();
@@ -574,7 +587,7 @@ void showAllOfHugeNote(benchmark::State& state)
         state.counters["worst_frame_ms"] = worst * 1e3;
         state.counters["whole_ms"] = wholeMs;
         state.counters["worst_scroll_ms"] = worstScroll * 1e3;
-        state.counters["shown_whole"] = field->toPlainText().size() == note.size() ? 1 : 0;
+        state.counters["shown_whole"] = field->toPlainText() == *link.note ? 1 : 0;
     }
 }
 
@@ -633,7 +646,11 @@ BENCHMARK(guiTimePerChange)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK(agentSavesPerSecond)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(agentChangesPerSecond)
+    ->ArgsProduct({{1, 0}, {Save, Move, Archive}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 // The figures an agent's change must not cost, in the same run.
 BENCHMARK(firstSaveAgainstLater)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(agentSearch)->Arg(1)->Arg(0)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
