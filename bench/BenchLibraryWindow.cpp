@@ -1,8 +1,10 @@
 // The library window shown over a 100,000-link library while an agent works: the real window at its default
-// size, laid out and painted, on a folder with the inspector open, and every model the application keeps over
-// the store listening (the tray popover's list, filing). Each agent change (a save, a note, a move, an archive)
+// size on a desktop of the program's own (an X server, a window manager, accessibility on; see BenchDesktop), laid
+// out, painted and taken by the X server, on a folder with the inspector open, and every model the application keeps
+// over the store listening (the tray popover's list, filing). Each agent change (a save, a note, a move, an archive)
 // comes through the agent server's dispatch as a tool call does, and is timed on the GUI thread from the call
 // until its answer is out and the window has drawn the change; the same with the window closed beside it.
+#include "BenchDesktop.h"
 #include "BenchMeasure.h"
 #include "LibraryFixture.h"
 #include "PopoverStandIns.h"
@@ -35,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -124,13 +127,14 @@ QString newAddress()
     return QStringLiteral("https://github.com/agent/window-%1-%2").arg(QCoreApplication::applicationPid()).arg(++next);
 }
 
-// Everything the event loop has to do now, drawing included.
+// Everything the event loop has to do now, drawing included, until the X server holds the frame.
 void drain()
 {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    BenchDesktop::sync();
 }
 
 // The application over a library of `count` links in a folder of its own, with the agent server's dispatch,
@@ -299,35 +303,48 @@ void guiTimePerChange(benchmark::State& state)
     state.SetLabel(std::string(kChanges[change]) + (state.range(1) ? ", window open" : ", window closed"));
 }
 
-// Saves answered per second with eight agents each waiting for its answer before its next save.
-void agentSavesPerSecond(benchmark::State& state)
+// Changes answered per second with eight agents each waiting for its answer before its next change (range(0): the
+// window open; range(1): the change, a save of a new address, a move of a link of the folder shown to another, or an
+// archive of one), each change to a link of its own.
+void agentChangesPerSecond(benchmark::State& state)
 {
     App app(library(), state.range(0) != 0);
+    const auto change = Change(state.range(1));
     constexpr int kAgents = 8;
-    constexpr int kSaves = 160;
+    constexpr int kCalls = 160;
     for (auto _ : state) {
+        state.PauseTiming();
+        QStringList ids;
+        for (const SavedLink& link : app.store->links()) {
+            if (ids.size() < kCalls && link.folder == kShown && !link.archivedAt)
+                ids.append(link.id.toString(QUuid::WithoutBraces));
+        }
+        state.ResumeTiming();
         int asked = 0;
         int answered = 0;
         std::function<void()> ask;
         ask = [&] {
-            ++asked;
-            app.dispatcher->answer(app.toolCall("save_link", {{"url", newAddress()}, {"folder", kShown}}),
-                                   [&](const HTTPResponse&) {
-                                       ++answered;
-                                       if (asked < kSaves)
-                                           QTimer::singleShot(0, [&] { ask(); });
-                                   });
+            const QString id = ids.value(asked++);
+            const HTTPRequest request =
+                change == Move      ? app.toolCall("move_link", {{"id", id}, {"folder", QStringLiteral("Reading")}})
+                : change == Archive ? app.toolCall("archive_link", {{"id", id}})
+                                    : app.toolCall("save_link", {{"url", newAddress()}, {"folder", kShown}});
+            app.dispatcher->answer(request, [&](const HTTPResponse&) {
+                ++answered;
+                if (asked < kCalls)
+                    QTimer::singleShot(0, [&] { ask(); });
+            });
         };
         const double took = seconds([&] {
             for (int i = 0; i < kAgents; ++i)
                 ask();
-            while (answered < kSaves)
+            while (answered < kCalls)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         });
         state.SetIterationTime(took);
-        state.counters["saves_per_s"] = benchmark::Counter(kSaves / took);
+        state.counters["per_s"] = benchmark::Counter(kCalls / took);
     }
-    state.SetLabel(state.range(0) ? "window open" : "window closed");
+    state.SetLabel(std::string(kChanges[change]) + (state.range(0) ? ", window open" : ", window closed"));
 }
 
 // The median of `times`, in milliseconds.
@@ -486,19 +503,25 @@ SavedLink hugeLink()
     return link;
 }
 
-// The inspector over a link with a note of 10 MB (range(0): 0 one word, 1 lines of about 30 letters):
-// `show_ms` the GUI time from selecting the link until the window has drawn it, then the GUI time of each
-// frame as the note field scrolls down by a wheel step (back to the top at its end).
-void hugeNote(benchmark::State& state)
+// The huge link with a note of 10 MB: one word, or lines of about 30 letters.
+SavedLink hugeNoteLink(bool lines)
 {
     constexpr qsizetype kSize = 10'000'000;
     SavedLink link = hugeLink();
     QString note;
     note.reserve(kSize);
     while (note.size() < kSize)
-        note +=
-            state.range(0) == 0 ? QStringLiteral("abcdefghij") : QStringLiteral("a line of a long note, of words.\n");
+        note += lines ? QStringLiteral("a line of a long note, of words.\n") : QStringLiteral("abcdefghij");
     link.note = note;
+    return link;
+}
+
+// The inspector over a link with a note of 10 MB (range(0): 0 one word, 1 lines of about 30 letters):
+// `show_ms` the GUI time from selecting the link until the window has drawn it, then the GUI time of each
+// frame as the note field scrolls down by a wheel step (back to the top at its end).
+void hugeNote(benchmark::State& state)
+{
+    const SavedLink link = hugeNoteLink(state.range(0) != 0);
     App app(withHugeLink(link, 1'000), true, QUuid::createUuid());
     const double shown = threadSeconds([&] {
         app.view->state().setSelected(link.id);
@@ -520,6 +543,52 @@ void hugeNote(benchmark::State& state)
     state.counters["worst_frame_ms"] = worst * 1e3;
     state.counters["scroll_lines"] = bar->maximum();
     state.SetLabel(state.range(0) == 0 ? "one word" : "lines");
+}
+
+// "Show all" under the inspector's note of 10 MB in lines of about 30 letters, shown capped: `click_ms` the GUI time
+// from the click until the X server holds the frame after it, `worst_frame_ms` the longest turn of the event loop
+// (each with its frame) from then until the whole note is in the field, `whole_ms` the time until then, and
+// `worst_scroll_ms` the longest frame as the field then scrolls down by a wheel step (its last line reached at the
+// end). A note of one word that long is left out: its whole is laid out as one line, and no frame shows it within
+// minutes.
+void showAllOfHugeNote(benchmark::State& state)
+{
+    const SavedLink link = hugeNoteLink(true);
+    for (auto _ : state) {
+        App app(withHugeLink(link, 1'000), true, link.id);
+        drain();
+        QWidget* inspector = shownPanes(*app.window).inspector;
+        auto* button = inspector->findChild<QAbstractButton*>(QStringLiteral("showWholeNote"));
+        auto* field = inspector->findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+        const auto turn = [] {
+            QCoreApplication::processEvents();
+            BenchDesktop::sync();
+        };
+        const double click = threadSeconds([&] {
+            button->click();
+            turn();
+        });
+        double worst = click;
+        QElapsedTimer whole;
+        whole.start();
+        while (field->isReadOnly() && whole.elapsed() < 120'000)
+            worst = std::max(worst, threadSeconds(turn));
+        const double wholeMs = double(whole.elapsed());
+        QScrollBar* bar = field->verticalScrollBar();
+        double worstScroll = 0;
+        for (int step = 0; step < 20; ++step) {
+            worstScroll = std::max(worstScroll, threadSeconds([&] {
+                                       bar->setValue(step == 19 ? bar->maximum() : bar->value() + 3);
+                                       drain();
+                                   }));
+        }
+        state.SetIterationTime(click);
+        state.counters["click_ms"] = click * 1e3;
+        state.counters["worst_frame_ms"] = worst * 1e3;
+        state.counters["whole_ms"] = wholeMs;
+        state.counters["worst_scroll_ms"] = worstScroll * 1e3;
+        state.counters["shown_whole"] = field->toPlainText() == *link.note ? 1 : 0;
+    }
 }
 
 // "View more" on the inspector's title of 100,000 letters without a space: the GUI time from the click until
@@ -570,13 +639,18 @@ void viewMoreOnHugeTitle(benchmark::State& state)
 } // namespace
 
 BENCHMARK(hugeNote)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(showAllOfHugeNote)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(viewMoreOnHugeTitle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(guiTimePerChange)
     ->ArgsProduct({{Save, Note, Move, Archive}, {1, 0}})
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK(agentSavesPerSecond)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(agentChangesPerSecond)
+    ->ArgsProduct({{1, 0}, {Save, Move, Archive}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 // The figures an agent's change must not cost, in the same run.
 BENCHMARK(firstSaveAgainstLater)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(agentSearch)->Arg(1)->Arg(0)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -585,11 +659,14 @@ BENCHMARK(memoryAgainstFile)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApp app(argc, argv);
-    if (qEnvironmentVariableIsSet(kMemoryChild))
+    // A process that measures memory shows its window on the desktop of the program that started it.
+    if (qEnvironmentVariableIsSet(kMemoryChild)) {
+        TimedApp app(argc, argv);
         return measureMemory(qEnvironmentVariableIntValue(kMemoryChild) != 0);
+    }
+    BenchDesktop desktop;
+    TimedApp app(argc, argv);
+    desktop.start();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,14 +1,18 @@
 // What a person sees in the library window over a 100,000-link library (or one of --links=N): the real window shown at
-// its default size (on the offscreen platform), each step's input posted to the event loop as the window system
-// delivers it, and timed until the frame that shows its outcome is painted. Beside each time, the event loop's longest
-// stall during the step (the longest any one event kept it busy; beside it, the most time on the CPU any one event
-// took, which tells the event's own work from the machine's load), and the step's floor measured in the same run:
+// its default size on a desktop of the program's own (an X server, a window manager, accessibility on; see
+// BenchDesktop), each step's input given as a person gives it (the wheel and the keys through the X server, a sort
+// chosen in its menu), and timed until the X server holds the frame that shows its outcome. Beside each time, the
+// event loop's longest stall during the step (the longest any one event kept it busy; beside it, the most time on the
+// CPU any one event took, which tells the event's own work from the machine's load), and the step's floor measured in
+// the same run:
 //   - a search key, the first key of a session: a plain case-insensitive scan of the titles and addresses
 //     (goal: at most 1.2 times the scan);
 //   - the window's first show, to its first frame and until idle (goal: no event longer than 100 ms at 1,000,000
 //     links): one repaint of the whole window with nothing changed;
-//   - the first Title A–Z of a session (goal: 100 ms), a later sort (goal: 16 ms), a wheel step in the grid
-//     (goal: 8 ms): one repaint of the window with nothing changed.
+//   - the first Title A–Z of a session (goal: 100 ms), a later sort (goal: 16 ms), a wheel step in the grid and in
+//     the list, the selection moved by Down (goal: 8 ms each): one repaint of the links with nothing changed, on the
+//     screen as the step's frame is.
+#include "BenchDesktop.h"
 #include "BenchMeasure.h"
 #include "BenchWords.h"
 #include "app/librarywindow/LibraryScreens.h"
@@ -16,6 +20,7 @@
 #include "app/librarywindow/LibraryWindow.h"
 #include "base/Clock.h"
 #include "design/controls/DSSearch.h"
+#include "links/LinkSelection.h"
 #include "links/view/LinksControls.h"
 #include "links/view/LinksPane.h"
 #include "links/view/LinksView.h"
@@ -31,11 +36,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
@@ -70,6 +74,8 @@ public:
         m_changedAt = -1;
         m_frameAt = -1;
         m_painted = false;
+        m_cpuAt = threadCpuNs();
+        m_cpu = 0;
     }
     // What the step changed is in; the next paint of the links shows it.
     void changed()
@@ -81,6 +87,8 @@ public:
     qint64 frameAt() const { return m_frameAt; }
     double stallMs() const { return double(m_stall) / 1e6; }
     double stallCpuMs() const { return double(m_stallCpu) / 1e6; }
+    // The GUI thread's time on the CPU from restart() until the frame was done.
+    double cpuMs() const { return double(m_cpu) / 1e6; }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -88,7 +96,14 @@ public:
         const qint64 cpuStart = m_depth == 0 ? threadCpuNs() : 0;
         ++m_depth;
         const bool paintsLinks = event->type() == QEvent::Paint && receiver == m_viewport;
+        const qint64 paintCpu = m_paints ? threadCpuNs() : 0;
         const bool handled = QApplication::notify(receiver, event);
+        if (m_paints && event->type() == QEvent::Paint) {
+            const QRect drawn = static_cast<QPaintEvent*>(event)->rect();
+            std::fprintf(stderr, "  paint %.2f ms %s %s %dx%d\n", double(threadCpuNs() - paintCpu) / 1e6,
+                         receiver->metaObject()->className(), qPrintable(receiver->objectName()), drawn.width(),
+                         drawn.height());
+        }
         --m_depth;
         if (paintsLinks && m_changedAt >= 0 && start >= m_changedAt)
             m_painted = true;
@@ -100,9 +115,12 @@ public:
             if (m_longMs >= 0 && double(end - start) / 1e6 >= m_longMs)
                 std::fprintf(stderr, "  event %d to %s: %.1f ms (%.1f ms on the CPU)\n", int(event->type()),
                              receiver->metaObject()->className(), double(end - start) / 1e6, double(cpu) / 1e6);
-            // The frame is done when the outermost event that painted the links returns.
+            // The frame is done when the outermost event that painted the links returns (and flushed them to the
+            // window) and the X server has taken its pixels.
             if (m_painted && m_frameAt < 0) {
-                m_frameAt = end;
+                BenchDesktop::sync();
+                m_frameAt = m_clock.nsecsElapsed();
+                m_cpu = threadCpuNs() - m_cpuAt;
                 m_painted = false;
             }
         }
@@ -130,13 +148,27 @@ private:
     double m_longMs = qEnvironmentVariableIsSet("BRAMBIN_BENCH_LONG_EVENTS")
                           ? qEnvironmentVariable("BRAMBIN_BENCH_LONG_EVENTS").toDouble()
                           : -1;
+    // With BRAMBIN_BENCH_PAINTS set, every widget drawn, with the time its own drawing took and the bounds drawn.
+    bool m_paints = qEnvironmentVariableIsSet("BRAMBIN_BENCH_PAINTS");
     int m_depth = 0;
     qint64 m_stall = 0;
     qint64 m_stallCpu = 0;
     qint64 m_changedAt = -1;
     qint64 m_frameAt = -1;
+    qint64 m_cpuAt = 0;
+    qint64 m_cpu = 0;
     bool m_painted = false;
 };
+
+// The desktop of the run, made in main() before the application and ended after it.
+BenchDesktop* theDesktop = nullptr;
+BenchDesktop& desktop()
+{
+    return *theDesktop;
+}
+constexpr xcb_keysym_t kBackspace = 0xff08;
+constexpr xcb_keysym_t kDown = 0xff54;
+constexpr xcb_keysym_t kUp = 0xff52;
 
 WatchedApp& app()
 {
@@ -213,6 +245,7 @@ struct Session
         app().watch(links->viewport());
         QObject::connect(links, &LinksView::linksChanged, links, [] { app().changed(); });
         QObject::connect(links->verticalScrollBar(), &QScrollBar::valueChanged, links, [] { app().changed(); });
+        QObject::connect(&links->selection(), &LinkSelection::selectedChanged, links, [] { app().changed(); });
     }
     ~Session()
     {
@@ -228,6 +261,19 @@ struct Session
         pause.start();
         while (pause.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // The window active, as after a person's click on it, with the keyboard in `widget`.
+    void focus(QWidget* widget)
+    {
+        window->activateWindow();
+        QElapsedTimer waited;
+        waited.start();
+        while (QApplication::activeWindow() != window.get() && waited.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (QApplication::activeWindow() != window.get())
+            qFatal("the library window never became active");
+        widget->setFocus(Qt::MouseFocusReason);
+        settle(50);
     }
     // A pause, then until the search is answered and drawn.
     void idle()
@@ -257,11 +303,10 @@ struct Session
         return double(app().frameAt() - start) / 1e9;
     }
 
+    // A letter typed into the search field (which has the keyboard).
     void key(const QString& text)
     {
-        const int code = text == QLatin1String("\b") ? Qt::Key_Backspace : Qt::Key_A + (text.at(0).unicode() - 'a');
-        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, text));
-        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, text));
+        desktop().key(text == QLatin1String("\b") ? kBackspace : xcb_keysym_t(text.at(0).unicode()));
     }
     // The sort menu's item for `value`, chosen as a click on it does, through the loop.
     void sort(const QString& value)
@@ -278,14 +323,15 @@ struct Session
         }
         QMetaObject::invokeMethod(menu, &QObject::deleteLater, Qt::QueuedConnection);
     }
-    void wheel(int notches)
+    // The pointer rested in the middle of the links, where the wheel turns.
+    void pointAtLinks()
     {
         QWidget* target = links->viewport();
-        const QPointF at(target->width() / 2.0, target->height() / 2.0);
-        QCoreApplication::postEvent(target,
-                                    new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                                                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        BenchDesktop::pointAt(target->mapToGlobal(target->rect().center()));
+        settle(50);
     }
+    // Notches of the wheel where the pointer is: down when positive.
+    static void wheel(int notches) { BenchDesktop::wheel(notches); }
     // One repaint of the links with nothing changed; of the whole window when `whole`, timed by the window's own
     // paint, within which it draws its children (the links' own paint did not come for it here, and every frame of
     // the floor waited out the step's ten seconds).
@@ -336,6 +382,7 @@ struct Figures
 {
     benchmark::State& state;
     double total = 0;
+    double cpu = 0;
     double stall = 0;
     double stallCpu = 0;
 
@@ -348,6 +395,7 @@ struct Figures
         }
         state.SetIterationTime(*took);
         total += *took;
+        cpu += app().cpuMs();
         stall = std::max(stall, app().stallMs());
         stallCpu = std::max(stallCpu, app().stallCpuMs());
         return true;
@@ -355,7 +403,9 @@ struct Figures
     void report(double floor, const char* floorName)
     {
         state.counters[std::string(floorName) + "_ms"] = floor * 1e3;
-        state.counters["x_floor"] = total / double(std::max<benchmark::IterationCount>(1, state.iterations())) / floor;
+        const double steps = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+        state.counters["x_floor"] = total / steps / floor;
+        state.counters["cpu_ms"] = cpu / steps;
         state.counters["stall_ms"] = stall;
         state.counters["stall_cpu_ms"] = stallCpu;
     }
@@ -420,6 +470,7 @@ void BM_SearchKey(benchmark::State& state)
     const QString before = QString::fromLatin1(BenchWords::kQueries[state.range(0)]).chopped(1);
     const QString typed = QString::fromLatin1(BenchWords::kQueries[state.range(0)]).right(1);
     const double floor = plainScan(s.h.store->links(), before + typed);
+    s.focus(s.field);
     Figures figures{state};
     for (auto _ : state) {
         s.field->setText(before);
@@ -442,6 +493,7 @@ void BM_FirstKeyOfSession(benchmark::State& state)
         state.PauseTiming();
         auto s = std::make_unique<Session>();
         floor = plainScan(s->h.store->links(), QStringLiteral("g"));
+        s->focus(s->field);
         Session::settle(int(state.range(0)));
         s->find();
         state.ResumeTiming();
@@ -507,18 +559,20 @@ void BM_LaterSort(benchmark::State& state)
         state.counters["stall_" + value.toStdString() + "_ms"] = stall;
 }
 
-// A notch of the wheel over the grid of cards, down and up in turn.
-void BM_GridWheelStep(benchmark::State& state)
+// A notch of the wheel over the links (range(0): 1 the grid of cards, 0 the list), down and up in turn.
+void BM_WheelStep(benchmark::State& state)
 {
+    const bool grid = state.range(0) != 0;
     Session& s = steady();
     s.field->setText(QString());
-    s.h.defaults.setValue(QStringLiteral("linksAsGrid"), true);
+    s.h.defaults.setValue(QStringLiteral("linksAsGrid"), grid);
     s.idle();
+    s.pointAtLinks();
     const double floor = frameFloor(s);
-    int notches = -1;
+    int notches = 1;
     Figures figures{state};
     for (auto _ : state) {
-        const std::optional<double> took = s.step([&] { s.wheel(notches); });
+        const std::optional<double> took = s.step([&] { Session::wheel(notches); });
         notches = -notches;
         if (!figures.take(took))
             break;
@@ -527,6 +581,29 @@ void BM_GridWheelStep(benchmark::State& state)
     s.h.defaults.setValue(QStringLiteral("linksAsGrid"), false);
     s.idle();
     figures.report(floor, "frame");
+    state.SetLabel(grid ? "grid" : "list");
+}
+
+// The selection moved by Down in the list, as a person reads down it (Up after every ten, so it stays near the
+// top): until the frame that shows the highlight on its new row begins.
+void BM_SelectionMove(benchmark::State& state)
+{
+    Session& s = steady();
+    s.field->setText(QString());
+    s.idle();
+    s.focus(s.links);
+    const double floor = frameFloor(s);
+    int moved = 0;
+    Figures figures{state};
+    for (auto _ : state) {
+        const xcb_keysym_t key = moved++ % 20 < 10 ? kDown : kUp;
+        const std::optional<double> took = s.step([&] { desktop().key(key); });
+        if (!figures.take(took))
+            break;
+        // The highlight's glide ends before the next key, as between a person's presses.
+        Session::settle(250);
+    }
+    figures.report(floor, "frame");
 }
 
 BENCHMARK(BM_FirstShow)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -534,14 +611,17 @@ BENCHMARK(BM_SearchKey)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_FirstKeyOfSession)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTitleSort)->Arg(300)->Arg(3000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterSort)->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridWheelStep)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStep)->Arg(1)->Arg(0)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionMove)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchDesktop desk;
+    theDesktop = &desk;
     WatchedApp watched(argc, argv);
+    desk.start();
     benchmark::Initialize(&argc, argv);
     for (int at = 1; at < argc; ++at) {
         const QByteArray arg(argv[at]);

@@ -715,6 +715,59 @@ private slots:
         QVERIFY(!showAll->isVisible());
     }
 
+    // "Show all" on a note of many parts puts it in a part per turn of the event loop: the field is read only
+    // until the whole note is in, keeps no undo step of it, and takes typing at its end; another link shown
+    // meanwhile gets none of the parts still to come, and its own note can be undone as before.
+    void wholeNoteComesInParts()
+    {
+        QString lines;
+        for (int n = 0; lines.size() < 301'000; ++n)
+            lines += QStringLiteral("line %1 of a long note\n").arg(n);
+        lines += QStringLiteral("🙂 the end");
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        a.note = lines;
+        SavedLink b = f.link("B");
+        b.note = QStringLiteral("short");
+        f.open({a, b});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        auto* note = part<QPlainTextEdit>(&inspector, "noteEditor");
+        auto* showAll = part<QAbstractButton>(&inspector, "showWholeNote");
+
+        QTest::mouseClick(showAll, Qt::LeftButton);
+        QVERIFY(!showAll->isVisible());
+        QVERIFY(note->isReadOnly());
+        QVERIFY(note->toPlainText().size() < lines.size());
+        QVERIFY(lines.startsWith(note->toPlainText()));
+        QTRY_VERIFY(!note->isReadOnly());
+        QCOMPARE(note->toPlainText(), lines);
+        QVERIFY(!note->document()->isUndoAvailable());
+        note->setFocus();
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, QStringLiteral("!"));
+        f.h.scheduler.advance(400ms);
+        QCOMPARE(f.byTitle("A").note, lines + QStringLiteral("!"));
+
+        // Shown again from its beginning, then another link before the rest is in.
+        inspector.setLink(f.byTitle("B"));
+        inspector.setLink(f.byTitle("A"));
+        QTest::mouseClick(showAll, Qt::LeftButton);
+        QVERIFY(note->isReadOnly());
+        inspector.setLink(f.byTitle("B"));
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(note->toPlainText(), QStringLiteral("short"));
+        QVERIFY(!note->isReadOnly());
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, QStringLiteral("?"));
+        QCOMPARE(note->toPlainText(), QStringLiteral("short?"));
+        QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(note->toPlainText(), QStringLiteral("short"));
+        f.h.scheduler.advance(400ms);
+        QCOMPARE(f.byTitle("B").note, QStringLiteral("short"));
+        QCOMPARE(f.byTitle("A").note, lines + QStringLiteral("!"));
+    }
+
     // "View more" on a title of one endless word unfolds it whole, and the card grows with it: its host row
     // and open button stay below the last line. A long one unfolds once its lines are laid out aside.
     void unfoldedTitleGrowsTheCard_data()

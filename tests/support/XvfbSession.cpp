@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-XvfbSession::XvfbSession()
+XvfbSession::XvfbSession(const char* screen)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
@@ -31,7 +31,7 @@ XvfbSession::XvfbSession()
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
         // -displayfd: the server chooses a free display and writes its number once it accepts clients.
-        execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
+        execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen,
               static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -9,7 +9,8 @@
 class XvfbSession
 {
 public:
-    XvfbSession();
+    // `screen`: the screen's size and depth, as Xvfb's -screen takes it.
+    explicit XvfbSession(const char* screen = "800x600x24");
     ~XvfbSession();
     XvfbSession(const XvfbSession&) = delete;
     XvfbSession& operator=(const XvfbSession&) = delete;

@@ -41,6 +41,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -524,10 +527,20 @@ void LinkDetailsPane::setLink(const SavedLink& link)
 
 void LinkDetailsPane::loadNote(bool whole)
 {
+    const quint64 load = ++m_noteLoad;
+    // A whole note stopped half way in left its field without undo: the next note's field has it.
+    m_note->document()->setUndoRedoEnabled(true);
     const QString& text = m_draft.text();
     const bool cut = !whole && text.size() > kNoteShownAtMost;
     // Loading a note is no edit of it.
     const QSignalBlocker blocker(m_note);
+    if (!cut && text.size() > kNotePart) {
+        m_note->setReadOnly(true);
+        m_showAll->setVisible(false);
+        m_note->setPlainText(QString());
+        putWholeNote(text, 0, load);
+        return;
+    }
     if (cut) {
         qsizetype end = kNoteShownAtMost;
         if (text.at(end - 1).isHighSurrogate())
@@ -549,6 +562,36 @@ void LinkDetailsPane::loadNote(bool whole)
     }
     m_note->setReadOnly(cut);
     m_showAll->setVisible(cut);
+}
+
+void LinkDetailsPane::putWholeNote(const QString& text, qsizetype from, quint64 load)
+{
+    if (load != m_noteLoad)
+        return;
+    // A part ends after a line break where one comes near its end, so that a line is laid out once; and never
+    // between the halves of a surrogate pair.
+    qsizetype end = std::min(text.size(), from + kNotePart);
+    if (end < text.size()) {
+        const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), end - 1);
+        if (lineEnd >= from + kNotePart / 2)
+            end = lineEnd + 1;
+        else if (text.at(end - 1).isHighSurrogate())
+            --end;
+    }
+    QTextDocument* document = m_note->document();
+    {
+        const QSignalBlocker blocker(m_note);
+        document->setUndoRedoEnabled(false);
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text.sliced(from, end - from));
+    }
+    if (end < text.size()) {
+        QTimer::singleShot(0, this, [this, text, end, load] { putWholeNote(text, end, load); });
+        return;
+    }
+    document->setUndoRedoEnabled(true);
+    m_note->setReadOnly(false);
 }
 
 void LinkDetailsPane::refresh()

@@ -44,6 +44,9 @@ public:
     static constexpr qsizetype kNoteShownAtMost = 20'000;
     // Characters of one word the shortened note shows at most.
     static constexpr qsizetype kWordShownAtMost = 2'000;
+    // A whole note longer than this is put in the field a part of about this many characters per turn of the event
+    // loop (see putWholeNote()).
+    static constexpr qsizetype kNotePart = 100'000;
 
     // A confirmation: true when the user chose the destructive action.
     using Confirm = std::function<bool(const QString& title, const QString& message, const QString& action)>;
@@ -94,6 +97,10 @@ private:
     // Puts the draft's text in the note field: its beginning while it is longer than kNoteShownAtMost,
     // unless `whole`.
     void loadNote(bool whole);
+    // Puts the rest of the whole note in, from `from`, a part per turn of the event loop: laying out a note of
+    // megabytes at once kept the window from drawing for seconds. The field stays read only, and keeps no undo
+    // step of it, until the last part is in; another note shown meanwhile stops it.
+    void putWholeNote(const QString& text, qsizetype from, quint64 load);
     // The parts are made once and show each link in turn: a screen reader hears only what changes.
     void fillHeader();
     void fillFolder();
@@ -117,6 +124,7 @@ private:
     QPointer<QMenu> m_folderMenu;
     QPlainTextEdit* m_note;
     QWidget* m_showAll;
+    quint64 m_noteLoad = 0; // counts the notes put in the field, so that the parts of one replaced stop
     QWidget* m_details;
     QVBoxLayout* m_detailsLayout;
     QList<std::pair<TokenLabel*, TokenLabel*>> m_detailRows; // name and value; those past the link's hidden
