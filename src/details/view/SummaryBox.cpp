@@ -202,6 +202,7 @@ void SummaryBox::refresh()
     });
     m_bars->setVisible(m_state.content == C::Working);
     m_summarise->setVisible(m_state.content == C::Summarise);
+    tellWaiting();
     update();
 }
 
@@ -226,6 +227,26 @@ QString SummaryBox::contentText() const
     if (m_state.content == SummaryBoxState::Content::Unavailable)
         return m_services.unavailableText;
     return {};
+}
+
+void SummaryBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    tellWaiting();
+}
+
+void SummaryBox::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    tellWaiting();
+}
+
+void SummaryBox::tellWaiting()
+{
+    const bool waiting = isVisible() && m_state.content == SummaryBoxState::Content::Unavailable;
+    if (m_services.waitForModel && waiting != m_waiting)
+        m_services.waitForModel(this, waiting);
+    m_waiting = waiting;
 }
 
 void SummaryBox::paintEvent(QPaintEvent*)
