@@ -22,7 +22,7 @@ LocalModelFinder::LocalModelFinder(LoopbackHttp& http, LocalModel& model, Defaul
     connect(&m_model, &LocalModel::serverLost, this, [this] {
         // The server went away while in use: it may be restarting, so look now and soon after.
         m_pause = kLookSoon;
-        lookFor(Asker::Timer);
+        lookFor(Asker::Routine);
     });
     connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == kServerKey)
@@ -58,7 +58,7 @@ void LocalModelFinder::setWaiting(QObject* waiter, bool waiting)
         return;
     m_waiters.insert(waiter);
     connect(waiter, &QObject::destroyed, this, [this, waiter] { m_waiters.remove(waiter); });
-    lookFor(Asker::Timer);
+    lookFor(Asker::Routine);
 }
 
 void LocalModelFinder::lookFor(Asker asker)
@@ -171,7 +171,7 @@ void LocalModelFinder::scheduleNext(std::chrono::milliseconds delay)
     m_timer = m_scheduler.after(delay, [self] {
         if (self) {
             self->m_timer = 0;
-            self->lookFor(Asker::Timer);
+            self->lookFor(Asker::Routine);
         }
     });
 }

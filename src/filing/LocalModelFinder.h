@@ -91,8 +91,8 @@ signals:
 private:
     enum class Asker
     {
-        User,
-        Timer
+        User,   // look(): the user asks, or Brambin starts
+        Routine // on schedule, after a failure, for a waiter
     };
     void lookFor(Asker asker);
     void probe(const ModelServerApi::Server& server, bool otherDialectToo, int slot, int attempt);
@@ -105,7 +105,6 @@ private:
     Defaults& m_defaults;
     Scheduler& m_scheduler;
     Scheduler::Id m_timer = 0;
-    QList<Scheduler::Id> m_retries;
     QList<std::optional<Found>> m_answers; // one slot per address asked, in order
     QList<Found> m_found;
     std::optional<QString> m_refused;

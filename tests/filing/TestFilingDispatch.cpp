@@ -8,8 +8,10 @@
 #include "support/Settle.h"
 #include "support/StoreHarness.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <random>
 
@@ -525,9 +527,16 @@ private slots:
         for (const SavedLink& link : links)
             ids.insert(link.id);
         store.resort(ids);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return std::ranges::none_of(store.links(), [](const SavedLink& l) { return l.folder == "Inbox"; }); },
-            60'000));
+        // Each answer comes over a real socket: wait for events as they come rather than in polling rounds.
+        const auto filed = [&] {
+            return std::ranges::none_of(store.links(), [](const SavedLink& l) { return l.folder == "Inbox"; });
+        };
+        QTimer tick;
+        tick.start(100);
+        const QDeadlineTimer deadline(60'000);
+        while (!filed() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(filed());
         QStringList moved;
         for (const SavedLink& before : links) {
             const SavedLink* after = find(store, before.id);

@@ -62,6 +62,14 @@ QString plainAnswer(const QString& text)
     return json({{"text", text}});
 }
 
+// The shape a chat request asks its answer to take, in either API.
+QJsonObject answerSchema(Dialect dialect, const QJsonObject& request)
+{
+    return dialect == Dialect::Ollama
+               ? request.value("format").toObject()
+               : request.value("response_format").toObject().value("json_schema").toObject().value("schema").toObject();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Dialect)
@@ -199,15 +207,7 @@ private slots:
                          QStringLiteral("json_schema"));
             }
         }
-        const auto schemaOf = [dialect](const QJsonObject& request) {
-            return dialect == Dialect::Ollama ? request.value("format").toObject()
-                                              : request.value("response_format")
-                                                    .toObject()
-                                                    .value("json_schema")
-                                                    .toObject()
-                                                    .value("schema")
-                                                    .toObject();
-        };
+        const auto schemaOf = [dialect](const QJsonObject& request) { return answerSchema(dialect, request); };
 
         const QJsonObject describe = requests.at(0);
         QCOMPARE(ScriptedModelServer::system(describe),
@@ -252,14 +252,7 @@ private slots:
         QCOMPARE(summary->value_or(QString()), kSentence);
         const QJsonObject request = m_server->chatRequests().value(0);
         QCOMPARE(ScriptedModelServer::user(request), QStringLiteral("Title: Lens shop\nSite: lenses.example"));
-        const QJsonObject schema = dialect == Dialect::Ollama ? request.value("format").toObject()
-                                                              : request.value("response_format")
-                                                                    .toObject()
-                                                                    .value("json_schema")
-                                                                    .toObject()
-                                                                    .value("schema")
-                                                                    .toObject();
-        QCOMPARE(schema.value("required").toArray(), QJsonArray{"text"});
+        QCOMPARE(answerSchema(dialect, request).value("required").toArray(), QJsonArray{"text"});
     }
 
     // A refusal or chatter in place of the JSON asked for is no answer, on either API and in every request:
