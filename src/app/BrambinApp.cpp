@@ -286,6 +286,7 @@ void BrambinApp::makeStore(LinkStore::Read read)
                 [this](QObject* context, std::function<void()> changed) {
                     QObject::connect(&m_model, &LocalModel::availabilityChanged, context, std::move(changed));
                 },
+            .waitForModel = [this](QObject* box, bool waiting) { m_modelFinder.setWaiting(box, waiting); },
             .showFile = showFile()};
         new LibraryView(*window, {*m_store, m_nav, m_defaults, *m_motion, m_clock, m_scheduler},
                         [extras](const LibraryViews::Services& windowServices, LibraryWindowState& state) {

@@ -176,18 +176,16 @@ qsizetype FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const
     const QString title = store.links().at(position).title;
     const QStringList choices = store.sortChoices();
     const Sorter::Result& result = answer.result;
-
-    if (result.kind == Sorter::Result::Kind::None) {
+    // A re-sorted link came from a folder the user chose: it leaves it only for a folder the model itself named.
+    // A guess (the keyword rule, a last resort) is no reason to take it out of there.
+    const bool userFolder = !from.isEmpty() && (choices.contains(from) || store.folderNames().contains(from));
+    QString target;
+    if (userFolder && (answer.basis != Sorter::Basis::ModelChoice || result.kind == Sorter::Result::Kind::None)) {
+        target = from;
+    } else if (result.kind == Sorter::Result::Kind::None) {
         edit.edit(
             id, [](SavedLink& link) { link.noFit = true; }, position);
         return -1;
-    }
-
-    QString target;
-    // Only the keyword rule answers "Other" itself, and only when no keyword matched.
-    if (!from.isEmpty() && result == Sorter::Result::existing(FolderSettings::kOther) &&
-        (choices.contains(from) || store.folderNames().contains(from))) {
-        target = from;
     } else if (result.kind == Sorter::Result::Kind::New && !choices.contains(result.name) &&
                !store.folders().folderNameProblem(result.name)) {
         store.folders().addFolder(result.name);
@@ -202,7 +200,7 @@ qsizetype FilingDispatch::applyFiling(LinkStore& store, LibraryEdit& edit, const
         target = store.folderSettings().folderRenames().value(result.name, result.name);
     }
     if (target != from && !store.sortChoices().contains(target))
-        target = FilingRules::lastResortFolder(choices, store.folderSettings());
+        target = userFolder ? from : FilingRules::lastResortFolder(choices, store.folderSettings());
     edit.edit(
         id, [&target](SavedLink& link) { link.folder = target; }, position);
     return target == SavedLink::kInbox ? -1 : position;

@@ -38,8 +38,8 @@ public:
     // Gathers the index over the library on the event loop's next turn.
     void followed(LinkStore& store) override;
     void sort(LinkStore& store, const QList<SavedLink>& batch, bool allowNew) override;
-    // A link the keyword rule finds no folder for ("Other" for want of a keyword) goes back to the folder of the
-    // user's it came from, while that folder exists: a guess is no reason to take it out of there.
+    // A link leaves the folder of the user's it came from (while that folder exists) only for a folder the model
+    // itself names: by the keyword rule, or when the model names none, it goes back where it was.
     void sortAgain(LinkStore& store, const QList<SavedLink>& batch, const QHash<QUuid, QString>& from) override;
     bool canSummarise() const override;
     void summarise(const Tab& tab, SummaryDone done) override;
@@ -52,7 +52,7 @@ private:
     // still in Inbox files it into the answer's folder (creating a proposed one) or marks it as fitting
     // nowhere. A link moved or deleted meanwhile is left alone. Answers the position of the link when it was
     // filed into a folder, else -1. `near`: where the link is expected.
-    // `from`: the folder a re-sorted link came from, else empty.
+    // `from`: the folder a re-sorted link came from, else empty; it goes back there unless the model chose.
     static qsizetype applyFiling(LinkStore& store, LinkStore::Edit& edit, const QUuid& id, const Sorter::Answer& answer,
                                  qsizetype near, const QString& from);
     struct Run;

@@ -32,9 +32,8 @@ FolderColor newFolderColor(const QString& name, const QStringList& folderNames, 
 QString lastResortFolder(const QStringList& choices, const FolderSettings& settings)
 {
     const QString other = settings.folderRenames().value(FolderSettings::kOther, FolderSettings::kOther);
-    if (choices.contains(other))
-        return other;
-    return choices.isEmpty() ? SavedLink::kInbox : choices.first();
+    // Never the first choice for want of another: that would be a folder the link has nothing to do with.
+    return choices.contains(other) ? other : SavedLink::kInbox;
 }
 
 } // namespace FilingRules

@@ -25,8 +25,8 @@ Sorter::Context sortContext(const SavedLink& link, bool allowNew, const QList<Sa
 // name's standard colour when all seven are in use.
 FolderColor newFolderColor(const QString& name, const QStringList& folderNames, const FolderColors& colors);
 
-// The folder an answer lands in when its name is not a choice (renamed or deleted while the model ran):
-// Other under the user's name for it when it was offered, else the first choice, else "Inbox".
+// The folder an answer lands in when its name is not a choice (renamed or deleted while the model ran, or a
+// keyword folder the user deleted): Other under the user's name for it when it was offered, else "Inbox".
 QString lastResortFolder(const QStringList& choices, const FolderSettings& settings);
 
 } // namespace FilingRules

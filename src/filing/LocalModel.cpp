@@ -4,8 +4,22 @@
 #include <QTimer>
 
 namespace {
+
 const QString kUnavailable = QStringLiteral("No local model is chosen.");
+const QString kTextProperty = QStringLiteral("text");
+
+// A server's free text cannot be told from chatter or a refusal ("Sure! I'd file it under Travel.", "I'm sorry,
+// but I can't help with that."), which would then be kept as a summary or taken for a category. So a plain-text
+// request too asks for its answer as the one text of a JSON object, and an answer that is not that object fails
+// like any other.
+const GenerationSchema& textSchema()
+{
+    static const GenerationSchema schema = *GenerationSchema::build(DynamicSchema::object(
+        QStringLiteral("Answer"), {}, {{kTextProperty, QStringLiteral("The answer"), DynamicSchema::text()}}));
+    return schema;
 }
+
+} // namespace
 
 LocalModel::LocalModel(LoopbackHttp& http, QObject* parent) : QObject(parent), m_http(http) {}
 
@@ -31,7 +45,13 @@ void LocalModel::setLooking(bool looking)
 void LocalModel::respond(const ModelSession& session, const QString& prompt, const GenerationOptions& options,
                          TextHandler done)
 {
-    enqueue({session, prompt, options, std::nullopt, false, std::move(done)});
+    respond(session, prompt, textSchema(), false, options,
+            [done = std::move(done)](ModelReply<GeneratedContent> reply) {
+                if (!reply.ok())
+                    done(ModelReply<QString>::failure(reply.error));
+                else
+                    done(ModelReply<QString>::answer(reply.value->text(kTextProperty).value_or(QString())));
+            });
 }
 
 void LocalModel::respond(const ModelSession& session, const QString& prompt, const GenerationSchema& schema,

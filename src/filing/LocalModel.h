@@ -11,8 +11,9 @@
 
 // The language model of this platform: a model served on this computer by a local model server (Ollama,
 // llama.cpp's llama-server, LM Studio, LocalAI), which LocalModelFinder finds. Requests wait in one queue and
-// go to the server one at a time, each with a time-out; a refusal, an answer that does not follow its schema,
-// a time-out or a server that went away fails the request, and the filing road then takes its keyword rule.
+// go to the server one at a time, each with a time-out; a refusal, an answer that does not follow its schema
+// (a plain-text request's answer too comes as JSON, its text the one property), a time-out or a server that
+// went away fails the request, and the filing road then takes its keyword rule.
 // There is one model configuration, so both ModelSetup values use it.
 class LocalModel final : public QObject, public LanguageModel
 {

@@ -55,10 +55,20 @@ public:
         friend bool operator==(const Result&, const Result&) = default;
     };
 
+    // What an answer rests on. Only the model's own choice is reason to take a link out of a folder the user
+    // chose; the keyword rule and the last resorts are guesses for links waiting in Inbox.
+    enum class Basis
+    {
+        KeywordRule, // the model was not used, or failed
+        LastResort,  // the model named no folder: the same site's folder, the page's category as a new one, none
+        ModelChoice  // the model's answer names the folder
+    };
+
     struct Answer
     {
         Result result;
         std::optional<QString> summary; // cleaned; absent when the model was not used or failed
+        Basis basis = Basis::KeywordRule;
         friend bool operator==(const Answer&, const Answer&) = default;
     };
 

@@ -241,14 +241,17 @@ private:
     void lastResort()
     {
         if (!m_context.sameSite.isEmpty())
-            answer(Sorter::Result::existing(m_context.sameSite.first()));
+            answer(Sorter::Result::existing(m_context.sameSite.first()), Sorter::Basis::LastResort);
         else if (m_candidate)
-            answer(Sorter::Result::created(*m_candidate));
+            answer(Sorter::Result::created(*m_candidate), Sorter::Basis::LastResort);
         else
-            answer(Sorter::Result::none());
+            answer(Sorter::Result::none(), Sorter::Basis::LastResort);
     }
 
-    void answer(const Sorter::Result& result) { m_done({result, m_summary}); }
+    void answer(const Sorter::Result& result, Sorter::Basis basis = Sorter::Basis::ModelChoice)
+    {
+        m_done({result, m_summary, basis});
+    }
 
 private:
     Tab m_tab;

@@ -12,12 +12,14 @@
 #include "details/view/SummaryBox.h"
 #include "filing/FilingDispatch.h"
 #include "filing/LocalModel.h"
+#include "filing/LocalModelFinder.h"
 #include "links/view/BulkBar.h"
 #include "motion/Motion.h"
 #include "store/LinkArchive.h"
 #include "support/EventCount.h"
 #include "support/HeardNotices.h"
 #include "support/Part.h"
+#include "support/PassTime.h"
 #include "support/ScriptedModelServer.h"
 #include "widgets/PreviewCard.h"
 #include "widgets/TokenLabel.h"
@@ -46,6 +48,7 @@ struct InspectorFixture : LinksFixture
     std::function<bool()> modelAvailable = [this] { return modelThere; };
     bool modelThere = false;
     std::function<void(QObject*, std::function<void()>)> watchModel;
+    std::function<void(QObject*, bool)> waitForModel;
     bool answer = true;
     bool realQuestions = false; // the desktop's own question box instead of the recorded answer
     QStringList asked;
@@ -73,7 +76,8 @@ struct InspectorFixture : LinksFixture
                                                           asked << title << message << action;
                                                           return answer;
                                                       },
-                                      watchModel},
+                                      watchModel,
+                                      waitForModel},
             link);
         inspector->resize(DS::Style::detailsPane.width, 600);
         inspector->show();
@@ -368,7 +372,9 @@ private slots:
         InspectorFixture f;
         ScriptedModelServer server;
         const QString sentence = QStringLiteral("A guide to the temples and gardens of Kyoto.");
-        server.answer = [&](const QJsonObject&) { return sentence; };
+        server.answer = [&](const QJsonObject&) {
+            return QString::fromUtf8(QJsonDocument(QJsonObject{{"text", sentence}}).toJson(QJsonDocument::Compact));
+        };
         server.delayMs = 50;
         LoopbackHttp http(f.h.scheduler);
         LocalModel model(http);
@@ -435,7 +441,9 @@ private slots:
 
         server.respond = nullptr;
         server.answer = [](const QJsonObject&) {
-            return QStringLiteral("A guide to the temples and gardens of Kyoto.");
+            return QString::fromUtf8(
+                QJsonDocument(QJsonObject{{"text", "A guide to the temples and gardens of Kyoto."}})
+                    .toJson(QJsonDocument::Compact));
         };
         QTest::mouseClick(summarise, Qt::LeftButton, {}, summarise->rect().center());
         QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Working));
@@ -443,6 +451,40 @@ private slots:
         QCOMPARE(reader.said, QStringList{why});
         f.inspector.reset();
         f.h.store.reset();
+    }
+
+    // While the summary box shows that it waits for a model, model servers are looked for every few seconds,
+    // however long nothing ran: a server started meanwhile is found and the box offers a summary.
+    void summaryBoxWaitsForModel()
+    {
+        InspectorFixture f;
+        ScriptedModelServer server;
+        server.stop();
+        LoopbackHttp http(f.h.scheduler);
+        LocalModel model(http);
+        f.h.defaults.setValue(LocalModelFinder::kServerKey, server.url(""));
+        LocalModelFinder finder(http, model, f.h.defaults, f.h.scheduler);
+        const auto looked = [&] {
+            return QTest::qWaitFor([&] { return finder.looked() && !finder.looking(); }, 20'000);
+        };
+        finder.look();
+        QVERIFY(looked());
+        QVERIFY(passTime(f.h.scheduler, 8 * LocalModelFinder::kLookEvery, [&] { return finder.looking(); }));
+        f.open({f.link("A")});
+        f.modelAvailable = [&] { return model.isAvailable(); };
+        f.watchModel = [&](QObject* context, std::function<void()> changed) {
+            QObject::connect(&model, &LocalModel::availabilityChanged, context, std::move(changed));
+        };
+        f.waitForModel = [&](QObject* box, bool waiting) { finder.setWaiting(box, waiting); };
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        SummaryBox* box = inspector.findChild<SummaryBox*>("summaryBox");
+        QCOMPARE(int(box->state().content), int(SummaryBoxState::Content::Unavailable));
+        QVERIFY(looked());
+
+        QVERIFY(server.restart());
+        f.h.scheduler.advance(LocalModelFinder::kLookWhileWaiting);
+        QVERIFY(QTest::qWaitFor([&] { return box->state().content == SummaryBoxState::Content::Summarise; }, 20'000));
+        f.inspector.reset();
     }
 
     // The bar acts on the links it is given: Open asks from eleven, counting those links; Move to leaves out

@@ -1,13 +1,18 @@
 #include "filing/FilingDispatch.h"
+#include "filing/LocalModel.h"
 #include "filing/UnavailableModel.h"
 #include "store/LibraryFiles.h"
 #include "support/RandomEdits.h"
 #include "support/ScriptedModel.h"
+#include "support/ScriptedModelServer.h"
 #include "support/Settle.h"
 #include "support/StoreHarness.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -411,9 +416,9 @@ private slots:
         QCOMPARE(m_h->notice.shown.last().text, QStringLiteral("Sorting 1 link…"));
     }
 
-    // A re-sort by the keyword rule alone never takes a link out of the user's folder into "Other" for want of a
-    // keyword: it goes back where it was. A keyword that matches still files it, and a link from Inbox or from a
-    // folder deleted meanwhile takes the rule's folder.
+    // A re-sort by the keyword rule alone never takes a link out of the user's folder, whether a keyword matches
+    // or not: it goes back where it was. A link from Inbox or from a folder deleted meanwhile takes the rule's
+    // folder.
     void resortByKeywordKeepsFolder_data()
     {
         QTest::addColumn<QString>("url");
@@ -425,7 +430,9 @@ private slots:
         QTest::newRow("no keyword, built-in folder") << "https://example.com/essay"
                                                      << "Reading" << false << "Reading";
         QTest::newRow("keyword") << "https://github.com/trip/planner"
-                                 << "Travel" << false << "Dev";
+                                 << "Travel" << false << "Travel";
+        QTest::newRow("keyword, from Inbox") << "https://github.com/trip/planner"
+                                             << "Inbox" << false << "Dev";
         QTest::newRow("from Inbox") << "https://www.lonelyplanet.com/japan"
                                     << "Inbox" << false << "Other";
         QTest::newRow("folder deleted meanwhile") << "https://www.lonelyplanet.com/japan"
@@ -457,6 +464,115 @@ private slots:
             store.folders().deleteFolder("Travel");
         }
         QVERIFY(processUntil([&] { return find(store, link.id)->folder != "Inbox"; }));
+        QCOMPARE(find(store, link.id)->folder, expected);
+    }
+
+    // "Let Brambin Sort Them" on the links of six folders the user made moves a link only where the model's answer
+    // names a folder of the user's that fits it better. The keyword rule alone (with the built-in folders or with
+    // all of them deleted), or a model that names none of the folders, leaves every link where the user put it:
+    // no built-in keyword folder, no first folder for want of another, no new folder made of the page's category.
+    void resortKeepsTheUsersFolders_data()
+    {
+        QTest::addColumn<QString>("filing");
+        QTest::addColumn<bool>("builtInsDeleted");
+        QTest::newRow("keyword rule") << "keywords" << false;
+        QTest::newRow("keyword rule, built-ins deleted") << "keywords" << true;
+        QTest::newRow("model names none") << "none of these" << false;
+        QTest::newRow("model names none, built-ins deleted") << "none of these" << true;
+        QTest::newRow("model names a better folder") << "better folder" << false;
+    }
+    void resortKeepsTheUsersFolders()
+    {
+        QFETCH(QString, filing);
+        QFETCH(bool, builtInsDeleted);
+        const QStringList folders = {"Travel", "Recipes", "Music", "Garden", "Films", "Projects"};
+        const QStringList hosts = {"github.com",    "www.youtube.com", "www.amazon.com",
+                                   "www.figma.com", "huggingface.co",  "blog.example.org"};
+        m_h->defaults.setValue("customFolders", QVariantList(folders.begin(), folders.end()));
+        if (builtInsDeleted)
+            m_h->defaults.setValue("deletedBuiltIns",
+                                   QVariantList(FolderSettings::builtIns.begin(), FolderSettings::builtIns.end()));
+        QList<SavedLink> links;
+        for (const QString& folder : folders) {
+            for (int i = 0; i < 8; ++i) {
+                const QString host = hosts.at(i % hosts.size());
+                // One soup recipe each in Travel and Garden: the one link a model may find a better folder for.
+                const bool soup = i == 7 && (folder == "Travel" || folder == "Garden");
+                links.append(SavedLink::make(QStringLiteral("https://%1/%2/%3").arg(host, folder).arg(i),
+                                             soup ? QStringLiteral("Leek soup") : folder + QString::number(i), folder,
+                                             m_h->clock.now()));
+            }
+        }
+        m_h->writeLinks(links);
+
+        UnavailableModel noModel;
+        ScriptedModelServer server;
+        LoopbackHttp http(m_h->scheduler);
+        LocalModel model(http);
+        model.use(ModelServerApi::Server{ModelServerApi::Dialect::Ollama, QUrl(server.url(""))}, "llama3.2");
+        server.answer = [&](const QJsonObject& request) {
+            const QString system = ScriptedModelServer::system(request);
+            const bool soup = ScriptedModelServer::user(request).contains("Leek soup");
+            QJsonObject answer{{"folder", "None of these"}};
+            if (system.startsWith("You read"))
+                answer = {{"summary", "A page about several things at once."},
+                          {"kind", "Other"},
+                          {"subject", filing == "better folder" && soup ? "Recipes" : "Stuff"}};
+            return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+        };
+        FilingDispatch dispatch({filing == "keywords" ? static_cast<LanguageModel*>(&noModel) : &model, {}},
+                                m_h->defaults);
+        EditableStore& store = open(dispatch);
+        QSet<QUuid> ids;
+        for (const SavedLink& link : links)
+            ids.insert(link.id);
+        store.resort(ids);
+        // Each answer comes over a real socket: wait for events as they come rather than in polling rounds.
+        const auto filed = [&] {
+            return std::ranges::none_of(store.links(), [](const SavedLink& l) { return l.folder == "Inbox"; });
+        };
+        QTimer tick;
+        tick.start(100);
+        const QDeadlineTimer deadline(60'000);
+        while (!filed() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(filed());
+        QStringList moved;
+        for (const SavedLink& before : links) {
+            const SavedLink* after = find(store, before.id);
+            if (after->folder != before.folder)
+                moved << before.title + ": " + before.folder + " -> " + after->folder;
+            QVERIFY(!after->noFit);
+        }
+        const QStringList expected = filing == "better folder"
+                                         ? QStringList{"Leek soup: Travel -> Recipes", "Leek soup: Garden -> Recipes"}
+                                         : QStringList{};
+        QCOMPARE(moved, expected);
+        QCOMPARE(store.folderSettings().customFolders(), folders);
+    }
+
+    // Filing from Inbox never falls back on the first folder: a keyword folder the user deleted sends the link to
+    // Other while there is one, else it stays in Inbox.
+    void noFirstFolderFallback_data()
+    {
+        QTest::addColumn<bool>("otherDeleted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Other kept") << false << "Other";
+        QTest::newRow("Other deleted too") << true << "Inbox";
+    }
+    void noFirstFolderFallback()
+    {
+        QFETCH(bool, otherDeleted);
+        QFETCH(QString, expected);
+        m_h->defaults.setValue("customFolders", QVariantList{"Travel"});
+        QVariantList deleted{"Dev"};
+        if (otherDeleted)
+            deleted << "Other";
+        m_h->defaults.setValue("deletedBuiltIns", deleted);
+        const SavedLink link = SavedLink::make("https://github.com/a/b", "Repo", "Inbox", m_h->clock.now());
+        EditableStore& store = openHeld({link});
+        QCOMPARE(m_decisions.asked.size(), 1);
+        m_decisions.answer(0, {Sorter::Result::existing("Dev"), std::nullopt});
         QCOMPARE(find(store, link.id)->folder, expected);
     }
 

@@ -96,14 +96,15 @@ private slots:
         QCOMPARE(FilingRules::newFolderColor("News", all, colors), FolderColor::Blue);
     }
 
-    // An answer that is no longer a choice lands in Other (under the user's name), the first choice, or Inbox.
+    // An answer that is no longer a choice lands in Other (under the user's name), else stays in Inbox: never in
+    // the first choice for want of another.
     void lastResortAndNotice()
     {
         FolderSettings settings(m_defaults, m_clock);
         QCOMPARE(FilingRules::lastResortFolder({"Dev", "Other"}, settings), QStringLiteral("Other"));
         settings.setFolderRenames({{"Other", "Misc"}});
         QCOMPARE(FilingRules::lastResortFolder({"Dev", "Misc"}, settings), QStringLiteral("Misc"));
-        QCOMPARE(FilingRules::lastResortFolder({"Dev", "Other"}, settings), QStringLiteral("Dev"));
+        QCOMPARE(FilingRules::lastResortFolder({"Dev", "Other"}, settings), QStringLiteral("Inbox"));
         QCOMPARE(FilingRules::lastResortFolder({}, settings), QStringLiteral("Inbox"));
         QCOMPARE(LinkStore::resortNotice(1), QStringLiteral("Sorting 1 link…"));
         QCOMPARE(LinkStore::resortNotice(3), QStringLiteral("Sorting 3 links…"));

@@ -5,6 +5,7 @@
 #include "store/FolderSettings.h"
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
+#include "support/PassTime.h"
 #include "support/ScriptedModelServer.h"
 #include "support/TestDirs.h"
 
@@ -12,6 +13,7 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using ModelServerApi::Dialect;
@@ -51,7 +53,21 @@ QString wellBehaved(const QJsonObject& request, const QString& pick)
         return json({{"folder", pick}});
     if (system.startsWith("You check whether"))
         return json({{"belongs", true}});
-    return kSentence;
+    return json({{"text", kSentence}});
+}
+
+// A plain-text answer as a server gives it: the text as the one property of a JSON object.
+QString plainAnswer(const QString& text)
+{
+    return json({{"text", text}});
+}
+
+// The shape a chat request asks its answer to take, in either API.
+QJsonObject answerSchema(Dialect dialect, const QJsonObject& request)
+{
+    return dialect == Dialect::Ollama
+               ? request.value("format").toObject()
+               : request.value("response_format").toObject().value("json_schema").toObject().value("schema").toObject();
 }
 
 } // namespace
@@ -191,15 +207,7 @@ private slots:
                          QStringLiteral("json_schema"));
             }
         }
-        const auto schemaOf = [dialect](const QJsonObject& request) {
-            return dialect == Dialect::Ollama ? request.value("format").toObject()
-                                              : request.value("response_format")
-                                                    .toObject()
-                                                    .value("json_schema")
-                                                    .toObject()
-                                                    .value("schema")
-                                                    .toObject();
-        };
+        const auto schemaOf = [dialect](const QJsonObject& request) { return answerSchema(dialect, request); };
 
         const QJsonObject describe = requests.at(0);
         QCOMPARE(ScriptedModelServer::system(describe),
@@ -229,13 +237,14 @@ private slots:
         QCOMPARE(schemaOf(fit).value("properties").toObject().keys(), QStringList{"belongs"});
     }
 
-    // A summary on its own is one plain-text request with no schema: the title and site lines, greedy.
+    // A summary on its own is one plain-text request: the title and site lines, greedy, its text asked for as the
+    // one property of a JSON answer.
     void summaryRequest_data() { filingRequests_data(); }
     void summaryRequest()
     {
         QFETCH(Dialect, dialect);
         useServer(dialect);
-        m_server->answer = [](const QJsonObject&) { return "  " + kSentence + "\n"; };
+        m_server->answer = [](const QJsonObject&) { return plainAnswer("  " + kSentence + "\n"); };
         std::optional<std::optional<QString>> summary;
         Sorter::summary({"https://www.lenses.example/shop", "Lens shop"}, {m_model.get(), {}},
                         [&](std::optional<QString> s) { summary = s; });
@@ -243,7 +252,51 @@ private slots:
         QCOMPARE(summary->value_or(QString()), kSentence);
         const QJsonObject request = m_server->chatRequests().value(0);
         QCOMPARE(ScriptedModelServer::user(request), QStringLiteral("Title: Lens shop\nSite: lenses.example"));
-        QVERIFY(!request.contains("format") && !request.contains("response_format"));
+        QCOMPARE(answerSchema(dialect, request).value("required").toArray(), QJsonArray{"text"});
+    }
+
+    // A refusal or chatter in place of the JSON asked for is no answer, on either API and in every request:
+    // the decision ends in the keyword rule's folder with no summary (the chatter is neither kept as a summary
+    // nor shown to the model as the page's category), and a summary on its own is none.
+    void chatterIsNoAnswer_data()
+    {
+        QTest::addColumn<Dialect>("dialect");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("chatter");
+        for (const char* call : {"describe", "file", "summary"}) {
+            for (const char* chatter : {"I'm sorry, but I can't help with that.", "Sure! I'd file it under Travel.",
+                                        "Here is the JSON you asked for: it is about lenses."}) {
+                QTest::addRow("ollama, %s, %.12s", call, chatter) << Dialect::Ollama << call << chatter;
+                QTest::addRow("openai, %s, %.12s", call, chatter) << Dialect::OpenAI << call << chatter;
+            }
+        }
+    }
+    void chatterIsNoAnswer()
+    {
+        QFETCH(Dialect, dialect);
+        QFETCH(QString, call);
+        QFETCH(QString, chatter);
+        useServer(dialect);
+        m_server->answer = [&](const QJsonObject& request) {
+            const QString system = ScriptedModelServer::system(request);
+            const bool filing = system.startsWith("You file") || system.startsWith("You check");
+            if (call == "summary" || (call == "file") == filing)
+                return chatter;
+            return wellBehaved(request, "Shopping");
+        };
+        const Tab tab{"https://www.youtube.com/watch?v=lens", "Lens review"};
+        if (call == "summary") {
+            std::optional<std::optional<QString>> summary;
+            Sorter::summary(tab, {m_model.get(), {}}, [&](std::optional<QString> s) { summary = s; });
+            QVERIFY(arrives([&] { return summary.has_value(); }));
+            QCOMPARE(*summary, std::nullopt);
+            return;
+        }
+        const Sorter::Answer answer = decide(tab, context({"Dev", "Shopping", "Video", "Travel", "Other"}));
+        QCOMPARE(answer, (Sorter::Answer{Sorter::Result::existing("Video"), std::nullopt}));
+        for (const QJsonObject& request : m_server->chatRequests())
+            QVERIFY2(!ScriptedModelServer::user(request).contains(chatter),
+                     qPrintable(ScriptedModelServer::user(request)));
     }
 
     // Whatever goes wrong with the server, the decision ends in the keyword rule's folder without a summary,
@@ -337,7 +390,7 @@ private slots:
         int most = 0;
         m_server->answer = [&](const QJsonObject& request) {
             most = std::max(most, ++open);
-            return ScriptedModelServer::user(request);
+            return plainAnswer(ScriptedModelServer::user(request));
         };
         m_server->delayMs = 30;
         QStringList answers;
@@ -395,15 +448,147 @@ private slots:
         QCOMPARE(defaults.stringValue(LocalModelFinder::kModelKey).value_or(QString()), QStringLiteral("qwen2.5:3b"));
 
         // The server stops: the periodic look finds nothing and the model goes away, then comes back.
+        const auto looking = [&] { return finder.looking(); };
         m_server->stop();
-        m_scheduler->advance(LocalModelFinder::kLookEvery);
-        QVERIFY(arrives([&] { return !finder.looking(); }));
+        QVERIFY(passTime(*m_scheduler, LocalModelFinder::kLookEvery, looking));
         QVERIFY(!m_model->isAvailable());
         QCOMPARE(m_model->unavailableReason(), LanguageModel::Unavailable::Other);
         QVERIFY(m_server->restart());
-        m_scheduler->advance(LocalModelFinder::kLookEvery);
-        QVERIFY(arrives([&] { return !finder.looking() && m_model->isAvailable(); }));
+        QVERIFY(passTime(*m_scheduler, LocalModelFinder::kLookEvery, looking));
+        QVERIFY(m_model->isAvailable());
         QVERIFY(availability.size() >= 3);
+    }
+
+    // A server slow to give its model list (a busy machine) is asked again soon with more time, in the same API,
+    // and the look ends only then: what waits for the first look (the links waiting at start) finds the model,
+    // and each server is spoken to in the API it answered.
+    void slowListAskedAgain_data()
+    {
+        QTest::addColumn<bool>("openAIOnly");
+        QTest::newRow("ollama") << false;
+        QTest::newRow("openai only") << true;
+    }
+    void slowListAskedAgain()
+    {
+        QFETCH(bool, openAIOnly);
+        if (openAIOnly)
+            m_server->onlyOpenAI();
+        m_server->unansweredLists = 1;
+        TestDir dirs;
+        Defaults defaults(dirs.file("defaults.json"));
+        defaults.setValue(LocalModelFinder::kServerKey, m_server->url(""));
+        LocalModelFinder finder(*m_http, *m_model, defaults, *m_scheduler);
+        std::optional<std::optional<ModelServerApi::Server>> usedWhenLooked;
+        finder.whenLooked(this, [&] { usedWhenLooked = m_model->isAvailable() ? m_model->server() : std::nullopt; });
+        finder.look();
+        const QByteArray slowList = openAIOnly ? "/v1/models" : "/api/tags";
+        QVERIFY(arrives([&] {
+            return std::ranges::any_of(m_server->requests(), [&](const auto& r) { return r.path == slowList; });
+        }));
+        m_scheduler->advance(LocalModelFinder::kProbeTimeout);
+        // Fake time goes on in small steps while the answers travel over the real sockets.
+        QVERIFY(arrives([&] {
+            m_scheduler->advance(LocalModelFinder::kRetryPause / 10);
+            return usedWhenLooked.has_value();
+        }));
+        QVERIFY(usedWhenLooked->has_value());
+        QCOMPARE((*usedWhenLooked)->dialect, openAIOnly ? Dialect::OpenAI : Dialect::Ollama);
+        QCOMPARE(m_model->name(), QStringLiteral("llama3.2"));
+    }
+
+    // A server started after Brambin, or started again after a request found it gone, is noticed within seconds,
+    // and looks come further apart while nothing changes; while something waits for a model (the AI settings
+    // shown, a summary box) they come every few seconds, so a server that stops is noticed as soon.
+    void noticedWithinSeconds_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("started after Brambin") << "start";
+        QTest::newRow("back after a failure") << "failure";
+        QTest::newRow("while something waits") << "waiting";
+    }
+    void noticedWithinSeconds()
+    {
+        QFETCH(QString, when);
+        TestDir dirs;
+        Defaults defaults(dirs.file("defaults.json"));
+        defaults.setValue(LocalModelFinder::kServerKey, m_server->url(""));
+        LocalModelFinder finder(*m_http, *m_model, defaults, *m_scheduler);
+        QObject waiter;
+        const auto lookedAfter = [&](std::chrono::milliseconds by) {
+            return passTime(*m_scheduler, by, [&] { return finder.looking(); });
+        };
+        if (when == "failure") {
+            finder.look();
+            QVERIFY(arrives([&] { return m_model->isAvailable(); }));
+            // Quiet for a while: the looks have backed off to once a minute.
+            for (int i = 0; i < 8; ++i)
+                QVERIFY(lookedAfter(LocalModelFinder::kLookEvery));
+            m_server->stop();
+            std::optional<ModelReply<QString>> reply;
+            m_model->respond({}, "Hi", {}, [&](ModelReply<QString> r) { reply = r; });
+            QVERIFY(arrives([&] { return reply.has_value() && !finder.looking() && !m_model->isAvailable(); }));
+        } else {
+            m_server->stop();
+            finder.look();
+            QVERIFY(arrives([&] { return finder.looked() && !finder.looking(); }));
+            QVERIFY(!m_model->isAvailable());
+            if (when == "waiting") {
+                for (int i = 0; i < 8; ++i)
+                    QVERIFY(lookedAfter(LocalModelFinder::kLookEvery));
+                // Waiting starts a look at once, and then one every few seconds.
+                finder.setWaiting(&waiter, true);
+                QVERIFY(finder.looking());
+                QVERIFY(arrives([&] { return !finder.looking(); }));
+            }
+        }
+        QVERIFY(m_server->restart());
+        const std::chrono::milliseconds within =
+            when == "waiting" ? LocalModelFinder::kLookWhileWaiting : LocalModelFinder::kLookSoon;
+        QVERIFY(lookedAfter(within));
+        QVERIFY(m_model->isAvailable());
+        if (when != "waiting")
+            return;
+        m_server->stop();
+        QVERIFY(lookedAfter(LocalModelFinder::kLookWhileWaiting));
+        QVERIFY(!m_model->isAvailable());
+    }
+
+    // A server that answers as no model server (a WebDAV or web server on the port, with 401 or 404) is left alone
+    // by the looks that follow, waiting or not, until the user asks again.
+    void otherServerLeftAlone_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("401") << 401;
+        QTest::newRow("404") << 404;
+    }
+    void otherServerLeftAlone()
+    {
+        QFETCH(int, status);
+        FixtureServer other;
+        for (const QByteArray path : {"/api/tags", "/v1/models"}) {
+            other.script(path, [status](const FixtureServer::Request&) {
+                FixtureServer::Response response;
+                response.status = status;
+                response.headers = {{"WWW-Authenticate", "Basic realm=\"files\""}};
+                response.body = "<html>no</html>";
+                return response;
+            });
+        }
+        TestDir dirs;
+        Defaults defaults(dirs.file("defaults.json"));
+        defaults.setValue(LocalModelFinder::kServerKey, other.url(""));
+        LocalModelFinder finder(*m_http, *m_model, defaults, *m_scheduler);
+        finder.look();
+        QVERIFY(arrives([&] { return finder.looked() && !finder.looking(); }));
+        QCOMPARE(other.requests().size(), 2);
+        QObject waiter;
+        finder.setWaiting(&waiter, true);
+        QVERIFY(passTime(*m_scheduler, 5 * LocalModelFinder::kLookEvery, [&] { return finder.looking(); }));
+        QCOMPARE(other.requests().size(), 2);
+        QVERIFY(!m_model->isAvailable());
+
+        finder.look();
+        QVERIFY(arrives([&] { return other.requests().size() == 4 && !finder.looking(); }));
     }
 
     // An address in "modelServer" that is off this computer, or no address at all as typed, is not asked; the
@@ -437,7 +622,11 @@ private slots:
     void unixSocket_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        const QByteArray body = R"({"message":{"role":"assistant","content":"Hello there"},"done":true})";
+        const QByteArray body =
+            QJsonDocument(
+                QJsonObject{{"message", QJsonObject{{"role", "assistant"}, {"content", plainAnswer("Hello there")}}},
+                            {"done", true}})
+                .toJson(QJsonDocument::Compact);
         QTest::newRow("plain") << "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" + body;
         QTest::newRow("chunked") << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
                                         QByteArray::number(20, 16) + "\r\n" + body.left(20) + "\r\n" +

@@ -126,7 +126,8 @@ private slots:
     {
         m_model->answerContent(description("Article or blog post", "Recipes", "  A soup recipe with leeks.  "));
         const Sorter::Answer answer = decide(kCameraTab, context({"Dev", "Recipe", "Other"}));
-        QCOMPARE(answer, (Sorter::Answer{Sorter::Result::existing("Recipe"), "A soup recipe with leeks."}));
+        QCOMPARE(answer, (Sorter::Answer{Sorter::Result::existing("Recipe"), "A soup recipe with leeks.",
+                                         Sorter::Basis::ModelChoice}));
         QCOMPARE(m_fetched, QStringList{kCameraTab.url});
         QCOMPARE(m_model->requests.size(), 1);
 
@@ -165,7 +166,8 @@ private slots:
         m_model->answerContent(description("Product for sale", "Cameras"));
         m_model->answerContent({{"folder", "Shopping"}});
         m_model->answerContent({{"belongs", true}});
-        QCOMPARE(decide(kCameraTab, c), (Sorter::Answer{Sorter::Result::existing("Shopping"), kSentence}));
+        QCOMPARE(decide(kCameraTab, c),
+                 (Sorter::Answer{Sorter::Result::existing("Shopping"), kSentence, Sorter::Basis::ModelChoice}));
         QCOMPARE(m_model->requests.size(), 3);
 
         const ScriptedModel::Request& filing = m_model->requests[1];
@@ -303,7 +305,9 @@ private slots:
 
         const Tab tab{"https://www.youtube.com/watch", "A page"};
         const Sorter::Answer answer = decide(tab, c);
-        Sorter::Answer wanted{Sorter::Result::none(), kSentence};
+        // Only the model's own pick (confirmed by the fit test) or a folder its description names is its choice.
+        Sorter::Answer wanted{Sorter::Result::none(), kSentence,
+                              fit == "true" || pick.isEmpty() ? Sorter::Basis::ModelChoice : Sorter::Basis::LastResort};
         if (expected == "fallback")
             wanted = {Sorter::Result::existing("Video"), std::nullopt};
         else if (expected.startsWith("existing:"))
@@ -326,7 +330,7 @@ private slots:
         m_model->answerText("Cameras");
         m_model->answerContent({{"folder", "None of these"}});
         const Sorter::Answer answer = decide(kCameraTab, context({"Dev", "Other"}, false));
-        QCOMPARE(answer, (Sorter::Answer{Sorter::Result::none(), kSentence}));
+        QCOMPARE(answer, (Sorter::Answer{Sorter::Result::none(), kSentence, Sorter::Basis::LastResort}));
         QCOMPARE(m_model->requests.size(), 4);
         const QString shortPrompt =
             "Title: Leica M6 for sale\nSite: shop.cameras.example\nDescription: Vintage cameras";
@@ -361,7 +365,8 @@ private slots:
         m_model->answerContent({{"folder", "Reading"}});
         m_model->answerContent({{"belongs", true}});
         const Sorter::Answer answer = decide({"not a url", "My notes"}, context({"Reading"}));
-        QCOMPARE(answer, (Sorter::Answer{Sorter::Result::existing("Reading"), std::nullopt}));
+        QCOMPARE(answer,
+                 (Sorter::Answer{Sorter::Result::existing("Reading"), std::nullopt, Sorter::Basis::ModelChoice}));
         QCOMPARE(m_model->requests[0].prompt, QStringLiteral("Title: My notes\nSite: \nURL: not a url"));
         QVERIFY(m_model->requests[1].prompt.startsWith("Page: My notes ()\nSummary: Short one.\n"));
         QVERIFY(m_model->requests[2].prompt.contains("\nPage: Short one.\n"));

@@ -142,6 +142,7 @@ public:
                                           QStringLiteral("Summaries need a model server running on this computer, "
                                                          "such as Ollama, llama-server or LM Studio."),
                                           {},
+                                          {},
                                           {}},
                 *m_h.store->find(column.link.id), this));
         }

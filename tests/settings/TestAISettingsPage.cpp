@@ -168,7 +168,8 @@ private slots:
     }
 
     // Opening the page looks for a model server on this computer: the "Model" row says what was found and picks
-    // among its models, and "Sort by" names the model that sorts; with none found it says links go by their site.
+    // among its models, and "Sort by" names the model that sorts; with none found it says links go by their site,
+    // and while the page shows a server that starts is found within seconds.
     void localModelCard()
     {
         AIFixture a;
@@ -211,6 +212,12 @@ private slots:
         QVERIFY(row->subtitle().startsWith("None running. Brambin uses Ollama, llama-server or LM Studio"));
         QCOMPARE(shownRows(page.findChild<SettingsGroup*>("sorting")).value(1),
                  QStringLiteral("Sort by | No local model found — links are sorted by their site"));
+
+        // While the page shows, a server that starts again is found within seconds.
+        QVERIFY(server.restart());
+        a.f.h.scheduler.advance(LocalModelFinder::kLookWhileWaiting);
+        QVERIFY(QTest::qWaitFor([&] { return picker->isVisibleTo(&page); }, 20'000));
+        QCOMPARE(row->subtitle(), QStringLiteral("Ollama on 127.0.0.1:%1").arg(server.port()));
 
         // An address off this computer is refused, and the row says why.
         a.f.h.defaults.setValue(LocalModelFinder::kServerKey, "http://192.168.1.9:11434");

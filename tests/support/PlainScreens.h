@@ -27,6 +27,7 @@ inline LibraryScreens::Extras plainExtras(Notice& notice, bool feedback = false)
                                   .modelAvailable = {},
                                   .summaryUnavailable = {},
                                   .watchModel = {},
+                                  .waitForModel = {},
                                   .showFile = {}};
 }
 

@@ -22,6 +22,8 @@ public:
     std::function<std::optional<Response>(const QJsonObject& request)> respond;
     int delayMs = 0;
     int chats = 0;
+    // The next this many model lists get no answer at all, as from a server too busy to answer in time.
+    int unansweredLists = 0;
 
     explicit ScriptedModelServer(QObject* parent = nullptr) : FixtureServer(parent)
     {
@@ -29,13 +31,13 @@ public:
             QJsonArray list;
             for (const QString& name : std::as_const(models))
                 list.append(QJsonObject{{"name", name}, {"model", name}, {"size", 2019393189}});
-            return json(QJsonObject{{"models", list}});
+            return modelList(QJsonObject{{"models", list}});
         });
         script("/v1/models", [this](const Request&) {
             QJsonArray list;
             for (const QString& name : std::as_const(models))
                 list.append(QJsonObject{{"id", name}, {"object", "model"}, {"owned_by", "local"}});
-            return json(QJsonObject{{"object", "list"}, {"data", list}});
+            return modelList(QJsonObject{{"object", "list"}, {"data", list}});
         });
         script("/api/chat", [this](const Request& request) { return chat(request, true); });
         script("/v1/chat/completions", [this](const Request& request) { return chat(request, false); });
@@ -82,6 +84,17 @@ private:
             if (m.toObject().value("role").toString() == role)
                 return m.toObject().value("content").toString();
         return {};
+    }
+
+    Response modelList(const QJsonObject& list)
+    {
+        if (unansweredLists > 0) {
+            --unansweredLists;
+            Response silent;
+            silent.silent = true;
+            return silent;
+        }
+        return json(list);
     }
 
     Response chat(const Request& request, bool ollama)

@@ -148,6 +148,7 @@ QWidget* LibraryScreens::inspector(const SavedLink& link)
                                                          m_extras.modelAvailable,
                                                          m_extras.summaryUnavailable,
                                                          {},
-                                                         m_extras.watchModel},
+                                                         m_extras.watchModel,
+                                                         m_extras.waitForModel},
                                link);
 }

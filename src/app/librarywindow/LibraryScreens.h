@@ -65,6 +65,8 @@ public:
         QString summaryUnavailable;
         // Calls `changed` while `context` lives, whenever the model comes or goes; missing: not followed.
         std::function<void(QObject* context, std::function<void()> changed)> watchModel;
+        // Told whether a summary box waits for a model; missing: nobody is told.
+        std::function<void(QObject* box, bool waiting)> waitForModel;
         // Shows a file in the desktop's file manager; none: the empty library offers no such button.
         std::function<void(const QString& path)> showFile;
     };

@@ -412,7 +412,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     column->addSpacing(DS::Space::padding);
     m_summary =
         new SummaryBox(SummaryBox::Services{services.store, services.defaults, services.kit, services.modelAvailable,
-                                            services.unavailableText, services.watchModel},
+                                            services.unavailableText, services.watchModel, services.waitForModel},
                        link, body);
     m_summary->setObjectName(QStringLiteral("summaryBox"));
     column->addWidget(m_summary);

@@ -70,6 +70,8 @@ public:
         // Calls `changed` while `context` lives, whenever the model comes or goes; missing: availability is asked
         // only when the pane redraws for another reason.
         std::function<void(QObject* context, std::function<void()> changed)> watchModel;
+        // Told whether a summary box waits for a model; missing: nobody is told.
+        std::function<void(QObject* box, bool waiting)> waitForModel;
     };
 
     LinkDetailsPane(const Services& services, const SavedLink& link, QWidget* parent = nullptr);

@@ -209,6 +209,7 @@ void SummaryBox::refresh()
     m_summarise->setVisible(m_state.content == C::Summarise || m_state.content == C::Failed);
     // Heard when the request fails; drawing the box again says nothing more.
     m_failure->keepSaying(m_state.content == C::Failed ? contentText() : QString());
+    tellWaiting();
     update();
 }
 
@@ -236,6 +237,26 @@ QString SummaryBox::contentText() const
         return QString::fromUtf8(SummaryBoxState::kFailed) +
                m_services.store.summaryFailure(m_link.id).value_or(QString());
     return {};
+}
+
+void SummaryBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    tellWaiting();
+}
+
+void SummaryBox::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    tellWaiting();
+}
+
+void SummaryBox::tellWaiting()
+{
+    const bool waiting = isVisible() && m_state.content == SummaryBoxState::Content::Unavailable;
+    if (m_services.waitForModel && waiting != m_waiting)
+        m_services.waitForModel(this, waiting);
+    m_waiting = waiting;
 }
 
 void SummaryBox::paintEvent(QPaintEvent*)

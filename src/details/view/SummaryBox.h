@@ -34,6 +34,8 @@ public:
         QString unavailableText;              // the desktop's sentence about the missing model
         // Calls `changed` while `context` lives, whenever the model comes or goes; missing: not followed.
         std::function<void(QObject* context, std::function<void()> changed)> watchModel;
+        // Told whether the box, shown, waits for a model (so one that starts is looked for within seconds).
+        std::function<void(QObject* box, bool waiting)> waitForModel;
     };
 
     static constexpr double kFadeSeconds = 0.25;
@@ -52,13 +54,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
+    void tellWaiting();
 
     Services m_services;
     SavedLink m_link;
     SummaryBoxState m_state;
+    bool m_waiting = false;
     TokenLabel* m_trailing;
     TokenLabel* m_text;
     Tween m_textShown;

@@ -434,6 +434,20 @@ void AISettingsPage::refreshSorting()
     m_sorting->setFooterShown(autoSort && byModel);
 }
 
+void AISettingsPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_services.localModels)
+        m_services.localModels->setWaiting(this, true);
+}
+
+void AISettingsPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_services.localModels)
+        m_services.localModels->setWaiting(this, false);
+}
+
 void AISettingsPage::refreshModel()
 {
     const LocalModelFinder* finder = m_services.localModels;
@@ -441,7 +455,7 @@ void AISettingsPage::refreshModel()
         return;
     const QStringList models = finder->models();
     const QString chosen = m_services.model && m_services.model->isAvailable() ? m_services.model->name() : QString();
-    // An open menu is left as it is: the finder looks again every minute.
+    // An open menu is left as it is: the finder looks again within seconds while the page shows.
     if (!m_modelMenu->isVisible()) {
         m_modelMenu->clear();
         for (const QString& model : models) {

@@ -44,6 +44,11 @@ public:
     // The status dot's colour now.
     QColor statusDot() const;
 
+protected:
+    // While the page shows, a model server that starts or stops shows within seconds.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void buildSorting(QVBoxLayout* column);
     void buildAssistants(QVBoxLayout* column);
