@@ -272,11 +272,19 @@ void SyncEngine::look()
     engine->lookForChanges([self, engine](std::optional<SyncError> error, bool changed) {
         if (!self || self->m_engine != engine)
             return;
-        if (error) {
+        const auto slowDown = [&self] {
             self->m_watchInterval = std::min(std::max(self->m_watchInterval * 2, kWatchSlowest), kWatchFailingSlowest);
+        };
+        if (error) {
+            slowDown();
         } else if (changed || self->m_lastCheckFailed || !engine->pendingRecordZoneChanges().isEmpty() ||
                    !engine->pendingDatabaseChanges().isEmpty()) {
-            self->m_watchInterval = kWatchFastest;
+            // A check that keeps failing while the server answers (a full disk, a refused write) is tried less
+            // and less often, not at every look.
+            if (self->m_lastCheckFailed)
+                slowDown();
+            else
+                self->m_watchInterval = kWatchFastest;
             self->fetchNow();
         } else {
             self->m_watchInterval = std::min(self->m_watchInterval * 3 / 2, kWatchSlowest);
