@@ -9,8 +9,13 @@
 // that upload measured alike in fresh processes: both as the process's first request (vs_upload_10k), and both
 // after one untimed request through a client of its own (warm_vs_upload_10k); and the same two against
 // the upload through the sync's own HTTP client (vs_own_upload_10k, warm_vs_own_upload_10k).
+// BM_SaveShownOnOther runs two computers in real time, as the application has them (its timers, its clock), both
+// online on the server with no check asked for: the requests both send in an idle minute, then a save on one and
+// the time until the other shows it, median and p90, each save after the computers had idled long enough for their
+// looks to slow down.
 
 #include "../tests/sync/SyncDevice.h"
+#include "base/TimerScheduler.h"
 #include "store/LibraryCodec.h"
 #include "support/DavServer.h"
 #include "sync/FolderStorage.h"
@@ -448,8 +453,106 @@ void BM_FirstSyncLinear(benchmark::State& state)
     }
 }
 
+// A computer in real time: the application's scheduler and clock, sync on from its launch.
+struct LiveComputer
+{
+    StorageContainer container;
+    TestDir dir;
+    SystemClock clock;
+    TimerScheduler scheduler;
+    Defaults defaults;
+    SyncClock syncClock{defaults, clock, scheduler};
+    SyncStatus status;
+    AppActivity activity;
+    std::unique_ptr<SyncEngine> engine;
+    std::unique_ptr<OpenStore> store;
+
+    LiveComputer(const QUrl& address, const QList<SavedLink>& links)
+        : container(WebDavStorage::locationOf(address, kUser), [address] {
+              return std::make_unique<WebDavStorage>(WebDavStorage::Account{address, kUser, kPassword});
+          })
+    {
+        defaults.setValue(SyncEngine::kSettingKey, true);
+        QFile file(dir.file(QStringLiteral("links.json")));
+        file.open(QIODevice::WriteOnly);
+        file.write(LibraryCodec().encodeLinks(links));
+        file.close();
+        engine = std::make_unique<SyncEngine>(SyncEngine::Services{defaults, clock, scheduler, status,
+                                                                   dir.file(QStringLiteral("sync-engine.json")),
+                                                                   &container, &activity, true});
+        store =
+            std::make_unique<OpenStore>(LinkStore::Services{defaults, clock, scheduler, dir.path(), &syncClock, true});
+        engine->setStore(store.get());
+        store->start();
+        syncClock.setQueue([e = QPointer<SyncEngine>(engine.get())] {
+            if (e)
+                e->noteSettingsChanged();
+        });
+        engine->start();
+    }
+    ~LiveComputer()
+    {
+        store.reset();
+        engine.reset();
+    }
+};
+
+// Runs the event loop for `ms` milliseconds, or until `done`.
+template <typename Done> bool runFor(qint64 ms, Done done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+void BM_SaveShownOnOther(benchmark::State& state)
+{
+    const QUrl collection = freshCollection();
+    const QList<SavedLink> links = libraryOf(1000);
+    LiveComputer a(collection, links);
+    runFor(60'000, [&] { return a.status.lastSynced().has_value() && !a.status.working(); });
+    LiveComputer b(collection, {});
+    runFor(60'000, [&] { return b.store->links().size() == links.size() && !b.status.working(); });
+    const QUuid id = links.first().id;
+    for (auto _ : state) {
+        // Both settle and idle; then a whole minute of nothing changing.
+        runFor(30'000, [] { return false; });
+        const int before = requestsLogged();
+        runFor(60'000, [] { return false; });
+        state.counters["requests_idle_minute"] = requestsLogged() - before;
+
+        QList<double> seconds;
+        for (int round = 1; round <= int(state.range(0)); ++round) {
+            const QString title = QStringLiteral("Edited %1").arg(round);
+            QElapsedTimer shown;
+            shown.start();
+            a.store->editLink(id, [&](SavedLink& l) { l.title = title; });
+            a.store->persist();
+            const auto onB = [&] {
+                for (const SavedLink& l : b.store->links()) {
+                    if (l.id == id)
+                        return l.title == title;
+                }
+                return false;
+            };
+            if (!runFor(180'000, onB))
+                qFatal("the save did not reach the other computer");
+            seconds.append(double(shown.elapsed()) / 1000.0);
+            // Long enough for both to slow their looks down, as between two saves of a user reading.
+            runFor(25'000, [] { return false; });
+        }
+        std::sort(seconds.begin(), seconds.end());
+        state.counters["shown_median_s"] = seconds.at(seconds.size() / 2);
+        state.counters["shown_p90_s"] = seconds.at(std::min<qsizetype>(seconds.size() - 1, seconds.size() * 9 / 10));
+        state.counters["shown_max_s"] = seconds.last();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SaveShownOnOther)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_FirstSyncToEmpty)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstSyncLibraryOpen)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstSyncFromFull)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -70,6 +70,7 @@ Listed listNew(SyncStorage& storage, const QHash<QString, QString>& seen, bool m
     }
     const auto& folder = std::get<SyncStorage::Listing>(listing);
     listed.result.folderExists = folder.folderExists;
+    listed.result.version = folder.version;
     listed.result.listed = folder.files;
     for (const StorageFile& file : folder.files) {
         const Kind kind = SyncSegment::classify(file.name);
@@ -481,11 +482,43 @@ void StorageBackend::readFiles(const SyncScope& scope, Listed listed, const Done
     }
 }
 
+void StorageBackend::lookForChanges(Looked done)
+{
+    struct Look
+    {
+        std::optional<StorageError> failure;
+        bool changed = false;
+    };
+    m_worker->run<Look>(
+        [seen = m_seen, version = m_folderVersion, folderSeen = m_folderSeen](SyncStorage& storage) {
+            Look look;
+            if (!version.isEmpty()) {
+                auto now = storage.version();
+                if (auto* failure = std::get_if<StorageError>(&now)) {
+                    look.failure = *failure;
+                    return look;
+                }
+                if (const QString& tag = std::get<QString>(now); !tag.isEmpty()) {
+                    look.changed = tag != version;
+                    return look;
+                }
+            }
+            Listed listed = listNew(storage, seen, false);
+            look.failure = listed.result.failure;
+            look.changed = !listed.toRead.isEmpty() || listed.result.folderExists != folderSeen;
+            return look;
+        },
+        [done = std::move(done)](Look look) {
+            done(look.failure ? std::optional(error(*look.failure)) : std::nullopt, look.changed);
+        });
+}
+
 void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, const Done& done)
 {
     m_folderFound = !result.failure && result.folderExists;
     if (result.failure)
         return done(error(*result.failure));
+    m_folderVersion = result.version;
     m_folderMissing = !result.folderExists;
     emitEvent(SyncEvents::WillFetchChanges{});
     if (m_announceSignIn) {
@@ -574,10 +607,17 @@ void StorageBackend::finishFetch(const SyncScope& scope, FetchResult result, con
     // Files read are not read again; a copy a sync tool made is, until it has been folded in.
     QHash<QString, QString> seen;
     int segments = 0;
+    const QString ownFiles = SyncSegment::fileName(m_writer, 0).chopped(QStringLiteral("000000.jsonl").size());
     for (const StorageFile& file : result.listed) {
         if (SyncSegment::classify(file.name) != Kind::Segment)
             continue;
         ++segments;
+        // Files this computer wrote before its state last reached the disk (a first sync cut short): new ones
+        // are numbered after them.
+        if (file.name.startsWith(ownFiles)) {
+            const qint64 number = QStringView(file.name).mid(ownFiles.size()).chopped(6).toLongLong();
+            m_nextFile = std::max(m_nextFile, number + 1);
+        }
         if (auto it = m_seen.constFind(file.name); it != m_seen.cend())
             seen.insert(file.name, it->isEmpty() ? file.tag : *it);
     }

@@ -42,6 +42,9 @@ public:
     QList<PendingDatabaseChange> pendingDatabaseChanges() const override { return m_pending.database(); }
     void fetchChanges(const SyncScope& scope, Done done) override;
     void sendChanges(const SyncScope& scope, Done done) override;
+    bool canWatch() const override { return true; }
+    // The folder's tag alone where the storage gives one, else its listing: either way one request.
+    void lookForChanges(Looked done) override;
 
     QJsonObject state() const;
     // The same state as compact JSON, byte for byte what QJsonDocument writes of state().
@@ -89,6 +92,7 @@ public:
     {
         std::optional<StorageError> failure;
         bool folderExists = false;
+        QString version;
         QList<StorageFile> listed;
         QList<ReadFile> read;
     };
@@ -136,6 +140,8 @@ private:
     // The last fetch listed the folder, or made it, and no write has failed since.
     bool m_folderFound = false;
     bool m_announceSignIn = false;
+    // The folder's tag at the last fetch's listing, when the storage gives one.
+    QString m_folderVersion;
     // File name to the tag of the version read; record name to the stamp of its newest version known here.
     QHash<QString, QString> m_seen;
     QHash<QString, Stamp> m_records;

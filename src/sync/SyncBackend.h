@@ -231,4 +231,11 @@ public:
     // before `done` runs. `done` may run before the call returns, or later.
     virtual void fetchChanges(const SyncScope& scope, Done done) = 0;
     virtual void sendChanges(const SyncScope& scope, Done done) = 0;
+
+    // Whether the backend can look for others' changes with one small request, often enough to be watched.
+    virtual bool canWatch() const { return false; }
+    // That look: `done` gets why the server could not be asked, or whether it may hold changes not fetched yet
+    // (false only when it surely holds none).
+    using Looked = std::function<void(std::optional<SyncError>, bool changed)>;
+    virtual void lookForChanges(Looked done) { done(std::nullopt, true); }
 };

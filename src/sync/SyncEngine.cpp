@@ -15,6 +15,7 @@
 #include "sync/SyncStatus.h"
 
 #include <QFile>
+#include <QSet>
 #include <vector>
 
 namespace {
@@ -147,6 +148,12 @@ void SyncEngine::start()
     if (firstRun) {
         m_engine->addPendingDatabaseChanges({{PendingDatabaseChange::Kind::SaveZone, zone()}});
         queueEverything();
+        // The backend's identity on the server and the list of what is to go are on disk before the first
+        // file goes up: a first sync cut short resumes as this computer, recognising what it sent already,
+        // instead of starting over as a stranger and sending the library a second time.
+        m_metaDirty = false;
+        writeMeta();
+        m_stateBeforeSend = true;
     }
     setProblem(std::nullopt);
     qCInfo(syncLog).noquote() << QStringLiteral("engine started (first run on this computer: %1)").arg(yesNo(firstRun));
@@ -158,6 +165,8 @@ void SyncEngine::start()
         if (self)
             self->fetchNow();
     });
+    m_watchInterval = kWatchFastest;
+    watch();
     // Added on every start and never removed: after a stop they find no engine, and when two land together
     // the second is skipped as a check that is still running.
     if (m_services.activity) {
@@ -170,10 +179,12 @@ void SyncEngine::stop()
 {
     m_inCheck = false;
     flushMeta();
-    if (m_timer) {
-        m_services.scheduler.cancel(*m_timer);
-        m_timer.reset();
+    for (std::optional<Scheduler::Id>* timer : {&m_timer, &m_soon, &m_watch}) {
+        if (*timer)
+            m_services.scheduler.cancel(**timer);
+        timer->reset();
     }
+    m_checkAgain = false;
     m_engine.reset();
     m_ahead.clear();
     m_services.status.setWorking(false);
@@ -212,14 +223,89 @@ void SyncEngine::checkAccount()
     });
 }
 
+bool SyncEngine::checkRunning() const
+{
+    const SyncStatus& status = m_services.status;
+    return status.working() && status.startedAt() &&
+           *status.startedAt() > m_services.clock.now().addSecs(-kCheckGraceSeconds);
+}
+
+void SyncEngine::sendSoon()
+{
+    m_watchInterval = kWatchFastest;
+    if (!m_engine || m_soon)
+        return;
+    QPointer<SyncEngine> self(this);
+    m_soon = m_services.scheduler.after(kSendDelay, [self] {
+        if (!self)
+            return;
+        self->m_soon.reset();
+        // A change noted while a check sends may have missed its batches: another check follows that one.
+        if (self->checkRunning())
+            self->m_checkAgain = true;
+        else
+            self->fetchNow();
+    });
+}
+
+void SyncEngine::watch()
+{
+    if (!m_engine || !m_engine->canWatch() || m_watch)
+        return;
+    QPointer<SyncEngine> self(this);
+    m_watch = m_services.scheduler.after(m_watchInterval, [self] {
+        if (!self)
+            return;
+        self->m_watch.reset();
+        self->look();
+    });
+}
+
+void SyncEngine::look()
+{
+    if (!m_engine)
+        return;
+    if (checkRunning())
+        return watch();
+    QPointer<SyncEngine> self(this);
+    std::shared_ptr<SyncBackend> engine = m_engine;
+    engine->lookForChanges([self, engine](std::optional<SyncError> error, bool changed) {
+        if (!self || self->m_engine != engine)
+            return;
+        const auto slowDown = [&self] {
+            self->m_watchInterval = std::min(std::max(self->m_watchInterval * 2, kWatchSlowest), kWatchFailingSlowest);
+        };
+        if (error) {
+            slowDown();
+        } else if (changed || self->m_lastCheckFailed || !engine->pendingRecordZoneChanges().isEmpty() ||
+                   !engine->pendingDatabaseChanges().isEmpty()) {
+            // A check that keeps failing while the server answers (a full disk, a refused write) is tried less
+            // and less often, not at every look.
+            if (self->m_lastCheckFailed)
+                slowDown();
+            else
+                self->m_watchInterval = kWatchFastest;
+            self->fetchNow();
+        } else {
+            self->m_watchInterval = std::min(self->m_watchInterval * 3 / 2, kWatchSlowest);
+        }
+        self->watch();
+    });
+}
+
 void SyncEngine::fetchNow()
 {
     if (!m_engine)
         return;
     SyncStatus& status = m_services.status;
     const QDateTime now = m_services.clock.now();
-    if (status.working() && status.startedAt() && *status.startedAt() > now.addSecs(-kCheckGraceSeconds))
+    if (checkRunning())
         return;
+    // This check sends what the changes noted so far asked for.
+    if (m_soon) {
+        m_services.scheduler.cancel(*m_soon);
+        m_soon.reset();
+    }
     status.setWorking(true);
     status.setStartedAt(now);
     m_inCheck = true;
@@ -241,6 +327,10 @@ void SyncEngine::fetchNow()
                 self->endCheck();
                 return self->finishCheck(now, serial, error);
             }
+            // The state a first run wrote at its start must be on disk before anything goes up.
+            if (self->m_stateBeforeSend && self->m_metaWriter)
+                self->m_metaWriter->waitForDone();
+            self->m_stateBeforeSend = false;
             engine->sendChanges(kAllZones, [self, now, serial](std::optional<SyncError> sendError) {
                 if (!self)
                     return;
@@ -276,6 +366,13 @@ void SyncEngine::finishCheck(const QDateTime& startedAt, quint64 problemSerial, 
     // A newer check that replaced the start time owns the working flag now.
     if (status.startedAt() == startedAt)
         status.setWorking(false);
+    m_lastCheckFailed = error.has_value();
+    // After a failure the watch, slowed down, or the timer tries again; not a check every few seconds.
+    if (m_checkAgain && !checkRunning()) {
+        m_checkAgain = false;
+        if (!error)
+            sendSoon();
+    }
 }
 
 // --- Engine state file ------------------------------------------------------------------------------------
@@ -418,6 +515,7 @@ void SyncEngine::noteLocalChanges(const QList<QUuid>& saved, const QList<QUuid>&
         changes.append(PendingRecordZoneChange::remove(recordId(SavedLink::idText(id))));
     forgetRefused(saved + deleted);
     m_engine->addPendingRecordZoneChanges(changes);
+    sendSoon();
 }
 
 void SyncEngine::forgetRefused(const QList<QUuid>& ids)
@@ -457,8 +555,10 @@ void SyncEngine::noteSettingsChanged()
 
 void SyncEngine::queueSave(const QString& name)
 {
-    if (m_engine)
-        m_engine->addPendingRecordZoneChanges({PendingRecordZoneChange::save(recordId(name))});
+    if (!m_engine)
+        return;
+    m_engine->addPendingRecordZoneChanges({PendingRecordZoneChange::save(recordId(name))});
+    sendSoon();
 }
 
 // --- Sending ----------------------------------------------------------------------------------------------
@@ -719,8 +819,10 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
     qCInfo(syncLog).noquote() << QStringLiteral("received %1 changes, %2 deletions")
                                      .arg(event.modifications.size())
                                      .arg(event.deletions.size());
-    if (!event.modifications.isEmpty() || !event.deletions.isEmpty())
+    if (!event.modifications.isEmpty() || !event.deletions.isEmpty()) {
         m_services.status.setLastReceived(m_services.clock.now());
+        m_watchInterval = kWatchFastest;
+    }
 
     // The links' payloads are decoded, checked against the limits and readied for the merge first, on the pool's
     // threads and this one together: a first sync from a full folder receives the whole library in one event. A
@@ -773,9 +875,56 @@ void SyncEngine::handle(const SyncEvents::FetchedRecordZoneChanges& event)
                                      .arg(applied)
                                      .arg(deletions.size())
                                      .arg(newerHere.size());
+    dropSentAlready(received, newerHere);
     noteLocalChanges(newerHere, {});
     if (hadSettings && settings)
         applySettings(*settings);
+}
+
+void SyncEngine::dropSentAlready(const QList<SyncRecord>& received, const QList<QUuid>& newerHere)
+{
+    if (!m_engine || received.isEmpty())
+        return;
+    QSet<QString> waiting;
+    for (const PendingRecordZoneChange& change : m_engine->pendingRecordZoneChanges()) {
+        if (change.kind == PendingRecordZoneChange::Kind::Save && change.id.name != SyncCodec::kSettingsName)
+            waiting.insert(change.id.name);
+    }
+    if (waiting.isEmpty())
+        return;
+    QSet<QString> newer;
+    for (const QUuid& id : newerHere)
+        newer.insert(SavedLink::idText(id));
+    // The links are found here (the index is made on first use), their payloads made and compared on the pool's
+    // threads and this one together: a first sync resumed after it was cut short receives what it sent before,
+    // a library's worth of records.
+    std::vector<std::pair<qsizetype, const SavedLink*>> candidates;
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        const QString& name = received.at(i).name();
+        if (!waiting.contains(name) || newer.contains(name))
+            continue;
+        if (const SavedLink* link = linkNamed(name))
+            candidates.emplace_back(i, link);
+    }
+    std::vector<char> same(candidates.size(), 0);
+    inParts(qsizetype(candidates.size()), 200, [&](qsizetype from, qsizetype to) {
+        for (qsizetype c = from; c < to; ++c) {
+            const auto& [i, link] = candidates[std::size_t(c)];
+            same[std::size_t(c)] =
+                SyncCodec::linkPayload(*link) == received.at(i).value(SyncCodec::kPayloadField).toByteArray();
+        }
+    });
+    QList<PendingRecordZoneChange> held;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        if (same[c])
+            held.append(PendingRecordZoneChange::save(received.at(candidates[c].first).id()));
+    }
+    if (held.isEmpty())
+        return;
+    qCInfo(syncLog).noquote() << QStringLiteral("%1 records waiting to go are on the server already").arg(held.size());
+    // What was built ahead counted on the pending list as it stood.
+    m_ahead.clear();
+    m_engine->removePendingRecordZoneChanges(held);
 }
 
 bool SyncEngine::skipsOversized(const QString& name, const SavedLink& link) const

@@ -52,6 +52,13 @@ public:
     // A check that started less than this long ago is taken to be still running.
     static constexpr qint64 kCheckGraceSeconds = 45;
     static constexpr std::chrono::seconds kCheckInterval{60};
+    // A local change goes out this long after it, with whatever else changed meanwhile.
+    static constexpr std::chrono::seconds kSendDelay{2};
+    // Where the backend can look for others' changes cheaply, it looks this often after a change, less often
+    // the longer nothing changes, and far less while the server cannot be reached; the 60-second check stays.
+    static constexpr std::chrono::milliseconds kWatchFastest{2000};
+    static constexpr std::chrono::milliseconds kWatchSlowest{10'000};
+    static constexpr std::chrono::milliseconds kWatchFailingSlowest{120'000};
 
     explicit SyncEngine(const Services& services, QObject* parent = nullptr);
     ~SyncEngine() override;
@@ -99,6 +106,9 @@ private:
     template <typename Event> void handle(const Event&) {}
 
     void handleFailedDelete(const SyncEvents::FailedRecordDelete& failure);
+    // Saves still waiting of links whose newest version on the server is what they would send leave the
+    // pending list: a first sync cut short, or a return to a place synced before, sends only what is missing.
+    void dropSentAlready(const QList<SyncRecord>& received, const QList<QUuid>& newerHere);
     void finishCheck(const QDateTime& startedAt, quint64 problemSerial, const std::optional<SyncError>& error);
     void setProblem(const std::optional<QString>& problem);
     // Refused saves and deletions go again, each as a pending change of the engine.
@@ -124,6 +134,12 @@ private:
     bool skipsOversized(const QString& name, const SavedLink& link) const;
     bool skipsOversized(const SyncedSettings& settings) const;
     void checkAccount();
+    // A check in a few seconds, for local changes; one running already is followed by another.
+    void sendSoon();
+    bool checkRunning() const;
+    // The next look for others' changes, after the watch's interval as it stands.
+    void watch();
+    void look();
     void readMeta();
     // The state taken at the last write in the background, made JSON and held in the meta again.
     void heldState();
@@ -161,7 +177,14 @@ private:
     bool m_busy = false;
     bool m_metaDirty = false;
     bool m_inCheck = false;
+    // A first run wrote its state at its start; the send waits for that write to be on disk.
+    bool m_stateBeforeSend = false;
     std::optional<Scheduler::Id> m_timer;
+    std::optional<Scheduler::Id> m_soon;
+    std::optional<Scheduler::Id> m_watch;
+    std::chrono::milliseconds m_watchInterval = kWatchFastest;
+    bool m_checkAgain = false;
+    bool m_lastCheckFailed = false;
     quint64 m_problemSerial = 0; // bumped on every problem this engine sets
     // Whether a successful check clears the problem; a "Sign in" problem stays until an account is back.
     bool m_problemClearsOnSuccess = true;

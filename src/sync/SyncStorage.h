@@ -43,6 +43,8 @@ public:
     {
         bool folderExists = false; // false: the place the user chose exists but holds no sync folder yet
         QList<StorageFile> files;
+        // The folder's own tag when the storage gives one that changes with what the folder holds, else empty.
+        QString version;
     };
 
     virtual ~SyncStorage() = default;
@@ -63,6 +65,9 @@ public:
         }
         return listing;
     }
+    // The folder's tag as the listing gives it, asked for alone (one small request); empty when the storage
+    // gives none, or no folder is there.
+    virtual Result<QString> version() { return QString(); }
     virtual Result<QByteArray> read(const QString& name) = 0;
     // Writes a new file whole, made of `pieces` in order (a file of megabytes need not be joined in memory
     // first); Exists when the name is taken, never replacing anything. Answers the new tag, or an empty one when

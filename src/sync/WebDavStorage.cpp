@@ -2,17 +2,35 @@
 
 #include "sync/HttpConnection.h"
 #include "sync/SyncCodec.h"
+#include "sync/SyncLog.h"
 
+#include <QHash>
 #include <QHostAddress>
+#include <QMutex>
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 
 namespace {
 
 constexpr int kTimeoutMs = 30'000;
 
-const QByteArray kPropfind =
-    QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                      "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/></d:prop></d:propfind>");
+const QByteArray kPropfind = QByteArrayLiteral(
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+    "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:getcontentlength/><d:getlastmodified/><d:resourcetype/>"
+    "</d:prop></d:propfind>");
+
+// Whether the servers met so far honour If-None-Match and If-Match, by sync folder: found out once per run.
+QMutex guardsLock;
+QHash<QString, bool>& knownGuards()
+{
+    static QHash<QString, bool> guards;
+    return guards;
+}
+
+QString randomName()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 16);
+}
 
 QUrl asCollection(QUrl url)
 {
@@ -47,7 +65,7 @@ QString strongTag(QString tag)
 struct DavEntry
 {
     QString path;
-    QString etag;
+    QString etag; // or, from a server that gives none, the file's length and time
     bool collection = false;
 };
 
@@ -60,6 +78,8 @@ QList<DavEntry> parseMultistatus(const QByteArray& body)
     DavEntry entry;
     bool found = false;
     QString etag;
+    QString length;
+    QString modified;
     bool collection = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -72,16 +92,25 @@ QList<DavEntry> parseMultistatus(const QByteArray& body)
                 entry.path = QUrl(xml.readElementText().trimmed()).path();
             } else if (name == QLatin1String("propstat")) {
                 etag.clear();
+                length.clear();
+                modified.clear();
                 collection = false;
             } else if (name == QLatin1String("getetag")) {
                 etag = strongTag(xml.readElementText().trimmed());
+            } else if (name == QLatin1String("getcontentlength")) {
+                length = xml.readElementText().trimmed();
+            } else if (name == QLatin1String("getlastmodified")) {
+                modified = xml.readElementText().trimmed();
             } else if (name == QLatin1String("collection")) {
                 collection = true;
             } else if (name == QLatin1String("status")) {
                 if (xml.readElementText().contains(QLatin1String(" 200"))) {
                     found = true;
-                    entry.etag = etag;
-                    entry.collection = collection;
+                    if (!etag.isEmpty())
+                        entry.etag = etag;
+                    else if (entry.etag.isEmpty() && !collection && !length.isEmpty() && !modified.isEmpty())
+                        entry.etag = length + u'-' + modified;
+                    entry.collection = entry.collection || collection;
                 }
             }
         } else if (xml.isEndElement() && xml.namespaceUri() == dav && xml.name() == QLatin1String("response")) {
@@ -245,6 +274,8 @@ SyncStorage::Result<SyncStorage::Listing> WebDavStorage::listFolder(bool make)
     const QString folderPath = trimmedPath(m_folder.path());
     for (const DavEntry& entry : parseMultistatus(answer.body)) {
         const QString path = trimmedPath(entry.path);
+        if (path == folderPath)
+            listing.version = entry.etag;
         if (entry.collection || path == folderPath)
             continue;
         const QString name = path.mid(path.lastIndexOf(u'/') + 1);
@@ -252,6 +283,18 @@ SyncStorage::Result<SyncStorage::Listing> WebDavStorage::listFolder(bool make)
             listing.files.append({name, entry.etag});
     }
     return listing;
+}
+
+SyncStorage::Result<QString> WebDavStorage::version()
+{
+    Answer answer =
+        send("PROPFIND", m_folder, {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, {kPropfind});
+    if (answer.status == 404)
+        return QString();
+    if (answer.status != 207)
+        return unexpected(answer);
+    const QList<DavEntry> entries = parseMultistatus(answer.body);
+    return entries.isEmpty() ? QString() : entries.first().etag;
 }
 
 SyncStorage::Result<QByteArray> WebDavStorage::read(const QString& name)
@@ -264,8 +307,36 @@ SyncStorage::Result<QByteArray> WebDavStorage::read(const QString& name)
     return unexpected(answer);
 }
 
+bool WebDavStorage::guarded()
+{
+    if (m_guarded)
+        return *m_guarded;
+    const QString key = location();
+    {
+        const QMutexLocker locker(&guardsLock);
+        if (auto known = knownGuards().constFind(key); known != knownGuards().cend())
+            return *(m_guarded = *known);
+    }
+    // A file of its own, which no computer reads, written only over a version it cannot have: a server that
+    // honours the guards refuses and writes nothing; one that writes it is one whose guards cannot be relied on.
+    const QUrl probe = fileUrl(QStringLiteral(".brambin-guards-") + randomName());
+    const Answer answer = send("PUT", probe, {{"If-Match", "\"brambin-no-such-version\""}}, {QByteArray()});
+    if (answer.status >= 200 && answer.status <= 299)
+        send("DELETE", probe, {});
+    else if (answer.status != 412)
+        return false; // not found out this time: acted on as unguarded
+    m_guarded = answer.status == 412;
+    qCInfo(syncLog).noquote() << QStringLiteral("storage: %1 %2 conditional requests")
+                                     .arg(m_host, *m_guarded ? QStringLiteral("honours") : QStringLiteral("ignores"));
+    const QMutexLocker locker(&guardsLock);
+    knownGuards().insert(key, *m_guarded);
+    return *m_guarded;
+}
+
 SyncStorage::Result<QString> WebDavStorage::create(const QString& name, const QByteArrayList& pieces)
 {
+    if (!guarded())
+        return createUnguarded(name, pieces);
     Answer answer =
         send("PUT", fileUrl(name), {{"If-None-Match", "*"}, {"Content-Type", "application/x-ndjson"}}, pieces);
     if (answer.status == 201 || answer.status == 204 || answer.status == 200)
@@ -277,8 +348,53 @@ SyncStorage::Result<QString> WebDavStorage::create(const QString& name, const QB
     return unexpected(answer);
 }
 
+SyncStorage::Result<QString> WebDavStorage::createUnguarded(const QString& name, const QByteArrayList& pieces)
+{
+    // Written whole under a name no computer reads, then moved to its name only where that is free: the server
+    // would let a PUT replace another computer's file, but not a MOVE that must not overwrite.
+    const QUrl upload = fileUrl(QStringLiteral(".brambin-upload-") + randomName());
+    Answer put = send("PUT", upload, {{"Content-Type", "application/x-ndjson"}}, pieces);
+    if (put.status == 404 || put.status == 409)
+        return StorageError::make(StorageError::Kind::Missing, QStringLiteral("The Brambin folder is missing."));
+    if (put.status < 200 || put.status > 299)
+        return unexpected(put);
+    Answer moved = send("MOVE", upload, {{"Destination", fileUrl(name).toEncoded()}, {"Overwrite", "F"}});
+    if (moved.status == 201 || moved.status == 204)
+        return QString(); // the tag comes with the next listing
+    send("DELETE", upload, {});
+    if (moved.status == 412)
+        return StorageError::make(StorageError::Kind::Exists, name);
+    return unexpected(moved);
+}
+
+std::optional<StorageError> WebDavStorage::removeUnguarded(const QString& name, const QString& tag)
+{
+    // Moved first to a name of its own, where no other computer can change it, and checked there: the version
+    // read goes; one written since stays, under a name every computer reads as a sync tool's copy and folds in.
+    const QString aside =
+        name.section(u'.', 0, 0) + QStringLiteral(".sync-conflict-brambin-") + randomName() + QStringLiteral(".jsonl");
+    Answer moved = send("MOVE", fileUrl(name), {{"Destination", fileUrl(aside).toEncoded()}, {"Overwrite", "F"}});
+    if (moved.status == 404)
+        return std::nullopt;
+    if (moved.status != 201 && moved.status != 204)
+        return unexpected(moved);
+    Answer found = send("PROPFIND", fileUrl(aside), {{"Depth", "0"}, {"Content-Type", "application/xml"}}, {kPropfind});
+    const QList<DavEntry> entries = found.status == 207 ? parseMultistatus(found.body) : QList<DavEntry>();
+    if (entries.isEmpty() || tag.isEmpty() || entries.first().etag != tag) {
+        qCInfo(syncLog).noquote()
+            << QStringLiteral("storage: %1 changed since it was read; kept as %2").arg(name, aside);
+        return StorageError::make(StorageError::Kind::Changed, name);
+    }
+    Answer removed = send("DELETE", fileUrl(aside), {});
+    if (removed.status == 200 || removed.status == 204 || removed.status == 404)
+        return std::nullopt;
+    return unexpected(removed);
+}
+
 std::optional<StorageError> WebDavStorage::remove(const QString& name, const QString& tag)
 {
+    if (!guarded())
+        return removeUnguarded(name, tag);
     QList<std::pair<QByteArray, QByteArray>> headers;
     if (!tag.isEmpty())
         headers.append({"If-Match", tag.toLatin1()});

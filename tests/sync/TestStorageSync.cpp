@@ -1,7 +1,9 @@
 #include "SyncDevice.h"
+#include "base/SafeFile.h"
 #include "store/LibraryCodec.h"
 #include "support/DavServer.h"
 #include "support/LogCapture.h"
+#include "support/RcloneDavServer.h"
 #include "sync/FolderStorage.h"
 #include "sync/HttpConnection.h"
 #include "sync/StorageBackend.h"
@@ -120,6 +122,76 @@ private:
     std::shared_ptr<std::atomic<int>> m_writes;
 };
 
+// A storage whose writes stop going through after the first `keep`, as when the computer is switched off in the
+// middle of an upload: at the first write cut off, the engine's state file is taken as it is on disk then, for
+// the test to put back as a killed process would have left it. `cutting` turns it off for the next start.
+struct Cut
+{
+    int keep = 0;
+    QString metaPath;
+    std::atomic<bool> cutting{true};
+    std::atomic<int> writes{0};
+    std::mutex lock;
+    std::optional<std::optional<QByteArray>> leftOnDisk; // taken once: the file's bytes, or none when missing
+};
+
+class CuttingStorage final : public SyncStorage
+{
+public:
+    CuttingStorage(std::unique_ptr<SyncStorage> inner, std::shared_ptr<Cut> cut)
+        : m_inner(std::move(inner)), m_cut(std::move(cut))
+    {}
+    QString location() const override { return m_inner->location(); }
+    Result<Listing> list() override { return m_inner->list(); }
+    Result<Listing> listOrMake() override { return m_inner->listOrMake(); }
+    Result<QByteArray> read(const QString& name) override { return m_inner->read(name); }
+    Result<QString> create(const QString& name, const QByteArrayList& pieces) override
+    {
+        if (m_cut->cutting && ++m_cut->writes > m_cut->keep) {
+            const std::lock_guard guard(m_cut->lock);
+            if (!m_cut->leftOnDisk) {
+                QFile file(m_cut->metaPath);
+                m_cut->leftOnDisk = file.open(QIODevice::ReadOnly) ? std::optional(file.readAll()) : std::nullopt;
+            }
+            return StorageError::make(StorageError::Kind::Unreachable, QStringLiteral("switched off"));
+        }
+        return m_inner->create(name, pieces);
+    }
+    std::optional<StorageError> remove(const QString& name, const QString& tag) override
+    {
+        return m_inner->remove(name, tag);
+    }
+    std::optional<StorageError> makeFolder() override { return m_inner->makeFolder(); }
+
+private:
+    std::unique_ptr<SyncStorage> m_inner;
+    std::shared_ptr<Cut> m_cut;
+};
+
+// A library of `count` links with long notes, written as the library file of `machine` before its launch.
+QList<SavedLink> writeLibrary(SyncMachine& machine, int count)
+{
+    QList<SavedLink> links;
+    const QString note(700, u'n');
+    for (int i = 0; i < count; ++i) {
+        SavedLink link =
+            SavedLink::make(QStringLiteral("https://site%1.example/").arg(i), QStringLiteral("Page %1").arg(i),
+                            QStringLiteral("Inbox"), SyncMachine::kStart.addSecs(-i));
+        link.note = note;
+        links.append(link);
+    }
+    QFile library(machine.dir.file(QStringLiteral("links.json")));
+    if (library.open(QIODevice::WriteOnly))
+        library.write(LibraryCodec().encodeLinks(links));
+    return links;
+}
+
+// The one request that finds out whether the server honours the guards: a PUT that Apache refuses, writing nothing.
+bool isGuardsProbe(const QByteArray& requestLine)
+{
+    return requestLine.contains("/.brambin-guards-") && requestLine.endsWith(" 412");
+}
+
 void copyNewFiles(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
@@ -137,11 +209,25 @@ class TestStorageSync : public QObject
     Q_OBJECT
 
     std::unique_ptr<DavServer> m_server;
+    std::unique_ptr<RcloneDavServer> m_rclone; // a server without the guards, where rclone is installed
     TestDir m_folders;
+
+    // A fresh collection on the server of a row ("apache" or "rclone"), and its folder on disk.
+    std::pair<QUrl, QString> collection(const QString& server, const QString& name)
+    {
+        const QString path = QStringLiteral("/%1/%2-%3/").arg(kUser, name).arg(++m_rows);
+        const QString disk = server == QLatin1String("rclone") ? m_rclone->diskPath(path) : m_server->diskPath(path);
+        QDir().mkpath(disk);
+        return {server == QLatin1String("rclone") ? m_rclone->url(path) : m_server->url(path), disk};
+    }
 
     // The two computers of a row: both on the test's WebDAV server, or both on one synced folder.
     std::pair<std::unique_ptr<StorageContainer>, std::unique_ptr<StorageContainer>> pair(const QString& mode)
     {
+        if (mode == QLatin1String("rclone")) {
+            const QUrl address = collection(mode, QStringLiteral("pair")).first;
+            return {davContainer(address, kUser, kPassword), davContainer(address, kUser, kPassword)};
+        }
         if (mode == QLatin1String("webdav")) {
             // A collection of its own for every pair, as another account would have.
             const QString path = QStringLiteral("/%1/pair-%2/").arg(kUser).arg(++m_rows);
@@ -159,7 +245,10 @@ class TestStorageSync : public QObject
     QStringList filesOf(Computer& computer) const
     {
         const QUrl location(computer.container->location());
-        const QString path = location.isLocalFile() ? location.toLocalFile() : m_server->diskPath(location.path());
+        const bool rclone = m_rclone && location.port() == m_rclone->url(QStringLiteral("/")).port();
+        const QString path = location.isLocalFile() ? location.toLocalFile()
+                             : rclone               ? m_rclone->diskPath(location.path())
+                                                    : m_server->diskPath(location.path());
         return QDir(path).entryList(QDir::Files, QDir::Name);
     }
 
@@ -179,6 +268,10 @@ private slots:
         m_server = std::make_unique<DavServer>();
         m_server->addUser(kUser, kPassword);
         QVERIFY(m_server->start());
+        if (RcloneDavServer::available()) {
+            m_rclone = std::make_unique<RcloneDavServer>(kUser, kPassword);
+            QVERIFY(m_rclone->start());
+        }
     }
 
     void storages_data()
@@ -190,7 +283,12 @@ private slots:
 
     // Two computers with homes of their own: saves, edits, archives, deletions, folder settings and the
     // settings clock travel both ways, and once equal nothing more is written.
-    void travelsBothWays_data() { storages_data(); }
+    void travelsBothWays_data()
+    {
+        storages_data();
+        if (m_rclone)
+            QTest::newRow("webdav without guards") << QStringLiteral("rclone");
+    }
     void travelsBothWays()
     {
         QFETCH(QString, mode);
@@ -249,7 +347,7 @@ private slots:
         const auto puts = [&](const char* answer) {
             const QList<QByteArray> lines = m_server->requests().mid(before);
             return std::count_if(lines.cbegin(), lines.cend(), [answer](const QByteArray& line) {
-                return line.startsWith("PUT ") && line.endsWith(answer);
+                return line.startsWith("PUT ") && line.endsWith(answer) && !isGuardsProbe(line);
             });
         };
         // Apache logs a request just after it answers it; the write that went through is the last.
@@ -288,8 +386,9 @@ private slots:
         QTest::qWait(100);
         const QList<QByteArray> lines = m_server->requests().mid(before);
         const auto count = [&lines](const char* verb) {
-            return int(std::count_if(lines.cbegin(), lines.cend(),
-                                     [verb](const QByteArray& line) { return line.startsWith(verb); }));
+            return int(std::count_if(lines.cbegin(), lines.cend(), [verb](const QByteArray& line) {
+                return line.startsWith(verb) && !isGuardsProbe(line);
+            }));
         };
         QCOMPARE(count("MKCOL "), folders);
         QCOMPARE(count("PUT "), files);
@@ -401,6 +500,179 @@ private slots:
         Computer b(davContainer(address, kUser, kPassword));
         QVERIFY(b.launch());
         QCOMPARE(b->store->links().size(), links.size());
+        verifyEqual(a, b);
+    }
+
+    // A first sync cut off after its first file (the computer switched off: the state file left as it was on
+    // disk then) resumes at the next start as the same computer: what went up is recognised and not sent
+    // again, the rest follows under the same name, and every record is on the server once.
+    void firstSyncCutShortResumes()
+    {
+        const QString path = QStringLiteral("/%1/cut-%2/").arg(kUser).arg(++m_rows);
+        QDir().mkpath(m_server->diskPath(path));
+        const QUrl address = m_server->url(path);
+        auto cut = std::make_shared<Cut>();
+        cut->keep = 1;
+        Computer a(std::make_unique<StorageContainer>(WebDavStorage::locationOf(address, kUser), [=] {
+            return std::make_unique<CuttingStorage>(
+                std::make_unique<WebDavStorage>(WebDavStorage::Account{address, kUser, kPassword}), cut);
+        }));
+        cut->metaPath = a->metaPath();
+        const QList<SavedLink> links = writeLibrary(*a, 3000);
+        QVERIFY(a.launch());
+        QCOMPARE(a.problem(), QStringLiteral("switched off"));
+        const QStringList before = filesOf(a);
+        QCOMPARE(before.size(), 1);
+        a->quit();
+        QVERIFY(cut->leftOnDisk.has_value());
+        if (*cut->leftOnDisk)
+            QVERIFY(SafeFile::write(a->metaPath(), **cut->leftOnDisk));
+        else
+            QFile::remove(a->metaPath());
+
+        cut->cutting = false;
+        QVERIFY(a.launch());
+        QCOMPARE(a.problem(), QString());
+        const QStringList files = filesOf(a);
+        QVERIFY(files.size() > 1);
+        QStringList names;
+        for (const QString& file : files) {
+            QVERIFY2(file.left(23) == before.first().left(23), qPrintable(file)); // one writer
+            QFile segment(m_server->diskPath(path) + QStringLiteral("Brambin/") + file);
+            QVERIFY(segment.open(QIODevice::ReadOnly));
+            const auto entries = SyncSegment::decode(segment.readAll());
+            QVERIFY(entries);
+            for (const SegmentEntry& entry : *entries)
+                names.append(entry.record.name());
+        }
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
+        QCOMPARE(names.size(), links.size() + 1); // and the settings
+
+        Computer b(davContainer(address, kUser, kPassword));
+        QVERIFY(b.launch());
+        QCOMPARE(b->store->links().size(), links.size());
+        verifyEqual(a, b);
+    }
+
+    // Sync turned to another place and back again sends nothing the first place holds already.
+    void returnToPlaceSendsNothingAgain()
+    {
+        auto [first, second] = pair(QStringLiteral("webdav"));
+        auto [elsewhere, unused] = pair(QStringLiteral("webdav"));
+        Computer a(std::move(first));
+        writeLibrary(*a, 300);
+        QVERIFY(a.launch());
+        a->add(QStringLiteral("added"));
+        QVERIFY(a.check());
+        const QStringList sent = filesOf(a);
+
+        a->engine->setContainer(elsewhere.get());
+        a->scheduler.runDue();
+        QVERIFY(a.settle());
+        a->engine->setContainer(a.container.get());
+        a->scheduler.runDue();
+        QVERIFY(a.settle());
+        QVERIFY(a.check());
+        QCOMPARE(a.problem(), QString());
+        QCOMPARE(filesOf(a), sent);
+    }
+
+    // Whether the server honours the guards or not (rclone answers a create over a file with 201 and a removal
+    // of another version with 204), a write never replaces another computer's file, and a removal never takes a
+    // version written after the one read: that one stays in the folder, under a name every computer reads.
+    void othersWritesAreKept_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("apache") << QStringLiteral("apache");
+        if (RcloneDavServer::available())
+            QTest::newRow("rclone") << QStringLiteral("rclone");
+    }
+    void othersWritesAreKept()
+    {
+        QFETCH(QString, server);
+        const auto [address, disk] = collection(server, QStringLiteral("guards"));
+        const QString folder = disk + QStringLiteral("Brambin/");
+        WebDavStorage storage({address, kUser, kPassword});
+        QVERIFY(!storage.makeFolder());
+        const QString name = SyncSegment::fileName(QStringLiteral("0123456789abcdef"), 1);
+        const auto contents = [&folder] {
+            QStringList found;
+            for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+                QFile file(info.filePath());
+                if (SyncSegment::classify(info.fileName()) != SyncSegment::NameKind::Other &&
+                    file.open(QIODevice::ReadOnly))
+                    found.append(QString::fromUtf8(file.readAll()));
+            }
+            return found;
+        };
+        const auto tagOf = [&storage](const QString& file) {
+            const auto listing = storage.list();
+            for (const StorageFile& listed : std::get<SyncStorage::Listing>(listing).files) {
+                if (listed.name == file)
+                    return listed.tag;
+            }
+            return QString();
+        };
+
+        QVERIFY(std::holds_alternative<QString>(storage.create(name, {QByteArrayLiteral("first")})));
+        const auto again = storage.create(name, {QByteArrayLiteral("second")});
+        QVERIFY(std::holds_alternative<StorageError>(again));
+        QCOMPARE(std::get<StorageError>(again).kind, StorageError::Kind::Exists);
+        QCOMPARE(contents(), QStringList{QStringLiteral("first")});
+
+        // Read, then written again by a computer that does not ask the server's guards.
+        const QString read = tagOf(name);
+        QVERIFY(!read.isEmpty());
+        HttpConnection other(10'000);
+        QUrl file = address;
+        file.setPath(address.path() + QStringLiteral("Brambin/") + name);
+        QCOMPARE(other.send("PUT", file, signedIn(), QByteArrayLiteral("written since")).status / 100, 2);
+        const auto removed = storage.remove(name, read);
+        QVERIFY(removed);
+        QCOMPARE(removed->kind, StorageError::Kind::Changed);
+        QCOMPARE(contents(), QStringList{QStringLiteral("written since")});
+
+        // The version read is the one that goes (once its tag is strong: Apache marks a tag weak while its file
+        // is less than a second old, and a weak tag never matches a removal's).
+        QTest::qWait(1100);
+        const QStringList left = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(!storage.remove(left.first(), tagOf(left.first())));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    }
+
+    // A save on one computer reaches the other with no check asked for: it goes up a few seconds after it, and
+    // the other computer's watch finds it, at one small request a look while nothing changes.
+    void changeTravelsByItself()
+    {
+        auto [first, second] = pair(QStringLiteral("webdav"));
+        Computer a(std::move(first));
+        Computer b(std::move(second));
+        QVERIFY(a.launch());
+        QVERIFY(b.launch());
+        QVERIFY(a.check()); // takes in b's first sync
+        QVERIFY(b.check()); // and b lists the folder as it is now
+        QTest::qWait(100);  // Apache logs a request just after it answers it
+        const qsizetype before = m_server->requests().size();
+        const auto since = [this, before] { return m_server->requests().mid(before); };
+        for (int look = 1; look <= 4; ++look) {
+            b->wait(SyncEngine::kWatchSlowest);
+            QTRY_COMPARE(since().size(), look);
+        }
+        for (const QByteArray& line : since())
+            QVERIFY2(line.startsWith("PROPFIND ") && line.endsWith(" 207"), line.constData());
+
+        const SavedLink link = a->add(QStringLiteral("travelling"));
+        a->wait(SyncEngine::kSendDelay);
+        const auto sent = [&since] {
+            const QList<QByteArray> lines = since();
+            return std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray& l) { return l.startsWith("PUT "); });
+        };
+        QTRY_VERIFY(sent());
+        QVERIFY(a.settle());
+        b->wait(SyncEngine::kWatchSlowest);
+        QTRY_VERIFY((b->scheduler.runDue(), b->find(link.id).has_value()));
+        QVERIFY(b.settle());
         verifyEqual(a, b);
     }
 

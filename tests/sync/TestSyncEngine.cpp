@@ -301,8 +301,9 @@ private slots:
         const SavedLink link = mac.add("a");
         const int sends = mac.cloud.engine()->sends();
 
+        // The check that follows the change a few seconds later fails.
         mac.cloud.failNextFetch(SyncError::cloud(SyncError::NetworkUnavailable, "The Internet connection is offline."));
-        mac.wait(60s);
+        mac.wait(SyncEngine::kSendDelay);
         QCOMPARE(mac.cloud.engine()->sends(), sends);
         QCOMPARE(mac.status.problem(), QStringLiteral("Offline. Brambin will sync when you're back online."));
         QVERIFY(!mac.status.working());
@@ -798,8 +799,12 @@ private slots:
         mac.edit(links[150].id, [](SavedLink& l) { l.title = QStringLiteral("Edited on the mac"); });
         mac.sync();
 
+        // The mini's copies are newer than the mac's first ones, older than its edit.
+        for (SavedLink& link : links)
+            link.note = QStringLiteral("noted on the mini");
         SyncDevice mini(cloud.addDevice("mini"), false);
         mini.launch();
+        mini.wait(30s);
         fill(mini);
         mini.defaults.setValue(SyncEngine::kSettingKey, true);
         mini.cloud.setHeld(true);
@@ -811,7 +816,9 @@ private slots:
         QCOMPARE(mini.find(links[150].id)->title, QStringLiteral("Edited on the mac"));
         QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(links[150])))->title,
                  QStringLiteral("Edited on the mac"));
-        QCOMPARE(m_log->starting("sent"), QStringList{"sent 300 saves, 0 deletes, 0 failed"});
+        QCOMPARE(SyncCodec::decodeLink(*cloud.record(kUser, idFor(links[0])))->note,
+                 QStringLiteral("noted on the mini"));
+        QCOMPARE(m_log->starting("sent"), QStringList{"sent 299 saves, 0 deletes, 0 failed"});
         QVERIFY(!mini.status.problem());
     }
 

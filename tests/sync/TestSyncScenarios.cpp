@@ -94,9 +94,9 @@ private slots:
         m.verifyEqual();
         QCOMPARE(m[0].store->folderSettings().customFolders(), QStringList{"Recipes"});
 
-        // Concurrent edits of one link: the later one wins whole.
+        // Concurrent edits of one link, made before either has gone out: the later one wins whole.
         m[0].edit(shared.id, [](SavedLink& l) { l.title = "renamed on mac0"; });
-        m.wait(2s);
+        m.wait(1s);
         m[1].edit(shared.id, [](SavedLink& l) { l.note = "noted on mac1"; });
         m[0].edit(archived.id, [&](SavedLink& l) { l.archivedAt = m[0].clock.now(); });
         m[2].remove(doomed.id);
