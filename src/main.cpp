@@ -185,6 +185,11 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::reopenAsked, &app, [&state] { state.reopen(); });
     // A logout or kill ends the application as Quit does, so that links.json holds the whole library after it.
     QuitSignals quitSignals([] { QCoreApplication::quit(); });
+    // Another Brambin holds the data folder: the launch says which, and nothing is plucked here.
+    if (!state.holdsLibrary()) {
+        state.launch();
+        return app.exec();
+    }
     QObject::connect(&instance, &SingleInstance::pluckAsked, &app, [&state] { state.capture().captureFrontTab(); });
     // The launch waits for the library to be read; so does a pluck, which capture() waits for.
     state.launch();

@@ -94,6 +94,12 @@ BrambinApp::BrambinApp(const Platform& platform)
     // the library files already sees it. Nothing above may touch the data folder: a folder already there
     // keeps the earlier one from moving.
     RenameMigration::run(m_defaults);
+    // One Brambin writes a data folder at a time; another one that holds it is named at launch, and this one makes
+    // nothing that would read or write the folder.
+    m_folderLock = std::make_unique<DataFolderLock>(LinkStore::dataDir());
+    m_folderHolder = m_folderLock->claim();
+    if (m_folderHolder)
+        return;
 
     // Every new link gets a preview; the index stays in the application's own folder even when the library
     // files are moved elsewhere.
@@ -139,7 +145,7 @@ BrambinApp::BrambinApp(const Platform& platform)
     // The library is read while the event loop shows the icon; the store is made of it here once it is read.
     m_readContext = std::make_unique<QObject>();
     m_reading = std::async(std::launch::async, [dir = LinkStore::dataDir(), context = m_readContext.get(), this] {
-        LinkStore::Read read(dir);
+        LinkStore::Read read(dir, m_folderLock.get());
         QMetaObject::invokeMethod(
             context, [this] { awaitLibrary(); }, Qt::QueuedConnection);
         return read;
@@ -162,6 +168,7 @@ void BrambinApp::makeStore(LinkStore::Read read)
     // the agent server start with it, and capture with the shortcut right after it.
     LinkStore::Services storeServices{m_defaults, m_clock, m_scheduler, LinkStore::dataDir(), &m_settingsClock};
     storeServices.writeInBackground = true;
+    storeServices.folderLock = m_folderLock.get();
     m_store = std::make_unique<LinkStore>(storeServices, std::move(read));
     // Filing, sync and the notices follow the store before it starts, so that none misses the backlog or the
     // first write.
@@ -331,8 +338,16 @@ Sorter::Services BrambinApp::filingServices()
 void BrambinApp::launch()
 {
     m_launchAsked = true;
-    if (m_store)
+    if (m_folderHolder) {
+        qWarning().noquote() << QStringLiteral("Brambin: the library in %1 is in use by Brambin on %2 (process %3); "
+                                               "this one changes nothing and quits")
+                                    .arg(LinkStore::dataDir(), m_folderHolder->host)
+                                    .arg(m_folderHolder->pid);
+        showStartWindow({UnreadableFiles::libraryInUse(*m_folderHolder, m_folderLock->path())},
+                        [] { QCoreApplication::quit(); });
+    } else if (m_store) {
         launchNow();
+    }
 }
 
 void BrambinApp::launchNow()
@@ -348,9 +363,14 @@ void BrambinApp::launchNow()
     }
     // Before setup, which an unreadable settings file would otherwise show as to a new user, and before the
     // library window, which would only call the library empty.
+    showStartWindow(files, [this] { m_shell->launch(); });
+}
+
+void BrambinApp::showStartWindow(const QList<UnreadableFiles::File>& files, std::function<void()> closed)
+{
     auto* window = new UnreadableFiles(files, showFile(), ControlKit{*m_motion, m_clock});
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(window, &QDialog::finished, m_shell.get(), [this] { m_shell->launch(); });
+    QObject::connect(window, &QDialog::finished, window, std::move(closed));
     m_unreadableFiles = window;
     window->show();
     window->raise();
@@ -366,6 +386,13 @@ std::function<void(const QString&)> BrambinApp::showFile() const
 
 void BrambinApp::reopen()
 {
+    if (m_folderHolder) {
+        if (m_unreadableFiles) {
+            m_unreadableFiles->raise();
+            m_unreadableFiles->activateWindow();
+        }
+        return;
+    }
     awaitLibrary();
     m_shell->reopen();
 }

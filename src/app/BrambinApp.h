@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UnreadableFiles.h"
 #include "app/librarywindow/LibraryScreens.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
@@ -17,6 +18,7 @@
 #include "previews/HostResolver.h"
 #include "previews/PreviewFetch.h"
 #include "settings/PlatformSentences.h"
+#include "store/DataFolderLock.h"
 #include "store/LinkStore.h"
 #include "sync/AppActivity.h"
 #include "sync/SyncClock.h"
@@ -134,8 +136,12 @@ public:
 
     // The launch sequence and the windows it shows, once the library is read: called before the event loop
     // runs, it returns at once. When links.json or the settings file could not be read, the window that says
-    // so comes first, and the launch goes on once it is closed.
+    // so comes first, and the launch goes on once it is closed. When another Brambin holds the data folder, a
+    // window says which, and the application quits once it is closed.
     void launch();
+    // Whether this application holds its data folder. When another Brambin does, nothing that reads or writes the
+    // library is made (no store, capture, sync, agents or tray), and launch() only says who holds it.
+    bool holdsLibrary() const { return !m_folderHolder; }
     // Waits for the library to be read and makes the store and what follows it, unless that is done.
     void awaitLibrary();
     // Whether the store is made.
@@ -190,6 +196,8 @@ private:
     void makeStore(LinkStore::Read read);
     // The launch sequence, the store made.
     void launchNow();
+    // Shows `files` before anything else; `closed` runs once the window is closed.
+    void showStartWindow(const QList<UnreadableFiles::File>& files, std::function<void()> closed);
     // The language model and the page reader, for filing and summaries.
     Sorter::Services filingServices();
     // Reads the installed browsers' bookmark stores off the main thread; nothing without a browser presence.
@@ -230,6 +238,10 @@ private:
     std::unique_ptr<TopPanel> m_toastPanel;
     std::unique_ptr<ToastPresenter> m_toasts;
     std::unique_ptr<NoticeModel> m_notices;
+    // Taken once the earlier product's data is taken over, before anything else reads or writes the data folder, and
+    // released after everything that writes it has gone; who holds it when another Brambin does.
+    std::unique_ptr<DataFolderLock> m_folderLock;
+    std::optional<DataFolderLock::Holder> m_folderHolder;
     // Made only once the earlier product's data is taken over: each of these reads or creates the data folder.
     std::unique_ptr<Previews> m_previews;
     std::unique_ptr<FeedbackSender> m_feedback;

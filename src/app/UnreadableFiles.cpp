@@ -5,6 +5,8 @@
 #include "design/Metrics.h"
 #include "design/controls/DSButton.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,6 +26,30 @@ UnreadableFiles::File UnreadableFiles::settings(const QString& keptAt)
                            "setup again and gives agents a new access key. ") +
                 SafeFile::keptText(keptAt),
             keptAt};
+}
+
+UnreadableFiles::File UnreadableFiles::libraryInUse(const DataFolderLock::Holder& holder, const QString& lockPath)
+{
+    const QFileInfo lock(lockPath);
+    const QString folder = QDir::toNativeSeparators(lock.absolutePath());
+    const QString process = QStringLiteral(" (process %1)").arg(holder.pid);
+    QString who;
+    if (holder.host.isEmpty())
+        who = QStringLiteral("Another Brambin");
+    else if (holder.here)
+        who = QStringLiteral("Brambin in another session on this computer") + process;
+    else
+        who = QStringLiteral("Brambin on the computer \u201C%1\u201D").arg(holder.host) + process;
+    QString text = QStringLiteral("%1 is using the library in %2. Quit Brambin there, then open it here again. This "
+                                  "Brambin closes without changing the library.")
+                       .arg(who, folder);
+    // Only a holder on this computer is known to be gone when its process is.
+    if (!holder.here)
+        text += QStringLiteral(" If Brambin no longer runs there, delete \u201C%1\u201D in that folder first.")
+                    .arg(lock.fileName());
+    const QString title = holder.here ? QStringLiteral("Brambin is open in another session")
+                                      : QStringLiteral("Brambin is open on another computer");
+    return {title, text, lockPath};
 }
 
 UnreadableFiles::UnreadableFiles(const QList<File>& files, std::function<void(const QString& path)> show,

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +23,9 @@ QString reasonOf(const QFileDevice& file, int code)
         return qt_error_string(code);
     return own;
 }
+
+constexpr QLatin1StringView kMark(".brambin-writing-");
+constexpr qsizetype kMarkedRandom = 12;
 
 } // namespace
 
@@ -58,6 +65,59 @@ bool write(const QString& path, const std::function<bool(QIODevice&)>& fill, QSt
 bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
     return write(
+        path, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); }, error);
+}
+
+QString markedTemporary(const QString& path)
+{
+    return path + kMark + QString(kMarkedRandom, u'X');
+}
+
+bool isMarkedTemporary(QStringView fileName, QStringView name)
+{
+    if (fileName.size() != name.size() + kMark.size() + kMarkedRandom || !fileName.startsWith(name) ||
+        !fileName.sliced(name.size()).startsWith(kMark))
+        return false;
+    const QStringView random = fileName.last(kMarkedRandom);
+    return std::all_of(random.begin(), random.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
+}
+
+bool writeMarked(const QString& path, const std::function<bool(QIODevice&)>& fill, QString* error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QTemporaryFile file(markedTemporary(path));
+    const auto fail = [&](int code) {
+        if (error)
+            *error = reasonOf(file, code);
+        return false;
+    };
+    // A failure leaves nothing behind: the temporary file removes itself until it has taken the file's place.
+    if (!file.open())
+        return fail(errno);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    errno = 0;
+    if (!fill(file))
+        return fail(errno);
+    errno = 0;
+    if (!file.flush())
+        return fail(errno);
+    // On disk before the name points to it, as QSaveFile's commit makes sure too.
+    if (::fsync(file.handle()) != 0)
+        return fail(errno);
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
+}
+
+bool writeMarked(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeMarked(
         path, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); }, error);
 }
 

@@ -291,7 +291,9 @@ void CaptureController::finishCapture(const Tab& tab, const QString& appId)
     const QString name = runningBrowserName(appId);
     const NewLinks::Outcome outcome =
         m_store.newLinks().save({.url = tab.url,
-                                 .title = tab.title,
+                                 // Within the limit every title taken in meets: sync sends no longer one to
+                                 // the user's other computers.
+                                 .title = OutsideInput::fitted(OutsideInput::Field::Title, tab.title),
                                  .source = name.isEmpty() ? std::nullopt : std::optional(name),
                                  .sourceID = appId},
                                 {.lookup = NewLinks::Lookup::ArchivedFirst, .preview = previewer(), .summary = true});

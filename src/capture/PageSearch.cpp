@@ -37,20 +37,45 @@ std::vector<Page> showingPages(const AccessibleNode& window)
     return pages;
 }
 
+namespace {
+
+// Firefox cuts its window's title at 256 characters; Chromium keeps it whole.
+constexpr qsizetype kCutWindowTitle = 255;
+
+// A page that does not name itself yet (its tree only just built, or named by its address while it loads) while
+// the window's title gives one that may have been cut short: the page's own, whole, is waited for, or one press
+// would save a cut title and the next the whole one.
+bool awaitsOwnTitle(const Page& page, const QString& windowTitle, const QStringList& browserNames)
+{
+    if (!page.title.isEmpty() && page.title != page.address)
+        return false;
+    return titleFromWindow(windowTitle, page.address, browserNames).value_or(QString()).size() >= kCutWindowTitle;
+}
+
+} // namespace
+
 std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause, const QStringList& browserNames)
 {
-    std::vector<Page> pages = showingPages(window);
-    for (int attempt = 1; pages.size() != 1 && attempt < kAttempts; ++attempt) {
-        pause(kRetryDelay);
+    std::vector<Page> pages;
+    QString windowTitle;
+    for (int attempt = 1;; ++attempt) {
         pages = showingPages(window);
+        windowTitle = window.name();
+        const bool settled = pages.size() == 1 && !awaitsOwnTitle(pages.front(), windowTitle, browserNames);
+        if (settled || attempt >= kAttempts)
+            break;
+        pause(kRetryDelay);
     }
     if (pages.empty())
         return std::nullopt;
-    const QString windowTitle = window.name();
     const Page* page = &pages.front();
     if (pages.size() > 1) {
-        const auto named = std::find_if(pages.cbegin(), pages.cend(), [&windowTitle](const Page& candidate) {
-            return !candidate.title.isEmpty() && windowTitle.startsWith(candidate.title);
+        // The window's title begins with the page's, or, cut short by the browser, the page's with the window's.
+        const QString fromWindow = titleFromWindow(windowTitle, QString(), browserNames).value_or(QString());
+        const auto named = std::find_if(pages.cbegin(), pages.cend(), [&](const Page& candidate) {
+            return !candidate.title.isEmpty() &&
+                   (windowTitle.startsWith(candidate.title) ||
+                    (fromWindow.size() >= kCutWindowTitle && candidate.title.startsWith(fromWindow)));
         });
         if (named != pages.cend())
             page = &*named;

@@ -60,9 +60,11 @@ using Pause = std::function<void(std::chrono::milliseconds)>;
 
 // The front tab of a window: its one showing page, looking again after `pause(kRetryDelay)` while there is
 // none, or more than one (a browser whose accessibility has only just come on builds its tree with stale
-// marks and names for a moment); then the tab rules apply. When several stay showing, the one whose title
-// begins the window's title is taken, else the first. The title is the page's own, else the one the window's
-// title gives (titleFromWindow, with the browser's names), else the address.
+// marks and names for a moment), or while the page names itself not yet but the window gives a title long
+// enough to have been cut short (Firefox cuts its window title at 256 characters); then the tab rules apply.
+// When several stay showing, the one whose title begins the window's title (or begins with it, cut short) is
+// taken, else the first. The title is the page's own, else the one the window's title gives (titleFromWindow,
+// with the browser's names), else the address.
 std::optional<Tab> readTab(const AccessibleNode& window, const Pause& pause, const QStringList& browserNames = {});
 
 // The title a window's title gives its front tab, when the page itself names none (a page whose

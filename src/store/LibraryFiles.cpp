@@ -1,6 +1,7 @@
 #include "store/LibraryFiles.h"
 
 #include "base/SafeFile.h"
+#include "store/DataFolderLock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -112,28 +113,27 @@ bool writeFile(const QString& path, bool& unreadable, const std::function<bool(Q
         }
         unreadable = false;
     }
-    return SafeFile::write(path, fill, &error);
+    return SafeFile::writeMarked(path, fill, &error);
 }
 
 } // namespace
 
-void LibraryFiles::removeLeftovers() const
+void LibraryFiles::removeLeftovers(const DataFolderLock& lock) const
 {
-    // The temporary file of an atomic write is the file's name, a dot and six letters or digits.
+    if (!lock.held())
+        return;
     const QDir folder = QFileInfo(m_linksPath).dir();
     const QStringList names = {QFileInfo(m_linksPath).fileName(), QFileInfo(m_syncStatePath).fileName(),
                                QFileInfo(m_journal.path()).fileName()};
     for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden)) {
-        for (const QString& name : names) {
-            if (entry.size() != name.size() + 7 || !entry.startsWith(name + u'.'))
-                continue;
-            const QStringView suffix = QStringView(entry).sliced(name.size() + 1);
-            const bool temporary = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-            });
-            if (temporary && !QFile::remove(folder.filePath(entry)))
-                qWarning().noquote() << "Brambin: could not remove the leftover file" << folder.filePath(entry);
-        }
+        if (std::none_of(names.cbegin(), names.cend(),
+                         [&entry](const QString& name) { return SafeFile::isMarkedTemporary(entry, name); }))
+            continue;
+        const QString path = folder.filePath(entry);
+        if (QFile::remove(path))
+            qInfo().noquote() << "Brambin: removed the leftover of a write cut short:" << path;
+        else
+            qWarning().noquote() << "Brambin: could not remove the leftover file" << path;
     }
 }
 
@@ -276,7 +276,7 @@ std::optional<LibraryFiles::Aside> LibraryFiles::writeLinksAside(const QString& 
                                                                  const std::function<void()>& synced)
 {
     // Named as an atomic write names its temporary file, so that one a crash leaves is removed at the next start.
-    QTemporaryFile file(linksPath + QStringLiteral(".XXXXXX"));
+    QTemporaryFile file(SafeFile::markedTemporary(linksPath));
     if (!file.open()) {
         error = file.errorString();
         return std::nullopt;

@@ -7,11 +7,14 @@
 #include <QString>
 #include <functional>
 
+class DataFolderLock;
 class QFile;
 
 // The library's files in one data folder: links.json (the links), links.journal (the changes made since
 // links.json was written; see LibraryJournal) and sync-state.json (the deletion records). Writes are atomic
 // with mode 0600.
+//
+// Their temporary files carry SafeFile's marked name, which no person gives a file.
 //
 // A file that exists but cannot be read or decoded is remembered, and the first write to its place
 // renames it aside ("<name>.unreadable-<time>") instead of replacing it; when the rename fails, the write
@@ -23,10 +26,10 @@ public:
 
     QString linksPath() const { return m_linksPath; }
 
-    // Removes what an atomic write cut short left of the library's files ("links.json.XXXXXX" and the like, as
-    // large as the library): they are never read, and would stay for good. Only while no write can be under
-    // way, when the store starts.
-    void removeLeftovers() const;
+    // Removes what an atomic write cut short left of the library's files (their marked temporary files, as large as
+    // the library): they are never read, and would stay for good. Only while no write can be under way: when the
+    // store starts, and only while `lock` is held, since another Brambin's writes may be under way otherwise.
+    void removeLeftovers(const DataFolderLock& lock) const;
     QString syncStatePath() const { return m_syncStatePath; }
 
     // Where a link's bytes stand in links.json, with a check of them: a later write copies an unchanged link's

@@ -325,7 +325,7 @@ bool LibraryJournal::begin(const Base& base)
 {
     m_live = false;
     const QByteArray bytes = encodeBase(base);
-    if (!SafeFile::write(m_path, bytes + QByteArray(kRoom, '\0'), &m_lastError) ||
+    if (!SafeFile::writeMarked(m_path, bytes + QByteArray(kRoom, '\0'), &m_lastError) ||
         !syncFolder(QFileInfo(m_path).absolutePath()))
         return false;
     m_live = true;
@@ -371,7 +371,7 @@ bool LibraryJournal::compact(const Base& file, quint64 through)
         m_lastError = QStringLiteral("the journal %1 no longer reads as written").arg(m_path);
         return false;
     }
-    if (!SafeFile::write(m_path, compacted + QByteArray(kRoom, '\0'), &m_lastError))
+    if (!SafeFile::writeMarked(m_path, compacted + QByteArray(kRoom, '\0'), &m_lastError))
         return false;
     // The file is the compacted one now, durable or not; either reads the same over the new links.json.
     m_sequence = sequence;

@@ -56,7 +56,9 @@ constexpr qsizetype kDigestsAPart = 256;
 
 } // namespace
 
-LinkStore::LinkStore(const Services& services, QObject* parent) : LinkStore(services, Read(services.dataDir), parent) {}
+LinkStore::LinkStore(const Services& services, QObject* parent)
+    : LinkStore(services, Read(services.dataDir, services.folderLock), parent)
+{}
 
 LinkStore::LinkStore(const Services& services, Read read, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_clock(services.clock), m_scheduler(services.scheduler),
@@ -179,9 +181,10 @@ void LinkStore::sortInBackground(QList<SavedLink> batch, bool allowNew, bool for
     emit filingRequested(batch, allowNew);
 }
 
-LinkStore::Read::Read(const QString& dataDir) : files(dataDir)
+LinkStore::Read::Read(const QString& dataDir, const DataFolderLock* lock) : files(dataDir)
 {
-    files.removeLeftovers();
+    if (lock)
+        files.removeLeftovers(*lock);
     if (std::optional<Tombstones> read = files.readTombstones())
         tombstones = std::move(*read);
     QList<LibraryFiles::Piece> pieces;

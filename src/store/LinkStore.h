@@ -31,6 +31,7 @@
 
 class AddressTally;
 class Clock;
+class DataFolderLock;
 class Defaults;
 class Scheduler;
 class SettingsClock;
@@ -58,6 +59,8 @@ public:
         // Runs the making of the search table and the order by title off the window's thread; the store's
         // threads when missing (see StoreThreads). Tests hold the work back.
         std::function<void(std::function<void()>)> background{};
+        // The lock this process holds on the data folder, when it does: leftovers of writes are removed only then.
+        const DataFolderLock* folderLock = nullptr;
     };
 
     // Reads the folder settings, sets the file locations and reads the library files, writing nothing.
@@ -65,11 +68,11 @@ public:
     // workspace) is wired to its signals by the application, then the application calls start().
     explicit LinkStore(const Services& services, QObject* parent = nullptr);
     // What the library files in a data folder hold, read apart from any store: on any thread, so that the
-    // application reads a large library while it shows itself. Its leftovers are cleared and an unreadable
-    // links.json is moved aside, as the store's own reading does.
+    // application reads a large library while it shows itself. Its leftovers are cleared (while `lock` is held) and
+    // an unreadable links.json is moved aside, as the store's own reading does.
     struct Read
     {
-        explicit Read(const QString& dataDir);
+        explicit Read(const QString& dataDir, const DataFolderLock* lock = nullptr);
         LibraryFiles files;
         Tombstones tombstones;
         QList<SavedLink> links;

@@ -3,6 +3,7 @@
 #include "base/HostText.h"
 #include "store/SavedLink.h"
 
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 namespace OutsideInput {
@@ -34,6 +35,14 @@ Limit limitOf(Field field)
     Q_UNREACHABLE();
 }
 
+// The size of one UTF-16 unit in the limit's count.
+qsizetype sizeOf(char16_t c, bool characters)
+{
+    if (characters)
+        return QChar::isLowSurrogate(c) ? 0 : 1;
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isLowSurrogate(c) ? 1 : 3; // a pair counts 3 + 1
+}
+
 // Stops counting at the first unit past `limit`, so a huge text costs no more than a small one.
 bool within(QStringView text, qsizetype limit, bool characters)
 {
@@ -41,11 +50,7 @@ bool within(QStringView text, qsizetype limit, bool characters)
         return true;
     qsizetype size = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (characters)
-            size += QChar::isLowSurrogate(c) ? 0 : 1;
-        else
-            size += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isLowSurrogate(c) ? 1 : 3; // a pair counts 3 + 1
+        size += sizeOf(text[i].unicode(), characters);
         if (size > limit)
             return false;
     }
@@ -67,6 +72,27 @@ bool fits(Field field, QStringView text)
 {
     const Limit limit = limitOf(field);
     return within(text, limit.size, limit.characters);
+}
+
+QString fitted(Field field, const QString& text)
+{
+    const Limit limit = limitOf(field);
+    if (within(text, limit.size, limit.characters))
+        return text;
+    // Every unit counts at least one, so what fits lies within the first limit + 1 units; a boundary found before
+    // their end is final, since it depends on what precedes it and the one unit after.
+    const QString head = text.left(limit.size + 1);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+    qsizetype end = 0;
+    qsizetype size = 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+        for (qsizetype i = end; i < next; ++i)
+            size += sizeOf(head[i].unicode(), limit.characters);
+        if (size > limit.size)
+            break;
+        end = next;
+    }
+    return text.left(end);
 }
 
 QString tooLong(Field field)

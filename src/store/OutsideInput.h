@@ -28,6 +28,9 @@ constexpr qsizetype kMaxFolderCharacters = 200;
 
 // Within the field's limit.
 bool fits(Field field, QStringView text);
+// The longest beginning of `text` within the field's limit, cut between user-perceived characters; `text` itself
+// when it fits. For text Brambin takes in rather than refuses, such as a captured tab's title.
+QString fitted(Field field, const QString& text);
 // "url is longer than 8 KiB" and the like, naming the field as agents name it.
 QString tooLong(Field field);
 // The first field of `link` over its limit, or nothing.

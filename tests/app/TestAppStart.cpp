@@ -11,6 +11,7 @@
 #include "onboarding/Onboarding.h"
 #include "previews/Previews.h"
 #include "settings/FileManager.h"
+#include "store/DataFolderLock.h"
 #include "store/LibraryCodec.h"
 #include "store/LinkStore.h"
 #include "support/FakeBrowserPresence.h"
@@ -276,6 +277,48 @@ private slots:
         show->click();
         QCOMPARE(files.shown, (QStringList{*links, *links}));
         QDir(QFileInfo(settings).path()).removeRecursively();
+    }
+
+    // Another Brambin holds the data folder: the launch shows only the window that names it (its process and
+    // the folder), with the lock file to show in the file manager; no store, tray or setup is made, nothing is
+    // read or written in the folder, and the window's OK closes it.
+    void anotherBrambinHoldsTheFolder()
+    {
+        QDir(LinkStore::dataDir()).removeRecursively();
+        write(LinkStore::dataDir() + "/links.journal", "another Brambin's journal");
+        write(LinkStore::dataDir() + "/links.json.brambin-writing-aB3dE9xQ0zK7", "another Brambin's write");
+        DataFolderLock other(LinkStore::dataDir());
+        QVERIFY(!other.claim());
+        const QStringList before = QDir(LinkStore::dataDir()).entryList(QDir::Files | QDir::Hidden);
+        RecordingFileManager files;
+        BrambinApp::Platform platform;
+        platform.fileManager = &files;
+        BrambinApp app(platform);
+        QVERIFY(!app.holdsLibrary());
+        app.launch();
+
+        QWidget* told = app.unreadableFiles();
+        QVERIFY(told && told->isVisible());
+        QCOMPARE(told->windowTitle(), QStringLiteral("Brambin is open in another session"));
+        QCOMPARE(told->findChild<QLabel*>("text0")->text(),
+                 QStringLiteral("Brambin in another session on this computer (process %1) is using the library in "
+                                "%2. Quit Brambin there, then open it here again. This Brambin closes without "
+                                "changing the library.")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QDir::toNativeSeparators(LinkStore::dataDir())));
+        told->findChild<DSButton*>("show0")->click();
+        QCOMPARE(files.shown, QStringList{other.path()});
+        QVERIFY(!app.libraryRead());
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+            const QList<QAction*> actions = window->actions();
+            return std::any_of(actions.cbegin(), actions.cend(),
+                               [](const QAction* action) { return action->text() == "Quit Brambin"; });
+        }));
+        QCOMPARE(QDir(LinkStore::dataDir()).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(read(LinkStore::dataDir() + "/links.journal"), QByteArray("another Brambin's journal"));
+        told->findChild<DSButton*>("okButton")->click();
+        QTRY_VERIFY(!app.unreadableFiles());
     }
 
     // A write that fails while no window is open is shown at the tray icon, in its tooltip and the first line

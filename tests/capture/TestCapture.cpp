@@ -1,6 +1,7 @@
 #include "capture/Toast.h"
 #include "previews/Previews.h"
 #include "store/LinkStore.h"
+#include "store/OutsideInput.h"
 #include "support/StoreHarness.h"
 
 #include <QTest>
@@ -196,6 +197,25 @@ private slots:
         QCOMPARE(h.toast.shown[0].title, QStringLiteral("Back from the Archive"));
         QCOMPARE(h.toast.shown[0].subtitle, kTab.title);
         QCOMPARE(h.toast.shown[0].symbol, QStringLiteral("arrow-counter-clockwise-duotone"));
+    }
+
+    // A title over the 2 KiB every title taken in meets is stored cut between characters to that limit, so
+    // that the link reaches the user's other computers: 1,999 characters of words and bidi marks.
+    void longTitleFitsTheLimit()
+    {
+        CaptureHarness h;
+        h.open();
+        QString title;
+        while (title.size() < 1999)
+            title += QStringLiteral("Word\u200Fword \u202BRTL\u202C ");
+        title.truncate(1999);
+        h.pluck(Tab{QStringLiteral("https://long.example/"), title});
+        QCOMPARE(h.store->links().size(), 1);
+        const QString stored = h.store->links().first().title;
+        QCOMPARE(stored, OutsideInput::fitted(OutsideInput::Field::Title, title));
+        QVERIFY(title.startsWith(stored));
+        QVERIFY(stored.toUtf8().size() <= OutsideInput::kMaxTitleBytes);
+        QVERIFY(stored.toUtf8().size() > OutsideInput::kMaxTitleBytes - 4);
     }
 
     // Two quick presses on one page give one link: the second read finds the first's link.

@@ -212,6 +212,54 @@ private slots:
         QVERIFY(pauses.isEmpty());
     }
 
+    // Firefox cuts its window's title at 256 characters: a page that does not name itself yet (its tree only just
+    // built, or named by its address while it loads) is waited for when the window's title is that long, so that
+    // every press of the page saves its whole title; only a page that never names itself takes the cut one. A
+    // short window title is whole and taken at once, and among several showing pages the one the cut title
+    // begins is the page in front.
+    void longTitleTakenWhole()
+    {
+        QString whole = QStringLiteral("Long ");
+        while (whole.size() < 1999)
+            whole += QStringLiteral("Word\u200Fword \u202BRTL\u202C \u2067iso\u2069 ");
+        whole.truncate(1999);
+        const QString cut = whole.left(256);
+        for (const QString& unnamed : {QString(), QStringLiteral("https://long.example/")}) {
+            auto doc = page("https://long.example/", unnamed);
+            auto window = group({doc});
+            window->name = cut + QStringLiteral(" \u2014 Mozilla Firefox");
+            int reads = 0;
+            int pauses = 0;
+            const auto named = PageSearch::readTab(FakeView(window, &reads),
+                                                   [&](auto) {
+                                                       if (++pauses == 2)
+                                                           doc->name = whole;
+                                                   },
+                                                   {"Firefox"});
+            QCOMPARE(pauses, 2);
+            QCOMPARE(named, (Tab{"https://long.example/", whole}));
+
+            doc->name = unnamed;
+            pauses = 0;
+            const auto never = PageSearch::readTab(FakeView(window, &reads), [&](auto) { ++pauses; }, {"Firefox"});
+            QCOMPARE(pauses, PageSearch::kAttempts - 1);
+            QCOMPARE(never, (Tab{"https://long.example/", cut.trimmed()}));
+        }
+
+        auto pdf = group({page("https://long.example/f.pdf", "")});
+        pdf->name = QStringLiteral("Report - Chromium");
+        int reads = 0;
+        int pauses = 0;
+        const auto shortTitle = PageSearch::readTab(FakeView(pdf, &reads), [&](auto) { ++pauses; }, {"Chromium"});
+        QCOMPARE(pauses, 0);
+        QCOMPARE(shortTitle->title, QStringLiteral("Report"));
+
+        auto two = group({page("https://other.example/", "Other"), page("https://long.example/", whole)});
+        two->name = cut + QStringLiteral(" \u2014 Mozilla Firefox");
+        const auto front = PageSearch::readTab(FakeView(two, &reads), [](auto) {}, {"Firefox"});
+        QCOMPARE(front, (Tab{"https://long.example/", whole}));
+    }
+
     // The tab takes the page's own title, else the window's without the browser's name, else the address; a
     // non-web address is no tab.
     void titles_data()

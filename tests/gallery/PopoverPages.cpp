@@ -155,18 +155,21 @@ private:
     TrayItem m_tray{m_defaults};
 };
 
-// The window a start shows when links.json and the settings file could not be read, drawn in the page.
+const QString kGalleryDataFolder = QStringLiteral("/home/ada/.local/share/Brambin/");
+
+// The window a start shows before anything else, drawn in the page: by default, when links.json and the settings
+// file could not be read.
 class UnreadableFilesPage final : public QWidget
 {
 public:
-    UnreadableFilesPage()
+    explicit UnreadableFilesPage(
+        const QList<UnreadableFiles::File>& files = {
+            UnreadableFiles::library(kGalleryDataFolder + QStringLiteral("links.json.unreadable-20260131T090500Z")),
+            UnreadableFiles::settings(
+                QStringLiteral("/home/ada/.config/brambin/com.orvane.brambin.json.unreadable-20260131T090500Z"))})
     {
-        const QString folder = QStringLiteral("/home/ada/.local/share/Brambin/");
         auto* window = new UnreadableFiles(
-            {UnreadableFiles::library(folder + QStringLiteral("links.json.unreadable-20260131T090500Z")),
-             UnreadableFiles::settings(
-                 QStringLiteral("/home/ada/.config/brambin/com.orvane.brambin.json.unreadable-20260131T090500Z"))},
-            [](const QString&) {}, {m_motion, m_clock}, this);
+            files, [](const QString&) {}, {m_motion, m_clock}, this);
         window->setWindowFlags(Qt::Widget);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -280,4 +283,14 @@ void addPopoverPages(GalleryPages& pages)
          }});
     pages.append({QStringLiteral("menu-tray"), [] { return new TrayMenuPage; }});
     pages.append({QStringLiteral("window-unreadable-files"), [] { return new UnreadableFilesPage; }});
+    // The start of a second Brambin on a library another one holds: from another computer, and from another
+    // session on this one.
+    pages.append({QStringLiteral("window-library-in-use"), [] {
+                      return new UnreadableFilesPage({UnreadableFiles::libraryInUse(
+                          {QStringLiteral("ada-laptop"), 48211, false}, kGalleryDataFolder + "brambin.lock")});
+                  }});
+    pages.append({QStringLiteral("window-library-in-session"), [] {
+                      return new UnreadableFilesPage({UnreadableFiles::libraryInUse(
+                          {QStringLiteral("ada-desktop"), 3120, true}, kGalleryDataFolder + "brambin.lock")});
+                  }});
 }

@@ -1,3 +1,5 @@
+#include "base/SafeFile.h"
+#include "store/DataFolderLock.h"
 #include "store/LinkStore.h"
 #include "support/StoreHarness.h"
 
@@ -15,6 +17,14 @@ namespace {
 SavedLink inInbox(const QString& title)
 {
     return StoreHarness::link(title, SavedLink::kInbox);
+}
+
+// Makes the harness's store as the application does, with `lock` on the data folder, held or not.
+void openWith(StoreHarness& h, const DataFolderLock& lock)
+{
+    LinkStore::Services services = h.services();
+    services.folderLock = &lock;
+    h.store = std::make_unique<LinkStore>(services);
 }
 
 } // namespace
@@ -40,25 +50,90 @@ private slots:
     }
 
     // What a write cut short by a kill left of the library's files (a temporary copy as large as the library)
-    // is removed at start; the library itself and a file moved aside as unreadable stay.
+    // is removed at start, by the name Brambin gives its temporary files and no other: a user's own copies
+    // beside the library stay, whatever they are called, and so does the library itself.
+    void leftoversRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("links.json's") << "links.json.brambin-writing-aB3dE9xQ0zK7" << true;
+        QTest::newRow("the journal's") << "links.journal.brambin-writing-Qx81Zz000000" << true;
+        QTest::newRow("sync-state.json's") << "sync-state.json.brambin-writing-000000000000" << true;
+        QTest::newRow("a user's backup") << "links.json.backup" << false;
+        QTest::newRow("in capitals") << "links.json.BACKUP" << false;
+        QTest::newRow("letters and digits") << "links.json.old123" << false;
+        QTest::newRow("the journal's copy") << "links.journal.before" << false;
+        QTest::newRow("six of anything") << "sync-state.json.000000" << false;
+        QTest::newRow("set aside unreadable") << "links.json.unreadable-20260101T000000Z" << false;
+        QTest::newRow("another file's") << "notes.json.brambin-writing-aB3dE9xQ0zK7" << false;
+        QTest::newRow("one short") << "links.json.brambin-writing-aB3dE9xQ0zK" << false;
+        QTest::newRow("one more") << "links.json.brambin-writing-aB3dE9xQ0zK77" << false;
+        QTest::newRow("a sign in it") << "links.json.brambin-writing-aB3dE9xQ0z-7" << false;
+        QTest::newRow("named on") << "links.json.brambin-writing-aB3dE9xQ0zK7.txt" << false;
+    }
     void leftoversRemoved()
     {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
         StoreHarness h;
         h.writeLinks({inInbox("kept")});
-        const QStringList leftovers = {"links.json.aB3dE9", "links.journal.Qx81Zz", "sync-state.json.000000"};
-        for (const QString& name : leftovers)
-            h.dir.write(name, QByteArray(4096, 'x'));
-        const QStringList others = {"links.json.unreadable-20260101T000000Z", "links.json.bak", "notes.json.aB3dE9",
-                                    "links.json.aB3dE"};
-        for (const QString& name : others)
-            h.dir.write(name, "other");
-        LinkStore& store = h.open();
-        QCOMPARE(store.links().size(), 1);
-        for (const QString& name : leftovers)
-            QVERIFY2(!QFile::exists(h.dir.file(name)), qPrintable(name));
-        for (const QString& name : others)
-            QVERIFY2(QFile::exists(h.dir.file(name)), qPrintable(name));
+        h.dir.write(name, QByteArray(4096, 'x'));
+        DataFolderLock lock(h.dir.path());
+        QVERIFY(!lock.claim());
+        openWith(h, lock);
+        QCOMPARE(h.store->links().size(), 1);
+        QCOMPARE(QFile::exists(h.dir.file(name)), !removed);
         QVERIFY(QFile::exists(h.dir.file("links.json")));
+    }
+
+    // The names the writes really give their temporary files are the ones removed: a write cut short, of the
+    // library, of the journal or of the deletion records, leaves nothing the next start keeps.
+    void leftoversOfRealWritesRemoved()
+    {
+        StoreHarness h;
+        QStringList made;
+        for (const QString name : {"links.json", "links.journal", "sync-state.json"}) {
+            QVERIFY(!SafeFile::writeMarked(h.dir.file(name), [&](QIODevice& device) {
+                made.append(static_cast<QFileDevice&>(device).fileName());
+                return false;
+            }));
+        }
+        // A write that fails leaves nothing behind.
+        for (const QString& path : std::as_const(made))
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+        AppendTurns turns;
+        QString error;
+        const std::optional<LibraryFiles::Aside> aside =
+            LibraryFiles::writeLinksAside(h.dir.file("links.json"), {}, turns, error);
+        QVERIFY2(aside, qPrintable(error));
+        made.append(aside->path);
+        for (const QString& path : std::as_const(made))
+            h.dir.write(QFileInfo(path).fileName(), "cut short");
+        DataFolderLock lock(h.dir.path());
+        QVERIFY(!lock.claim());
+        openWith(h, lock);
+        for (const QString& path : std::as_const(made))
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+    }
+
+    // While another Brambin holds the folder, its temporary files may be a write under way: none is removed.
+    void leftoversKeptWhileTheFolderIsHeld()
+    {
+        StoreHarness h;
+        const QString name = "links.json.brambin-writing-aB3dE9xQ0zK7";
+        h.dir.write(name, "another Brambin's write");
+        DataFolderLock holder(h.dir.path());
+        QVERIFY(!holder.claim());
+        DataFolderLock lock(h.dir.path());
+        const std::optional<DataFolderLock::Holder> held = lock.claim();
+        QVERIFY(held);
+        QCOMPARE(held->pid, QCoreApplication::applicationPid());
+        QVERIFY(held->here);
+        openWith(h, lock);
+        QVERIFY(QFile::exists(h.dir.file(name)));
+        h.store.reset();
+        LinkStore::Read(h.dir.path());
+        QVERIFY(QFile::exists(h.dir.file(name)));
     }
 
     // The stored shortcut is taken when its numbers are unsigned 32-bit integers; anything else reads as
