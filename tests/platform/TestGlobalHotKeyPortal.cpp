@@ -137,7 +137,7 @@ private slots:
         }
         QCOMPARE(tokens.first(), tokens.last());
         QCOMPARE(shortcuts.cleanedBeforeSessions,
-                 (QStringList{"/component/token_brambin4242_1", "/component/token_brambin77_3"}));
+                 (QStringList{"/component/brambin4242_1", "/component/token_brambin77_3"}));
         QCOMPARE(portal.sessions.size(), 2);
 
         service.unregisterService("org.kde.kglobalaccel");
@@ -215,9 +215,9 @@ private:
         {
             if (message.member() == "allComponents") {
                 const QList<QDBusObjectPath> components{
-                    QDBusObjectPath("/component/kwin"), QDBusObjectPath("/component/token_brambin4242_1"),
-                    QDBusObjectPath("/component/token_brambin"), QDBusObjectPath("/component/token_brambin77_3"),
-                    QDBusObjectPath("/component/token_firefox1_1")};
+                    QDBusObjectPath("/component/kwin"),       QDBusObjectPath("/component/brambin4242_1"),
+                    QDBusObjectPath("/component/brambin"),    QDBusObjectPath("/component/token_brambin77_3"),
+                    QDBusObjectPath("/component/firefox1_1"), QDBusObjectPath("/component/brambin12")};
                 connection.send(message.createReply(QVariant::fromValue(components)));
                 return true;
             }

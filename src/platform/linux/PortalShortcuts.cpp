@@ -80,7 +80,7 @@ QStringList assignedKeys(const QList<Bound>& shortcuts, const QString& id)
 
 bool leftByEarlierStart(const QString& componentName)
 {
-    static const QRegularExpression kPerProcess(QStringLiteral("^token_brambin[0-9]+_[0-9]+$"));
+    static const QRegularExpression kPerProcess(QStringLiteral("^(token_)?brambin[0-9]+_[0-9]+$"));
     return kPerProcess.match(componentName).hasMatch();
 }
 

@@ -20,7 +20,8 @@ inline constexpr auto kPluckId = "pluck";
 inline constexpr auto kSessionToken = "brambin";
 
 // Whether an entry of KDE's shortcut service was made by an earlier Brambin that named its session after its
-// process ("token_brambin1234_1"): such an entry holds keys that no running Brambin receives.
+// process ("brambin1234_1", "token_brambin1234_1" where the portal marks it a token): such an entry holds keys
+// that no running Brambin receives.
 bool leftByEarlierStart(const QString& componentName);
 
 // A back end of the desktop portal as its description file (a ".portal" file) lists it.
