@@ -43,15 +43,25 @@ AppShell::AppShell(Services services, QObject* parent)
 {
     // A click while the library is still being read waits for it: the popover shows the library.
     connect(m_tray.get(), &TrayItem::popoverToggled, m_popover.get(), [this](const QRect& icon, const QPoint& at) {
+        if (setupInFront())
+            return;
         awaitLibrary();
         m_popover->toggle(icon, at);
     });
     connect(m_tray.get(), &TrayItem::popoverRequested, m_popover.get(), [this](const QRect& icon, const QPoint& at) {
+        if (setupInFront())
+            return;
         awaitLibrary();
         m_popover->showAt(icon, at);
     });
-    connect(m_tray.get(), &TrayItem::libraryRequested, this, &AppShell::openLibrary);
-    connect(m_tray.get(), &TrayItem::settingsRequested, this, &AppShell::openSettings);
+    connect(m_tray.get(), &TrayItem::libraryRequested, this, [this] {
+        if (!setupInFront())
+            openLibrary();
+    });
+    connect(m_tray.get(), &TrayItem::settingsRequested, this, [this] {
+        if (!setupInFront())
+            openSettings();
+    });
     connect(m_tray.get(), &TrayItem::quitRequested, this, &AppShell::quit);
 }
 
@@ -80,6 +90,18 @@ void AppShell::reopen()
         raiseVisibleWindows();
     else
         openLibrary();
+    // Over them all, setup while it is unfinished.
+    setupInFront();
+}
+
+bool AppShell::setupInFront()
+{
+    // Until setup is done, every way into the application leads back to it, out of its minimised state and
+    // in front: the library and the popover would show an application that is not ready.
+    if (setupDone() || !m_services.showSetup)
+        return false;
+    m_services.showSetup();
+    return true;
 }
 
 bool AppShell::showLibrary()

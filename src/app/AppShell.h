@@ -83,6 +83,8 @@ signals:
 private:
     void quit();
     void raiseVisibleWindows();
+    // Brings unfinished setup forward; false, doing nothing, once setup is done.
+    bool setupInFront();
     void awaitLibrary();
 
     Services m_services;

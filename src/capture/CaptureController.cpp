@@ -235,9 +235,8 @@ void CaptureController::captureFrontTab()
         nothingToPluck();
         return;
     }
-    if (Prefs::showBubble(m_defaults))
-        m_toast.begin();
-
+    // No empty drop is shown while the tab is read: reading a browser over the accessibility bus takes a second
+    // or more, and a pill without words for that long reads as a broken toast. The toast comes with its words.
     const QPointer<CaptureController> self(this);
     m_tabReader->read(appId, [self, appId](TabReader::Result result) {
         if (!self)

@@ -137,6 +137,7 @@ public:
         m_recorderButton->setObjectName(QStringLiteral("recorder"));
         m_recorderButton->setDip(context.motion, context.clock);
         m_hint = label(QString(), 12.5, QFont::Normal, OB::mute, this);
+        m_hint->setWordWrap(true);
         QObject::connect(m_recorderButton, &QAbstractButton::clicked, this, [this] { toggleRecording(); });
         // Binds the command in the desktop's own keyboard settings, only when pressed.
         m_bind = new SetupButton(CaptureController::bindPluckCommandOffer(), {}, this);
@@ -178,7 +179,7 @@ public:
                     heading(QStringLiteral("Your shortcut is "), QStringLiteral("up to your desktop."), 30, this);
             else
                 m_heading = heading(QStringLiteral("Your shortcut is "), symbols + QLatin1Char('.'), 30, this);
-            m_lede = lede(command || symbols.isEmpty() ? advice : shortcutLede(symbols), this);
+            m_lede = lede(command || symbols.isEmpty() ? advice : shortcutLede(symbols, byDesktop), this);
             m_layout->addWidget(m_heading);
             m_layout->addSpacing(DS::Space::titleGap);
             m_layout->addWidget(m_lede);
@@ -206,16 +207,20 @@ public:
             auto* row = new QHBoxLayout;
             row->setSpacing(DS::Space::inset);
             row->addWidget(m_recorderButton, 0, Qt::AlignVCenter);
-            row->addWidget(m_hint, 0, Qt::AlignVCenter);
-            row->addStretch();
+            // The rest of the row, so that a long hint wraps instead of being cut.
+            row->addWidget(m_hint, 1, Qt::AlignVCenter);
             m_layout->addLayout(row);
             m_layout->addStretch();
         }
         m_bind->setVisible(command && capture.canBindPluckCommand());
-        const QString pressed = command ? CaptureController::pluckCommand() : symbols;
+        // A command is not pressed: the keys the user binds to it are.
+        const QString waiting = command ? QStringLiteral("Waiting for the keys you bind to ") +
+                                              CaptureController::pluckCommand() + QStringLiteral("…")
+                                : symbols.isEmpty()
+                                    ? QStringLiteral("Waiting for your desktop to assign it…")
+                                    : QStringLiteral("Waiting for you to press ") + symbols + QStringLiteral("…");
         m_status->set(m_context.onboarding.shortcutTried(), QStringLiteral("It works. Brambin is ready to pluck."),
-                      pressed.isEmpty() ? QStringLiteral("Waiting for your desktop to assign it…")
-                                        : QStringLiteral("Waiting for you to press ") + pressed + QStringLiteral("…"));
+                      waiting);
         const bool recording = m_context.recorder.recording();
         // Only Brambin's own shortcut is recorded here; the desktop's is changed in the desktop's dialog.
         m_recorderButton->setVisible(!command && (!byDesktop || capture.desktopCanChangeShortcut()));
@@ -809,8 +814,12 @@ private:
 
 } // namespace
 
-QString shortcutLede(const QString& symbols)
+QString shortcutLede(const QString& symbols, bool byDesktop)
 {
+    // The desktop holds its shortcut for Brambin wherever the user is, not only in browsers.
+    if (byDesktop)
+        return QStringLiteral("Press it in any browser and the tab you're on is saved. Your desktop keeps ") + symbols +
+               QStringLiteral(" for Brambin in every app while Brambin runs. Try it now.");
     if (symbols == KeyGlyphs::shortcut(0x100, QStringLiteral("D")))
         return KeyGlyphs::shownText(QStringLiteral(
             "Press it in any browser and the tab is saved to Brambin instead of the browser's bookmarks. Your file "

@@ -33,7 +33,8 @@ struct Context
 // The pane of a step (5 and above: done).
 QWidget* make(int step, const Context& context, QWidget* parent);
 
-// The shortcut pane's lede for the shortcut shown: the default one keeps its own sentence.
-QString shortcutLede(const QString& symbols);
+// The shortcut pane's lede for the shortcut shown: the default one keeps its own sentence, and one the desktop
+// holds (`byDesktop`) says that it holds it in every app.
+QString shortcutLede(const QString& symbols, bool byDesktop = false);
 
 } // namespace OnboardingPanes

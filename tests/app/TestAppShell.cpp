@@ -142,6 +142,34 @@ private slots:
         QVERIFY(!topLevel<LibraryWindow>());
     }
 
+    // Until setup is done, every way in brings setup forward: the tray's "Open Brambin", a click on the icon,
+    // "Open Library", "Settings…" and a second start while the library window is open; neither the popover
+    // nor the library window shows over it.
+    void unfinishedSetupFromEveryWayIn()
+    {
+        Fixture f;
+        TrayItem& tray = f.shell->tray();
+        part<QAction>(trayMenuOf(tray), "popoverAction")->trigger();
+        QCOMPARE(f.setupShown, 1);
+        emit trayIconOf(tray)->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(f.setupShown, 2);
+        QVERIFY(!f.shell->popover().isVisible());
+        part<QAction>(trayMenuOf(tray), "libraryAction")->trigger();
+        part<QAction>(trayMenuOf(tray), "settingsAction")->trigger();
+        QCOMPARE(f.setupShown, 4);
+        QVERIFY(!f.libraryShown());
+
+        // A library window opened at launch (no tray host) stays behind setup at a second start.
+        f.shell->openLibrary();
+        f.shell->reopen();
+        QCOMPARE(f.setupShown, 5);
+
+        f.defaults.setValue("onboarded", true);
+        part<QAction>(trayMenuOf(tray), "popoverAction")->trigger();
+        QVERIFY(f.shell->popover().isVisible());
+        QCOMPARE(f.setupShown, 5);
+    }
+
     // "Settings…" shows the settings section in the library window, from the window's command and from the
     // tray menu; asked again while shown, it only brings the window forward.
     void settings()

@@ -149,7 +149,7 @@ private slots:
         h.pluck();
         h.scheduler.runDue();
         QCOMPARE(log.events,
-                 (QStringList{"bubble", "write", "preview", "summary", "sound", "review", "toast Plucked!", "filing"}));
+                 (QStringList{"write", "preview", "summary", "sound", "review", "toast Plucked!", "filing"}));
         const SavedLink& link = h.store->links().first();
         QCOMPARE(link.url, kTab.url);
         QCOMPARE(link.title, kTab.title);
@@ -226,7 +226,7 @@ private slots:
         h.hotKey.press();
         h.hotKey.press();
         QCOMPARE(h.tabReader.pending(), 2);
-        QCOMPARE(h.toast.begins, 2);
+        QCOMPARE(h.toast.begins, 0);
         QVERIFY(h.tabReader.answer(kTab));
         const int writes = h.sync.calls.size();
         QVERIFY(h.tabReader.answer(kTab));
@@ -271,7 +271,7 @@ private slots:
         h.pluck(); // already plucked
         h.pluck(Tab{QStringLiteral("https://archived.example/"), QStringLiteral("Back")});
 
-        QCOMPARE(h.toast.begins, toasts == 0 ? 0 : 3);
+        QCOMPARE(h.toast.begins, 0);
         QCOMPARE(h.toast.shown.size(), toasts);
         QCOMPARE(h.sounds.played, sounds);
         QCOMPARE(h.store->links().size(), 2);
@@ -327,7 +327,7 @@ private slots:
         h.capture->captureFrontTab(); // as if the front changed after the press
 
         QCOMPARE(h.tabReader.pending(), reads ? 1 : 0);
-        QCOMPARE(h.toast.begins, reads ? 1 : 0);
+        QCOMPARE(h.toast.begins, 0);
         if (reads)
             QVERIFY(h.tabReader.answer(TabReader::Result{std::nullopt, restart}));
 

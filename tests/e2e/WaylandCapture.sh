@@ -8,10 +8,12 @@
 # keyboard through its fake-input protocol, must reach the application through the portal and save a page. The compositor has two outputs, and its pointer starts where the right one begins:
 # with the browser filling the left one, the toast of a press must show at the top middle of that output
 # (photographed through the compositor's screenshot interface) and not on the pointer's, while the browser
-# keeps the focus. Timed presses on new pages log the median and slowest time from a press to the library
-# written. Last, the tray item, registered with a real StatusNotifierWatcher, is activated as a tray host
+# keeps the focus, and its words must be read in pictures of it (ToastWords.py). Timed presses on new pages log
+# the median and slowest time from a press to the library written. Last, the tray item, registered with a real StatusNotifierWatcher, is activated as a tray host
 # does it, and the popover must show undecorated at the place clicked, close when the browser takes the
-# focus, open at the top right for a host that names no place, and close at a click on the browser.
+# focus, open at the top right for a host that names no place, and close at a click on the browser. Then the
+# application is quit (SIGTERM) and started again, and killed and started again: each time the shortcut
+# service must hold the keys for one entry only, and a real press of them must save the page in front.
 # Pages move on by themselves when the test names the next one, so no input reaches the browser but the
 # shortcut's keys and that last click.
 # Usage: WaylandCapture.sh <brambin executable> <key presser>. Exits 77 (skipped) when a program it needs is
@@ -26,7 +28,7 @@ python=/usr/bin/python3
 kwin=$(command -v kwin_wayland)
 portal=/usr/libexec/xdg-desktop-portal
 portal_kde=$(ls /usr/lib/*/libexec/xdg-desktop-portal-kde 2>/dev/null | head -n1)
-for program in "$fake_keys" "$kwin" Xwayland kglobalaccel5 status-notifier-watcher xdotool "$portal" "$portal_kde" dbus-daemon dbus-send firefox-esr "$python"; do
+for program in "$fake_keys" "$kwin" Xwayland kglobalaccel5 status-notifier-watcher xdotool "$portal" "$portal_kde" dbus-daemon dbus-send firefox-esr tesseract "$python"; do
     if [ -z "$program" ] || ! command -v "$program" >/dev/null; then
         echo "SKIP: ${program:-the key presser} is not installed or built (scripts/setup installs kwin-wayland," \
             "xdg-desktop-portal-kde, plasma-wayland-protocols)"
@@ -107,6 +109,8 @@ EOF
 page alpha "Wayland alpha"
 page bravo "Wayland bravo"
 for n in 1 2 3 4 5; do page "timed$n" "Timed page $n"; done
+page quit "After a quit"
+page crash "After a crash"
 : >"$tmp/www/next.txt"
 
 begin "starting the session bus"
@@ -263,12 +267,13 @@ fill_output() {
 }
 # Should the application open its library window at start, in front, Firefox comes back, brought again while
 # the library window may still be coming up.
-alpha_in_front() {
-    front_is "Wayland alpha — Mozilla Firefox" && return 0
-    bring_to_front "Wayland alpha"
+alpha_in_front_of() {
+    front_is "$1 — Mozilla Firefox" && return 0
+    bring_to_front "$1"
     sleep 0.5
     return 1
 }
+alpha_in_front() { alpha_in_front_of "Wayland alpha"; }
 wait_for 20 "Firefox back in front" alpha_in_front
 
 # The shortcut the portal bound, as the desktop's shortcut service holds it: the component's object path.
@@ -286,6 +291,15 @@ component() {
 }
 # The application opened its portal session and bound the shortcut when the portal's log says so.
 bound() { grep -q 'BindShortcuts called' "$tmp/portal-kde.log"; }
+
+# The application started again after it went, once the first has freed the single-instance and data locks.
+start_app() {
+    "$app" >>"$tmp/app.log" 2>&1 &
+    pids+=($!)
+    app_pid=$!
+}
+# Sessions the application bound, as the portal's log counts them.
+bindings() { grep -c 'BindShortcuts called' "$tmp/portal-kde.log"; }
 
 # The library as lines of "address<TAB>title".
 library() {
@@ -354,8 +368,16 @@ done
     >"$tmp/shot.log" 2>&1 &
 photographer=$!
 pids+=("$photographer")
+# Its words, read in pictures of the same place.
+"$python" "$here/ToastWords.py" kwin:Virtual-0 390 0 500 140 4 "Plucked" "$tmp/shots/words" >"$tmp/words.log" 2>&1 &
+reader=$!
+pids+=("$reader")
+reading() { grep -q '^recording' "$tmp/words.log" || ! kill -0 "$reader" 2>/dev/null; }
+wait_for 20 "the pictures to start" reading
 "$app" --pluck >/dev/null 2>&1 || fail "brambin --pluck failed"
 wait "$photographer" || fail "no toast at the top middle of the left output: $(cat "$tmp/shot.log")"
+wait "$reader" || fail "the toast's words are not read in its pictures: $(cat "$tmp/words.log")"
+grep '^picture' "$tmp/words.log" | head -n 3
 right=$("$python" "$here/KWinShot.py" count Virtual-1 "${strip[@]}" "$accent" 40)
 ((right == 0)) || fail "the top middle of the right output shows the toast's accent too ($right pixels)"
 # The black drop holding the toast's white text, over the page's white.
@@ -496,5 +518,37 @@ within 10 popover_gone || fail "the popover stayed open after a click on the bro
 wait_for 10 "the page under the popover as it was" under
 "$python" "$here/KWinShot.py" png Virtual-0 "$tmp/shots/popover-closed.png"
 front_is "Timed page 5 — Mozilla Firefox" || fail "the browser is not in front after the click: $(front_title 2>&1)"
+
+# The shortcut after a quit (logout's SIGTERM) and after a crash: the restarted application binds again, the
+# desktop's shortcut service still holds the keys for one entry only, and a real press of them saves the page.
+links=7
+for way in quit crash; do
+    begin "the shortcut after a $way"
+    before=$(bindings)
+    case $way in quit) kill -TERM "$app_pid" ;; crash) kill -KILL "$app_pid" ;; esac
+    wait "$app_pid" 2>/dev/null
+    start_app
+    rebound() {
+        kill -0 "$app_pid" 2>/dev/null || fail "the application exited after the $way"
+        (($(bindings) > before))
+    }
+    wait_for 60 "the restarted application to bind its shortcut" rebound
+    go_to "$way" "After a $way"
+    wait_for 20 "Firefox in front after the $way" alpha_in_front_of "After a $way"
+    keys=$(held_keys 2>"$tmp/held.log") && [ -n "$keys" ] ||
+        fail "after the $way the shortcut service holds no keys for the shortcut, or for several entries:" \
+            "$(cat "$tmp/held.log")"
+    [ "$keys" = "Ctrl+D" ] || fail "after the $way the shortcut service holds $keys, not Ctrl+D"
+    links=$((links + 1))
+    # The portal may tell the desktop's keys a moment after the binding: a press that saved nothing is made
+    # again, a few times at most.
+    pressed_saves() {
+        "$fake_keys" "$keys" >"$tmp/keys.log" 2>&1 || fail "the compositor took no key press: $(cat "$tmp/keys.log")"
+        within 5 has_link "$site/$way.html"
+    }
+    wait_for 30 "a press after the $way to save the page" pressed_saves
+    expect_saved "$site/$way.html" "After a $way" "$links"
+    echo "after a $way: the shortcut service holds $keys for one entry, and a press saved the page"
+done
 
 echo "PASS"

@@ -198,6 +198,28 @@ private slots:
         for (const QLabel* label : part<QWidget>(f.view, "stepPane")->findChildren<QLabel*>())
             texts << label->text();
         QVERIFY2(texts.join('|').contains("Ctrl+Shift+D."), qPrintable(texts.join('|')));
+        // The desktop holds the keys in every app, and its advice shows whole.
+        QVERIFY2(!texts.join('|').contains("only works in browsers"), qPrintable(texts.join('|')));
+        f.h.hotKey.configurable = false;
+        f.h.hotKey.assign({"Ctrl", "D"});
+        QLabel* advice = nullptr;
+        for (QLabel* label : part<QWidget>(f.view, "stepPane")->findChildren<QLabel*>()) {
+            if (label->text().startsWith("Only your desktop can change"))
+                advice = label;
+        }
+        QVERIFY(advice && advice->isVisible());
+        // Whole: as wide as its one line, or wrapped onto lines that all fit its height.
+        const auto needed = [advice] {
+            return advice->wordWrap() ? advice->heightForWidth(advice->width()) : advice->sizeHint().height();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT((advice->wordWrap() || advice->width() >= advice->sizeHint().width()) &&
+                                      advice->height() >= needed(),
+                                  qPrintable(QString("%1x%2 for %3 wide")
+                                                 .arg(advice->width())
+                                                 .arg(advice->height())
+                                                 .arg(advice->sizeHint().width())),
+                                  1000);
+        f.h.hotKey.configurable = true;
         auto* recorder = f.find(QStringLiteral("recorder"));
         QCOMPARE(recorder->text(), QStringLiteral("Change in your desktop"));
         f.click(recorder);
@@ -212,6 +234,10 @@ private slots:
         QVERIFY(none.find(QStringLiteral("copyCommand")));
         QVERIFY(none.find(QStringLiteral("bindCommand"))->isHidden());
         QVERIFY(!part<SetupButton>(none.view, "primary")->isEnabled());
+        // A command is run by the keys bound to it, never pressed itself.
+        const QString waiting = none.find<SetupText::StatusBox>(QStringLiteral("status"))->text();
+        QVERIFY2(!waiting.contains("press brambin --pluck") && waiting.contains("brambin --pluck"),
+                 qPrintable(waiting));
         none.h.capture->captureFrontTab(); // what `brambin --pluck` asks of the running application
         QVERIFY(none.onboarding->shortcutTried());
     }

@@ -5,12 +5,16 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <memory>
 
 namespace {
 
@@ -19,6 +23,8 @@ constexpr auto kPath = "/org/freedesktop/portal/desktop";
 constexpr auto kInterface = "org.freedesktop.portal.GlobalShortcuts";
 constexpr auto kRequest = "org.freedesktop.portal.Request";
 constexpr auto kSession = "org.freedesktop.portal.Session";
+constexpr auto kKWin = "org.kde.KWin";
+constexpr auto kShortcutService = "org.kde.kglobalaccel";
 // The portal answers at once; a bus that keeps its answer longer is taken to have none.
 constexpr int kVersionTimeoutMs = 2000;
 const QString kDescription = QStringLiteral("Pluck the front browser tab into Brambin");
@@ -97,6 +103,26 @@ QString pathText(const QVariant& value)
     return value.toString();
 }
 
+// The portal's back ends as the portal finds them: the folder it reads their descriptions from.
+QList<PortalShortcuts::Backend> installedBackends()
+{
+    const QDir folder(
+        qEnvironmentVariable("XDG_DESKTOP_PORTAL_DIR", QStringLiteral("/usr/share/xdg-desktop-portal/portals")));
+    QList<PortalShortcuts::Backend> backends;
+    for (const QFileInfo& entry : folder.entryInfoList({QStringLiteral("*.portal")}, QDir::Files)) {
+        QFile file(entry.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            backends.append(PortalShortcuts::backend(entry.completeBaseName(), file.read(64 * 1024)));
+    }
+    return backends;
+}
+
+bool onBus(const QDBusConnection& bus, const char* name)
+{
+    const QDBusConnectionInterface* names = bus.interface();
+    return names && names->isServiceRegistered(QString::fromLatin1(name)).value();
+}
+
 } // namespace
 
 GlobalHotKeyPortal::GlobalHotKeyPortal(const QDBusConnection& bus, QObject* parent)
@@ -104,6 +130,11 @@ GlobalHotKeyPortal::GlobalHotKeyPortal(const QDBusConnection& bus, QObject* pare
 {
     qDBusRegisterMetaType<ShortcutRequest>();
     qDBusRegisterMetaType<QList<ShortcutRequest>>();
+    if (m_version && !PortalShortcuts::holdsKeys(installedBackends(), onBus(m_bus, kKWin))) {
+        qWarning().noquote() << "Brambin: the desktop portal's shortcuts come from KDE's back end, which receives "
+                                "no keys outside KWin";
+        m_version.reset();
+    }
     if (!m_version)
         return;
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(activated(QDBusMessage)));
@@ -157,12 +188,15 @@ HotKey::Outcome GlobalHotKeyPortal::registerKey(quint32 keyCode, quint32 modifie
         return Outcome::Failed;
     }
     m_armed = true;
+    if (m_opening) {
+        m_trigger = wanted;
+        return Outcome::Registered;
+    }
     if (wanted == m_trigger && (!m_session.isEmpty() || !m_pendingToken.isEmpty()))
         return Outcome::Registered;
     // The desktop keeps a session's shortcuts as they were first bound: a new combination needs a new session.
-    closeSession();
     m_trigger = wanted;
-    createSession();
+    openSession();
     return Outcome::Registered;
 }
 
@@ -223,6 +257,72 @@ void GlobalHotKeyPortal::forget(const QString& token, const char* slot)
                      QStringLiteral("Response"), this, slot);
 }
 
+void GlobalHotKeyPortal::openSession()
+{
+    m_opening = true;
+    const std::optional<QDBusPendingCall> closing = closeSession();
+    QList<QDBusPendingCall> first;
+    if (closing)
+        first.append(*closing);
+    const bool lookForLeftovers = !m_leftoversDone && onBus(m_bus, kShortcutService);
+    m_leftoversDone = true;
+    if (!lookForLeftovers) {
+        afterAll(first, [this] { sessionMayOpen(); });
+        return;
+    }
+    // An earlier Brambin named its session, and so its entry in KDE's shortcut service, after its process.
+    // Those entries keep the keys, which the entry of the session made next would then never get.
+    auto* listed = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(QDBusMessage::createMethodCall(kShortcutService, QStringLiteral("/kglobalaccel"),
+                                                       QStringLiteral("org.kde.KGlobalAccel"),
+                                                       QStringLiteral("allComponents")),
+                        kVersionTimeoutMs),
+        this);
+    connect(listed, &QDBusPendingCallWatcher::finished, this, [this, first](QDBusPendingCallWatcher* answer) {
+        answer->deleteLater();
+        QList<QDBusPendingCall> releases = first;
+        if (!answer->isError() && !answer->reply().arguments().isEmpty()) {
+            const auto components = qdbus_cast<QList<QDBusObjectPath>>(answer->reply().arguments().first());
+            for (const QDBusObjectPath& component : components) {
+                if (!PortalShortcuts::leftByEarlierStart(component.path().section(QLatin1Char('/'), -1)))
+                    continue;
+                qInfo().noquote() << "Brambin: releasing the shortcut an earlier start left in" << component.path();
+                releases.append(m_bus.asyncCall(QDBusMessage::createMethodCall(
+                    kShortcutService, component.path(), QStringLiteral("org.kde.kglobalaccel.Component"),
+                    QStringLiteral("cleanUp"))));
+            }
+        }
+        afterAll(releases, [this] { sessionMayOpen(); });
+    });
+}
+
+void GlobalHotKeyPortal::afterAll(const QList<QDBusPendingCall>& calls, const std::function<void()>& then)
+{
+    if (calls.isEmpty()) {
+        QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
+        return;
+    }
+    auto left = std::make_shared<qsizetype>(calls.size());
+    for (const QDBusPendingCall& call : calls) {
+        auto* watcher = new QDBusPendingCallWatcher(call, this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [left, then](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            if (--*left == 0)
+                then();
+        });
+    }
+}
+
+void GlobalHotKeyPortal::sessionMayOpen()
+{
+    // Every session has the same token: the one before is gone by now.
+    if (!m_opening)
+        return;
+    m_opening = false;
+    if (m_trigger)
+        createSession();
+}
+
 void GlobalHotKeyPortal::createSession()
 {
     m_pendingToken = nextToken();
@@ -231,7 +331,7 @@ void GlobalHotKeyPortal::createSession()
     // The shortcut goes with the session as well: KDE's portal of Plasma 5.27 registers with the desktop's
     // shortcut service only what the session was made with, and other portals leave the option aside.
     call << QVariantMap{{QStringLiteral("handle_token"), m_pendingToken},
-                        {QStringLiteral("session_handle_token"), m_pendingToken},
+                        {QStringLiteral("session_handle_token"), QString::fromLatin1(PortalShortcuts::kSessionToken)},
                         {QStringLiteral("shortcuts"), QVariant::fromValue(pluckShortcut(*m_trigger))}};
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     const QString token = m_pendingToken;
@@ -251,8 +351,13 @@ void GlobalHotKeyPortal::sessionCreated(const QDBusMessage& response)
 {
     const QString token = response.path().section(QLatin1Char('/'), -1);
     forget(token, SLOT(sessionCreated(QDBusMessage)));
-    if (token != m_pendingToken)
+    if (token != m_pendingToken) {
+        // A session asked for before the combination changed: it would hold the token the next one needs.
+        const QString late = pathText(resultsOf(response).value(QStringLiteral("session_handle")));
+        if (!late.isEmpty() && late != m_session)
+            m_bus.asyncCall(QDBusMessage::createMethodCall(kService, late, kSession, QStringLiteral("Close")));
         return;
+    }
     m_pendingToken.clear();
     if (PortalShortcuts::response(codeOf(response)) != PortalShortcuts::Response::Success) {
         assign({});
@@ -318,16 +423,16 @@ void GlobalHotKeyPortal::shortcutsChanged(const QDBusMessage& signal)
         PortalShortcuts::assignedKeys(boundShortcuts(arguments.at(1)), QString::fromLatin1(PortalShortcuts::kPluckId)));
 }
 
-void GlobalHotKeyPortal::closeSession()
+std::optional<QDBusPendingCall> GlobalHotKeyPortal::closeSession()
 {
-    if (!m_pendingToken.isEmpty()) {
-        forget(m_pendingToken, SLOT(sessionCreated(QDBusMessage)));
-        m_pendingToken.clear();
-    }
+    // A session still being made is closed when its answer comes (sessionCreated).
+    m_pendingToken.clear();
     if (m_session.isEmpty())
-        return;
-    m_bus.asyncCall(QDBusMessage::createMethodCall(kService, m_session, kSession, QStringLiteral("Close")));
+        return std::nullopt;
+    const QDBusPendingCall closing =
+        m_bus.asyncCall(QDBusMessage::createMethodCall(kService, m_session, kSession, QStringLiteral("Close")));
     m_session.clear();
+    return closing;
 }
 
 void GlobalHotKeyPortal::assign(const QStringList& keys)

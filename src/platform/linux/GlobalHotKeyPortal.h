@@ -3,6 +3,7 @@
 #include "capture/HotKey.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QStringList>
 #include <optional>
@@ -15,8 +16,8 @@ class QDBusMessage;
 // the combination (its own settings may already hold another) and keeps it for as long as the session is
 // open, so registering opens a session and binds the one shortcut, and releasing only stops presses from
 // acting. A new combination opens a new session. Every call to the portal is asynchronous; what the desktop
-// assigned arrives later and is announced through the assignment handler. Without the interface every
-// registration reports Unavailable.
+// assigned arrives later and is announced through the assignment handler. Without the interface, or where the
+// back end serving it cannot receive keys under this compositor, every registration reports Unavailable.
 class GlobalHotKeyPortal final : public QObject, public HotKey
 {
     Q_OBJECT
@@ -56,8 +57,14 @@ private:
     QString nextToken();
     bool await(const QString& token, const char* slot);
     void forget(const QString& token, const char* slot);
+    // Releases what earlier starts left in KDE's shortcut service, then opens the session.
+    void openSession();
+    // Runs `then` once every call has been answered (at the next turn of the event loop for none).
+    void afterAll(const QList<QDBusPendingCall>& calls, const std::function<void()>& then);
+    void sessionMayOpen();
     void createSession();
-    void closeSession();
+    // Closes the open session, if any; the call to the portal when one was open.
+    std::optional<QDBusPendingCall> closeSession();
     void listShortcuts();
     void assign(const QStringList& keys);
 
@@ -69,6 +76,8 @@ private:
     bool m_armed = false;
     QString m_session; // the open session's object path; empty while none is open
     QString m_pendingToken;
+    bool m_opening = false;       // a session is about to be made once the old one is gone
+    bool m_leftoversDone = false; // entries of earlier starts were looked for
     int m_tokens = 0;
     QStringList m_assigned;
     GnomeCustomShortcuts* m_commandShortcuts = nullptr;

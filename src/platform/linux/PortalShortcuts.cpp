@@ -2,6 +2,7 @@
 
 #include "base/KeyCodes.h"
 
+#include <QRegularExpression>
 #include <array>
 #include <xkbcommon/xkbcommon.h>
 
@@ -75,6 +76,41 @@ QStringList assignedKeys(const QList<Bound>& shortcuts, const QString& id)
         return keys;
     }
     return {};
+}
+
+bool leftByEarlierStart(const QString& componentName)
+{
+    static const QRegularExpression kPerProcess(QStringLiteral("^(token_)?brambin[0-9]+_[0-9]+$"));
+    return kPerProcess.match(componentName).hasMatch();
+}
+
+Backend backend(const QString& name, const QByteArray& description)
+{
+    Backend found{name, {}};
+    bool inPortal = false;
+    for (const QByteArray& raw : description.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('['))
+            inPortal = line == "[portal]";
+        else if (inPortal && line.startsWith("Interfaces="))
+            found.interfaces =
+                QString::fromUtf8(line.mid(int(qstrlen("Interfaces=")))).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    return found;
+}
+
+bool holdsKeys(const QList<Backend>& backends, bool kwinRunning)
+{
+    const QString shortcuts = QStringLiteral("org.freedesktop.impl.portal.GlobalShortcuts");
+    bool kde = false;
+    for (const Backend& backend : backends) {
+        if (!backend.interfaces.contains(shortcuts))
+            continue;
+        if (backend.name != QLatin1String("kde"))
+            return true;
+        kde = true;
+    }
+    return !kde || kwinRunning;
 }
 
 Response response(uint code)
