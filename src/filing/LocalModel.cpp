@@ -95,27 +95,28 @@ void LocalModel::sendNext()
     const QByteArray body = ModelServerApi::chatBody(dialect, m_model, next.session, next.prompt, next.options,
                                                      next.schema ? &*next.schema : nullptr, next.includeSchema);
     const QPointer<LocalModel> self(this);
-    m_http.send(
-        m_server->base, ModelServerApi::chatPath(dialect), body, m_timeout, [self, dialect](LoopbackHttp::Reply reply) {
-            if (!self || self->m_queue.empty())
-                return;
-            std::function<void(ModelReply<QString>)> done = std::move(self->m_queue.front().done);
-            self->m_queue.pop_front();
-            ModelReply<QString> answer = ModelReply<QString>::failure(reply.error);
-            if (reply.error.isEmpty() && (reply.status < 200 || reply.status > 299)) {
-                // An error page is no answer, whatever it holds: the status says what happened, and the server's
-                // own words, when it sends some, say why.
-                const QString why = ModelServerApi::errorText(reply.body);
-                answer = ModelReply<QString>::failure(
-                    why.isEmpty() ? QStringLiteral("The model server answered %1.").arg(reply.status)
-                                  : QStringLiteral("The model server answered %1: %2").arg(reply.status).arg(why));
-            } else if (reply.error.isEmpty()) {
-                answer = ModelServerApi::chatText(dialect, reply.body);
-            }
-            if (reply.unreachable)
-                emit self->serverLost();
-            done(std::move(answer));
-            if (self)
-                self->sendNext();
-        });
+    m_http.send(m_server->base, ModelServerApi::chatPath(dialect), body, kAnswerTimeout,
+                [self, dialect](LoopbackHttp::Reply reply) {
+                    if (!self || self->m_queue.empty())
+                        return;
+                    std::function<void(ModelReply<QString>)> done = std::move(self->m_queue.front().done);
+                    self->m_queue.pop_front();
+                    ModelReply<QString> answer = ModelReply<QString>::failure(reply.error);
+                    if (reply.error.isEmpty() && (reply.status < 200 || reply.status > 299)) {
+                        // An error page is no answer, whatever it holds: the status says what happened, and the
+                        // server's own words, when it sends some, say why.
+                        const QString why = ModelServerApi::errorText(reply.body);
+                        answer = ModelReply<QString>::failure(
+                            why.isEmpty()
+                                ? QStringLiteral("The model server answered %1.").arg(reply.status)
+                                : QStringLiteral("The model server answered %1: %2").arg(reply.status).arg(why));
+                    } else if (reply.error.isEmpty()) {
+                        answer = ModelServerApi::chatText(dialect, reply.body);
+                    }
+                    if (reply.unreachable)
+                        emit self->serverLost();
+                    done(std::move(answer));
+                    if (self)
+                        self->sendNext();
+                });
 }

@@ -29,7 +29,6 @@ public:
     void use(const std::optional<ModelServerApi::Server>& server, const QString& model);
     // While the finder looks and nothing is chosen yet, the model reads as getting ready.
     void setLooking(bool looking);
-    void setAnswerTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     const std::optional<ModelServerApi::Server>& server() const { return m_server; }
     const QString& modelName() const { return m_model; }
@@ -68,7 +67,6 @@ private:
     std::optional<ModelServerApi::Server> m_server;
     QString m_model;
     bool m_looking = false;
-    std::chrono::milliseconds m_timeout = kAnswerTimeout;
     std::deque<Pending> m_queue;
     bool m_sending = false;
 };

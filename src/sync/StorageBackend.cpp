@@ -397,11 +397,6 @@ void StorageBackend::removePendingRecordZoneChanges(const QList<PendingRecordZon
     emitState();
 }
 
-QString StorageBackend::nextFileName()
-{
-    return SyncSegment::fileName(m_writer, m_nextFile);
-}
-
 QStringList StorageBackend::zonesToSave() const
 {
     QStringList zones;

@@ -124,7 +124,6 @@ private:
     void takeAnswer(SendRound& round, SendFile& file, const WriteResult& result);
     // Once every file of the round is answered: the next round, or the send's end.
     void endRound(const SyncScope& scope, SendRound& round, const Done& done);
-    QString nextFileName();
     QString newTag() const;
     QStringList zonesToSave() const;
 

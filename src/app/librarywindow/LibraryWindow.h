@@ -49,8 +49,7 @@ public:
     // Takes the inspector out of its place without deleting it: hidden, still the window's child, for the caller
     // to set again later or delete; the content takes the whole width meanwhile.
     QWidget* takeInspector();
-    // The content and the inspector shown now (none while there is none).
-    QWidget* contentSlot() const { return m_content; }
+    // The inspector shown now (none while there is none).
     QWidget* inspectorSlot() const { return m_inspector; }
 
     // The sidebar's width now, between 80 and 236 while it moves.

@@ -43,7 +43,6 @@ public:
         m_chosen = chosen;
         update();
     }
-    bool chosen() const { return m_chosen; }
 
     QSize sizeHint() const override
     {

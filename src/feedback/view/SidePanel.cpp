@@ -42,7 +42,6 @@ public:
         updateGeometry();
         update();
     }
-    bool isPublic() const { return m_public; }
 
     QString text() const
     {
