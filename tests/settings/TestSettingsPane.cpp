@@ -117,6 +117,50 @@ private slots:
         QVERIFY2(pane->page()->isAncestorOf(next), qPrintable(next->accessibleName() + " " + next->objectName()));
     }
 
+    // Every segmented control of the General and Appearance pages is one Tab stop, on its chosen option, wherever
+    // that option stands; Right and Left choose the neighbouring option there and keep the keyboard in the control.
+    void segmentedControlsAreOneTabStop_data()
+    {
+        QTest::addColumn<bool>("general");
+        QTest::newRow("general") << true;
+        QTest::newRow("appearance") << false;
+    }
+    void segmentedControlsAreOneTabStop()
+    {
+        QFETCH(bool, general);
+        SettingsFixture f;
+        std::unique_ptr<QWidget> page;
+        if (general)
+            page = shown<GeneralSettings>(f);
+        else
+            page = shown<AppearanceSettings>(f);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QList<DSSegmented*> controls = page->findChildren<DSSegmented*>();
+        QVERIFY(controls.size() >= 2);
+        for (DSSegmented* control : controls) {
+            const QString name = control->objectName();
+            QAbstractButton* chosen = control->item(control->selection());
+            QVERIFY2(chosen, qPrintable(name));
+            chosen->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(chosen, Qt::Key_Tab);
+            QVERIFY2(!control->isAncestorOf(QApplication::focusWidget()), qPrintable(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(QApplication::focusWidget() == chosen, qPrintable(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(!control->isAncestorOf(QApplication::focusWidget()), qPrintable(name));
+
+            const QString before = control->selection();
+            chosen->setFocus(Qt::TabFocusReason);
+            const bool last = chosen->geometry().right() >= control->width() - 10;
+            QTest::keyClick(chosen, last ? Qt::Key_Left : Qt::Key_Right);
+            QVERIFY2(control->selection() != before, qPrintable(name));
+            QCOMPARE(QApplication::focusWidget(), control->item(control->selection()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(!control->isAncestorOf(QApplication::focusWidget()), qPrintable(name));
+        }
+    }
+
     // The collapsed sidebar's expand button never lies over the title, on any tab, also when the sidebar
     // collapses while the settings show; the title takes its place back when the sidebar opens.
     void titleClearsTheExpandButton()

@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -157,6 +158,12 @@ void DSSegmented::rebuild()
         item->show();
         m_items.append(item);
     }
+    // One Tab stop for the control, on the active item, and the arrows go from item to item (Qt moves the stop
+    // as the choice changes). Qt keeps only an item checked before its later siblings existed, so the stop is
+    // set here once all are made.
+    const auto stop = std::find_if(m_items.cbegin(), m_items.cend(), [](const Item* item) { return item->active(); });
+    for (Item* item : std::as_const(m_items))
+        item->setFocusPolicy(item == (stop != m_items.cend() ? *stop : m_items.value(0)) ? Qt::TabFocus : Qt::NoFocus);
     setFixedSize(sizeHint());
     update();
 }
