@@ -117,47 +117,57 @@ private slots:
         QVERIFY2(pane->page()->isAncestorOf(next), qPrintable(next->accessibleName() + " " + next->objectName()));
     }
 
-    // Every segmented control of the General and Appearance pages is one Tab stop, on its chosen option, wherever
-    // that option stands; Right and Left choose the neighbouring option there and keep the keyboard in the control.
+    // Every segmented control of the General and Appearance pages is one Tab stop, on its chosen option wherever
+    // that option stands, from either side; Right and Left choose the neighbouring option there and keep the
+    // keyboard in the control, whose one stop is then the new choice.
     void segmentedControlsAreOneTabStop_data()
     {
-        QTest::addColumn<bool>("general");
-        QTest::newRow("general") << true;
-        QTest::newRow("appearance") << false;
+        QTest::addColumn<SettingsTab>("tab");
+        QTest::newRow("general") << SettingsTab::General;
+        QTest::newRow("appearance") << SettingsTab::Appearance;
     }
     void segmentedControlsAreOneTabStop()
     {
-        QFETCH(bool, general);
+        QFETCH(SettingsTab, tab);
         SettingsFixture f;
-        std::unique_ptr<QWidget> page;
-        if (general)
-            page = shown<GeneralSettings>(f);
-        else
-            page = shown<AppearanceSettings>(f);
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        const QList<DSSegmented*> controls = page->findChildren<DSSegmented*>();
+        f.nav.setSettingsTab(tab);
+        SettingsPane pane(f.services());
+        pane.resize(1000, 800);
+        pane.show();
+        pane.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pane));
+        const QList<DSSegmented*> controls = pane.page()->findChildren<DSSegmented*>();
         QVERIFY(controls.size() >= 2);
+        // The Tab stop before the control's items.
+        const auto stopBefore = [](DSSegmented* control) {
+            QWidget* item = control->item(control->selection());
+            QWidget* w = item->previousInFocusChain();
+            while (w != item && (control->isAncestorOf(w) || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus)))
+                w = w->previousInFocusChain();
+            return w;
+        };
         for (DSSegmented* control : controls) {
             const QString name = control->objectName();
-            QAbstractButton* chosen = control->item(control->selection());
-            QVERIFY2(chosen, qPrintable(name));
-            chosen->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(chosen, Qt::Key_Tab);
-            QVERIFY2(!control->isAncestorOf(QApplication::focusWidget()), qPrintable(name));
+            const auto focusedItem = [control] {
+                return control->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+            };
+            stopBefore(control)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(focusedItem() == control->item(control->selection()), qPrintable(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(!focusedItem(), qPrintable(name));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-            QVERIFY2(QApplication::focusWidget() == chosen, qPrintable(name));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-            QVERIFY2(!control->isAncestorOf(QApplication::focusWidget()), qPrintable(name));
+            QVERIFY2(focusedItem() == control->item(control->selection()), qPrintable(name));
 
             const QString before = control->selection();
-            chosen->setFocus(Qt::TabFocusReason);
-            const bool last = chosen->geometry().right() >= control->width() - 10;
-            QTest::keyClick(chosen, last ? Qt::Key_Left : Qt::Key_Right);
+            const bool last = focusedItem()->geometry().right() >= control->width() - 10;
+            QTest::keyClick(QApplication::focusWidget(), last ? Qt::Key_Left : Qt::Key_Right);
             QVERIFY2(control->selection() != before, qPrintable(name));
-            QCOMPARE(QApplication::focusWidget(), control->item(control->selection()));
+            QVERIFY2(focusedItem() == control->item(control->selection()), qPrintable(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(!focusedItem(), qPrintable(name));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QVERIFY2(!control->isAncestorOf(QApplication::focusWidget()), qPrintable(name));
+            QVERIFY2(focusedItem() == control->item(control->selection()), qPrintable(name));
         }
     }
 
