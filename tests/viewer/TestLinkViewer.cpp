@@ -51,6 +51,17 @@ class TestLinkViewer : public QObject
         return viewer;
     }
 
+    // A library of one link, A, to a small page the server serves.
+    SavedLink openPage(FixtureServer& server)
+    {
+        server.serve("/page.html",
+                     "<!doctype html><html><head><title>Page</title></head><body><p>Text</p></body></html>");
+        SavedLink link = f.link("A");
+        link.url = server.url("/page.html");
+        f.open({link});
+        return link;
+    }
+
     // Shows the window, active, with a list in its column that has the keys and then goes, as when the viewer
     // takes the list's place.
     static void listHadTheKeys(QWidget& window)
@@ -244,11 +255,7 @@ private slots:
             QSKIP(qPrintable(engineProblem()));
         QVERIFY(m_windowManager.start());
         FixtureServer server;
-        server.serve("/page.html",
-                     "<!doctype html><html><head><title>Page</title></head><body><p>Text</p></body></html>");
-        SavedLink link = f.link("A");
-        link.url = server.url("/page.html");
-        f.open({link});
+        const SavedLink link = openPage(server);
         if (!engineRuns)
             m_engine = std::make_unique<ViewerEngine>(
                 ViewerEngine::Services{m_blocker, f.workspace, f.h.clock, f.h.scheduler, &f.notice,
@@ -287,11 +294,7 @@ private slots:
             QSKIP(qPrintable(engineProblem()));
         QVERIFY(m_windowManager.start());
         FixtureServer server;
-        server.serve("/page.html",
-                     "<!doctype html><html><head><title>Page</title></head><body><p>Text</p></body></html>");
-        SavedLink link = f.link("A");
-        link.url = server.url("/page.html");
-        f.open({link});
+        const SavedLink link = openPage(server);
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         listHadTheKeys(window);
