@@ -76,8 +76,20 @@ bool press(const Context& context, const Press& press)
         selection.clearPicks();
         return true;
     case Key::Delete:
-        if (inArchive)
+        if (inArchive) {
+            // A held key asks once; the question keeps the picks for a no, and the deletion takes its links out.
+            if (press.repeat || !context.deleteForever)
+                return true;
+            QSet<QUuid> shown;
+            for (const SavedLink& link : context.list) {
+                if (link.archivedAt && (selection.picked().isEmpty() ? selected && link.id == selected->id
+                                                                     : selection.picked().contains(link.id)))
+                    shown.insert(link.id);
+            }
+            if (!shown.isEmpty())
+                context.deleteForever(shown);
             return true;
+        }
         if (!selection.picked().isEmpty()) {
             // Only what the list shows: a pick the search hides is never archived unseen.
             QSet<QUuid> shown;

@@ -5,6 +5,9 @@
 #include "store/SavedLink.h"
 
 #include <QList>
+#include <QSet>
+#include <QUuid>
+#include <functional>
 
 class LibraryNav;
 class LinkSelection;
@@ -35,6 +38,8 @@ struct Context
     LibraryNav& nav;
     const LinkRows& list;
     const LibrarySection& section;
+    // Asks whether to delete these links forever, and does it on a yes.
+    std::function<void(const QSet<QUuid>&)> deleteForever = {};
 };
 
 struct Press
@@ -51,8 +56,8 @@ Key fromQt(int qtKey, bool command);
 // Acts on the key and answers whether it was used (false passes it on). The arrows act on every press,
 // repeats included; opening and pinning act on the first press only, so a held key neither opens a link
 // over and over nor flips its pin and rewrites the library at every repeat (a repeat is still used, so it
-// does not reach anyone else). Delete archives the picked links that are listed, or else the selected link,
-// and never acts in the Archive.
+// does not reach anyone else). Delete archives the picked links that are listed, or else the selected link; in
+// the Archive it asks to delete those forever instead.
 bool press(const Context& context, const Press& press);
 
 } // namespace LinkKeys

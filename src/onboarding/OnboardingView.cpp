@@ -277,8 +277,7 @@ bool OnboardingView::eventFilter(QObject* watched, QEvent* event)
 
 bool OnboardingView::testPressInside(QKeyEvent* key)
 {
-    if (!m_services.capture.shortcutProblem() || !m_services.model.onboarding.listeningForShortcut() ||
-        key->isAutoRepeat())
+    if (!m_services.model.onboarding.listeningForShortcut() || key->isAutoRepeat())
         return false;
     const ShortcutRecorder::Press press = ShortcutRecorder::fromKey(key->key(), key->modifiers(), key->text());
     const Shortcut& shortcut = m_services.capture.shortcut();

@@ -65,8 +65,10 @@ private:
     void stepChanged();
     void transition(double progress);
     void refreshFooter();
-    // A press of the capture shortcut inside this window counts as its test where the desktop gives no
-    // global shortcut (Wayland): without it setup could never go on.
+    // A press of the capture shortcut inside this window counts as its test, the setup window being one where
+    // the shortcut must work while the step listens. Where the desktop's global shortcut takes the keys first the
+    // window never sees them; where it has none, or holds another combination, or none at all (its dialog was
+    // dismissed), this is the keyboard's way on.
     bool testPressInside(QKeyEvent* key);
 
     Services m_services;

@@ -5,6 +5,7 @@
 #include "design/AccessibleFactory.h"
 #include "design/controls/ControlKit.h"
 #include "design/controls/DSButton.h"
+#include "design/controls/KeyActivation.h"
 #include "linkactions/OpenTarget.h"
 #include "navigation/LibraryWindowState.h"
 #include "store/LinkEdits.h"
@@ -16,6 +17,7 @@
 #include "viewer/ViewerModel.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -36,6 +38,18 @@ public:
     explicit PageArea(QWidget* parent) : QWidget(parent)
     {
         installAccessibleFactory<PageArea, RoleAccessible<QAccessible::Document>>();
+        // F6 lands here, though Tab does not (the page's own Tab goes through its links).
+        KeyActivation::markHome(this);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        // The page, once it shows, holds the keys itself.
+        for (auto* view : findChildren<QWebEngineView*>(Qt::FindDirectChildrenOnly))
+            if (view->isVisible())
+                view->setFocus(event->reason());
     }
 };
 

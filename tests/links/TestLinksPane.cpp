@@ -323,6 +323,53 @@ private slots:
         QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), confirm ? "BCX" : "ABCDX");
     }
 
+    // In the Archive, Delete (or Backspace) on the list asks to delete the selected link forever, or the picked
+    // ones when there are picks; only a yes deletes, a no keeps the links and the picks.
+    void deleteKeyInTheArchive_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("selected, yes") << int(Qt::Key_Delete) << "" << true << "Delete this link forever?"
+                                       << "BCDX";
+        QTest::newRow("selected, no") << int(Qt::Key_Delete) << "" << false << "Delete this link forever?"
+                                      << "ABCDX";
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << "" << true << "Delete this link forever?"
+                                   << "BCDX";
+        QTest::newRow("picks, yes") << int(Qt::Key_Delete) << "AD" << true << "Delete 2 links forever?"
+                                    << "BCX";
+        QTest::newRow("picks, no") << int(Qt::Key_Delete) << "AD" << false << "Delete 2 links forever?"
+                                   << "ABCDX";
+    }
+    void deleteKeyInTheArchive()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, picked);
+        QFETCH(bool, confirm);
+        PaneFixture f;
+        LinksPane& pane = f.show();
+        f.store().linkArchive().archive(f.byTitle(QStringLiteral("A")));
+        f.go(LibrarySection::fixed(Kind::Archive));
+        QStringList asked;
+        pane.setConfirm([&](const QString& title, const QString&, const QString&) {
+            asked << title;
+            return confirm;
+        });
+        LinksView* view = part<LinksView>(pane, "links");
+        view->setFocus(Qt::TabFocusReason);
+        QSet<QUuid> picks;
+        for (QChar c : picked)
+            picks.insert(f.id(c));
+        f.state->setPicked(picks);
+        QCOMPARE(f.letter(f.state->selected()), QStringLiteral("A"));
+        QTest::keyClick(view, Qt::Key(key));
+        QTEST(asked.join(QLatin1Char('|')), "question");
+        QTEST(f.titlesWhere([](const SavedLink&) { return true; }), "left");
+        QCOMPARE(f.state->picked().size(), confirm ? 0 : picks.size());
+    }
+
     // In a browser section a stored "browser" sort shows as newest first with four choices and stays stored;
     // an unknown value ticks nothing.
     void browserSort()
@@ -407,6 +454,37 @@ private slots:
         list->selection().setSelected(shown.at(0).id);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(list->selection().selected(), std::optional<QUuid>(shown.at(1).id));
+    }
+
+    // A link found far down the list and gone to with the keys stays in sight when Escape clears the search and
+    // gives the list the focus: the keyboard's row is on screen, not thousands of points below it.
+    void escapeKeepsTheFoundLinkInSight()
+    {
+        PaneFixture f;
+        QList<SavedLink> links;
+        for (int i = 0; i < 300; ++i)
+            links << f.link(QStringLiteral("Link%1").arg(i), QStringLiteral("Dev"), i + 1);
+        links.last().title = QStringLiteral("Needle");
+        LinksPane& pane = f.showLinks(links, {1000, 500});
+        pane.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pane.window()));
+        auto* list = part<LinksView>(pane, "links");
+        QLineEdit* field = part<DSSearch>(pane, "search")->field();
+        field->setFocus(Qt::ShortcutFocusReason);
+        QTest::keyClicks(field, QStringLiteral("needle"));
+        QTest::keyClick(field, Qt::Key_Down);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QTRY_COMPARE(f.letter(list->selection().selected()), QStringLiteral("Needle"));
+        field->setFocus(Qt::ShortcutFocusReason);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_COMPARE(list->links().size(), qsizetype(300));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QCOMPARE(f.letter(list->selection().selected()), QStringLiteral("Needle"));
+        const int at = LinkSelection::position(list->links(), list->selection().selected());
+        const QRectF row = list->itemRect(at).translated(0, -list->verticalScrollBar()->value());
+        QVERIFY2(
+            row.top() >= 0 && row.bottom() <= list->viewport()->height(),
+            qPrintable(QStringLiteral("row at %1 in a view %2 high").arg(row.top()).arg(list->viewport()->height())));
     }
 
     // The bulk bar stands over the pane while a picked link is listed, centred 18 points above the bottom, and

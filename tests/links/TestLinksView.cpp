@@ -1,6 +1,7 @@
 #include "LinksFixture.h"
 #include "design/Look.h"
 #include "design/ScreenStyles.h"
+#include "design/controls/KeyActivation.h"
 #include "design/controls/TickBox.h"
 #include "linkactions/ActionHelp.h"
 #include "linkactions/OpenTarget.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -881,13 +881,9 @@ private slots:
         f.show({}, {800, 300});
         f.key(Qt::Key_Down);
         QCOMPARE(f.selectedTitle(), QStringLiteral("B"));
-        if (shiftF10) {
-            QTest::keyClick(f.view.get(), Qt::Key_F10, Qt::ShiftModifier);
-        } else {
-            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(400, 150),
-                                    f.view->mapToGlobal(QPoint(400, 150)));
-            QApplication::sendEvent(f.view.get(), &event);
-        }
+        KeyActivation::install(); // as the design does in the application
+        QTest::keyClick(f.view.get(), shiftF10 ? Qt::Key_F10 : Qt::Key_Menu,
+                        shiftF10 ? Qt::ShiftModifier : Qt::NoModifier);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QVERIFY(MenuActions::texts(*menu).contains(QStringLiteral("Unpin"))); // B's menu: B alone is pinned

@@ -9,6 +9,7 @@
 #include "support/Part.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QSignalSpy>
@@ -127,8 +128,9 @@ private slots:
         QVERIFY(f.h.store->links().isEmpty());
     }
 
-    // Where the desktop has no global shortcuts, the shortcut pressed inside the window is the test press;
-    // where it has them, a press inside the window is left alone (the grab takes real ones first).
+    // The shortcut pressed inside the setup window is the test press, with or without the desktop's global
+    // shortcuts (whose grab takes real presses first), so the step can be gone through with the keys alone:
+    // Return (or Tab to Continue and Space) goes on only after it; another combination tests nothing.
     void pressInsideTheWindow_data()
     {
         QTest::addColumn<bool>("globalShortcuts");
@@ -136,7 +138,7 @@ private slots:
         QTest::addColumn<bool>("tried");
         QTest::newRow("no global shortcuts") << false << int(Qt::ControlModifier) << true;
         QTest::newRow("another combination") << false << int(Qt::AltModifier) << false;
-        QTest::newRow("global shortcuts") << true << int(Qt::ControlModifier) << false;
+        QTest::newRow("global shortcuts") << true << int(Qt::ControlModifier) << true;
     }
     void pressInsideTheWindow()
     {
@@ -145,11 +147,23 @@ private slots:
         QFETCH(bool, tried);
         ViewFixture f;
         f.h.hotKey.available = globalShortcuts;
-        f.click(part<SetupButton>(f.view, "primary"));
+        f.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.view.get(), Qt::Key_Return);
+        QCOMPARE(f.view->model().step(), int(OnboardingModel::Shortcut));
         QCOMPARE(f.h.capture->shortcutProblem().has_value(), !globalShortcuts);
-        QTest::keyClick(part<SetupButton>(f.view, "primary"), Qt::Key_D, Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.view.get(), Qt::Key_Return);
+        QCOMPARE(f.view->model().step(), int(OnboardingModel::Shortcut));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.view.get(), Qt::Key_D,
+                        Qt::KeyboardModifiers(modifiers));
         QCOMPARE(f.onboarding->shortcutTried(), tried);
         QCOMPARE(f.h.toast.shown.size(), tried ? 1 : 0);
+        QWidget* primary = part<SetupButton>(f.view, "primary");
+        for (int tab = 0; tab < 8 && tried && QApplication::focusWidget() != primary; ++tab)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.view.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget() == primary, tried);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.view.get(), Qt::Key_Space);
+        QCOMPARE(f.view->model().step(), int(tried ? OnboardingModel::Access : OnboardingModel::Shortcut));
     }
 
     // Recording a new shortcut after a test asks for a new test; a refused one says so and keeps the test;

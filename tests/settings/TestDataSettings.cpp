@@ -212,7 +212,8 @@ private slots:
     }
 
     // Opened from its button by the keyboard, the sheet starts on the named field, Tab goes round its own
-    // controls, and however it closes the focus goes back to the button.
+    // controls (Cancel among them, reached and pressed with the keys), and however it closes the focus goes back
+    // to the button.
     void sheetGivesTheFocusBack_data()
     {
         QTest::addColumn<QString>("how");
@@ -233,12 +234,14 @@ private slots:
         QPointer<ClearDataSheet> sheet = page->findChild<ClearDataSheet*>();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(sheet, "resetField"));
-        QCOMPARE(focusRound(sheet), QStringList({"Export my links…", "Type RESET to confirm"}));
+        QCOMPARE(focusRound(sheet), QStringList({"Cancel", "Export my links…", "Type RESET to confirm"}));
 
         if (how == QLatin1String("Escape")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else if (how == QLatin1String("Cancel")) {
-            click(part<QAbstractButton>(sheet, "cancelButton"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), part<QAbstractButton>(sheet, "cancelButton"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         } else {
             QTest::keyClicks(QApplication::focusWidget(), "RESET");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -117,6 +117,60 @@ private slots:
         QVERIFY2(pane->page()->isAncestorOf(next), qPrintable(next->accessibleName() + " " + next->objectName()));
     }
 
+    // Every segmented control of the General and Appearance pages is one Tab stop, on its chosen option wherever
+    // that option stands, from either side; Right and Left choose the neighbouring option there and keep the
+    // keyboard in the control, whose one stop is then the new choice.
+    void segmentedControlsAreOneTabStop_data()
+    {
+        QTest::addColumn<SettingsTab>("tab");
+        QTest::newRow("general") << SettingsTab::General;
+        QTest::newRow("appearance") << SettingsTab::Appearance;
+    }
+    void segmentedControlsAreOneTabStop()
+    {
+        QFETCH(SettingsTab, tab);
+        SettingsFixture f;
+        f.nav.setSettingsTab(tab);
+        SettingsPane pane(f.services());
+        pane.resize(1000, 800);
+        pane.show();
+        pane.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pane));
+        const QList<DSSegmented*> controls = pane.page()->findChildren<DSSegmented*>();
+        QVERIFY(controls.size() >= 2);
+        // The Tab stop before the control's items.
+        const auto stopBefore = [](DSSegmented* control) {
+            QWidget* item = control->item(control->selection());
+            QWidget* w = item->previousInFocusChain();
+            while (w != item && (control->isAncestorOf(w) || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus)))
+                w = w->previousInFocusChain();
+            return w;
+        };
+        for (DSSegmented* control : controls) {
+            const QString name = control->objectName();
+            const auto focusedItem = [control] {
+                return control->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+            };
+            stopBefore(control)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(focusedItem() == control->item(control->selection()), qPrintable(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(!focusedItem(), qPrintable(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(focusedItem() == control->item(control->selection()), qPrintable(name));
+
+            const QString before = control->selection();
+            const bool last = focusedItem()->geometry().right() >= control->width() - 10;
+            QTest::keyClick(QApplication::focusWidget(), last ? Qt::Key_Left : Qt::Key_Right);
+            QVERIFY2(control->selection() != before, qPrintable(name));
+            QVERIFY2(focusedItem() == control->item(control->selection()), qPrintable(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(!focusedItem(), qPrintable(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(focusedItem() == control->item(control->selection()), qPrintable(name));
+        }
+    }
+
     // The collapsed sidebar's expand button never lies over the title, on any tab, also when the sidebar
     // collapses while the settings show; the title takes its place back when the sidebar opens.
     void titleClearsTheExpandButton()

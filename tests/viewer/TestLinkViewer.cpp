@@ -1,5 +1,6 @@
 #include "EngineTest.h"
 #include "FakeRuleListStore.h"
+#include "app/librarywindow/LibraryWindow.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "links/LinksFixture.h"
@@ -19,6 +20,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
@@ -47,6 +49,17 @@ class TestLinkViewer : public QObject
                                       QStringLiteral("Inbox"), [this] { ++m_closed; });
         viewer->resize(900, 600);
         return viewer;
+    }
+
+    // A library of one link, A, to a small page the server serves.
+    SavedLink openPage(FixtureServer& server)
+    {
+        server.serve("/page.html",
+                     "<!doctype html><html><head><title>Page</title></head><body><p>Text</p></body></html>");
+        SavedLink link = f.link("A");
+        link.url = server.url("/page.html");
+        f.open({link});
+        return link;
     }
 
     // Shows the window, active, with a list in its column that has the keys and then goes, as when the viewer
@@ -228,6 +241,51 @@ private slots:
         QTEST(focus->text(QAccessible::Description), "description");
     }
 
+    // F6 from the sidebar reaches the viewer's page, loaded or not, and comes back to it after going round.
+    void f6ReachesThePage_data()
+    {
+        QTest::addColumn<bool>("engineRuns");
+        QTest::newRow("page") << true;
+        QTest::newRow("no page") << false;
+    }
+    void f6ReachesThePage()
+    {
+        QFETCH(bool, engineRuns);
+        if (engineRuns && !engineProblem().isEmpty())
+            QSKIP(qPrintable(engineProblem()));
+        QVERIFY(m_windowManager.start());
+        FixtureServer server;
+        const SavedLink link = openPage(server);
+        if (!engineRuns)
+            m_engine = std::make_unique<ViewerEngine>(
+                ViewerEngine::Services{m_blocker, f.workspace, f.h.clock, f.h.scheduler, &f.notice,
+                                       [] { return std::optional<QString>(ViewerEngine::kRootProblem); }});
+        LibraryWindow window(f.h.defaults, *m_motion, f.h.clock);
+        auto* sidebar = new QWidget;
+        auto* inbox = new QPushButton(QStringLiteral("Inbox"), sidebar);
+        inbox->setFocusPolicy(Qt::TabFocus);
+        window.setSidebar(sidebar);
+        LinkViewer* viewer = make(link);
+        window.setContent(viewer);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (engineRuns)
+            QTRY_VERIFY_WITH_TIMEOUT(viewer->model().webView() && !viewer->model().loading(), kEngineWait);
+        const auto onPage = [viewer] {
+            QWidget* focus = QApplication::focusWidget();
+            if (QWebEngineView* view = viewer->model().webView(); view && view->isVisible())
+                return focus == view || view->isAncestorOf(focus);
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(focus);
+            return reader && reader->role() == QAccessible::Document;
+        };
+        for (int round = 0; round < 2; ++round) {
+            inbox->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(inbox, Qt::Key_F6);
+            QTRY_VERIFY2(onPage(), qPrintable(QApplication::focusWidget()->metaObject()->className()));
+        }
+    }
+
     // The viewer takes the place of the list that had the keys: Escape leaves at once, before anything in it
     // was clicked, and still once the page has the keys.
     void escapeLeavesAtOnce()
@@ -236,11 +294,7 @@ private slots:
             QSKIP(qPrintable(engineProblem()));
         QVERIFY(m_windowManager.start());
         FixtureServer server;
-        server.serve("/page.html",
-                     "<!doctype html><html><head><title>Page</title></head><body><p>Text</p></body></html>");
-        SavedLink link = f.link("A");
-        link.url = server.url("/page.html");
-        f.open({link});
+        const SavedLink link = openPage(server);
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         listHadTheKeys(window);

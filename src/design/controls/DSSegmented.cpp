@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -157,6 +158,7 @@ void DSSegmented::rebuild()
         item->show();
         m_items.append(item);
     }
+    placeTabStop();
     setFixedSize(sizeHint());
     update();
 }
@@ -208,7 +210,19 @@ void DSSegmented::showValue(const QString& value)
     }
     for (Item* item : m_items)
         item->refresh();
+    placeTabStop();
     m_ticker->kick();
+}
+
+void DSSegmented::placeTabStop()
+{
+    // One Tab stop for the control, on the active item (the first while none is), as a group of radio buttons
+    // has; the arrows go from item to item. Qt moves the stop only to an item that takes the focus, so a choice
+    // made otherwise (a click, a setting changed elsewhere, the items made anew) moves it here.
+    const auto stop = std::find_if(m_items.cbegin(), m_items.cend(), [](const Item* item) { return item->active(); });
+    const Item* on = stop != m_items.cend() ? *stop : m_items.value(0);
+    for (Item* item : std::as_const(m_items))
+        item->setFocusPolicy(item == on ? Qt::TabFocus : Qt::NoFocus);
 }
 
 QRectF DSSegmented::pillRect() const

@@ -64,6 +64,7 @@ private:
     class Item;
     void rebuild();
     void showValue(const QString& value);
+    void placeTabStop();
     QRectF itemRect(const QString& value) const;
 
     QList<Option> m_options;

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QScrollArea>
 #include <QSet>
 #include <QVariant>
@@ -27,7 +29,14 @@ bool returnKeptAbove(const QWidget* widget)
     return false;
 }
 
-class ReturnPresses final : public QObject
+// Where a widget's keyboard stands, in its own coordinates: the point Qt's own keyboard menus use. A widget that
+// holds several items answers the item the keyboard is on.
+QPoint keyboardPoint(const QWidget* widget)
+{
+    return widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+}
+
+class ControlKeys final : public QObject
 {
 public:
     using QObject::QObject;
@@ -35,12 +44,50 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() == QEvent::ContextMenu)
+            return platformMenu(static_cast<QContextMenuEvent*>(event));
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        if (menuKey(*key))
+            return openMenu(static_cast<QWidget*>(watched), *key);
+        return pressReturn(watched, *key);
+    }
+
+private:
+    static bool menuKey(const QKeyEvent& key)
+    {
+        Qt::KeyboardModifiers held = key.modifiers();
+        held.setFlag(Qt::KeypadModifier, false);
+        return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && held == Qt::ShiftModifier);
+    }
+
+    // X11's Qt turns the Menu key into a context menu of its own before the key itself, placed at the focused
+    // widget's middle, which in a list is some other row; Shift+F10 it leaves alone, and on Wayland and under an
+    // input method neither comes. So the keys open the menu here, and the window system's copy is dropped.
+    static bool platformMenu(const QContextMenuEvent* menu)
+    {
+        return menu->spontaneous() && menu->reason() == QContextMenuEvent::Keyboard;
+    }
+
+    static bool openMenu(QWidget* widget, const QKeyEvent& key)
+    {
+        if (qobject_cast<QMenu*>(widget))
             return false;
-        Qt::KeyboardModifiers held = key->modifiers();
+        // A held key opens once.
+        if (!key.isAutoRepeat()) {
+            const QPoint at = keyboardPoint(widget);
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at), key.modifiers());
+            QApplication::sendEvent(widget, &menu);
+        }
+        return true;
+    }
+
+    static bool pressReturn(QObject* watched, const QKeyEvent& key)
+    {
+        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+            return false;
+        Qt::KeyboardModifiers held = key.modifiers();
         held.setFlag(Qt::KeypadModifier, false);
         if (held != Qt::NoModifier)
             return false;
@@ -48,13 +95,13 @@ protected:
         if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible() || returnKeptAbove(button))
             return false;
         // A held key presses once.
-        if (!key->isAutoRepeat())
+        if (!key.isAutoRepeat())
             button->click();
         return true;
     }
 };
 
-ReturnPresses* g_filter = nullptr;
+ControlKeys* g_filter = nullptr;
 
 void collect(QWidget* widget, QList<QWidget*>& stops, QSet<QWidget*>& seen);
 
@@ -106,7 +153,7 @@ void install()
 {
     if (g_filter || !qApp)
         return;
-    g_filter = new ReturnPresses(qApp);
+    g_filter = new ControlKeys(qApp);
     qApp->installEventFilter(g_filter);
 }
 
@@ -128,11 +175,10 @@ QWidget* focusIn(QWidget* region, QWidget* last)
         return last;
     QWidget* first = nullptr;
     for (QWidget* w = region->nextInFocusChain(); w && w != region; w = w->nextInFocusChain()) {
-        if (!takesFocus(w, region))
-            continue;
-        if (w->property(kHome).toBool())
+        // A home is landed on even when Tab passes it by (a viewer's page, which hands the keys to what it shows).
+        if (w->property(kHome).toBool() && region->isAncestorOf(w) && w->isVisible() && w->isEnabled())
             return w;
-        if (!first)
+        if (takesFocus(w, region) && !first)
             first = w;
     }
     return first;

@@ -16,6 +16,7 @@
 #include "media/SiteIconImages.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -89,11 +90,7 @@ FolderRow::FolderRow(const QString& name, const ControlKit& kit, SiteIconImages*
         m_tick->setAccessibleName(name);
         connect(m_tick, &TickBox::clicked, this, &FolderRow::tickClicked);
     }
-    connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
-        QMenu* menu = makeMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
-    });
+    connect(m_menuButton, &QAbstractButton::clicked, this, &FolderRow::popMenu);
     if (m_icons)
         connect(m_icons, &SiteIconImages::changed, this, qOverload<>(&QWidget::update));
 }
@@ -134,6 +131,22 @@ QMenu* FolderRow::makeMenu(QWidget* parent)
     DesignStyle::markDestructive(remove);
     connect(remove, &QAction::triggered, this, &FolderRow::deleteRequested);
     return menu;
+}
+
+void FolderRow::popMenu()
+{
+    QMenu* menu = makeMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+}
+
+void FolderRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    popMenu();
 }
 
 QString FolderRow::chipText() const

@@ -76,9 +76,12 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The Menu key opens the menu of the row's menu button; a secondary click has none to open.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void place();
+    void popMenu();
 
     QString m_name;
     ControlKit m_kit;

@@ -4,7 +4,6 @@
 #include "design/Look.h"
 #include "design/Metrics.h"
 #include "design/controls/DSButton.h"
-#include "design/controls/KeyActivation.h"
 #include "importexport/view/ImportSheet.h"
 
 #include <QHBoxLayout>
@@ -74,8 +73,6 @@ ImportBookmarksSheet::ImportBookmarksSheet(const ImportSourcesList::Maker& makeL
     column->addLayout(buttons);
 
     connect(m_done, &QAbstractButton::clicked, this, &Sheet::accept);
-    // Return stays Done's even when Tab has moved on to a browser's row.
-    KeyActivation::keepReturn(this);
 }
 
 void ImportBookmarksSheet::showEvent(QShowEvent* event)
@@ -88,7 +85,7 @@ void ImportBookmarksSheet::showEvent(QShowEvent* event)
 
 void ImportBookmarksSheet::keyPressEvent(QKeyEvent* event)
 {
-    // Return is the sheet's default action, wherever the focus is inside it.
+    // Return presses the focused button (KeyActivation); anywhere else in the sheet it is Done.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         m_done->click();
         return;

@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -294,6 +293,7 @@ void LinksView::setSearchRows(const std::vector<qsizetype>& before, const std::v
     relayout();
     afterChange(shown);
     m_selection.queryChanged(links());
+    keepSelectedInSight();
 }
 
 LinksView::Shown LinksView::shownRows() const
@@ -427,6 +427,16 @@ void LinksView::setSearchResults(const QList<SavedLink>& list)
 {
     setLinks(list);
     m_selection.queryChanged(list);
+    keepSelectedInSight();
+}
+
+void LinksView::keepSelectedInSight()
+{
+    // A search cleared or changed with the keyboard on the list (Escape in the field gives it the focus) moves
+    // the selected row, maybe thousands of rows down: the keyboard's row stays in sight.
+    if (hasFocus())
+        if (const int at = selectedAt(); at >= 0)
+            scrollTo(at);
 }
 
 double LinksView::rowHeight() const
@@ -979,19 +989,13 @@ void LinksView::hideEvent(QHideEvent* event)
 
 void LinksView::keyPressEvent(QKeyEvent* event)
 {
-    // Shift+F10 is the desktops' other key for a context menu; the system sends the menu key's on its own.
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), event->modifiers());
-        contextMenuEvent(&menu);
-        event->accept();
-        return;
-    }
     LinkKeys::Press press;
     press.command = event->modifiers().testFlag(Qt::ControlModifier);
     press.shift = event->modifiers().testFlag(Qt::ShiftModifier);
     press.repeat = event->isAutoRepeat();
     press.key = LinkKeys::fromQt(event->key(), press.command);
-    if (!LinkKeys::press({m_selection, m_services.store, m_services.nav, links(), m_section}, press)) {
+    const auto deleteForever = [this](const QSet<QUuid>& ids) { setDeletingForever(ids); };
+    if (!LinkKeys::press({m_selection, m_services.store, m_services.nav, links(), m_section, deleteForever}, press)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
@@ -1179,6 +1183,9 @@ void LinksView::focusInEvent(QFocusEvent* event)
     if (!links().isEmpty() && LinkSelection::position(links(), m_selection.selected()) < 0)
         m_selection.setSelected(links().first().id);
     m_selection.setFocused(true);
+    // The keyboard's row is in sight when the keyboard comes; a click comes to the row under the pointer.
+    if (event->reason() != Qt::MouseFocusReason)
+        keepSelectedInSight();
 }
 
 void LinksView::focusOutEvent(QFocusEvent* event)

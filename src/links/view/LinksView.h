@@ -172,6 +172,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void keepSelectedInSight();
     void relayout();
     void updateColumns();
     void paintIndicator(QPainter& painter, const Look& look);

@@ -7,6 +7,7 @@
 #include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/controls/DangerButton.h"
+#include "design/controls/KeyActivation.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/Shapes.h"
 #include "settings/DataTexts.h"
@@ -299,9 +300,10 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_clear);
     column->addLayout(buttons);
-    // Return belongs to the field.
-    m_cancel->setFocusPolicy(Qt::NoFocus);
+    // Tab goes down the sheet as it reads: the export offer, the field, then the buttons.
+    m_cancel->setFocusPolicy(Qt::TabFocus);
     m_clear->setFocusPolicy(Qt::TabFocus);
+    KeyActivation::orderByLayout(this);
 
     connect(m_field, &QLineEdit::textChanged, this, &ClearDataSheet::refresh);
     connect(m_field, &QLineEdit::returnPressed, this, &ClearDataSheet::clear);

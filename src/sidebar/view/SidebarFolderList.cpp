@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QToolTip>
+#include <QVariant>
 #include <algorithm>
 #include <utility>
 
@@ -245,6 +246,13 @@ int SidebarFolderList::rowAt(const QPoint& point) const
 QSize SidebarFolderList::sizeHint() const
 {
     return {int(DS::Style::sidebarRow.icon) + 2 * DS::Space::inset, m_model.rowCount() * DS::Style::sidebarRow.height};
+}
+
+QVariant SidebarFolderList::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle)
+        return rowRect(m_current);
+    return QWidget::inputMethodQuery(query);
 }
 
 void SidebarFolderList::rowsReset()

@@ -46,6 +46,8 @@ public:
     QMenu* makeMenu(int index, QWidget* parent);
 
     QSize sizeHint() const override;
+    // The keyboard's row, for its context menu.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     // The row the keyboard went to: `rect`, in the list's coordinates, should be in sight.

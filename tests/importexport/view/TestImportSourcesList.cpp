@@ -1,6 +1,7 @@
 #include "design/controls/DSButton.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
+#include "design/controls/KeyActivation.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
 #include "importexport/BookmarkImporter.h"
@@ -266,16 +267,27 @@ private slots:
         QVERIFY(!list.findChild<ImportSheet*>());
     }
 
-    // The welcome's "Import bookmarks" opens the sheet around the list titled "Your browsers"; Return closes it.
+    // The welcome's "Import bookmarks" opens the sheet around the list titled "Your browsers"; Return on Done
+    // closes it, and Return on another button of the sheet presses that button and leaves the sheet open.
     void firstRunSheet()
     {
+        KeyActivation::install(); // Return presses a focused button, as the design makes it in the application
         ListFixture f;
         FirstRunEmpty welcome({f.motion, f.h.clock});
         welcome.show();
         welcome.findChild<DSButton*>("importButton")->click();
         QVERIFY(!welcome.findChild<ImportBookmarksSheet*>()); // no list to show: nothing opens
-        welcome.setImportList([&f](const QString& title, QWidget* parent) {
-            return new ImportSourcesList({*f.h.store, f.notice, {f.motion, f.h.clock}, {}}, title, parent);
+        int asked = 0;
+        welcome.setImportList([&f, &asked](const QString& title, QWidget* parent) {
+            ImportSourcesList::Services services{*f.h.store,
+                                                 f.notice,
+                                                 {f.motion, f.h.clock},
+                                                 [&f](QObject*, auto done) { f.reads.append(std::move(done)); }};
+            services.chooseFile = [&asked](QWidget*) {
+                ++asked;
+                return QString();
+            };
+            return new ImportSourcesList(services, title, parent);
         });
         welcome.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&welcome));
@@ -295,6 +307,18 @@ private slots:
         // button; Return closes it and the focus goes back to that button.
         QCOMPARE(went, QList<QWidget*>{part<QWidget>(sheet, "doneButton")});
         QCOMPARE(QAccessible::queryAccessibleInterface(went.first())->text(QAccessible::Name), "Done");
+        f.answer({chrome()});
+        QWidget* choose = part<ImportSourcesList>(sheet, "sourcesList")->group()->findChild<QWidget*>("fileButton");
+        QVERIFY(choose);
+        for (int tab = 0; tab < 8 && QApplication::focusWidget() != choose; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), choose);
+        QTest::keyClick(choose, Qt::Key_Return);
+        QCOMPARE(asked, 1);
+        QVERIFY(sheet->isVisible());
+        for (int tab = 0; tab < 8 && QApplication::focusWidget() != went.first(); ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), went.first());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!sheet->isVisible());
         QCOMPARE(sheet->result(), int(Sheet::Accepted));
