@@ -31,19 +31,7 @@ cleanup() {
             on_failure
         fi
     fi
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-    # What the buses started on their own (the accessibility bus, a desktop portal) and outlived them.
-    unset BRAMBIN_E2E_RUN
-    local left
-    left=$(grep -lzxF "BRAMBIN_E2E_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
-    # shellcheck disable=SC2086
-    [ -n "$left" ] && kill -KILL $left 2>/dev/null
+    end_started
     rm -rf "$tmp"
     exit "$status"
 }

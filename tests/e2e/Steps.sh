@@ -60,3 +60,22 @@ session_bus_with_accessibility() {
     session_bus
     accessibility true
 }
+
+# end_started: ends what the test started, from its mark BRAMBIN_E2E_RUN=$tmp: the processes in pids, newest
+# first (TERM, then KILL after 10 s), and then whatever a bus or compositor started on its own and left behind.
+end_started() {
+    unset BRAMBIN_E2E_RUN
+    local signal pid end i left
+    for signal in TERM KILL; do
+        for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+            kill -$signal "${pids[i]}" 2>/dev/null
+        done
+        end=$((SECONDS + 10))
+        for pid in "${pids[@]}"; do
+            while kill -0 "$pid" 2>/dev/null && ((SECONDS < end)); do sleep 0.1; done
+        done
+    done
+    left=$(grep -lzxF "BRAMBIN_E2E_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
+    # shellcheck disable=SC2086
+    [ -n "$left" ] && kill -KILL $left 2>/dev/null
+}

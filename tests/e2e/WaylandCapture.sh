@@ -44,23 +44,8 @@ pids=()
 cleanup() {
     local status=$?
     trap - EXIT INT TERM
-    unset BRAMBIN_E2E_RUN
-    local signal pid end
-    # The processes started here, newest first: the application before the browser, the compositor last.
-    for signal in TERM KILL; do
-        for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-            kill -$signal "${pids[i]}" 2>/dev/null
-        done
-        end=$((SECONDS + 10))
-        for pid in "${pids[@]}"; do
-            while kill -0 "$pid" 2>/dev/null && ((SECONDS < end)); do sleep 0.1; done
-        done
-    done
-    # What the bus and the compositor started on their own (the accessibility bus, Firefox's helpers).
-    local left
-    left=$(grep -lzxF "BRAMBIN_E2E_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
-    # shellcheck disable=SC2086
-    [ -n "$left" ] && kill -KILL $left 2>/dev/null
+    # The processes started here, newest first (the application before the browser, the compositor last), and what they started on their own.
+    end_started
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
         echo "--- failed while $step; the application said:"
         cat "$tmp/app.log" 2>/dev/null
