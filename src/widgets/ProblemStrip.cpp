@@ -17,7 +17,7 @@ namespace {
 
 constexpr const auto& kProblemStrip = DS::Style::popoverStrip;
 
-QFont textFont()
+QFont stripFont()
 {
     return Fonts::rounded(DS::Type::label, QFont::DemiBold);
 }
@@ -49,7 +49,7 @@ QRectF ProblemStrip::textRect(qreal width) const
 {
     const qreal left = kProblemStrip.side + kProblemStrip.padding + kProblemStrip.icon + 8;
     const qreal textWidth = std::max<qreal>(1, width - left - kProblemStrip.side - kProblemStrip.padding);
-    const QRectF bounds = QFontMetricsF(textFont())
+    const QRectF bounds = QFontMetricsF(stripFont())
                               .boundingRect(QRectF(0, 0, textWidth, 10'000), Qt::TextWordWrap | Qt::AlignLeft, m_text);
     return {left, kProblemStrip.padding, textWidth, bounds.height()};
 }
@@ -75,10 +75,10 @@ void ProblemStrip::paintEvent(QPaintEvent*)
     const QRectF text = textRect(width());
     DuoIcon::shared().paint(painter,
                             QRectF(kProblemStrip.side + kProblemStrip.padding,
-                                   text.top() + (QFontMetricsF(textFont()).height() - kProblemStrip.icon) / 2,
+                                   text.top() + (QFontMetricsF(stripFont()).height() - kProblemStrip.icon) / 2,
                                    kProblemStrip.icon, kProblemStrip.icon),
                             QStringLiteral("warning-circle-duotone"), look(DS::danger));
-    painter.setFont(textFont());
+    painter.setFont(stripFont());
     painter.setPen(look(DS::ink));
     painter.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
 }
