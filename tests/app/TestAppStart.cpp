@@ -325,6 +325,10 @@ private slots:
     // of its menu, and over the library window's content when it opens, until a write succeeds.
     void failedWriteShownAtTheTrayAndInTheWindow()
     {
+        // Setup is done: until it is, every way into the library brings setup to the front instead.
+        const QString settings = Defaults::domainPath(QString::fromLatin1(Defaults::kDomain));
+        QDir(QFileInfo(settings).path()).removeRecursively();
+        write(settings, "{\"onboarded\": true}");
         BrambinApp app({});
         TrayItem& tray = app.shell().tray();
         auto* problem = trayMenuOf(tray)->findChild<QAction*>(QStringLiteral("problemAction"));

@@ -656,8 +656,21 @@ private slots:
         const qsizetype before = m_server->requests().size();
         const auto since = [this, before] { return m_server->requests().mid(before); };
         for (int look = 1; look <= 4; ++look) {
-            b->wait(SyncEngine::kWatchSlowest);
-            QTRY_COMPARE(since().size(), look);
+            // The next look is set once the last one's answer is in, which may come after Apache logged it: time
+            // moves on in small steps until the look is seen, never more than two of the slowest watch's periods.
+            std::chrono::milliseconds moved{0};
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    if (since().size() >= look)
+                        return true;
+                    if (moved < 2 * SyncEngine::kWatchSlowest) {
+                        b->wait(std::chrono::milliseconds(250));
+                        moved += std::chrono::milliseconds(250);
+                    }
+                    return false;
+                },
+                30'000));
+            QCOMPARE(since().size(), look);
         }
         for (const QByteArray& line : since())
             QVERIFY2(line.startsWith("PROPFIND ") && line.endsWith(" 207"), line.constData());
