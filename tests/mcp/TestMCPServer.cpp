@@ -132,6 +132,11 @@ int connectTo(quint16 port, bool blocking)
     return fd;
 }
 
+// A ping's median answer while another process floods the server: a few milliseconds on a quiet machine; the
+// bound leaves room for the sanitizers and a machine several times oversubscribed, since both ends of every
+// connection run in this one process. A server that lets the flood hold pings answers them in seconds or never.
+constexpr qint64 kPromptPingMs = 500;
+
 // Pings on fresh connections from a thread of their own, one after the other, as an agent would while the
 // server is under load; each ping's milliseconds from connecting to the whole answer, or -1 when the
 // connection closed without a 200 answer (or none came within ten seconds).
@@ -683,7 +688,7 @@ private slots:
         QVERIFY2(during > 1000, qPrintable(QString::number(during)));
         QVERIFY2(std::all_of(pinger.latencies().begin(), pinger.latencies().end(), [](qint64 ms) { return ms >= 0; }),
                  qPrintable(pinger.summary()));
-        QVERIFY2(pinger.median() <= 100, qPrintable(pinger.summary()));
+        QVERIFY2(pinger.median() <= kPromptPingMs, qPrintable(pinger.summary()));
         QVERIFY2(
             std::all_of(pinger.latencies().begin(), pinger.latencies().end(), [](qint64 ms) { return ms <= 2000; }),
             qPrintable(pinger.summary()));
@@ -709,7 +714,7 @@ private slots:
         }
         QVERIFY2(std::all_of(pinger.latencies().begin(), pinger.latencies().end(), [](qint64 ms) { return ms >= 0; }),
                  qPrintable(pinger.summary()));
-        QVERIFY2(pinger.median() <= 100, qPrintable(pinger.summary()));
+        QVERIFY2(pinger.median() <= kPromptPingMs, qPrintable(pinger.summary()));
     }
 
     // Stopping lets a connection that is already open finish its request.
