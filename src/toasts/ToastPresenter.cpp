@@ -115,14 +115,14 @@ void ToastPresenter::warmUp()
         return;
     ensurePanel();
     const qint64 g = ++m_generation;
-    const std::shared_ptr<LiquidModel> model = openLiquid(g, *screen);
-    // Invisible before it holds anything, so that no one sees, and no screen reader speaks, the sample.
-    m_services.panel.setAlpha(0);
+    // Invisible from before the window shows, so that no one sees, and no screen reader speaks, the sample: a
+    // desktop puts a window on screen as soon as it is shown, and one told its transparency only then shows
+    // the drop's first frame.
+    const std::shared_ptr<LiquidModel> model = openLiquid(g, *screen, 0);
     // A full sample, Undo control included, so that everything a real toast draws has been drawn once.
     model->setContent(
         {Prefs::menuIconName(m_services.defaults), QStringLiteral("Plucked!"), QStringLiteral("warm up"), [] {}},
         now());
-    m_services.panel.setTakesInput(false); // drawn but invisible: it must not catch a click either
     later(kWarmUpDrop, [this, g] {
         if (m_generation != g)
             return;
@@ -148,7 +148,7 @@ void ToastPresenter::ensurePanel()
     m_panelMade = true;
 }
 
-std::shared_ptr<LiquidModel> ToastPresenter::openLiquid(qint64 generation, const ToastScreen& screen)
+std::shared_ptr<LiquidModel> ToastPresenter::openLiquid(qint64 generation, const ToastScreen& screen, double alpha)
 {
     auto model = std::make_shared<LiquidModel>(screen.notch, m_services.motion, m_services.clock);
     m_liquid = model;
@@ -170,9 +170,10 @@ std::shared_ptr<LiquidModel> ToastPresenter::openLiquid(qint64 generation, const
                           LiquidModel::kPanelWidth, model->panelHeight()),
                    false);
     panel.stopFade();
-    panel.setAlpha(1);
+    panel.setAlpha(alpha);
     panel.orderFront();
-    panel.setTakesInput(true);
+    // Drawn but invisible, it must not catch a click either.
+    panel.setTakesInput(alpha > 0);
     return model;
 }
 

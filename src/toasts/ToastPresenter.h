@@ -54,7 +54,8 @@ public:
 private:
     bool usesLiquid(const std::optional<ToastScreen>& screen) const;
     void ensurePanel();
-    std::shared_ptr<LiquidModel> openLiquid(qint64 generation, const ToastScreen& screen);
+    // A new drop on the stage and the panel in front at `alpha`, taking clicks unless it is invisible.
+    std::shared_ptr<LiquidModel> openLiquid(qint64 generation, const ToastScreen& screen, double alpha = 1);
     void scheduleLiquidHide(qint64 generation, const ToastContent& content, const LiquidModel& model);
     void hide(qint64 generation);
     // Runs `task` after `delay` unless the presenter is gone by then.

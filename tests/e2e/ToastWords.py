@@ -5,7 +5,8 @@
 
 The part of the output (x, y, width, height) is photographed as fast as the desktop allows, through grim (a
 wlroots compositor's screencopy) or KWin's screenshot interface. It prints "recording" once the first
-picture is taken (the caller presses then) and keeps on for the seconds given. A picture shows the toast's pill
+picture is taken (the caller presses then) and keeps on for the seconds given; a picture no different from the
+one before it is not kept. A picture shows the toast's pill
 when one of its rows spans the grown pill's width in dark pixels, mostly dark between. Each such picture is read with
 tesseract, white words on the black pill turned dark on light first. It passes (exit 0) only when
   - a picture reads the words given (letters and digits compared, case aside), and
@@ -24,6 +25,7 @@ import time
 # words are a third faded in until they are a third faded out again.
 PILL = 376
 DARK = 60  # every channel at most this: the pill's black and its faint rim
+ROUNDED = 30  # how much shorter the dark run of a row near the pill's rounded ends is, at most, on each side
 LIGHT = 70  # some channel above this, inside the pill: writing a third faded in, the icon or the accent
 
 
@@ -66,20 +68,41 @@ def shoot_kwin(output, x, y, width, height):
     return width, height, bytes(rgb)
 
 
+def dark_run(width, rgb, row):
+    """(first, last) dark pixel of the row when most of what lies between them is dark, else None."""
+    line = rgb[row * width * 3:(row + 1) * width * 3]
+    dark = [column for column in range(width) if max(line[column * 3:column * 3 + 3]) <= DARK]
+    if dark and len(dark) * 2 > dark[-1] - dark[0]:
+        return dark[0], dark[-1]
+    return None
+
+
 def pill_rows(width, height, rgb):
-    """The rows across the grown pill: from their first dark pixel to their last at least PILL apart, most of
-    it dark (its words and icon break the dark, the page around it is light)."""
-    rows = []
+    """The rows of the grown pill: found by its middle rows, whose dark run spans at least PILL (its words and
+    icon break the dark, the page around it is light), and taken whole, up and down to its rounded ends, where
+    the run is shorter. The words lie above and below the middle rows: the title's letters stand on the middle
+    and the subtitle's hang below it, so the writing is looked for in the whole pill."""
+    middle = [row for row in range(height)
+              if (run := dark_run(width, rgb, row)) and run[1] - run[0] + 1 >= PILL]
+    if not middle:
+        return []
+    body = []
     for row in range(height):
-        line = rgb[row * width * 3:(row + 1) * width * 3]
-        dark = [column for column in range(width) if max(line[column * 3:column * 3 + 3]) <= DARK]
-        if dark and dark[-1] - dark[0] + 1 >= PILL and len(dark) * 2 > dark[-1] - dark[0]:
-            rows.append((row, dark[0], dark[-1]))
-    return rows
+        run = dark_run(width, rgb, row)
+        if run and run[1] - run[0] + 1 >= PILL - 2 * ROUNDED:
+            body.append((row, run[0], run[1]))
+    # The pill's own rows: those joined to its middle without a gap.
+    top = bottom = middle[len(middle) // 2]
+    rows = {row: (row, start, end) for row, start, end in body}
+    while top - 1 in rows:
+        top -= 1
+    while bottom + 1 in rows:
+        bottom += 1
+    return [rows[row] for row in range(top, bottom + 1)]
 
 
 def writing(width, rgb, rows):
-    """Light pixels inside the pill's rows, away from its rim."""
+    """Light pixels inside the pill, away from its rim."""
     found = 0
     for row, start, end in rows[2:-2]:
         line = rgb[row * width * 3:(row + 1) * width * 3]
@@ -126,8 +149,13 @@ def main():
     pictures = [shoot()]
     print("recording", flush=True)
     end = time.monotonic() + seconds
+    taken = 1
     while time.monotonic() < end:
-        pictures.append(shoot())
+        # A picture like the one before it shows nothing new: only the changes are kept, and judged.
+        picture = shoot()
+        taken += 1
+        if picture != pictures[-1]:
+            pictures.append(picture)
 
     read_words = empty = False
     shown = 0
@@ -153,7 +181,7 @@ def main():
             os.replace(path, os.path.join(folder, "empty.pgm"))
         else:
             os.remove(path)
-    print("%d pictures, %d of the grown pill" % (len(pictures), shown))
+    print("%d pictures, %d different, %d of the grown pill" % (taken, len(pictures), shown))
     if not read_words:
         print("no picture reads %r" % words)
     if empty:

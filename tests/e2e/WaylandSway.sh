@@ -132,7 +132,7 @@ asked_for_shortcuts() { grep -q 'CreateSession\|BindShortcuts' "$tmp/portal-kde.
 asked_for_shortcuts && fail "the application asked KDE's back end for a shortcut: $(cat "$tmp/portal-kde.log")"
 
 begin "brambin --pluck with no browser in front"
-"$python" "$here/ToastWords.py" grim 390 0 500 140 4 "Nothing to pluck" "$pictures" >"$tmp/words.log" 2>&1 &
+"$python" "$here/ToastWords.py" grim 390 0 500 140 12 "Nothing to pluck" "$pictures" >"$tmp/words.log" 2>&1 &
 recorder=$!
 pids+=("$recorder")
 recording() { grep -q '^recording' "$tmp/words.log" || ! kill -0 "$recorder" 2>/dev/null; }

@@ -45,7 +45,11 @@ public:
     }
     bool fading() const { return m_fade != 0; }
     void setTakesInput(bool value) override { takesInput = value; }
-    void orderFront() override { visible = true; }
+    void orderFront() override
+    {
+        visible = true;
+        alphaWhenShown = alpha;
+    }
     void orderOut() override
     {
         visible = false;
@@ -63,6 +67,8 @@ public:
     QList<Card> cards;
     QRectF frame;
     double alpha = 1;
+    // The alpha the panel last came to the front with: what the window shows from its first frame.
+    double alphaWhenShown = 1;
     bool takesInput = false;
     bool visible = false;
     int orderOuts = 0;

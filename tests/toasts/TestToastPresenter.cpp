@@ -275,7 +275,8 @@ private slots:
     }
 
     // The warm-up prepares the sounds and the four icons, draws one invisible drop with a sample that has
-    // Undo, never takes input, and is ordered out after 0.8 s with the stage emptied.
+    // Undo (invisible from its first frame: a desktop that shows the window at once must not show the drop's
+    // start), never takes input, and is ordered out after 0.8 s with the stage emptied.
     void warmUp()
     {
         Presenter p;
@@ -292,6 +293,7 @@ private slots:
         QVERIFY(bool(drop->content()->undo));
         QCOMPARE(p.toast->stage().model(), drop);
         QCOMPARE(p.panel.alpha, 0.0);
+        QCOMPARE(p.panel.alphaWhenShown, 0.0);
         QVERIFY(!p.panel.takesInput);
 
         p.step(799ms);

@@ -125,11 +125,17 @@ void TopPanel::setAlpha(double alpha)
     // What cannot be seen is not read out either (the warm-up drop).
     if (m_stageView)
         m_stageView->setHeard(alpha > 0);
+    if (isVisible())
+        drawUnseen();
+    updateInput();
+}
+
+void TopPanel::drawUnseen()
+{
     // Without a compositor a transparent window is cut to nothing and may never be exposed: what it shows (the
     // warm-up drop) is drawn off screen instead, so the first real toast still finds everything drawn once.
-    if (alpha <= 0 && !m_composited && m_content && isVisible())
+    if (windowOpacity() <= 0 && !m_composited && m_content)
         m_content->grab();
-    updateInput();
 }
 
 void TopPanel::fadeOut(std::chrono::milliseconds duration, std::function<void()> done)
@@ -224,6 +230,7 @@ void TopPanel::orderFront()
     updateInput();
     show();
     raise();
+    drawUnseen();
 }
 
 void TopPanel::orderOut()

@@ -64,6 +64,8 @@ public:
 
 private:
     void updateInput();
+    // Draws the content once off screen while the window shows it at alpha 0 without a compositor.
+    void drawUnseen();
     QRegion drawnRegion() const;
     void setContent(QWidget* content);
 
