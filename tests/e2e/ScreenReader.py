@@ -37,8 +37,8 @@
         Presses the key and listens as choose does after its Return.
     ScreenReader.py task <window> < steps
         Does a task by the keyboard alone, step by step, in one listening process (a step waits on what a reader
-        hears, never on time, and the next follows at once). Each line of the standard input is one step, its
-        fields split by " | ":
+        hears, never on time, and the next follows as soon as Orca, when it runs beside, has caught up). Each line
+        of the standard input is one step, its fields split by " | ":
             keys <key>... | <heard>...    presses the keys (xdotool's names) and listens as hear does
             type <text> | <heard>...      types the text and listens the same way (nothing heard: goes on)
             first <key> | <heard>         presses the key; the first thing to take the focus must match
@@ -51,6 +51,9 @@
     ScreenReader.py alert <title> <subtitle>
         Waits for a shown notification of the application (a toast, which a screen reader speaks as it shows)
         named <title> whose description is <subtitle>.
+    ScreenReader.py idle
+        Waits until Orca, running beside the reader with its debug log in $ORCA_LOG, has handled every event it
+        was sent; a task waits so before each step but a "first" one. Without $ORCA_LOG it returns at once.
 
 A window is found by its accessible name among the windows of the application named "Brambin".
 """
@@ -287,7 +290,7 @@ def focused_after(command, name=None):
 
     def on_focus(event):
         try:
-            if event.detail1 != 1 or (event.source.getApplication().name or "").lower() != "brambin":
+            if event.detail1 != 1 or not ours(event):
                 return
             if name not in (None, "*") and event.source.name != name:
                 return
@@ -298,6 +301,16 @@ def focused_after(command, name=None):
 
     listen(command, on_focus, ("object:state-changed:focused",))
     return found[0] if found else None
+
+
+# The application listened to: an event is known to come from it by its sender alone. Asking the event's object
+# for its application walks up the tree a question at a time, and a reader that spends questions on every event
+# falls seconds behind a slow application, hearing a notice after it has gone.
+LISTENING = []
+
+
+def ours(event):
+    return bool(LISTENING) and event.host_application == LISTENING[0]
 
 
 def listen(command, on_event, kinds):
@@ -318,7 +331,7 @@ def listen(command, on_event, kinds):
         pyatspi.Registry.stop()
         return False
 
-    application()
+    LISTENING[:] = [application()]
     for kind in kinds:
         pyatspi.Registry.registerEventListener(on_event, kind)
     GLib.timeout_add(300, act)
@@ -438,9 +451,9 @@ def hear(command, heard, first=False, ordered=True):
             # reader that falls behind hears a notice after it has gone.
             if kind.startswith("object:state-changed") and not checked and event.detail1 != 1:
                 return
-            source = event.source
-            if (source.getApplication().name or "").lower() != "brambin":
+            if not ours(event):
                 return
+            source = event.source
             if checked:
                 note("%s %s" % ("checked" if event.detail1 == 1 else "unchecked", label(source)))
                 return
@@ -452,11 +465,6 @@ def hear(command, heard, first=False, ordered=True):
             # behind on a busy machine would find a notice already gone.
             elif source.name and (kind.startswith("object:state-changed:showing") or showing(source)):
                 note("shows %r" % source.name)
-                # A notice shows with its part, its Undo; a larger part of the window is left unread, so the
-                # events keep up with the application.
-                for child in children(source) if source.childCount <= 2 else []:
-                    if child.name and showing(child):
-                        note("shows %r" % child.name)
         except Exception:
             return
 
@@ -486,11 +494,51 @@ def press_until(key, heard, presses=40):
     sys.exit("FAIL: %s never took the focus to %r; it went to:\n  %s" % (key, heard, "\n  ".join(went)))
 
 
+def orca_behind(log):
+    """How many events Orca has taken in and not yet handled, from its debug log: each is logged as it is queued
+    and again as it is taken from the queue, and a flood drops a counted number unhandled."""
+    queued = handled = 0
+    with open(log, errors="replace") as lines:
+        for line in lines:
+            if "EVENT MANAGER: Queueing " in line:
+                queued += 1
+            elif "EVENT MANAGER: Dequeued " in line:
+                handled += 1
+            elif " events pruned. New size: " in line:
+                handled += int(line.split("EVENT MANAGER: ")[1].split()[0])
+    return queued - handled
+
+
+def orca_idle():
+    """Waits, when Orca runs beside the reader (its debug log in $ORCA_LOG), until it has handled every event it
+    was sent and nothing more comes in, as a person waits to hear the last key's effect before pressing the next.
+    A busy Orca falls behind a quicker reader, and past fifty queued events it drops the showings it has not
+    reached, a notice's among them."""
+    log = os.environ.get("ORCA_LOG")
+    if not log:
+        return
+    size = [-1]
+
+    def caught_up():
+        now = os.path.getsize(log)
+        still, size[0] = now == size[0], now
+        return still and orca_behind(log) == 0
+
+    end = time.time() + WAIT
+    while not caught_up():
+        if time.time() > end:
+            sys.exit("FAIL: Orca is still %d events behind after %d s" % (orca_behind(log), WAIT))
+        time.sleep(0.3)
+
+
 def task(name, lines):
     for number, line in enumerate(lines, 1):
         fields = [field.strip() for field in line.split(" | ")]
         what, _, rest = fields[0].partition(" ")
         heard = fields[1:]
+        # A key that answers a notice (first) follows at once: the notice does not wait for the reader to catch up.
+        if what != "first":
+            orca_idle()
         print("step %d: %s" % (number, line))
         if what in ("keys", "type") and not heard:
             # Nothing to hear: the keys go into the server's queue ahead of the next step's.
@@ -564,6 +612,8 @@ def main(argv):
         task(argv[2], [line for line in sys.stdin.read().splitlines() if line.strip() and not line.startswith("#")])
     elif len(argv) == 4 and argv[1] == "alert":
         alert(argv[2], argv[3])
+    elif len(argv) == 2 and argv[1] == "idle":
+        orca_idle()
     else:
         sys.exit(__doc__)
 

@@ -69,6 +69,8 @@ mkdir -p "$tmp/orca"
 "$python" "$here/SilentOrca.py" "$tmp/orca.log" "$tmp/orca" >"$tmp/orca.out" 2>&1 &
 pids+=($!)
 wait_for 60 "Orca to listen" grep -q "Starting ATSPI registry" "$tmp/orca.log"
+# The reader's task waits for Orca to catch up before each key, as a person waits to hear it.
+export ORCA_LOG=$tmp/orca.log
 # What Orca said, one utterance a line.
 said() { sed -n "s/^.*SPEECH OUTPUT: '\(.*\)'.*$/\1/p" "$tmp/orca.log"; }
 spoken() { said | grep -qF -- "$1"; }
@@ -169,6 +171,7 @@ reader links "Brambin Library" "All links" "${titles[@]:0:5}" || fail "the links
 # The menu key opens the selected link's menu; the arrows go down to "Move to" and into it, and Return on
 # Outdoors moves the link there. A reader hears the focus come back to the link, which now reads its new
 # folder, and then the notice.
+reader idle || fail "Orca does not catch up"
 xdotool windowactivate --sync "$library" key Menu
 reader choose "Move to" Outdoors -- "focus list item *: *, Outdoors*" "shows 'Moved to Outdoors'" ||
     fail "the link is not moved to a folder by the keyboard, or a reader does not hear it"

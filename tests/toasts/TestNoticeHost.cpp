@@ -1,6 +1,7 @@
 #include "base/Defaults.h"
 #include "design/Design.h"
 #include "design/ScreenStyles.h"
+#include "design/effects/CountdownRing.h"
 #include "motion/Motion.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeScheduler.h"
@@ -10,6 +11,7 @@
 #include "toasts/view/NoticeHost.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -49,6 +51,19 @@ struct Scene
         return capsules.size() == 1 ? capsules.first() : NoticeHost::Capsule{};
     }
     void step(std::chrono::milliseconds by) { scheduler.advance(by); }
+};
+
+// The rectangles a widget is asked to draw, as they come.
+struct PaintedRects : QObject
+{
+    explicit PaintedRects(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects.append(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+    QList<QRect> rects;
 };
 
 } // namespace
@@ -186,6 +201,29 @@ private slots:
         QVERIFY(!part<QWidget>(scene.window, "noticeCapsule")->isVisibleTo(&scene.window));
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(undone, 1);
+    }
+
+    // Once the capsule rests, each frame of the countdown draws the ring again and nothing else: the band the
+    // host spans, and all the window shows under it, is not drawn over and over for 4.5 s.
+    void restingCountdownDrawsTheRingAlone()
+    {
+        Scene scene;
+        // The keyboard stays where it is, off Undo, which would hold the ring.
+        scene.content->setFocusPolicy(Qt::StrongFocus);
+        scene.content->setFocus();
+        scene.notices.show(kIcon, QStringLiteral("Archived 3 links"), [] {});
+        scene.step(1s);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        QVERIFY(!part<QAbstractButton>(scene.window, "undo")->hasFocus());
+        PaintedRects painted(scene.host);
+        // The first frame after the capsule came to rest still draws it whole.
+        QVERIFY(QTest::qWaitFor([&] { return painted.rects.size() >= 5; }, 20'000));
+        const QRectF capsule = scene.only().rect.translated(-scene.host->pos());
+        for (const QRect& rect : painted.rects.mid(2)) {
+            QVERIFY2(rect.width() <= 2 * CountdownRing::kFrame && rect.height() <= 2 * CountdownRing::kFrame,
+                     qPrintable(QStringLiteral("a frame drew %1 x %2").arg(rect.width()).arg(rect.height())));
+            QVERIFY(capsule.contains(rect));
+        }
     }
 
     // A keyboard reaches Undo: Tab brings the focus to it and Return presses it, and Ctrl+Z in the window

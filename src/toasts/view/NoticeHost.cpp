@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QShortcut>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -45,13 +46,28 @@ double undoWidth()
            CountdownRing::kFrame;
 }
 
+// Where the capsule of `rect` draws its Undo label, and the countdown ring after it.
+QRectF undoLabelRect(const QRectF& rect)
+{
+    const double textRight = rect.right() - kNoticeCapsule.trailing - undoWidth();
+    const double left = textRight + kNoticeCapsule.spacing + kNoticeCapsule.undoPadding;
+    return {left, rect.top(), QFontMetricsF(undoFont()).horizontalAdvance(QStringLiteral("Undo")), rect.height()};
+}
+
+QRectF ringRect(const QRectF& rect)
+{
+    return {undoLabelRect(rect).right() + kNoticeCapsule.ringGap, rect.center().y() - CountdownRing::kFrame / 2,
+            CountdownRing::kFrame, CountdownRing::kFrame};
+}
+
 } // namespace
 
 NoticeHost::NoticeHost(QWidget* window, NoticeModel& notices, const Clock& clock, double bottom)
     : QWidget(window), m_window(window), m_notices(notices), m_clock(clock), m_bottom(bottom),
       m_hit(new NoticeCapsule(window)), m_undo(new UndoHitArea(m_hit)), m_said(new Announcer(window)),
-      m_ticker(new FrameTicker(this, this, [this] { return moving(); }))
+      m_ticker(new FrameTicker(this, nullptr, [this] { return moving(); }))
 {
+    connect(m_ticker, &FrameTicker::framed, this, &NoticeHost::frame);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     m_hit->setObjectName(QStringLiteral("noticeCapsule"));
@@ -283,6 +299,27 @@ QList<NoticeHost::Capsule> NoticeHost::capsules() const
     return result;
 }
 
+bool NoticeHost::sliding() const
+{
+    return std::any_of(m_shown.begin(), m_shown.end(), [](const Shown& shown) { return shown.presence->moving(); });
+}
+
+void NoticeHost::frame()
+{
+    // The host spans the window, and whatever lies under it is drawn again with it: while the capsules rest and
+    // only a ring counts down, every frame draws the rings alone. On a slow machine, drawing the whole band
+    // for each frame of the 4.5 s kept the window from answering anything else, a screen reader included.
+    const bool slid = std::exchange(m_slid, sliding());
+    if (m_slid || slid) {
+        update();
+        return;
+    }
+    for (const Shown& shown : m_shown) {
+        if (shown.item.undo)
+            update(ringRect(capsuleOf(shown).rect).translated(0, -y()).toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
+}
+
 bool NoticeHost::moving() const
 {
     return std::any_of(m_shown.begin(), m_shown.end(), [](const Shown& shown) {
@@ -342,16 +379,10 @@ void NoticeHost::paintCapsule(QPainter& painter, const Shown& shown, const Capsu
                      QFontMetricsF(text).elidedText(shown.item.text, Qt::ElideRight, textWidth));
 
     if (shown.item.undo) {
-        const QFont undo = undoFont();
-        const double undoLeft = textRight + kNoticeCapsule.spacing + kNoticeCapsule.undoPadding;
-        const double label = QFontMetricsF(undo).horizontalAdvance(QStringLiteral("Undo"));
-        painter.setFont(undo);
+        painter.setFont(undoFont());
         painter.setPen(look.accent());
-        painter.drawText(QRectF(undoLeft, rect.top(), label, rect.height()), Qt::AlignCenter | Qt::TextSingleLine,
-                         QStringLiteral("Undo"));
-        const QRectF ring(undoLeft + label + kNoticeCapsule.ringGap, rect.center().y() - CountdownRing::kFrame / 2,
-                          CountdownRing::kFrame, CountdownRing::kFrame);
-        CountdownRing::paint(painter, ring, look.accent(), capsule.ring);
+        painter.drawText(undoLabelRect(rect), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("Undo"));
+        CountdownRing::paint(painter, ringRect(rect), look.accent(), capsule.ring);
     }
 
     // The outline lies inside the capsule's edge, over everything.

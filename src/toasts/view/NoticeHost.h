@@ -88,6 +88,8 @@ private:
     Capsule capsuleOf(const Shown& shown) const;
     void paintCapsule(QPainter& painter, const Shown& shown, const Capsule& capsule) const;
     bool moving() const;
+    bool sliding() const;
+    void frame();
     void dropGone();
 
     QPointer<QWidget> m_window;
@@ -102,4 +104,5 @@ private:
     QPointer<Announcer> m_said;   // tells a reader of each notice; a child of the window, like the capsule
     QUuid m_saidId;               // the notice a reader was last told of
     FrameTicker* m_ticker;
+    bool m_slid = false; // a capsule slid in the last frame, which is drawn whole once more
 };
