@@ -14,6 +14,7 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/TimerScheduler.h"
+#include "details/view/NoteEditor.h"
 #include "filing/FilingDispatch.h"
 #include "mcp/HTTPRequest.h"
 #include "mcp/HTTPResponse.h"
@@ -37,7 +38,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPaintEvent>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -545,21 +545,20 @@ void hugeNote(benchmark::State& state)
     state.SetLabel(state.range(0) == 0 ? "one word" : "lines");
 }
 
-// "Show all" under the inspector's note of 10 MB in lines of about 30 letters, shown capped: `click_ms` the GUI time
-// from the click until the X server holds the frame after it, `worst_frame_ms` the longest turn of the event loop
-// (each with its frame) from then until the whole note is in the field, `whole_ms` the time until then, and
-// `worst_scroll_ms` the longest frame as the field then scrolls down by a wheel step (its last line reached at the
-// end). A note of one word that long is left out: its whole is laid out as one line, and no frame shows it within
-// minutes.
+// "Show all" under the inspector's note of 10 MB shown capped (range(0): 0 one word, 1 lines of about 30 letters):
+// `click_ms` the GUI time from the click until the X server holds the frame after it, `worst_frame_ms` the longest
+// turn of the event loop (each with its frame) from then until the whole note is in the field, `whole_ms` the time
+// until then, and `worst_scroll_ms` the longest frame as the field then scrolls down by a wheel step (its last line
+// reached at the end); `shown_whole` 1 when the field holds the note as it is.
 void showAllOfHugeNote(benchmark::State& state)
 {
-    const SavedLink link = hugeNoteLink(true);
+    const SavedLink link = hugeNoteLink(state.range(0) != 0);
     for (auto _ : state) {
         App app(withHugeLink(link, 1'000), true, link.id);
         drain();
         QWidget* inspector = shownPanes(*app.window).inspector;
         auto* button = inspector->findChild<QAbstractButton*>(QStringLiteral("showWholeNote"));
-        auto* field = inspector->findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+        auto* field = inspector->findChild<NoteEditor*>(QStringLiteral("noteEditor"));
         const auto turn = [] {
             QCoreApplication::processEvents();
             BenchDesktop::sync();
@@ -587,8 +586,9 @@ void showAllOfHugeNote(benchmark::State& state)
         state.counters["worst_frame_ms"] = worst * 1e3;
         state.counters["whole_ms"] = wholeMs;
         state.counters["worst_scroll_ms"] = worstScroll * 1e3;
-        state.counters["shown_whole"] = field->toPlainText() == *link.note ? 1 : 0;
+        state.counters["shown_whole"] = field->text() == *link.note ? 1 : 0;
     }
+    state.SetLabel(state.range(0) == 0 ? "one word" : "lines");
 }
 
 // "View more" on the inspector's title of 100,000 letters without a space: the GUI time from the click until
@@ -639,7 +639,7 @@ void viewMoreOnHugeTitle(benchmark::State& state)
 } // namespace
 
 BENCHMARK(hugeNote)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(showAllOfHugeNote)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(showAllOfHugeNote)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(viewMoreOnHugeTitle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(guiTimePerChange)
     ->ArgsProduct({{Save, Note, Move, Archive}, {1, 0}})

@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QGraphicsEffect>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -34,6 +35,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -808,6 +811,60 @@ private slots:
         f.h.scheduler.advance(400ms);
         QCOMPARE(f.byTitle("B").note, QStringLiteral("short"));
         QCOMPARE(f.byTitle("A").note, lines + QStringLiteral("!"));
+    }
+
+    // A whole note of one word of a million letters (laid out at once, no frame showed it for minutes) shows its
+    // beginning at the field's top and its end at the bottom once scrolled there. It goes back to the store as it
+    // was, and what is copied or typed across the places where the word was parted is the word's own.
+    void hugeWordShowsWhole()
+    {
+        QString word = QStringLiteral("start");
+        while (word.size() < 1'000'000)
+            word += QStringLiteral("abcdefghij");
+        word += QStringLiteral("end");
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        a.note = word;
+        f.open({a});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        auto* note = part<QPlainTextEdit>(&inspector, "noteEditor");
+        QTest::mouseClick(part<QAbstractButton>(&inspector, "showWholeNote"), Qt::LeftButton);
+        QTRY_VERIFY(!note->isReadOnly());
+        const auto shownAt = [note](int y) {
+            const QTextCursor at = note->cursorForPosition(QPoint(note->viewport()->width() / 2, y));
+            const QTextLine line = at.block().layout()->lineForTextPosition(at.positionInBlock());
+            return at.block().text().mid(line.textStart(), line.textLength());
+        };
+        QVERIFY2(shownAt(12).startsWith(QStringLiteral("start")), qPrintable(shownAt(12)));
+        note->setFocus();
+        QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
+        const int bottom = note->cursorRect().center().y();
+        QVERIFY2(shownAt(bottom).endsWith(QStringLiteral("end")), qPrintable(shownAt(bottom)));
+        QVERIFY(note->viewport()->rect().contains(note->cursorRect()));
+        inspector.hide();
+        QCOMPARE(f.byTitle("A").note, word);
+        inspector.show();
+
+        // The letters on either side of the first place the word was parted (the field's position `seam`, the
+        // word's `at`), and that place.
+        const QTextBlock second = note->document()->firstBlock().next();
+        QVERIFY(second.isValid());
+        const int seam = second.position();
+        const int at = note->document()->firstBlock().length() - 1;
+        QTextCursor across(note->document());
+        across.setPosition(seam - 3);
+        across.setPosition(seam + 3, QTextCursor::KeepAnchor);
+        note->setTextCursor(across);
+        QTest::keyClick(note, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), word.mid(at - 2, 5));
+        QTextCursor caret(note->document());
+        caret.setPosition(seam);
+        note->setTextCursor(caret);
+        QTest::keyClick(note, Qt::Key_Backspace);
+        QTest::keyClick(note, Qt::Key_Delete);
+        QTest::keyClicks(note, QStringLiteral("!"));
+        f.h.scheduler.advance(400ms);
+        QCOMPARE(f.byTitle("A").note, word.left(at - 1) + QStringLiteral("!") + word.mid(at + 1));
     }
 
     // "View more" on a title of one endless word unfolds it whole, and the card grows with it: its host row

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -386,6 +387,39 @@ private slots:
         f.h.defaults.setValue("animations", false);
         f.key(Qt::Key_Up);
         QCOMPARE(f.view->highlightTop(), 54.0);
+    }
+
+    // A key that moves the selection draws again only what it changed; the screen then shows what drawing the
+    // list whole shows (the highlight on the new row and none on the rows it left), gliding or jumping.
+    void selectionMoveOnScreen_data()
+    {
+        QTest::addColumn<bool>("animations");
+        QTest::newRow("glide") << true;
+        QTest::newRow("jump") << false;
+    }
+    void selectionMoveOnScreen()
+    {
+        QFETCH(bool, animations);
+        ViewFixture f;
+        f.open(f.letters("ABCDE"));
+        f.h.defaults.setValue("animations", animations);
+        f.show({});
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        const QSize size = f.view->viewport()->size();
+        const auto onScreen = [&] {
+            return f.view->screen()
+                ->grabWindow(f.view->winId(), 0, 0, size.width(), size.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto whole = [&] { return f.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QTRY_COMPARE(onScreen(), whole());
+        for (const auto& [key, title] : {std::pair{Qt::Key_Down, "B"}, {Qt::Key_Down, "C"}, {Qt::Key_Up, "B"}}) {
+            f.key(key);
+            f.h.clock.advance(1s);
+            QCOMPARE(f.selectedTitle(), QString::fromLatin1(title));
+            QTRY_COMPARE(onScreen(), whole());
+        }
     }
 
     // The grid: columns 200 to 320 wide, 16 apart, centred in 20 points of side padding.

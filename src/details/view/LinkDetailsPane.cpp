@@ -16,6 +16,7 @@
 #include "design/controls/KeyActivation.h"
 #include "design/controls/PlainButton.h"
 #include "details/LinkDetailsText.h"
+#include "details/view/NoteEditor.h"
 #include "details/view/SummaryBox.h"
 #include "linkactions/CopyLink.h"
 #include "navigation/LibraryNav.h"
@@ -447,7 +448,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     auto* field = new NoteField(body);
     auto* fieldLayout = new QVBoxLayout(field);
     fieldLayout->setContentsMargins(1, 0, 1, 0);
-    m_note = new QPlainTextEdit(field);
+    m_note = new NoteEditor(field);
     m_note->setObjectName(QStringLiteral("noteEditor"));
     fieldLayout->addWidget(m_note);
     m_note->setPlaceholderText(QStringLiteral("Add a note…"));
@@ -474,7 +475,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
     fit();
     m_note->installEventFilter(this);
     column->addWidget(field);
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_draft.edit(m_note->toPlainText()); });
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_draft.edit(m_note->text()); });
     auto* showAll = new PlainButton(QStringLiteral("Show all"), {.icon = {}}, body);
     showAll->setObjectName(QStringLiteral("showWholeNote"));
     connect(showAll, &QAbstractButton::clicked, this, [this] { loadNote(true); });
@@ -582,15 +583,14 @@ void LinkDetailsPane::putWholeNote(const QString& text, qsizetype from, quint64 
     {
         const QSignalBlocker blocker(m_note);
         document->setUndoRedoEnabled(false);
-        QTextCursor cursor(document);
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(text.sliced(from, end - from));
+        m_note->appendInParts(QStringView(text).sliced(from, end - from));
     }
     if (end < text.size()) {
         QTimer::singleShot(0, this, [this, text, end, load] { putWholeNote(text, end, load); });
         return;
     }
-    document->setUndoRedoEnabled(true);
+    // An undo step could not tell the seams of a long word's blocks from line breaks.
+    document->setUndoRedoEnabled(!m_note->split());
     m_note->setReadOnly(false);
 }
 

@@ -16,6 +16,7 @@
 class Defaults;
 class LibraryNav;
 class LinkStore;
+class NoteEditor;
 class Notice;
 class Pasteboard;
 class PreviewCard;
@@ -23,7 +24,6 @@ class PreviewImages;
 class Previews;
 class QAbstractButton;
 class QMenu;
-class QPlainTextEdit;
 class QScrollArea;
 class QVBoxLayout;
 class Scheduler;
@@ -124,7 +124,7 @@ private:
     QWidget* m_archiveBox;
     QAbstractButton* m_folderButton;
     QPointer<QMenu> m_folderMenu;
-    QPlainTextEdit* m_note;
+    NoteEditor* m_note;
     QWidget* m_showAll;
     quint64 m_noteLoad = 0; // counts the notes put in the field, so that the parts of one replaced stop
     QWidget* m_details;

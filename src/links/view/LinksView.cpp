@@ -657,8 +657,10 @@ void LinksView::selectionMoved()
         m_highlight.set(target);
     else if (target != m_highlight.target())
         m_highlight.animate(target, Motion::quick());
+    // Once placed, the highlight's way from where it was drawn is repainted frame by frame (movingArea()), a jump
+    // included: a key that moves the selection draws two rows, not the list.
+    kick(m_highlightPlaced ? QRegion() : QRegion(viewport()->rect()));
     m_highlightPlaced = true;
-    kick();
 }
 
 void LinksView::marksChanged()
@@ -685,8 +687,21 @@ void LinksView::marksChanged()
                 (*it)->animate(target, Motion::quick());
         }
     }
+    // Only the rows whose look changed: those marked before or now. A pick changes the rows' tick boxes and
+    // options, and repaints them all.
+    QRegion area;
+    if (asGrid() || !m_selection.picked().isEmpty() || m_lastMarked.size() > 1) {
+        area = viewport()->rect();
+    } else {
+        const std::optional<QUuid>& selected = m_selection.selected();
+        for (int index : visibleIndexes()) {
+            const QUuid& id = links().at(index).id;
+            if (m_lastMarked.contains(id) || id == selected)
+                area |= itemRect(index).translated(0, -top()).toAlignedRect();
+        }
+    }
     rememberMarks();
-    kick();
+    kick(area);
 }
 
 void LinksView::rememberMarks()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringView>
+
+class QMimeData;
+class QTextBlock;
+
+// The inspector's note field. A word of many thousand letters is laid out by the text engine at a cost that grows
+// with the square of its length, and a block is always laid out whole: appended in parts, such a word is held in
+// blocks of at most kWordPart letters, each marked as going on from the one before without a line break. text()
+// and what is copied or dragged out join them again, and Backspace or Delete at a seam takes the letter beyond it.
+class NoteEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    // Letters of one word a block holds at most when appended.
+    static constexpr qsizetype kWordPart = 2'000;
+
+    explicit NoteEditor(QWidget* parent = nullptr);
+
+    // The note as typed: the field's text with the blocks of a long word joined again.
+    QString text() const;
+    // Appends `part` at the end, its words longer than kWordPart held in blocks of their own.
+    void appendInParts(QStringView part);
+    // Whether some block goes on from the one before (setPlainText() makes none).
+    bool split() const { return m_split; }
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    static bool goesOn(const QTextBlock& block);
+    // The note's text between the field's positions `from` and `to`, the seams left out.
+    QString text(int from, int to) const;
+
+    bool m_split = false;
+};
