@@ -3,7 +3,10 @@
 // out, painted and taken by the X server, on a folder with the inspector open, and every model the application keeps
 // over the store listening (the tray popover's list, filing). Each agent change (a save, a note, a move, an archive)
 // comes through the agent server's dispatch as a tool call does, and is timed on the GUI thread from the call
-// until its answer is out and the window has drawn the change; the same with the window closed beside it.
+// until its answer is out and the window has drawn the change; the same with the window closed beside it. Starts of
+// their own measure what the application holds there: over 100,000 links (in a few folders and in 50,000) against
+// links.json, over a million links after a day's saves against after the start, and the time to the first agent
+// answer against the store's reading of the library within the same start.
 #include "BenchDesktop.h"
 #include "BenchMeasure.h"
 #include "LibraryFixture.h"
@@ -24,6 +27,7 @@
 #include "navigation/LibraryNav.h"
 #include "navigation/SectionLinks.h"
 #include "store/LinkStore.h"
+#include "store/StoreThreads.h"
 #include "support/LibraryPanes.h"
 #include "support/PlainScreens.h"
 #include "support/RecordingNotice.h"
@@ -50,6 +54,7 @@
 #include <functional>
 #include <malloc.h>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -160,18 +165,25 @@ struct App
     std::unique_ptr<MCPDispatcher> dispatcher;
     std::unique_ptr<LibraryWindow> window;
     LibraryView* view = nullptr;
-    double startSeconds = 0; // from nothing until the window is shown and drawn
+    double startSeconds = 0;     // from nothing until the window is shown and drawn
+    double storeOpenSeconds = 0; // the store reading the library, within the start
 
     // `selected`: the link the inspector shows; none, the folder's first.
     App(const QList<SavedLink>& links, bool open, std::optional<QUuid> selected = std::nullopt) : m_selected(selected)
     {
         durableWrite(path + QStringLiteral("/links.json"), LibraryCodec::encodeLinks(links));
+        start(open);
+    }
+    // Over the library the data folder `dataDir` holds.
+    App(const QString& dataDir, bool open) : path(dataDir) { start(open); }
+    void start(bool open)
+    {
         defaults.setValue(QStringLiteral("aiSorting"), false);
         defaults.setValue(QStringLiteral("mcpToken"), key);
         startSeconds = seconds([&] {
             LinkStore::Services services{defaults, clock, scheduler, path};
             services.writeInBackground = true;
-            store = std::make_unique<LinkStore>(services);
+            storeOpenSeconds = seconds([&] { store = std::make_unique<LinkStore>(services); });
             nav.follow(*store);
             filing = std::make_unique<FilingDispatch>(Sorter::Services{}, defaults);
             filing->follow(*store);
@@ -443,49 +455,196 @@ void sortByTitle(benchmark::State& state)
     state.SetLabel(open ? "window open" : "window closed");
 }
 
-// Set in a process of this program that measures memory (0: window closed, 1: open).
-constexpr const char* kMemoryChild = "BRAMBIN_BENCH_WINDOW_MEMORY";
+// Set in a process of this program that measures the application in a start of its own: the job and its words,
+// separated by colons (see childJob()).
+constexpr const char* kChild = "BRAMBIN_BENCH_WINDOW_CHILD";
 
-// In the process of its own: the application over the library, settled, the window open or not; prints the
-// resident memory and the size of links.json.
-int measureMemory(bool open)
+// Runs `job` in a process of this program, on this program's desktop, and answers the figures it printed.
+QList<double> inChild(const QString& job)
 {
-    std::optional<App> app;
-    {
-        const QList<SavedLink> links = madeUpLibrary(kLinks, 0);
-        app.emplace(links, open);
-    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChild), job);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(1'800'000) || child.exitCode() != 0)
+        qFatal("the measuring process failed: %s", qPrintable(job));
+    QList<double> figures;
+    for (const QByteArray& figure : child.readAllStandardOutput().simplified().split(' '))
+        figures.append(figure.toDouble());
+    return figures;
+}
+
+// Writes a library of `count` made-up links to `dir`, spread over `folders` folders (the first the folder shown)
+// unless 0; answers the size of links.json.
+double writeLibrary(const QString& dir, int count, int folders)
+{
+    QList<SavedLink> links = madeUpLibrary(count, 0);
+    for (qsizetype i = 0; folders > 0 && i < links.size(); ++i)
+        links[i].folder = i % folders == 0 ? kShown : QStringLiteral("Folder %1").arg(i % folders);
+    const QByteArray file = LibraryCodec::encodeLinks(links);
+    durableWrite(dir + QStringLiteral("/links.json"), file);
+    return double(file.size());
+}
+
+// Once everything the start or a change began is done: written, the work off the GUI thread finished, drawn.
+void settleAll(App& app)
+{
     drain();
-    settle(*app->store);
+    settle(*app.store);
     QThreadPool::globalInstance()->waitForDone();
+    StoreThreads::pool().waitForDone();
     drain();
-    malloc_trim(0); // the made-up list is gone; the memory it took is handed back
-    std::printf("%.0f %.0f\n", residentBytes(), double(QFileInfo(app->path + QStringLiteral("/links.json")).size()));
-    std::fflush(stdout);
-    app.reset();
+}
+
+// In the process of its own: the application over the library in `dir`, settled, the window open or not; prints
+// the resident memory, the most it held, and the size of links.json.
+int measureMemory(const QString& dir, bool open)
+{
+    App app(dir, open);
+    settleAll(app);
+    std::printf("%.0f %.0f %.0f\n", residentBytes(), peakResidentBytes(),
+                double(QFileInfo(dir + QStringLiteral("/links.json")).size()));
     return 0;
 }
 
-// The resident memory of the application over the library (range(0): the window open) against links.json.
+// The resident memory of the application over 100,000 links (range(0): the window open; range(1): in that many
+// folders, or 0: in the few of a made-up library) against links.json, in a start of its own; and the most it held.
 void memoryAgainstFile(benchmark::State& state)
 {
+    QTemporaryDir dir;
+    const double file = writeLibrary(dir.path(), kLinks, int(state.range(1)));
     for (auto _ : state) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kMemoryChild), QString::number(state.range(0)));
-        child.setProcessEnvironment(environment);
-        state.SetIterationTime(seconds([&] {
-            child.start(QCoreApplication::applicationFilePath(), {});
-            child.waitForFinished(300'000);
-        }));
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        const double rss = figures.value(0).toDouble();
-        const double file = figures.value(1).toDouble();
-        state.counters["rss_mb"] = rss / 1e6;
+        QList<double> figures;
+        state.SetIterationTime(
+            seconds([&] { figures = inChild(QStringLiteral("memory:%1:%2").arg(state.range(0)).arg(dir.path())); }));
+        state.counters["rss_mb"] = figures.value(0) / 1e6;
+        state.counters["peak_mb"] = figures.value(1) / 1e6;
         state.counters["file_mb"] = file / 1e6;
-        state.counters["ratio"] = file > 0 ? rss / file : 0;
+        state.counters["ratio"] = figures.value(0) / file;
     }
+    state.SetLabel(std::string(state.range(0) ? "window open" : "window closed") + ", " +
+                   (state.range(1) ? std::to_string(state.range(1)) + " folders" : "a few folders"));
+}
+
+// The inode of the file at `path`, 0 without one: a new one each time the file is replaced by a whole new file.
+ino_t fileIdentity(const QString& path)
+{
+    struct stat status = {};
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+constexpr int kSaveRounds = 10;
+constexpr int kSavesPerRound = 27;
+
+// In the process of its own: the application over the library in `dir` with the window open, settled; then
+// kSaveRounds rounds of kSavesPerRound agent saves each on disk, each round until links.json has taken them in.
+// Prints the resident memory after the start and after the saves, the most it held, and the size of links.json.
+int measureSaves(const QString& dir)
+{
+    App app(dir, true);
+    settleAll(app);
+    const double started = residentBytes();
+    const QString file = dir + QStringLiteral("/links.json");
+    const QString journal = dir + QStringLiteral("/links.journal");
+    const auto waitForNew = [](const QString& path, ino_t before) {
+        QElapsedTimer patience;
+        patience.start();
+        while (fileIdentity(path) == before && patience.elapsed() < 600'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    };
+    for (int round = 0; round < kSaveRounds; ++round) {
+        const ino_t before = fileIdentity(file);
+        for (int i = 0; i < kSavesPerRound; ++i) {
+            app.call(app.toolCall("save_link", {{"url", newAddress()}, {"folder", kShown}}));
+            settle(*app.store);
+        }
+        // links.json replaced by the fold, then the journal compacted at the quiet moment after it, when what the
+        // fold left is let go of.
+        const ino_t journalBefore = fileIdentity(journal);
+        waitForNew(file, before);
+        waitForNew(journal, journalBefore);
+        settleAll(app);
+        std::fprintf(stderr, "  after %d saves: %.0f MB resident\n", (round + 1) * kSavesPerRound,
+                     residentBytes() / 1e6);
+    }
+    std::printf("%.0f %.0f %.0f %.0f\n", started, residentBytes(), peakResidentBytes(), double(QFileInfo(file).size()));
+    return 0;
+}
+
+// The resident memory of the application with the window open over range(0) links after kSaveRounds ×
+// kSavesPerRound agent saves, each round taken into links.json, against the memory after its start (`growth`), in a
+// start of its own; and the most it held.
+void memoryAfterSaves(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const double file = writeLibrary(dir.path(), int(state.range(0)), 0);
+    malloc_trim(0);
+    for (auto _ : state) {
+        QList<double> figures;
+        state.SetIterationTime(seconds([&] { figures = inChild(QStringLiteral("saves:%1").arg(dir.path())); }));
+        state.counters["file_mb"] = file / 1e6;
+        state.counters["rss_start_mb"] = figures.value(0) / 1e6;
+        state.counters["rss_saved_mb"] = figures.value(1) / 1e6;
+        state.counters["peak_mb"] = figures.value(2) / 1e6;
+        state.counters["growth"] = figures.value(0) > 0 ? figures.value(1) / figures.value(0) - 1 : 0;
+    }
+    state.SetLabel(std::to_string(kSaveRounds * kSavesPerRound) + " saves, window open");
+}
+
+// In the process of its own: from nothing until the first agent question (list_folders) is answered, the window
+// shown over the library in `dir` or not. Prints that time and the store's reading of the library within it.
+int measureFirstAnswer(const QString& dir, bool open)
+{
+    std::optional<App> app;
+    bool answered = false;
+    const double took = seconds([&] {
+        app.emplace(dir, open);
+        app->dispatcher->answer(app->toolCall("list_folders", {}), [&](const HTTPResponse&) { answered = true; });
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    });
+    std::printf("%.6f %.6f\n", took, app->storeOpenSeconds);
+    return 0;
+}
+
+// The first agent answer of a start over 100,000 links (range(0): the window shown in it) against the store's
+// cold reading of the library in the same start, each start a process of its own: medians of `first_ms`,
+// `store_open_ms` and `ratio`, and the highest ratio.
+void firstAnswerAgainstStoreOpen(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    writeLibrary(dir.path(), kLinks, 0);
+    QList<double> first;
+    QList<double> open;
+    QList<double> ratios;
+    for (auto _ : state) {
+        const QList<double> figures = inChild(QStringLiteral("first:%1:%2").arg(state.range(0)).arg(dir.path()));
+        first.append(figures.value(0));
+        open.append(figures.value(1));
+        ratios.append(figures.value(1) > 0 ? figures.value(0) / figures.value(1) : 0);
+        state.SetIterationTime(figures.value(0));
+    }
+    state.counters["first_ms"] = medianMs(first);
+    state.counters["store_open_ms"] = medianMs(open);
+    state.counters["ratio"] = medianMs(ratios) / 1e3;
+    state.counters["worst_ratio"] = ratios.isEmpty() ? 0 : *std::max_element(ratios.cbegin(), ratios.cend());
     state.SetLabel(state.range(0) ? "window open" : "window closed");
+}
+
+// The job of a measuring process (see kChild); the process's exit status.
+int childJob(const QString& job)
+{
+    const QStringList words = job.split(u':');
+    const QString& kind = words.value(0);
+    if (kind == QStringLiteral("memory"))
+        return measureMemory(words.value(2), words.value(1) == QStringLiteral("1"));
+    if (kind == QStringLiteral("saves"))
+        return measureSaves(words.value(1));
+    if (kind == QStringLiteral("first"))
+        return measureFirstAnswer(words.value(2), words.value(1) == QStringLiteral("1"));
+    return 2;
 }
 
 // A library of `count` links (in a few folders, the first in the folder shown) whose first link is `huge`.
@@ -655,14 +814,22 @@ BENCHMARK(agentChangesPerSecond)
 BENCHMARK(firstSaveAgainstLater)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(agentSearch)->Arg(1)->Arg(0)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(sortByTitle)->Arg(1)->Arg(0)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(memoryAgainstFile)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(memoryAgainstFile)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 50'000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(memoryAfterSaves)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(firstAnswerAgainstStoreOpen)->Arg(1)->Arg(0)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    // A process that measures memory shows its window on the desktop of the program that started it.
-    if (qEnvironmentVariableIsSet(kMemoryChild)) {
+    // A measuring process shows its window on the desktop of the program that started it.
+    if (qEnvironmentVariableIsSet(kChild)) {
         TimedApp app(argc, argv);
-        return measureMemory(qEnvironmentVariableIntValue(kMemoryChild) != 0);
+        return childJob(qEnvironmentVariable(kChild));
     }
     BenchDesktop desktop;
     TimedApp app(argc, argv);

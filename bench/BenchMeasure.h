@@ -26,16 +26,28 @@ inline double threadSeconds(const std::function<void()>& work)
     return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
 }
 
-// The resident memory (VmRSS) of this process, or of the process `pid` names, in bytes; 0 where the kernel does
-// not say.
-inline double residentBytes(const QString& pid = QStringLiteral("self"))
+// A size the kernel gives in the status of this process, or of the process `pid` names (`field`: "VmRSS:"), in
+// bytes; 0 where it does not say.
+inline double statusBytes(const char* field, const QString& pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024;
     }
     return 0;
+}
+
+// The resident memory (VmRSS) of this process, or of the process `pid` names, in bytes.
+inline double residentBytes(const QString& pid = QStringLiteral("self"))
+{
+    return statusBytes("VmRSS:", pid);
+}
+
+// The most resident memory the process has held so far (VmHWM), in bytes.
+inline double peakResidentBytes(const QString& pid = QStringLiteral("self"))
+{
+    return statusBytes("VmHWM:", pid);
 }

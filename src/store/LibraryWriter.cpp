@@ -7,6 +7,9 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <type_traits>
 #include <utility>
 
@@ -288,6 +291,14 @@ void LibraryWriter::beginFold()
 void LibraryWriter::writeFold(Fold& fold, const std::function<void()>& synced)
 {
     fold.journaled.detach();
+    // The old file's pages stay resident while it is mapped, a library's worth of them read through once the
+    // fold has run: mapped until its leftovers are disposed of, a fold of a million links doubled what the
+    // application held. Only the mapping goes; the file stays open until then (see finishFold()). Declared before
+    // the bytes read from it, so that they are gone first.
+    const auto unmapped = qScopeGuard([&fold] {
+        if (const QByteArray mapped = std::exchange(fold.file, {}); !mapped.isNull() && fold.old.isOpen())
+            fold.old.unmap(reinterpret_cast<uchar*>(const_cast<char*>(mapped.constData())));
+    });
     const qsizetype count = fold.ids.size();
     QList<QByteArray> bytes(count);
     QList<quint64> checks(count, 0);
@@ -381,7 +392,15 @@ void LibraryWriter::dispose(std::unique_ptr<Fold> done)
 {
     if (m_disposer.joinable())
         m_disposer.join();
-    m_disposer = std::thread([done = std::move(done)]() mutable { done.reset(); });
+    m_disposer = std::thread([done = std::move(done)]() mutable {
+        done.reset();
+#if defined(__GLIBC__)
+        // A fold's tables of a library's size are made and let go of on threads of their own, each fold's in
+        // whichever of the allocator's arenas its threads got: what they leave free the allocator keeps, and
+        // over a day of saves into a million links that came to as much again as the library.
+        malloc_trim(0);
+#endif
+    });
 }
 
 void LibraryWriter::dropFold()
