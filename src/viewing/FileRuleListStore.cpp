@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +44,10 @@ template <typename Done, typename Value> void answerLater(QObject* context, Done
 
 } // namespace
 
-FileRuleListStore::FileRuleListStore(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {}
+FileRuleListStore::FileRuleListStore(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder))
+{
+    m_compiler.setMaxThreadCount(1);
+}
 
 QString FileRuleListStore::defaultFolder()
 {
@@ -137,6 +141,9 @@ void FileRuleListStore::compile(const QString& identifier, QByteArray listText,
     runInBackground(
         this,
         [path, listText = std::move(listText)] {
+            // A tenth of the weight of the threads at normal priority, yet not idle: it still moves on when every
+            // processor is busy.
+            setpriority(PRIO_PROCESS, pid_t(gettid()), 10);
             auto list = std::make_shared<const ContentRuleList>(ContentRuleList::compile(listText));
             // A list that cannot be stored is still used for this run; the next run compiles again.
             SafeFile::write(path, encode(*list));
@@ -145,7 +152,7 @@ void FileRuleListStore::compile(const QString& identifier, QByteArray listText,
             malloc_trim(0);
             return RuleListHandle(std::move(list));
         },
-        std::move(done));
+        std::move(done), m_compiler);
 }
 
 void FileRuleListStore::identifiers(std::function<void(QStringList)> done)

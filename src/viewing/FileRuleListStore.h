@@ -3,6 +3,7 @@
 #include "viewing/RuleListStore.h"
 
 #include <QObject>
+#include <QThreadPool>
 
 // Compiled rule lists as files "<folder>/<identifier>", written atomically, each ending in a checksum of
 // what comes before it; a file that fails it is not stored. Reading, compiling and writing run on worker
@@ -31,4 +32,8 @@ private:
     QString pathOf(const QString& identifier) const;
 
     QString m_folder;
+    // The compile, seconds of work at a launch that finds no list stored, runs on a thread of its own that yields
+    // to the others: it would otherwise hold one of the shared worker threads (half of them on a two-core machine)
+    // and take the processors from the launch's own work, a first sync's above all.
+    QThreadPool m_compiler;
 };

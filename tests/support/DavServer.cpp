@@ -98,6 +98,8 @@ void DavServer::writeConfig()
         conf += QStringLiteral("SSLCertificateFile %1\nSSLCertificateKeyFile %2\n").arg(m_certificate, m_key);
     }
     conf += QStringLiteral("LogFormat \"%r %>s\" brief\nCustomLog %1/access.log brief\n").arg(d);
+    conf +=
+        QStringLiteral("LogFormat \"%{begin:usec}t %{end:usec}t %r %>s\" timed\nCustomLog %1/times.log timed\n").arg(d);
     conf += QStringLiteral("StartServers 1\nServerLimit 1\nThreadsPerChild 16\nMaxRequestWorkers 16\n");
     conf += QStringLiteral("KeepAliveTimeout 30\nMaxKeepAliveRequests 0\n");
     conf += QStringLiteral("DavLockDB %1/run/davlock\nDocumentRoot %1/root\n").arg(d);
@@ -197,6 +199,21 @@ int DavServer::requestCount() const
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return int(file.readAll().count('\n'));
+}
+
+QList<DavServer::TimedRequest> DavServer::timedRequests() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("times.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<TimedRequest> requests;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() < 3)
+            continue;
+        requests.append({parts.at(0).toLongLong(), parts.at(1).toLongLong(), parts.mid(2).join(' ')});
+    }
+    return requests;
 }
 
 QList<QByteArray> DavServer::requests() const

@@ -36,6 +36,14 @@ public:
     int requestCount() const;
     // The requests answered so far, one line each: "<method> <path> <protocol> <status>".
     QList<QByteArray> requests() const;
+    // The same with the server's clock: microseconds since the epoch when each request began and was answered.
+    struct TimedRequest
+    {
+        qint64 beganUs = 0;
+        qint64 answeredUs = 0;
+        QByteArray line;
+    };
+    QList<TimedRequest> timedRequests() const;
 
 private:
     void writeConfig();

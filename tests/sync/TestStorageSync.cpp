@@ -2,6 +2,7 @@
 #include "base/SafeFile.h"
 #include "store/LibraryCodec.h"
 #include "support/DavServer.h"
+#include "support/LighttpdDavServer.h"
 #include "support/LogCapture.h"
 #include "support/RcloneDavServer.h"
 #include "sync/FolderStorage.h"
@@ -209,22 +210,34 @@ class TestStorageSync : public QObject
     Q_OBJECT
 
     std::unique_ptr<DavServer> m_server;
-    std::unique_ptr<RcloneDavServer> m_rclone; // a server without the guards, where rclone is installed
+    std::unique_ptr<RcloneDavServer> m_rclone;     // a server without the guards, where rclone is installed
+    std::unique_ptr<LighttpdDavServer> m_lighttpd; // where lighttpd's WebDAV module is installed
     TestDir m_folders;
 
-    // A fresh collection on the server of a row ("apache" or "rclone"), and its folder on disk.
+    // The server of a row other than Apache ("rclone", "lighttpd"), or none.
+    DavServerProcess* otherServer(const QString& row) const
+    {
+        if (row == QLatin1String("rclone"))
+            return m_rclone.get();
+        if (row == QLatin1String("lighttpd"))
+            return m_lighttpd.get();
+        return nullptr;
+    }
+
+    // A fresh collection on the server of a row ("apache", "rclone" or "lighttpd"), and its folder on disk.
     std::pair<QUrl, QString> collection(const QString& server, const QString& name)
     {
         const QString path = QStringLiteral("/%1/%2-%3/").arg(kUser, name).arg(++m_rows);
-        const QString disk = server == QLatin1String("rclone") ? m_rclone->diskPath(path) : m_server->diskPath(path);
+        const DavServerProcess* other = otherServer(server);
+        const QString disk = other ? other->diskPath(path) : m_server->diskPath(path);
         QDir().mkpath(disk);
-        return {server == QLatin1String("rclone") ? m_rclone->url(path) : m_server->url(path), disk};
+        return {other ? other->url(path) : m_server->url(path), disk};
     }
 
     // The two computers of a row: both on the test's WebDAV server, or both on one synced folder.
     std::pair<std::unique_ptr<StorageContainer>, std::unique_ptr<StorageContainer>> pair(const QString& mode)
     {
-        if (mode == QLatin1String("rclone")) {
+        if (otherServer(mode)) {
             const QUrl address = collection(mode, QStringLiteral("pair")).first;
             return {davContainer(address, kUser, kPassword), davContainer(address, kUser, kPassword)};
         }
@@ -245,9 +258,14 @@ class TestStorageSync : public QObject
     QStringList filesOf(Computer& computer) const
     {
         const QUrl location(computer.container->location());
-        const bool rclone = m_rclone && location.port() == m_rclone->url(QStringLiteral("/")).port();
+        const DavServerProcess* other = nullptr;
+        for (const DavServerProcess* server :
+             {otherServer(QStringLiteral("rclone")), otherServer(QStringLiteral("lighttpd"))}) {
+            if (server && location.port() == server->url(QStringLiteral("/")).port())
+                other = server;
+        }
         const QString path = location.isLocalFile() ? location.toLocalFile()
-                             : rclone               ? m_rclone->diskPath(location.path())
+                             : other                ? other->diskPath(location.path())
                                                     : m_server->diskPath(location.path());
         return QDir(path).entryList(QDir::Files, QDir::Name);
     }
@@ -272,6 +290,10 @@ private slots:
             m_rclone = std::make_unique<RcloneDavServer>(kUser, kPassword);
             QVERIFY(m_rclone->start());
         }
+        if (LighttpdDavServer::available()) {
+            m_lighttpd = std::make_unique<LighttpdDavServer>(kUser, kPassword);
+            QVERIFY(m_lighttpd->start());
+        }
     }
 
     void storages_data()
@@ -288,6 +310,8 @@ private slots:
         storages_data();
         if (m_rclone)
             QTest::newRow("webdav without guards") << QStringLiteral("rclone");
+        if (m_lighttpd)
+            QTest::newRow("webdav lighttpd") << QStringLiteral("lighttpd");
     }
     void travelsBothWays()
     {
@@ -586,6 +610,8 @@ private slots:
         QTest::newRow("apache") << QStringLiteral("apache");
         if (RcloneDavServer::available())
             QTest::newRow("rclone") << QStringLiteral("rclone");
+        if (LighttpdDavServer::available())
+            QTest::newRow("lighttpd") << QStringLiteral("lighttpd");
     }
     void othersWritesAreKept()
     {

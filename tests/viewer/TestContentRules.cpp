@@ -5,7 +5,11 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <atomic>
 
 Q_DECLARE_METATYPE(ResourceType)
 
@@ -223,6 +227,32 @@ private slots:
             blockedCount += indexed;
         }
         QVERIFY(blockedCount > 200);
+    }
+
+    // The compile of the real lists, seconds of work at a launch that finds none stored, leaves the shared worker
+    // threads to the launch's own work (a first sync's encoding, the search's scans): here there is one, as good
+    // as none for the others once a two-core machine's two are taken, and work given to it runs before the list
+    // is stored.
+    void compileLeavesSharedThreadsFree()
+    {
+        const QByteArray text = realLists();
+        if (text.isEmpty())
+            QSKIP("the EasyList files are not installed (scripts/setup installs them)");
+        QTemporaryDir folder;
+        FileRuleListStore store(folder.path());
+        QThreadPool& shared = *QThreadPool::globalInstance();
+        const int threads = shared.maxThreadCount();
+        const auto restore = qScopeGuard([&shared, threads] { shared.setMaxThreadCount(threads); });
+        shared.setMaxThreadCount(1);
+        bool compiled = false;
+        store.compile(QStringLiteral("lists"), text,
+                      [&compiled](const RuleListHandle& list) { compiled = bool(list); });
+        std::atomic<int> storedBefore = -1;
+        shared.start([&storedBefore, path = folder.filePath(QStringLiteral("lists"))] {
+            storedBefore = QFile::exists(path) ? 1 : 0;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(storedBefore >= 0 && compiled, 120'000);
+        QCOMPARE(storedBefore.load(), 0);
     }
 
     // A stored list that is cut short or altered is refused, never half read.
