@@ -53,8 +53,8 @@
         named <title> whose description is <subtitle>.
     ScreenReader.py rowmenu <window> <list> <title> click|key <item>...
         Opens the menu of the list's item titled <title> by a right click on it, or of the selected item by the
-        menu key (<title> is then not looked at), and waits for a menu of the application to show: it must hold the items given first, in that
-        order, and opened by the key, put the focus on the first. Escape closes it.
+        menu key (<title> is then not looked at), and waits for a menu of the application to show: it must hold
+        the items given first, in that order, and opened by the key, put the focus on the first. Escape closes it.
     ScreenReader.py idle
         Waits until Orca, running beside the reader with its debug log in $ORCA_LOG, has handled every event it
         was sent; a task waits so before each step but a "first" one. Without $ORCA_LOG it returns at once.

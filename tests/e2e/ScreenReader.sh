@@ -8,8 +8,10 @@
 # step as a reader hears it: the search finds a link and Down goes to it, Shift+Down and Ctrl+Space pick three,
 # Tab and the arrows move them to a folder through the bar's menu, Tab and Return take the notice's Undo, Delete,
 # Tab and Ctrl+Z, Return opens a link in the viewer on its named page and Escape comes straight back to it, the menu key and the
-# arrows move a link to another folder, Ctrl+, Tab and Return reach the Appearance settings, and a reader's
-# action on a segment changes the setting. No name a reader reads carries direction marks.
+# arrows move a link to another folder, a link's menu opened by the menu key or a right click reads as a menu
+# with its items, Ctrl+, Tab and Return reach the Appearance settings, the AI page's model list opens on the
+# model in use and the arrows choose another, and a reader's action on a segment changes the setting. No name a
+# reader reads carries direction marks.
 # Orca itself, the screen reader users have, runs beside it all, silent, its speech read from its log: it must
 # speak each step of the setup, the problem sync has (its folder is gone) where the window and the popover show
 # it, and each notice of the task (moves, the archive, pins) once.
@@ -207,12 +209,13 @@ keys space | focus menu item 'llama3.2'*
 keys Down | focus menu item 'qwen2.5:3b'*
 keys Return | focus push button 'Model'*
 STEPS
-wait_for 10 "the model chosen to be kept" grep -q '"localModel": *"qwen2.5:3b"' "$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json"
-# Orca spoke the notices of the task, each once, as it showed.
+settings=$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json
+wait_for 10 "the model chosen to be kept" grep -q '"localModel": *"qwen2.5:3b"' "$settings"
+# Orca spoke the notices of the task, each once, as it showed. (The pins' notices open with a quotation mark.)
+# shellcheck disable=SC1111
 for notice in "Moved 3 links to Outdoors" "Moved to Archive" "Pinned “" "Unpinned “" "Moved to Outdoors"; do
     heard_once "$notice"
 done
-settings=$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json
 wait_for 10 "the theme to be dark" grep -q '"theme": *"dark"' "$settings"
 
 begin "reading the settings"
