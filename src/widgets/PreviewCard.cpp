@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/HostText.h"
 #include "base/ShownText.h"
+#include "design/AccessibleText.h"
 #include "design/ControlStyles.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
@@ -123,7 +124,7 @@ void PreviewCard::refresh()
     m_description->setVisible(text.has_value());
     m_description->setText(text.value_or(QString()));
     m_open->setToolTip(openHelp(m_link));
-    m_open->setAccessibleName(openHelp(m_link));
+    AccessibleText::setName(m_open, openHelp(m_link));
     QPalette palette = m_description->palette();
     palette.setColor(QPalette::WindowText, Look(this)(DS::body));
     m_description->setPalette(palette);

@@ -51,6 +51,10 @@
     ScreenReader.py alert <title> <subtitle>
         Waits for a shown notification of the application (a toast, which a screen reader speaks as it shows)
         named <title> whose description is <subtitle>.
+    ScreenReader.py rowmenu <window> <list> <title> click|key <item>...
+        Opens the menu of the list's item titled <title> by a right click on it, or of the selected item by the
+        menu key (<title> is then not looked at), and waits for a menu of the application to show: it must hold
+        the items given first, in that order, and opened by the key, put the focus on the first. Escape closes it.
     ScreenReader.py idle
         Waits until Orca, running beside the reader with its debug log in $ORCA_LOG, has handled every event it
         was sent; a task waits so before each step but a "first" one. Without $ORCA_LOG it returns at once.
@@ -415,6 +419,47 @@ def choose(items, heard):
     print("after Return on %r a reader hears, in order:\n  %s" % (items[-1], "\n  ".join(said)))
 
 
+def row_menu(name, list_name, title, how, items):
+    """Opens the menu of the link titled `title` in the list, by a right click on its item or by the menu key on
+    it (selected), and waits for a shown menu of Brambin: it must hold the items given, in that order, first
+    among its own, and opened by the key, have its first item take the focus."""
+    if how == "click":
+        found = list_named(window(name), list_name)
+        row = next((item for item in children(found) if item.name == title), None) if found else None
+        if row is None:
+            sys.exit("FAIL: no item %r in the list %r" % (title, list_name))
+        box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        command = ["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "3"]
+    else:
+        command = ["xdotool", "key", "Menu"]
+    menus, focused = [], []
+
+    def on_event(event):
+        try:
+            if event.detail1 != 1 or not ours(event):
+                return
+            if event.type.startswith("object:state-changed:focused"):
+                focused.append(label(event.source))
+            elif event.source.getRole() in (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU) and not menus:
+                menus.append(event.source)
+            if menus and (how == "click" or focused):
+                pyatspi.Registry.stop()
+        except Exception:
+            return
+
+    listen(command, on_event, ("object:state-changed:showing", "object:state-changed:focused"))
+    if not menus:
+        sys.exit("FAIL: no menu of Brambin showed after the %s on %r" % (how, title))
+    read = [item.name for item in children(menus[0]) if item.getRole() != pyatspi.ROLE_SEPARATOR]
+    print("the %s shows %s with %r; the focus went to %r" % ("click on %r" % title if how == "click" else "menu key",
+                                                             label(menus[0]), read, focused))
+    if read[: len(items)] != items:
+        sys.exit("FAIL: the menu reads %r, not first %r" % (read, items))
+    if how != "click" and (not focused or focused[0] != "menu item %r" % items[0]):
+        sys.exit("FAIL: the menu opened by the key does not put the focus on %r: %r" % (items[0], focused))
+    subprocess.run(["xdotool", "key", "Escape"], check=False)
+
+
 def hear(command, heard, first=False, ordered=True):
     """Runs the command and records, in order, what a screen reader speaks of Brambin: the object that takes the
     focus, an object with a name that shows (a notice), a name or description that changes and an item checked
@@ -614,6 +659,8 @@ def main(argv):
         alert(argv[2], argv[3])
     elif len(argv) == 2 and argv[1] == "idle":
         orca_idle()
+    elif len(argv) >= 7 and argv[1] == "rowmenu" and argv[5] in ("click", "key"):
+        row_menu(argv[2], argv[3], argv[4], argv[5], argv[6:])
     else:
         sys.exit(__doc__)
 

@@ -8,11 +8,13 @@
 # step as a reader hears it: the search finds a link and Down goes to it, Shift+Down and Ctrl+Space pick three,
 # Tab and the arrows move them to a folder through the bar's menu, Tab and Return take the notice's Undo, Delete,
 # Tab and Ctrl+Z, Return opens a link in the viewer on its named page and Escape comes straight back to it, the menu key and the
-# arrows move a link to another folder, Ctrl+, Tab and Return reach the Appearance settings, and a reader's
-# action on a segment changes the setting. No name a reader reads carries direction marks.
+# arrows move a link to another folder, a link's menu opened by the menu key or a right click reads as a menu
+# with its items, Ctrl+, Tab and Return reach the Appearance settings, the AI page's model list opens on the
+# model in use and the arrows choose another, and a reader's action on a segment changes the setting. No name a
+# reader reads carries direction marks.
 # Orca itself, the screen reader users have, runs beside it all, silent, its speech read from its log: it must
-# speak each step of the setup, the problem sync has (its folder is gone) where the window shows it, and each
-# notice of the task (moves, the archive, pins) once.
+# speak each step of the setup, the problem sync has (its folder is gone) where the window and the popover show
+# it, and each notice of the task (moves, the archive, pins) once.
 # Every wait is on a condition with a time limit.
 # Usage: ScreenReader.sh <brambin executable>. Exits 77 (skipped) when a program it needs is missing.
 set -uo pipefail
@@ -31,11 +33,16 @@ source "$(dirname "$0")/LibraryDesktop.sh"
 }
 reader() { "$python" "$here/ScreenReader.py" "$@"; }
 
+# A model server runs on this computer with two models, so the AI settings offer a choice of model.
+"$python" "$here/ModelServer.py" "$tmp/models" llama3.2 qwen2.5:3b >"$tmp/models.log" 2>&1 &
+pids+=($!)
+wait_for 20 "the model server" test -s "$tmp/models"
+
 # A new user (the setup window comes first) whose library holds seven links; filing is off, so they stay
 # where they are. Newest first, the links list and the popover read the first five of them in this order.
 # Sync is on, into a folder a sync tool would copy that is not there (any more).
 library_desktop '{"appPresence": "menubar", "autoSort": false, "theme": "light", "iCloudSync": true,
-    "syncPlace": "folder", "syncFolder": "'"$tmp/gone"'"}'
+    "syncPlace": "folder", "syncFolder": "'"$tmp/gone"'", "modelServer": "http://127.0.0.1:'"$(cat "$tmp/models")"'"}'
 sync_problem="The sync folder is missing"
 
 ago() { date -u -d "-$1" +%Y-%m-%dT%H:%M:%SZ; }
@@ -175,8 +182,17 @@ reader idle || fail "Orca does not catch up"
 xdotool windowactivate --sync "$library" key Menu
 reader choose "Move to" Outdoors -- "focus list item *: *, Outdoors*" "shows 'Moved to Outdoors'" ||
     fail "the link is not moved to a folder by the keyboard, or a reader does not hear it"
+# A link's menu is a menu a reader finds with its items, opened by the menu key (on its first item) or by a
+# right click on the link's row.
+reader idle || fail "Orca does not catch up"
+xdotool windowactivate --sync "$library"
+for how in key click; do
+    reader rowmenu "Brambin Library" "All links" "${titles[0]}" $how Open "Open in Browser" "Copy Link" ||
+        fail "the links' menu opened by the $how is not read as a menu with its items"
+done
 # A segmented setting: Ctrl+, opens the settings, Tab reaches the Appearance tab and Return shows it; Tab goes
-# on into the page to the theme's chosen segment (Light here), and Right chooses Dark, heard as checked.
+# on into the page to the theme's chosen segment (Light here), and Right chooses Dark, heard as checked. Then a
+# model from the AI page's picker.
 xdotool windowactivate --sync "$library"
 reader task "Brambin Library" <<'STEPS' || fail "a setting cannot be changed by keyboard alone, or is not heard"
 keys ctrl+comma | focus *
@@ -184,15 +200,22 @@ until Tab | focus * 'Appearance': *
 keys Return | shows 'Theme'
 until Tab | focus radio button 'Light'*
 keys Right | checked radio button 'Dark'
+# The model to sort with: back to the AI & MCP tab and on into its page to the model picker, whose list opens
+# with the keyboard on the model in use; Down and Return choose the other, and the keyboard is back on the picker.
+until shift+Tab | focus * 'AI & MCP': *
+keys Return | shows 'Model'
+until Tab | focus push button 'Model'*
+keys space | focus menu item 'llama3.2'*
+keys Down | focus menu item 'qwen2.5:3b'*
+keys Return | focus push button 'Model'*
 STEPS
-# Orca spoke the notices of the task, each once, as it showed. (The move made from the links' menu and the pins
-# are left out: the burst of changes each sends to the inspector fills Orca's queue past its flood mark on a busy
-# machine, and Orca then drops every showing it has not reached, the notice's too. TODO: send fewer changes for
-# a move and a pin, and check them here.)
-for notice in "Moved 3 links to Outdoors" "Moved to Archive"; do
+settings=$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json
+wait_for 10 "the model chosen to be kept" grep -q '"localModel": *"qwen2.5:3b"' "$settings"
+# Orca spoke the notices of the task, each once, as it showed. (The pins' notices open with a quotation mark.)
+# shellcheck disable=SC1111
+for notice in "Moved 3 links to Outdoors" "Moved to Archive" "Pinned “" "Unpinned “" "Moved to Outdoors"; do
     heard_once "$notice"
 done
-settings=$XDG_CONFIG_HOME/brambin/com.orvane.brambin.json
 wait_for 10 "the theme to be dark" grep -q '"theme": *"dark"' "$settings"
 
 begin "reading the settings"
@@ -208,7 +231,12 @@ wait_for 10 "the theme to be light" grep -q '"theme": *"light"' "$settings"
 begin "reading the tray popover"
 wait_for 20 "the tray icon" find_icon
 read -r ix iy <<<"$icon"
+reader idle || fail "Orca does not catch up"
+told=$(said | grep -cF -- "notification $sync_problem")
 reader popover "$ix" "$iy" "${titles[@]:0:5}" || fail "the popover is not read whole"
+# The popover tells the problem too, over its list, and Orca speaks it as the popover opens.
+told_again() { [ "$(said | grep -cF -- "notification $sync_problem")" -gt "$told" ]; }
+wait_for 20 "Orca to speak the problem in the popover" told_again
 kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
 
 echo "PASS"

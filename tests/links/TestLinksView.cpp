@@ -921,6 +921,8 @@ private slots:
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QVERIFY(MenuActions::texts(*menu).contains(QStringLiteral("Unpin"))); // B's menu: B alone is pinned
+        // It opens on its first item, where the keyboard and a screen reader go on from.
+        QCOMPARE(menu->activeAction(), menu->actions().first());
         const QRectF row = f.view->itemRect(1);
         QCOMPARE(menu->pos().y(), f.view->viewport()->mapToGlobal(QPoint(0, int(row.bottom()))).y());
         menu->close();

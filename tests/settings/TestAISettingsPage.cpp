@@ -198,6 +198,9 @@ private slots:
         auto* menu = page.findChild<QMenu*>("modelMenu");
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(menu->actions().size(), 2);
+        // It opens on the model in use, named for the row, as a screen reader hears it.
+        QCOMPARE(menu->activeAction(), menu->actions().at(0));
+        QCOMPARE(menu->accessibleName(), QStringLiteral("Model"));
         menu->actions().at(1)->trigger();
         QCOMPARE(a.f.h.defaults.value(LocalModelFinder::kModelKey), QVariant("qwen2.5:3b"));
         QCOMPARE(picker->text(), QStringLiteral("qwen2.5:3b"));

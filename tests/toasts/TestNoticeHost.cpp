@@ -3,6 +3,7 @@
 #include "design/ScreenStyles.h"
 #include "design/effects/CountdownRing.h"
 #include "motion/Motion.h"
+#include "support/EventCount.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeScheduler.h"
 #include "support/HeardNotices.h"
@@ -176,13 +177,17 @@ private slots:
         QCOMPARE(scene.only().id, second);
     }
 
-    // Undo shows only on a notice that can be taken back; pressing it runs the action once and clears the
-    // notice at once. Its ring empties at a constant rate over the 4.5 s the notice stays.
+    // Undo shows only on a notice that can be taken back, never for a moment on another (a screen reader would
+    // hear it); pressing it runs the action once and clears the notice at once. Its ring empties at a constant
+    // rate over the 4.5 s the notice stays.
     void undoRunsOnceAndTheRingCountsDown()
     {
         Scene scene;
+        EventCount undoShown(QEvent::Show);
+        undoShown.watch(part<QAbstractButton>(scene.window, "undo"));
         scene.notices.show(kIcon, QStringLiteral("Deleted"), {});
         QVERIFY(!part<QAbstractButton>(scene.window, "undo")->isVisibleTo(&scene.window));
+        QCOMPARE(undoShown.count, 0);
         QCOMPARE(scene.only().ring, 0.0);
 
         int undone = 0;

@@ -4,6 +4,7 @@
 #include "base/HostText.h"
 #include "base/Prefs.h"
 #include "base/ShownText.h"
+#include "design/AccessibleText.h"
 #include "design/Duo.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
@@ -757,7 +758,7 @@ void LinkDetailsPane::fillActions()
     const QImage appIcon = link.sourceID && m_services.appIcon ? m_services.appIcon(*link.sourceID) : QImage();
     static_cast<IconButton*>(m_open)->setLook(QStringLiteral("arrow-square-out-duotone"), shadeOf(DS::text), appIcon);
     m_open->setToolTip(LinkDetailsText::openTooltip(link));
-    m_open->setAccessibleName(QStringLiteral("Open in ") + LinkDetailsText::sourceName(link));
+    AccessibleText::setName(m_open, QStringLiteral("Open in ") + LinkDetailsText::sourceName(link));
     if (link.pin)
         static_cast<IconButton*>(m_pin)->setLook(QStringLiteral("push-pin-fill"),
                                                  [](const Look& l) { return l.accent(); }, {});
@@ -765,7 +766,7 @@ void LinkDetailsPane::fillActions()
         static_cast<IconButton*>(m_pin)->setLook(QStringLiteral("push-pin-duotone"), shadeOf(DS::text), {});
     m_pin->setToolTip(LinkDetailsText::pinTooltip(link));
     // The help without its keys: "Pin to favorites", "Unpin".
-    m_pin->setAccessibleName(link.pin ? QStringLiteral("Unpin") : QStringLiteral("Pin to favorites"));
+    AccessibleText::setName(m_pin, link.pin ? QStringLiteral("Unpin") : QStringLiteral("Pin to favorites"));
 }
 
 void LinkDetailsPane::deleteForever()

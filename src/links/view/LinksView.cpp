@@ -1189,6 +1189,10 @@ void LinksView::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = menuFor(index, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at);
+    // Opened from the keyboard, the menu has its first item under the keyboard, and a screen reader hears the
+    // menu open there; a click leaves the pointer to choose.
+    if (event->reason() == QContextMenuEvent::Keyboard && !menu->actions().isEmpty())
+        menu->setActiveAction(menu->actions().first());
 }
 
 void LinksView::focusInEvent(QFocusEvent* event)

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -244,8 +245,16 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
         m_modelPicker->setAccessibleName(m_modelRow->title());
         m_modelMenu = new QMenu(this);
         m_modelMenu->setObjectName(QStringLiteral("modelMenu"));
-        connect(m_modelPicker, &QAbstractButton::clicked, this,
-                [this] { m_modelMenu->popup(m_modelPicker->mapToGlobal(QPoint(0, m_modelPicker->height()))); });
+        m_modelMenu->setAccessibleName(m_modelRow->title());
+        connect(m_modelPicker, &QAbstractButton::clicked, this, [this] {
+            m_modelMenu->popup(m_modelPicker->mapToGlobal(QPoint(0, m_modelPicker->height())));
+            // The choice opens on the model in use, as a list to choose from does: the keyboard goes on from
+            // there, and a screen reader hears the menu open with it.
+            const QList<QAction*> models = m_modelMenu->actions();
+            const auto chosen = std::find_if(models.begin(), models.end(), [](QAction* a) { return a->isChecked(); });
+            if (chosen != models.end())
+                m_modelMenu->setActiveAction(*chosen);
+        });
         m_modelRow->setTrailing(m_modelPicker);
         m_sorting->addRow(m_modelRow);
         connect(finder, &LocalModelFinder::changed, this, [this] {

@@ -1,6 +1,7 @@
 #include "sidebar/view/SidebarNavRow.h"
 
 #include "base/ShownText.h"
+#include "design/AccessibleText.h"
 #include "design/DesignStyle.h"
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
@@ -67,7 +68,7 @@ void SidebarNavRow::setRow(const SidebarRow& row)
         // Read while the window is still being made, not in its first paint.
         DuoIcon::shared().prepare(row.icon);
     }
-    setAccessibleName(row.title);
+    AccessibleText::setName(this, row.title);
     refresh();
 }
 

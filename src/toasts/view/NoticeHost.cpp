@@ -266,8 +266,9 @@ void NoticeHost::place()
     m_hit->setAccessibleName(current->text);
     const QRectF rest = restingRect();
     m_hit->setGeometry(rest.toAlignedRect());
-    m_hit->show();
+    // Undo is settled before the capsule shows: a notice without it never tells a reader of an Undo.
     m_undo->setVisible(bool(current->undo));
+    m_hit->show();
     if (current->undo) {
         const double left = rest.width() - kNoticeCapsule.trailing - undoWidth() + kNoticeCapsule.spacing;
         m_undo->setGeometry(
