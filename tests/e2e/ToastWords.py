@@ -145,6 +145,13 @@ def grey_inverted(width, height, rgb, rows, scale=2):
     return b"P5\n%d %d\n255\n" % ((right - left + 1) * scale, (bottom - top + 1) * scale) + bytes(out)
 
 
+def read_text(path):
+    """What tesseract reads in the picture at the path, as one block of lines. One thread: on a busy machine
+    its threads wait for each other far longer than one takes alone."""
+    return subprocess.run(["tesseract", path, "-", "--psm", "6"], capture_output=True, text=True,
+                          env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+
+
 def letters(text):
     return re.sub(r"[^a-z0-9]", "", text.lower())
 
@@ -192,7 +199,7 @@ def main():
         path = os.path.join(folder, "pill-%03d.pgm" % number)
         with open(path, "wb") as picture:
             picture.write(grey_inverted(w, h, rgb, rows))
-        text = subprocess.run(["tesseract", path, "-", "--psm", "6"], capture_output=True, text=True).stdout
+        text = read_text(path)
         print("picture %d: %d light pixels, read %r" % (number, light, " ".join(text.split())))
         if letters(words) in letters(text) and not read_words:
             read_words = True
