@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/PopoverBridge.h"
+#include "app/ShortcutInOwnWindows.h"
 #include "app/TrayItem.h"
 #include "app/UnreadableFiles.h"
 #include "app/librarywindow/LibraryScreens.h"
@@ -219,6 +220,7 @@ void BrambinApp::makeStore(LinkStore::Read read)
     capture.previews = m_previews.get();
     capture.onboarding = m_onboarding.get();
     m_capture = std::make_unique<CaptureController>(capture);
+    m_ownWindowPresses = std::make_unique<ShortcutInOwnWindows>(*m_capture);
     // Nothing on screen says yet that this session has no global shortcuts, so say it where it was started.
     if (const std::optional<QString> problem = m_capture->shortcutProblem())
         qWarning().noquote() << "Brambin:" << *problem;
@@ -501,6 +503,7 @@ BrambinApp::~BrambinApp()
     m_updater.reset();
     m_siteIconImages.reset();
     m_siteIcons.reset();
+    m_ownWindowPresses.reset();
     m_capture.reset();
     m_onboarding.reset();
     m_store.reset();

@@ -35,6 +35,7 @@
 
 class AccessibilityStatus;
 class AppShell;
+class ShortcutInOwnWindows;
 class Appearance;
 class AppIcon;
 class QWidget;
@@ -259,6 +260,8 @@ private:
     std::unique_ptr<Onboarding> m_onboarding;
     // The shortcut and the typed addresses; made after the store, which it changes, and gone before it.
     std::unique_ptr<CaptureController> m_capture;
+    // The shortcut pressed in Brambin's own windows, answered rather than dropped; gone before capture.
+    std::unique_ptr<ShortcutInOwnWindows> m_ownWindowPresses;
     // The tray item, the popover and library windows, the presence and the launch sequence.
     std::unique_ptr<AppShell> m_shell;
     // Site icons for the lists, fetched through the guarded fetcher and decoded on first use.

@@ -185,8 +185,16 @@ bool CaptureController::desktopCanChangeShortcut() const
     return shortcutSetByDesktop() && m_hotKey->canConfigure();
 }
 
+QStringList CaptureController::pluckCommandKeys() const
+{
+    return m_shortcutProblem ? m_hotKey->commandKeys(pluckCommand()) : QStringList();
+}
+
 QString CaptureController::shortcutAdvice() const
 {
+    if (const QStringList keys = pluckCommandKeys(); !keys.isEmpty())
+        return QStringLiteral("Your desktop runs ") + pluckCommand() + QStringLiteral(" on ") +
+               keys.join(QLatin1Char('+')) + QStringLiteral("; change it in its keyboard settings.");
     if (m_shortcutProblem)
         return *m_shortcutProblem;
     if (!shortcutSetByDesktop())

@@ -88,6 +88,9 @@ public:
     // shortcutChanged(); false when the desktop's settings were not changed.
     bool canBindPluckCommand() const;
     bool bindPluckCommand();
+    // Where the session has no global shortcuts, the keys the desktop's own settings run the pluck command on;
+    // empty while nothing binds it there, and wherever Brambin or the desktop holds a shortcut.
+    QStringList pluckCommandKeys() const;
     // The offer's button, and what is said after it was pressed.
     static QString bindPluckCommandOffer() { return QStringLiteral("Add to GNOME Shortcuts"); }
     static QString pluckCommandBound() { return QStringLiteral("Added to your GNOME keyboard shortcuts"); }

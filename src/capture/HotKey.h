@@ -58,4 +58,11 @@ public:
         (void)command;
         return false;
     }
+    // The keys the desktop's own settings run `command` on, in this desktop's names ("Ctrl", "D"); empty while
+    // nothing binds it there.
+    virtual QStringList commandKeys(const QString& command) const
+    {
+        (void)command;
+        return {};
+    }
 };

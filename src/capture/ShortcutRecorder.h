@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/Shortcut.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -23,6 +25,9 @@ public:
         std::optional<quint32> code;
         quint32 modifiers = 0;
         QString label;
+
+        // Whether this is a press of `shortcut`'s combination.
+        bool is(const Shortcut& shortcut) const { return code == shortcut.code && modifiers == shortcut.modifiers; }
     };
 
     ShortcutRecorder(CaptureController& capture, Notice& notice, QObject* parent = nullptr);

@@ -279,9 +279,7 @@ bool OnboardingView::testPressInside(QKeyEvent* key)
 {
     if (!m_services.model.onboarding.listeningForShortcut() || key->isAutoRepeat())
         return false;
-    const ShortcutRecorder::Press press = ShortcutRecorder::fromKey(key->key(), key->modifiers(), key->text());
-    const Shortcut& shortcut = m_services.capture.shortcut();
-    if (press.code != shortcut.code || press.modifiers != shortcut.modifiers)
+    if (!ShortcutRecorder::fromKey(key->key(), key->modifiers(), key->text()).is(m_services.capture.shortcut()))
         return false;
     m_services.model.onboarding.shortcutPressed();
     return true;

@@ -56,10 +56,11 @@ LiquidModel::Frame LiquidModel::frame(const QDateTime& t)
     const double elapsed = seconds(*m_shownAt, t);
     const double h = m_notch.height;
 
+    // Without motion the pill is there at once with its content, and goes at once with it: a pill fading its
+    // words in or out would show empty, and without a compositor any fade shows as a black pill.
     if (m_motion.reduced()) {
-        const double content =
-            m_hiddenAt ? std::max(1 - seconds(*m_hiddenAt, t) / 0.2, 0.0) : std::min(elapsed / 0.2, 1.0);
-        return {QRectF(0, h + 14, kPillWidth, kPillHeight), 0, content};
+        const double shown = m_hiddenAt ? 0.0 : 1.0;
+        return {QRectF(0, h + 14, kPillWidth, kPillHeight), 0, shown, shown};
     }
 
     double p = 0;

@@ -35,6 +35,7 @@ public:
         QRectF drop;
         double neck = 0;    // width of the neck joining the drop to the housing; 0 means none
         double content = 0; // how far the toast is shown, 0 to 1
+        double opacity = 1; // the whole drop's, 0 to 1: without motion it goes at once with its content
     };
 
     LiquidModel(NotchMetrics notch, const Motion& motion, const Clock& clock, QObject* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/Prefs.h"
+#include "motion/Motion.h"
 
 using namespace std::chrono_literals;
 
@@ -56,8 +57,7 @@ void ToastPresenter::show(const ToastContent& content)
     ensurePanel();
     const qint64 g = ++m_generation;
     if (liquid) {
-        const std::shared_ptr<LiquidModel> model = openLiquid(g, *screen);
-        model->setContent(content, now());
+        const std::shared_ptr<LiquidModel> model = openLiquid(g, *screen, content);
         scheduleLiquidHide(g, content, *model);
         return;
     }
@@ -94,7 +94,7 @@ void ToastPresenter::begin()
         return;
     ensurePanel();
     const qint64 g = ++m_generation;
-    openLiquid(g, *screen);
+    openLiquid(g, *screen, std::nullopt);
     later(kBubbleWait, [this, g] {
         if (m_liquid && m_liquid->content())
             return; // a toast filled the bubble, or a newer drop replaced it
@@ -118,11 +118,11 @@ void ToastPresenter::warmUp()
     // Invisible from before the window shows, so that no one sees, and no screen reader speaks, the sample: a
     // desktop puts a window on screen as soon as it is shown, and one told its transparency only then shows
     // the drop's first frame.
-    const std::shared_ptr<LiquidModel> model = openLiquid(g, *screen, 0);
     // A full sample, Undo control included, so that everything a real toast draws has been drawn once.
-    model->setContent(
-        {Prefs::menuIconName(m_services.defaults), QStringLiteral("Plucked!"), QStringLiteral("warm up"), [] {}},
-        now());
+    openLiquid(g, *screen,
+               ToastContent{Prefs::menuIconName(m_services.defaults), QStringLiteral("Plucked!"),
+                            QStringLiteral("warm up"), [] {}},
+               0);
     later(kWarmUpDrop, [this, g] {
         if (m_generation != g)
             return;
@@ -148,9 +148,14 @@ void ToastPresenter::ensurePanel()
     m_panelMade = true;
 }
 
-std::shared_ptr<LiquidModel> ToastPresenter::openLiquid(qint64 generation, const ToastScreen& screen, double alpha)
+std::shared_ptr<LiquidModel> ToastPresenter::openLiquid(qint64 generation, const ToastScreen& screen,
+                                                        const std::optional<ToastContent>& content, double alpha)
 {
     auto model = std::make_shared<LiquidModel>(screen.notch, m_services.motion, m_services.clock);
+    // Filled before anything asks for its first frame (a panel without a compositor does, to cut itself to the
+    // drop before it shows): content that comes after the first frame fades in as a filled bubble's does.
+    if (content)
+        model->setContent(*content, now());
     m_liquid = model;
     m_stage.setModel(model);
 
@@ -195,6 +200,11 @@ void ToastPresenter::hide(qint64 generation)
     panel.setTakesInput(false);
     if (m_liquid) {
         m_liquid->hide();
+        // Without motion the drop goes at once, and the panel with it, before it can show a frame of nothing.
+        if (m_services.motion.reduced()) {
+            panel.orderOut();
+            return;
+        }
         later(kHideTime, [this, generation] {
             if (m_generation == generation)
                 m_services.panel.orderOut();

@@ -54,8 +54,10 @@ public:
 private:
     bool usesLiquid(const std::optional<ToastScreen>& screen) const;
     void ensurePanel();
-    // A new drop on the stage and the panel in front at `alpha`, taking clicks unless it is invisible.
-    std::shared_ptr<LiquidModel> openLiquid(qint64 generation, const ToastScreen& screen, double alpha = 1);
+    // A new drop holding `content` (none: an empty bubble) on the stage and the panel in front at `alpha`, taking
+    // clicks unless it is invisible.
+    std::shared_ptr<LiquidModel> openLiquid(qint64 generation, const ToastScreen& screen,
+                                            const std::optional<ToastContent>& content, double alpha = 1);
     void scheduleLiquidHide(qint64 generation, const ToastContent& content, const LiquidModel& model);
     void hide(qint64 generation);
     // Runs `task` after `delay` unless the presenter is gone by then.

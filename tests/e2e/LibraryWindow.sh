@@ -2,7 +2,9 @@
 # The library window on a whole desktop: a private X server with a window manager and a tray host. The tray
 # menu's "Open Library" opens it at 1200 × 720; the window manager cannot make it smaller than 1000 × 600;
 # Super+Ctrl+S narrows the sidebar from 236 to 80 points through the widths between (a spring, not a jump)
-# and back; a drag on the top of the sidebar moves the window. Pictures of each state go to the folder given. Every wait is on a condition with a time limit.
+# and back; a drag on the top of the sidebar moves the window; the capture shortcut pressed in it brings a toast
+# that reads "Nothing to pluck". Pictures of each state go to the folder given. Every wait is on a condition with
+# a time limit.
 # Usage: LibraryWindow.sh <brambin executable> <folder for the pictures>. Exits 77 (skipped) when a program
 # it needs is missing.
 set -uo pipefail
@@ -10,6 +12,7 @@ set -uo pipefail
 app=$1
 shots=$2
 
+also_needs=tesseract
 # shellcheck source=LibraryDesktop.sh
 source "$(dirname "$0")/LibraryDesktop.sh"
 mkdir -p "$shots"
@@ -83,5 +86,21 @@ echo "after asking for 700x400: ${ww}x$wh"
 ((ww == 1000 && wh == 600)) || fail "the window became ${ww}x$wh; its smallest size is 1000x600"
 screen png "$shots/library-smallest.png" "$wx" "$wy" "$ww" "$wh"
 kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
+
+# The capture shortcut pressed in the library window, which Brambin holds only while a browser is in front: the
+# key reaches the window, and the press says what to do in words on its toast, over the window filling the
+# screen; nothing is saved.
+begin "the shortcut pressed in the library window"
+xdotool windowmove "$library" 0 0 windowsize "$library" 1400 900 windowactivate --sync "$library"
+"$python" "$here/ToastWords.py" "xvfb:$tmp/fb" 450 0 500 140 6 "Nothing to pluck" "$shots/own-window" \
+    >"$tmp/words.log" 2>&1 &
+reader=$!
+pids+=("$reader")
+reading() { grep -q '^recording' "$tmp/words.log" || ! kill -0 "$reader" 2>/dev/null; }
+wait_for 20 "the pictures to start" reading
+xdotool key ctrl+d
+wait "$reader" || fail "no toast read \"Nothing to pluck\" over the library window: $(cat "$tmp/words.log")"
+grep '^picture' "$tmp/words.log" | head -n 2
+grep -q '"url"' "$BRAMBIN_DATA_DIR/links.json" 2>/dev/null && fail "the press saved a link"
 
 echo "PASS"

@@ -2,7 +2,7 @@
 """Photographs the top middle of an Xvfb screen (started with -fbdir) every 50 ms and judges a toast there.
 
   ToastFrames.py <fbdir> <seconds> <accent #rrggbb> <text #rrggbb> <folder for pictures>
-                 [<subtitle #rrggbb> <lines>]
+                 [<subtitle #rrggbb> <lines>] [--words <words>]
 
 It prints "recording" once the first picture is taken (the caller presses the shortcut then), keeps taking
 pictures for the given seconds, and passes (exit 0) only when
@@ -14,8 +14,11 @@ pictures for the given seconds, and passes (exit 0) only when
   - given a subtitle colour, the picture with the most content shows the subtitle whole on that many lines:
     bands of rows of that colour (the title's rows, which hold the text colour, left out), the lowest with rows
     of the toast below it, and the last ending well short of the toast's right edge, where a line cut off with
-    an ellipsis would end.
-The picture with the most content goes to content.png, the first one with a dark block to dark-block.png.
+    an ellipsis would end;
+  - given words, a picture of the toast reads them (with tesseract, letters and digits compared, case aside),
+    and no picture shows the liquid toast's grown pill with nothing written on it (ToastWords.py judges both).
+The picture with the most content goes to content.png, the first one with a dark block to dark-block.png, the
+first one read with the words to words.pgm and the first empty pill to empty.pgm.
 """
 import functools
 import os
@@ -23,6 +26,7 @@ import sys
 import time
 
 from ScreenShot import mask, near_mask, pixel, planes, read_screen, write_png
+from ToastWords import grey_inverted, letters, pill_rows, read_text, writing
 
 LEFT, TOP, WIDTH, HEIGHT = -320, 0, 640, 220  # the strip, x relative to the screen's middle
 TOAST_HALF = 190  # half the toast's width
@@ -147,15 +151,49 @@ class Frame:
     def save(self, path):
         write_png(self.strip, path, 0, 0, WIDTH, HEIGHT)
 
+    def rgb(self):
+        red, green, blue = self.channels
+        out = bytearray(WIDTH * HEIGHT * 3)
+        out[0::3], out[1::3], out[2::3] = red, green, blue
+        return bytes(out)
+
+    def grown_pill(self):
+        """The rows of the liquid toast's grown pill (ToastWords.pill_rows)."""
+        return pill_rows(WIDTH, HEIGHT, self.rgb())
+
+    def read(self, path):
+        """What tesseract reads in the toast's part of the picture: grey, scaled up, and dark on light (a dark
+        toast's light writing turned over)."""
+        red, green, blue = self.channels
+        left, right = -TOAST_HALF - 10 - LEFT, TOAST_HALF + 10 - LEFT
+        grey = [[max(red[i], green[i], blue[i]) for i in range(y * WIDTH + left, y * WIDTH + right)]
+                for y in range(0, BELOW - TOP)]
+        values = sorted(value for row in grey for value in row)
+        turn = values[len(values) // 2] < 128
+        scale = 2
+        out = bytearray()
+        for row in grey:
+            line = bytes((255 - value if turn else value) for value in row for _ in range(scale))
+            out += line * scale
+        with open(path, "wb") as picture:
+            picture.write(b"P5\n%d %d\n255\n" % ((right - left) * scale, len(grey) * scale) + bytes(out))
+        return read_text(path)
+
 
 def colour(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
 def main():
-    fbdir, seconds, accent, text, shots = sys.argv[1:6]
+    arguments = sys.argv[1:]
+    words = None
+    if "--words" in arguments:
+        at = arguments.index("--words")
+        words = arguments[at + 1]
+        del arguments[at:at + 2]
+    fbdir, seconds, accent, text, shots = arguments[:5]
     accent, text = colour(accent), colour(text)
-    subtitle, lines = (colour(sys.argv[6]), int(sys.argv[7])) if len(sys.argv) > 7 else (None, 0)
+    subtitle, lines = (colour(arguments[5]), int(arguments[6])) if len(arguments) > 6 else (None, 0)
     os.makedirs(shots, exist_ok=True)
     first = read_screen(fbdir)
     middle = first[1] // 2
@@ -174,10 +212,12 @@ def main():
         time.sleep(max(next_at - time.monotonic(), 0))
 
     best, best_score, dark_frame = None, (0, 0), None
+    scores = []
     for index, frame in enumerate(frames):
         if dark_frame is None and frame.dark_in_page_zone() > 20:
             dark_frame = index
         accents, texts = frame.content(accent, text)
+        scores.append(min(accents, texts))
         if min(accents, texts) > min(best_score):
             best, best_score = frame, (accents, texts)
     if best:
@@ -194,7 +234,38 @@ def main():
     elif subtitle and (problem := best.subtitle(subtitle, text, lines)):
         print(problem)
         failed = True
+    if words is not None and not read_words(frames, scores, words, shots):
+        failed = True
     sys.exit(1 if failed else 0)
+
+
+def read_words(frames, scores, words, shots):
+    """Whether a picture of the toast reads the words, and no picture shows its grown pill empty; says which."""
+    empty = None
+    for index, frame in enumerate(frames):
+        rows = frame.grown_pill()
+        if rows and writing(WIDTH, frame.rgb(), rows) < 40:
+            empty = index
+            with open(os.path.join(shots, "empty.pgm"), "wb") as picture:
+                picture.write(grey_inverted(WIDTH, HEIGHT, frame.rgb(), rows))
+            break
+    # The pictures with the most content are read first; reading takes a while, so a few at most.
+    ranked = sorted(range(len(frames)), key=lambda i: -scores[i])
+    found = None
+    for index in ranked[:6]:
+        said = " ".join(frames[index].read(os.path.join(shots, "words.pgm")).split())
+        print("picture %d (%d ms after the press) reads %r" % (index, index * 50, said))
+        if letters(words) in letters(said):
+            found = index
+            break
+    if found is None:
+        if os.path.exists(os.path.join(shots, "words.pgm")):
+            os.remove(os.path.join(shots, "words.pgm"))
+        print("no picture reads %r" % words)
+    if empty is not None:
+        print("picture %d (%d ms after the press) shows the grown pill with nothing written on it"
+              % (empty, empty * 50))
+    return found is not None and empty is None
 
 
 if __name__ == "__main__":

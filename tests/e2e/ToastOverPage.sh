@@ -2,8 +2,9 @@
 # The toast a press of the capture shortcut brings, as a person sees it over a white page filling the
 # screen in a real browser window: on a private X server with a window manager and a tray host, with or
 # without a compositing manager. From the press on, the top of the screen is photographed every 50 ms; a case
-# passes only when a picture shows the toast's text and accent, and no picture shows a dark block where the
-# page must still show beside and below the toast. Every wait is on a condition with a time limit.
+# passes only when a picture shows the toast's text and accent, a picture reads its words (a page opened from a
+# file is not plucked: "Nothing to pluck"), no picture shows the grown pill with nothing written on it, and no
+# picture shows a dark block where the page must still show beside and below the toast. Every wait is on a condition with a time limit.
 # The X server and the browser are started once; each case starts the application afresh with its settings,
 # under a compositing manager or without one.
 # Usage: ToastOverPage.sh <brambin executable> <folder for the pictures> <case>...
@@ -21,7 +22,7 @@ here=$(dirname "$0")
 source "$here/Steps.sh"
 # shellcheck source=Desktop.sh
 source "$here/Desktop.sh"
-need Xvfb openbox trayer xdotool xwininfo xprop firefox-esr
+need Xvfb openbox trayer xdotool xwininfo xprop firefox-esr tesseract
 case " $* " in *-composited-*) need xcompmgr ;; esac
 
 # The system's Python: HOME is the test's own, which per-user Python installs depend on.
@@ -31,6 +32,12 @@ python=/usr/bin/python3
 private_home '{"onboarded": true, "appPresence": "menubar"}'
 mkdir -p "$tmp/fb"
 start_desktop 1280x800x24 -fbdir "$tmp/fb"
+# The page is read over the accessibility bus: without it a press brings the advice to allow accessibility
+# instead of the toast of a press in the browser. Each case's home keeps this bus.
+begin "starting the session bus with accessibility on"
+session_bus_with_accessibility
+bus=$DBUS_SESSION_BUS_ADDRESS
+export NO_AT_BRIDGE=0
 shots=$pictures
 on_failure() { "$python" "$here/ScreenShot.py" "$tmp/fb" png "$shots/failure.png"; }
 
@@ -88,6 +95,7 @@ run_case() {
     # A home and library of the case's own, so nothing of the case before carries over.
     private_home "{\"onboarded\": true, \"appPresence\": \"menubar\", \"toastStyle\": \"$style\",
         \"theme\": \"$theme\", \"animations\": $animations}" "$tmp/$style-$2-$theme-$motion"
+    export DBUS_SESSION_BUS_ADDRESS=$bus
 
     begin "starting the application ($style, $2, $theme, $motion)"
     # The drop the application draws once, invisibly, shortly after its start shows nothing; a press while it
@@ -107,10 +115,11 @@ run_case() {
     classic-dark) accent='#c8f031' text='#edede6' ;;
     esac
     # The library is written on its own thread, so the purge can reach the disk a moment before the shortcut
-    # is held; a press that saved nothing came too early and is made again (a toast drawn wrong is never
+    # is held; a press that brought no toast came too early and is made again (a toast drawn wrong is never
     # retried).
     for attempt in 1 2 3; do
-        "$python" "$here/ToastFrames.py" "$tmp/fb" 8 "$accent" "$text" "$shots" >"$tmp/frames.log" 2>&1 &
+        "$python" "$here/ToastFrames.py" "$tmp/fb" 8 "$accent" "$text" "$shots" --words "Nothing to pluck" \
+            >"$tmp/frames.log" 2>&1 &
         recorder=$!
         pids+=("$recorder")
         recording() { grep -q '^recording' "$tmp/frames.log" || ! kill -0 "$recorder" 2>/dev/null; }
@@ -119,8 +128,8 @@ run_case() {
         wait "$recorder"
         verdict=$?
         cat "$tmp/frames.log"
-        ((verdict == 0)) || grep -q '"url"' "$BRAMBIN_DATA_DIR/links.json" && break
-        echo "press $attempt saved nothing: pressing again"
+        ((verdict == 0)) || ! grep -q "no picture shows the toast's text and accent" "$tmp/frames.log" && break
+        echo "press $attempt brought no toast: pressing again"
     done
     ((verdict == 0)) || fail "the toast over the page is not what a person must see (pictures in $shots)"
     echo "PASS: the $style toast ($theme, $2 desktop, $motion motion) shows over the page and nothing else"

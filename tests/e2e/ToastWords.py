@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Photographs the top middle of a Wayland output from a press on and reads the toast's words in the pictures.
+"""Photographs the top middle of a screen from a press on and reads the toast's words in the pictures.
 
-  ToastWords.py <grim|kwin:OUTPUT> <x> <y> <width> <height> <seconds> <words> <folder for pictures>
+  ToastWords.py <grim|kwin:OUTPUT|xvfb:FBDIR> <x> <y> <width> <height> <seconds> <words> <folder for pictures>
 
 The part of the output (x, y, width, height) is photographed as fast as the desktop allows, through grim (a
-wlroots compositor's screencopy) or KWin's screenshot interface. It prints "recording" once the first
+wlroots compositor's screencopy), KWin's screenshot interface or the screen file of an Xvfb started with -fbdir. It prints "recording" once the first
 picture is taken (the caller presses then) and keeps on for the seconds given; a picture no different from the
 one before it is not kept. A picture shows the toast's pill
 when one of its rows spans the grown pill's width in dark pixels, mostly dark between. Each such picture is read with
@@ -56,6 +56,15 @@ def shoot_grim(x, y, width, height):
     return ppm(data)
 
 
+def shoot_xvfb(fbdir, x, y, width, height):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from ScreenShot import planes, read_screen
+    red, green, blue = planes(read_screen(fbdir), x, y, width, height)
+    rgb = bytearray(width * height * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = red, green, blue
+    return width, height, bytes(rgb)
+
+
 def shoot_kwin(output, x, y, width, height):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from KWinShot import capture
@@ -68,12 +77,30 @@ def shoot_kwin(output, x, y, width, height):
     return width, height, bytes(rgb)
 
 
-def dark_run(width, rgb, row):
+def masks(rgb):
+    """One byte a pixel, 1 where it is dark (every channel at most DARK) and where it is light (some channel above
+    LIGHT): each channel is mapped by a table and the three joined as whole integers, far faster than pixel by
+    pixel."""
+    channels = [rgb[i::3] for i in range(3)]
+    size = len(channels[0])
+
+    def each(test):
+        table = bytes(1 if test(value) else 0 for value in range(256))
+        return [int.from_bytes(channel.translate(table), "big") for channel in channels]
+
+    red, green, blue = each(lambda value: value <= DARK)
+    dark = (red & green & blue).to_bytes(size, "big")
+    red, green, blue = each(lambda value: value > LIGHT)
+    light = (red | green | blue).to_bytes(size, "big")
+    return dark, light
+
+
+def dark_run(width, dark, row):
     """(first, last) dark pixel of the row when most of what lies between them is dark, else None."""
-    line = rgb[row * width * 3:(row + 1) * width * 3]
-    dark = [column for column in range(width) if max(line[column * 3:column * 3 + 3]) <= DARK]
-    if dark and len(dark) * 2 > dark[-1] - dark[0]:
-        return dark[0], dark[-1]
+    line = dark[row * width:(row + 1) * width]
+    first, last = line.find(1), line.rfind(1)
+    if first >= 0 and line.count(1) * 2 > last - first:
+        return first, last
     return None
 
 
@@ -82,34 +109,25 @@ def pill_rows(width, height, rgb):
     icon break the dark, the page around it is light), and taken whole, up and down to its rounded ends, where
     the run is shorter. The words lie above and below the middle rows: the title's letters stand on the middle
     and the subtitle's hang below it, so the writing is looked for in the whole pill."""
-    middle = [row for row in range(height)
-              if (run := dark_run(width, rgb, row)) and run[1] - run[0] + 1 >= PILL]
+    dark, _ = masks(rgb)
+    runs = {row: run for row in range(height) if (run := dark_run(width, dark, row))}
+    middle = [row for row, (first, last) in runs.items() if last - first + 1 >= PILL]
     if not middle:
         return []
-    body = []
-    for row in range(height):
-        run = dark_run(width, rgb, row)
-        if run and run[1] - run[0] + 1 >= PILL - 2 * ROUNDED:
-            body.append((row, run[0], run[1]))
+    body = {row for row, (first, last) in runs.items() if last - first + 1 >= PILL - 2 * ROUNDED}
     # The pill's own rows: those joined to its middle without a gap.
     top = bottom = middle[len(middle) // 2]
-    rows = {row: (row, start, end) for row, start, end in body}
-    while top - 1 in rows:
+    while top - 1 in body:
         top -= 1
-    while bottom + 1 in rows:
+    while bottom + 1 in body:
         bottom += 1
-    return [rows[row] for row in range(top, bottom + 1)]
+    return [(row, *runs[row]) for row in range(top, bottom + 1)]
 
 
 def writing(width, rgb, rows):
     """Light pixels inside the pill, away from its rim."""
-    found = 0
-    for row, start, end in rows[2:-2]:
-        line = rgb[row * width * 3:(row + 1) * width * 3]
-        for column in range(start + 4, end - 3):
-            if max(line[column * 3:column * 3 + 3]) > LIGHT:
-                found += 1
-    return found
+    _, light = masks(rgb)
+    return sum(light.count(1, row * width + start + 4, row * width + end - 3) for row, start, end in rows[2:-2])
 
 
 def grey_inverted(width, height, rgb, rows, scale=2):
@@ -127,6 +145,13 @@ def grey_inverted(width, height, rgb, rows, scale=2):
     return b"P5\n%d %d\n255\n" % ((right - left + 1) * scale, (bottom - top + 1) * scale) + bytes(out)
 
 
+def read_text(path):
+    """What tesseract reads in the picture at the path, as one block of lines. One thread: on a busy machine
+    its threads wait for each other far longer than one takes alone."""
+    return subprocess.run(["tesseract", path, "-", "--psm", "6"], capture_output=True, text=True,
+                          env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+
+
 def letters(text):
     return re.sub(r"[^a-z0-9]", "", text.lower())
 
@@ -139,6 +164,9 @@ def main():
     if shooter == "grim":
         def shoot():
             return shoot_grim(x, y, width, height)
+    elif shooter.startswith("xvfb:"):
+        def shoot():
+            return shoot_xvfb(shooter[5:], x, y, width, height)
     elif shooter.startswith("kwin:"):
         def shoot():
             return shoot_kwin(shooter[5:], x, y, width, height)
@@ -171,7 +199,7 @@ def main():
         path = os.path.join(folder, "pill-%03d.pgm" % number)
         with open(path, "wb") as picture:
             picture.write(grey_inverted(w, h, rgb, rows))
-        text = subprocess.run(["tesseract", path, "-", "--psm", "6"], capture_output=True, text=True).stdout
+        text = read_text(path)
         print("picture %d: %d light pixels, read %r" % (number, light, " ".join(text.split())))
         if letters(words) in letters(text) and not read_words:
             read_words = True

@@ -13,7 +13,8 @@
 # does it, and the popover must show undecorated at the place clicked, close when the browser takes the
 # focus, open at the top right for a host that names no place, and close at a click on the browser. Then the
 # application is quit (SIGTERM) and started again, and killed and started again: each time the shortcut
-# service must hold the keys for one entry only, and a real press of them must save the page in front.
+# service must hold the keys for one entry only, and a real press of them must save the page in front. Last,
+# with the library window in front, a press must bring a toast whose words say that there is nothing to pluck.
 # Pages move on by themselves when the test names the next one, so no input reaches the browser but the
 # shortcut's keys and that last click.
 # Usage: WaylandCapture.sh <brambin executable> <key presser>. Exits 77 (skipped) when a program it needs is
@@ -354,7 +355,7 @@ done
 photographer=$!
 pids+=("$photographer")
 # Its words, read in pictures of the same place.
-"$python" "$here/ToastWords.py" kwin:Virtual-0 390 0 500 140 4 "Plucked" "$tmp/shots/words" >"$tmp/words.log" 2>&1 &
+"$python" "$here/ToastWords.py" kwin:Virtual-0 390 0 500 140 10 "Plucked" "$tmp/shots/words" >"$tmp/words.log" 2>&1 &
 reader=$!
 pids+=("$reader")
 reading() { grep -q '^recording' "$tmp/words.log" || ! kill -0 "$reader" 2>/dev/null; }
@@ -535,5 +536,26 @@ for way in quit crash; do
     expect_saved "$site/$way.html" "After a $way" "$links"
     echo "after a $way: the shortcut service holds $keys for one entry, and a press saved the page"
 done
+
+# The shortcut pressed with Brambin's own window in front: the desktop delivers it there too, and the press
+# says what to do, in words on its toast; nothing is saved.
+begin "a press with the library window in front"
+"$app" >"$tmp/reopen.log" 2>&1 || fail "a second start failed: $(cat "$tmp/reopen.log")"
+library_in_front() {
+    fill_output "Brambin Library" 0
+    within 3 front_is "Brambin Library"
+}
+wait_for 30 "the library window in front on the left output" library_in_front
+wait_for 10 "the last press's toast gone" no_accent Virtual-0
+"$python" "$here/ToastWords.py" kwin:Virtual-0 390 0 500 140 10 "Nothing to pluck" "$tmp/shots/own-window" \
+    >"$tmp/own.log" 2>&1 &
+reader=$!
+pids+=("$reader")
+own_reading() { grep -q '^recording' "$tmp/own.log" || ! kill -0 "$reader" 2>/dev/null; }
+wait_for 20 "the pictures to start" own_reading
+"$fake_keys" "$keys" >"$tmp/keys.log" 2>&1 || fail "the compositor took no key press: $(cat "$tmp/keys.log")"
+wait "$reader" || fail "no toast read \"Nothing to pluck\" over the library window: $(cat "$tmp/own.log")"
+grep '^picture' "$tmp/own.log" | head -n 2
+[ "$(library | wc -l)" -eq "$links" ] || fail "the press over the library window saved something: $(library)"
 
 echo "PASS"

@@ -78,30 +78,35 @@ private slots:
     }
     void init() { setListed({}); }
 
+    // A trigger in GNOME's form, and that binding's keys as the shortcut row shows them.
     void bindingFromTrigger_data()
     {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("binding");
+        QTest::addColumn<QStringList>("keys");
         QTest::newRow("one modifier") << "CTRL+d"
-                                      << "<Control>d";
+                                      << "<Control>d" << QStringList{"Ctrl", "D"};
         QTest::newRow("all four") << "CTRL+ALT+SHIFT+LOGO+d"
-                                  << "<Control><Alt><Shift><Super>d";
+                                  << "<Control><Alt><Shift><Super>d"
+                                  << QStringList{"Ctrl", "Alt", "Shift", "Super", "D"};
         QTest::newRow("named key") << "CTRL+minus"
-                                   << "<Control>minus";
+                                   << "<Control>minus" << QStringList{"Ctrl", "minus"};
         QTest::newRow("key alone") << "F1"
-                                   << "F1";
+                                   << "F1" << QStringList{"F1"};
         QTest::newRow("unknown modifier") << "HYPER+d"
-                                          << "";
+                                          << "" << QStringList();
         QTest::newRow("no key") << "CTRL+"
-                                << "";
+                                << "" << QStringList();
         QTest::newRow("empty") << ""
-                               << "";
+                               << "" << QStringList();
     }
     void bindingFromTrigger()
     {
         QFETCH(QString, trigger);
         QFETCH(QString, binding);
+        QFETCH(QStringList, keys);
         QCOMPARE(GnomeCustomShortcuts::bindingFromTrigger(trigger), binding);
+        QCOMPARE(GnomeCustomShortcuts::keysOfBinding(binding), keys);
     }
 
     // Added at the first free path beside the user's own shortcuts, which stay as they were; asked again, the

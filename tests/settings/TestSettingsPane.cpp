@@ -415,7 +415,64 @@ private slots:
         click(offer);
         QCOMPARE(f.h.hotKey.boundCommands, QStringList{QStringLiteral("brambin --pluck")});
         QVERIFY(offer->isHidden());
-        QVERIFY(part<PlainButton>(control, "copyCommand")->isVisible());
+        // The keys GNOME runs it on now stand in the command's place.
+        QCOMPARE(control->findChildren<Keycap*>().size(), 2);
+        QVERIFY(part<PlainButton>(control, "copyCommand")->isHidden());
+    }
+
+    // The shortcut row says what is true on each desktop: the keys where there is a shortcut (Brambin's own,
+    // the ones the desktop assigned, or the ones the desktop runs the pluck command on) and never where there
+    // is none; the command to bind where nothing runs it yet; and only the buttons that do something there.
+    void shortcutRowOnEachDesktop_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QStringList>("caps");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("subtitle");
+        const QString own = QStringLiteral("Saves the tab you're looking at");
+        const QString unassigned =
+            QStringLiteral("Your desktop has not assigned this shortcut yet; set it in its keyboard settings.");
+        const QString none = QStringLiteral("This desktop offers no global shortcuts");
+        QTest::newRow("X11") << "x11" << QStringList{"Ctrl", "D"} << QStringList{"changeButton"} << own;
+        QTest::newRow("KWin with the portal") << "portal" << QStringList{"Ctrl", "D"} << QStringList{"changeButton"}
+                                              << QStringLiteral("Only your desktop can change this shortcut.");
+        QTest::newRow("a portal that assigned nothing") << "unassigned" << QStringList() << QStringList() << unassigned;
+        QTest::newRow("sway, no shortcuts")
+            << "none" << QStringList() << QStringList{"pluckCommand", "copyCommand"} << none;
+        QTest::newRow("GNOME without the portal's shortcuts")
+            << "gnome" << QStringList() << QStringList{"pluckCommand", "copyCommand", "bindCommand"} << none;
+        QTest::newRow("GNOME running the command")
+            << "gnome-bound" << QStringList{"Ctrl", "D"} << QStringList()
+            << QStringLiteral("Your desktop runs brambin --pluck on Ctrl+D; change it in its keyboard settings.");
+    }
+    void shortcutRowOnEachDesktop()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QStringList, caps);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, subtitle);
+        SettingsFixture f;
+        f.h.hotKey.byDesktop = desktop == "portal" || desktop == "unassigned";
+        f.h.hotKey.configurable = desktop == "portal";
+        f.h.hotKey.available = !desktop.startsWith("none") && !desktop.startsWith("gnome");
+        f.h.hotKey.commandBindable = desktop.startsWith("gnome");
+        if (desktop == "gnome-bound")
+            f.h.hotKey.boundCommands << QStringLiteral("brambin --pluck");
+        f.h.capture->setShortcut(2, 0x100, QStringLiteral("D"));
+        if (desktop == "portal")
+            f.h.hotKey.assign({"Ctrl", "D"});
+        auto page = shown<GeneralSettings>(f);
+        ShortcutControl* control = part<ShortcutControl>(*page, "shortcut");
+        QStringList shownCaps;
+        for (const Keycap* cap : control->findChildren<Keycap*>())
+            shownCaps << cap->label();
+        QCOMPARE(shownCaps, caps);
+        QStringList shownButtons;
+        for (const char* name : {"changeButton", "pluckCommand", "copyCommand", "bindCommand"})
+            if (part<QWidget>(control, name)->isVisible())
+                shownButtons << QString::fromLatin1(name);
+        QCOMPARE(shownButtons, buttons);
+        QCOMPARE(qobject_cast<SettingsRow*>(control->parentWidget())->subtitle(), subtitle);
     }
 
     // Appearance on a fresh install: exact rows and the absent values shown; the theme is applied on a later

@@ -46,6 +46,11 @@ public:
         return true;
     }
 
+    QStringList commandKeys(const QString& command) const override
+    {
+        return boundCommands.contains(command) ? commandBinding : QStringList();
+    }
+
     // As a desktop portal does: the desktop assigns these keys and says so.
     void assign(const QStringList& keys)
     {
@@ -78,6 +83,8 @@ public:
     // True: the desktop binds commands to keys in its own settings, which Brambin may change (GNOME).
     bool commandBindable = false;
     bool bindFails = false;
+    // The keys a bound command runs on.
+    QStringList commandBinding{QStringLiteral("Ctrl"), QStringLiteral("D")};
     QStringList boundCommands;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/FakeScheduler.h"
+#include "toasts/LiquidStage.h"
 #include "toasts/ToastPanel.h"
 
 #include <QList>
@@ -20,7 +21,11 @@ public:
 
     std::optional<ToastScreen> mainScreen() const override { return screen; }
     void create() override { ++created; }
-    void showStage(const LiquidStage&) override { showsStage = true; }
+    void showStage(const LiquidStage& shown) override
+    {
+        showsStage = true;
+        stage = &shown;
+    }
     QSizeF showCard(const ToastContent& content, std::function<void()> onUndo) override
     {
         showsStage = false;
@@ -49,6 +54,7 @@ public:
     {
         visible = true;
         alphaWhenShown = alpha;
+        filledWhenShown = showsStage && stage->model() && stage->model()->content();
     }
     void orderOut() override
     {
@@ -69,6 +75,9 @@ public:
     double alpha = 1;
     // The alpha the panel last came to the front with: what the window shows from its first frame.
     double alphaWhenShown = 1;
+    // Whether the drop the panel last came to the front with already held its content.
+    bool filledWhenShown = false;
+    const LiquidStage* stage = nullptr;
     bool takesInput = false;
     bool visible = false;
     int orderOuts = 0;

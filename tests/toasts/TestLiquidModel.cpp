@@ -188,8 +188,8 @@ private slots:
         QCOMPARE(changed.count(), 2);
     }
 
-    // Reduced motion: the finished pill at once, the content fading in and out over 0.2 s; switching it on
-    // during a drop shows the pill from the next frame.
+    // Reduced motion: the finished pill at once with its content, both gone at once when hidden; switching it
+    // on during a drop shows the pill from the next frame.
     void reducedMotion()
     {
         Drop drop;
@@ -200,14 +200,18 @@ private slots:
         LiquidModel::Frame f = drop.model.frame(drop.at(0.1));
         QCOMPARE(f.drop, QRectF(0, 46, 380, 64));
         QCOMPARE(f.neck, 0.0);
-        QVERIFY(near(f.content, 0.5));
-        QCOMPARE(drop.model.frame(drop.at(0.3)).content, 1.0);
+        QCOMPARE(f.content, 1.0);
+        Drop still;
+        still.reduceMotion();
+        QCOMPARE(still.model.frame(still.at(0)).content, 1.0);
 
         drop.clock.set(drop.at(1));
         drop.model.hide();
-        QVERIFY(near(drop.model.frame(drop.at(1.05)).content, 0.75));
+        QCOMPARE(drop.model.frame(drop.at(1)).content, 0.0);
+        QCOMPARE(drop.model.frame(drop.at(1)).opacity, 0.0);
         f = drop.model.frame(drop.at(1.5));
         QCOMPARE(f.content, 0.0);
+        QCOMPARE(f.opacity, 0.0);
         QCOMPARE(f.drop, QRectF(0, 46, 380, 64));
     }
 };

@@ -58,6 +58,19 @@ private slots:
         QVERIFY(scene.view.clickableRect().isEmpty());
     }
 
+    // Without motion the very first frame is the finished pill with its words, not a pill that fades them in.
+    void reducedMotionShowsTheWordsAtOnce()
+    {
+        Scene scene(false);
+        scene.defaults.setValue(QStringLiteral("animations"), false);
+        const QImage first = scene.frameAt(0);
+        int white = 0;
+        for (int y = 46; y < 110; ++y)
+            for (int x = 70; x < 450; ++x)
+                white += qAlpha(first.pixel(x, y)) == 255 && qGray(first.pixel(x, y)) > 200;
+        QVERIFY2(white > 50, qPrintable(QString::number(white)));
+    }
+
     // The content takes clicks only above one half: not while the drop grows, the pill once it is shown, and
     // no longer a quarter into the retraction.
     void clickableOnlyWhileContentShows()

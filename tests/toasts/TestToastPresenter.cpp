@@ -72,12 +72,29 @@ private slots:
         QCOMPARE(p.panel.created, 1);
     }
 
+    // Without motion the drop goes at once when its time is up, and the panel with it.
+    void reducedMotionGoesAtOnce()
+    {
+        Presenter p;
+        p.defaults.setValue(QStringLiteral("animations"), false);
+        p.toast->show(plucked());
+        p.drawFrame();
+        p.step(1499ms);
+        QVERIFY(p.panel.visible);
+        p.step(1ms);
+        QVERIFY(p.hiding());
+        QVERIFY(!p.panel.visible);
+    }
+
     // The drop's panel is 520 wide at the very top of the screen, centred, as tall as the drop needs; the
-    // card's window is centred on the area below the top bar, 18 points above it.
+    // card's window is centred on the area below the top bar, 18 points above it. The drop holds its toast
+    // before the panel shows it, so that its first frame (which a panel without a compositor asks for as it
+    // shows) is already the toast's.
     void placement()
     {
         Presenter liquid;
         liquid.toast->show(plucked());
+        QVERIFY(liquid.panel.filledWhenShown);
         QCOMPARE(liquid.panel.frame, QRectF(700, 0, 520, 32 + 14 + 64 + 40));
         QVERIFY(liquid.panel.visible);
         QCOMPARE(liquid.panel.alpha, 1.0);

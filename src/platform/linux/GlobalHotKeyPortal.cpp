@@ -207,6 +207,14 @@ bool GlobalHotKeyPortal::canBindCommand(const QString& command) const
            !m_commandShortcuts->bindingFor(command);
 }
 
+QStringList GlobalHotKeyPortal::commandKeys(const QString& command) const
+{
+    if (m_version || !m_commandShortcuts)
+        return {};
+    const std::optional<QString> binding = m_commandShortcuts->bindingFor(command);
+    return binding ? GnomeCustomShortcuts::keysOfBinding(*binding) : QStringList();
+}
+
 bool GlobalHotKeyPortal::bindCommand(const QString& command)
 {
     if (!canBindCommand(command))

@@ -45,6 +45,7 @@ public:
     void setCommandShortcuts(GnomeCustomShortcuts* shortcuts) { m_commandShortcuts = shortcuts; }
     bool canBindCommand(const QString& command) const override;
     bool bindCommand(const QString& command) override;
+    QStringList commandKeys(const QString& command) const override;
 
 private slots:
     void sessionCreated(const QDBusMessage& response);

@@ -130,6 +130,32 @@ bool GnomeCustomShortcuts::bind(const QString& name, const QString& command, con
     return true;
 }
 
+QStringList GnomeCustomShortcuts::keysOfBinding(const QString& binding)
+{
+    static const std::pair<QLatin1String, QLatin1String> kModifiers[] = {
+        {QLatin1String("<Control>"), QLatin1String("Ctrl")}, {QLatin1String("<Primary>"), QLatin1String("Ctrl")},
+        {QLatin1String("<Alt>"), QLatin1String("Alt")},      {QLatin1String("<Shift>"), QLatin1String("Shift")},
+        {QLatin1String("<Super>"), QLatin1String("Super")},
+    };
+    QStringList keys;
+    QString rest = binding;
+    while (rest.startsWith(QLatin1Char('<'))) {
+        const qsizetype end = rest.indexOf(QLatin1Char('>'));
+        if (end < 0)
+            break;
+        const QString modifier = rest.left(end + 1);
+        QString name = modifier.mid(1, modifier.size() - 2);
+        for (const auto& [written, shown] : kModifiers)
+            if (modifier.compare(written, Qt::CaseInsensitive) == 0)
+                name = shown;
+        keys << name;
+        rest = rest.mid(end + 1);
+    }
+    if (!rest.isEmpty())
+        keys << (rest.size() == 1 ? rest.toUpper() : rest);
+    return rest.isEmpty() ? QStringList() : keys;
+}
+
 QString GnomeCustomShortcuts::bindingFromTrigger(const QString& trigger)
 {
     const QStringList parts = trigger.split(QLatin1Char('+'));

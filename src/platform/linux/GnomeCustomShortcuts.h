@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // GNOME's custom keyboard shortcuts (the media-keys plugin's "custom-keybindings" in GSettings): each one a
@@ -21,4 +22,7 @@ public:
     // A trigger as the XDG shortcuts standard writes it ("CTRL+SHIFT+d") in GNOME's form ("<Control><Shift>d");
     // empty for an empty trigger or an unknown modifier.
     static QString bindingFromTrigger(const QString& trigger);
+    // A binding's keys under this desktop's names ("<Control><Shift>d" gives Ctrl, Shift, D); empty for an
+    // empty binding.
+    static QStringList keysOfBinding(const QString& binding);
 };

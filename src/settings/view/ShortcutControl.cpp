@@ -162,8 +162,10 @@ void ShortcutControl::refresh()
     m_stale = false;
     qDeleteAll(m_caps);
     m_caps.clear();
-    if (!recording && !m_capture.shortcutProblem()) {
-        const QStringList keys = m_capture.shortcutKeys();
+    // Where the desktop runs the pluck command on keys of its own, those keys are the shortcut.
+    const QStringList commandKeys = m_capture.pluckCommandKeys();
+    if (!recording && (!m_capture.shortcutProblem() || !commandKeys.isEmpty())) {
+        const QStringList keys = m_capture.shortcutProblem() ? commandKeys : m_capture.shortcutKeys();
         for (int i = 0; i < keys.size(); ++i) {
             auto* cap = new PressingKeycap(keys[i], i, m_pressTick, m_kit, m_scheduler, this);
             m_capsRow->addWidget(cap);
@@ -173,9 +175,9 @@ void ShortcutControl::refresh()
     // Where no global shortcut exists the command stands in its place, with a button that copies it; where the
     // desktop assigns it, "Change" opens the desktop's own dialog, when it has one.
     const bool command = m_capture.shortcutProblem().has_value();
-    m_command->setVisible(command);
+    m_command->setVisible(command && commandKeys.isEmpty());
     m_prompt->setVisible(recording);
-    m_copy->setVisible(command);
+    m_copy->setVisible(command && commandKeys.isEmpty());
     const bool offersBinding = command && m_capture.canBindPluckCommand();
     m_bind->setVisible(offersBinding);
     m_bindBox->setVisible(offersBinding);

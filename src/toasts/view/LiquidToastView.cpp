@@ -111,15 +111,16 @@ void LiquidToastView::setClickable(const QRect& rect)
 void LiquidToastView::paintEvent(QPaintEvent*)
 {
     const std::shared_ptr<LiquidModel> model = m_stage.model();
-    if (!model) {
+    const QDateTime now = m_clock.now();
+    const LiquidModel::Frame f = model ? model->frame(now) : LiquidModel::Frame{};
+    if (!model || f.opacity <= 0) {
+        // No drop, or one gone at once, draws nothing, so a window cut to what it draws shows nothing either.
         m_undo->hide();
         setClickable({});
         m_outline = {};
         emit framePainted();
         return;
     }
-    const QDateTime now = m_clock.now();
-    const LiquidModel::Frame f = model->frame(now);
     const double cx = width() / 2.0;
     const Look look(this);
 
@@ -129,6 +130,7 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
     m_outline = LiquidDropRaster::render(f, model->notch(), ratio);
+    painter.setOpacity(f.opacity);
     painter.drawImage(QPointF(0, 0), m_outline);
 
     // The rim fades in only once the neck has gone, as the pill widens from 120 to 380 points.
@@ -136,11 +138,11 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     if (rim > 0) {
         const QRectF box(cx - f.drop.width() / 2, f.drop.top(), f.drop.width(), f.drop.height());
         const QRectF inside = box.adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setOpacity(rim);
+        painter.setOpacity(rim * f.opacity);
         painter.setPen(QPen(look(DS::dropRim), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(inside, inside.height() / 2, inside.height() / 2);
-        painter.setOpacity(1);
+        painter.setOpacity(f.opacity);
     }
 
     const std::optional<ToastContent>& content = model->content();
@@ -152,9 +154,11 @@ void LiquidToastView::paintEvent(QPaintEvent*)
         emit framePainted();
         return;
     }
-    // Newly arrived content fades in over 0.15 s even on a finished pill (a filled progress bubble).
-    const double fade = model->contentAt() ? std::clamp(model->contentAt()->msecsTo(now) / 150.0, 0.0, 1.0) : 1.0;
-    const double opacity = std::min(fade, f.content);
+    // Content that arrives on a drop already drawn fades in over 0.15 s even on a finished pill (a filled
+    // progress bubble); content the drop came with shows as the drop's frames say.
+    const bool arrivedLater = model->contentAt() && model->shownAt() && *model->contentAt() > *model->shownAt();
+    const double fade = arrivedLater ? std::clamp(model->contentAt()->msecsTo(now) / 150.0, 0.0, 1.0) : 1.0;
+    const double opacity = std::min(fade, f.content) * f.opacity;
     const double scale = 0.94 + 0.06 * f.content;
     const QColor accent = look.accentOnDark();
 
