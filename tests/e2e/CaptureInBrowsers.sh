@@ -40,6 +40,16 @@ cleanup() {
     trap - EXIT INT TERM
     # Unmarked from here on, so the searches below do not find themselves.
     unset BRAMBIN_E2E_RUN
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        echo "--- failed while $step; the application said:"
+        cat "$tmp/app.log" 2>/dev/null
+        echo "--- library:"
+        cat "$tmp/data/links.json" 2>/dev/null
+        echo "--- the browsers said:"
+        tail -n 20 "$tmp/firefox.log" "$tmp/chromium.log" 2>/dev/null
+        echo "--- windows:"
+        xwininfo -root -tree 2>/dev/null | grep -v 'has no name' | head -n 30
+    fi
     local signal pids end
     for signal in TERM KILL; do
         pids=$(marked) || break
@@ -50,12 +60,6 @@ cleanup() {
             sleep 0.2
         done
     done
-    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-        echo "--- failed while $step; the application said:"
-        cat "$tmp/app.log" 2>/dev/null
-        echo "--- library:"
-        cat "$tmp/data/links.json" 2>/dev/null
-    fi
     rm -rf "$tmp" 2>/dev/null || { sleep 1; rm -rf "$tmp"; }
     exit "$status"
 }
@@ -237,11 +241,7 @@ open_tab "$site/untitled.html" "Mozilla Firefox"
 wait_for 20 "the untitled page to be served" grep -q 'GET /untitled.html' "$tmp/http.log"
 pressed_until_saved() {
     tap
-    local end=$((SECONDS + 5))
-    until has_link "$1"; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
+    within 5 has_link "$1"
 }
 wait_for 30 "the untitled page in the library" pressed_until_saved "$site/untitled.html"
 expect_saved "$site/untitled.html" "$site/untitled.html" 4

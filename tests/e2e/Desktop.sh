@@ -89,5 +89,18 @@ app_ready() {
     kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
     ! grep -q 'archived.example' "$BRAMBIN_DATA_DIR/links.json"
 }
+# steady <x> <y> <w> <h>: waits until that part of the screen (an Xvfb started with -fbdir "$tmp/fb") reads the
+# same in two looks in a row: what just changed there has finished drawing, however slowly frames come.
+steady() {
+    last_look=""
+    wait_for 20 "the screen to settle" unchanged_since_last_look "$@"
+}
+unchanged_since_last_look() {
+    local now
+    now=$(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/ScreenShot.py" "$tmp/fb" sum "$@") || return 1
+    [ "$now" = "$last_look" ] && return 0
+    last_look=$now
+    return 1
+}
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 tray_host() { xdotool search --class trayer >/dev/null 2>&1; }

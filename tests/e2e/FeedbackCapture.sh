@@ -17,16 +17,20 @@ library_desktop '{"onboarded": true, "appPresence": "menubar", "theme": "light"}
 mkdir -p "$tmp/bin"
 
 # The scripted tool, under the name of the first tool the application looks for. It is called with the
-# file to write last; it notes whether the feedback window is on screen while the user would be picking,
-# then "picks" a magenta area.
+# file to write last; it notes whether the feedback window is still on screen after the few seconds a user
+# takes to start picking, then "picks" a magenta area.
 cat >"$tmp/bin/gnome-screenshot" <<TOOL
 #!/usr/bin/env bash
-sleep 0.5
-if xdotool search --onlyvisible --name '^Send feedback\$' >/dev/null 2>&1; then
-    echo visible >"$tmp/seen"
-else
-    echo hidden >"$tmp/seen"
-fi
+end=\$((SECONDS + 5 * ${BRAMBIN_WAIT_SCALE:-1}))
+seen=visible
+while ((SECONDS < end)); do
+    if ! xdotool search --onlyvisible --name '^Send feedback\$' >/dev/null 2>&1; then
+        seen=hidden
+        break
+    fi
+    sleep 0.1
+done
+echo "\$seen" >"$tmp/seen"
 "$python" - "\${@: -1}" <<'PNG'
 import struct, sys, zlib
 w, h = 240, 160
@@ -71,11 +75,11 @@ screen png "$shots/feedback-before.png" "$fx" "$fy" "$fw" "$fh"
 
 begin "capturing an area"
 xdotool mousemove "$bx" "$by" click 1
-wait_for 10 "the screenshot tool" test -s "$tmp/seen"
+wait_for 20 "the screenshot tool" test -s "$tmp/seen"
 [ "$(cat "$tmp/seen")" = "hidden" ] || fail "the feedback window stayed on screen while the area was picked"
 wait_for 10 "the feedback window back" find_feedback
 back_in_place() { read -r ax ay aw ah <<<"$(window_client "$feedback")" && [ "$ax $ay" = "$fx $fy" ]; }
-within 1 back_in_place || fail "the window came back at $ax,$ay, not $fx,$fy"
+within 5 back_in_place || fail "the window came back at $ax,$ay, not $fx,$fy"
 screen png "$shots/feedback-after.png" "$ax" "$ay" "$aw" "$ah"
 
 # The thumbnail: the first in the drop zone, filled with the picked magenta area.

@@ -45,18 +45,24 @@ find_icon() {
 
 library=""
 find_library() { library=$(xdotool search --onlyvisible --name '^Brambin Library$' 2>/dev/null | head -n1) && [ -n "$library" ]; }
+# The tray menu: a viewable window of the application's larger than its icon, other than the library window.
+menu_open() {
+    local id WIDTH HEIGHT
+    for id in $(xdotool search --onlyvisible --classname '^brambin$' 2>/dev/null); do
+        [ "$id" = "$library" ] && continue
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+        ((${WIDTH:-0} > 48 && ${HEIGHT:-0} > 48)) && return 0
+    done
+    return 1
+}
 # The menu takes the keyboard when it opens: the second item is "Open Library" (the separator is skipped).
 open_from_menu() {
-    local end=$((SECONDS + 5))
     find_icon || return 1
     read -r ix iy <<<"$icon"
     xdotool mousemove "$ix" "$iy" click 3
-    sleep 0.5
+    within 5 menu_open || return 1
     xdotool key Down Down Return
-    until find_library; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
+    within 5 find_library
 }
 # open_library: opens the library window from the tray menu and reads its client area into wx wy ww wh.
 open_library() {

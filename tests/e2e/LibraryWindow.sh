@@ -25,7 +25,6 @@ start_app
 begin "opening the library from the tray menu"
 open_library
 [ "$ww $wh" = "1200 720" ] || fail "the library window opened at ${ww}x$wh, not 1200x720"
-sleep 0.5
 # The sidebar's width: how far the sidebar's colour reaches along a row below the sections of an empty
 # library and above the footer, where no text is drawn.
 sidebar() { screen edge "$wx" "$((wy + 400))" "$((wx + ww))"; }
@@ -39,7 +38,7 @@ xdotool windowactivate --sync "$library"
 # past the narrow one a little before it settles); a jump shows only the ends. A slower build gets longer.
 screen watch "$wx" "$((wy + 400))" "$((wx + ww))" $((2 * ${BRAMBIN_WAIT_SCALE:-1})) >"$tmp/widths" &
 watcher=$!
-sleep 0.3
+wait_for 10 "the watch to begin" test -s "$tmp/widths"
 xdotool key --clearmodifiers super+ctrl+s
 wait "$watcher"
 widths=$(tr '\n' ' ' <"$tmp/widths")

@@ -64,13 +64,13 @@ cat >"$tmp/data/links.json" <<JSON
 ]
 JSON
 
-# shot <name>: the popover as it shows now, as <output folder>/<name>.png. Given a moment to finish the
-# animation of what just changed; the picture is for people to look at, nothing waits on it.
+# shot <name>: the popover as it shows once what just changed has finished drawing, as
+# <output folder>/<name>.png; the picture is for people to look at.
 shot() {
     local px py pw ph
-    sleep 0.6
     find_popover || fail "no popover to take a picture of"
     read -r px py pw ph <<<"$popover"
+    steady "$px" "$py" "$pw" "$ph"
     "$python" "$here/ScreenShot.py" "$tmp/fb" png "$out/$1.png" "$px" "$py" "$pw" "$ph" || fail "no screenshot"
 }
 
@@ -91,8 +91,6 @@ xdotool key Return
 
 begin "waiting for the link to open"
 wait_for 20 "the desktop's handler to be started" test -s "$tmp/opened"
-sleep 0.5 # a second, unwanted opening would come right after the first
-[ "$(cat "$tmp/opened")" = "$examples" ] || fail "expected only $examples to be opened, got: $(cat "$tmp/opened")"
 wait_for 20 "the popover to close" no_popover
 kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
 
@@ -106,6 +104,8 @@ sys.exit(sorted(opened) != ["6F1C2A4E-0B7D-4C53-9E21-1A0F6B3C5D01", "6F1C2A4E-0B
 EOF
 }
 wait_for 20 "openedAt on the opened link alone" opened_recorded
+# A second, unwanted opening would come with the first, long before the library is written.
+[ "$(cat "$tmp/opened")" = "$examples" ] || fail "expected only $examples to be opened, got: $(cat "$tmp/opened")"
 
 echo "screenshots in $out"
 echo "PASS"

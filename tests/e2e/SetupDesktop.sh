@@ -112,7 +112,7 @@ top_lit && fail "something is drawn at the top before the press"
 before=$(recorded)
 # The toast stays for about a second and a half: it is watched for from the press on, while the key caps
 # are waited for, and its picture is taken the moment it shows.
-screen await 10 200 0 760 100 '#000000' -12 250 "$shots/setup-shortcut-tested.png" >"$tmp/watch.log" &
+screen await $((10 * ${BRAMBIN_WAIT_SCALE:-1})) 200 0 760 100 '#000000' -12 250 "$shots/setup-shortcut-tested.png" >"$tmp/watch.log" &
 toast_watch=$!
 pids+=("$toast_watch")
 wait_for 10 "the watch on the top of the screen" grep -q watching "$tmp/watch.log"
@@ -144,9 +144,7 @@ begin "finishing setup"
 past_access() { [ "$(screen pixel $((sx + 718)) $((sy + 40)))" != "#e2e1d9" ]; }
 for _ in 1 2 3; do
     xdotool windowactivate --sync "$setup" key Return
-    end=$((SECONDS + 5))
-    while ((SECONDS < end)) && ! past_access; do sleep 0.2; done
-    past_access && break
+    within 5 past_access && break
 done
 past_access || fail "the browser access step does not go on with Return"
 # Import (nothing found here) and agents go on with Continue.

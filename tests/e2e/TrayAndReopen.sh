@@ -24,9 +24,14 @@ if grep -qE "$engine" "/proc/$app_pid/maps"; then
     fail "the web engine was loaded at start: $(grep -oE "[^/]*$engine" "/proc/$app_pid/maps" | sort -u | xargs)"
 fi
 # And the sound player's module with QtMultimedia and the audio libraries, for the first sound; the warm-up a
-# moment after the icon shows no longer loads them either.
+# moment after the icon shows no longer loads them either. It prepares the sounds first, then places the
+# toast's panel, unseen, at the top of the screen, where the panel's window stays.
 sound='(brambin-sound|libQt6Multimedia[A-Za-z]*|libpulse[A-Za-z0-9.-]*)\.so[.0-9]*$'
-sleep 2
+warmed_up() {
+    xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Brambin\":" && $3 == "(\"brambin\"" {
+        split($(NF-1), size, /[x+]/); if (size[1] > 48 && size[4] == 0) found = 1 } END { exit !found }'
+}
+wait_for 20 "the warm-up" warmed_up
 if grep -qE "$sound" "/proc/$app_pid/maps"; then
     fail "the sound player was loaded at start: $(grep -oE "[^/]*$sound" "/proc/$app_pid/maps" | sort -u | xargs)"
 fi

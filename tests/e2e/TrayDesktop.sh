@@ -86,10 +86,5 @@ click_icon() {
 }
 # A click that still went to the old place is repeated, after giving each click time to show the popover.
 popover_after_click() {
-    local end=$((SECONDS + 5))
-    click_icon
-    until find_popover; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
+    click_icon && within 5 find_popover
 }

@@ -69,8 +69,13 @@ watch_tray "$tmp/stop-watching" >"$tmp/frames" &
 watcher=$!
 pids+=("$watcher")
 start_app
-# The watch goes on for a while after the icon came: the old fault showed the light ink for about a second.
-sleep 1.5
+# The watch goes on for a while after the icon came, and for some looks at it however slowly they come: the
+# old fault showed the light ink for about a second.
+icon_came=$(date +%s%3N)
+watched_long_enough() {
+    (($(date +%s%3N) - icon_came >= 1500)) && (($(awk '$1 > 0 || $2 > 0' "$tmp/frames" | wc -l) >= 10))
+}
+wait_for 30 "ten looks at the icon" watched_long_enough
 touch "$tmp/stop-watching"
 wait "$watcher"
 # Frames before the icon came show neither ink; from the first that shows the glyph on, every one is dark.
@@ -84,15 +89,23 @@ wait_for 10 "the icon to leave the tray" bash -c '! xwininfo -root -tree | grep 
 
 begin "starting the application at twice the density"
 QT_SCALE_FACTOR=2 start_app
-wait_for 10 "the glyph drawn" test -n "$(glyph_box)"
-sleep 0.5 # a redraw for the host's final size has its time
-find_icon || fail "the icon left the tray"
-read -r ix iy iw ih <<<"$icon"
-read -r gx gy gw gh <<<"$(glyph_box)"
+glyph_drawn() { [ -n "$(glyph_box)" ]; }
+wait_for 10 "the glyph drawn" glyph_drawn
+# The host may give the icon its final size after the first frame; the glyph is judged once it is drawn for
+# that size, or after a while when it never is.
+fits_slot() {
+    find_icon || fail "the icon left the tray"
+    read -r ix iy iw ih <<<"$icon"
+    read -r gx gy gw gh <<<"$(glyph_box)"
+    [ -n "$gh" ] || return 1
+    centre_x=$((2 * gx + gw - 2 * ix - iw))
+    centre_y=$((2 * gy + gh - 2 * iy - ih))
+    ((gx > ix && gy > iy && gx + gw < ix + iw && gy + gh < iy + ih && ${centre_x#-} <= 4 && ${centre_y#-} <= 4 &&
+        gh * 2 >= ih))
+}
+within 10 fits_slot
 echo "slot at $ix,$iy ${iw}x$ih; glyph at $gx,$gy ${gw}x$gh"
 ((gx > ix && gy > iy && gx + gw < ix + iw && gy + gh < iy + ih)) || fail "the glyph is cut by its slot's edges"
-centre_x=$((2 * gx + gw - 2 * ix - iw))
-centre_y=$((2 * gy + gh - 2 * iy - ih))
 ((${centre_x#-} <= 4 && ${centre_y#-} <= 4)) || fail "the glyph is not centred in its slot"
 ((gh * 2 >= ih)) || fail "the glyph is drawn for a smaller slot"
 stop_app

@@ -256,8 +256,7 @@ fill_output() {
 alpha_in_front_of() {
     front_is "$1 — Mozilla Firefox" && return 0
     bring_to_front "$1"
-    sleep 0.5
-    return 1
+    within 1 front_is "$1 — Mozilla Firefox"
 }
 alpha_in_front() { alpha_in_front_of "Wayland alpha"; }
 wait_for 20 "Firefox back in front" alpha_in_front
@@ -350,7 +349,7 @@ no_accent() { (($("$python" "$here/KWinShot.py" count "$1" "${strip[@]}" "$accen
 for output in Virtual-0 Virtual-1; do
     wait_for 10 "no accent at the top of $output before the press" no_accent "$output"
 done
-"$python" "$here/KWinShot.py" await Virtual-0 10 "${strip[@]}" "$accent" 40 30 "$tmp/shots/left.png" \
+"$python" "$here/KWinShot.py" await Virtual-0 $((10 * ${BRAMBIN_WAIT_SCALE:-1})) "${strip[@]}" "$accent" 40 30 "$tmp/shots/left.png" \
     >"$tmp/shot.log" 2>&1 &
 photographer=$!
 pids+=("$photographer")

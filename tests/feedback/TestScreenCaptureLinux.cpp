@@ -1,5 +1,6 @@
 #include "platform/linux/ScreenCaptureLinux.h"
 #include "support/TestDirs.h"
+#include "support/WaitScale.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -89,7 +90,7 @@ class TestScreenCaptureLinux : public QObject
         capture.setUsePortal(usePortal);
         std::optional<QImage> result;
         capture.captureArea(this, [&result](QImage image) { result = image; });
-        if (!QTest::qWaitFor([&] { return result.has_value(); }, 10'000))
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, waitLimit(10'000)))
             qFatal("the capture never ended");
         if (unavailable)
             *unavailable = capture.unavailable();
@@ -113,7 +114,7 @@ class TestScreenCaptureLinux : public QObject
         m_daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
         QVERIFY(m_daemon.waitForStarted());
         while (!m_daemon.canReadLine())
-            QVERIFY(m_daemon.waitForReadyRead(10'000));
+            QVERIFY(m_daemon.waitForReadyRead(waitLimit(10'000)));
         const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
         m_portalBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "fake-portal"));

@@ -4,6 +4,7 @@
 #include "folders/view/FolderCard.h"
 #include "folders/view/FoldersPane.h"
 #include "platform/X11TestMain.h"
+#include "support/SteadyPicture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,9 +84,8 @@ private slots:
         QVERIFY(pane.pick().isEmpty());
 
         // A picture of the screen for whoever checks the run: the page after the delete.
-        QTest::qWait(300);
-        QScreen* screen = QGuiApplication::primaryScreen();
-        screen->grabWindow(0).save(QDir::currentPath() + QStringLiteral("/folders-after-delete.png"));
+        steadyPicture(QGuiApplication::primaryScreen())
+            .save(QDir::currentPath() + QStringLiteral("/folders-after-delete.png"));
         f.h.notice.shown.last().undo();
         QCOMPARE(f.h.store->folderNames(), (QStringList{"Design", "Dev", "News", "Video"}));
         QTRY_VERIFY(pane.card(QStringLiteral("Video")));

@@ -3,6 +3,7 @@
 #include "store/LinkStore.h"
 #include "support/FakeScheduler.h"
 #include "support/TestDirs.h"
+#include "support/WaitScale.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -88,7 +89,7 @@ struct RawClient
     }
     void finishSending() { ::shutdown(fd, SHUT_WR); }
     // Reads what has arrived, running the event loop meanwhile, until `enough` holds or the server closes.
-    bool readUntil(const std::function<bool()>& enough, int milliseconds = 5000)
+    bool readUntil(const std::function<bool()>& enough, int milliseconds = waitLimit(5000))
     {
         return QTest::qWaitFor(
             [&] {
@@ -373,7 +374,7 @@ private:
     {
         Client agent(port);
         agent.socket.write(request(kPing));
-        return QTest::qWaitFor([&agent] { return agent.closed(); }, 5000) &&
+        return QTest::qWaitFor([&agent] { return agent.closed(); }, waitLimit(5000)) &&
                agent.received.startsWith("HTTP/1.1 200 OK\r\n");
     }
 
@@ -871,7 +872,8 @@ private slots:
                                 "\r\nExpect: 100-continue\r\nContent-Length: " + QByteArray::number(kPing.size()) +
                                 "\r\n\r\n";
         client.socket.write(head);
-        QTRY_COMPARE_WITH_TIMEOUT(client.received, QByteArray("HTTP/1.1 100 Continue\r\n\r\n"), 900);
+        // The body waits for it, so a server that waits for the body first never answers, however long this is.
+        QTRY_COMPARE_WITH_TIMEOUT(client.received, QByteArray("HTTP/1.1 100 Continue\r\n\r\n"), waitLimit(5000));
         client.socket.write(kPing);
         QTRY_VERIFY(client.closed());
         QVERIFY2(client.received.startsWith("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"),

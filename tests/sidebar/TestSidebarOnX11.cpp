@@ -8,6 +8,7 @@
 #include "sidebar/view/PinGrid.h"
 #include "sidebar/view/SidebarNavRow.h"
 #include "support/FakeAppearance.h"
+#include "support/SteadyPicture.h"
 #include "support/StoreHarness.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ QPoint centreOf(const QWidget* widget)
 // The whole screen, kept beside the test program for people to look at.
 void screenshot(const QString& name)
 {
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir::current().filePath(name));
+    steadyPicture(QGuiApplication::primaryScreen()).save(QDir::current().filePath(name));
 }
 
 // A sidebar over five pinned links with a real timer scheduler, shown at the screen's top left.
@@ -114,7 +115,6 @@ private slots:
                           QStringLiteral("sleep 0.3"), QStringLiteral("xdotool mouseup 1")});
         QTRY_COMPARE_WITH_TIMEOUT(stage.order(), QStringList({"pin1", "pin2", "pin3", "pin0", "pin4"}), 10000);
         QVERIFY(gestureDone(xdotool, 10000));
-        QTest::qWait(100);
         screenshot(QStringLiteral("sidebar-x11-after-drag.png"));
     }
 
@@ -132,7 +132,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(flyout->shown(), 5000);
         QVERIFY(QTest::qWaitForWindowExposed(flyout->popover()));
         QVERIFY(flyout->popover()->geometry().left() > pinned->mapToGlobal(QPoint(pinned->width(), 0)).x());
-        QTest::qWait(100);
         screenshot(QStringLiteral("sidebar-x11-pinned-flyout.png"));
         gesture(xdotool, {move(QPoint(600, 600))});
         QVERIFY(gestureDone(xdotool, 5000));

@@ -1,10 +1,13 @@
 #include "support/DavServer.h"
 
+#include "support/WaitScale.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -18,6 +21,8 @@ namespace {
 
 const QString kApache = QStringLiteral("/usr/sbin/apache2");
 const QString kModules = QStringLiteral("/usr/lib/apache2/modules/");
+// The path of the requests logged() sends, which requests() leaves out.
+const QByteArray kMarkPath = QByteArrayLiteral("/.logged-");
 
 // The states ('R', 'S', 'T', 'Z'...) of every thread of every process in the process group.
 QList<char> groupStates(pid_t group)
@@ -47,7 +52,7 @@ QList<char> groupStates(pid_t group)
 // Waits until every thread of the group is in one of `states` (none left counts too).
 void waitForGroup(pid_t group, const char* states)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(waitLimit(5000));
     for (;;) {
         const QList<char> now = groupStates(group);
         if (std::all_of(now.cbegin(), now.cend(), [states](char c) { return std::strchr(states, c) != nullptr; }))
@@ -152,10 +157,10 @@ bool DavServer::start()
     });
     m_process.start(
         kApache, {QStringLiteral("-f"), m_dir.filePath(QStringLiteral("httpd.conf")), QStringLiteral("-DFOREGROUND")});
-    if (!m_process.waitForStarted(5000))
+    if (!m_process.waitForStarted(waitLimit(5000)))
         return false;
     // Up once it takes a connection; it binds within a few milliseconds.
-    QDeadlineTimer deadline(10'000);
+    QDeadlineTimer deadline(waitLimit(10'000));
     while (!deadline.hasExpired()) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
@@ -175,7 +180,7 @@ void DavServer::stop()
     // pulled cable would cut them, and nothing waits for Apache's own shutdown.
     const pid_t group = pid_t(m_process.processId());
     ::kill(-group, SIGKILL);
-    m_process.waitForFinished(5000);
+    m_process.waitForFinished(waitLimit(5000));
     // The workers may outlive the main process for a moment, still holding the port and the connections: a
     // start right after would find the port taken, and a client the old connections still open.
     waitForGroup(group, "ZX");
@@ -193,12 +198,34 @@ QString DavServer::diskPath(const QString& path) const
     return m_dir.path() + QStringLiteral("/root") + path;
 }
 
+bool DavServer::logged()
+{
+    const QByteArray path = kMarkPath + QByteArray::number(++m_marks);
+    QSslSocket socket;
+    if (m_certificate.isEmpty()) {
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+    } else {
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+    }
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const QDeadlineTimer deadline(waitLimit(10'000));
+    while (socket.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
+        socket.waitForDisconnected(int(deadline.remainingTime()));
+    const QByteArray line = "GET " + path + " ";
+    for (;;) {
+        const QList<QByteArray> lines = logLines();
+        if (std::any_of(lines.cbegin(), lines.cend(), [&line](const QByteArray& l) { return l.startsWith(line); }))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+}
+
 int DavServer::requestCount() const
 {
-    QFile file(m_dir.filePath(QStringLiteral("access.log")));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return int(file.readAll().count('\n'));
+    return int(requests().size());
 }
 
 QList<DavServer::TimedRequest> DavServer::timedRequests() const
@@ -217,6 +244,13 @@ QList<DavServer::TimedRequest> DavServer::timedRequests() const
 }
 
 QList<QByteArray> DavServer::requests() const
+{
+    QList<QByteArray> lines = logLines();
+    lines.removeIf([](const QByteArray& line) { return line.startsWith("GET " + kMarkPath); });
+    return lines;
+}
+
+QList<QByteArray> DavServer::logLines() const
 {
     QFile file(m_dir.filePath(QStringLiteral("access.log")));
     if (!file.open(QIODevice::ReadOnly))

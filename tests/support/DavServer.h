@@ -32,6 +32,9 @@ public:
     // The address of a path on the server, "/" first; and the same path's folder on disk.
     QUrl url(const QString& path) const;
     QString diskPath(const QString& path) const;
+    // Waits until every request answered so far is in the access log, which Apache writes just after each
+    // answer: a request of its own, sent now, is logged after them. False when its line never came.
+    bool logged();
     // The requests answered so far, from the access log.
     int requestCount() const;
     // The requests answered so far, one line each: "<method> <path> <protocol> <status>".
@@ -47,9 +50,11 @@ public:
 
 private:
     void writeConfig();
+    QList<QByteArray> logLines() const;
 
     QTemporaryDir m_dir;
     quint16 m_port = 0;
+    int m_marks = 0;
     QString m_certificate;
     QString m_key;
     QProcess m_process;

@@ -5,6 +5,7 @@
 #include "support/LighttpdDavServer.h"
 #include "support/LogCapture.h"
 #include "support/RcloneDavServer.h"
+#include "support/WaitScale.h"
 #include "sync/FolderStorage.h"
 #include "sync/HttpConnection.h"
 #include "sync/StorageBackend.h"
@@ -16,6 +17,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -214,6 +216,21 @@ class TestStorageSync : public QObject
     std::unique_ptr<LighttpdDavServer> m_lighttpd; // where lighttpd's WebDAV module is installed
     TestDir m_folders;
 
+    // Waits until every file under the server's folder is more than a second old by the server's clock, which is
+    // this machine's: Apache marks a file's tag weak until then, and a weak tag never matches a removal's.
+    static bool tagsStrong(const QString& folder)
+    {
+        const auto aged = [&folder] {
+            QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                if (files.nextFileInfo().lastModified().msecsTo(QDateTime::currentDateTime()) <= 1000)
+                    return false;
+            }
+            return true;
+        };
+        return QTest::qWaitFor(aged, waitLimit(10'000));
+    }
+
     // The server of a row other than Apache ("rclone", "lighttpd"), or none.
     DavServerProcess* otherServer(const QString& row) const
     {
@@ -401,13 +418,13 @@ private slots:
             QVERIFY(a.launch());
             a->add(QStringLiteral("kept"));
             QVERIFY(a.check());
-            QTest::qWait(100); // Apache logs a request just after it answers it
+            QVERIFY(m_server->logged());
         }
         const qsizetype before = m_server->requests().size();
         QVERIFY(b.launch());
         QCOMPARE(b.problem(), QString());
         QCOMPARE(b->store->links().size(), full ? 1 : 0);
-        QTest::qWait(100);
+        QVERIFY(m_server->logged());
         const QList<QByteArray> lines = m_server->requests().mid(before);
         const auto count = [&lines](const char* verb) {
             return int(std::count_if(lines.cbegin(), lines.cend(), [verb](const QByteArray& line) {
@@ -660,7 +677,7 @@ private slots:
 
         // The version read is the one that goes (once its tag is strong: Apache marks a tag weak while its file
         // is less than a second old, and a weak tag never matches a removal's).
-        QTest::qWait(1100);
+        QVERIFY(tagsStrong(folder));
         const QStringList left = QDir(folder).entryList(QDir::Files);
         QCOMPARE(left.size(), 1);
         QVERIFY(!storage.remove(left.first(), tagOf(left.first())));
@@ -678,7 +695,7 @@ private slots:
         QVERIFY(b.launch());
         QVERIFY(a.check()); // takes in b's first sync
         QVERIFY(b.check()); // and b lists the folder as it is now
-        QTest::qWait(100);  // Apache logs a request just after it answers it
+        QVERIFY(m_server->logged());
         const qsizetype before = m_server->requests().size();
         const auto since = [this, before] { return m_server->requests().mid(before); };
         for (int look = 1; look <= 4; ++look) {
@@ -728,11 +745,11 @@ private slots:
         QVERIFY(b.launch());
         QVERIFY(a.check()); // takes in what b's first sync sent
         QCOMPARE(b->store->links().size(), 1);
-        QTest::qWait(1100); // the server's clock, which the test cannot move
+        QVERIFY(tagsStrong(m_server->diskPath(QStringLiteral("/"))));
         const qsizetype before = m_server->requests().size();
         QVERIFY(a.check());
         QVERIFY(b.check());
-        QTest::qWait(100); // Apache logs a request just after it answers it
+        QVERIFY(m_server->logged());
         const QList<QByteArray> lines = m_server->requests().mid(before);
         QCOMPARE(
             std::count_if(lines.cbegin(), lines.cend(), [](const QByteArray& line) { return line.startsWith("GET "); }),

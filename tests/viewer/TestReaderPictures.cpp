@@ -8,6 +8,7 @@
 #include "motion/Motion.h"
 #include "support/FakeAppearance.h"
 #include "support/FixtureServer.h"
+#include "support/SteadyPicture.h"
 #include "viewer/LinkViewer.h"
 #include "viewer/ViewerEngine.h"
 #include "viewer/ViewerModel.h"
@@ -105,8 +106,7 @@ private slots:
             dark() ? QStringLiteral("rgb(22, 23, 22)") : QStringLiteral("rgb(247, 246, 241)"));
         // The display face and the first frame of the page settle before the picture.
         QVERIFY(evaluate(model, QStringLiteral("document.fonts.ready.then(() => 1), 1"), kEngineWait).isValid());
-        QTest::qWait(800);
-        const QPixmap picture = viewer.screen()->grabWindow(viewer.winId());
+        const QPixmap picture = steadyPicture(viewer.screen(), viewer.winId());
         const QString file = out + (dark() ? QStringLiteral("/reader-dark.png") : QStringLiteral("/reader-light.png"));
         QVERIFY(picture.save(file));
         qInfo("picture: %s", qPrintable(file));
