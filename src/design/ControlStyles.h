@@ -50,6 +50,17 @@ struct SearchField
 };
 inline constexpr SearchField searchField{};
 
+// A one-line text field of a form.
+struct Field
+{
+    double height = 32; // as high as the buttons beside it
+    double radius = Radius::control;
+    double padding = Space::inset; // before and after the text
+    TextStyle text{Type::body, QFont::Normal};
+    TextStyle label{Type::body, QFont::Medium}; // the name beside a field in a form
+};
+inline constexpr Field field{};
+
 struct Segmented
 {
     double padding = Space::hairline; // round the segments inside the track

@@ -78,11 +78,11 @@ echo "dragged from $fromx,$fromy to $wx,$wy"
 
 begin "making the window smaller than it may be"
 before="$ww $wh"
-xdotool windowsize "$library" 700 400
+xdotool windowsize "$library" 300 200
 resized() { read -r wx wy ww wh <<<"$(client)" && [ "$ww $wh" != "$before" ]; }
 within 1 resized
-echo "after asking for 700x400: ${ww}x$wh"
-((ww == 1000 && wh == 600)) || fail "the window became ${ww}x$wh; its smallest size is 1000x600"
+echo "after asking for 300x200: ${ww}x$wh"
+((ww == 471 && wh == 480)) || fail "the window became ${ww}x$wh; its smallest size is 471x480"
 screen png "$shots/library-smallest.png" "$wx" "$wy" "$ww" "$wh"
 kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
 

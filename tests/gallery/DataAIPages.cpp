@@ -1,5 +1,6 @@
 #include "Gallery.h"
 #include "design/ScreenStyles.h"
+#include "design/controls/DSSegmented.h"
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "filing/LocalModel.h"
@@ -17,7 +18,6 @@
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -158,24 +158,26 @@ QWidget* setup(int client)
 }
 
 // The Sync card with nowhere to sync to yet: its place form for a WebDAV folder (an Online Accounts account
-// offered above) or for a synced folder, each after "Use this place" refused what was entered.
-QWidget* syncPlace(bool folder)
+// offered above) or for a synced folder, as it first shows or after "Use this place" refused what was entered.
+QWidget* syncPlace(bool folder, bool refused)
 {
-    return new DataPage({720, folder ? 340 : 420}, false, [folder](DataPage& page, QVBoxLayout& column) {
+    return new DataPage({720, folder ? 340 : 420}, false, [folder, refused](DataPage& page, QVBoxLayout& column) {
         page.connection =
             std::make_unique<SyncConnection>(page.fixture.h.defaults, *page.engine, nullptr, &page.onlineAccounts);
         auto* group = new SyncSettingsGroup(page.fixture.h.defaults, page.status, *page.engine,
                                             page.fixture.services().kit, page.connection.get());
         if (folder) {
-            group->findChild<QComboBox*>("syncPlaceKind")->setCurrentIndex(1);
-            group->findChild<QLineEdit*>("syncFolder")->setText(QStringLiteral("/media/backup/Sync"));
-        } else {
+            group->findChild<DSSegmented*>("syncPlaceKind")->setSelection(QStringLiteral("folder"));
+            if (refused)
+                group->findChild<QLineEdit*>("syncFolder")->setText(QStringLiteral("/media/backup/Sync"));
+        } else if (refused) {
             group->findChild<QLineEdit*>("syncAddress")
                 ->setText(QStringLiteral("http://cloud.example.com/remote.php/dav/files/bob/"));
             group->findChild<QLineEdit*>("syncUser")->setText(QStringLiteral("bob"));
             group->findChild<QLineEdit*>("syncPassword")->setText(QStringLiteral("app-password"));
         }
-        group->findChild<QAbstractButton*>("syncUsePlace")->click();
+        if (refused)
+            group->findChild<QAbstractButton*>("syncUsePlace")->click();
         column.setContentsMargins(24, 24, 24, 24);
         column.addWidget(group);
         column.addStretch();
@@ -190,8 +192,10 @@ void addDataAIPages(GalleryPages& pages)
     pages.append({QStringLiteral("settings-data-no-archive"), [] {
                       return pane(SettingsTab::Data, {1040, 880}, false);
                   }});
-    pages.append({QStringLiteral("sync-place-webdav"), [] { return syncPlace(false); }});
-    pages.append({QStringLiteral("sync-place-folder"), [] { return syncPlace(true); }});
+    pages.append({QStringLiteral("sync-place-webdav"), [] { return syncPlace(false, true); }});
+    pages.append({QStringLiteral("sync-place-webdav-fresh"), [] { return syncPlace(false, false); }});
+    pages.append({QStringLiteral("sync-place-folder"), [] { return syncPlace(true, true); }});
+    pages.append({QStringLiteral("sync-place-folder-fresh"), [] { return syncPlace(true, false); }});
     pages.append({QStringLiteral("clear-data-sheet"), [] { return sheet(false); }});
     pages.append({QStringLiteral("clear-data-sheet-confirmed"), [] { return sheet(true); }});
     pages.append({QStringLiteral("settings-ai-off"), [] { return pane(SettingsTab::Ai, {1040, 720}, false); }});

@@ -48,8 +48,8 @@ void addFolderPages(GalleryPages& pages);
 // The link inspector with previews and plain, active, pinned and archived, in each summary state; the summary of
 // several picked links.
 void addDetailsPages(GalleryPages& pages);
-// The library window at its first and smallest sizes, sidebar expanded and collapsed, its columns routed to
-// the screens' makers.
+// The library window at its first and smallest sizes and at the sizes of a tiling desktop's tiles, sidebar
+// expanded and collapsed, its columns routed to the screens' makers.
 void addLibraryPages(GalleryPages& pages);
 // Every sheet and confirmation over the library window it belongs to (the folder editor new and editing, the
 // folder, delete-forever, empty-Archive and open-many questions, add-link and import over the empty library,

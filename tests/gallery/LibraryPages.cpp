@@ -188,8 +188,13 @@ private:
 void addLibraryPages(GalleryPages& pages)
 {
     using Kind = LibrarySection::Kind;
-    for (const auto& [name, size] :
-         {std::pair{"", LibraryWindow::kDefaultSize}, {"-min", LibraryWindow::kMinimumSize}}) {
+    // A tiling desktop's tiles too: half of a laptop screen (the sidebar's rail beside the inspector), a third of
+    // a wide one (the inspector aside) and half of a wide one, short.
+    for (const auto& [name, size] : {std::pair{"", LibraryWindow::kDefaultSize},
+                                     {"-min", LibraryWindow::kMinimumSize},
+                                     {"-tile-800", QSize(800, 720)},
+                                     {"-tile-640", QSize(640, 900)},
+                                     {"-tile-960-short", QSize(960, 540)}}) {
         const QString page = QStringLiteral("library-window") + QLatin1String(name);
         const QSize at = size;
         pages.append({page, [at] { return new LibraryPage(at, false); }});

@@ -10,6 +10,7 @@
 #include "motion/Motion.h"
 #include "sidebar/view/SidebarFolderList.h"
 #include "support/LibraryPanes.h"
+#include "support/PaintedParts.h"
 #include "support/Part.h"
 #include "support/PlainScreens.h"
 #include "support/RecordingNotice.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 using Kind = LibrarySection::Kind;
@@ -41,11 +43,15 @@ struct ViewFixture : LibraryFixture
     std::unique_ptr<LibraryWindow> window;
     LibraryView* view = nullptr;
 
-    explicit ViewFixture(bool withWindow = true)
+    // `more`: the titles and folders of links stored after those three, saved a moment ago.
+    explicit ViewFixture(bool withWindow = true, const QList<std::pair<QString, QString>>& more = {})
     {
         h.defaults.setValue(QStringLiteral("animations"), false);
         old.archivedAt = h.clock.now();
-        open({a, b, old});
+        QList<SavedLink> links{a, b, old};
+        for (const auto& [title, folder] : more)
+            links << link(title, folder, 5);
+        open(links);
         if (withWindow)
             make();
     }
@@ -510,6 +516,77 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(1).center().toPoint());
         QCOMPARE(f.state().selected(), std::optional<QUuid>(f.b.id));
         QCOMPARE(inspected(), QStringLiteral("Beta"));
+    }
+
+    // A tiling desktop gives the window the size of its tile whatever the window asks for. At each such size the
+    // columns stand side by side within the window, and the links pane draws no text across another of its drawn
+    // parts (a date across a row's tick box and icon, a title across a column or a control): the sidebar shows its
+    // rail and the inspector steps aside where there is too little room, and the rows' columns give way.
+    void tiledSizesDrawNothingOverAnything_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("a quarter of a wide screen") << QSize(480, 1080);
+        QTest::newRow("a third") << QSize(640, 1080);
+        QTest::newRow("a third, short") << QSize(640, 480);
+        QTest::newRow("half of a laptop screen") << QSize(800, 720);
+        QTest::newRow("half of a wide screen") << QSize(960, 1080);
+        QTest::newRow("half, short") << QSize(960, 540);
+        QTest::newRow("two thirds") << QSize(1280, 1080);
+    }
+    void tiledSizesDrawNothingOverAnything()
+    {
+        QFETCH(QSize, size);
+        ViewFixture f(false, {{QStringLiteral("A page whose title goes on well past the width of any links list, as "
+                                              "titles of articles and forum threads do"),
+                               QStringLiteral("A folder with a long name")}});
+        f.nav.setSection(LibrarySection::fixed(Kind::All));
+        RecordingNotice notices;
+        f.makeWithScreens(notices);
+        f.state().setSelected(f.a.id);
+        f.window->show();
+        f.window->windowHandle()->resize(size);
+        QTRY_COMPARE(f.window->size(), size);
+        QCoreApplication::processEvents();
+
+        const LibraryPanes panes = shownPanes(*f.window);
+        QRect left;
+        for (QWidget* pane : {panes.sidebar, panes.content, panes.inspector}) {
+            if (!pane)
+                continue;
+            QVERIFY2(f.window->rect().contains(pane->geometry()), pane->metaObject()->className());
+            QVERIFY2(pane->geometry().left() > left.right(), pane->metaObject()->className());
+            left = pane->geometry();
+        }
+        QVERIFY(panes.content);
+
+        const QList<PaintedPart> parts = PaintedParts::of(*panes.content);
+        const auto contains = [](const QRectF& outer, const QRectF& inner) {
+            return outer.adjusted(-1, -1, 1, 1).contains(inner);
+        };
+        QStringList crossings;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            for (qsizetype j = i + 1; j < parts.size(); ++j) {
+                const PaintedPart& a = parts.at(i);
+                const PaintedPart& b = parts.at(j);
+                if (a.text.isEmpty() && b.text.isEmpty())
+                    continue;
+                const QRectF both =
+                    a.box.adjusted(0.5, 0.5, -0.5, -0.5).intersected(b.box.adjusted(0.5, 0.5, -0.5, -0.5));
+                if (both.isEmpty() || contains(a.box, b.box) || contains(b.box, a.box))
+                    continue;
+                const auto name = [](const PaintedPart& p) {
+                    return QStringLiteral("%1 (%2,%3 %4×%5)")
+                        .arg(p.text.isEmpty() ? QStringLiteral("a shape")
+                                              : QLatin1Char('"') + p.text + QLatin1Char('"'))
+                        .arg(p.box.x())
+                        .arg(p.box.y())
+                        .arg(p.box.width())
+                        .arg(p.box.height());
+                };
+                crossings << name(a) + QStringLiteral(" across ") + name(b);
+            }
+        }
+        QVERIFY2(crossings.isEmpty(), qPrintable(crossings.join(QLatin1Char('\n'))));
     }
 };
 

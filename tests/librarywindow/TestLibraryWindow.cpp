@@ -45,7 +45,8 @@ class TestLibraryWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    // The one library window: its title, identifier, first size and smallest size.
+    // The one library window: its title, identifier, first size and smallest size, which a quarter of a wide
+    // screen's width holds.
     void frame()
     {
         Fixture f;
@@ -54,10 +55,64 @@ private slots:
         QCOMPARE(window.objectName(), QStringLiteral("library"));
         QVERIFY(window.isWindow());
         QCOMPARE(window.size(), QSize(1200, 720));
-        QCOMPARE(window.minimumSize(), QSize(1000, 600));
+        QCOMPARE(window.minimumSize(), QSize(471, 480));
         window.show();
-        window.resize(800, 400);
-        QCOMPARE(window.size(), QSize(1000, 600));
+        window.resize(300, 200);
+        QCOMPARE(window.size(), QSize(471, 480));
+    }
+
+    // Narrowed, the window keeps the content its least width: the sidebar gives way to its rail first, the
+    // stored setting unchanged and no expand button offered that could not expand it; then the inspector steps
+    // aside, kept, and both come back as the window widens.
+    void narrowWindowsGiveWay_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("collapsed"); // the stored setting
+        QTest::addColumn<int>("sidebar");
+        QTest::addColumn<bool>("inspector");
+        QTest::addColumn<bool>("expandButton");
+        QTest::newRow("wide") << 1200 << false << 236 << true << false;
+        QTest::newRow("wide, collapsed") << 1200 << true << 80 << true << true;
+        QTest::newRow("the whole sidebar and inspector") << 917 << false << 236 << true << false;
+        QTest::newRow("a point less: the rail") << 916 << false << 80 << true << false;
+        QTest::newRow("half of a laptop screen") << 800 << false << 80 << true << false;
+        QTest::newRow("collapsed and narrow") << 800 << true << 80 << true << false;
+        QTest::newRow("the rail and the inspector") << 761 << false << 80 << true << false;
+        QTest::newRow("a point less: no inspector") << 760 << false << 80 << false << false;
+        QTest::newRow("the smallest") << 471 << false << 80 << false << false;
+    }
+    void narrowWindowsGiveWay()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, collapsed);
+        QFETCH(int, sidebar);
+        QFETCH(bool, inspector);
+        QFETCH(bool, expandButton);
+        Fixture f;
+        f.defaults.setValue(QString::fromLatin1(kCollapsed), collapsed);
+        LibraryWindow& window = *f.window;
+        auto* content = new QWidget;
+        auto* details = new QWidget;
+        window.setSidebar(new QWidget);
+        window.setContent(content);
+        window.setInspector(details);
+        window.show();
+        window.resize(width, 700);
+
+        QCOMPARE(window.sidebarWidth(), sidebar);
+        QCOMPARE(window.sidebarShownCollapsed(), sidebar == 80);
+        QCOMPARE(f.defaults.value(kCollapsed), QVariant(collapsed));
+        QCOMPARE(part<SidebarExpandButton>(window, "expandButton")->isVisible(), expandButton);
+        QCOMPARE(details->isVisible(), inspector);
+        QCOMPARE(window.inspectorSlot(), details);
+        QCOMPARE(content->geometry(), QRect(sidebar + 1, 0, width - sidebar - 1 - (inspector ? 290 : 0), 700));
+        if (inspector)
+            QCOMPARE(details->geometry(), QRect(width - 290, 0, 290, 700));
+
+        window.resize(1200, 700);
+        QCOMPARE(window.sidebarWidth(), collapsed ? 80 : 236);
+        QVERIFY(details->isVisible());
+        QCOMPARE(content->geometry().right() + 1, 1200 - 290);
     }
 
     // The panes sit side by side: the sidebar at 236 points, a hairline, the content, and the 290-point

@@ -1,5 +1,6 @@
 #include "base/Defaults.h"
 #include "design/controls/DSButton.h"
+#include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/SettingsRow.h"
 #include "motion/Motion.h"
@@ -16,7 +17,6 @@
 #include "sync/SyncStatus.h"
 
 #include <QAccessible>
-#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,14 +222,19 @@ private slots:
                                 &connection);
         group.resize(620, 420);
         group.show();
-        auto* kind = part<QComboBox>(group, "syncPlaceKind");
-        // A reader finds what the picker chooses by the label that points at it, whatever its choice reads.
-        const auto labels = QAccessible::queryAccessibleInterface(kind)->relations(QAccessible::Label);
-        QCOMPARE(labels.size(), 1);
-        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Where your links are kept"));
+        auto* kind = part<DSSegmented>(group, "syncPlaceKind");
+        // A reader finds what the picker chooses by the label that points at it, whatever its choice reads; each
+        // field by its own.
+        for (QWidget* named : {static_cast<QWidget*>(kind), part<QWidget>(group, "syncAddress")}) {
+            const auto labels = QAccessible::queryAccessibleInterface(named)->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first->text(QAccessible::Name), named->accessibleName());
+        }
         QVERIFY(part<QLineEdit>(group, "syncAddress")->isVisible());
-        QTest::keyClick(kind, Qt::Key_Down);
+        QVERIFY(!part<QLineEdit>(group, "syncFolder")->isVisible());
+        QTest::mouseClick(kind->item("folder"), Qt::LeftButton);
         QVERIFY(!part<QLineEdit>(group, "syncAddress")->isVisible());
+        QVERIFY(part<QLineEdit>(group, "syncFolder")->isVisible());
         QTest::keyClicks(part<QLineEdit>(group, "syncFolder"), synced.path());
         QTest::mouseClick(part<DSButton>(group, "syncUsePlace"), Qt::LeftButton);
         QVERIFY(card.engine->running());
@@ -238,7 +243,7 @@ private slots:
         QCOMPARE(part<QLabel>(group, "syncPlaceMessage")->text(),
                  "Brambin keeps your links in " + QUrl::fromLocalFile(synced.path() + "/Brambin/").toString());
 
-        QTest::keyClick(kind, Qt::Key_Up);
+        QTest::keyClick(kind->item("webdav"), Qt::Key_Space);
         QTest::keyClicks(part<QLineEdit>(group, "syncAddress"), "http://cloud.example.com/dav/");
         QTest::keyClicks(part<QLineEdit>(group, "syncUser"), "bob");
         QTest::keyClicks(part<QLineEdit>(group, "syncPassword"), "pw");
@@ -262,7 +267,7 @@ private slots:
                                 &connection);
         group.resize(620, 420);
         group.show();
-        QTest::keyClick(part<QComboBox>(group, "syncPlaceKind"), Qt::Key_Down);
+        QTest::mouseClick(part<DSSegmented>(group, "syncPlaceKind")->item("folder"), Qt::LeftButton);
         QTest::keyClicks(part<QLineEdit>(group, "syncFolder"), folder);
         QTest::mouseClick(part<DSButton>(group, "syncUsePlace"), Qt::LeftButton);
         QVERIFY(card.engine->running());

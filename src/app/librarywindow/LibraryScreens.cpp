@@ -37,9 +37,6 @@ QWidget* LibraryScreens::sidebar()
 {
     const Services& s = services();
     LibraryWindowState& windowState = state();
-    const auto collapsed = [&defaults = s.defaults] {
-        return defaults.boolValue(QString::fromLatin1(LibraryWindow::kCollapsedKey));
-    };
     const std::function<void(FeedbackKind)> showFeedback = m_extras.showFeedback;
     const ControlKit kit{s.motion, s.clock};
     auto* column = new LibrarySidebar(
@@ -55,13 +52,10 @@ QWidget* LibraryScreens::sidebar()
              return new SidebarFeedback(showFeedback, kit, parent);
          })
                                       : std::function<QWidget*(QWidget*)>()},
-        collapsed());
+        // From then on the window shows it collapsed or not: by the setting, or while too narrow for it.
+        s.defaults.boolValue(QString::fromLatin1(LibraryWindow::kCollapsedKey)));
     if (m_extras.watchUpdate)
         m_extras.watchUpdate(column, [column] { column->refreshFooter(); });
-    QObject::connect(&s.defaults, &Defaults::changed, column, [column, collapsed](const QString& key) {
-        if (key == QLatin1String(LibraryWindow::kCollapsedKey))
-            column->setCollapsed(collapsed());
-    });
     LibraryWindow::dragsWindow(column->header());
     return column;
 }

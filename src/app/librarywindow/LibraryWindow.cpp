@@ -10,6 +10,7 @@
 #include "design/controls/KeyActivation.h"
 #include "design/controls/PaneBar.h"
 #include "motion/Motion.h"
+#include "sidebar/view/LibrarySidebar.h"
 #include "widgets/ProblemStrip.h"
 
 #include <QAction>
@@ -165,18 +166,43 @@ bool LibraryWindow::sidebarCollapsed() const
     return m_defaults.boolValue(QLatin1String(kCollapsedKey));
 }
 
+bool LibraryWindow::narrow() const
+{
+    return width() < kSidebarWidth + 1 + kInspectorWidth + kContentLeast;
+}
+
+bool LibraryWindow::holdsInspector() const
+{
+    return width() >= kCollapsedSidebarWidth + 1 + kInspectorWidth + kContentLeast;
+}
+
+bool LibraryWindow::sidebarShownCollapsed() const
+{
+    return sidebarCollapsed() || narrow();
+}
+
 int LibraryWindow::sidebarWidth() const
 {
     return qRound(m_sidebarWidth.currentValue().toDouble());
 }
 
+void LibraryWindow::showSidebarLayout()
+{
+    auto* sidebar = qobject_cast<LibrarySidebar*>(m_sidebar.data());
+    if (sidebar && sidebar->collapsed() != sidebarShownCollapsed())
+        sidebar->setCollapsed(sidebarShownCollapsed());
+}
+
 void LibraryWindow::followCollapsed(bool animated)
 {
     const bool collapsed = sidebarCollapsed();
+    m_narrow = narrow();
     // The title names what the next press does.
     m_sidebarAction->setText(collapsed ? QStringLiteral("Show Sidebar") : QStringLiteral("Hide Sidebar"));
-    m_expand->setShown(collapsed, animated);
-    const double width = collapsed ? kCollapsedSidebarWidth : kSidebarWidth;
+    // While the window is too narrow for the whole sidebar, expanding it could show nothing.
+    m_expand->setShown(collapsed && !m_narrow, animated);
+    showSidebarLayout();
+    const double width = sidebarShownCollapsed() ? kCollapsedSidebarWidth : kSidebarWidth;
     if (animated && m_sidebarWidth.currentValue().isValid()) {
         m_motion.animate(m_sidebarWidth, width, Motion::place());
     } else {
@@ -193,6 +219,7 @@ void LibraryWindow::setSidebar(QWidget* sidebar)
     replace(m_sidebar, sidebar);
     if (m_sidebar)
         Design::forceScheme(m_sidebar, ColorScheme::Dark);
+    showSidebarLayout();
 }
 
 void LibraryWindow::setContent(QWidget* content)
@@ -225,7 +252,8 @@ void LibraryWindow::replace(QPointer<QWidget>& slot, QWidget* widget)
     if (widget) {
         widget->setParent(this);
         layoutPanes();
-        widget->show();
+        if (&slot != &m_inspector || holdsInspector())
+            widget->show();
     }
     // The pane that takes the place of the one holding the keyboard takes it at its home before the old one is
     // hidden: hiding it first would hand the focus on along the Tab chain (to the sidebar's first button), and a
@@ -260,7 +288,11 @@ void LibraryWindow::layoutPanes()
     const int sidebar = sidebarWidth();
     // One point of hairline between the sidebar and the content.
     const int contentLeft = sidebar + 1;
-    const int inspector = m_inspector ? kInspectorWidth : 0;
+    // An inspector the window cannot hold stays in its place, hidden, until the window widens again.
+    const bool inspectorShown = m_inspector && holdsInspector();
+    if (m_inspector && m_inspector->isHidden() == inspectorShown)
+        m_inspector->setVisible(inspectorShown);
+    const int inspector = inspectorShown ? kInspectorWidth : 0;
     const int contentWidth = qMax(0, width() - contentLeft - inspector);
     // The problem strip stands above the content, over the content's width alone.
     int top = 0;
@@ -273,11 +305,11 @@ void LibraryWindow::layoutPanes()
         m_sidebar->setGeometry(0, 0, sidebar, height());
     if (m_content)
         m_content->setGeometry(contentLeft, top, contentWidth, height() - top);
-    if (m_inspector)
+    if (inspectorShown)
         m_inspector->setGeometry(width() - inspector, 0, inspector, height());
     m_expand->move(QPoint(contentLeft, top) + kExpandAt);
     // Every pane bar under the expand button makes room for it, while it shows.
-    const QRect floating = sidebarCollapsed() ? QRect(m_expand->pos(), m_expand->sizeHint()) : QRect();
+    const QRect floating = m_expand->shown() ? QRect(m_expand->pos(), m_expand->sizeHint()) : QRect();
     if (property(PaneBar::kFloatingControlProperty).toRect() != floating) {
         setProperty(PaneBar::kFloatingControlProperty, floating);
         for (QWidget* header : findChildren<QWidget*>()) {
@@ -325,7 +357,11 @@ void LibraryWindow::paintEvent(QPaintEvent*)
 void LibraryWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    layoutPanes();
+    // A desktop's tiling moves the edge at once; the sidebar follows it without a spring.
+    if (narrow() != m_narrow)
+        followCollapsed(false);
+    else
+        layoutPanes();
 }
 
 void LibraryWindow::showEvent(QShowEvent* event)

@@ -13,10 +13,15 @@ class ProblemStrip;
 class QAction;
 class SidebarExpandButton;
 
-// The library window's frame: the one window titled "Brambin Library", 1200 × 720 when first shown and never
-// smaller than 1000 × 600. The desktop keeps its own frame and buttons; everything inside is ours: the dark
-// sidebar (236 points, 80 while "sidebarCollapsed" holds true), a hairline, the content and, when there is
-// one, the 290-point inspector. The panes that fill these places come from the library's own screens.
+// The library window's frame: the one window titled "Brambin Library", 1200 × 720 when first shown. The desktop
+// keeps its own frame and buttons; everything inside is ours: the dark sidebar (236 points, 80 while
+// "sidebarCollapsed" holds true), a hairline, the content and, when there is one, the 290-point inspector. The
+// panes that fill these places come from the library's own screens.
+//
+// A tiling desktop gives the window the width of its tile whatever the window asks for, so the content keeps
+// its least width at any width down to the smallest: where the sidebar and the inspector leave it too little,
+// the sidebar shows its rail (the stored setting unchanged), and where even that is too little the inspector
+// steps aside until the window is wide enough again.
 //
 // It carries the window's two commands, "Settings…" (Ctrl+,) and "Hide Sidebar" / "Show Sidebar"
 // (Super+Ctrl+S), and F6 / Shift+F6 move the focus between the sidebar, the content and the inspector; the
@@ -29,10 +34,15 @@ public:
     static constexpr auto kIdentifier = "library";
     static constexpr auto kCollapsedKey = "sidebarCollapsed";
     static constexpr QSize kDefaultSize{1200, 720};
-    static constexpr QSize kMinimumSize{1000, 600};
     static constexpr int kSidebarWidth = 236;
     static constexpr int kCollapsedSidebarWidth = 80;
     static constexpr int kInspectorWidth = 290;
+    // The content's least width: a pane bar with its title, search field and compact controls, and a row with
+    // its tick box, site icon, a readable title and its date.
+    static constexpr int kContentLeast = 390;
+    // The sidebar's rail beside the content's least width (within a quarter of a common screen's width), and
+    // a height at which the rail still holds its rows.
+    static constexpr QSize kMinimumSize{kCollapsedSidebarWidth + 1 + kContentLeast, 480};
     // The sidebar header's height when expanded: the row of the collapse button and the wordmark below it.
     static constexpr int kHeaderHeight = 72;
 
@@ -54,7 +64,10 @@ public:
 
     // The sidebar's width now, between 80 and 236 while it moves.
     int sidebarWidth() const;
+    // The stored setting.
     bool sidebarCollapsed() const;
+    // The sidebar shows its rail: collapsed by the setting, or the window too narrow for it.
+    bool sidebarShownCollapsed() const;
 
     QAction* settingsAction() const { return m_settingsAction; }
 
@@ -81,6 +94,12 @@ protected:
 
 private:
     void followCollapsed(bool animated);
+    // The window's width leaves the content too little beside the whole sidebar and an inspector.
+    bool narrow() const;
+    // The window's width leaves the content its least beside the sidebar's rail and an inspector.
+    bool holdsInspector() const;
+    // The sidebar's pane shows the layout of the width it is given.
+    void showSidebarLayout();
     // The sidebar, the content and the inspector, in the order F6 goes through them.
     QList<QWidget*> regions() const;
     void moveToRegion(bool forward);
@@ -102,4 +121,5 @@ private:
     QAction* m_settingsAction;
     QAction* m_sidebarAction;
     QVariantAnimation m_sidebarWidth;
+    bool m_narrow = false; // narrow() when the sidebar's width was last set
 };

@@ -7,13 +7,15 @@
 struct OnlineAccount;
 struct SyncPlace;
 class DSButton;
-class QComboBox;
+class DSField;
+class DSSegmented;
+class QFormLayout;
 class QLabel;
-class QLineEdit;
 class SyncConnection;
 class SyncStatus;
 
-// Where sync keeps the links: a WebDAV folder (address, user, app password) or a folder a sync tool copies.
+// Where sync keeps the links: a WebDAV folder (address, user, app password) or a folder a sync tool copies, chosen
+// with the design's picker and entered in its fields.
 // "Use this place" hands the place to the connection, which keeps the password in the desktop's keyring and
 // switches sync on; what is wrong with the entry shows under it, and once a place is used, where the links are
 // kept, or, while sync cannot work there, why. The password field is never filled back in.
@@ -26,6 +28,7 @@ public:
     SyncPlaceForm(SyncConnection& connection, SyncStatus& status, const ControlKit& kit, QWidget* parent = nullptr);
 
 private:
+    bool folderChosen() const;
     void showKind();
     void use();
     void apply(const SyncPlace& place, const QString& password);
@@ -39,13 +42,13 @@ private:
     QString m_placeUsed; // where the last place used here keeps the links; empty: none used yet
     ControlKit m_kit;    // a copy: the kit handed in may be gone when the accounts arrive
     QWidget* m_accounts;
-    QComboBox* m_kind;
-    QWidget* m_webdav;
+    DSSegmented* m_kind;
+    QFormLayout* m_fields;
     QWidget* m_folderRow;
-    QLineEdit* m_address;
-    QLineEdit* m_user;
-    QLineEdit* m_password;
-    QLineEdit* m_folder;
+    DSField* m_address;
+    DSField* m_user;
+    DSField* m_password;
+    DSField* m_folder;
     DSButton* m_use;
     QLabel* m_message;
 };
