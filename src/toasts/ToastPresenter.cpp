@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/Prefs.h"
+#include "store/ToastTexts.h"
 
 using namespace std::chrono_literals;
 
@@ -121,8 +122,7 @@ void ToastPresenter::warmUp()
     const std::shared_ptr<LiquidModel> model = openLiquid(g, *screen, 0);
     // A full sample, Undo control included, so that everything a real toast draws has been drawn once.
     model->setContent(
-        {Prefs::menuIconName(m_services.defaults), QStringLiteral("Plucked!"), QStringLiteral("warm up"), [] {}},
-        now());
+        {Prefs::menuIconName(m_services.defaults), ToastTexts::plucked(), QStringLiteral("warm up"), [] {}}, now());
     later(kWarmUpDrop, [this, g] {
         if (m_generation != g)
             return;
