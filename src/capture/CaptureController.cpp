@@ -21,6 +21,7 @@
 #include "store/LinkStore.h"
 #include "store/Notice.h"
 #include "store/OutsideInput.h"
+#include "store/ToastTexts.h"
 
 #include <QPointer>
 
@@ -287,7 +288,7 @@ void CaptureController::unsavedPluck(const Tab& tab)
 
 void CaptureController::nothingToPluck()
 {
-    refuse(QStringLiteral("Nothing to pluck"), QStringLiteral("Try ") + BrowserTable::suggested().join(", "));
+    refuse(ToastTexts::nothingToPluck(), QStringLiteral("Try ") + BrowserTable::suggested().join(", "));
 }
 
 void CaptureController::finishCapture(const Tab& tab, const QString& appId)
@@ -313,27 +314,24 @@ void CaptureController::finishCapture(const Tab& tab, const QString& appId)
         if (pluckSound != QLatin1String("off"))
             m_sounds.play(Sound::Tap);
         if (showBubble)
-            m_toast.show({QStringLiteral("check-circle-duotone"), QStringLiteral("Already plucked"), tab.title, {}});
+            m_toast.show({QStringLiteral("check-circle-duotone"), ToastTexts::alreadyPlucked(), tab.title, {}});
         return;
     }
     m_sounds.play(SoundPlayer::named(pluckSound));
     if (outcome.kind == Kind::Restored) {
         if (showBubble)
-            m_toast.show({QStringLiteral("arrow-counter-clockwise-duotone"),
-                          QStringLiteral("Back from the Archive"),
-                          tab.title,
-                          {}});
+            m_toast.show(
+                {QStringLiteral("arrow-counter-clockwise-duotone"), ToastTexts::backFromArchive(), tab.title, {}});
         return;
     }
     ReviewAsk::notePluck(m_defaults, m_clock);
     if (showBubble) {
         // The toast may outlive the store.
         const QPointer<LinkStore> store(&m_store);
-        m_toast.show(
-            {Prefs::menuIconName(m_defaults), QStringLiteral("Plucked!"), tab.title, [store, link = outcome.link] {
-                 if (store)
-                     store->linkArchive().deleteLink(link);
-             }});
+        m_toast.show({Prefs::menuIconName(m_defaults), ToastTexts::plucked(), tab.title, [store, link = outcome.link] {
+                          if (store)
+                              store->linkArchive().deleteLink(link);
+                      }});
     }
 }
 
@@ -379,7 +377,6 @@ void CaptureController::addTitledLink(const QString& address, const std::optiona
                                 {.lookup = NewLinks::Lookup::FirstCopy, .preview = previewer(), .summary = true});
     // A failed write has been told by the store's notice, which stands in for any confirmation.
     if (outcome.kind == NewLinks::Outcome::Kind::Added)
-        m_store.notice().show(Prefs::menuIconName(m_defaults),
-                              QStringLiteral("Saved “") + outcome.link.title + QStringLiteral("”"), {});
+        m_store.notice().show(Prefs::menuIconName(m_defaults), ToastTexts::saved(outcome.link.title), {});
     done(std::nullopt);
 }

@@ -313,6 +313,28 @@ struct DetailsPane
     int sectionBelow = 7;
     int hintGap = Space::titleGap;
     int hintLineGap = Space::nudge;
+    // An action tile, and the application image or the icon centred in it.
+    int tileWidth = 34;
+    int tileHeight = 32;
+    double tileImage = 18;
+    double tileIcon = 16;
+    // The folder control and the archive box: their height, the icon at their start, the gap after it and the
+    // folder control's caret.
+    int controlHeight = 34;
+    double controlIcon = 18;
+    double controlIconGap = Space::controlGap;
+    double caret = 12;
+    // The note field: its least height, and the room its frame and document margins take beside its lines.
+    int noteMinHeight = 56;
+    int noteFrame = 19;
+    // The summary box: the button that hides its hint and the cross inset in it; the two bars standing in for
+    // the summary while it is written, the room around and between them and the shorter one's width.
+    int hideButton = 16;
+    double hideCrossInset = 4.5;
+    int summaryBar = 9;
+    int summaryBarRoom = 3;
+    int summaryBarGap = 6;
+    int summaryShortBar = 150;
 };
 inline constexpr DetailsPane detailsPane{};
 

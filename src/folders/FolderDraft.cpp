@@ -1,6 +1,7 @@
 #include "folders/FolderDraft.h"
 
 #include "store/LinkStore.h"
+#include "store/ToastTexts.h"
 
 FolderDraft::FolderDraft(LinkStore& store, std::optional<QString> original)
     : m_store(store), m_original(std::move(original)), m_name(m_original.value_or(QString())),
@@ -84,7 +85,6 @@ std::optional<QString> FolderDraft::save()
         m_store.notice().show(QStringLiteral("folder-plus-duotone"),
                               QStringLiteral("Created “") + name + QStringLiteral("”"), {});
     else if (changed)
-        m_store.notice().show(QStringLiteral("pencil-simple-duotone"),
-                              QStringLiteral("Saved “") + name + QStringLiteral("”"), {});
+        m_store.notice().show(QStringLiteral("pencil-simple-duotone"), ToastTexts::saved(name), {});
     return name;
 }

@@ -5,6 +5,7 @@
 #include "store/LinkStore.h"
 #include "store/Notice.h"
 #include "store/OutsideInput.h"
+#include "store/ToastTexts.h"
 
 namespace AgentSaves {
 
@@ -39,7 +40,7 @@ SavedLink saveFromAssistant(LinkStore& store, const QString& url, const std::opt
     if (!outcome.written)
         throw AppError(store.unsavedMessage());
     if (outcome.kind == NewLinks::Outcome::Kind::Added)
-        store.notice().show(QStringLiteral("brain-duotone"), QStringLiteral("Your AI assistant saved a link"), {});
+        store.notice().show(QStringLiteral("brain-duotone"), ToastTexts::agentSaved(), {});
     return outcome.link;
 }
 

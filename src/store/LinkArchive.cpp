@@ -5,6 +5,7 @@
 #include "base/Prefs.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
+#include "store/ToastTexts.h"
 
 #include <QPointer>
 
@@ -13,11 +14,6 @@ namespace {
 const QString kArchiveIcon = QStringLiteral("archive-duotone");
 const QString kRestoreIcon = QStringLiteral("arrow-counter-clockwise-duotone");
 const QString kTrashIcon = QStringLiteral("trash-duotone");
-
-QString links(qsizetype count)
-{
-    return QString::number(count) + (count == 1 ? QStringLiteral(" link") : QStringLiteral(" links"));
-}
 
 } // namespace
 
@@ -28,7 +24,7 @@ void LinkArchive::archive(SavedLink link)
     m_store.change(
         [&](LibraryEdit& edit) { return edit.edit(id, [&](SavedLink& stored) { stored.archivedAt = now; }); });
     QPointer<LinkStore> weak(&m_store);
-    m_store.notice().show(kArchiveIcon, QStringLiteral("Moved to Archive"), [weak, id] {
+    m_store.notice().show(kArchiveIcon, ToastTexts::movedToArchive(), [weak, id] {
         if (weak)
             weak->change(
                 [&](LibraryEdit& edit) { return edit.edit(id, [](SavedLink& stored) { stored.archivedAt.reset(); }); });
@@ -51,23 +47,22 @@ void LinkArchive::archive(const Ids& ids)
         });
     });
     QPointer<LinkStore> weak(&m_store);
-    m_store.notice().show(kArchiveIcon, QStringLiteral("Moved ") + links(ids.size()) + QStringLiteral(" to Archive"),
-                          [weak, ids] {
-                              if (!weak)
-                                  return;
-                              weak->change([&](LibraryEdit& edit) {
-                                  edit.editAll([&](QList<SavedLink>& list) {
-                                      bool changed = false;
-                                      for (SavedLink& link : list) {
-                                          if (ids.contains(link.id) && link.archivedAt) {
-                                              link.archivedAt.reset();
-                                              changed = true;
-                                          }
-                                      }
-                                      return changed;
-                                  });
-                              });
-                          });
+    m_store.notice().show(kArchiveIcon, ToastTexts::movedToArchive(ids.size()), [weak, ids] {
+        if (!weak)
+            return;
+        weak->change([&](LibraryEdit& edit) {
+            edit.editAll([&](QList<SavedLink>& list) {
+                bool changed = false;
+                for (SavedLink& link : list) {
+                    if (ids.contains(link.id) && link.archivedAt) {
+                        link.archivedAt.reset();
+                        changed = true;
+                    }
+                }
+                return changed;
+            });
+        });
+    });
 }
 
 void LinkArchive::restore(SavedLink link, bool quietly)
@@ -91,7 +86,7 @@ void LinkArchive::restore(SavedLink link, bool quietly)
             m_store.sortInBackground({*again}, true, false);
     }
     if (!quietly) {
-        const QString text = gone ? QStringLiteral("Restored to Inbox") : QStringLiteral("Restored to ") + folder;
+        const QString text = ToastTexts::restoredTo(gone ? SavedLink::kInbox : folder);
         m_store.notice().show(kRestoreIcon, text, {});
     }
 }
@@ -103,7 +98,7 @@ void LinkArchive::restore(const Ids& ids)
         if (ids.contains(link.id))
             restore(link, true);
     }
-    m_store.notice().show(kRestoreIcon, QStringLiteral("Restored ") + links(ids.size()), {});
+    m_store.notice().show(kRestoreIcon, ToastTexts::restored(ids.size()), {});
 }
 
 void LinkArchive::deleteLink(SavedLink link)
@@ -115,13 +110,13 @@ void LinkArchive::deleteLink(SavedLink link)
 void LinkArchive::deleteForever(SavedLink link)
 {
     deleteLink(link);
-    m_store.notice().show(kTrashIcon, QStringLiteral("Deleted forever"), {});
+    m_store.notice().show(kTrashIcon, ToastTexts::deletedForever(), {});
 }
 
 void LinkArchive::deleteForever(const Ids& ids)
 {
     m_store.change([&](LibraryEdit& edit) { edit.removeIf([&](const SavedLink& l) { return ids.contains(l.id); }); });
-    m_store.notice().show(kTrashIcon, QStringLiteral("Deleted ") + links(ids.size()) + QStringLiteral(" forever"), {});
+    m_store.notice().show(kTrashIcon, ToastTexts::deletedForever(ids.size()), {});
 }
 
 void LinkArchive::emptyArchive()
@@ -130,8 +125,7 @@ void LinkArchive::emptyArchive()
     m_store.change([&](LibraryEdit& edit) {
         removed = edit.removeIf([](const SavedLink& l) { return l.archivedAt.has_value(); });
     });
-    m_store.notice().show(kTrashIcon,
-                          QStringLiteral("Archive emptied · ") + links(removed) + QStringLiteral(" deleted"), {});
+    m_store.notice().show(kTrashIcon, ToastTexts::archiveEmptied(removed), {});
 }
 
 void LinkArchive::clearAll()
@@ -150,5 +144,5 @@ void LinkArchive::clearAll()
     m_store.folderColors().reset();
     emit m_store.clearedAll();
     m_store.defaults().remove(QStringLiteral("nappingBannerDismissed"));
-    m_store.notice().show(kRestoreIcon, QStringLiteral("Fresh start: your links and folders are cleared"), {});
+    m_store.notice().show(kRestoreIcon, ToastTexts::freshStart(), {});
 }

@@ -8,6 +8,7 @@
 #include "store/FolderSettings.h"
 #include "store/LinkStore.h"
 #include "store/Notice.h"
+#include "store/ToastTexts.h"
 
 #include <QHash>
 #include <QPointer>
@@ -51,7 +52,7 @@ void LinkEdits::markRead(SavedLink link)
     const QDateTime now = m_store.clock().now();
     m_store.change([&](LibraryEdit& edit) { edit.edit(id, [&](SavedLink& s) { s.openedAt = now; }); });
     QPointer<LinkStore> weak(&m_store);
-    m_store.notice().show(QStringLiteral("check-circle-duotone"), QStringLiteral("Marked as read"), [weak, id] {
+    m_store.notice().show(QStringLiteral("check-circle-duotone"), ToastTexts::markedAsRead(), [weak, id] {
         if (weak)
             weak->change([&](LibraryEdit& edit) { return edit.edit(id, [](SavedLink& s) { s.openedAt.reset(); }); });
     });
@@ -104,7 +105,7 @@ void LinkEdits::move(SavedLink link, QString folder)
         learnSite(link.url, folder);
 
     QPointer<LinkStore> weak(&m_store);
-    m_store.notice().show(kMoveIcon, QStringLiteral("Moved to ") + folder, [weak, id, oldFolder] {
+    m_store.notice().show(kMoveIcon, ToastTexts::movedTo(folder), [weak, id, oldFolder] {
         if (weak && weak->find(id))
             weak->change([&](LibraryEdit& edit) { edit.edit(id, [&](SavedLink& s) { s.folder = oldFolder; }); });
     });
@@ -130,9 +131,7 @@ void LinkEdits::move(const Ids& ids, const QString& given)
     });
 
     const qsizetype count = ids.size();
-    const QString text = QStringLiteral("Moved %1 %2 to %3")
-                             .arg(count)
-                             .arg(count == 1 ? QStringLiteral("link") : QStringLiteral("links"), folder);
+    const QString text = ToastTexts::movedTo(count, folder);
     QPointer<LinkStore> weak(&m_store);
     m_store.notice().show(kMoveIcon, text, [weak, before] {
         if (!weak)

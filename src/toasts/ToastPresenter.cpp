@@ -4,6 +4,7 @@
 #include "base/Defaults.h"
 #include "base/Prefs.h"
 #include "motion/Motion.h"
+#include "store/ToastTexts.h"
 
 using namespace std::chrono_literals;
 
@@ -119,10 +120,10 @@ void ToastPresenter::warmUp()
     // desktop puts a window on screen as soon as it is shown, and one told its transparency only then shows
     // the drop's first frame.
     // A full sample, Undo control included, so that everything a real toast draws has been drawn once.
-    openLiquid(g, *screen,
-               ToastContent{Prefs::menuIconName(m_services.defaults), QStringLiteral("Plucked!"),
-                            QStringLiteral("warm up"), [] {}},
-               0);
+    openLiquid(
+        g, *screen,
+        ToastContent{Prefs::menuIconName(m_services.defaults), ToastTexts::plucked(), QStringLiteral("warm up"), [] {}},
+        0);
     later(kWarmUpDrop, [this, g] {
         if (m_generation != g)
             return;

@@ -261,7 +261,8 @@ private slots:
         QPointer<ConfirmSheet> lower = w.ask(stage.kit);
         auto* upper = new ConfirmSheet(QStringLiteral("Second?"), QString(), QStringLiteral("Go"), stage.kit, lower);
         upper->open();
-        QCOMPARE(SheetHost::of(&w.window)->sheets(), (QList<Sheet*>{lower.data(), upper}));
+        QCOMPARE(SheetHost::current(&w.window), upper);
+        QVERIFY(lower->isVisible());
         QCOMPARE(upper->window(), &w.window);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(SheetHost::current(&w.window), lower.data());

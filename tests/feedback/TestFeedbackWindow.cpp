@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(block.findChild<QLabel*>()->text(), QStringLiteral("Feedback"));
         QStringList labels;
         QStringList icons;
-        for (FeedbackPill* pill : block.pills()) {
+        for (FeedbackPill* pill : block.findChildren<FeedbackPill*>()) {
             labels << pill->text();
             icons << pill->iconName();
             QTest::mouseClick(pill, Qt::LeftButton);
@@ -212,7 +212,7 @@ private slots:
         block.setFixedWidth(block.minimumSizeHint().width());
         block.show();
         QVERIFY(QTest::qWaitForWindowExposed(&block));
-        const QList<FeedbackPill*> pills = block.pills();
+        const QList<FeedbackPill*> pills = block.findChildren<FeedbackPill*>();
         QVERIFY(qAbs(pills[0]->width() - pills[2]->width()) <= 1);
         for (FeedbackPill* pill : pills)
             QVERIFY(pill->width() >= pill->minimumSizeHint().width());

@@ -9,9 +9,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
+
+// The colour swatches in the order the editor shows them.
+QList<QAbstractButton*> swatches(const FolderEditor* editor)
+{
+    return editor->findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^swatch:")));
+}
 
 // One editor over a store with a Dev and a Work folder; remembers what its callbacks received.
 struct EditorFixture : FoldersFixture
@@ -66,7 +73,7 @@ private slots:
         if (hasDelete)
             QCOMPARE(part<QAbstractButton>(f.editor, "deleteButton")->toolTip(), QStringLiteral("Delete this folder"));
         QStringList helps;
-        for (QAbstractButton* swatch : f.editor->swatches())
+        for (QAbstractButton* swatch : swatches(f.editor))
             helps.append(swatch->toolTip());
         QCOMPARE(helps, (QStringList{"Blue", "Lavender", "Rose", "Mint", "Peach", "Butter", "Slate"}));
     }
@@ -142,13 +149,13 @@ private slots:
     void swatchPicksColour()
     {
         EditorFixture f(QStringLiteral("Dev"));
-        QAbstractButton* slate = f.editor->swatches().last();
+        QAbstractButton* slate = swatches(f.editor).last();
         QTest::mouseClick(slate, Qt::LeftButton, {}, slate->rect().center());
         QCOMPARE(f.editor->draft().color(), FolderColor::Slate);
-        for (QAbstractButton* swatch : f.editor->swatches())
+        for (QAbstractButton* swatch : swatches(f.editor))
             QCOMPARE(swatch->isChecked(), swatch == slate);
         // The corner of the swatch's square lies outside its circle.
-        QTest::mouseClick(f.editor->swatches().first(), Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseClick(swatches(f.editor).first(), Qt::LeftButton, {}, QPoint(1, 1));
         QCOMPARE(f.editor->draft().color(), FolderColor::Slate);
         f.editor->save();
         QCOMPARE(f.h.store->folderColors().color(QStringLiteral("Dev")), FolderColor::Slate);
@@ -168,7 +175,7 @@ private slots:
         EditorFixture f(QStringLiteral("Dev"), reduced);
         const FolderPaint from = FolderPaints::paint(f.editor->draft().color());
         const FolderPaint to = FolderPaints::paint(FolderColor::Butter);
-        QTest::mouseClick(f.editor->swatches().at(5), Qt::LeftButton, {}, f.editor->swatches().at(5)->rect().center());
+        QTest::mouseClick(swatches(f.editor).at(5), Qt::LeftButton, {}, swatches(f.editor).at(5)->rect().center());
         f.h.clock.advance(std::chrono::milliseconds(50));
         const quint32 mid = f.editor->shownPaint().back.light;
         QCOMPARE(mid == to.back.light, reduced);

@@ -287,7 +287,10 @@ private slots:
         auto page = a.page();
         const auto rows = [&] {
             QStringList texts;
-            for (SettingsRow* row : page->agentRows())
+            // The rows a redraw replaced are gone once the event loop deletes them.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (SettingsRow* row :
+                 page->findChild<QWidget*>("agents")->findChildren<SettingsRow*>(Qt::FindDirectChildrenOnly))
                 texts << row->title() + " | " + row->subtitle();
             return texts;
         };

@@ -197,15 +197,6 @@ Sheet* SheetHost::current(const QWidget* widget)
     return host ? host->top() : nullptr;
 }
 
-QList<Sheet*> SheetHost::sheets() const
-{
-    QList<Sheet*> shown;
-    for (const Level& level : m_levels)
-        if (level.sheet)
-            shown.append(level.sheet);
-    return shown;
-}
-
 Sheet* SheetHost::top() const
 {
     for (auto level = m_levels.crbegin(); level != m_levels.crend(); ++level)

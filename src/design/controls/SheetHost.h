@@ -34,8 +34,6 @@ public:
 
     // The animation switch; none: the installed design's.
     void setMotion(const Motion* motion) { m_motion = motion; }
-    // The sheets shown, bottom first.
-    QList<Sheet*> sheets() const;
     Sheet* top() const;
     // Where a sheet of `sheet` size lies in a window of `window` size.
     static QRect placement(const QSize& window, const QSize& sheet);

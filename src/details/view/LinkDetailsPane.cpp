@@ -100,14 +100,14 @@ void addSection(QVBoxLayout* layout, const QString& text, QWidget* parent)
     layout->addSpacing(kDetailsPane.sectionBelow);
 }
 
-// A 34 × 32 tile with an icon or an application's image, a card fill and a border.
+// An action tile with an icon or an application's image, a card fill and a border.
 class IconButton : public QAbstractButton
 {
 public:
     IconButton(const QString& icon, TokenLabel::Shade shade, const QImage& image, QWidget* parent)
         : QAbstractButton(parent), m_icon(icon), m_shade(std::move(shade)), m_image(image)
     {
-        setFixedSize(34, 32);
+        setFixedSize(kDetailsPane.tileWidth, kDetailsPane.tileHeight);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -135,16 +135,17 @@ protected:
             painter.drawRoundedRect(QRectF(rect()), DS::Radius::control, DS::Radius::control);
         }
         if (!m_image.isNull()) {
-            painter.drawImage(QRectF((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18), m_image);
+            painter.drawImage(centred(kDetailsPane.tileImage), m_image);
             return;
         }
-        DuoIcon::shared().paint(painter, QRectF((width() - 16) / 2.0, (height() - 16) / 2.0, 16, 16), m_icon,
-                                m_shade(look));
+        DuoIcon::shared().paint(painter, centred(kDetailsPane.tileIcon), m_icon, m_shade(look));
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
 
 private:
+    QRectF centred(double side) const { return {(width() - side) / 2.0, (height() - side) / 2.0, side, side}; }
+
     QString m_icon;
     TokenLabel::Shade m_shade;
     QImage m_image;
@@ -158,7 +159,7 @@ public:
         : QAbstractButton(parent), m_icon(icon), m_shade(std::move(iconShade))
     {
         setText(text);
-        setFixedHeight(34);
+        setFixedHeight(kDetailsPane.controlHeight);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -179,15 +180,19 @@ protected:
         painter.setPen(QPen(look(DS::border), 1));
         painter.setBrush(look(DS::card));
         painter.drawRoundedRect(box, DS::Radius::control - 0.5, DS::Radius::control - 0.5);
-        DuoIcon::shared().paint(painter, QRectF(10, (height() - 18) / 2.0, 18, 18), m_icon, m_shade(look));
+        const double icon = kDetailsPane.controlIcon;
+        const double caret = kDetailsPane.caret;
+        DuoIcon::shared().paint(painter, QRectF(DS::Space::inset, (height() - icon) / 2.0, icon, icon), m_icon,
+                                m_shade(look));
         const QFont f = uiFont(DS::Type::body, QFont::DemiBold);
         painter.setFont(f);
         painter.setPen(look(DS::ink));
-        const double left = 10 + 18 + 8;
-        const double right = width() - 10 - 12 - 8;
+        const double left = DS::Space::inset + icon + kDetailsPane.controlIconGap;
+        const double right = width() - DS::Space::inset - caret - kDetailsPane.controlIconGap;
         painter.drawText(QRectF(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(f).elidedText(ShownText::oneLine(text()), Qt::ElideRight, right - left));
-        DuoIcon::shared().paint(painter, QRectF(width() - 10 - 12, (height() - 12) / 2.0, 12, 12),
+        DuoIcon::shared().paint(painter,
+                                QRectF(width() - DS::Space::inset - caret, (height() - caret) / 2.0, caret, caret),
                                 QStringLiteral("caret-up-down-bold"), look(DS::muted));
     }
 
@@ -216,7 +221,7 @@ protected:
 };
 
 // Where an archived link was: the archive icon and a text that wraps onto as many lines as it needs (a long
-// folder name), on the soft fill, at least 34 points high. It takes no clicks.
+// folder name), on the soft fill, at least as high as the folder control. It takes no clicks.
 class ArchiveBox : public QWidget
 {
 public:
@@ -225,14 +230,15 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(DS::Space::inset, DS::Space::controlGap, DS::Space::inset, DS::Space::controlGap);
         row->setSpacing(DS::Space::controlGap);
-        auto* icon = new Duo(QStringLiteral("archive-duotone"), 18, DS::muted, this);
+        const int side = int(kDetailsPane.controlIcon);
+        auto* icon = new Duo(QStringLiteral("archive-duotone"), side, DS::muted, this);
         icon->setColor([](const Look& l) { return l.accent(); });
-        icon->setFixedSize(18, 18);
+        icon->setFixedSize(side, side);
         row->addWidget(icon, 0, Qt::AlignVCenter);
         m_words = new TokenLabel(text, uiFont(DS::Type::body, QFont::DemiBold), DS::ink, this);
         m_words->setWordWrap(true);
         row->addWidget(m_words, 1);
-        setMinimumHeight(34);
+        setMinimumHeight(kDetailsPane.controlHeight);
     }
 
     void setText(const QString& text) { m_words->setText(text); }
@@ -470,7 +476,7 @@ LinkDetailsPane::LinkDetailsPane(const Services& services, const SavedLink& link
         const int line = QFontMetrics(m_note->font()).lineSpacing();
         // A plain text layout measures its document in lines.
         const int lines = std::clamp(int(m_note->document()->documentLayout()->documentSize().height()), 2, 6);
-        m_note->setFixedHeight(std::max(56, lines * line + 19));
+        m_note->setFixedHeight(std::max(kDetailsPane.noteMinHeight, lines * line + kDetailsPane.noteFrame));
     };
     connect(m_note->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, fit);
     fit();

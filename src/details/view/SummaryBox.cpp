@@ -7,6 +7,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSButton.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/Shimmer.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+constexpr const auto& kDetailsPane = DS::Style::detailsPane;
+
 // The × that hides the hint: a bold cross in the muted colour.
 class HideButton : public QAbstractButton
 {
@@ -31,7 +34,7 @@ public:
         setToolTip(QString::fromLatin1(SummaryBoxState::kHide));
         setAccessibleName(QString::fromLatin1(SummaryBoxState::kHide));
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(16, 16);
+        setFixedSize(kDetailsPane.hideButton, kDetailsPane.hideButton);
     }
 
 protected:
@@ -41,7 +44,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(look(DS::muted), 1.6, Qt::SolidLine, Qt::RoundCap));
-        const QRectF r = QRectF(rect()).adjusted(4.5, 4.5, -4.5, -4.5);
+        const double inset = kDetailsPane.hideCrossInset;
+        const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         painter.drawLine(r.topLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomLeft());
     }
@@ -53,7 +57,7 @@ class Bars : public QWidget
 public:
     Bars(const ControlKit& kit, QWidget* parent) : QWidget(parent), m_shimmer(new Shimmer(this, kit.motion, kit.clock))
     {
-        setFixedHeight(3 + 9 + 6 + 9 + 3);
+        setFixedHeight(2 * kDetailsPane.summaryBarRoom + 2 * kDetailsPane.summaryBar + kDetailsPane.summaryBarGap);
     }
 
     const Shimmer& shimmer() const { return *m_shimmer; }
@@ -70,7 +74,11 @@ protected:
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
-            for (const QRectF& line : {QRectF(0, 3, width(), 9), QRectF(0, 18, std::min(150, width()), 9)})
+            const int bar = kDetailsPane.summaryBar;
+            const int top = kDetailsPane.summaryBarRoom;
+            const int second = top + bar + kDetailsPane.summaryBarGap;
+            for (const QRectF& line : {QRectF(0, top, width(), bar),
+                                       QRectF(0, second, std::min(kDetailsPane.summaryShortBar, width()), bar)})
                 p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
         });
     }

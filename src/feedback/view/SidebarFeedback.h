@@ -43,8 +43,6 @@ class SidebarFeedback : public QWidget
 public:
     SidebarFeedback(std::function<void(FeedbackKind)> show, const ControlKit& kit, QWidget* parent = nullptr);
 
-    QList<FeedbackPill*> pills() const { return m_pills; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -64,6 +64,7 @@ public:
     {
         setToolTip(capitalised(FolderColors::name(color)));
         setAccessibleName(toolTip());
+        setObjectName(QStringLiteral("swatch:") + toolTip());
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(int(kFolderEditor.swatch + 2 * kFolderEditor.swatchPad),

@@ -44,8 +44,6 @@ public:
     // Saves when no problem stands, then calls onSaved and closes; otherwise does nothing.
     void save();
 
-    // The colour swatches, for tests and the gallery.
-    const QList<QAbstractButton*>& swatches() const { return m_swatches; }
     // The name field's frame, and the problem line's text when it shows.
     QRectF nameFrame() const { return m_nameFrame; }
     bool problemShown() const { return m_draft.shownProblem().has_value(); }

@@ -312,6 +312,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     m_assistants->addRow(m_status);
 
     m_agents = new QWidget;
+    m_agents->setObjectName(QStringLiteral("agents"));
     m_agentsLayout = new QVBoxLayout(m_agents);
     m_agentsLayout->setContentsMargins(0, 0, 0, 0);
     m_agentsLayout->setSpacing(0);
@@ -587,17 +588,6 @@ void AISettingsPage::redrawAgents()
         row->setTrailing(controls(12, {controls(6, {dot, state}), remove}));
         m_agentsLayout->addWidget(row);
     }
-}
-
-QList<SettingsRow*> AISettingsPage::agentRows() const
-{
-    QList<SettingsRow*> rows;
-    if (!m_agentsLayout)
-        return rows;
-    for (int i = 0; i < m_agentsLayout->count(); ++i)
-        if (auto* row = qobject_cast<SettingsRow*>(m_agentsLayout->itemAt(i)->widget()))
-            rows.append(row);
-    return rows;
 }
 
 QString AISettingsPage::shownSnippet() const

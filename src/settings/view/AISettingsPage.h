@@ -34,8 +34,6 @@ public:
     explicit AISettingsPage(const SettingsServices& services, QWidget* parent = nullptr);
     ~AISettingsPage() override;
 
-    // The rows of the recent agents as shown now (one "No agent connected yet" row when none).
-    QList<SettingsRow*> agentRows() const;
     // The set-up text as shown (the key as bullets while hidden), and the Copy button that copies it in full.
     QString shownSnippet() const;
     QString hintText() const;

@@ -11,6 +11,7 @@
 #include "design/controls/SettingsRow.h"
 #include "settings/AccentPicker.h"
 #include "settings/view/AccentSwatches.h"
+#include "store/ToastTexts.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -133,12 +134,12 @@ AppearanceSettings::AppearanceSettings(const SettingsServices& services, QWidget
     m_preview->setObjectName(QStringLiteral("previewButton"));
     bubbleRow->addWidget(m_preview);
     addRow(motion, "hand-grabbing-duotone", TilePaint::Sky, QStringLiteral("Pluck bubble"),
-           QStringLiteral("How “Plucked!” appears"), bubble);
+           QStringLiteral("How “%1” appears").arg(ToastTexts::plucked()), bubble);
     connect(m_preview, &QAbstractButton::clicked, this, [this] {
         const QString icon =
             m_services.defaults.stringValue(QStringLiteral("menuIcon")).value_or(QStringLiteral("hand"));
         m_services.toast.show(
-            {Prefs::iconName(icon), QStringLiteral("Plucked!"), QStringLiteral("This is how it looks"), [] {}});
+            {Prefs::iconName(icon), ToastTexts::plucked(), QStringLiteral("This is how it looks"), [] {}});
     });
 
     SettingsGroup* library = addGroup(QStringLiteral("Library"));

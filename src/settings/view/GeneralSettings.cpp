@@ -15,6 +15,7 @@
 #include "settings/LoginItem.h"
 #include "settings/LoginSwitch.h"
 #include "settings/view/ShortcutControl.h"
+#include "store/ToastTexts.h"
 
 #include <QFontMetricsF>
 #include <QMenu>
@@ -103,7 +104,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, QWidget* pare
     m_plucking->addRow(pluck);
     auto* bubble = new SettingsRow(QStringLiteral("bell-ringing-duotone"), TilePaint::Mint,
                                    QStringLiteral("Show a little bubble"), QStringLiteral("Uses your tray icon"));
-    bubble->setChip(QStringLiteral("Plucked!"), [&defaults] { return Prefs::menuIconName(defaults); });
+    bubble->setChip(ToastTexts::plucked(), [&defaults] { return Prefs::menuIconName(defaults); });
     m_bubble = new DSToggle(Prefs::showBubble(defaults), kit);
     m_bubble->setObjectName(QStringLiteral("bubbleToggle"));
     m_bubble->setAccessibleName(bubble->title());
