@@ -20,7 +20,6 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTest>
 #include <QTimer>
 
@@ -958,13 +957,17 @@ private slots:
     // Over TLS with a certificate this machine trusts, links travel from one computer to the other.
     void trustedCertificateCarriesLinks()
     {
-        QFile certificateFile(testData(QStringLiteral("tls/loopback.crt")));
-        QVERIFY(certificateFile.open(QIODevice::ReadOnly));
-        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration trusting = before;
-        trusting.addCaCertificate(QSslCertificate(&certificateFile, QSsl::Pem));
-        QSslConfiguration::setDefaultConfiguration(trusting);
-        const auto restore = qScopeGuard([&before] { QSslConfiguration::setDefaultConfiguration(before); });
+        // The store OpenSSL's variable names holds this one certificate.
+        const QByteArray before = qgetenv("SSL_CERT_FILE");
+        const bool had = qEnvironmentVariableIsSet("SSL_CERT_FILE");
+        QVERIFY(QFileInfo::exists(testData(QStringLiteral("tls/loopback.crt"))));
+        qputenv("SSL_CERT_FILE", QFile::encodeName(testData(QStringLiteral("tls/loopback.crt"))));
+        const auto restore = qScopeGuard([&] {
+            if (had)
+                qputenv("SSL_CERT_FILE", before);
+            else
+                qunsetenv("SSL_CERT_FILE");
+        });
 
         DavServer server;
         server.useTls(testData(QStringLiteral("tls/loopback.crt")), testData(QStringLiteral("tls/loopback.key")));
