@@ -51,16 +51,13 @@ FeedbackSender::Post classify(int status, const QByteArray& body)
 // An answer larger than this is not read to its end: nothing the service says needs it.
 constexpr qint64 kMaxAnswer = 1024 * 1024;
 
-// The network manager's proxy, or the application's, when one is set; else the environment's (https_proxy,
-// no_proxy), as the machine's other programs reach the network.
-void useProxy(HttpClient::Request& request, QNetworkProxy proxy)
+// The proxy the network manager names; without one, the environment's (https_proxy, no_proxy), as the machine's
+// other programs reach the network.
+void useProxy(HttpClient::Request& request, const QNetworkProxy& proxy)
 {
     if (proxy.type() == QNetworkProxy::DefaultProxy) {
-        proxy = QNetworkProxy::applicationProxy();
-        if (proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::Socks5Proxy) {
-            request.proxyFromEnvironment = true;
-            return;
-        }
+        request.proxyFromEnvironment = true;
+        return;
     }
     if (proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::Socks5Proxy)
         return;

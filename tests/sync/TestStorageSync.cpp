@@ -4,6 +4,7 @@
 #include "support/DavServer.h"
 #include "support/LogCapture.h"
 #include "support/RcloneDavServer.h"
+#include "support/ScopedEnvironment.h"
 #include "sync/FolderStorage.h"
 #include "sync/HttpConnection.h"
 #include "sync/StorageBackend.h"
@@ -18,8 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QSslCertificate>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -930,6 +931,22 @@ private slots:
         QCOMPARE(http.opened(), opened);
     }
 
+    // Plain http goes to this computer only, and never through the environment's proxy: on the way there the
+    // password would cross the network readable.
+    void loopbackSkipsProxy()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        const ScopedEnvironment variable("http_proxy", proxy);
+        HttpConnection http;
+        const HttpConnection::Answer answer =
+            http.send("PROPFIND", m_server->url("/" + kUser + "/"), signedIn({{"Depth", "0"}}));
+        QCOMPARE(answer.failure, HttpConnection::Failure::None);
+        QCOMPARE(answer.status, 207);
+    }
+
     // A server whose certificate is not trusted gets no request, and the reason says why, where the server is
     // trusted and which certificate it showed.
     void untrustedCertificateRefused()
@@ -958,16 +975,8 @@ private slots:
     void trustedCertificateCarriesLinks()
     {
         // The store OpenSSL's variable names holds this one certificate.
-        const QByteArray before = qgetenv("SSL_CERT_FILE");
-        const bool had = qEnvironmentVariableIsSet("SSL_CERT_FILE");
         QVERIFY(QFileInfo::exists(testData(QStringLiteral("tls/loopback.crt"))));
-        qputenv("SSL_CERT_FILE", QFile::encodeName(testData(QStringLiteral("tls/loopback.crt"))));
-        const auto restore = qScopeGuard([&] {
-            if (had)
-                qputenv("SSL_CERT_FILE", before);
-            else
-                qunsetenv("SSL_CERT_FILE");
-        });
+        const ScopedEnvironment store("SSL_CERT_FILE", QFile::encodeName(testData(QStringLiteral("tls/loopback.crt"))));
 
         DavServer server;
         server.useTls(testData(QStringLiteral("tls/loopback.crt")), testData(QStringLiteral("tls/loopback.key")));
