@@ -92,14 +92,6 @@ struct HttpClient::Sockets
         notifier.release()->deleteLater();
     }
 
-    ~Sockets()
-    {
-        for (auto& [socket, watch] : watched) {
-            retire(watch.read);
-            retire(watch.write);
-        }
-    }
-
     void watch(HttpClient* client, int socket, bool reading, bool writing)
     {
         Watch& w = watched[socket];

@@ -4,17 +4,13 @@
 #include <QHostAddress>
 #include <optional>
 
-namespace {
-
-bool isLoopback(const QString& host)
+bool HttpConnection::isLoopback(const QString& host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
 }
-
-} // namespace
 
 HttpConnection::HttpConnection(int timeoutMs) : m_timeoutMs(timeoutMs) {}
 

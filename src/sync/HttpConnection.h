@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QString>
 #include <QUrl>
 
 // The few requests a WebDAV folder needs, one after another on a kept-alive connection, each waited for. A body
@@ -37,6 +38,9 @@ public:
     Answer send(const QByteArray& verb, const QUrl& url, const Headers& headers, const QByteArray& body = {});
     // The same with a body given in pieces, sent in order as one body.
     Answer send(const QByteArray& verb, const QUrl& url, const Headers& headers, const QByteArrayList& body);
+
+    // Whether `host` names this computer: "localhost" or a loopback address.
+    static bool isLoopback(const QString& host);
 
     // Connections opened so far.
     int opened() const { return m_client.opened(); }
