@@ -22,6 +22,7 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -929,6 +930,25 @@ private slots:
             QCOMPARE(answer.failure, HttpConnection::Failure::Unreachable);
         }
         QCOMPARE(http.opened(), opened);
+    }
+
+    // A request waiting on a server that never answers ends, as stopped, once its thread is asked to end: the
+    // sync's threads end with the application, not with the request's time-out.
+    void quitStopsWaitingRequest()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+        std::atomic<int> failure{-1};
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            HttpConnection http(600'000);
+            failure = int(http.send("GET", address, signedIn()).failure);
+        }));
+        thread->start();
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 20'000);
+        thread->quit();
+        QVERIFY(thread->wait(20'000));
+        QCOMPARE(failure.load(), int(HttpConnection::Failure::Stopped));
     }
 
     // Plain http goes to this computer only, and never through the environment's proxy: on the way there the
