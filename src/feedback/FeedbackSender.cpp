@@ -1,7 +1,6 @@
 #include "feedback/FeedbackSender.h"
 
 #include "base/SafeFile.h"
-#include "feedback/PlainPost.h"
 #include "previews/Background.h"
 
 #include <QDir>
@@ -10,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QUuid>
@@ -46,6 +46,28 @@ FeedbackSender::Post classify(int status, const QByteArray& body)
         return FeedbackSender::Post::retry();
     const QJsonValue error = document.object().value(QStringLiteral("error"));
     return error.isString() ? FeedbackSender::Post::failed(error.toString()) : FeedbackSender::Post::retry();
+}
+
+// An answer larger than this is not read to its end: nothing the service says needs it.
+constexpr qint64 kMaxAnswer = 1024 * 1024;
+
+// The proxy the network manager names; without one, the environment's (https_proxy, no_proxy), as the machine's
+// other programs reach the network.
+void useProxy(HttpClient::Request& request, const QNetworkProxy& proxy)
+{
+    if (proxy.type() == QNetworkProxy::DefaultProxy) {
+        request.proxyFromEnvironment = true;
+        return;
+    }
+    if (proxy.type() != QNetworkProxy::HttpProxy && proxy.type() != QNetworkProxy::Socks5Proxy)
+        return;
+    QUrl address;
+    address.setScheme(proxy.type() == QNetworkProxy::HttpProxy ? QStringLiteral("http") : QStringLiteral("socks5h"));
+    address.setHost(proxy.hostName());
+    address.setPort(proxy.port());
+    address.setUserName(proxy.user());
+    address.setPassword(proxy.password());
+    request.proxy = address.toString(QUrl::FullyEncoded).toUtf8();
 }
 
 // Calls `done` unless the caller's context was given and is gone.
@@ -112,31 +134,38 @@ void FeedbackSender::send(const QJsonObject& payload, QObject* context, std::fun
 void FeedbackSender::post(const QByteArray& body, QObject* context, std::function<void(Post)> done)
 {
     auto answer = guarded(context, std::move(done));
-    // Owned here, so a sender that goes takes its transfers with it.
-    auto* transfer = new PlainPost(m_options.url, QByteArrayLiteral("application/json"), body, m_network.proxy(), this);
+    HttpClient::Request request;
+    request.verb = "POST";
+    request.url = m_options.url;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = {body};
+    request.maxBody = kMaxAnswer;
+    useProxy(request, m_network.proxy());
 
     // The time-out counts silence: every byte that moves either way starts it again, so a large message on a
     // slow line is not cut off while it is still going.
     auto timer = std::make_shared<Scheduler::Id>(0);
-    const QPointer<PlainPost> watched(transfer);
-    auto rearm = [this, timer, watched] {
+    auto transfer = std::make_shared<HttpClient::Id>(0);
+    const QPointer<FeedbackSender> alive(this);
+    auto rearm = [this, alive, timer, transfer] {
         m_scheduler.cancel(*timer);
-        *timer = m_scheduler.after(kTimeout, [watched] {
-            if (watched)
-                watched->abort();
+        *timer = m_scheduler.after(kTimeout, [this, alive, transfer] {
+            if (alive)
+                m_http.cancel(*transfer, HttpClient::Failure::TimedOut);
         });
     };
     rearm();
-    connect(transfer, &PlainPost::progressed, this, rearm);
-    connect(transfer, &PlainPost::finished, this, [this, transfer, timer, answer](const PlainPost::Answer& reply) {
-        m_scheduler.cancel(*timer);
-        transfer->deleteLater();
-        if (!reply.transferred) {
-            answer(Post::retry());
-            return;
-        }
-        answer(classify(reply.status, reply.body));
-    });
+    *transfer = m_http.start(
+        std::move(request),
+        [this, timer, answer](const HttpClient::Answer& reply) {
+            m_scheduler.cancel(*timer);
+            if (reply.failure != HttpClient::Failure::None) {
+                answer(Post::retry());
+                return;
+            }
+            answer(classify(reply.status, reply.body));
+        },
+        rearm);
 }
 
 void FeedbackSender::flush()

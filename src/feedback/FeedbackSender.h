@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/HttpClient.h"
 #include "base/Scheduler.h"
 
 #include <QByteArray>
@@ -20,7 +21,7 @@ class QNetworkReply;
 // error) in the outbox folder, one "<UUID>.json" file each holding exactly the bytes that were posted.
 //
 // Lives on the main thread, which only starts each step and receives its answer: the outbox files are
-// listed, read, written and removed on worker threads, and the transfer runs on the network's own thread.
+// listed, read, written and removed on worker threads, and the transfer runs on the main thread's event loop.
 // Reports nothing and logs nothing; the form shows the answers of send().
 class FeedbackSender final : public QObject
 {
@@ -76,7 +77,9 @@ public:
     };
 
     // Posts to endpoint() and keeps the outbox in defaultOutboxDir(). The transfers go through the network
-    // manager's proxy, with no header fields but the message's own (PlainPost).
+    // manager's proxy, or the environment's when it names none, with no header fields but the message's own:
+    // Host, Content-Type and Content-Length. Qt's network manager would add a User-Agent and an Accept-Language,
+    // telling the service more than the message carries.
     FeedbackSender(QNetworkAccessManager& network, Scheduler& scheduler, QObject* parent = nullptr);
     FeedbackSender(QNetworkAccessManager& network, Scheduler& scheduler, Options options, QObject* parent = nullptr);
     ~FeedbackSender() override;
@@ -118,6 +121,7 @@ private:
     QNetworkAccessManager& m_network;
     Scheduler& m_scheduler;
     Options m_options;
+    HttpClient m_http;
     bool m_flushing = false;
     bool m_flushAgain = false;
     QStringList m_waiting; // files of the running flush not tried yet

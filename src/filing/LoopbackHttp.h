@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/HttpClient.h"
 #include "base/Scheduler.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
 #include <chrono>
@@ -11,8 +11,8 @@
 
 // HTTP requests to a server on this computer: a loopback address over TCP, or a Unix socket ("unix:/path").
 // Any other address is refused before a byte is sent, with the reason; no proxy is ever used and redirects are
-// not followed, so nothing sent here leaves the computer. Requests run on Qt's network thread and on the event
-// loop; `done` is called once, later, on the thread that sent.
+// not followed, so nothing sent here leaves the computer. Requests run on the event loop, on kept-alive
+// connections; `done` is called once, later, on the thread that sent.
 class LoopbackHttp : public QObject
 {
     Q_OBJECT
@@ -37,10 +37,6 @@ public:
               Done done);
 
 private:
-    void sendTcp(QUrl url, const QByteArray& body, std::chrono::milliseconds timeout, Done done);
-    void sendUnix(const QString& socketPath, const QByteArray& path, const QByteArray& body,
-                  std::chrono::milliseconds timeout, Done done);
-
     Scheduler& m_scheduler;
-    QNetworkAccessManager m_network;
+    HttpClient m_client;
 };

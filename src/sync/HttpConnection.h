@@ -1,22 +1,18 @@
 #pragma once
 
+#include "base/HttpClient.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QList>
 #include <QString>
 #include <QUrl>
-#include <functional>
-#include <memory>
-#include <utility>
 
-class QTcpSocket;
-
-// One kept-alive HTTP/1.1 connection, for the few requests a WebDAV folder needs: a request goes out in one go
-// (its body shared with the caller, not copied, and a body in pieces sent piece after piece, never joined) on a socket
-// that sends at once. With Nagle's algorithm on, a body's last packet waits for the server's delayed acknowledgement,
-// tens of milliseconds per upload. Answers are read with a Content-Length, in chunks, or up to the server's close.
-// https goes over TLS with the system's certificates and the host's name checked; nothing refused is ever let through.
-// Redirects are answered as they come, never followed.
+// The few requests a WebDAV folder needs, one after another on a kept-alive connection, each waited for. A body
+// given in pieces goes piece after piece, never joined, and requests go without Nagle's delay (curl's default):
+// with it, a body's last packet waits for the server's delayed acknowledgement, tens of milliseconds per upload.
+// https checks the certificate against the system's store; redirects are answered as they come, never followed.
+// A proxy is taken from the environment (https_proxy, no_proxy), but never for this computer: plain http is
+// allowed only there, and through a proxy the password would cross the network readable.
 //
 // Blocking: a request waits for its answer in an event loop of its own, which the thread's quit() ends too
 // (the request then fails as stopped). Made and used on one thread.
@@ -28,65 +24,28 @@ class QTcpSocket;
 class HttpConnection
 {
 public:
-    using Headers = QList<std::pair<QByteArray, QByteArray>>;
-
-    enum class Failure
-    {
-        None,
-        Unreachable, // no connection, or it broke before the whole answer came
-        Tls,         // the TLS handshake failed: an untrusted or mismatched certificate, or no common protocol
-        TimedOut,    // nothing moved for the timeout
-        Stopped      // the thread was asked to end
-    };
-
-    struct Answer
-    {
-        int status = 0; // 0: no whole answer
-        Headers headers;
-        QByteArray body;
-        Failure failure = Failure::None;
-        // With Failure::Tls: the SHA-256 fingerprint of the certificate refused ("AB:CD:…"), so a user can tell
-        // it is their server's before trusting it; empty when the server showed none.
-        QString refusedCertificate;
-
-        // The first header of that name (any case), or empty.
-        QByteArray header(const QByteArray& name) const;
-    };
+    using Headers = HttpClient::Headers;
+    // Unreachable also covers a connection that broke before the whole answer came.
+    using Failure = HttpClient::Failure;
+    using Answer = HttpClient::Answer;
 
     explicit HttpConnection(int timeoutMs = 30'000);
-    ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
 
-    // Sends one request to `url` (http or https) and waits for its answer. `headers` go as given, after Host;
-    // a body goes with its Content-Length.
+    // Sends one request to `url` (http or https) and waits for its answer; nothing moving for the time-out
+    // fails it. `headers` go as given, after Host; a body goes with its Content-Length.
     Answer send(const QByteArray& verb, const QUrl& url, const Headers& headers, const QByteArray& body = {});
     // The same with a body given in pieces, sent in order as one body.
     Answer send(const QByteArray& verb, const QUrl& url, const Headers& headers, const QByteArrayList& body);
 
+    // Whether `host` names this computer: "localhost" or a loopback address.
+    static bool isLoopback(const QString& host);
+
     // Connections opened so far.
-    int opened() const { return m_opened; }
+    int opened() const { return m_client.opened(); }
 
 private:
-    struct Target
-    {
-        QString host;
-        quint16 port = 0;
-        bool tls = false;
-        bool operator==(const Target&) const = default;
-    };
-    struct Exchange;
-
-    bool keptOpen(const Target& target);
-    Failure open(const Target& target);
-    Failure exchange(const QByteArray& head, const QByteArrayList& body, bool headOnly, Exchange& exchange);
-    Failure wait(const std::function<bool()>& done);
-    void close();
-
     int m_timeoutMs;
-    std::unique_ptr<QTcpSocket> m_socket;
-    Target m_target;
-    bool m_tlsRefused = false;
-    QString m_refusedCertificate;
-    int m_opened = 0;
+    HttpClient m_client;
 };

@@ -5,7 +5,6 @@
 #include "sync/SyncLog.h"
 
 #include <QHash>
-#include <QHostAddress>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QXmlStreamReader>
@@ -42,14 +41,6 @@ QUrl asCollection(QUrl url)
     url.setFragment(QString());
     url.setUserInfo(QString());
     return url;
-}
-
-bool isLoopback(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 // The tag without its weak mark. Apache marks a file's tag weak (W/"...") while the file is less than a second
@@ -145,7 +136,7 @@ std::optional<QString> WebDavStorage::refusal(const QUrl& address)
     const QString scheme = address.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return std::nullopt;
-    if (scheme == QLatin1String("http") && isLoopback(address.host()))
+    if (scheme == QLatin1String("http") && HttpConnection::isLoopback(address.host()))
         return std::nullopt;
     // The password and every link would cross the network readable by anyone on the way.
     return QStringLiteral("Brambin syncs only over https://, so your password and links stay private.");

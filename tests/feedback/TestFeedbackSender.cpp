@@ -1,6 +1,7 @@
 #include "feedback/FeedbackSender.h"
 #include "support/FakeScheduler.h"
 #include "support/FixtureServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestDirs.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -184,6 +186,37 @@ private slots:
         QCOMPARE(file.permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
         QCOMPARE(QFileInfo(outbox()).permissions() & 0x0777,
                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    }
+
+    // The post goes through the proxy the network manager names, or the environment's when it names none, and
+    // through none when it says so.
+    void proxies_data()
+    {
+        QTest::addColumn<QString>("manager");
+        QTest::addColumn<bool>("environment");
+        QTest::addColumn<bool>("throughProxy");
+        QTest::newRow("environment's") << "default" << true << true;
+        QTest::newRow("manager's") << "fixture" << false << true;
+        QTest::newRow("none asked for") << "none" << true << false;
+    }
+    void proxies()
+    {
+        QFETCH(QString, manager);
+        QFETCH(bool, environment);
+        QFETCH(bool, throughProxy);
+        // The fixture server is the proxy: it sees the whole address of a service whose name never resolves.
+        const QByteArray target = "http://feedback.invalid/api/feedback";
+        m_server->serve(target, answer(200));
+        const QUrl proxy(m_server->url(""));
+        const ScopedEnvironment variable("http_proxy", environment ? proxy.toEncoded() : QByteArray());
+        if (manager == "fixture")
+            m_network->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), quint16(proxy.port())));
+        else if (manager == "none")
+            m_network->setProxy(QNetworkProxy::NoProxy);
+        makeSender(QUrl(QString::fromLatin1(target)));
+
+        QCOMPARE(send({{"kind", "idea"}}), throughProxy ? Outcome::sent() : Outcome::queued());
+        QCOMPARE(m_server->requests().size(), throughProxy ? 1 : 0);
     }
 
     // With nobody listening the message waits in the outbox.

@@ -657,7 +657,7 @@ private slots:
         m_model->respond({}, "Hi", {}, [&](ModelReply<QString> r) { reply = r; });
         QVERIFY(arrives([&] { return reply.has_value(); }));
         QCOMPARE(reply->value.value_or(QString()), QStringLiteral("Hello there"));
-        QVERIFY(received.startsWith("POST /api/chat HTTP/1.0\r\n"));
+        QVERIFY(received.startsWith("POST /api/chat HTTP/1.1\r\n"));
     }
 };
 

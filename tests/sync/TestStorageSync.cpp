@@ -5,6 +5,7 @@
 #include "support/LighttpdDavServer.h"
 #include "support/LogCapture.h"
 #include "support/RcloneDavServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/WaitScale.h"
 #include "sync/FolderStorage.h"
 #include "sync/HttpConnection.h"
@@ -21,10 +22,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QSslCertificate>
-#include <QSslConfiguration>
+#include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -974,6 +975,41 @@ private slots:
         QCOMPARE(http.opened(), opened);
     }
 
+    // A request waiting on a server that never answers ends, as stopped, once its thread is asked to end: the
+    // sync's threads end with the application, not with the request's time-out.
+    void quitStopsWaitingRequest()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+        std::atomic<int> failure{-1};
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            HttpConnection http(600'000);
+            failure = int(http.send("GET", address, signedIn()).failure);
+        }));
+        thread->start();
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 20'000);
+        thread->quit();
+        QVERIFY(thread->wait(20'000));
+        QCOMPARE(failure.load(), int(HttpConnection::Failure::Stopped));
+    }
+
+    // Plain http goes to this computer only, and never through the environment's proxy: on the way there the
+    // password would cross the network readable.
+    void loopbackSkipsProxy()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        const ScopedEnvironment variable("http_proxy", proxy);
+        HttpConnection http;
+        const HttpConnection::Answer answer =
+            http.send("PROPFIND", m_server->url("/" + kUser + "/"), signedIn({{"Depth", "0"}}));
+        QCOMPARE(answer.failure, HttpConnection::Failure::None);
+        QCOMPARE(answer.status, 207);
+    }
+
     // A server whose certificate is not trusted gets no request, and the reason says why, where the server is
     // trusted and which certificate it showed.
     void untrustedCertificateRefused()
@@ -1001,13 +1037,9 @@ private slots:
     // Over TLS with a certificate this machine trusts, links travel from one computer to the other.
     void trustedCertificateCarriesLinks()
     {
-        QFile certificateFile(testData(QStringLiteral("tls/loopback.crt")));
-        QVERIFY(certificateFile.open(QIODevice::ReadOnly));
-        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration trusting = before;
-        trusting.addCaCertificate(QSslCertificate(&certificateFile, QSsl::Pem));
-        QSslConfiguration::setDefaultConfiguration(trusting);
-        const auto restore = qScopeGuard([&before] { QSslConfiguration::setDefaultConfiguration(before); });
+        // The store OpenSSL's variable names holds this one certificate.
+        QVERIFY(QFileInfo::exists(testData(QStringLiteral("tls/loopback.crt"))));
+        const ScopedEnvironment store("SSL_CERT_FILE", QFile::encodeName(testData(QStringLiteral("tls/loopback.crt"))));
 
         DavServer server;
         server.useTls(testData(QStringLiteral("tls/loopback.crt")), testData(QStringLiteral("tls/loopback.key")));
