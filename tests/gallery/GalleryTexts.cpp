@@ -1,5 +1,7 @@
 #include "GalleryTexts.h"
 
+#include "support/PlainScreenMetrics.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -12,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
-#include <climits>
 
 namespace {
 
@@ -51,34 +52,7 @@ public:
     QPaintEngine* paintEngine() const override { return &m_engine; }
 
 protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return m_size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_size.height() * 254 / 960;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
+    int metric(PaintDeviceMetric metric) const override { return plainScreenMetric(metric, m_size); }
 
 private:
     QSize m_size;

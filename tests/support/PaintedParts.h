@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PlainScreenMetrics.h"
+
 #include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -42,30 +44,7 @@ public:
     QPaintEngine* paintEngine() const override { return &m_engine; }
 
 protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
+    int metric(PaintDeviceMetric metric) const override { return plainScreenMetric(metric, m_size); }
 
 private:
     class Engine final : public QPaintEngine

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const auto& kDetailsPane = DS::Style::detailsPane;
+constexpr const auto& kSummaryStyle = DS::Style::detailsPane;
 
 // The × that hides the hint: a bold cross in the muted colour.
 class HideButton : public QAbstractButton
@@ -34,7 +34,7 @@ public:
         setToolTip(QString::fromLatin1(SummaryBoxState::kHide));
         setAccessibleName(QString::fromLatin1(SummaryBoxState::kHide));
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(kDetailsPane.hideButton, kDetailsPane.hideButton);
+        setFixedSize(kSummaryStyle.hideButton, kSummaryStyle.hideButton);
     }
 
 protected:
@@ -44,7 +44,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(look(DS::muted), 1.6, Qt::SolidLine, Qt::RoundCap));
-        const double inset = kDetailsPane.hideCrossInset;
+        const double inset = kSummaryStyle.hideCrossInset;
         const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         painter.drawLine(r.topLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomLeft());
@@ -57,7 +57,7 @@ class Bars : public QWidget
 public:
     Bars(const ControlKit& kit, QWidget* parent) : QWidget(parent), m_shimmer(new Shimmer(this, kit.motion, kit.clock))
     {
-        setFixedHeight(2 * kDetailsPane.summaryBarRoom + 2 * kDetailsPane.summaryBar + kDetailsPane.summaryBarGap);
+        setFixedHeight(2 * kSummaryStyle.summaryBarRoom + 2 * kSummaryStyle.summaryBar + kSummaryStyle.summaryBarGap);
     }
 
     const Shimmer& shimmer() const { return *m_shimmer; }
@@ -74,11 +74,11 @@ protected:
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
-            const int bar = kDetailsPane.summaryBar;
-            const int top = kDetailsPane.summaryBarRoom;
-            const int second = top + bar + kDetailsPane.summaryBarGap;
+            const int bar = kSummaryStyle.summaryBar;
+            const int top = kSummaryStyle.summaryBarRoom;
+            const int second = top + bar + kSummaryStyle.summaryBarGap;
             for (const QRectF& line : {QRectF(0, top, width(), bar),
-                                       QRectF(0, second, std::min(kDetailsPane.summaryShortBar, width()), bar)})
+                                       QRectF(0, second, std::min(kSummaryStyle.summaryShortBar, width()), bar)})
                 p.drawRoundedRect(line, line.height() / 2, line.height() / 2);
         });
     }
