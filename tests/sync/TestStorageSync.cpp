@@ -95,23 +95,17 @@ struct Computer
     QString problem() const { return machine->status.problem().value_or(QString()); }
 };
 
-// A storage that drops the n-th write it is given, as a server that goes away for a moment would; every other
-// call goes through to the real one.
-class DroppingStorage final : public SyncStorage
+// A storage that passes every call to the real one; the stand-ins below change only what a write does.
+class PassingStorage : public SyncStorage
 {
 public:
-    // `writes` counts the writes of every storage made for one worker, whichever lane sends them.
-    DroppingStorage(std::unique_ptr<SyncStorage> inner, int dropWrite, std::shared_ptr<std::atomic<int>> writes)
-        : m_inner(std::move(inner)), m_drop(dropWrite), m_writes(std::move(writes))
-    {}
+    explicit PassingStorage(std::unique_ptr<SyncStorage> inner) : m_inner(std::move(inner)) {}
     QString location() const override { return m_inner->location(); }
     Result<Listing> list() override { return m_inner->list(); }
     Result<Listing> listOrMake() override { return m_inner->listOrMake(); }
     Result<QByteArray> read(const QString& name) override { return m_inner->read(name); }
     Result<QString> create(const QString& name, const QByteArrayList& pieces) override
     {
-        if (++*m_writes == m_drop)
-            return StorageError::make(StorageError::Kind::Unreachable, QStringLiteral("dropped"));
         return m_inner->create(name, pieces);
     }
     std::optional<StorageError> remove(const QString& name, const QString& tag) override
@@ -122,6 +116,25 @@ public:
 
 private:
     std::unique_ptr<SyncStorage> m_inner;
+};
+
+// A storage that drops the n-th write it is given, as a server that goes away for a moment would; every other
+// call goes through to the real one.
+class DroppingStorage final : public PassingStorage
+{
+public:
+    // `writes` counts the writes of every storage made for one worker, whichever lane sends them.
+    DroppingStorage(std::unique_ptr<SyncStorage> inner, int dropWrite, std::shared_ptr<std::atomic<int>> writes)
+        : PassingStorage(std::move(inner)), m_drop(dropWrite), m_writes(std::move(writes))
+    {}
+    Result<QString> create(const QString& name, const QByteArrayList& pieces) override
+    {
+        if (++*m_writes == m_drop)
+            return StorageError::make(StorageError::Kind::Unreachable, QStringLiteral("dropped"));
+        return PassingStorage::create(name, pieces);
+    }
+
+private:
     int m_drop;
     std::shared_ptr<std::atomic<int>> m_writes;
 };
@@ -139,16 +152,12 @@ struct Cut
     std::optional<std::optional<QByteArray>> leftOnDisk; // taken once: the file's bytes, or none when missing
 };
 
-class CuttingStorage final : public SyncStorage
+class CuttingStorage final : public PassingStorage
 {
 public:
     CuttingStorage(std::unique_ptr<SyncStorage> inner, std::shared_ptr<Cut> cut)
-        : m_inner(std::move(inner)), m_cut(std::move(cut))
+        : PassingStorage(std::move(inner)), m_cut(std::move(cut))
     {}
-    QString location() const override { return m_inner->location(); }
-    Result<Listing> list() override { return m_inner->list(); }
-    Result<Listing> listOrMake() override { return m_inner->listOrMake(); }
-    Result<QByteArray> read(const QString& name) override { return m_inner->read(name); }
     Result<QString> create(const QString& name, const QByteArrayList& pieces) override
     {
         if (m_cut->cutting && ++m_cut->writes > m_cut->keep) {
@@ -159,16 +168,10 @@ public:
             }
             return StorageError::make(StorageError::Kind::Unreachable, QStringLiteral("switched off"));
         }
-        return m_inner->create(name, pieces);
+        return PassingStorage::create(name, pieces);
     }
-    std::optional<StorageError> remove(const QString& name, const QString& tag) override
-    {
-        return m_inner->remove(name, tag);
-    }
-    std::optional<StorageError> makeFolder() override { return m_inner->makeFolder(); }
 
 private:
-    std::unique_ptr<SyncStorage> m_inner;
     std::shared_ptr<Cut> m_cut;
 };
 
