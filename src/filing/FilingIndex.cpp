@@ -63,26 +63,45 @@ int FilingIndex::siteOf(const QString& url)
     return number;
 }
 
+void FilingIndex::Examples::insert(qsizetype at)
+{
+    static_assert(std::tuple_size_v<decltype(keys)> == kExamplesKept);
+    const auto end = keys.begin() + size;
+    if (size == kExamplesKept && at >= keys.back())
+        return;
+    const auto place = std::upper_bound(keys.begin(), end, at);
+    std::move_backward(place, size == kExamplesKept ? end - 1 : end, size == kExamplesKept ? end : end + 1);
+    *place = at;
+    size = quint8(std::min<qsizetype>(size + 1, kExamplesKept));
+}
+
+bool FilingIndex::Examples::holds(qsizetype at) const
+{
+    return std::find(keys.cbegin(), keys.cbegin() + size, at) != keys.cbegin() + size;
+}
+
+FilingIndex::Folder& FilingIndex::folderOf(const QString& folder)
+{
+    const auto found = m_folders.find(folder);
+    if (found != m_folders.end())
+        return found.value();
+    return m_folders.insert(folder, {int(m_folders.size()), {}}).value();
+}
+
 void FilingIndex::add(const SavedLink& link, qsizetype position)
 {
     if (!counted(link))
         return;
     const qsizetype at = key(position);
-    Examples& examples = m_examples[link.folder];
-    QList<Example>& first = examples.first;
-    if (examples.known && (first.size() < kExamplesKept || at < first.constLast().key)) {
-        const auto place =
-            std::upper_bound(first.begin(), first.end(), at, [](qsizetype k, const Example& e) { return k < e.key; });
-        first.insert(place, {at, link.id, Graphemes::left(link.title, kExampleLength)});
-        if (first.size() > kExamplesKept)
-            first.removeLast();
-    }
+    Folder& folder = folderOf(link.folder);
+    if (folder.examples.known)
+        folder.examples.insert(at);
     const int site = siteAt(position);
     if (link.folder == FolderSettings::kOther || site < 0)
         return;
-    Group& group = m_groups[{site, link.folder}];
+    Group& group = m_groups[groupKey(site, folder.number)];
     if (group.count++ == 0)
-        group = {1, at, true};
+        group = {1, true, at};
     else if (group.firstKnown)
         group.first = std::min(group.first, at);
 }
@@ -92,17 +111,19 @@ void FilingIndex::remove(const SavedLink& link, qsizetype position)
     if (!counted(link))
         return;
     const qsizetype at = key(position);
-    const auto examples = m_examples.find(link.folder);
-    if (examples != m_examples.end() && examples->known &&
-        std::any_of(examples->first.cbegin(), examples->first.cend(), [at](const Example& e) { return e.key == at; })) {
+    const auto folder = m_folders.find(link.folder);
+    if (folder == m_folders.end())
+        return;
+    Examples& examples = folder->examples;
+    if (examples.known && examples.holds(at)) {
         // The next link of the folder is not known here.
-        examples->first.clear();
-        examples->known = false;
+        examples.clear();
+        examples.known = false;
     }
     const int site = siteAt(position);
     if (link.folder == FolderSettings::kOther || site < 0)
         return;
-    const auto group = m_groups.find({site, link.folder});
+    const auto group = m_groups.find(groupKey(site, folder->number));
     if (group == m_groups.end())
         return;
     if (--group->count == 0)
@@ -152,22 +173,22 @@ bool FilingIndex::follow(const LinkChanges& changes, const QList<SavedLink>& lin
     return true;
 }
 
-const QList<FilingIndex::Example>& FilingIndex::examplesOf(const QString& folder, const QList<SavedLink>& links)
+const FilingIndex::Examples& FilingIndex::examplesOf(const QString& folder, const QList<SavedLink>& links)
 {
-    static const QList<Example> kNone;
-    const auto found = m_examples.find(folder);
-    if (found == m_examples.end())
+    static const Examples kNone;
+    const auto found = m_folders.find(folder);
+    if (found == m_folders.end())
         return kNone;
-    Examples& examples = found.value();
+    Examples& examples = found->examples;
     if (!examples.known) {
-        for (qsizetype i = 0; i < links.size() && examples.first.size() < kExamplesKept; ++i) {
+        for (qsizetype i = 0; i < links.size() && examples.count() < kExamplesKept; ++i) {
             const SavedLink& link = links.at(i);
             if (counted(link) && link.folder == folder)
-                examples.first.append({key(i), link.id, Graphemes::left(link.title, kExampleLength)});
+                examples.insert(key(i));
         }
         examples.known = true;
     }
-    return examples.first;
+    return examples;
 }
 
 qsizetype FilingIndex::firstOf(int site, const QString& folder, Group& group, const QList<SavedLink>& links) const
@@ -203,15 +224,18 @@ Sorter::Context FilingIndex::context(const SavedLink& link, bool allowNew, const
     for (const QString& choice : std::as_const(context.folders)) {
         context.notes.insert(choice, settings.note(choice));
         QStringList titles;
-        for (const Example& example : examplesOf(choice, links)) {
-            if (example.id != link.id && titles.size() < kExamplesPerFolder)
-                titles.append(example.title);
+        const Examples& examples = examplesOf(choice, links);
+        for (qsizetype i = 0; i < examples.count() && titles.size() < kExamplesPerFolder; ++i) {
+            const SavedLink& example = links.at(examples.keys[size_t(i)] + m_front);
+            if (example.id != link.id)
+                titles.append(Graphemes::left(example.title, kExampleLength));
         }
         if (!titles.isEmpty())
             context.examples.insert(choice, titles);
         if (site < 0)
             continue;
-        const auto group = m_groups.find({site, choice});
+        const auto folder = m_folders.constFind(choice);
+        const auto group = folder == m_folders.cend() ? m_groups.end() : m_groups.find(groupKey(site, folder->number));
         if (group == m_groups.end())
             continue;
         // The link counts as its own neighbour when it is filed already.

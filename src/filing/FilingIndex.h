@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -42,22 +43,30 @@ public:
     void took(const SavedLink& before, const SavedLink& after, qsizetype position);
 
 private:
-    struct Example
-    {
-        qsizetype key; // see key()
-        QUuid id;
-        QString title; // cut to the length the model is shown
-    };
     struct Group
     {
         int count = 0;
-        qsizetype first = 0;    // the key of the folder's first link of the site; breaks ties
         bool firstKnown = true; // false once that link left the group
+        qsizetype first = 0;    // the key of the folder's first link of the site; breaks ties
     };
+    // A folder's first links in list order, by key (see key()): read from the list when a context asks, so a
+    // library of many small folders keeps no copy of their titles.
     struct Examples
     {
-        QList<Example> first; // the folder's first links in list order
-        bool known = true;    // false once one of them left the folder: gathered again when asked for
+        std::array<qsizetype, 4> keys{};
+        quint8 size = 0;
+        bool known = true; // false once one of them left the folder: gathered again when asked for
+
+        qsizetype count() const { return size; }
+        void clear() { size = 0; }
+        // Takes `at` in key order; the last is let go when there are more than fit.
+        void insert(qsizetype at);
+        bool holds(qsizetype at) const;
+    };
+    struct Folder
+    {
+        int number = 0; // this folder's part of its groups' keys
+        Examples examples;
     };
 
     // A link's place that stays as links are put in front of it: its position less every link put in
@@ -72,17 +81,21 @@ private:
     void add(const SavedLink& link, qsizetype position);
     void remove(const SavedLink& link, qsizetype position);
     void replace(const SavedLink& before, const SavedLink& after, qsizetype position);
-    const QList<Example>& examplesOf(const QString& folder, const QList<SavedLink>& links);
+    const Examples& examplesOf(const QString& folder, const QList<SavedLink>& links);
+    // The entry of `folder`, numbered when it is first met.
+    Folder& folderOf(const QString& folder);
+    // The key of a group: the site's number and the folder's.
+    static quint64 groupKey(int site, int folder) { return quint64(quint32(site)) << 32 | quint32(folder); }
     qsizetype firstOf(int site, const QString& folder, Group& group, const QList<SavedLink>& links) const;
 
     std::optional<QSet<QString>> m_only; // the sites counted, when not every one
     qsizetype m_front = 0;               // links put in front since the index was gathered
-    QHash<QString, Examples> m_examples; // folder -> its first links
+    QHash<QString, Folder> m_folders;    // folder -> its number and its first links
     QHash<QString, int> m_sites;         // site key -> its number
     // The site number of each link, or -1, by key: a link put in front takes its place without moving the others.
     std::vector<int> m_siteAt;      // key k >= 0 at k
     std::vector<int> m_siteInFront; // key k < 0 at -k - 1
-    // (site number, folder not Other) -> the folder's links of the site
-    QHash<std::pair<int, QString>, Group> m_groups;
+    // (site number, number of a folder not Other) -> the folder's links of the site
+    QHash<quint64, Group> m_groups;
     QHash<qsizetype, SavedLink> m_ahead; // key -> a link taken before its description, as taken
 };
