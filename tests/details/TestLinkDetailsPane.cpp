@@ -9,6 +9,7 @@
 #include "details/SummaryBoxState.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkDetailsPane.h"
+#include "details/view/NoteEditor.h"
 #include "details/view/SummaryBox.h"
 #include "filing/FilingDispatch.h"
 #include "filing/LocalModel.h"
@@ -811,6 +812,34 @@ private slots:
         f.h.scheduler.advance(400ms);
         QCOMPARE(f.byTitle("B").note, QStringLiteral("short"));
         QCOMPARE(f.byTitle("A").note, lines + QStringLiteral("!"));
+    }
+
+    // A whole note put in the field part by part shows each CR LF line end as one line break, wherever a part ends:
+    // a CR and its LF in two parts made two, an empty line the note does not have.
+    void wholeNoteKeepsItsLineEnds_data()
+    {
+        QTest::addColumn<qsizetype>("crAt");
+        QTest::newRow("CR ending the first piece") << NoteEditor::kPiece - 1;
+        QTest::newRow("CR 99,999 letters in") << qsizetype(99'999);
+    }
+    void wholeNoteKeepsItsLineEnds()
+    {
+        QFETCH(qsizetype, crAt);
+        // Long enough to go in part by part.
+        QString paragraph;
+        while (paragraph.size() < LinkDetailsPane::kNotePart)
+            paragraph += QStringLiteral("word ");
+        const QString text = paragraph.left(crAt) + QStringLiteral("\r\n") + paragraph + QStringLiteral("\r\nthe end");
+        InspectorFixture f;
+        SavedLink a = f.link("A");
+        a.note = text;
+        f.open({a});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        auto* note = part<QPlainTextEdit>(&inspector, "noteEditor");
+        QTest::mouseClick(part<QAbstractButton>(&inspector, "showWholeNote"), Qt::LeftButton);
+        QTRY_VERIFY(!note->isReadOnly());
+        QCOMPARE(note->blockCount(), 3);
+        QCOMPARE(note->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
     // A whole note of one word of a million letters (laid out at once, no frame showed it for minutes) shows its
