@@ -87,6 +87,17 @@ struct InspectorFixture : LinksFixture
         inspector->show();
         return *inspector;
     }
+
+    // The inspector over one link, "A", whose note is `note`, after a click on "Show all".
+    LinkDetailsPane& showAllOf(const QString& note)
+    {
+        SavedLink a = link("A");
+        a.note = note;
+        open({a});
+        LinkDetailsPane& shown = show(byTitle("A"));
+        QTest::mouseClick(part<QAbstractButton>(&shown, "showWholeNote"), Qt::LeftButton);
+        return shown;
+    }
 };
 
 } // namespace
@@ -831,12 +842,7 @@ private slots:
             paragraph += QStringLiteral("word ");
         const QString text = paragraph.left(crAt) + QStringLiteral("\r\n") + paragraph + QStringLiteral("\r\nthe end");
         InspectorFixture f;
-        SavedLink a = f.link("A");
-        a.note = text;
-        f.open({a});
-        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
-        auto* note = part<QPlainTextEdit>(&inspector, "noteEditor");
-        QTest::mouseClick(part<QAbstractButton>(&inspector, "showWholeNote"), Qt::LeftButton);
+        auto* note = part<QPlainTextEdit>(&f.showAllOf(text), "noteEditor");
         QTRY_VERIFY(!note->isReadOnly());
         QCOMPARE(note->blockCount(), 3);
         QCOMPARE(note->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -852,12 +858,8 @@ private slots:
             word += QStringLiteral("abcdefghij");
         word += QStringLiteral("end");
         InspectorFixture f;
-        SavedLink a = f.link("A");
-        a.note = word;
-        f.open({a});
-        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        LinkDetailsPane& inspector = f.showAllOf(word);
         auto* note = part<QPlainTextEdit>(&inspector, "noteEditor");
-        QTest::mouseClick(part<QAbstractButton>(&inspector, "showWholeNote"), Qt::LeftButton);
         QTRY_VERIFY(!note->isReadOnly());
         const auto shownAt = [note](int y) {
             const QTextCursor at = note->cursorForPosition(QPoint(note->viewport()->width() / 2, y));
