@@ -5,8 +5,9 @@
 // comes through the agent server's dispatch as a tool call does, and is timed on the GUI thread from the call
 // until its answer is out and the window has drawn the change; the same with the window closed beside it. Starts of
 // their own measure what the application holds there: over 100,000 links (in a few folders and in 50,000) against
-// links.json, over a million links after a day's saves against after the start, and the time to the first agent
-// answer against the store's reading of the library within the same start.
+// links.json, over a million links after a day's saves against after the start, the time to the first agent
+// answer against the store's reading of the library within the same start, and the frames while "Show all" puts a
+// note of 10 MB in the inspector.
 #include "BenchDesktop.h"
 #include "BenchMeasure.h"
 #include "LibraryFixture.h"
@@ -633,6 +634,8 @@ void firstAnswerAgainstStoreOpen(benchmark::State& state)
     state.SetLabel(state.range(0) ? "window open" : "window closed");
 }
 
+int measureShowAll(bool lines);
+
 // The job of a measuring process (see kChild); the process's exit status.
 int childJob(const QString& job)
 {
@@ -644,6 +647,8 @@ int childJob(const QString& job)
         return measureSaves(words.value(1));
     if (kind == QStringLiteral("first"))
         return measureFirstAnswer(words.value(2), words.value(1) == QStringLiteral("1"));
+    if (kind == QStringLiteral("showall"))
+        return measureShowAll(words.value(1) == QStringLiteral("1"));
     return 2;
 }
 
@@ -704,48 +709,68 @@ void hugeNote(benchmark::State& state)
     state.SetLabel(state.range(0) == 0 ? "one word" : "lines");
 }
 
-// "Show all" under the inspector's note of 10 MB shown capped (range(0): 0 one word, 1 lines of about 30 letters):
-// `click_ms` the GUI time from the click until the X server holds the frame after it, `worst_frame_ms` the longest
-// turn of the event loop (each with its frame) from then until the whole note is in the field, `whole_ms` the time
-// until then, and `worst_scroll_ms` the longest frame as the field then scrolls down by a wheel step (its last line
-// reached at the end); `shown_whole` 1 when the field holds the note as it is.
+// In the process of its own: "Show all" under the inspector's note of 10 MB shown capped (`lines`: lines of about 30
+// letters, or one word). Prints the GUI time from the click until the X server holds the frame after it, the longest
+// turn of the event loop (each with its frame) from then until the whole note is in the field, the time until then,
+// the longest frame as the field then scrolls down by a wheel step (its last line reached at the end), 1 when the
+// field holds the note as it is, and the floor: the shortest of five frames before the click that each redraw the
+// field as it stands.
+int measureShowAll(bool lines)
+{
+    const SavedLink link = hugeNoteLink(lines);
+    App app(withHugeLink(link, 1'000), true, link.id);
+    drain();
+    QWidget* inspector = shownPanes(*app.window).inspector;
+    auto* button = inspector->findChild<QAbstractButton*>(QStringLiteral("showWholeNote"));
+    auto* field = inspector->findChild<NoteEditor*>(QStringLiteral("noteEditor"));
+    const auto turn = [] {
+        QCoreApplication::processEvents();
+        BenchDesktop::sync();
+    };
+    double floor = 1e9;
+    for (int frame = 0; frame < 5; ++frame) {
+        floor = std::min(floor, threadSeconds([&] {
+                             field->viewport()->repaint();
+                             turn();
+                         }));
+    }
+    const double click = threadSeconds([&] {
+        button->click();
+        turn();
+    });
+    double worst = click;
+    QElapsedTimer whole;
+    whole.start();
+    while (field->isReadOnly() && whole.elapsed() < 120'000)
+        worst = std::max(worst, threadSeconds(turn));
+    const double wholeMs = double(whole.elapsed());
+    QScrollBar* bar = field->verticalScrollBar();
+    double worstScroll = 0;
+    for (int step = 0; step < 20; ++step) {
+        worstScroll = std::max(worstScroll, threadSeconds([&] {
+                                   bar->setValue(step == 19 ? bar->maximum() : bar->value() + 3);
+                                   drain();
+                               }));
+    }
+    std::printf("%.6f %.6f %.0f %.6f %d %.6f\n", click, worst, wholeMs, worstScroll,
+                field->text() == *link.note ? 1 : 0, floor);
+    return 0;
+}
+
+// "Show all" under the inspector's note of 10 MB shown capped (range(0): 0 one word, 1 lines of about 30 letters), in
+// a start of its own (see measureShowAll()): `click_ms`, `worst_frame_ms` until the whole note is in, `whole_ms`,
+// `worst_scroll_ms`, `shown_whole`, and `floor_frame_ms`, a frame redrawing the field before the click.
 void showAllOfHugeNote(benchmark::State& state)
 {
-    const SavedLink link = hugeNoteLink(state.range(0) != 0);
     for (auto _ : state) {
-        App app(withHugeLink(link, 1'000), true, link.id);
-        drain();
-        QWidget* inspector = shownPanes(*app.window).inspector;
-        auto* button = inspector->findChild<QAbstractButton*>(QStringLiteral("showWholeNote"));
-        auto* field = inspector->findChild<NoteEditor*>(QStringLiteral("noteEditor"));
-        const auto turn = [] {
-            QCoreApplication::processEvents();
-            BenchDesktop::sync();
-        };
-        const double click = threadSeconds([&] {
-            button->click();
-            turn();
-        });
-        double worst = click;
-        QElapsedTimer whole;
-        whole.start();
-        while (field->isReadOnly() && whole.elapsed() < 120'000)
-            worst = std::max(worst, threadSeconds(turn));
-        const double wholeMs = double(whole.elapsed());
-        QScrollBar* bar = field->verticalScrollBar();
-        double worstScroll = 0;
-        for (int step = 0; step < 20; ++step) {
-            worstScroll = std::max(worstScroll, threadSeconds([&] {
-                                       bar->setValue(step == 19 ? bar->maximum() : bar->value() + 3);
-                                       drain();
-                                   }));
-        }
-        state.SetIterationTime(click);
-        state.counters["click_ms"] = click * 1e3;
-        state.counters["worst_frame_ms"] = worst * 1e3;
-        state.counters["whole_ms"] = wholeMs;
-        state.counters["worst_scroll_ms"] = worstScroll * 1e3;
-        state.counters["shown_whole"] = field->text() == *link.note ? 1 : 0;
+        const QList<double> figures = inChild(QStringLiteral("showall:%1").arg(state.range(0)));
+        state.SetIterationTime(figures.value(0));
+        state.counters["click_ms"] = figures.value(0) * 1e3;
+        state.counters["worst_frame_ms"] = figures.value(1) * 1e3;
+        state.counters["whole_ms"] = figures.value(2);
+        state.counters["worst_scroll_ms"] = figures.value(3) * 1e3;
+        state.counters["shown_whole"] = figures.value(4);
+        state.counters["floor_frame_ms"] = figures.value(5) * 1e3;
     }
     state.SetLabel(state.range(0) == 0 ? "one word" : "lines");
 }

@@ -9,6 +9,7 @@
 #include "details/SummaryBoxState.h"
 #include "details/view/BulkSummary.h"
 #include "details/view/LinkDetailsPane.h"
+#include "details/view/NoteEditor.h"
 #include "details/view/SummaryBox.h"
 #include "filing/FilingDispatch.h"
 #include "filing/LocalModel.h"
@@ -85,6 +86,17 @@ struct InspectorFixture : LinksFixture
         inspector->resize(DS::Style::detailsPane.width, 600);
         inspector->show();
         return *inspector;
+    }
+
+    // The inspector over one link, "A", whose note is `note`, after a click on "Show all".
+    LinkDetailsPane& showAllOf(const QString& note)
+    {
+        SavedLink a = link("A");
+        a.note = note;
+        open({a});
+        LinkDetailsPane& shown = show(byTitle("A"));
+        QTest::mouseClick(part<QAbstractButton>(&shown, "showWholeNote"), Qt::LeftButton);
+        return shown;
     }
 };
 
@@ -813,6 +825,29 @@ private slots:
         QCOMPARE(f.byTitle("A").note, lines + QStringLiteral("!"));
     }
 
+    // A whole note put in the field part by part shows each CR LF line end as one line break, wherever a part ends:
+    // a CR and its LF in two parts made two, an empty line the note does not have.
+    void wholeNoteKeepsItsLineEnds_data()
+    {
+        QTest::addColumn<qsizetype>("crAt");
+        QTest::newRow("CR ending the first piece") << NoteEditor::kPiece - 1;
+        QTest::newRow("CR 99,999 letters in") << qsizetype(99'999);
+    }
+    void wholeNoteKeepsItsLineEnds()
+    {
+        QFETCH(qsizetype, crAt);
+        // Long enough to go in part by part.
+        QString paragraph;
+        while (paragraph.size() < LinkDetailsPane::kNotePart)
+            paragraph += QStringLiteral("word ");
+        const QString text = paragraph.left(crAt) + QStringLiteral("\r\n") + paragraph + QStringLiteral("\r\nthe end");
+        InspectorFixture f;
+        auto* note = part<QPlainTextEdit>(&f.showAllOf(text), "noteEditor");
+        QTRY_VERIFY(!note->isReadOnly());
+        QCOMPARE(note->blockCount(), 3);
+        QCOMPARE(note->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
     // A whole note of one word of a million letters (laid out at once, no frame showed it for minutes) shows its
     // beginning at the field's top and its end at the bottom once scrolled there. It goes back to the store as it
     // was, and what is copied or typed across the places where the word was parted is the word's own.
@@ -823,12 +858,8 @@ private slots:
             word += QStringLiteral("abcdefghij");
         word += QStringLiteral("end");
         InspectorFixture f;
-        SavedLink a = f.link("A");
-        a.note = word;
-        f.open({a});
-        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        LinkDetailsPane& inspector = f.showAllOf(word);
         auto* note = part<QPlainTextEdit>(&inspector, "noteEditor");
-        QTest::mouseClick(part<QAbstractButton>(&inspector, "showWholeNote"), Qt::LeftButton);
         QTRY_VERIFY(!note->isReadOnly());
         const auto shownAt = [note](int y) {
             const QTextCursor at = note->cursorForPosition(QPoint(note->viewport()->width() / 2, y));

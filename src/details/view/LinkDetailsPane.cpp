@@ -576,21 +576,13 @@ void LinkDetailsPane::putWholeNote(const QString& text, qsizetype from, quint64 
 {
     if (load != m_noteLoad)
         return;
-    // A part ends after a line break where one comes near its end, so that a line is laid out once; and never
-    // between the halves of a surrogate pair.
-    qsizetype end = std::min(text.size(), from + kNotePart);
-    if (end < text.size()) {
-        const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), end - 1);
-        if (lineEnd >= from + kNotePart / 2)
-            end = lineEnd + 1;
-        else if (text.at(end - 1).isHighSurrogate())
-            --end;
-    }
     QTextDocument* document = m_note->document();
+    qsizetype end = from;
     {
         const QSignalBlocker blocker(m_note);
         document->setUndoRedoEnabled(false);
-        m_note->appendInParts(QStringView(text).sliced(from, end - from));
+        // The click's own turn shows the first piece at once; each later one fills the field for a part of a frame.
+        end = m_note->appendFor(text, from, from == 0 ? std::chrono::milliseconds(0) : kNoteTurn);
     }
     if (end < text.size()) {
         QTimer::singleShot(0, this, [this, text, end, load] { putWholeNote(text, end, load); });

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -44,9 +45,10 @@ public:
     static constexpr qsizetype kNoteShownAtMost = 20'000;
     // Characters of one word the shortened note shows at most.
     static constexpr qsizetype kWordShownAtMost = 2'000;
-    // A whole note longer than this is put in the field a part of about this many characters per turn of the event
-    // loop (see putWholeNote()).
+    // A whole note longer than this is put in the field in parts, one per turn of the event loop (see putWholeNote()).
     static constexpr qsizetype kNotePart = 100'000;
+    // How long one turn of the event loop puts a whole note's parts in the field, out of a frame.
+    static constexpr std::chrono::milliseconds kNoteTurn{16};
 
     // A confirmation: true when the user chose the destructive action.
     using Confirm = std::function<bool(const QString& title, const QString& message, const QString& action)>;
@@ -99,8 +101,8 @@ private:
     // Puts the draft's text in the note field: its beginning while it is longer than kNoteShownAtMost,
     // unless `whole`.
     void loadNote(bool whole);
-    // Puts the rest of the whole note in, from `from`, a part per turn of the event loop: laying out a note of
-    // megabytes at once kept the window from drawing for seconds. The field stays read only, and keeps no undo
+    // Puts the rest of the whole note in, from `from`, for kNoteTurn per turn of the event loop: laying out a note
+    // of megabytes at once kept the window from drawing for seconds. The field stays read only, and keeps no undo
     // step of it, until the last part is in; another note shown meanwhile stops it.
     void putWholeNote(const QString& text, qsizetype from, quint64 load);
     // The parts are made once and show each link in turn: a screen reader hears only what changes.

@@ -1,16 +1,37 @@
 #include "details/view/NoteEditor.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
 // A block's user state when it goes on from the block before without a line break.
 constexpr int kGoesOn = 1;
+
+// Bytes from which the allocator maps a block on its own once a note of that size is put in (see mapLargeBlocks()).
+constexpr qsizetype kMappedBlock = 1 << 20;
+
+// A note of megabytes grows the document's text and tables by doubling them. Once the process has freed a block of
+// megabytes, glibc keeps blocks up to that size on its heap (and as much free space at its top), and grows such a
+// block by copying it into fresh pages: at these sizes one step took 50-190 ms and froze the window. A block mapped
+// on its own grows by moving its pages instead; a heap that hands back what it has free at its top beyond twice that
+// size has no room there to take a growing block in. The allocator's own choice is kept until such a note shows: it
+// cannot be had back.
+void mapLargeBlocks()
+{
+#if defined(__GLIBC__)
+    [[maybe_unused]] static const bool mapped =
+        mallopt(M_MMAP_THRESHOLD, int(kMappedBlock)) == 1 && mallopt(M_TRIM_THRESHOLD, int(2 * kMappedBlock)) == 1;
+#endif
+}
 
 } // namespace
 
@@ -73,6 +94,28 @@ void NoteEditor::appendInParts(QStringView part)
     }
     cursor.insertText(part.sliced(plain).toString());
     cursor.endEditBlock();
+}
+
+qsizetype NoteEditor::appendFor(QStringView text, qsizetype from, std::chrono::milliseconds budget)
+{
+    if (text.size() * qsizetype(sizeof(QChar)) >= kMappedBlock)
+        mapLargeBlocks();
+    QElapsedTimer spent;
+    spent.start();
+    do {
+        qsizetype end = std::min(text.size(), from + kPiece);
+        if (end < text.size()) {
+            // Looked for within the piece: a note without line breaks was searched back to its start for each one.
+            const qsizetype lineEnd = text.sliced(from, end - from).lastIndexOf(QLatin1Char('\n'));
+            if (lineEnd >= kPiece / 2)
+                end = from + lineEnd + 1;
+            else if (text.at(end - 1).isHighSurrogate() || (text.at(end - 1) == u'\r' && text.at(end) == u'\n'))
+                --end;
+        }
+        appendInParts(text.sliced(from, end - from));
+        from = end;
+    } while (from < text.size() && spent.nsecsElapsed() < std::chrono::nanoseconds(budget).count());
+    return from;
 }
 
 QMimeData* NoteEditor::createMimeDataFromSelection() const
