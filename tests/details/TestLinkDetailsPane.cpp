@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
@@ -260,6 +261,32 @@ private slots:
         inspector.button(QStringLiteral("Pin to favorites (Ctrl+P)"))->click();
         QVERIFY(f.byTitle("A").pin);
         QVERIFY(!f.byTitle("Old").pin);
+    }
+
+    // Another link shown changes in the note field only what differs: a reader hears each change of the field's
+    // text, and one falling behind drops what it has not reached, a notice among it. Ctrl+Z there never brings
+    // the other link's words into this link's note.
+    void anotherLinkKeepsAnEmptyNoteFieldAsItIs()
+    {
+        InspectorFixture f;
+        f.open({f.link("A"), f.link("B")});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        auto* note = part<QPlainTextEdit>(&inspector, "noteEditor");
+        QTest::keyClicks(note, QStringLiteral("draft"));
+        QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(note, Qt::Key_Delete);
+        f.h.scheduler.advance(1s);
+        QVERIFY(!f.byTitle("A").note);
+
+        QSignalSpy changes(note->document(), &QTextDocument::contentsChange);
+        inspector.setLink(f.byTitle("B"));
+        QCOMPARE(changes.size(), 0);
+
+        QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(note->toPlainText(), QString());
+        f.h.scheduler.advance(1s);
+        QVERIFY(!f.byTitle("B").note);
+        QVERIFY(!f.byTitle("A").note);
     }
 
     // An archived link shows where it was and its deletion date, offers Restore and a delete that asks first;
