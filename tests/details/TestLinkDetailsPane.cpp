@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -287,6 +288,32 @@ private slots:
         f.h.scheduler.advance(1s);
         QVERIFY(!f.byTitle("B").note);
         QVERIFY(!f.byTitle("A").note);
+    }
+
+    // Each link shown looks on screen as the inspector drawn whole: the parts drawn again for it are all that
+    // differ, whether the card keeps its height or not.
+    void anotherLinkOnScreen()
+    {
+        InspectorFixture f;
+        SavedLink pinned = f.link("Pinned", "News");
+        pinned.pin = 0;
+        SavedLink wordy = f.link("A title long enough to take a few lines of the card, and a few words more");
+        wordy.url = QStringLiteral("https://elsewhere.example/a/page");
+        f.open({f.link("A"), f.link("B"), pinned, wordy});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        QVERIFY(QTest::qWaitForWindowExposed(&inspector));
+        const auto onScreen = [&] {
+            return inspector.screen()
+                ->grabWindow(inspector.winId(), 0, 0, inspector.width(), inspector.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto whole = [&] { return inspector.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QTRY_COMPARE(onScreen(), whole());
+        for (const QString& title : {QStringLiteral("B"), QStringLiteral("Pinned"), wordy.title, QStringLiteral("A")}) {
+            inspector.setLink(f.byTitle(title));
+            QTRY_COMPARE(onScreen(), whole());
+        }
     }
 
     // An archived link shows where it was and its deletion date, offers Restore and a delete that asks first;
