@@ -130,7 +130,14 @@ void PreviewCard::refresh()
     m_description->setPalette(palette);
     fitHeight();
     updateGeometry();
-    update();
+    // Between links of one height only the cover and the host row change here (the texts draw themselves); a
+    // new height draws the card whole as it is resized. The shadow and the edge are not drawn for each link.
+    const QRectF card = cardRect();
+    update(QRectF(card.topLeft(), QSizeF(card.width(), PreviewCover::height(card.width()))).toAlignedRect());
+    update(QRectF(card.left(), m_open->geometry().center().y() - kPreviewCard.hostRow / 2, card.width(),
+                  kPreviewCard.hostRow)
+               .toAlignedRect()
+               .adjusted(0, -1, 0, 1));
 }
 
 QRectF PreviewCard::cardRect() const

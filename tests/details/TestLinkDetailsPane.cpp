@@ -34,9 +34,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
@@ -272,6 +274,58 @@ private slots:
         inspector.button(QStringLiteral("Pin to favorites (Ctrl+P)"))->click();
         QVERIFY(f.byTitle("A").pin);
         QVERIFY(!f.byTitle("Old").pin);
+    }
+
+    // Another link shown changes in the note field only what differs: a reader hears each change of the field's
+    // text, and one falling behind drops what it has not reached, a notice among it. Ctrl+Z there never brings
+    // the other link's words into this link's note.
+    void anotherLinkKeepsAnEmptyNoteFieldAsItIs()
+    {
+        InspectorFixture f;
+        f.open({f.link("A"), f.link("B")});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        auto* note = part<QPlainTextEdit>(&inspector, "noteEditor");
+        QTest::keyClicks(note, QStringLiteral("draft"));
+        QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(note, Qt::Key_Delete);
+        f.h.scheduler.advance(1s);
+        QVERIFY(!f.byTitle("A").note);
+
+        QSignalSpy changes(note->document(), &QTextDocument::contentsChange);
+        inspector.setLink(f.byTitle("B"));
+        QCOMPARE(changes.size(), 0);
+
+        QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(note->toPlainText(), QString());
+        f.h.scheduler.advance(1s);
+        QVERIFY(!f.byTitle("B").note);
+        QVERIFY(!f.byTitle("A").note);
+    }
+
+    // Each link shown looks on screen as the inspector drawn whole: the parts drawn again for it are all that
+    // differ, whether the card keeps its height or not.
+    void anotherLinkOnScreen()
+    {
+        InspectorFixture f;
+        SavedLink pinned = f.link("Pinned", "News");
+        pinned.pin = 0;
+        SavedLink wordy = f.link("A title long enough to take a few lines of the card, and a few words more");
+        wordy.url = QStringLiteral("https://elsewhere.example/a/page");
+        f.open({f.link("A"), f.link("B"), pinned, wordy});
+        LinkDetailsPane& inspector = f.show(f.byTitle("A"));
+        QVERIFY(QTest::qWaitForWindowExposed(&inspector));
+        const auto onScreen = [&] {
+            return inspector.screen()
+                ->grabWindow(inspector.winId(), 0, 0, inspector.width(), inspector.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto whole = [&] { return inspector.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QTRY_COMPARE(onScreen(), whole());
+        for (const QString& title : {QStringLiteral("B"), QStringLiteral("Pinned"), wordy.title, QStringLiteral("A")}) {
+            inspector.setLink(f.byTitle(title));
+            QTRY_COMPARE(onScreen(), whole());
+        }
     }
 
     // An archived link shows where it was and its deletion date, offers Restore and a delete that asks first;

@@ -80,20 +80,15 @@ wait_for 60 "Orca to listen" grep -q "Starting ATSPI registry" "$tmp/orca.log"
 export ORCA_LOG=$tmp/orca.log
 # What Orca said, one utterance a line.
 said() { sed -n "s/^.*SPEECH OUTPUT: '\(.*\)'.*$/\1/p" "$tmp/orca.log"; }
-spoken() { said | grep -qF -- "$1"; }
+# grep reads to the end: one that stops at the first match leaves sed writing into a closed pipe, and under
+# pipefail the sed killed by SIGPIPE fails the search that found what it looked for.
+spoken() { said | grep -F -- "$1" >/dev/null; }
 # heard <text>: waits for Orca to say something holding the text.
 heard() { wait_for 20 "Orca to speak \"$1\"" spoken "$1"; }
 # heard_once <text>: Orca announced it as a notification, and only once. (Where the focus goes into a notice, to
 # its Undo, Orca names the notice again as the place of the button: that is no second announcement.)
-# Orca 43 now and then drops a notification that comes with a burst of other changes (seen with the move and the
-# archive notices, on the sanitizer build and the plain one alike): what Brambin exposes is checked step by step
-# above and stays a failure; a notice Orca left unspoken is listed at the end instead.
-unspoken=()
 heard_once() {
-    if ! within 20 spoken "notification $1"; then
-        unspoken+=("$1")
-        return 0
-    fi
+    within 20 spoken "notification $1" || fail "Orca did not speak the notice \"$1\""
     local times
     times=$(said | grep -cF -- "notification $1")
     [ "$times" -eq 1 ] || fail "Orca announced \"$1\" $times times"
@@ -246,7 +241,4 @@ told_again() { [ "$(said | grep -cF -- "notification $sync_problem")" -gt "$told
 wait_for 20 "Orca to speak the problem in the popover" told_again
 kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
 
-for notice in "${unspoken[@]}"; do
-    echo "NOTE: Orca did not speak the notice \"$notice\""
-done
 echo "PASS"

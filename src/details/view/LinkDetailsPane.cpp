@@ -111,12 +111,15 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    // Set again for each link shown; the shade goes with the icon, so the same icon and image draw nothing anew.
     void setLook(const QString& icon, TokenLabel::Shade shade, const QImage& image)
     {
+        const bool same = icon == m_icon && image.cacheKey() == m_image.cacheKey();
         m_icon = icon;
         m_shade = std::move(shade);
         m_image = image;
-        update();
+        if (!same)
+            update();
     }
 
 protected:
@@ -163,11 +166,14 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    // The shade follows the icon and the folder named in the text, whose change draws the button anew.
     void setLook(const QString& icon, TokenLabel::Shade shade)
     {
+        const bool same = icon == m_icon;
         m_icon = icon;
         m_shade = std::move(shade);
-        update();
+        if (!same)
+            update();
     }
 
 protected:
@@ -565,6 +571,10 @@ void LinkDetailsPane::loadNote(bool whole)
             }
         }
         m_note->setPlainText(text.left(end) + QStringLiteral("…"));
+    } else if (text.isEmpty() && m_note->document()->isEmpty()) {
+        // Most links have no note: emptying an empty field again would tell a screen reader of a change for each
+        // link the selection passes. Its undo steps are the other link's, though.
+        m_note->document()->clearUndoRedoStacks();
     } else {
         m_note->setPlainText(text);
     }
