@@ -65,6 +65,110 @@ struct Setup
 };
 inline constexpr Setup setup{};
 
+// Setup's stage, the pictures beside the steps: the lime glow under them all, the application's mark alone on the
+// first and last steps, the shortcut's key caps, the mark beside the browsers' icons, and the folders and agent
+// cards.
+struct SetupStage
+{
+    double glow = 320; // the glow's radius, from the middle of the bottom edge
+    float glowAlpha = 0.28f;
+    double captionRoom = 100; // the height a caption may wrap into
+    double markInset = 0.2;   // round the hand, as a fraction of the mark's side
+    // The mark alone, and the shadow it casts, on the first step and on the last.
+    double welcomeMark = 170;
+    float welcomeShadowAlpha = 140 / 255.f;
+    double welcomeShadowBlur = 30;
+    double welcomeShadowDrop = 24;
+    double doneMark = 120;
+    float doneShadowAlpha = 153 / 255.f;
+    double doneShadowBlur = 24;
+    double doneShadowDrop = 20;
+    // The key caps: their text, least width and room beside the text, height, corners and gap, the room kept at
+    // the stage's sides, the gap down to the caption, and the shadow under each cap.
+    qreal capText = 26;
+    double capMinWidth = 62;
+    double capPadding = 12;
+    double capHeight = 58;
+    double capRadius = 13;
+    double capGap = Space::controlGap;
+    double capSide = Space::margin;
+    double capCaptionGap = Space::titleGap;
+    float capShadowAlpha = 0.6f;
+    double capShadowBlur = 14;
+    double capShadowDrop = 6;
+    // The mark and the browsers' icons in a row, and the gap between them and down to the caption.
+    double browserMark = 52;
+    int browserIcon = 44;
+    double browserGap = Space::inset;
+    // The folders and agent cards: their width and padding, and the room above and below each folder's line.
+    double cardWidth = 270;
+    double folderCardPadding = Space::padding;
+    double agentCardPadding = Space::sectionGap;
+    qreal folderHeader = 10.5; // "FOLDERS" and the count, in the fixed-width font
+    double folderIcon = 17;
+    double folderRowPadding = Space::controlGap; // inside a folder's row, above, below and at its start and end
+    double folderRowGap = Space::itemGap;        // under the header and between the rows
+    double folderNameGap = Space::inset;         // after the icon and before the count
+    // The agent card: its title's icon, the quote's bubble and its padding, the gaps between the three.
+    double agentIcon = 18;
+    double agentIconGap = Space::controlGap;
+    double agentGap = Space::controlGap;
+    double bubblePadX = Space::inset;
+    double bubblePadY = 7;
+    double wrapRoom = 1000; // the height a text is measured in when it wraps
+};
+inline constexpr SetupStage setupStage{};
+
+// Setup's panes: their headings and lede, the badges before a point, the white cards' rows of browsers and of
+// bookmark sources, the agents' tiles, the dark set-up bar and the buttons on them.
+struct SetupPanes
+{
+    qreal heroHeading = 38; // the first step's and the last's
+    qreal heading = 30;
+    qreal longHeading = 28; // the access step's, which says more
+    qreal lede = Type::title3;
+    int ledeLeading = Space::nudge; // between the lede's lines beyond the font's own spacing
+    int ledeWidth = 400;
+    int badge = 24;
+    double badgeCheck = 12;
+    // A row on a white card: the width a list asks for, the room at each end and between a row's tick, icon, name
+    // and chip; a browser's row, from five browsers on a shorter one, and its icon and chip; a bookmark source's
+    // row, its tick box and icon, and the gap between its name and the line under it.
+    int listWidth = 360;
+    double rowPadding = Space::titleGap;
+    double rowGap = Space::padding;
+    double browserRow = 48;
+    double denseBrowserRow = 38;
+    int browserIcon = 24;
+    double chipPadX = 9;
+    double chipPadY = Space::labelGap;
+    int sourceRow = 48;
+    double tick = 20;
+    double tickPen = 1.5;
+    double tickCheck = 11;
+    int sourceIcon = 26;
+    double sourceLineGap = 1;
+    // An agent's tile: the width it asks for, the room above its logo's place and under its name, the place and the
+    // logo drawn in it, the gap before the name, the chosen tile's border and the check in its corner.
+    int agentTileWidth = 120;
+    double agentPad = Space::groupGap;
+    double agentLogoPlace = 32;
+    double agentLogo = 30;
+    double agentNameGap = Space::inset;
+    double agentChosenBorder = 2;
+    double agentCheck = 18;
+    double agentCheckInset = Space::controlGap;
+    // The buttons' room at each end, the shortcut recorder's and the copy button's heights; the set-up bar's
+    // height, its text's room before the button, and how far the bar and its button fade while no agent is chosen.
+    double buttonPadding = Space::titleGap;
+    double recorderHeight = 34;
+    double copyHeight = 36;
+    int barHeight = 48;
+    double barTextGap = Space::labelGap;
+    double barDimmed = 0.35;
+};
+inline constexpr SetupPanes setupPanes{};
+
 // The settings window's strip of tabs.
 struct SettingsTabs
 {
@@ -191,7 +295,12 @@ struct SetupStatus
 {
     double padding = Space::titleGap;
     double dot = 9;
-    double minimum = 44; // the box's least height
+    double minimum = 44;           // the box's least height
+    double textGap = Space::inset; // after the dot
+    double padY = Space::padding;  // above and below the text
+    double doneBorder = 1.5;
+    int width = 300;          // the width it asks for
+    double wrapRoom = 10'000; // the height its text is measured in when it wraps
 };
 inline constexpr SetupStatus setupStatus{};
 
