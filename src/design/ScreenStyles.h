@@ -258,6 +258,31 @@ struct FolderEditor
     double fieldRadius = Radius::control;
     double swatch = 28;
     double swatchPad = Space::nudge;
+    double swatchGap = Space::inset;
+    double swatchCheck = 12;
+    double swatchRing = 2;  // the accent ring round the chosen colour
+    double colorMix = 0.15; // the seconds the preview takes to a newly chosen colour
+    // The column from the top: the gap under the title, above the preview card, inside the card above the artwork
+    // and under the name, between the artwork and the name, and at the ends of the name's line.
+    double subtitleGap = Space::nudge;
+    double cardTop = Space::sectionGap;
+    double cardPadY = Space::groupGap;
+    double cardNameGap = Space::padding;
+    double cardNameSide = Space::titleGap;
+    // A field: the room above its label and under it, inside the field at each end and above and below the note's
+    // lines, the note frame's two border lines, and the gap above the problem or hint under a field.
+    double labelTop = Space::groupGap;
+    double labelGap = 7;
+    double fieldPadX = Space::inset;
+    double notePadY = Space::controlGap;
+    double noteBorders = 2;
+    double belowGap = 5;
+    // The buttons: the room above them, between Cancel and the primary button, and Delete's icon, gap and height.
+    double footerTop = Space::sheetPadding;
+    double buttonGap = Space::controlGap;
+    double deleteIcon = 15;
+    double deleteIconGap = Space::itemGap;
+    int deleteHeight = 32;
 };
 inline constexpr FolderEditor folderEditor{};
 
@@ -344,6 +369,13 @@ struct FolderBulkBar
     double gap = Space::hairline; // between its buttons
     double buttonHeight = 32;
     double circle = 24;
+    double countInset = Space::labelGap; // before the circle
+    double circleGap = Space::controlGap;
+    double padding = Space::inset; // at each end of Delete, and after the count
+    double icon = 16;
+    double iconGap = Space::itemGap;
+    double dividerGap = Space::labelGap; // at each side of the divider
+    double dividerHeight = 22;
 };
 inline constexpr FolderBulkBar folderBulkBar{};
 
