@@ -302,6 +302,31 @@ struct LinkCard
 {
     double hostRow = 16;
     double pillPadY = Space::hairline;
+    double tickInset = Space::controlGap; // the tick box from the cover's corner
+    // Under the cover: the room above the title, at the card's sides and under the folder row, and the gaps
+    // between the title, the host row and the folder row (a little more before the folder row).
+    double titleTop = 9;
+    double side = 11;
+    double bottom = 11;
+    double rowGap = Space::itemGap;
+    double folderRowExtra = Space::hairline;
+    // The unread dot before the title, its gap and how far below the first baseline it ends.
+    double unreadDot = 7;
+    double unreadGap = Space::itemGap;
+    double unreadDrop = 1;
+    // The host row's site icon, the glyph in it and the gap after it.
+    double hostIcon = 16;
+    double hostGlyph = 11;
+    double hostGap = Space::itemGap;
+    // The folder row: the pill's padding, folder icon and the gap after it; the source's icon and its gap before
+    // the date; the room kept between the pill and what trails it.
+    double pillPadX = 7;
+    double pillIcon = 11;
+    double pillIconGap = Space::labelGap;
+    double appIcon = 14;
+    double appIconGap = Space::itemGap;
+    double pillRoom = Space::labelGap;
+    double markedBorder = 1.5; // added to the one-point border while selected or ticked
 };
 inline constexpr LinkCard linkCard{};
 
@@ -360,6 +385,23 @@ struct NappingBanner
     double hide = 22;
 };
 inline constexpr NappingBanner nappingBanner{};
+
+// The bar of actions over picked links: its items' height; the count that clears the pick, with the circle before
+// it; a button's padding, icon and the gap after it; the hover wash; and the dividers between its groups.
+struct BulkBar
+{
+    int itemHeight = 32;
+    double countInset = Space::labelGap; // before the circle
+    double circle = 24;
+    double circleGap = Space::controlGap;
+    double padding = Space::inset; // at each end of a button, and after the count
+    double icon = 16;
+    double iconGap = Space::itemGap;
+    double hover = 0.05;
+    int dividerWidth = 9;
+    int dividerHeight = 22;
+};
+inline constexpr BulkBar bulkBar{};
 
 // The bar of actions over picked folders.
 struct FolderBulkBar
@@ -429,6 +471,23 @@ struct LibraryRow
     double hostLine = 17;
     double buttonWidth = 30;
     double buttonHeight = 28;
+    double buttonGap = Space::labelGap;
+    double buttonIcon = 15;
+    // The site icon, in the compact list, and the glyph in it; the source's application icon and the gap after it.
+    double siteIcon = 32;
+    double compactSiteIcon = 26;
+    qreal siteGlyph = 16;
+    double appIcon = 16;
+    double appIconGap = Space::itemGap;
+    // The folder pill: its padding, folder icon and the gap after it, the room its column keeps beside it for
+    // antialiasing, and the scale a changing pill starts at and what it gains to full size.
+    double pillPadX = Space::controlGap;
+    double pillPadY = Space::hairline;
+    double pillIcon = 12;
+    double pillIconGap = Space::labelGap;
+    double pillBleed = Space::labelGap;
+    double pillStartScale = 0.8;
+    double pillScaleGain = 0.2;
 };
 inline constexpr LibraryRow libraryRow{};
 
@@ -619,8 +678,25 @@ struct PopoverList
     int padTop = Space::hairline;
     int padSide = Space::itemGap;
     int padBottom = Space::itemGap;
-    double rowHeight = 49; // 7 + 18 title + 1 + 16 host + 7
+    double rowHeight = 49; // the padding, the title's line, the gap, the host's line and the padding
     double rowRadius = Radius::flyout;
+    double rowPadY = 7;
+    double titleLine = 18;
+    double lineGap = 1;
+    double hostLine = 16;
+    double rowPadding = Space::inset; // at each end of a row
+    double hover = 0.03;              // the hover wash's strength
+    double siteIcon = 28;
+    qreal siteGlyph = 16;
+    double siteIconGap = Space::inset;
+    double textGap = Space::controlGap; // between the title and the trailing age or badge
+    // The "Sorting…" badge: its room before the icon, the icon and the gap after it, its room after the text, and
+    // above and below it.
+    double badgeLead = Space::itemGap;
+    double badgeIcon = 13;
+    double badgeIconGap = 5;
+    double badgeTrail = Space::controlGap;
+    double badgePadY = Space::hairline;
 };
 inline constexpr PopoverList popoverList{};
 
