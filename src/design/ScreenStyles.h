@@ -35,6 +35,45 @@ struct FeedbackWindow
 };
 inline constexpr FeedbackWindow feedbackWindow{};
 
+// The viewer's bar: its square buttons, the back button, the site's icon, the "Read" badge, the reader switch, the
+// room it keeps for the sidebar's button, the divider, and the loading line along its bottom edge.
+struct ViewerBar
+{
+    double hover = 0.035; // the hover wash's strength on its buttons
+    int button = 32;
+    double buttonIcon = 17;
+    // Back: the caret's inset and size, the gap after it, the room after the title, and its height.
+    double backInset = 7;
+    double backCaret = 11;
+    double backGap = 5;
+    double backEnd = Space::inset;
+    int backHeight = 30;
+    qreal favicon = 26;
+    qreal faviconGlyph = 16;
+    double switchHeight = 28;
+    int sidebarRoomWidth = 30;
+    int sidebarRoomHeight = 28;
+    int dividerHeight = 22;
+    // "Read": its tick, the gap after it, how far it slides in from, and the seconds it takes.
+    double badgeTick = 9;
+    double badgeGap = Space::nudge;
+    double badgeSlide = Space::controlGap;
+    double badgeMotion = 0.3;
+    // The loading line: its thickness, doubled while a read page lands; the glow's strength, and the halo's
+    // strength and rings round it; the seconds it takes to a new value while loading and to the end, and those it
+    // takes to thicken as a page lands, to settle back, and the wait before it does.
+    double line = 2;
+    double glow = 0.7;
+    double haloAlpha = 0.12;
+    int haloRings = 5;
+    double progressMotion = 0.3;
+    double finishMotion = 0.12;
+    double landUp = 0.18;
+    double landDown = 0.4;
+    double landDownDelay = 0.25;
+};
+inline constexpr ViewerBar viewerBar{};
+
 // The panel a page that could not load shows in the viewer.
 struct FailurePanel
 {
