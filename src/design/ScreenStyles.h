@@ -681,7 +681,30 @@ struct ToastCard
     double bottom = 64;
     double radius = Radius::panel;
     double icon = 38;
-    double rippleRoom = 14; // the ripple swells to 1.7 times the tile, 0.35 of its size past each edge
+    double rippleRoom = 14;                // the ripple swells to 1.7 times the tile, 0.35 of its size past each edge
+    double padding = Space::titleGap;      // at each end
+    double padY = Space::padding;          // above and below the taller of the icon and the text
+    double iconGap = Space::padding;       // after the icon
+    double undoGap = Space::controlGap;    // before Undo
+    double glyphInset = Space::controlGap; // the symbol inside its tile
+    int undoPadX = Space::labelGap;        // round Undo's word, both sides together
+    int undoPadY = Space::controlGap;
+    double subtitleGap = Space::hairline;
+    qreal text = Type::label; // the subtitle and Undo
+    double wrapRoom = 1e6;    // the height a title is measured in when it wraps
+    // The entrance: how far the card comes down from, the scale it starts at and what it gains to full size.
+    double lift = 18;
+    double startScale = 0.96;
+    double scaleGain = 0.04;
+    // The close shadow and the wide one: their opacity, blur and drop.
+    double nearShadowOpacity = 0.10;
+    double nearShadowBlur = 4;
+    double nearShadowDrop = 2;
+    double farShadowOpacity = 0.14;
+    double farShadowBlur = 22;
+    double farShadowDrop = 12;
+    float frost = 0.92f; // the floating fill's opacity over the blur
+    double edge = 0.5;   // the outline's width
 };
 inline constexpr ToastCard toastCard{};
 
