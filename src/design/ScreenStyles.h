@@ -407,7 +407,25 @@ struct Feedback
     double previewAvatar = 32;
     double pillIcon = 13;
     double pillGap = Space::labelGap;
-    int screenshotNoteGap = 5; // between the screenshots and the warning under them
+    int screenshotNoteGap = 5;  // between the screenshots and the warning under them
+    double primaryFaded = 0.45; // the primary button's opacity while it cannot be pressed
+    int stepBadge = 22;
+    // The small buttons: their padding at each end, icon and the gap after it, and height.
+    double smallPadding = Space::inset;
+    double smallIcon = 14;
+    double smallIconGap = Space::itemGap;
+    int smallHeight = 30;
+    // A segment of the kind picker: its icon and the gap after it, the room beside its content, and its height.
+    double segmentIcon = 14;
+    double segmentIconGap = 7;
+    double segmentRoom = Space::page;
+    int segmentHeight = 32;
+    // The text fields: the room at each end of their text, and their height.
+    int fieldMargin = 11;
+    int fieldHeight = 36;
+    // A text button's room beside and above its text, both sides together.
+    int textButtonRoomX = Space::hairline;
+    int textButtonRoomY = Space::labelGap;
 };
 inline constexpr Feedback feedback{};
 
