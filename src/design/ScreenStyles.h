@@ -3,6 +3,7 @@
 #include "design/ControlStyles.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/effects/Shapes.h"
 
 #include <QMargins>
 #include <QMarginsF>
@@ -268,6 +269,30 @@ struct FolderCard
     double newOutlineTop = 12;   // lines the outline up with the body of a folder artwork
 };
 inline constexpr FolderCard folderCard{};
+
+// A folder's artwork: the back's tab and body and the front, each with its corners, the line of shine along the
+// front's top edge, the unread badge in its corner, and the peeking cards' site icon, title and host.
+struct FolderArt
+{
+    QRectF tab{0, 0, 74, 32};
+    Shapes::Radii tabCorners{12, 18, 0, 0};
+    QRectF back{0, 12, 176, 116};
+    Shapes::Radii backCorners{6, 14, 14, 14};
+    QRectF front{0, 56, 176, 72};
+    Shapes::Radii frontCorners{12, 12, 14, 14};
+    double shineInset = Space::padding; // at each end of the shine
+    double badgeInset = Space::inset;   // from the artwork's corner
+    double badgePadX = Space::controlGap;
+    double badgePadY = Space::hairline;
+    double peekPadding = Space::controlGap;
+    double peekIcon = 14;
+    double peekIconGap = 5; // under the icon
+    qreal peekTitle = 8;
+    qreal peekHost = 7;
+    double peekTitleRoom = 20; // the title's two lines, before the host
+    double peekHostGap = Space::nudge;
+};
+inline constexpr FolderArt folderArt{};
 
 // A folder's row in the folders list.
 struct FolderRow
