@@ -92,6 +92,12 @@ struct ClearDataSheet
     double bulletGap = Space::itemGap;
     int fieldHeight = 36;
     double fieldRadius = Radius::control;
+    int fieldMargin = Space::inset; // at each end of the typed text
+    int warningTile = 50;
+    double warningIcon = 28;
+    int offerHeight = 40;
+    double caret = 10; // after a choice's text
+    double caretGap = Space::labelGap;
 };
 inline constexpr ClearDataSheet clearDataSheet{};
 
