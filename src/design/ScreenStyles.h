@@ -364,6 +364,14 @@ struct LinksControls
     double radius = Radius::control;
     double headerTop = Space::inset;
     double headerBottom = Space::itemGap;
+    double icon = 16; // on a square button
+    double sortIcon = 15;
+    double caret = 11;             // after the sort's label
+    double padding = Space::inset; // at each end of the sort button
+    double compactPadding = Space::controlGap;
+    double gap = Space::itemGap;   // between the sort button's icon, label and caret
+    int menuGap = Space::labelGap; // between the sort button and its menu
+    double switchHeight = 28;
 };
 inline constexpr LinksControls linksControls{};
 
