@@ -465,6 +465,15 @@ struct Feedback
     // A text button's room beside and above its text, both sides together.
     int textButtonRoomX = Space::hairline;
     int textButtonRoomY = Space::labelGap;
+    // The drop zone: an attached screenshot's frame, its remove button and that button's inset from the corner,
+    // and the zone's dashed border, its width and its dashes and gaps.
+    int shotWidth = 84;
+    int shotHeight = 56;
+    int removeShot = 18;
+    int removeShotInset = Space::labelGap;
+    double dropBorder = 1.5;
+    double dropDash = 5;
+    double dropGap = 4;
 };
 inline constexpr Feedback feedback{};
 
