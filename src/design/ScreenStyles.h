@@ -735,6 +735,13 @@ struct NoticeCapsule
     double libraryBottom = 22;
     double popoverBottom = 52;
     double floorGap = 8;
+    double icon = 16;                   // in the tile
+    double undoReach = Space::labelGap; // how far Undo takes clicks past its end
+    double shadowOpacity = 0.18;
+    double shadowBlur = 14;
+    double shadowDrop = 8;
+    float frost = 0.92f; // the floating fill's opacity over the blur
+    double edge = 0.5;   // the outline's width
 };
 inline constexpr NoticeCapsule noticeCapsule{};
 
