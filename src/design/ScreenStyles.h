@@ -297,6 +297,16 @@ struct FolderArt
     qreal peekHost = 7;
     double peekTitleRoom = 20; // the title's two lines, before the host
     double peekHostGap = Space::nudge;
+    // The small folder of the folders list: its tab, back and front, and the sheet of paper in it, tilted about
+    // its centre.
+    QRectF miniTab{0, 0, 20, 10};
+    Shapes::Radii miniTabCorners{4, 6, 0, 0};
+    QRectF miniBack{0, 4, 46, 32};
+    Shapes::Radii miniBackCorners{3, 6, 6, 6};
+    QRectF miniFront{0, 13, 46, 23};
+    Shapes::Radii miniFrontCorners{5, 5, 6, 6};
+    QRectF miniPaper{7, 6, 30, 18};
+    double miniPaperTilt = -4; // degrees
 };
 inline constexpr FolderArt folderArt{};
 
@@ -316,6 +326,17 @@ struct FolderRow
     double unreadWidth = 70;
     double newestWidth = 110;
     double menuWidth = 20;
+    int menuHeight = 24;
+    double menuIcon = 18;
+    double nameGap = Space::titleGap; // after the small folder
+    double lineGap = Space::hairline; // between the name and the chip under it
+    double chipIcon = 13;
+    double chipIconGap = Space::labelGap;
+    double discRing = Space::hairline; // of the row's ground round each site icon
+    // The list's header: the width it asks for, the room above and below its titles.
+    int headerWidth = 720;
+    double headerTop = Space::groupGap;
+    double headerBottom = Space::labelGap;
 };
 inline constexpr FolderRow folderRow{};
 
