@@ -33,6 +33,12 @@ struct FeedbackWindow
     QMargins side{28, 44, 28, 26};
     double sideRowPadding = Space::inset; // at each end of a side panel row
     double sideRowHeight = 28;
+    double sideIcon = 11; // a side row's and the publish pill's tick or plus
+    double sideIconGap = Space::controlGap;
+    // The publish pill and the screenshots' count under it: their height; the pill's padding and its tick's gap.
+    int pillHeight = 28;
+    double pillPadding = 11;
+    double pillIconGap = Space::itemGap;
 };
 inline constexpr FeedbackWindow feedbackWindow{};
 
@@ -495,6 +501,17 @@ struct Feedback
     double dropBorder = 1.5;
     double dropDash = 5;
     double dropGap = 4;
+    // The done view's tile and its check; the review preview's address strip (its dots, their pitch and how many)
+    // and the gap between its stars.
+    int doneTile = 54;
+    double doneIcon = 30;
+    double previewDot = 7;
+    double previewDotPitch = 13;
+    int previewDots = 3;
+    double previewStarGap = Space::nudge;
+    // The review form's star buttons and the star on each.
+    int starButton = 40;
+    double starIcon = 20;
 };
 inline constexpr Feedback feedback{};
 
