@@ -442,6 +442,17 @@ struct SettingsPane
     double swatch = 26;
     double swatchPad = Space::hairline; // round a swatch, room for its ring
     int swatchSpacing = Space::inset;
+    // A page's menu button: its padding at each end, the caret after its text (smaller on the AI page's pickers)
+    // and the gap before it, and its height; the small segmented pickers' height; the MCP server's state dot; the
+    // new-key button's icon.
+    double menuPadding = Space::inset;
+    double menuCaret = 12;
+    double pickerCaret = 11;
+    double menuCaretGap = Space::itemGap;
+    int menuHeight = 28;
+    double segmentHeight = 24;
+    int dot = 8;
+    double newKeyIcon = 15;
 };
 inline constexpr SettingsPane settingsPane{};
 
