@@ -709,6 +709,18 @@ struct Sidebar
     int bottom = 18;
     int pinnedFlyout = 240;
     int feedbackFlyout = 250;
+    // The feedback entry at its foot: its height and icon.
+    int feedbackHeight = 36;
+    double feedbackIcon = 15;
+    // A row of the feedback flyout: its icon tile, the tile's inset and wash, the icon in it, the gap after the
+    // tile, the room at the row's end and between its two lines.
+    double flyoutTile = 30;
+    double flyoutTileInset = Space::itemGap;
+    double flyoutTileWash = 0.06;
+    double flyoutIcon = 16;
+    double flyoutTextGap = Space::inset;
+    double flyoutEnd = Space::itemGap;
+    double flyoutLineGap = 1;
 };
 inline constexpr Sidebar sidebar{};
 
@@ -756,6 +768,8 @@ struct PinGrid
     int tileHeight = 36;
     double tileRadius = Radius::control;
     int gap = 7; // between the tiles, both ways
+    double icon = 26;
+    qreal glyph = 16;
 };
 inline constexpr PinGrid pinGrid{};
 
