@@ -854,6 +854,9 @@ struct Popover
     int searchHeight = 34;
     double pinHeight = 42;
     double pinRadius = Radius::row;
+    double pinIcon = 30;
+    qreal pinGlyph = 18;
+    double pinNumberInset = Space::nudge; // the pin's number from the tile's corner
 };
 inline constexpr Popover popover{};
 
@@ -924,6 +927,8 @@ struct ReviewCard
     double outerTopBottom = Space::controlGap;
     double inner = Space::padding;
     int buttonsTop = 5;
+    int star = 30;
+    double starIcon = 17;
 };
 inline constexpr ReviewCard reviewCard{};
 
