@@ -844,6 +844,32 @@ struct ToastCard
 };
 inline constexpr ToastCard toastCard{};
 
+// The liquid toast's pill: the frames' pace while it moves, the rim's fade-in as the pill widens, how its content
+// fades and grows in, the icon's disc and symbol, the gaps round its text, and Undo.
+struct LiquidToast
+{
+    int frameInterval = 16;   // milliseconds
+    double rimFrom = 120;     // the pill's width where the rim starts to show
+    double rimSpan = 260;     // and the widening over which it comes in
+    double contentFade = 150; // milliseconds
+    double contentStartScale = 0.94;
+    double contentScaleGain = 0.06;
+    double discInset = 13;
+    double disc = 38;
+    float discWash = 0.16f; // the accent over the disc
+    double symbol = 21;
+    double textGap = Space::padding;    // after the disc
+    double trailing = Space::margin;    // at the pill's end
+    double undoGap = Space::controlGap; // before Undo, or the room it would take
+    qreal undo = Type::callout;
+    double subtitleGap = 1;
+    double wrapRoom = 1e6; // the height a title is measured in when it wraps
+    // How much wider and lower Undo's hit area is than its word.
+    double undoReachX = Space::itemGap;
+    double undoInsetY = Space::titleGap;
+};
+inline constexpr LiquidToast liquidToast{};
+
 // The popover: its width, the room its notices keep above its bottom edge, the gap between it and the tray
 // icon, its search field, and its pinned tiles.
 struct Popover
