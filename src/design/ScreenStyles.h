@@ -610,6 +610,12 @@ struct PopoverStrip
     double padding = Space::controlGap; // inside the problem strip's box
     double icon = 16;
     double updateHeight = 30; // the update strip's box
+    // The update strip: its padding at each end, the live dot, the gap after the dot and after each text, and the
+    // live colour's wash behind it.
+    double updatePadding = Space::padding;
+    double updateDot = 6;
+    double updateGap = 7;
+    double updateWash = 0.1;
 };
 inline constexpr PopoverStrip popoverStrip{};
 
