@@ -750,9 +750,12 @@ struct SidebarRow
     int height = 36;
     double icon = 19;
     double radius = Radius::control;
-    double padding = Space::inset; // at each end
-    double spacing = 11;           // between the icon and the text
-    double dot = 6;                // the unread dot on the icon
+    double padding = Space::inset;       // at each end
+    double spacing = 11;                 // between the icon and the text
+    double dot = 6;                      // the unread dot on the icon
+    double dotOutX = Space::labelGap;    // how far the dot stands out past the icon's trailing edge
+    double dotOutY = Space::nudge;       // and above its top
+    double countBleed = Space::hairline; // the count's repaint reaches this far to each side, for its antialiasing
 };
 inline constexpr SidebarRow sidebarRow{};
 
