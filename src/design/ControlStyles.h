@@ -47,6 +47,21 @@ struct SearchField
     double hintPadding = 5; // beside the hint's key
     TextStyle text{Type::body, QFont::Normal};
     TextStyle hint{Type::caption, QFont::DemiBold};
+    // The clear button: how far round its disc it takes clicks, the cross cut out of the disc (its stroke, and its
+    // arms as a fraction of the disc) and the scale it grows from as it shows.
+    double clearReach = Space::hairline;
+    double clearStroke = 1.6;
+    double clearArm = 0.2;
+    double clearStartScale = 0.6;
+    double clearScaleGain = 0.4;
+    // The focus: the glow round the field (the room it draws in, its strength, blur and drop) and the accent ring
+    // inside its edge.
+    int glowRoom = Space::inset;
+    double glowAlpha = 0.18;
+    double glowBlur = 6;
+    double glowDrop = 1;
+    double ring = 1.5;
+    double ringAlpha = 0.55;
 };
 inline constexpr SearchField searchField{};
 
@@ -162,6 +177,14 @@ struct PreviewCard
     double gap = 5; // between the title, the description and the host row
     double hostRow = 18;
     TextStyle text{Type::label, QFont::Normal};
+    double hostRowExtra = Space::nudge; // added to the gap above the host row
+    double siteIcon = 18;
+    qreal siteGlyph = 12;
+    double hostGap = 7; // after the site icon, and before the open button's gap
+    double openGap = Space::labelGap;
+    int openButton = 18;
+    double openIcon = 15;
+    int hintWidth = 290 - 2 * Space::sectionGap; // the width it asks for
 };
 inline constexpr PreviewCard previewCard{};
 
@@ -179,6 +202,13 @@ struct Menu
     double hintGap = Space::page; // the least room before a shortcut's keys
     double arrowColumn = 16;      // a submenu's arrow
     qreal text = Type::body;
+    double check = 12;
+    double icon = 16;
+    // The submenu's chevron: its tip's inset from the item's end, its width and half its height, and its stroke.
+    double chevronInset = Space::hairline;
+    double chevronWidth = 3.5;
+    double chevronHalfHeight = 4;
+    double chevronStroke = 1.5;
 };
 inline constexpr Menu menu{};
 
@@ -190,6 +220,7 @@ struct ScrollBar
     int thumb = 6;
     int thumbHovered = 9;
     int thumbMargin = Space::hairline;
+    int thumbEndInset = 1; // at each end of the thumb, along the track
     int lingerMs = 900;
 };
 inline constexpr ScrollBar scrollBar{};

@@ -356,12 +356,12 @@ void DesignStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter& paint
     double x = rect.left() + kMenu.itemPadding;
     if (item.menuHasCheckableItems) {
         if (item.checked)
-            DuoIcon::shared().paint(painter, QRectF(x, rect.center().y() - 6, 12, 12), QStringLiteral("check-bold"),
-                                    look.accent());
+            DuoIcon::shared().paint(painter, QRectF(x, rect.center().y() - kMenu.check / 2, kMenu.check, kMenu.check),
+                                    QStringLiteral("check-bold"), look.accent());
         x += kMenu.checkColumn;
     }
     if (item.maxIconWidth > 0 && !item.icon.isNull()) {
-        const QRectF iconBox(x, rect.center().y() - 8, 16, 16);
+        const QRectF iconBox(x, rect.center().y() - kMenu.icon / 2, kMenu.icon, kMenu.icon);
         item.icon.paint(&painter, iconBox.toRect(), Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
         x += kMenu.iconColumn;
     }
@@ -373,12 +373,12 @@ void DesignStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter& paint
     double right = rect.right() + 1 - kMenu.itemPadding;
     if (item.menuItemType == QStyleOptionMenuItem::SubMenu) {
         // A small chevron pointing at the submenu.
-        const QPointF tip(right - 2, rect.center().y());
+        const QPointF tip(right - kMenu.chevronInset, rect.center().y());
         QPainterPath chevron;
-        chevron.moveTo(tip + QPointF(-3.5, -4));
+        chevron.moveTo(tip + QPointF(-kMenu.chevronWidth, -kMenu.chevronHalfHeight));
         chevron.lineTo(tip);
-        chevron.lineTo(tip + QPointF(-3.5, 4));
-        painter.setPen(QPen(look(DS::muted), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        chevron.lineTo(tip + QPointF(-kMenu.chevronWidth, kMenu.chevronHalfHeight));
+        painter.setPen(QPen(look(DS::muted), kMenu.chevronStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(chevron);
         right -= kMenu.arrowColumn;
     }
@@ -418,11 +418,13 @@ void DesignStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     const QRectF bounds(option->rect);
     QRectF capsule;
     if (slider->orientation == Qt::Horizontal)
-        capsule = QRectF(thumb.left() + 1, bounds.bottom() + 1 - kScrollBar.thumbMargin - thickness, thumb.width() - 2,
-                         thickness);
+        capsule =
+            QRectF(thumb.left() + kScrollBar.thumbEndInset, bounds.bottom() + 1 - kScrollBar.thumbMargin - thickness,
+                   thumb.width() - 2 * kScrollBar.thumbEndInset, thickness);
     else
-        capsule = QRectF(bounds.right() + 1 - kScrollBar.thumbMargin - thickness, thumb.top() + 1, thickness,
-                         thumb.height() - 2);
+        capsule =
+            QRectF(bounds.right() + 1 - kScrollBar.thumbMargin - thickness, thumb.top() + kScrollBar.thumbEndInset,
+                   thickness, thumb.height() - 2 * kScrollBar.thumbEndInset);
     paintThumb(*painter, capsule, Look(widget), opacity);
 }
 

@@ -6,6 +6,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/controls/ListItemMark.h"
 #include "design/controls/PlainButton.h"
@@ -34,6 +35,8 @@ const QColor kRowLine(238, 237, 230);
 const QColor kChipGrey(236, 235, 228);
 const QColor kTickGrey(207, 206, 198);
 const QColor kBarText(220, 220, 212);
+
+constexpr auto& kPanes = DS::Style::setupPanes;
 
 QVBoxLayout* column(QWidget* pane)
 {
@@ -105,7 +108,8 @@ public:
     WelcomePane(const Context& context, QWidget* parent) : Pane(context, parent)
     {
         QVBoxLayout* layout = column(this);
-        layout->addWidget(heading(QStringLiteral("Save any webpage with one "), QStringLiteral("shortcut."), 38, this));
+        layout->addWidget(heading(QStringLiteral("Save any webpage with one "), QStringLiteral("shortcut."),
+                                  kPanes.heroHeading, this));
         layout->addSpacing(DS::Space::titleGap);
         layout->addWidget(lede(QStringLiteral("Brambin saves the tab you're on from any browser and files it into "
                                               "folders for you. Setup takes about a minute."),
@@ -136,7 +140,7 @@ public:
         m_recorderButton = new SetupButton(QString(), {}, this);
         m_recorderButton->setObjectName(QStringLiteral("recorder"));
         m_recorderButton->setDip(context.motion, context.clock);
-        m_hint = label(QString(), 12.5, QFont::Normal, OB::mute, this);
+        m_hint = label(QString(), DS::Type::callout, QFont::Normal, OB::mute, this);
         m_hint->setWordWrap(true);
         QObject::connect(m_recorderButton, &QAbstractButton::clicked, this, [this] { toggleRecording(); });
         // Binds the command in the desktop's own keyboard settings, only when pressed.
@@ -173,12 +177,14 @@ public:
             while (m_layout->count() > 0)
                 delete m_layout->takeAt(0);
             if (command)
-                m_heading = heading(QStringLiteral("Your shortcut is "), QStringLiteral("a key you choose."), 30, this);
+                m_heading = heading(QStringLiteral("Your shortcut is "), QStringLiteral("a key you choose."),
+                                    kPanes.heading, this);
             else if (symbols.isEmpty())
-                m_heading =
-                    heading(QStringLiteral("Your shortcut is "), QStringLiteral("up to your desktop."), 30, this);
+                m_heading = heading(QStringLiteral("Your shortcut is "), QStringLiteral("up to your desktop."),
+                                    kPanes.heading, this);
             else
-                m_heading = heading(QStringLiteral("Your shortcut is "), symbols + QLatin1Char('.'), 30, this);
+                m_heading =
+                    heading(QStringLiteral("Your shortcut is "), symbols + QLatin1Char('.'), kPanes.heading, this);
             m_lede = lede(command || symbols.isEmpty() ? advice : shortcutLede(symbols, byDesktop), this);
             m_layout->addWidget(m_heading);
             m_layout->addSpacing(DS::Space::titleGap);
@@ -188,7 +194,7 @@ public:
                 m_layout->addSpacing(DS::Space::titleGap);
                 auto* line = new QHBoxLayout;
                 line->setSpacing(DS::Space::inset);
-                m_command = label(CaptureController::pluckCommand(), 13, QFont::DemiBold, OB::ink, this);
+                m_command = label(CaptureController::pluckCommand(), DS::Type::body, QFont::DemiBold, OB::ink, this);
                 m_command->setObjectName(QStringLiteral("pluckCommand"));
                 m_command->setFont(Fonts::mono(DS::Type::body, QFont::DemiBold));
                 m_command->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -228,8 +234,8 @@ public:
                                   : recording ? QStringLiteral("Press your new keys…")
                                               : QStringLiteral("Change shortcut"));
         m_recorderButton->setStyle({.fontSize = DS::Type::body,
-                                    .height = 34,
-                                    .padding = 14,
+                                    .height = kPanes.recorderHeight,
+                                    .padding = kPanes.buttonPadding,
                                     .radius = DS::Radius::control,
                                     .fill = recording ? OB::lime : OB::white,
                                     .border = OB::line});
@@ -299,7 +305,7 @@ Chip chipOf(OnboardingModel::Reading reading)
     return {QStringLiteral("Turned off"), OB::color(OB::mute), kChipGrey};
 }
 
-// The installed browsers with their chips, on a white card: 48-point rows, 38 from five browsers on.
+// The installed browsers with their chips, on a white card: shorter rows from five browsers on.
 class BrowserList final : public QWidget
 {
 public:
@@ -307,8 +313,14 @@ public:
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    double rowHeight() const { return m_context.model.browsers().size() < 5 ? 48 : 38; }
-    QSize sizeHint() const override { return {360, int(rowHeight() * double(m_context.model.browsers().size()))}; }
+    double rowHeight() const
+    {
+        return m_context.model.browsers().size() < 5 ? kPanes.browserRow : kPanes.denseBrowserRow;
+    }
+    QSize sizeHint() const override
+    {
+        return {kPanes.listWidth, int(rowHeight() * double(m_context.model.browsers().size()))};
+    }
 
     // Each painted row is in the accessibility tree as an item named by the browser and what its chip says.
     void refreshItems()
@@ -345,21 +357,22 @@ protected:
                 painter.setPen(QPen(kRowLine, 1));
                 painter.drawLine(QPointF(row.left() + 1, row.top() + 0.5), QPointF(row.right() - 1, row.top() + 0.5));
             }
-            double x = 14;
+            double x = kPanes.rowPadding;
             const QIcon icon = m_context.appIcon ? m_context.appIcon(browsers[i].id) : QIcon();
             if (!icon.isNull()) {
-                icon.paint(&painter, QRect(int(x), int(row.center().y() - 12), 24, 24));
-                x += 24 + 12;
+                constexpr int kIcon = kPanes.browserIcon;
+                icon.paint(&painter, QRect(int(x), int(row.center().y() - kIcon / 2), kIcon, kIcon));
+                x += kIcon + kPanes.rowGap;
             }
             const Chip chip = chipOf(m_context.model.readingOf(browsers[i].id));
             const QFont chipFont = Fonts::rounded(DS::Type::label, QFont::DemiBold);
-            const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(chip.text) + 18;
-            const double chipHeight = QFontMetricsF(chipFont).height() + 8;
-            const QRectF chipBox(row.right() - 14 - chipWidth, row.center().y() - chipHeight / 2, chipWidth,
-                                 chipHeight);
+            const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(chip.text) + 2 * kPanes.chipPadX;
+            const double chipHeight = QFontMetricsF(chipFont).height() + 2 * kPanes.chipPadY;
+            const QRectF chipBox(row.right() - kPanes.rowPadding - chipWidth, row.center().y() - chipHeight / 2,
+                                 chipWidth, chipHeight);
             painter.setFont(Fonts::rounded(DS::Type::headline, QFont::DemiBold));
             painter.setPen(OB::color(OB::ink));
-            const QRectF nameBox(x, row.top(), chipBox.left() - 12 - x, h);
+            const QRectF nameBox(x, row.top(), chipBox.left() - kPanes.rowGap - x, h);
             painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
                              painter.fontMetrics().elidedText(browsers[i].name, Qt::ElideRight, int(nameBox.width())));
             painter.setPen(Qt::NoPen);
@@ -397,7 +410,8 @@ public:
     AccessPane(const Context& context, QWidget* parent) : Pane(context, parent)
     {
         QVBoxLayout* layout = column(this);
-        layout->addWidget(heading(QStringLiteral("Let Brambin read "), QStringLiteral("the tab you're on."), 28, this));
+        layout->addWidget(heading(QStringLiteral("Let Brambin read "), QStringLiteral("the tab you're on."),
+                                  kPanes.longHeading, this));
         layout->addSpacing(DS::Space::titleGap);
         layout->addWidget(lede(QStringLiteral("Brambin reads tabs through your desktop's accessibility. It only "
                                               "reads the address and title, when you pluck."),
@@ -411,7 +425,7 @@ public:
         m_scroll = new ListScroll(m_list, QStringLiteral("Browsers"), this);
         layout->addWidget(m_scroll);
         layout->addSpacing(DS::Space::inset);
-        m_footnote = label(QString(), 12.5, QFont::Normal, OB::mute, this, true);
+        m_footnote = label(QString(), DS::Type::callout, QFont::Normal, OB::mute, this, true);
         m_footnote->setObjectName(QStringLiteral("footnote"));
         layout->addWidget(m_footnote);
         layout->addStretch();
@@ -459,11 +473,14 @@ void paintTick(QPainter& painter, const QRectF& box, bool ticked)
         painter.drawRoundedRect(box, DS::Radius::keycap, DS::Radius::keycap);
     }
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(ticked ? OB::color(OB::ink) : kTickGrey, 1.5));
-    painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), DS::Radius::keycap - 0.75,
-                            DS::Radius::keycap - 0.75);
+    painter.setPen(QPen(ticked ? OB::color(OB::ink) : kTickGrey, kPanes.tickPen));
+    const double inset = kPanes.tickPen / 2;
+    painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), DS::Radius::keycap - inset,
+                            DS::Radius::keycap - inset);
     if (ticked)
-        DuoIcon::shared().paint(painter, QRectF(box.center() - QPointF(5.5, 5.5), QSizeF(11, 11)),
+        DuoIcon::shared().paint(painter,
+                                QRectF(box.center() - QPointF(kPanes.tickCheck / 2, kPanes.tickCheck / 2),
+                                       QSizeF(kPanes.tickCheck, kPanes.tickCheck)),
                                 QStringLiteral("check-bold"), OB::color(OB::lime));
 }
 
@@ -474,7 +491,7 @@ public:
     SourceRow(const Context& context, int index, QWidget* parent)
         : QAbstractButton(parent), m_context(context), m_index(index)
     {
-        setFixedHeight(48);
+        setFixedHeight(kPanes.sourceRow);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         const BookmarkSource& source = m_context.model.sources().at(m_index);
@@ -485,7 +502,7 @@ public:
                          [this] { m_context.model.togglePick(m_context.model.sources().at(m_index).id); });
         sync();
     }
-    QSize sizeHint() const override { return {360, 48}; }
+    QSize sizeHint() const override { return {kPanes.listWidth, kPanes.sourceRow}; }
 
     // Follows the walk: picked or not, and the line under the name.
     void sync()
@@ -516,20 +533,21 @@ protected:
             painter.setPen(QPen(kRowLine, 1));
             painter.drawLine(QPointF(1, 0.5), QPointF(width() - 1, 0.5));
         }
-        double x = 14;
-        paintTick(painter, QRectF(x, height() / 2.0 - 10, 20, 20), ticked);
-        x += 20 + 12;
+        double x = kPanes.rowPadding;
+        paintTick(painter, QRectF(x, height() / 2.0 - kPanes.tick / 2, kPanes.tick, kPanes.tick), ticked);
+        x += kPanes.tick + kPanes.rowGap;
         const QIcon icon = m_context.appIcon ? m_context.appIcon(source.id) : QIcon();
         if (!icon.isNull()) {
-            icon.paint(&painter, QRect(int(x), height() / 2 - 13, 26, 26));
-            x += 26 + 12;
+            constexpr int kIcon = kPanes.sourceIcon;
+            icon.paint(&painter, QRect(int(x), height() / 2 - kIcon / 2, kIcon, kIcon));
+            x += kIcon + kPanes.rowGap;
         }
-        const double textWidth = width() - x - 14;
+        const double textWidth = width() - x - kPanes.rowPadding;
         const QFont nameFont = Fonts::rounded(DS::Type::headline, QFont::DemiBold);
         const QFont lineFont = Fonts::rounded(DS::Type::label, QFont::Normal);
         const double nameHeight = QFontMetricsF(nameFont).height();
         const double lineHeight = QFontMetricsF(lineFont).height();
-        const double top = (height() - nameHeight - 1 - lineHeight) / 2;
+        const double top = (height() - nameHeight - kPanes.sourceLineGap - lineHeight) / 2;
         painter.setFont(nameFont);
         painter.setPen(OB::color(OB::ink));
         painter.drawText(QRectF(x, top, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -537,7 +555,8 @@ protected:
         painter.setFont(lineFont);
         painter.setPen(OB::color(OB::mute));
         const QString line = model.imported() && ticked ? QStringLiteral("Imported") : source.summary();
-        painter.drawText(QRectF(x, top + nameHeight + 1, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(x, top + nameHeight + kPanes.sourceLineGap, textWidth, lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(line, Qt::ElideRight, int(textWidth)));
     }
 
@@ -565,12 +584,12 @@ public:
     ImportPane(const Context& context, QWidget* parent) : Pane(context, parent)
     {
         m_layout = column(this);
-        m_layout->addWidget(heading(QStringLiteral("Bring your "), QStringLiteral("bookmarks."), 30, this));
+        m_layout->addWidget(heading(QStringLiteral("Bring your "), QStringLiteral("bookmarks."), kPanes.heading, this));
         m_layout->addSpacing(DS::Space::titleGap);
         m_layout->addWidget(
             lede(QStringLiteral("Your folders come across as they are. Brambin skips duplicates."), this));
         m_layout->addSpacing(DS::Space::groupGap);
-        m_looking = label(QStringLiteral("Looking for browsers…"), 13, QFont::Normal, OB::mute, this);
+        m_looking = label(QStringLiteral("Looking for browsers…"), DS::Type::body, QFont::Normal, OB::mute, this);
         m_layout->addWidget(m_looking);
         m_list = new SourceList(this);
         m_list->setObjectName(QStringLiteral("sources"));
@@ -633,8 +652,9 @@ public:
     bool chosen() const { return m_context.model.agent() == m_agent.id; }
     QSize sizeHint() const override
     {
-        return {120,
-                int(18 + 32 + 10 + QFontMetricsF(Fonts::rounded(DS::Type::emphasis, QFont::DemiBold)).height() + 18)};
+        return {kPanes.agentTileWidth,
+                int(kPanes.agentPad + kPanes.agentLogoPlace + kPanes.agentNameGap +
+                    QFontMetricsF(Fonts::rounded(DS::Type::emphasis, QFont::DemiBold)).height() + kPanes.agentPad)};
     }
 
 protected:
@@ -647,20 +667,25 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(OB::color(OB::white));
         painter.drawRoundedRect(box, DS::Radius::panel, DS::Radius::panel);
-        const double border = chosen() ? 2 : 1;
+        const double border = chosen() ? kPanes.agentChosenBorder : 1;
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(OB::color(chosen() ? OB::ink : OB::line), border));
         painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2),
                                 DS::Radius::panel - border / 2, DS::Radius::panel - border / 2);
-        // The stand-in logo is drawn at 30 in the logo's 32-point place.
-        DuoIcon::shared().paint(painter, QRectF(box.center().x() - 15, 18 + 1, 30, 30), m_agent.icon,
+        // The stand-in logo is drawn a little smaller than the logo's place, centred in it.
+        constexpr double kLogo = kPanes.agentLogo;
+        constexpr double kTop = kPanes.agentPad + (kPanes.agentLogoPlace - kLogo) / 2;
+        DuoIcon::shared().paint(painter, QRectF(box.center().x() - kLogo / 2, kTop, kLogo, kLogo), m_agent.icon,
                                 OB::color(OB::ink));
         painter.setFont(Fonts::rounded(DS::Type::emphasis, QFont::DemiBold));
         painter.setPen(OB::color(OB::ink));
-        painter.drawText(QRectF(0, 18 + 32 + 10, width(), height() - 18 - 32 - 10 - 18),
+        constexpr double kNameTop = kPanes.agentPad + kPanes.agentLogoPlace + kPanes.agentNameGap;
+        painter.drawText(QRectF(0, kNameTop, width(), height() - kNameTop - kPanes.agentPad),
                          Qt::AlignHCenter | Qt::AlignTop, m_agent.name);
         if (chosen())
-            DuoIcon::shared().paint(painter, QRectF(box.right() - 8 - 18, 8, 18, 18),
+            DuoIcon::shared().paint(painter,
+                                    QRectF(box.right() - kPanes.agentCheckInset - kPanes.agentCheck,
+                                           kPanes.agentCheckInset, kPanes.agentCheck, kPanes.agentCheck),
                                     QStringLiteral("check-circle-duotone"), OB::color(OB::olive));
     }
 
@@ -676,7 +701,7 @@ class SetupBar final : public QWidget
 public:
     SetupBar(const Context& context, QWidget* parent) : QWidget(parent), m_context(context)
     {
-        setFixedHeight(48);
+        setFixedHeight(kPanes.barHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(DS::Space::titleGap, DS::Space::itemGap, DS::Space::itemGap, DS::Space::itemGap);
@@ -684,12 +709,12 @@ public:
         row->addStretch();
         m_copy = new SetupButton(QString(),
                                  {.fontSize = DS::Type::body,
-                                  .height = 36,
-                                  .padding = 14,
+                                  .height = kPanes.copyHeight,
+                                  .padding = kPanes.buttonPadding,
                                   .radius = DS::Radius::control,
                                   .fill = OB::lime,
                                   // dimmed with the bar it sits on
-                                  .disabledOpacity = 0.35},
+                                  .disabledOpacity = kPanes.barDimmed},
                                  this);
         m_copy->setObjectName(QStringLiteral("copy"));
         m_copy->setDip(context.motion, context.clock);
@@ -712,13 +737,14 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (!isEnabled())
-            painter.setOpacity(0.35);
+            painter.setOpacity(kPanes.barDimmed);
         painter.setPen(Qt::NoPen);
         painter.setBrush(OB::color(OB::ink));
         painter.drawRoundedRect(QRectF(rect()), DS::Radius::sheet, DS::Radius::sheet);
         painter.setFont(Fonts::mono(DS::Type::footnote));
         painter.setPen(kBarText);
-        const QRectF textBox(14, 0, m_copy->geometry().left() - 4 - 14, height());
+        const QRectF textBox(kPanes.rowPadding, 0, m_copy->geometry().left() - kPanes.barTextGap - kPanes.rowPadding,
+                             height());
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(shownText(), Qt::ElideRight, int(textBox.width())));
     }
@@ -734,7 +760,7 @@ public:
     AgentPane(const Context& context, QWidget* parent) : Pane(context, parent)
     {
         QVBoxLayout* layout = column(this);
-        layout->addWidget(heading(QStringLiteral("Connect your "), QStringLiteral("AI agent."), 30, this));
+        layout->addWidget(heading(QStringLiteral("Connect your "), QStringLiteral("AI agent."), kPanes.heading, this));
         layout->addSpacing(DS::Space::titleGap);
         layout->addWidget(lede(QStringLiteral("Pick one. It can search and save your links."), this));
         layout->addSpacing(DS::Space::sheetPadding);
@@ -791,7 +817,7 @@ public:
             delete item;
         }
         const QString symbols = m_context.capture.shortcutSymbols();
-        m_layout->addWidget(heading(QStringLiteral("You're "), QStringLiteral("all set."), 38, this));
+        m_layout->addWidget(heading(QStringLiteral("You're "), QStringLiteral("all set."), kPanes.heroHeading, this));
         m_layout->addSpacing(DS::Space::titleGap);
         m_layout->addWidget(lede(QStringLiteral("Press ") + symbols +
                                      QStringLiteral(" in any browser to pluck a tab. Brambin sorts it into a folder "

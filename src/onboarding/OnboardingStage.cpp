@@ -5,6 +5,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Shadow.h"
 #include "onboarding/Onboarding.h"
@@ -16,6 +17,8 @@
 #include <QRadialGradient>
 
 namespace {
+
+constexpr auto& kStage = DS::Style::setupStage;
 
 // Colours of the pictures only.
 const QColor kCaption = OB::color(OB::stageCaption);
@@ -47,8 +50,8 @@ void caption(QPainter& painter, const QString& text, double top, double width)
     constexpr double kMargin = DS::Space::margin;
     painter.setFont(systemFont(DS::Type::callout));
     painter.setPen(kCaption);
-    painter.drawText(QRectF(kMargin, top, width - 2 * kMargin, 100), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     text);
+    painter.drawText(QRectF(kMargin, top, width - 2 * kMargin, kStage.captionRoom),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 } // namespace
@@ -76,7 +79,7 @@ void OnboardingStage::paintMark(QPainter& painter, const QRectF& box)
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::lime));
     painter.drawRoundedRect(box, radius, radius);
-    const double inset = box.width() * 0.2;
+    const double inset = box.width() * kStage.markInset;
     DuoIcon::shared().paint(painter, box.adjusted(inset, inset, -inset, -inset),
                             QStringLiteral("hand-grabbing-duotone"), OB::color(OB::ink));
 }
@@ -86,9 +89,9 @@ void OnboardingStage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), OB::color(OB::ink));
-    QRadialGradient glow(QPointF(width() / 2.0, height()), 320);
+    QRadialGradient glow(QPointF(width() / 2.0, height()), kStage.glow);
     QColor lime = OB::color(OB::lime);
-    lime.setAlphaF(0.28f);
+    lime.setAlphaF(kStage.glowAlpha);
     glow.setColorAt(0, lime);
     lime.setAlphaF(0);
     glow.setColorAt(1, lime);
@@ -112,12 +115,12 @@ void OnboardingStage::paintPicture(QPainter& painter, int step)
     case OnboardingModel::Welcome:
     case OnboardingModel::Done: {
         const bool welcome = step == OnboardingModel::Welcome;
-        const double side = welcome ? 170 : 120;
+        const double side = welcome ? kStage.welcomeMark : kStage.doneMark;
         const QRectF box(centre - QPointF(side / 2, side / 2), QSizeF(side, side));
         Shadow::paint(painter, rounded(box, side * DS::Radius::appIconRatio),
-                      {OB::color(OB::black.withOpacity(welcome ? 140 / 255.f : 153 / 255.f)),
-                       welcome ? 30.0 : 24.0,
-                       {0, welcome ? 24.0 : 20.0}});
+                      {OB::color(OB::black.withOpacity(welcome ? kStage.welcomeShadowAlpha : kStage.doneShadowAlpha)),
+                       welcome ? kStage.welcomeShadowBlur : kStage.doneShadowBlur,
+                       {0, welcome ? kStage.welcomeShadowDrop : kStage.doneShadowDrop}});
         paintMark(painter, box);
         return;
     }
@@ -140,21 +143,21 @@ void OnboardingStage::paintKeys(QPainter& painter)
 {
     const QStringList keys = m_capture.shortcutKeys();
     const bool tried = m_onboarding.shortcutTried();
-    const QFont font = monospaced(26, QFont::DemiBold);
+    const QFont font = monospaced(kStage.capText, QFont::DemiBold);
     const QFontMetricsF metrics(font);
     QList<double> widths;
     double total = 0;
     for (const QString& key : keys) {
-        widths << std::max(62.0, metrics.horizontalAdvance(key) + 12);
+        widths << std::max(kStage.capMinWidth, metrics.horizontalAdvance(key) + kStage.capPadding);
         total += widths.last();
     }
-    total += 8 * (keys.size() - 1);
-    constexpr double kCapHeight = 58;
+    total += kStage.capGap * double(keys.size() - 1);
+    constexpr double kCapHeight = kStage.capHeight;
     const double captionHeight = QFontMetricsF(systemFont(DS::Type::callout)).height();
-    const double top = (height() - kCapHeight - 14 - captionHeight) / 2;
+    const double top = (height() - kCapHeight - kStage.capCaptionGap - captionHeight) / 2;
     // This desktop names its modifiers with words, so a shortcut of several can outgrow the stage: the row
     // then shrinks about its centre to fit.
-    constexpr double kRoom = kWidth - 2 * 20;
+    constexpr double kRoom = kWidth - 2 * kStage.capSide;
     painter.save();
     if (total > kRoom) {
         const QPointF centre(width() / 2.0, top + kCapHeight / 2);
@@ -166,17 +169,17 @@ void OnboardingStage::paintKeys(QPainter& painter)
     painter.setFont(font);
     for (int i = 0; i < keys.size(); ++i) {
         const QRectF cap(x, top, widths[i], kCapHeight);
-        const QPainterPath shape = rounded(cap, 13);
+        const QPainterPath shape = rounded(cap, kStage.capRadius);
         QColor shadow = OB::color(tried ? OB::lime : OB::black);
-        shadow.setAlphaF(0.6f);
-        Shadow::paint(painter, shape, {shadow, 14, {0, 6}});
+        shadow.setAlphaF(kStage.capShadowAlpha);
+        Shadow::paint(painter, shape, {shadow, kStage.capShadowBlur, {0, kStage.capShadowDrop}});
         painter.fillPath(shape, tried ? OB::color(OB::lime) : kDarkFill);
         painter.setPen(tried ? OB::color(OB::ink) : kCapText);
         painter.drawText(cap, Qt::AlignCenter, keys[i]);
-        x += widths[i] + 8;
+        x += widths[i] + kStage.capGap;
     }
     painter.restore();
-    caption(painter, QStringLiteral("Watch the top of your screen"), top + kCapHeight + 14, width());
+    caption(painter, QStringLiteral("Watch the top of your screen"), top + kCapHeight + kStage.capCaptionGap, width());
 }
 
 void OnboardingStage::paintBrowsers(QPainter& painter)
@@ -191,41 +194,50 @@ void OnboardingStage::paintBrowsers(QPainter& painter)
     }
     const QFont arrowFont = systemFont(DS::Type::title);
     const double arrowWidth = QFontMetricsF(arrowFont).horizontalAdvance(QStringLiteral("→"));
-    const double rowWidth = 52 + 10 + arrowWidth + icons.size() * (10 + 44);
+    constexpr double kMark = kStage.browserMark;
+    constexpr double kGap = kStage.browserGap;
+    constexpr int kIcon = kStage.browserIcon;
+    const double rowWidth = kMark + kGap + arrowWidth + double(icons.size()) * (kGap + kIcon);
     const double captionHeight = QFontMetricsF(systemFont(DS::Type::callout)).height();
-    const double top = (height() - 52 - 10 - captionHeight) / 2;
+    const double top = (height() - kMark - kGap - captionHeight) / 2;
     double x = (width() - rowWidth) / 2;
-    paintMark(painter, QRectF(x, top, 52, 52));
-    x += 52 + 10;
+    paintMark(painter, QRectF(x, top, kMark, kMark));
+    x += kMark + kGap;
     painter.setFont(arrowFont);
     painter.setPen(kCaption);
-    painter.drawText(QRectF(x, top, arrowWidth, 52), Qt::AlignCenter, QStringLiteral("→"));
+    painter.drawText(QRectF(x, top, arrowWidth, kMark), Qt::AlignCenter, QStringLiteral("→"));
     x += arrowWidth;
     for (const QIcon& icon : std::as_const(icons)) {
-        x += 10;
-        icon.paint(&painter, QRect(int(x), int(top + 4), 44, 44));
-        x += 44;
+        x += kGap;
+        icon.paint(&painter, QRect(int(x), int(top + (kMark - kIcon) / 2), kIcon, kIcon));
+        x += kIcon;
     }
-    caption(painter, QStringLiteral("Reads the address and title, only when you pluck"), top + 52 + 10, width());
+    caption(painter, QStringLiteral("Reads the address and title, only when you pluck"), top + kMark + kGap, width());
 }
 
 void OnboardingStage::paintFolders(QPainter& painter)
 {
     const QList<QPair<QString, int>> folders = m_model.topFolders();
-    const QFont header = monospaced(10.5, QFont::DemiBold);
+    const QFont header = monospaced(kStage.folderHeader, QFont::DemiBold);
     const QFont nameFont = systemFont(DS::Type::emphasis);
     const QFont countFont = systemFont(DS::Type::label);
     const double headerHeight = QFontMetricsF(header).height();
-    const double rowHeight = std::max(17.0, QFontMetricsF(nameFont).height()) + 16;
-    const double emptyHeight = QFontMetricsF(systemFont(DS::Type::body)).height() + 16;
+    constexpr double kRowPad = kStage.folderRowPadding;
+    constexpr double kGap = kStage.folderRowGap;
+    constexpr double kIcon = kStage.folderIcon;
+    const double rowHeight = std::max(kIcon, QFontMetricsF(nameFont).height()) + 2 * kRowPad;
+    const double emptyHeight = QFontMetricsF(systemFont(DS::Type::body)).height() + 2 * kRowPad;
     const double inner =
-        headerHeight + 6 + (folders.isEmpty() ? emptyHeight : folders.size() * rowHeight + (folders.size() - 1) * 6);
-    const QRectF card((width() - 270) / 2.0, (height() - inner - 24) / 2, 270, inner + 24);
+        headerHeight + kGap +
+        (folders.isEmpty() ? emptyHeight : double(folders.size()) * rowHeight + double(folders.size() - 1) * kGap);
+    const double padding = kStage.folderCardPadding;
+    const QRectF card((width() - kStage.cardWidth) / 2.0, (height() - inner - 2 * padding) / 2, kStage.cardWidth,
+                      inner + 2 * padding);
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::ink2));
     painter.drawRoundedRect(card, DS::Radius::group, DS::Radius::group);
 
-    const QRectF content = card.adjusted(12, 12, -12, -12);
+    const QRectF content = card.adjusted(padding, padding, -padding, -padding);
     painter.setFont(header);
     painter.setPen(kCaption);
     painter.drawText(QRectF(content.left(), content.top(), content.width(), headerHeight),
@@ -233,19 +245,19 @@ void OnboardingStage::paintFolders(QPainter& painter)
     painter.setPen(OB::color(OB::lime));
     painter.drawText(QRectF(content.left(), content.top(), content.width(), headerHeight),
                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 links").arg(m_model.imported().value_or(0)));
-    double y = content.top() + headerHeight + 6;
+    double y = content.top() + headerHeight + kGap;
     if (folders.isEmpty()) {
         painter.setFont(systemFont(DS::Type::body));
         painter.setPen(kCaption);
-        painter.drawText(QRectF(content.left() + 8, y, content.width() - 16, emptyHeight),
+        painter.drawText(QRectF(content.left() + kRowPad, y, content.width() - 2 * kRowPad, emptyHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Your folders appear here"));
         return;
     }
     const Look look(this);
     for (const auto& [name, count] : folders) {
-        const QRectF row(content.left() + 8, y, content.width() - 16, rowHeight - 16);
-        const QRectF line(row.left(), y + 8, row.width(), rowHeight - 16);
-        DuoIcon::shared().paint(painter, QRectF(line.left(), line.center().y() - 8.5, 17, 17),
+        const QRectF row(content.left() + kRowPad, y, content.width() - 2 * kRowPad, rowHeight - 2 * kRowPad);
+        const QRectF line(row.left(), y + kRowPad, row.width(), rowHeight - 2 * kRowPad);
+        DuoIcon::shared().paint(painter, QRectF(line.left(), line.center().y() - kIcon / 2, kIcon, kIcon),
                                 QStringLiteral("folder-simple-duotone"), look.folder(name));
         painter.setFont(countFont);
         const QString number = QString::number(count);
@@ -254,11 +266,12 @@ void OnboardingStage::paintFolders(QPainter& painter)
         painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, number);
         painter.setFont(nameFont);
         painter.setPen(kLightText);
-        const QRectF nameBox(line.left() + 17 + 10, line.top(), line.width() - 17 - 10 - countWidth - 10,
-                             line.height());
+        constexpr double kNameGap = kStage.folderNameGap;
+        const QRectF nameBox(line.left() + kIcon + kNameGap, line.top(),
+                             line.width() - kIcon - kNameGap - countWidth - kNameGap, line.height());
         painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(name, Qt::ElideRight, int(nameBox.width())));
-        y += rowHeight + 6;
+        y += rowHeight + kGap;
     }
 }
 
@@ -268,44 +281,51 @@ void OnboardingStage::paintAgent(QPainter& painter)
     const QFont titleFont = systemFont(DS::Type::callout, QFont::DemiBold);
     const QFont quoteFont = systemFont(DS::Type::callout);
     const QFont captionFont = systemFont(DS::Type::footnote);
-    constexpr double kCard = 270;
-    constexpr double kInner = kCard - 2 * 16;
+    constexpr double kCard = kStage.cardWidth;
+    constexpr double kPad = kStage.agentCardPadding;
+    constexpr double kInner = kCard - 2 * kPad;
+    constexpr double kIcon = kStage.agentIcon;
+    constexpr double kGap = kStage.agentGap;
+    constexpr double kBubbleX = kStage.bubblePadX;
+    constexpr double kBubbleY = kStage.bubblePadY;
     const QString quote = QStringLiteral("“Find that Santorini page I saved”");
     const QString note = on ? QStringLiteral("Your agent can search and save your links")
                             : QStringLiteral("Pick an agent to connect it");
     // The desktop's font may be wider than the one these were measured in: the texts wrap rather than cut.
     const auto wrapped = [](const QFont& font, double width, const QString& text) {
-        return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap, text);
+        return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, kStage.wrapRoom), Qt::TextWordWrap, text);
     };
-    const double titleHeight = std::max(18.0, QFontMetricsF(titleFont).height());
-    const QRectF quoteText = wrapped(quoteFont, kInner - 20, quote);
-    const double bubbleHeight = quoteText.height() + 14;
+    const double titleHeight = std::max(kIcon, QFontMetricsF(titleFont).height());
+    const QRectF quoteText = wrapped(quoteFont, kInner - 2 * kBubbleX, quote);
+    const double bubbleHeight = quoteText.height() + 2 * kBubbleY;
     const double captionHeight = wrapped(captionFont, kInner, note).height();
-    const double inner = titleHeight + 8 + bubbleHeight + 8 + captionHeight;
-    const QRectF card((width() - kCard) / 2.0, (height() - inner - 32) / 2, kCard, inner + 32);
+    const double inner = titleHeight + kGap + bubbleHeight + kGap + captionHeight;
+    const QRectF card((width() - kCard) / 2.0, (height() - inner - 2 * kPad) / 2, kCard, inner + 2 * kPad);
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::ink2));
     painter.drawRoundedRect(card, DS::Radius::group, DS::Radius::group);
-    const QRectF content = card.adjusted(16, 16, -16, -16);
+    const QRectF content = card.adjusted(kPad, kPad, -kPad, -kPad);
 
-    DuoIcon::shared().paint(painter, QRectF(content.left(), content.top() + (titleHeight - 18) / 2, 18, 18),
+    DuoIcon::shared().paint(painter, QRectF(content.left(), content.top() + (titleHeight - kIcon) / 2, kIcon, kIcon),
                             QStringLiteral("plug-duotone"), on ? OB::color(OB::lime) : kCaption);
     painter.setFont(titleFont);
     painter.setPen(kLightText);
-    painter.drawText(QRectF(content.left() + 18 + 8, content.top(), content.width(), titleHeight),
+    painter.drawText(QRectF(content.left() + kIcon + kStage.agentIconGap, content.top(), content.width(), titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      on ? QStringLiteral("MCP server on") : QStringLiteral("MCP server off"));
 
-    const QRectF bubble(content.left(), content.top() + titleHeight + 8, quoteText.width() + 20, bubbleHeight);
+    const QRectF bubble(content.left(), content.top() + titleHeight + kGap, quoteText.width() + 2 * kBubbleX,
+                        bubbleHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kDarkFill);
     painter.drawRoundedRect(bubble, DS::Radius::menu, DS::Radius::menu);
     painter.setFont(quoteFont);
     painter.setPen(kQuoteText);
-    painter.drawText(bubble.adjusted(10, 7, -10, -7), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, quote);
+    painter.drawText(bubble.adjusted(kBubbleX, kBubbleY, -kBubbleX, -kBubbleY),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, quote);
 
     painter.setFont(captionFont);
     painter.setPen(kCaption);
-    painter.drawText(QRectF(content.left(), bubble.bottom() + 8, content.width(), captionHeight),
+    painter.drawText(QRectF(content.left(), bubble.bottom() + kGap, content.width(), captionHeight),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note);
 }

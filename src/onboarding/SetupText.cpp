@@ -32,7 +32,10 @@ void paint(QLabel* label, ColorPair color)
 class Badge : public QWidget
 {
 public:
-    Badge(int number, QWidget* parent) : QWidget(parent), m_number(number) { setFixedSize(24, 24); }
+    Badge(int number, QWidget* parent) : QWidget(parent), m_number(number)
+    {
+        setFixedSize(DS::Style::setupPanes.badge, DS::Style::setupPanes.badge);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -47,7 +50,10 @@ protected:
             painter.setPen(OB::color(OB::lime));
             painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
         } else {
-            DuoIcon::shared().paint(painter, QRectF(6, 6, 12, 12), QStringLiteral("check-bold"), OB::color(OB::lime));
+            const double check = DS::Style::setupPanes.badgeCheck;
+            const double inset = (DS::Style::setupPanes.badge - check) / 2;
+            DuoIcon::shared().paint(painter, QRectF(inset, inset, check, check), QStringLiteral("check-bold"),
+                                    OB::color(OB::lime));
         }
     }
 
@@ -101,13 +107,13 @@ QLabel* heading(const QString& first, const QString& second, double size, QWidge
 
 QLabel* lede(const QString& text, QWidget* parent)
 {
-    QLabel* lede = label(QString(), 15, QFont::Normal, OB::body, parent, true);
-    // Three points between lines beyond the font's own spacing.
-    const int lineHeight = int(std::round(QFontMetricsF(lede->font()).lineSpacing() + 3));
+    QLabel* lede = label(QString(), DS::Style::setupPanes.lede, QFont::Normal, OB::body, parent, true);
+    const int lineHeight =
+        int(std::round(QFontMetricsF(lede->font()).lineSpacing() + DS::Style::setupPanes.ledeLeading));
     lede->setTextFormat(Qt::RichText);
     lede->setText(
         QStringLiteral("<p style=\"line-height:%1px; margin:0\">%2</p>").arg(lineHeight).arg(text.toHtmlEscaped()));
-    lede->setMaximumWidth(400);
+    lede->setMaximumWidth(DS::Style::setupPanes.ledeWidth);
     return lede;
 }
 
@@ -145,16 +151,16 @@ QFont StatusBox::textFont() const
 
 QRectF StatusBox::textBox(double width, double height) const
 {
-    const double left = kSetupStatus.padding + kSetupStatus.dot + 10;
+    const double left = kSetupStatus.padding + kSetupStatus.dot + kSetupStatus.textGap;
     return {left, 0, width - left - kSetupStatus.padding, height};
 }
 
 int StatusBox::heightForWidth(int width) const
 {
     const QRectF box = textBox(width, kSetupStatus.minimum);
-    const QRectF needed =
-        QFontMetricsF(textFont()).boundingRect(QRectF(0, 0, box.width(), 10'000), Qt::TextWordWrap, m_text);
-    return int(std::ceil(std::max(kSetupStatus.minimum, needed.height() + 2 * 12)));
+    const QRectF needed = QFontMetricsF(textFont())
+                              .boundingRect(QRectF(0, 0, box.width(), kSetupStatus.wrapRoom), Qt::TextWordWrap, m_text);
+    return int(std::ceil(std::max(kSetupStatus.minimum, needed.height() + 2 * kSetupStatus.padY)));
 }
 
 void StatusBox::set(bool done, const QString& doneText, const QString& waitingText)
@@ -168,7 +174,7 @@ void StatusBox::set(bool done, const QString& doneText, const QString& waitingTe
 
 QSize StatusBox::sizeHint() const
 {
-    return {300, int(kSetupStatus.minimum)};
+    return {kSetupStatus.width, int(kSetupStatus.minimum)};
 }
 
 void StatusBox::paintEvent(QPaintEvent*)
@@ -176,7 +182,7 @@ void StatusBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    const double border = m_done ? 1.5 : 1;
+    const double border = m_done ? kSetupStatus.doneBorder : 1;
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_done ? OB::color(OB::lime.withOpacity(0.28f)) : OB::color(OB::white));
     painter.drawRoundedRect(box, DS::Radius::sheet, DS::Radius::sheet);

@@ -5,6 +5,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSSegmented.h"
 #include "design/effects/Dip.h"
 #include "design/effects/FrameTicker.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr Hover::Style kBarHover{.tint = DS::hoverWash, .amount = 0.035, .radius = DS::Radius::barButton};
+constexpr auto& kBar = DS::Style::viewerBar;
+constexpr Hover::Style kBarHover{.tint = DS::hoverWash, .amount = kBar.hover, .radius = DS::Radius::barButton};
 
 MotionCurve easeIn(double seconds)
 {
@@ -59,7 +61,7 @@ public:
     void setShown(bool shown, bool animated)
     {
         if (animated)
-            m_shown.animate(shown ? 1 : 0, Motion::easeOut(0.3));
+            m_shown.animate(shown ? 1 : 0, Motion::easeOut(kBar.badgeMotion));
         else
             m_shown.set(shown ? 1 : 0);
         setVisible(shown || m_shown.moving());
@@ -67,8 +69,9 @@ public:
     }
     QSize sizeHint() const override
     {
-        return {int(std::ceil(9 + 3 + fontMetrics().horizontalAdvance(QStringLiteral("Read")))),
-                fontMetrics().height()};
+        return {
+            int(std::ceil(kBar.badgeTick + kBar.badgeGap + fontMetrics().horizontalAdvance(QStringLiteral("Read")))),
+            fontMetrics().height()};
     }
 
 protected:
@@ -89,11 +92,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(shown);
-        painter.translate(-8 * (1 - shown), 0);
-        DuoIcon::shared().paint(painter, QRectF(0, (height() - 9) / 2.0, 9, 9), QStringLiteral("check-bold"),
-                                look.accent());
+        painter.translate(-kBar.badgeSlide * (1 - shown), 0);
+        constexpr double kTick = kBar.badgeTick;
+        DuoIcon::shared().paint(painter, QRectF(0, (height() - kTick) / 2.0, kTick, kTick),
+                                QStringLiteral("check-bold"), look.accent());
         painter.setPen(look.accent());
-        painter.drawText(QRectF(12, 0, width() - 12, height()), Qt::AlignVCenter | Qt::AlignLeft,
+        constexpr double kText = kTick + kBar.badgeGap;
+        painter.drawText(QRectF(kText, 0, width() - kText, height()), Qt::AlignVCenter | Qt::AlignLeft,
                          QStringLiteral("Read"));
     }
 
@@ -104,14 +109,14 @@ private:
 
 } // namespace
 
-// A square 32-point button with a duotone icon; its tooltip and accessible name are its help text.
+// A square button with a duotone icon; its tooltip and accessible name are its help text.
 class ViewerBar::BarButton : public QAbstractButton
 {
 public:
     BarButton(const Motion& motion, const Clock& clock, QWidget* parent)
         : QAbstractButton(parent), m_hover(new Hover(this, clock, kBarHover)), m_dip(new Dip(this, motion, clock))
     {
-        setFixedSize(32, 32);
+        setFixedSize(kBar.button, kBar.button);
         setFocusPolicy(Qt::TabFocus);
     }
     void set(const QString& icon, const ColorPair* colour, const QString& help)
@@ -132,7 +137,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setTransform(m_dip->transform(rect()), true);
         const QColor colour = m_colour ? look(*m_colour) : look.accent();
-        DuoIcon::shared().paint(painter, QRectF((width() - 17) / 2.0, (height() - 17) / 2.0, 17, 17), m_icon, colour);
+        DuoIcon::shared().paint(painter,
+                                QRectF((width() - kBar.buttonIcon) / 2.0, (height() - kBar.buttonIcon) / 2.0,
+                                       kBar.buttonIcon, kBar.buttonIcon),
+                                m_icon, colour);
         m_hover->paint(painter, rect());
     }
 
@@ -143,7 +151,7 @@ private:
     const ColorPair* m_colour = nullptr; // none: the accent
 };
 
-// The caret and the section's name, 30 points high.
+// The caret and the section's name.
 class ViewerBar::BackButton : public QAbstractButton
 {
 public:
@@ -158,7 +166,7 @@ public:
     }
     QSize sizeHint() const override
     {
-        return {int(std::ceil(7 + 11 + 5 + fontMetrics().horizontalAdvance(text()) + 10)), 30};
+        return {int(std::ceil(kTextLeft + fontMetrics().horizontalAdvance(text()) + kBar.backEnd)), kBar.backHeight};
     }
 
 protected:
@@ -168,14 +176,18 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setTransform(m_dip->transform(rect()), true);
-        DuoIcon::shared().paint(painter, QRectF(7, (height() - 11) / 2.0, 11, 11), QStringLiteral("caret-left-bold"),
-                                look(DS::body));
+        DuoIcon::shared().paint(
+            painter, QRectF(kBar.backInset, (height() - kBar.backCaret) / 2.0, kBar.backCaret, kBar.backCaret),
+            QStringLiteral("caret-left-bold"), look(DS::body));
         painter.setPen(look(DS::body));
-        painter.drawText(QRectF(23, 0, width() - 33, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(QRectF(kTextLeft, 0, width() - (kTextLeft + kBar.backEnd), height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
         m_hover->paint(painter, rect());
     }
 
 private:
+    static constexpr double kTextLeft = kBar.backInset + kBar.backCaret + kBar.backGap;
+
     Hover* m_hover;
     Dip* m_dip;
 };
@@ -184,8 +196,9 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
                      const QString& source, QWidget* parent)
     : QWidget(parent), m_motion(services.motion), m_sidebarRoom(new QWidget(this)),
       m_back(new BackButton(backTitle, services.motion, services.clock, this)),
-      m_favicon(
-          new Favicon(services.siteIcons, url, {.box = 26, .icon = 16, .fill = DS::field, .invertDark = false}, this)),
+      m_favicon(new Favicon(services.siteIcons, url,
+                            {.box = kBar.favicon, .icon = kBar.faviconGlyph, .fill = DS::field, .invertDark = false},
+                            this)),
       m_title(new OneLine(this)), m_host(new OneLine(this)), m_badge(new ReadBadge(services.clock, this)),
       m_switch(new DSSegmented(
           {{QStringLiteral("web"), QStringLiteral("Web")}, {QStringLiteral("reader"), QStringLiteral("Reader")}},
@@ -197,11 +210,11 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
       }))
 {
     setFixedHeight(kHeight);
-    m_sidebarRoom->setFixedSize(30, 28);
+    m_sidebarRoom->setFixedSize(kBar.sidebarRoomWidth, kBar.sidebarRoomHeight);
     m_sidebarRoom->hide();
 
     QWidget* divider = new QWidget(this);
-    divider->setFixedSize(1, 22);
+    divider->setFixedSize(1, kBar.dividerHeight);
     divider->setObjectName(QStringLiteral("divider"));
     m_back->setObjectName(QStringLiteral("back"));
     m_open->setObjectName(QStringLiteral("open"));
@@ -238,7 +251,7 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
                         {QStringLiteral("reader"), QStringLiteral("book-open-duotone")}});
     m_switch->setHelps({{QStringLiteral("web"), QStringLiteral("The page as the site made it")},
                         {QStringLiteral("reader"), KeyGlyphs::shownText(QStringLiteral("Just the article (⇧⌘R)"))}});
-    m_switch->setItemHeight(28);
+    m_switch->setItemHeight(kBar.switchHeight);
 
     auto* open = static_cast<BarButton*>(m_open);
     const QString opener = source.isEmpty() ? QStringLiteral("Open in browser (⌘↩)")
@@ -323,9 +336,9 @@ void ViewerBar::setRead(bool read, bool flash)
         return;
     // Thickens and glows at once, then settles back after a moment.
     m_landUp.set(0);
-    m_landUp.animate(1, Motion::easeOut(0.18));
+    m_landUp.animate(1, Motion::easeOut(kBar.landUp));
     m_landDown.set(1);
-    m_landDown.animate(0, easeIn(0.4), 0.25);
+    m_landDown.animate(0, easeIn(kBar.landDown), kBar.landDownDelay);
     m_ticker->kick();
 }
 
@@ -355,7 +368,8 @@ void ViewerBar::setProgress(bool loading, double value)
     if (m_motion.reduced() || !isVisible())
         m_progress.set(value);
     else
-        m_progress.animate(value, loading ? Motion::easeOut(0.3) : MotionCurve::linear(0.12));
+        m_progress.animate(value,
+                           loading ? Motion::easeOut(kBar.progressMotion) : MotionCurve::linear(kBar.finishMotion));
     m_ticker->kick();
 }
 
@@ -370,17 +384,18 @@ void ViewerBar::paintEvent(QPaintEvent*)
 
     const double landed = qBound(0.0, this->landed(), 1.0);
     const double value = qBound(0.0, m_progress.value(), 1.0);
-    const double thickness = 2 + 2 * landed;
+    const double thickness = kBar.line + kBar.line * landed;
     const QRectF line(0, height() - thickness, value * width(), thickness);
     if (line.width() <= 0)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
-    const double glow = (m_loading ? 0.7 : 0.7 * landed);
+    const double glow = (m_loading ? kBar.glow : kBar.glow * landed);
     if (glow > 0) {
-        // A soft halo in the accent fill: rings that fade outwards over five points.
+        // A soft halo in the accent fill: rings a point apart that fade outwards.
         QColor halo = look.accentFill();
-        for (int ring = 5; ring >= 1; --ring) {
-            halo.setAlphaF(float(glow * 0.12 * (6 - ring) / 5.0));
+        constexpr int kRings = kBar.haloRings;
+        for (int ring = kRings; ring >= 1; --ring) {
+            halo.setAlphaF(float(glow * kBar.haloAlpha * (kRings + 1 - ring) / double(kRings)));
             painter.fillRect(line.adjusted(0, -ring, ring, 0), halo);
         }
     }

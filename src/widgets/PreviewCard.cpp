@@ -41,7 +41,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        setFixedSize(18, 18);
+        setFixedSize(kPreviewCard.openButton, kPreviewCard.openButton);
     }
 
 protected:
@@ -50,9 +50,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const Look look(this);
-        DuoIcon::shared().paint(painter, QRectF(1.5, 1.5, 15, 15), QStringLiteral("arrow-square-out-duotone"),
-                                look.accent());
+        DuoIcon::shared().paint(painter, QRectF(kInset, kInset, kPreviewCard.openIcon, kPreviewCard.openIcon),
+                                QStringLiteral("arrow-square-out-duotone"), look.accent());
     }
+
+private:
+    static constexpr double kInset = (kPreviewCard.openButton - kPreviewCard.openIcon) / 2;
 };
 
 std::optional<QString> descriptionOf(const Previews* previews, const QString& url)
@@ -153,7 +156,7 @@ double PreviewCard::layoutHeight(double cardWidth) const
         const double line = QFontMetricsF(m_description->font()).lineSpacing();
         h += kPreviewCard.gap + std::min(double(m_description->heightForWidth(int(inner))), std::ceil(3 * line));
     }
-    return h + kPreviewCard.gap + 3 + kPreviewCard.hostRow + kPreviewCard.padBottom;
+    return h + kPreviewCard.gap + kPreviewCard.hostRowExtra + kPreviewCard.hostRow + kPreviewCard.padBottom;
 }
 
 int PreviewCard::heightForWidth(int width) const
@@ -164,7 +167,7 @@ int PreviewCard::heightForWidth(int width) const
 
 QSize PreviewCard::sizeHint() const
 {
-    const int width = 290 - 2 * 16;
+    const int width = kPreviewCard.hintWidth;
     return {width, heightForWidth(width)};
 }
 
@@ -182,7 +185,7 @@ void PreviewCard::place()
         m_description->setGeometry(int(card.left() + kPreviewCard.padX), int(y + kPreviewCard.gap), int(inner), height);
         y += kPreviewCard.gap + height;
     }
-    const double rowTop = y + kPreviewCard.gap + 3;
+    const double rowTop = y + kPreviewCard.gap + kPreviewCard.hostRowExtra;
     m_open->move(int(card.right() - kPreviewCard.padX - m_open->width()),
                  int(rowTop + (kPreviewCard.hostRow - m_open->height()) / 2));
 }
@@ -254,11 +257,11 @@ void PreviewCard::paintEvent(QPaintEvent*)
 
     // The host row: site icon, host, and the open button at its end.
     const double rowTop = m_open->geometry().center().y() - kPreviewCard.hostRow / 2;
-    const QRectF iconBox(card.left() + kPreviewCard.padX, rowTop, 18, 18);
-    Favicon::paint(painter, iconBox, 12, look(DS::field), icon, false, look);
+    const QRectF iconBox(card.left() + kPreviewCard.padX, rowTop, kPreviewCard.siteIcon, kPreviewCard.siteIcon);
+    Favicon::paint(painter, iconBox, kPreviewCard.siteGlyph, look(DS::field), icon, false, look);
     const QFont hostFont = kPreviewCard.text.font();
-    const double hostLeft = iconBox.right() + 7;
-    const double hostWidth = std::max(0.0, m_open->x() - 4 - 7 - hostLeft);
+    const double hostLeft = iconBox.right() + kPreviewCard.hostGap;
+    const double hostWidth = std::max(0.0, m_open->x() - kPreviewCard.openGap - kPreviewCard.hostGap - hostLeft);
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(hostLeft, rowTop, hostWidth, kPreviewCard.hostRow), Qt::AlignLeft | Qt::AlignVCenter,

@@ -60,17 +60,18 @@ protected:
         const Look look(this);
         const double shown = std::clamp(m_shown.value(), 0.0, 1.0);
         painter.setOpacity(shown);
-        painter.setTransform(Dip::transform(QRectF(rect()), 0.6 + 0.4 * shown));
+        painter.setTransform(
+            Dip::transform(QRectF(rect()), kSearchField.clearStartScale + kSearchField.clearScaleGain * shown));
         const QRectF circle(QRectF(rect()).center() - QPointF(kSearchField.clear / 2, kSearchField.clear / 2),
                             QSizeF(kSearchField.clear, kSearchField.clear));
         QPainterPath disc;
         disc.addEllipse(circle);
         QPainterPathStroker stroker;
-        stroker.setWidth(1.6);
+        stroker.setWidth(kSearchField.clearStroke);
         stroker.setCapStyle(Qt::RoundCap);
         QPainterPath cross;
         const QPointF c = circle.center();
-        const double arm = kSearchField.clear * 0.2;
+        const double arm = kSearchField.clear * kSearchField.clearArm;
         cross.moveTo(c + QPointF(-arm, -arm));
         cross.lineTo(c + QPointF(arm, arm));
         cross.moveTo(c + QPointF(arm, -arm));
@@ -87,10 +88,11 @@ private:
 DSSearch::DSSearch(const QString& prompt, const ControlKit& kit, QWidget* parent)
     : QWidget(parent), m_kit(kit), m_clearShown(kit.clock), m_hintShown(kit.clock, 1), m_edit(new QLineEdit(this)),
       m_clear(new ClearButton(m_clearShown, this)),
-      m_glow(new Halo(this, 10, [this](QPainter& painter, const QRectF& field) {
+      m_glow(new Halo(this, kSearchField.glowRoom, [this](QPainter& painter, const QRectF& field) {
           QColor glow = Look(this).accent();
-          glow.setAlphaF(float(0.18 * m_focus.currentValue().toDouble()));
-          Shadow::paint(painter, Shapes::rounded(field, kSearchField.radius), {glow, 6, {0, 1}});
+          glow.setAlphaF(float(kSearchField.glowAlpha * m_focus.currentValue().toDouble()));
+          Shadow::paint(painter, Shapes::rounded(field, kSearchField.radius),
+                        {glow, kSearchField.glowBlur, {0, kSearchField.glowDrop}});
       }))
 {
     setFocusPolicy(Qt::NoFocus);
@@ -324,8 +326,10 @@ void DSSearch::place()
     const double left = kSearchField.padding + kSearchField.icon + kSearchField.gap;
     double right = width() - kSearchField.padding;
     if (!m_edit->text().isEmpty()) {
-        m_clear->setGeometry(int(right - kSearchField.clear - 2), int((height() - kSearchField.clear - 4) / 2),
-                             int(kSearchField.clear + 4), int(kSearchField.clear + 4));
+        constexpr double kReach = kSearchField.clearReach;
+        m_clear->setGeometry(int(right - kSearchField.clear - kReach),
+                             int((height() - kSearchField.clear - 2 * kReach) / 2),
+                             int(kSearchField.clear + 2 * kReach), int(kSearchField.clear + 2 * kReach));
         right -= kSearchField.clear + kSearchField.gap;
     } else if (showsKeyHint()) {
         right -= hintWidth() + kSearchField.gap;
@@ -362,9 +366,10 @@ void DSSearch::paint(QPainter& painter, const QRectF& bounds, const Look& look, 
     painter.fillPath(shape, RowPaint::mix(look(DS::field), look(DS::card), focus));
     if (focus > 0) {
         QColor ring = look.accent();
-        ring.setAlphaF(float(0.55 * focus));
-        painter.fillPath(shape - Shapes::rounded(bounds.adjusted(1.5, 1.5, -1.5, -1.5), kSearchField.radius - 1.5),
-                         ring);
+        ring.setAlphaF(float(kSearchField.ringAlpha * focus));
+        const double width = kSearchField.ring;
+        painter.fillPath(
+            shape - Shapes::rounded(bounds.adjusted(width, width, -width, -width), kSearchField.radius - width), ring);
     }
     RowPaint::icon(painter,
                    QRectF(bounds.left() + kSearchField.padding, bounds.center().y() - kSearchField.icon / 2,

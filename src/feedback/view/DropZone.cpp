@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Shapes.h"
 #include "feedback/view/FeedbackControls.h"
@@ -19,17 +20,19 @@ using namespace FeedbackStyle;
 
 namespace {
 
-// One attached screenshot: the picture filling 84 × 56 with rounded corners, its remove button at the
+constexpr auto& kFeedback = DS::Style::feedback;
+
+// One attached screenshot: the picture filling its frame with rounded corners, its remove button at the
 // top-trailing corner.
 class Thumbnail final : public QWidget
 {
 public:
     Thumbnail(FeedbackView& view, const QUuid& id, QWidget* parent) : QWidget(parent), m_image(view.thumbnail(id))
     {
-        setFixedSize(84, 56);
+        setFixedSize(kFeedback.shotWidth, kFeedback.shotHeight);
         setObjectName(QStringLiteral("thumbnail"));
         auto* remove = new RemoveButton(this);
-        remove->move(84 - 4 - 18, 4);
+        remove->move(kFeedback.shotWidth - kFeedback.removeShotInset - kFeedback.removeShot, kFeedback.removeShotInset);
         connect(remove, &QAbstractButton::clicked, &view, [&view, id] { view.removeShot(id); });
     }
 
@@ -52,7 +55,7 @@ private:
     public:
         explicit RemoveButton(QWidget* parent) : QAbstractButton(parent)
         {
-            setFixedSize(18, 18);
+            setFixedSize(kFeedback.removeShot, kFeedback.removeShot);
             setObjectName(QStringLiteral("removeShot"));
             setAccessibleName(QStringLiteral("Remove screenshot"));
             setCursor(Qt::PointingHandCursor);
@@ -147,12 +150,14 @@ void DropZone::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     painter.fillPath(Shapes::rounded(bounds, DS::Radius::sheet),
                      dropping ? OB::color(OB::lime.withOpacity(0.18f)) : OB::color(OB::white.withOpacity(0.6f)));
-    QPen dash(dropping ? OB::color(OB::olive) : OB::color(OB::ink.withOpacity(0.2f)), 1.5);
-    // Qt counts dashes in units of the pen's width: 5 points on, 4 off.
-    dash.setDashPattern({5 / 1.5, 4 / 1.5});
+    const double border = kFeedback.dropBorder;
+    QPen dash(dropping ? OB::color(OB::olive) : OB::color(OB::ink.withOpacity(0.2f)), border);
+    // Qt counts dashes in units of the pen's width.
+    dash.setDashPattern({kFeedback.dropDash / border, kFeedback.dropGap / border});
     painter.setPen(dash);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(Shapes::rounded(bounds.adjusted(0.75, 0.75, -0.75, -0.75), DS::Radius::sheet - 0.75));
+    const double inset = border / 2;
+    painter.drawPath(Shapes::rounded(bounds.adjusted(inset, inset, -inset, -inset), DS::Radius::sheet - inset));
 }
 
 void DropZone::dragEnterEvent(QDragEnterEvent* event)

@@ -110,7 +110,10 @@ namespace {
 class StepBadge final : public QWidget
 {
 public:
-    StepBadge(int number, QWidget* parent) : QWidget(parent), m_number(number) { setFixedSize(22, 22); }
+    StepBadge(int number, QWidget* parent) : QWidget(parent), m_number(number)
+    {
+        setFixedSize(DS::Style::feedback.stepBadge, DS::Style::feedback.stepBadge);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -176,7 +179,7 @@ void PrimaryButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(m_faded ? 0.45 : 1);
+    painter.setOpacity(m_faded ? kFeedbackControls.primaryFaded : 1);
     painter.setTransform(m_dip->transform(rect()), true);
     painter.fillPath(Shapes::rounded(rect(), kFeedbackControls.primaryRadius), OB::color(OB::lime));
     painter.setFont(ui(DS::Type::headline, QFont::DemiBold));
@@ -195,7 +198,9 @@ SmallButton::SmallButton(const QString& icon, const QString& title, bool dark, c
 QSize SmallButton::sizeHint() const
 {
     const double text = QFontMetricsF(ui(DS::Type::callout, QFont::DemiBold)).horizontalAdvance(this->text());
-    return {int(std::ceil(10 + 14 + 6 + text + 10)), 30};
+    return {int(std::ceil(kFeedbackControls.smallPadding + kFeedbackControls.smallIcon +
+                          kFeedbackControls.smallIconGap + text + kFeedbackControls.smallPadding)),
+            kFeedbackControls.smallHeight};
 }
 
 void SmallButton::paintEvent(QPaintEvent*)
@@ -209,10 +214,13 @@ void SmallButton::paintEvent(QPaintEvent*)
     if (!m_dark)
         FeedbackStyle::border(painter, bounds, DS::Radius::control, OB::color(OB::line));
     const QColor ink = m_dark ? OB::color(OB::white) : OB::color(OB::ink);
-    DuoIcon::shared().paint(painter, QRectF(10, (bounds.height() - 14) / 2, 14, 14), m_icon, ink);
+    constexpr double kIcon = kFeedbackControls.smallIcon;
+    DuoIcon::shared().paint(
+        painter, QRectF(kFeedbackControls.smallPadding, (bounds.height() - kIcon) / 2, kIcon, kIcon), m_icon, ink);
     painter.setFont(ui(DS::Type::callout, QFont::DemiBold));
     painter.setPen(ink);
-    painter.drawText(bounds.adjusted(30, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    painter.drawText(bounds.adjusted(kFeedbackControls.smallPadding + kIcon + kFeedbackControls.smallIconGap, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
 FilledBox::FilledBox(const QColor& fill, double radius, QWidget* parent)
@@ -238,7 +246,8 @@ TextButton::TextButton(const QString& text, const QFont& font, const QColor& col
 QSize TextButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 2, int(std::ceil(metrics.height())) + 4};
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + kFeedbackControls.textButtonRoomX,
+            int(std::ceil(metrics.height())) + kFeedbackControls.textButtonRoomY};
 }
 
 void TextButton::paintEvent(QPaintEvent*)
@@ -268,7 +277,9 @@ void Segment::setSelected(bool selected)
 QSize Segment::sizeHint() const
 {
     const double text = QFontMetricsF(ui(DS::Type::body, QFont::DemiBold)).horizontalAdvance(this->text());
-    return {int(std::ceil(14 + 7 + text + 24)), 32};
+    return {int(std::ceil(kFeedbackControls.segmentIcon + kFeedbackControls.segmentIconGap + text +
+                          kFeedbackControls.segmentRoom)),
+            kFeedbackControls.segmentHeight};
 }
 
 void Segment::paintEvent(QPaintEvent*)
@@ -284,12 +295,14 @@ void Segment::paintEvent(QPaintEvent*)
     }
     const QColor ink = m_selected ? OB::color(OB::ink) : OB::color(OB::body);
     const QFont font = ui(DS::Type::body, QFont::DemiBold);
-    const double width = 14 + 7 + QFontMetricsF(font).horizontalAdvance(text());
+    constexpr double kIcon = kFeedbackControls.segmentIcon;
+    constexpr double kTextLeft = kIcon + kFeedbackControls.segmentIconGap;
+    const double width = kTextLeft + QFontMetricsF(font).horizontalAdvance(text());
     const double x = (bounds.width() - width) / 2;
-    DuoIcon::shared().paint(painter, QRectF(x, (bounds.height() - 14) / 2, 14, 14), m_icon, ink);
+    DuoIcon::shared().paint(painter, QRectF(x, (bounds.height() - kIcon) / 2, kIcon, kIcon), m_icon, ink);
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(QRectF(x + 21, 0, bounds.width() - x - 21, bounds.height()),
+    painter.drawText(QRectF(x + kTextLeft, 0, bounds.width() - x - kTextLeft, bounds.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
@@ -325,8 +338,8 @@ FeedbackField::FeedbackField(const QString& placeholder, QWidget* parent) : QLin
     setPlaceholderText(placeholder);
     setFrame(false);
     setFont(ui(DS::Type::emphasis));
-    setTextMargins(11, 0, 11, 0);
-    setFixedHeight(36);
+    setTextMargins(kFeedbackControls.fieldMargin, 0, kFeedbackControls.fieldMargin, 0);
+    setFixedHeight(kFeedbackControls.fieldHeight);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     inkPalette(this);
 }

@@ -31,7 +31,10 @@ namespace {
 class DoneTile final : public QWidget
 {
 public:
-    explicit DoneTile(QWidget* parent) : QWidget(parent) { setFixedSize(54, 54); }
+    explicit DoneTile(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(DS::Style::feedback.doneTile, DS::Style::feedback.doneTile);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -39,7 +42,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(Shapes::rounded(rect(), DS::Radius::panel), OB::color(OB::lime));
-        DuoIcon::shared().paint(painter, QRectF(12, 12, 30, 30), QStringLiteral("check-circle-duotone"),
+        constexpr double kIcon = DS::Style::feedback.doneIcon;
+        constexpr double kInset = (DS::Style::feedback.doneTile - kIcon) / 2;
+        DuoIcon::shared().paint(painter, QRectF(kInset, kInset, kIcon, kIcon), QStringLiteral("check-circle-duotone"),
                                 OB::color(OB::ink));
     }
 };
@@ -264,9 +269,9 @@ void FeedbackView::add(const QImage& image)
     if (!image.isNull() && m_form.fields.shots.size() < FeedbackForm::kMostShots)
         jpeg = Screenshot::jpeg(image);
     if (const std::optional<QUuid> id = m_form.addShot(jpeg)) {
-        // The thumbnail fills 84 × 56 points; kept at twice that for sharp screens.
-        m_thumbnails.insert(*id,
-                            image.scaled(QSize(168, 112), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        // Kept at twice the thumbnail's size for sharp screens.
+        const QSize thumbnail = QSize(DS::Style::feedback.shotWidth, DS::Style::feedback.shotHeight) * 2;
+        m_thumbnails.insert(*id, image.scaled(thumbnail, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
         changed();
     }
 }

@@ -4,6 +4,7 @@
 #include "design/DuoIcon.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/SetupPalette.h"
 #include "design/effects/Dip.h"
 #include "design/effects/Shapes.h"
@@ -103,7 +104,7 @@ QWidget* captioned(const QString& caption, const QString& note, QWidget* field, 
 StarButton::StarButton(int stars, const ControlKit& kit, QWidget* parent)
     : QAbstractButton(parent), m_stars(stars), m_dip(new Dip(this, kit.motion, kit.clock))
 {
-    setFixedSize(40, 40);
+    setFixedSize(DS::Style::feedback.starButton, DS::Style::feedback.starButton);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QString::number(stars) + (stars == 1 ? QStringLiteral(" star") : QStringLiteral(" stars")));
 }
@@ -122,11 +123,13 @@ void StarButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(m_dip->transform(rect()), true);
     const QRectF bounds = rect();
+    constexpr double kIcon = DS::Style::feedback.starIcon;
+    constexpr double kInset = (DS::Style::feedback.starButton - kIcon) / 2;
     const QPainterPath shape = Shapes::rounded(bounds, DS::Radius::setupButton);
     painter.fillPath(shape, m_lit ? OB::color(OB::ink) : OB::color(OB::white));
     if (!m_lit)
         FeedbackStyle::border(painter, bounds, DS::Radius::setupButton, OB::color(OB::line));
-    DuoIcon::shared().paint(painter, QRectF(10, 10, 20, 20), QStringLiteral("star-fill"),
+    DuoIcon::shared().paint(painter, QRectF(kInset, kInset, kIcon, kIcon), QStringLiteral("star-fill"),
                             m_lit ? OB::color(OB::lime) : OB::color(OB::starOff));
 }
 

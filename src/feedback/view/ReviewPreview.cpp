@@ -157,12 +157,15 @@ void ReviewPreview::paintBlock(QPainter& painter, const QRectF& bounds) const
     // The address strip: three dots, then the site.
     painter.setPen(Qt::NoPen);
     painter.setBrush(OB::color(OB::avatar));
-    for (int i = 0; i < 3; ++i)
-        painter.drawEllipse(QRectF(x + i * 13, y + (kReviewPreview.previewStrip - 7) / 2, 7, 7));
+    constexpr double kDot = kReviewPreview.previewDot;
+    constexpr double kPitch = kReviewPreview.previewDotPitch;
+    constexpr int kDots = kReviewPreview.previewDots;
+    for (int i = 0; i < kDots; ++i)
+        painter.drawEllipse(QRectF(x + i * kPitch, y + (kReviewPreview.previewStrip - kDot) / 2, kDot, kDot));
     painter.setFont(mono(DS::Type::caption));
     painter.setPen(OB::color(OB::mute));
-    painter.drawText(QRectF(x + 3 * 13, y, inner - 39, kReviewPreview.previewStrip), Qt::AlignLeft | Qt::AlignVCenter,
-                     FeedbackSender::kMakerDomain);
+    painter.drawText(QRectF(x + kDots * kPitch, y, inner - kDots * kPitch, kReviewPreview.previewStrip),
+                     Qt::AlignLeft | Qt::AlignVCenter, FeedbackSender::kMakerDomain);
     y += kReviewPreview.previewStrip + kReviewPreview.previewGap;
 
     // The card.
@@ -174,8 +177,8 @@ void ReviewPreview::paintBlock(QPainter& painter, const QRectF& bounds) const
     for (int n = 1; n <= 5; ++n) {
         const bool dark = m_card.rating == 0 || n <= m_card.rating;
         DuoIcon::shared().paint(painter,
-                                QRectF(cx + (n - 1) * (kReviewPreview.previewStar + 3), cy, kReviewPreview.previewStar,
-                                       kReviewPreview.previewStar),
+                                QRectF(cx + (n - 1) * (kReviewPreview.previewStar + kReviewPreview.previewStarGap), cy,
+                                       kReviewPreview.previewStar, kReviewPreview.previewStar),
                                 QStringLiteral("star-fill"), dark ? OB::color(OB::ink) : OB::color(OB::previewStarOff));
     }
     cy += kReviewPreview.previewStar + kReviewPreview.previewGap;

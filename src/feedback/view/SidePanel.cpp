@@ -24,6 +24,8 @@ using namespace FeedbackStyle;
 
 namespace {
 
+constexpr auto& kWindow = DS::Style::feedbackWindow;
+
 // "Can appear on …" with a tick while the review may be published; "Private · …" otherwise.
 class PublishPill final : public QWidget
 {
@@ -31,7 +33,7 @@ public:
     explicit PublishPill(QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("publishPill"));
-        setFixedHeight(28);
+        setFixedHeight(kWindow.pillHeight);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -52,7 +54,9 @@ public:
     QSize sizeHint() const override
     {
         const double width = QFontMetricsF(ui(DS::Type::label, QFont::DemiBold)).horizontalAdvance(text());
-        return {int(std::ceil(11 + (m_public ? 11 + 6 : 0) + width + 11)), 28};
+        return {int(std::ceil(kWindow.pillPadding + (m_public ? kWindow.sideIcon + kWindow.pillIconGap : 0) + width +
+                              kWindow.pillPadding)),
+                kWindow.pillHeight};
     }
 
 protected:
@@ -62,12 +66,13 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(Shapes::rounded(rect(), height() / 2.0),
                          m_public ? OB::color(OB::lime.withOpacity(0.16f)) : OB::color(OB::white.withOpacity(0.08f)));
-        double x = 11;
+        double x = kWindow.pillPadding;
         const QColor ink = m_public ? OB::color(OB::lime) : OB::color(OB::sideChip);
         if (m_public) {
-            DuoIcon::shared().paint(painter, QRectF(x, (height() - 11) / 2.0, 11, 11), QStringLiteral("check-bold"),
-                                    ink);
-            x += 11 + 6;
+            constexpr double kIcon = kWindow.sideIcon;
+            DuoIcon::shared().paint(painter, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon),
+                                    QStringLiteral("check-bold"), ink);
+            x += kIcon + kWindow.pillIconGap;
         }
         painter.setFont(ui(DS::Type::label, QFont::DemiBold));
         painter.setPen(ink);
@@ -87,7 +92,7 @@ public:
         setObjectName(QStringLiteral("shotCount"));
         setTextFormat(Qt::PlainText);
         setFont(mono(DS::Type::callout));
-        setFixedHeight(28);
+        setFixedHeight(kWindow.pillHeight);
         setContentsMargins(DS::Space::inset, 0, DS::Space::inset, 0);
         QPalette palette = this->palette();
         palette.setColor(QPalette::WindowText, OB::color(OB::sideInk));
@@ -127,9 +132,9 @@ void DetailRow::setOn(bool on)
 QSize DetailRow::sizeHint() const
 {
     const double width = QFontMetricsF(mono(DS::Type::callout)).horizontalAdvance(text());
-    return {int(std::ceil(DS::Style::feedbackWindow.sideRowPadding + 11 + 8 + width +
-                          DS::Style::feedbackWindow.sideRowPadding)),
-            int(DS::Style::feedbackWindow.sideRowHeight)};
+    return {int(std::ceil(kWindow.sideRowPadding + kWindow.sideIcon + kWindow.sideIconGap + width +
+                          kWindow.sideRowPadding)),
+            int(kWindow.sideRowHeight)};
 }
 
 void DetailRow::paintEvent(QPaintEvent*)
@@ -140,16 +145,17 @@ void DetailRow::paintEvent(QPaintEvent*)
     painter.fillPath(Shapes::rounded(bounds, bounds.height() / 2),
                      OB::color(OB::white.withOpacity(m_on ? 0.07 : 0.03)));
     const QColor ink = m_on ? OB::color(OB::sideInk) : OB::color(OB::sideOff);
-    DuoIcon::shared().paint(painter,
-                            QRectF(DS::Style::feedbackWindow.sideRowPadding, (bounds.height() - 11) / 2, 11, 11),
-                            m_on ? QStringLiteral("check-bold") : QStringLiteral("plus-bold"),
-                            m_on ? OB::color(OB::lime) : OB::color(OB::sideOff));
+    DuoIcon::shared().paint(
+        painter,
+        QRectF(kWindow.sideRowPadding, (bounds.height() - kWindow.sideIcon) / 2, kWindow.sideIcon, kWindow.sideIcon),
+        m_on ? QStringLiteral("check-bold") : QStringLiteral("plus-bold"),
+        m_on ? OB::color(OB::lime) : OB::color(OB::sideOff));
     QFont font = mono(DS::Type::callout);
     font.setStrikeOut(!m_on);
     painter.setFont(font);
     painter.setPen(ink);
-    const double x = DS::Style::feedbackWindow.sideRowPadding + 11 + 8;
-    const double room = bounds.width() - x - DS::Style::feedbackWindow.sideRowPadding;
+    const double x = kWindow.sideRowPadding + kWindow.sideIcon + kWindow.sideIconGap;
+    const double room = bounds.width() - x - kWindow.sideRowPadding;
     painter.drawText(QRectF(x, 0, room, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(text(), Qt::ElideRight, room));
 }
@@ -158,7 +164,7 @@ SidePanel::SidePanel(FeedbackView& view, QWidget* parent) : QWidget(parent), m_v
 {
     setObjectName(QStringLiteral("sidePanel"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(DS::Style::feedbackWindow.side);
+    column->setContentsMargins(kWindow.side);
     column->setSpacing(0);
     connect(&view, &FeedbackView::edited, this, &SidePanel::refresh);
 }

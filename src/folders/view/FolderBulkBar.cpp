@@ -84,7 +84,9 @@ QRectF FolderBulkBar::clearRect() const
 {
     const double text = QFontMetricsF(countFont()).horizontalAdvance(FolderTexts::selected(m_count));
     return {kShadowRoom + kFolderBulkBar.padX, kShadowRoom + kFolderBulkBar.padY,
-            4 + kFolderBulkBar.circle + 8 + text + 10, kFolderBulkBar.buttonHeight};
+            kFolderBulkBar.countInset + kFolderBulkBar.circle + kFolderBulkBar.circleGap + text +
+                kFolderBulkBar.padding,
+            kFolderBulkBar.buttonHeight};
 }
 
 QString FolderBulkBar::deleteText() const
@@ -95,9 +97,12 @@ QString FolderBulkBar::deleteText() const
 QRectF FolderBulkBar::deleteRect() const
 {
     const QRectF clear = clearRect();
-    const double separator = kFolderBulkBar.gap + 4 + 1 + 4 + kFolderBulkBar.gap;
+    const double separator =
+        kFolderBulkBar.gap + kFolderBulkBar.dividerGap + 1 + kFolderBulkBar.dividerGap + kFolderBulkBar.gap;
     const double text = QFontMetricsF(deleteFont()).horizontalAdvance(deleteText());
-    return {clear.right() + separator, clear.top(), 10 + 16 + 6 + text + 10, kFolderBulkBar.buttonHeight};
+    return {clear.right() + separator, clear.top(),
+            kFolderBulkBar.padding + kFolderBulkBar.icon + kFolderBulkBar.iconGap + text + kFolderBulkBar.padding,
+            kFolderBulkBar.buttonHeight};
 }
 
 QSize FolderBulkBar::sizeHint() const
@@ -170,24 +175,32 @@ void FolderBulkBar::paintEvent(QPaintEvent*)
     painter.drawPath(Shapes::rounded(body.adjusted(0.5, 0.5, -0.5, -0.5), body.height() / 2 - 0.5));
 
     const QRectF clear = clearRect();
-    const QRectF circle(clear.left() + 4, clear.center().y() - kFolderBulkBar.circle / 2, kFolderBulkBar.circle,
-                        kFolderBulkBar.circle);
+    const QRectF circle(clear.left() + kFolderBulkBar.countInset, clear.center().y() - kFolderBulkBar.circle / 2,
+                        kFolderBulkBar.circle, kFolderBulkBar.circle);
     RowPaint::clearMark(painter, circle, look);
     painter.setFont(countFont());
     painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(circle.right() + 8, clear.top(), clear.right() - 10 - circle.right() - 8, clear.height()),
+    painter.drawText(QRectF(circle.right() + kFolderBulkBar.circleGap, clear.top(),
+                            clear.right() - kFolderBulkBar.padding - circle.right() - kFolderBulkBar.circleGap,
+                            clear.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, FolderTexts::selected(m_count));
 
-    const double separatorX = clear.right() + kFolderBulkBar.gap + 4;
-    painter.fillRect(QRectF(separatorX, body.center().y() - 11, 1, 22), look(DS::line));
+    const double separatorX = clear.right() + kFolderBulkBar.gap + kFolderBulkBar.dividerGap;
+    painter.fillRect(
+        QRectF(separatorX, body.center().y() - kFolderBulkBar.dividerHeight / 2, 1, kFolderBulkBar.dividerHeight),
+        look(DS::line));
 
     const QRectF remove = deleteRect();
+    constexpr double kDeleteText = kFolderBulkBar.padding + kFolderBulkBar.icon + kFolderBulkBar.iconGap;
     const QColor danger = look(DS::danger);
-    RowPaint::icon(painter, QRectF(remove.left() + 10, remove.center().y() - 8, 16, 16),
+    RowPaint::icon(painter,
+                   QRectF(remove.left() + kFolderBulkBar.padding, remove.center().y() - kFolderBulkBar.icon / 2,
+                          kFolderBulkBar.icon, kFolderBulkBar.icon),
                    QStringLiteral("folder-minus-duotone"), danger);
     painter.setFont(deleteFont());
     painter.setPen(danger);
-    painter.drawText(QRectF(remove.left() + 32, remove.top(), remove.width() - 42, remove.height()),
+    painter.drawText(QRectF(remove.left() + kDeleteText, remove.top(),
+                            remove.width() - (kDeleteText + kFolderBulkBar.padding), remove.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, deleteText());
 }
 

@@ -94,11 +94,15 @@ protected:
         painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
         if (!isChecked())
             return;
-        DuoIcon::shared().paint(painter, QRectF(disc.center() - QPointF(6, 6), QSizeF(12, 12)),
-                                QStringLiteral("check-bold"), look(FolderPaints::icon(m_color)));
+        DuoIcon::shared().paint(
+            painter,
+            QRectF(disc.center() - QPointF(kFolderEditor.swatchCheck / 2, kFolderEditor.swatchCheck / 2),
+                   QSizeF(kFolderEditor.swatchCheck, kFolderEditor.swatchCheck)),
+            QStringLiteral("check-bold"), look(FolderPaints::icon(m_color)));
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(look.accent(), 2));
-        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        const double ring = kFolderEditor.swatchRing;
+        painter.setPen(QPen(look.accent(), ring));
+        painter.drawEllipse(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
     }
 
 private:
@@ -115,7 +119,7 @@ public:
         setToolTip(QStringLiteral("Delete this folder"));
         setCursor(Qt::PointingHandCursor);
         const QFontMetricsF metrics(uiFont(this, DS::Type::body, QFont::DemiBold));
-        setFixedSize(int(std::ceil(15 + 6 + metrics.horizontalAdvance(text()))), 32);
+        setFixedSize(int(std::ceil(kTextLeft + metrics.horizontalAdvance(text()))), kFolderEditor.deleteHeight);
     }
 
 protected:
@@ -125,12 +129,16 @@ protected:
         const QColor red = look(DS::danger);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        DuoIcon::shared().paint(painter, QRectF(0, (height() - 15) / 2.0, 15, 15), QStringLiteral("trash-duotone"),
-                                red);
+        constexpr double kIcon = kFolderEditor.deleteIcon;
+        DuoIcon::shared().paint(painter, QRectF(0, (height() - kIcon) / 2.0, kIcon, kIcon),
+                                QStringLiteral("trash-duotone"), red);
         painter.setPen(red);
         painter.setFont(uiFont(this, DS::Type::body, QFont::DemiBold));
-        painter.drawText(QRectF(21, 0, width() - 21, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(QRectF(kTextLeft, 0, width() - kTextLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
+
+private:
+    static constexpr double kTextLeft = kFolderEditor.deleteIcon + kFolderEditor.deleteIconGap;
 };
 
 } // namespace
@@ -247,7 +255,7 @@ void FolderEditor::chooseColor(FolderColor color)
     if (m_kit.motion.reduced())
         m_mix.set(1);
     else
-        m_mix.animate(1, Motion::easeOut(0.15));
+        m_mix.animate(1, Motion::easeOut(kFolderEditor.colorMix));
     m_paintedMix = m_mix.value();
     m_graphic->setPaint(shownPaint());
     m_ticker->kick();
@@ -266,59 +274,68 @@ void FolderEditor::place()
     const double x = kFolderEditor.padding;
     double y = kFolderEditor.padding;
     y += lineHeight(Fonts::rounded(DS::Type::title, QFont::Black));
-    m_subtitleY = y + 3;
+    m_subtitleY = y + kFolderEditor.subtitleGap;
     y = m_subtitleY + lineHeight(uiFont(this, DS::Type::callout));
 
     const double nameLine = lineHeight(Fonts::rounded(DS::Type::title3, QFont::Black));
-    m_card = QRectF(x, y + 16, kContent, 18 + FolderGraphic::kSize.height() + 12 + nameLine + 18);
-    m_graphic->setGeometry(int(m_card.center().x() - FolderGraphic::kSize.width() / 2), int(m_card.top() + 18),
+    constexpr double kCardPad = kFolderEditor.cardPadY;
+    m_card = QRectF(x, y + kFolderEditor.cardTop, kContent,
+                    kCardPad + FolderGraphic::kSize.height() + kFolderEditor.cardNameGap + nameLine + kCardPad);
+    m_graphic->setGeometry(int(m_card.center().x() - FolderGraphic::kSize.width() / 2), int(m_card.top() + kCardPad),
                            int(FolderGraphic::kSize.width()), int(FolderGraphic::kSize.height()));
-    m_previewNameY = m_card.top() + 18 + FolderGraphic::kSize.height() + 12;
+    m_previewNameY = m_card.top() + kCardPad + FolderGraphic::kSize.height() + kFolderEditor.cardNameGap;
     y = m_card.bottom();
 
     const double label = lineHeight(uiFont(this, DS::Type::label, QFont::DemiBold));
     m_labels.clear();
     const auto field = [&](const QString& text) {
-        m_labels.append({y + 18, text});
-        y += 18 + label + 7;
+        m_labels.append({y + kFolderEditor.labelTop, text});
+        y += kFolderEditor.labelTop + label + kFolderEditor.labelGap;
     };
 
     field(QStringLiteral("Name"));
     m_nameFrame = QRectF(x, std::round(y), kContent, kFolderEditor.fieldHeight); // whole pixels keep the border crisp
-    m_name->setGeometry(m_nameFrame.adjusted(10, 0, -10, 0).toRect());
+    m_name->setGeometry(m_nameFrame.adjusted(kFolderEditor.fieldPadX, 0, -kFolderEditor.fieldPadX, 0).toRect());
     y = m_nameFrame.bottom();
     if (problemShown()) {
-        m_problemY = y + 5;
+        m_problemY = y + kFolderEditor.belowGap;
         y = m_problemY + lineHeight(uiFont(this, DS::Type::footnote));
     }
 
     field(QStringLiteral("What goes here"));
     // Two lines, growing to three as the note does.
     const double noteLine = QFontMetricsF(m_note->font()).lineSpacing();
-    m_note->resize(int(kContent - 20), m_note->height()); // wrap at the final width before counting lines
+    m_note->resize(int(kContent - 2 * kFolderEditor.fieldPadX),
+                   m_note->height()); // wrap at the final width before counting lines
     const int lines = std::clamp(m_note->document()->lineCount(), 2, 3);
-    m_noteFrame = QRectF(x, std::round(y), kContent, std::round(8 + lines * noteLine + 8 + 2));
-    m_note->setGeometry(m_noteFrame.adjusted(10, 8, -10, -8).toRect());
+    m_noteFrame = QRectF(
+        x, std::round(y), kContent,
+        std::round(kFolderEditor.notePadY + lines * noteLine + kFolderEditor.notePadY + kFolderEditor.noteBorders));
+    m_note->setGeometry(m_noteFrame
+                            .adjusted(kFolderEditor.fieldPadX, kFolderEditor.notePadY, -kFolderEditor.fieldPadX,
+                                      -kFolderEditor.notePadY)
+                            .toRect());
     y = m_noteFrame.bottom();
-    m_hintY = y + 5;
+    m_hintY = y + kFolderEditor.belowGap;
     y = m_hintY + lineHeight(uiFont(this, DS::Type::footnote));
 
     field(QStringLiteral("Color"));
     double sx = x;
     for (QAbstractButton* swatch : std::as_const(m_swatches)) {
         swatch->move(int(sx), int(y));
-        sx += swatch->width() + 10;
+        sx += swatch->width() + kFolderEditor.swatchGap;
     }
     y += kFolderEditor.swatch + 2 * kFolderEditor.swatchPad;
 
-    y += 22;
+    y += kFolderEditor.footerTop;
     const double footer = DS::Style::button.height;
     if (m_delete)
         m_delete->move(int(x), int(y));
     const QSize primary = m_primary->sizeHint();
     const QSize cancel = m_cancel->sizeHint();
     m_primary->setGeometry(int(x + kContent - primary.width()), int(y), primary.width(), int(footer));
-    m_cancel->setGeometry(m_primary->x() - 8 - cancel.width(), int(y), cancel.width(), int(footer));
+    m_cancel->setGeometry(int(m_primary->x() - kFolderEditor.buttonGap) - cancel.width(), int(y), cancel.width(),
+                          int(footer));
     y += footer + kFolderEditor.padding;
 
     setFixedSize(int(kFolderEditor.width), int(std::ceil(y)));
@@ -388,7 +405,8 @@ void FolderEditor::paintEvent(QPaintEvent*)
     const QFont previewFont = Fonts::rounded(DS::Type::title3, QFont::Black);
     painter.setFont(previewFont);
     painter.setPen(look(m_draft.trimmedName().isEmpty() ? DS::label : DS::ink));
-    const QRectF previewLine(m_card.left() + 14, m_previewNameY, m_card.width() - 28, lineHeight(previewFont));
+    const QRectF previewLine(m_card.left() + kFolderEditor.cardNameSide, m_previewNameY,
+                             m_card.width() - 2 * kFolderEditor.cardNameSide, lineHeight(previewFont));
     painter.drawText(previewLine, Qt::AlignCenter,
                      QFontMetricsF(previewFont).elidedText(previewName(), Qt::ElideRight, previewLine.width()));
 

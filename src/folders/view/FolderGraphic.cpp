@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/FrameTicker.h"
 #include "design/effects/Shadow.h"
@@ -98,8 +99,11 @@ bool FolderGraphic::Lift::moving() const
 QRectF FolderGraphic::badgeRect(qsizetype unread)
 {
     const QFontMetricsF metrics(textFont(DS::Type::caption, QFont::Bold));
-    const QSizeF size(metrics.horizontalAdvance(FolderTexts::unread(unread)) + 16, metrics.height() + 4);
-    return {QPointF(kSize.width() - 10 - size.width(), kSize.height() - 10 - size.height()), size};
+    constexpr auto& art = DS::Style::folderArt;
+    const QSizeF size(metrics.horizontalAdvance(FolderTexts::unread(unread)) + 2 * art.badgePadX,
+                      metrics.height() + 2 * art.badgePadY);
+    return {QPointF(kSize.width() - art.badgeInset - size.width(), kSize.height() - art.badgeInset - size.height()),
+            size};
 }
 
 void FolderGraphic::paint(QPainter& painter, const QPointF& origin, const FolderPaint& paint,
@@ -110,8 +114,9 @@ void FolderGraphic::paint(QPainter& painter, const QPointF& origin, const Folder
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(origin + QPointF(0, -rise(pose)));
 
-    painter.fillPath(Shapes::uneven(QRectF(0, 0, 74, 32), {12, 18, 0, 0}), look(paint.back));
-    painter.fillPath(Shapes::uneven(QRectF(0, 12, 176, 116), {6, 14, 14, 14}), look(paint.back));
+    constexpr auto& art = DS::Style::folderArt;
+    painter.fillPath(Shapes::uneven(art.tab, art.tabCorners), look(paint.back));
+    painter.fillPath(Shapes::uneven(art.back, art.backCorners), look(paint.back));
 
     for (int i = 0; i < std::min<qsizetype>(peek.size(), kPeekCount); ++i) {
         const CardPlace place = cardPlace(i, pose.fan.at(size_t(i)));
@@ -124,14 +129,15 @@ void FolderGraphic::paint(QPainter& painter, const QPointF& origin, const Folder
         painter.restore();
     }
 
-    const QRectF front(0, 56, 176, 72);
-    const QPainterPath frontShape = Shapes::uneven(front, {12, 12, 14, 14});
+    const QRectF front = art.front;
+    const QPainterPath frontShape = Shapes::uneven(front, art.frontCorners);
     Shadow::paint(painter, frontShape, DS::Shadows::folderFront.style(look));
     QLinearGradient gradient(front.topLeft(), front.bottomLeft());
     gradient.setColorAt(0, look(paint.front));
     gradient.setColorAt(1, look(paint.front2));
     painter.fillPath(frontShape, gradient);
-    painter.fillRect(QRectF(front.left() + 12, front.top(), front.width() - 24, 1), look(DS::folderShine));
+    painter.fillRect(QRectF(front.left() + art.shineInset, front.top(), front.width() - 2 * art.shineInset, 1),
+                     look(DS::folderShine));
 
     if (unread > 0) {
         const QRectF badge = badgeRect(unread);
@@ -151,29 +157,32 @@ void FolderGraphic::paintPeekCard(QPainter& painter, const SavedLink& link, cons
     Shadow::paint(painter, shape, DS::Shadows::peekCard.style(look));
     painter.fillPath(shape, look(DS::peekPaper));
 
-    const double width = card.width() - 16;
-    const QRectF iconBox(8, 8, 14, 14);
+    constexpr auto& art = DS::Style::folderArt;
+    const double pad = art.peekPadding;
+    const double width = card.width() - 2 * pad;
+    const QRectF iconBox(pad, pad, art.peekIcon, art.peekIcon);
     painter.save();
     painter.setClipPath(Shapes::rounded(iconBox, DS::Radius::paper));
     const std::optional<SiteIconImages::Icon> icon = icons ? icons->icon(link.url) : std::nullopt;
-    RowPaint::siteIcon(painter, iconBox, 14, Qt::transparent, icon ? icon->image : QImage(), false, look);
+    RowPaint::siteIcon(painter, iconBox, art.peekIcon, Qt::transparent, icon ? icon->image : QImage(), false, look);
     painter.restore();
 
-    const QFont titleFont = textFont(8, QFont::Bold);
+    const QFont titleFont = textFont(art.peekTitle, QFont::Bold);
     painter.setFont(titleFont);
     painter.setPen(look(DS::peekTitle));
     const double lineHeight = QFontMetricsF(titleFont).lineSpacing();
-    double y = iconBox.bottom() + 5;
+    double y = iconBox.bottom() + art.peekIconGap;
     for (const QString& line : twoLines(link.title, titleFont, width)) {
-        painter.drawText(QRectF(8, y, width, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+        painter.drawText(QRectF(pad, y, width, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
         y += lineHeight;
     }
-    const QFont hostFont = textFont(7, QFont::Normal);
+    const QFont hostFont = textFont(art.peekHost, QFont::Normal);
     painter.setFont(hostFont);
     painter.setPen(look(DS::peekHost));
     const QFontMetricsF hostMetrics(hostFont);
     const QString host = hostMetrics.elidedText(HostText::displayHost(link.url), Qt::ElideRight, width);
-    painter.drawText(QRectF(8, iconBox.bottom() + 5 + 20 + 3, width, hostMetrics.height()),
+    painter.drawText(QRectF(pad, iconBox.bottom() + art.peekIconGap + art.peekTitleRoom + art.peekHostGap, width,
+                            hostMetrics.height()),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, host);
     painter.restore();
 }

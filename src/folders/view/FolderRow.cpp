@@ -44,13 +44,14 @@ public:
         setToolTip(QString());
         setAccessibleName(QStringLiteral("Folder menu"));
     }
-    QSize sizeHint() const override { return {int(kFolderRow.menuWidth), 24}; }
+    QSize sizeHint() const override { return {int(kFolderRow.menuWidth), kFolderRow.menuHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QRectF square(width() / 2.0 - 9, height() / 2.0 - 9, 18, 18);
+        constexpr double kIcon = kFolderRow.menuIcon;
+        const QRectF square(width() / 2.0 - kIcon / 2, height() / 2.0 - kIcon / 2, kIcon, kIcon);
         RowPaint::icon(painter, square, QStringLiteral("dots-three-bold"), Look(this)(DS::muted));
     }
 };
@@ -203,27 +204,29 @@ void FolderRow::paintEvent(QPaintEvent*)
     // Folder column: the small folder, then the name over the chip.
     MiniFolder::paint(painter, QPointF(c.folder, middle - MiniFolder::kSize.height() / 2), look.folderPaint(m_name),
                       m_folder.count > 0, look);
-    const double textLeft = c.folder + MiniFolder::kSize.width() + 14;
+    const double textLeft = c.folder + MiniFolder::kSize.width() + kFolderRow.nameGap;
     const double textWidth = std::max(0.0, c.folder + c.folderWidth - textLeft);
     const QFont nameFont = textFont(DS::Type::subhead, QFont::ExtraBold);
     const QFont chipFont = textFont(DS::Type::label, QFont::Normal);
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF chipMetrics(chipFont);
-    const double chipHeight = std::max(13.0, chipMetrics.height());
-    const double top = middle - (nameMetrics.height() + 2 + chipHeight) / 2;
+    const double chipHeight = std::max(kFolderRow.chipIcon, chipMetrics.height());
+    const double top = middle - (nameMetrics.height() + kFolderRow.lineGap + chipHeight) / 2;
     painter.setFont(nameFont);
     painter.setPen(look(DS::ink));
     painter.drawText(QRectF(textLeft, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      nameMetrics.elidedText(ShownText::oneLine(m_name), Qt::ElideRight, textWidth));
-    const double chipTop = top + nameMetrics.height() + 2;
-    RowPaint::icon(painter, QRectF(textLeft, chipTop + (chipHeight - 13) / 2, 13, 13),
-                   m_custom ? QStringLiteral("hand-grabbing-duotone") : QStringLiteral("magic-wand-duotone"),
-                   look(DS::muted));
+    const double chipTop = top + nameMetrics.height() + kFolderRow.lineGap;
+    RowPaint::icon(
+        painter,
+        QRectF(textLeft, chipTop + (chipHeight - kFolderRow.chipIcon) / 2, kFolderRow.chipIcon, kFolderRow.chipIcon),
+        m_custom ? QStringLiteral("hand-grabbing-duotone") : QStringLiteral("magic-wand-duotone"), look(DS::muted));
     painter.setFont(chipFont);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(textLeft + 17, chipTop, std::max(0.0, textWidth - 17), chipHeight),
+    constexpr double kChipText = kFolderRow.chipIcon + kFolderRow.chipIconGap;
+    painter.drawText(QRectF(textLeft + kChipText, chipTop, std::max(0.0, textWidth - kChipText), chipHeight),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     chipMetrics.elidedText(chipText(), Qt::ElideRight, std::max(0.0, textWidth - 17)));
+                     chipMetrics.elidedText(chipText(), Qt::ElideRight, std::max(0.0, textWidth - kChipText)));
 
     // Latest links: overlapping site icons, each later one over the one before.
     const QFont small = textFont(DS::Type::label, QFont::Normal);
@@ -238,7 +241,8 @@ void FolderRow::paintEvent(QPaintEvent*)
         painter.setBrush(look(DS::window));
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(disc);
-        const QRectF box = disc.adjusted(2, 2, -2, -2);
+        const double ring = kFolderRow.discRing;
+        const QRectF box = disc.adjusted(ring, ring, -ring, -ring);
         painter.save();
         QPainterPath circle;
         circle.addEllipse(box);
@@ -341,14 +345,14 @@ QSize FolderListHeader::sizeHint() const
 {
     const double text =
         std::max(DS::Style::tickBox.box, QFontMetricsF(textFont(DS::Type::label, QFont::DemiBold)).height());
-    return {720, int(std::ceil(18 + text + 4))};
+    return {kFolderRow.headerWidth, int(std::ceil(kFolderRow.headerTop + text + kFolderRow.headerBottom))};
 }
 
 void FolderListHeader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const FolderRow::Columns c = FolderRow::columns(width(), true);
-    const double middle = 18 + (height() - 22) / 2.0;
+    const double middle = kFolderRow.headerTop + (height() - (kFolderRow.headerTop + kFolderRow.headerBottom)) / 2.0;
     m_tick->move(int(c.tick - DS::Style::tickBox.reach),
                  int(middle - DS::Style::tickBox.box / 2 - DS::Style::tickBox.reach));
 }
@@ -360,7 +364,7 @@ void FolderListHeader::paintEvent(QPaintEvent*)
     const FolderRow::Columns c = FolderRow::columns(width(), true);
     painter.setFont(textFont(DS::Type::label, QFont::DemiBold));
     painter.setPen(look(DS::label));
-    const QRectF band(0, 18, width(), height() - 22);
+    const QRectF band(0, kFolderRow.headerTop, width(), height() - (kFolderRow.headerTop + kFolderRow.headerBottom));
     const auto column = [&](double left, double width, Qt::Alignment align, const char* text) {
         painter.drawText(QRectF(left, band.top(), width, band.height()), align | Qt::AlignVCenter,
                          QString::fromUtf8(text));

@@ -2,6 +2,7 @@
 
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/effects/Shadow.h"
 #include "design/effects/Shapes.h"
 
@@ -14,22 +15,25 @@ void MiniFolder::paint(QPainter& painter, const QPointF& topLeft, const FolderPa
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(topLeft);
-    painter.fillPath(Shapes::uneven(QRectF(0, 0, 20, 10), {4, 6, 0, 0}), look(paint.back));
-    painter.fillPath(Shapes::uneven(QRectF(0, 4, 46, 32), {3, 6, 6, 6}), look(paint.back));
+    constexpr auto& art = DS::Style::folderArt;
+    painter.fillPath(Shapes::uneven(art.miniTab, art.miniTabCorners), look(paint.back));
+    painter.fillPath(Shapes::uneven(art.miniBack, art.miniBackCorners), look(paint.back));
     if (hasLinks) {
-        // Turned about its own centre, then moved: the paper sits at (7, 6) tilted 4 degrees to the left.
+        // Turned about its own centre, then moved into place.
         painter.save();
-        painter.translate(7 + 15, 6 + 9);
-        painter.rotate(-4);
-        const QPainterPath paper = Shapes::rounded(QRectF(-15, -9, 30, 18), DS::Radius::paper);
+        painter.translate(art.miniPaper.center());
+        painter.rotate(art.miniPaperTilt);
+        const QSizeF size = art.miniPaper.size();
+        const QPainterPath paper = Shapes::rounded(
+            QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()), DS::Radius::paper);
         Shadow::paint(painter, paper, DS::Shadows::miniPaper.style(look));
         painter.fillPath(paper, look(DS::peekPaper));
         painter.restore();
     }
-    const QRectF front(0, 13, 46, 23);
+    const QRectF front = art.miniFront;
     QLinearGradient gradient(front.topLeft(), front.bottomLeft());
     gradient.setColorAt(0, look(paint.front));
     gradient.setColorAt(1, look(paint.front2));
-    painter.fillPath(Shapes::uneven(front, {5, 5, 6, 6}), gradient);
+    painter.fillPath(Shapes::uneven(front, art.miniFrontCorners), gradient);
     painter.restore();
 }

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/RowPaint.h"
 #include "design/effects/Shadow.h"
 #include "design/effects/Shapes.h"
@@ -24,6 +25,7 @@
 namespace {
 
 // Room around the capsule for its shadows: the wide one reaches 27 points past the shape, 8 lower.
+constexpr auto& kBulkBar = DS::Style::bulkBar;
 constexpr int kShadowRoom = 36;
 // The least room between the bar and the pane's sides.
 constexpr int kSideRoom = DS::Space::controlGap;
@@ -33,11 +35,11 @@ QPainterPath capsuleShape(const QRectF& capsule)
     return Shapes::rounded(capsule, capsule.height() / 2);
 }
 
-// A bar item 32 points high whose title takes `textWidth` at its natural width; in a pane too narrow for the
+// A bar item of the bar's height whose title takes `textWidth` at its natural width; in a pane too narrow for the
 // whole bar it gives up width down to `least`, its title then ending in an ellipsis.
 void sizeBarItem(QWidget* item, double textWidth, double rest, double least)
 {
-    item->setFixedHeight(32);
+    item->setFixedHeight(kBulkBar.itemHeight);
     item->setMinimumWidth(int(std::ceil(least)));
     item->setProperty("naturalWidth", int(std::ceil(rest + textWidth)));
     item->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -45,7 +47,7 @@ void sizeBarItem(QWidget* item, double textWidth, double rest, double least)
 
 QSize barItemHint(const QWidget* item)
 {
-    return {item->property("naturalWidth").toInt(), 32};
+    return {item->property("naturalWidth").toInt(), kBulkBar.itemHeight};
 }
 
 void drawBarTitle(QPainter& painter, const QRectF& box, const QString& text)
@@ -54,8 +56,7 @@ void drawBarTitle(QPainter& painter, const QRectF& box, const QString& text)
                      QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, box.width()));
 }
 
-// The count that clears the pick: a bold × in a 24-point field-coloured circle, then "N selected" in 13
-// semibold ink; 4 points before the circle, 8 after it, 10 after the text.
+// The count that clears the pick: a bold × in a field-coloured circle, then "N selected" in semibold ink.
 class CountButton : public QAbstractButton
 {
 public:
@@ -64,7 +65,8 @@ public:
         setText(text);
         setToolTip(QString::fromLatin1(BulkActions::kClearHelp));
         setCursor(Qt::PointingHandCursor);
-        sizeBarItem(this, QFontMetricsF(font()).horizontalAdvance(text), 4 + 24 + 8 + 10, 4 + 24 + 8);
+        constexpr double kLead = kBulkBar.countInset + kBulkBar.circle + kBulkBar.circleGap;
+        sizeBarItem(this, QFontMetricsF(font()).horizontalAdvance(text), kLead + kBulkBar.padding, kLead);
     }
     QSize sizeHint() const override { return barItemHint(this); }
 
@@ -76,11 +78,14 @@ protected:
         const Look look(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle(4, (height() - 24) / 2.0, 24, 24);
+        const QRectF circle(kBulkBar.countInset, (height() - kBulkBar.circle) / 2.0, kBulkBar.circle, kBulkBar.circle);
         RowPaint::clearMark(painter, circle, look);
         painter.setFont(font());
         painter.setPen(look(DS::ink));
-        drawBarTitle(painter, QRectF(circle.right() + 8, 0, width() - circle.right() - 8 - 10, height()), text());
+        drawBarTitle(painter,
+                     QRectF(circle.right() + kBulkBar.circleGap, 0,
+                            width() - circle.right() - kBulkBar.circleGap - kBulkBar.padding, height()),
+                     text());
     }
 };
 
@@ -110,12 +115,12 @@ protected:
 
 } // namespace
 
-// A bar button: a 16-point icon and a 12.5 semibold title in one colour, 32 high, 10 points of padding. In its
+// A bar button: an icon and a semibold title in one colour. In its
 // compact form, for a pane too narrow for every title, it shows the icon alone and names itself in its tooltip.
 class BulkBarButton : public QAbstractButton
 {
 public:
-    static constexpr int kCompactWidth = 10 + 16 + 10;
+    static constexpr int kCompactWidth = int(kBulkBar.padding + kBulkBar.icon + kBulkBar.padding);
 
     BulkBarButton(const QString& icon, const QString& title, bool danger, QWidget* parent)
         : QAbstractButton(parent), m_icon(icon), m_danger(danger)
@@ -123,13 +128,16 @@ public:
         setText(title);
         setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
-        const double icons = 10 + (icon.isEmpty() ? 0 : 16 + 6);
+        const double icons = kBulkBar.padding + (icon.isEmpty() ? 0 : kBulkBar.icon + kBulkBar.iconGap);
         const double textWidth =
             QFontMetricsF(Fonts::rounded(DS::Type::callout, QFont::DemiBold)).horizontalAdvance(title);
         // Whole or compact, never cut.
-        sizeBarItem(this, textWidth, icons + 10, icons + 10 + textWidth);
+        sizeBarItem(this, textWidth, icons + kBulkBar.padding, icons + kBulkBar.padding + textWidth);
     }
-    QSize sizeHint() const override { return m_compact ? QSize(kCompactWidth, 32) : barItemHint(this); }
+    QSize sizeHint() const override
+    {
+        return m_compact ? QSize(kCompactWidth, kBulkBar.itemHeight) : barItemHint(this);
+    }
     void setCompact(bool compact)
     {
         if (m_icon.isEmpty() || compact == m_compact)
@@ -150,10 +158,10 @@ public:
         m_icon = icon;
         setText(title);
         setAccessibleName(title);
-        const double icons = 10 + (icon.isEmpty() ? 0 : 16 + 6);
+        const double icons = kBulkBar.padding + (icon.isEmpty() ? 0 : kBulkBar.icon + kBulkBar.iconGap);
         const double textWidth =
             QFontMetricsF(Fonts::rounded(DS::Type::callout, QFont::DemiBold)).horizontalAdvance(title);
-        sizeBarItem(this, textWidth, icons + 10, icons + 10 + textWidth);
+        sizeBarItem(this, textWidth, icons + kBulkBar.padding, icons + kBulkBar.padding + textWidth);
         if (m_compact) {
             setToolTip(title);
             setMinimumWidth(sizeHint().width());
@@ -171,28 +179,32 @@ protected:
         if (underMouse()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(look(DS::hoverWash).lighter(100));
-            painter.setOpacity(0.05);
+            painter.setOpacity(kBulkBar.hover);
             painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
             painter.setOpacity(1);
         }
         const QColor color = look(m_danger ? DS::danger : DS::text);
         if (m_compact) {
-            DuoIcon::shared().paint(painter, QRectF((width() - 16) / 2.0, 8, 16, 16), m_icon, color);
+            DuoIcon::shared().paint(painter,
+                                    QRectF((width() - kBulkBar.icon) / 2.0, kIconTop, kBulkBar.icon, kBulkBar.icon),
+                                    m_icon, color);
             return;
         }
-        double x = 10;
+        double x = kBulkBar.padding;
         if (!m_icon.isEmpty()) {
-            DuoIcon::shared().paint(painter, QRectF(x, 8, 16, 16), m_icon, color);
-            x += 22;
+            DuoIcon::shared().paint(painter, QRectF(x, kIconTop, kBulkBar.icon, kBulkBar.icon), m_icon, color);
+            x += kBulkBar.icon + kBulkBar.iconGap;
         }
         painter.setFont(Fonts::rounded(DS::Type::callout, QFont::DemiBold));
         painter.setPen(color);
-        drawBarTitle(painter, QRectF(x, 0, width() - x - 10, height()), text());
+        drawBarTitle(painter, QRectF(x, 0, width() - x - kBulkBar.padding, height()), text());
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
 
 private:
+    static constexpr double kIconTop = (kBulkBar.itemHeight - kBulkBar.icon) / 2;
+
     QString m_icon;
     bool m_danger;
     bool m_compact = false;
@@ -203,13 +215,13 @@ namespace {
 class Divider : public QWidget
 {
 public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedSize(9, 22); }
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedSize(kBulkBar.dividerWidth, kBulkBar.dividerHeight); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(QRectF(4, 0, 1, 22), Look(this)(DS::line));
+        painter.fillRect(QRectF(kBulkBar.dividerWidth / 2, 0, 1, kBulkBar.dividerHeight), Look(this)(DS::line));
     }
 };
 

@@ -58,7 +58,7 @@ LibraryRow::Geometry LibraryRow::layout(const QRectF& row, const Options& option
         x += DS::Style::tickBox.box + LinkColumns::kSpacing;
     }
     if (options.showSiteIcons) {
-        const double side = options.compact ? 26 : 32;
+        const double side = options.compact ? kLibraryRow.compactSiteIcon : kLibraryRow.siteIcon;
         g.siteIcon = QRectF(x, mid - side / 2, side, side);
         x += side + LinkColumns::kSpacing;
     }
@@ -83,7 +83,7 @@ LibraryRow::Geometry LibraryRow::layout(const QRectF& row, const Options& option
     if (options.canOpen) {
         g.open =
             QRectF(buttonRight - kLibraryRow.buttonWidth, buttonTop, kLibraryRow.buttonWidth, kLibraryRow.buttonHeight);
-        buttonRight -= kLibraryRow.buttonWidth + 4;
+        buttonRight -= kLibraryRow.buttonWidth + kLibraryRow.buttonGap;
     }
     if (options.canCopy)
         g.copy =
@@ -102,15 +102,18 @@ double LibraryRow::paintPill(QPainter& painter, double left, double centreY, con
     const QFont font = uiFont(DS::Type::footnote, QFont::Medium);
     const QString text = sorting ? QStringLiteral("Sorting…") : ShownText::oneLine(link.folder);
     const QFontMetricsF metrics(font);
-    const double icon = 12;
-    const double textWidth = std::min(metrics.horizontalAdvance(text), LinkColumns::kFolder - 8 - icon - 4 - 8);
-    const double height = std::max(icon, metrics.height()) + 4;
-    const QRectF capsule(left, centreY - height / 2, 8 + icon + 4 + textWidth + 8, height);
+    constexpr double icon = kLibraryRow.pillIcon;
+    constexpr double kPad = kLibraryRow.pillPadX;
+    constexpr double kGap = kLibraryRow.pillIconGap;
+    const double textWidth =
+        std::min(metrics.horizontalAdvance(text), LinkColumns::kFolder - kPad - icon - kGap - kPad);
+    const double height = std::max(icon, metrics.height()) + 2 * kLibraryRow.pillPadY;
+    const QRectF capsule(left, centreY - height / 2, kPad + icon + kGap + textWidth + kPad, height);
     painter.fillPath(Shapes::rounded(capsule, height / 2), sorting ? look.soft() : look(DS::field));
-    DuoIcon::shared().paint(painter, QRectF(capsule.left() + 8, centreY - icon / 2, icon, icon),
+    DuoIcon::shared().paint(painter, QRectF(capsule.left() + kPad, centreY - icon / 2, icon, icon),
                             sorting ? QStringLiteral("sparkle-duotone") : QStringLiteral("folder-simple-duotone"),
                             sorting ? look.accent() : look.folder(link.folder));
-    drawLine(painter, QRectF(capsule.left() + 8 + icon + 4, capsule.top(), textWidth + 1, height), text, font,
+    drawLine(painter, QRectF(capsule.left() + kPad + icon + kGap, capsule.top(), textWidth + 1, height), text, font,
              look(DS::quiet));
     return capsule.width();
 }
@@ -125,8 +128,9 @@ void LibraryRow::paintSource(QPainter& painter, const QRectF& column, const Save
     }
     double x = column.left();
     if (!appIcon.isNull()) {
-        painter.drawImage(QRectF(x, column.center().y() - 8, 16, 16), appIcon);
-        x += 16 + 6;
+        constexpr double kIcon = kLibraryRow.appIcon;
+        painter.drawImage(QRectF(x, column.center().y() - kIcon / 2, kIcon, kIcon), appIcon);
+        x += kIcon + kLibraryRow.appIconGap;
     }
     drawLine(painter, QRectF(x, column.top(), column.right() - x, column.height()), ShownText::oneLine(*link.source),
              font, look(DS::quiet));
@@ -156,8 +160,8 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
     if (options.tickBox)
         TickBox::paint(painter, g.tick, look, state.ticked ? TickBox::State::On : TickBox::State::Off);
     if (options.showSiteIcons)
-        Favicon::paint(painter, g.siteIcon, 16, look(state.selected || state.ticked ? DS::card : DS::field), state.icon,
-                       false, look);
+        Favicon::paint(painter, g.siteIcon, kLibraryRow.siteGlyph,
+                       look(state.selected || state.ticked ? DS::card : DS::field), state.icon, false, look);
 
     const bool unread = options.highlightUnread && !link.openedAt;
     drawLine(painter, QRectF(g.text.left(), g.text.top(), g.text.width(), kLibraryRow.titleLine),
@@ -170,12 +174,13 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
     if (options.showFolder) {
         painter.save();
         painter.setOpacity(painter.opacity() * options.folderShown);
-        painter.setClipRect(g.folder.adjusted(-4, 0, 4, 0));
+        painter.setClipRect(g.folder.adjusted(-kLibraryRow.pillBleed, 0, kLibraryRow.pillBleed, 0));
         const auto pillAt = [&](const SavedLink& shown, double progress) {
-            // Scaled from 0.8 about its centre while it fades.
-            const double scale = 0.8 + 0.2 * progress;
+            // Scaled about its centre while it fades.
+            const double scale = kLibraryRow.pillStartScale + kLibraryRow.pillScaleGain * progress;
             const double width =
-                QFontMetricsF(uiFont(DS::Type::footnote, QFont::Medium)).horizontalAdvance(shown.folder) + 32;
+                QFontMetricsF(uiFont(DS::Type::footnote, QFont::Medium)).horizontalAdvance(shown.folder) +
+                (kLibraryRow.pillPadX + kLibraryRow.pillIcon + kLibraryRow.pillIconGap + kLibraryRow.pillPadX);
             const QPointF centre(g.folder.left() + std::min(width, LinkColumns::kFolder) / 2, g.folder.center().y());
             painter.save();
             painter.setOpacity(painter.opacity() * progress);
@@ -219,8 +224,11 @@ void LibraryRow::paint(QPainter& painter, const QRectF& row, const SavedLink& li
                 painter.drawPath(Shapes::rounded(frame.adjusted(0.5, 0.5, -0.5, -0.5), DS::Radius::barButton - 0.5));
                 painter.restore();
             }
-            DuoIcon::shared().paint(painter, QRectF(frame.center().x() - 7.5, frame.center().y() - 7.5, 15, 15), icon,
-                                    primary ? look.onAccent() : look(DS::text));
+            DuoIcon::shared().paint(painter,
+                                    QRectF(frame.center().x() - kLibraryRow.buttonIcon / 2,
+                                           frame.center().y() - kLibraryRow.buttonIcon / 2, kLibraryRow.buttonIcon,
+                                           kLibraryRow.buttonIcon),
+                                    icon, primary ? look.onAccent() : look(DS::text));
         };
         if (options.canCopy)
             button(g.copy, QStringLiteral("copy-duotone"), false);

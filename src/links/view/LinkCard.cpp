@@ -35,7 +35,7 @@ constexpr const auto& kLinkCard = DS::Style::linkCard;
 
 double folderRowHeight()
 {
-    return std::max(11.0, QFontMetricsF(Fonts::rounded(DS::Type::caption, QFont::Medium)).height()) +
+    return std::max(kLinkCard.pillIcon, QFontMetricsF(Fonts::rounded(DS::Type::caption, QFont::Medium)).height()) +
            2 * kLinkCard.pillPadY;
 }
 
@@ -57,7 +57,8 @@ double drawTitle(QPainter& painter, const QRectF& box, const QString& title)
 
 double LinkCard::height(double width)
 {
-    return PreviewCover::height(width) + 9 + titleHeight() + 6 + kLinkCard.hostRow + 6 + 2 + folderRowHeight() + 11;
+    return PreviewCover::height(width) + kLinkCard.titleTop + titleHeight() + kLinkCard.rowGap + kLinkCard.hostRow +
+           kLinkCard.rowGap + kLinkCard.folderRowExtra + folderRowHeight() + kLinkCard.bottom;
 }
 
 LinkCard::Geometry LinkCard::layout(const QRectF& card)
@@ -65,8 +66,10 @@ LinkCard::Geometry LinkCard::layout(const QRectF& card)
     Geometry g;
     g.card = card;
     g.cover = QRectF(card.left(), card.top(), card.width(), PreviewCover::height(card.width()));
-    g.tick = QRectF(card.left() + 8, card.top() + 8, DS::Style::tickBox.box, DS::Style::tickBox.box);
-    g.title = QRectF(card.left() + 11, g.cover.bottom() + 9, card.width() - 22, titleHeight());
+    g.tick = QRectF(card.left() + kLinkCard.tickInset, card.top() + kLinkCard.tickInset, DS::Style::tickBox.box,
+                    DS::Style::tickBox.box);
+    g.title = QRectF(card.left() + kLinkCard.side, g.cover.bottom() + kLinkCard.titleTop,
+                     card.width() - 2 * kLinkCard.side, titleHeight());
     return g;
 }
 
@@ -103,18 +106,19 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
         const double baseline = title.top() + titleMetrics.ascent();
         painter.setPen(Qt::NoPen);
         painter.setBrush(look.accent());
-        painter.drawEllipse(QRectF(title.left(), baseline + 1 - 7, 7, 7));
-        title.setLeft(title.left() + 7 + 6);
+        constexpr double kDot = kLinkCard.unreadDot;
+        painter.drawEllipse(QRectF(title.left(), baseline + kLinkCard.unreadDrop - kDot, kDot, kDot));
+        title.setLeft(title.left() + kDot + kLinkCard.unreadGap);
     }
     painter.setPen(look(DS::ink));
     drawTitle(painter, title, ShownText::oneLine(ShownText::title(link.title, link.url)));
 
     // Host row.
-    const double hostTop = g.title.bottom() + 6;
-    const QRectF iconBox(g.title.left(), hostTop, 16, 16);
-    Favicon::paint(painter, iconBox, 11, look(DS::field), state.icon, false, look);
+    const double hostTop = g.title.bottom() + kLinkCard.rowGap;
+    const QRectF iconBox(g.title.left(), hostTop, kLinkCard.hostIcon, kLinkCard.hostIcon);
+    Favicon::paint(painter, iconBox, kLinkCard.hostGlyph, look(DS::field), state.icon, false, look);
     const QFont hostFont = Fonts::rounded(DS::Type::footnote, QFont::Normal);
-    const double hostLeft = iconBox.right() + 6;
+    const double hostLeft = iconBox.right() + kLinkCard.hostGap;
     const double hostWidth = g.title.right() - hostLeft;
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
@@ -123,7 +127,7 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
                                                         Qt::ElideRight, hostWidth));
 
     // Folder row: the pill, then the source's icon and the date at the trailing edge.
-    const double rowTop = hostTop + kLinkCard.hostRow + 6 + 2;
+    const double rowTop = hostTop + kLinkCard.hostRow + kLinkCard.rowGap + kLinkCard.folderRowExtra;
     const double rowHeight = folderRowHeight();
     const double mid = rowTop + rowHeight / 2;
     const QFont smallFont = Fonts::rounded(DS::Type::caption, QFont::Normal);
@@ -134,26 +138,31 @@ void LinkCard::paint(QPainter& painter, const QRectF& card, const SavedLink& lin
     painter.setPen(look(DS::muted));
     painter.drawText(QRectF(trailing, rowTop, dateWidth + 1, rowHeight), Qt::AlignRight | Qt::AlignVCenter, date);
     if (!state.appIcon.isNull()) {
-        trailing -= 6 + 14;
-        painter.drawImage(QRectF(trailing, mid - 7, 14, 14), state.appIcon);
+        constexpr double kApp = kLinkCard.appIcon;
+        trailing -= kLinkCard.appIconGap + kApp;
+        painter.drawImage(QRectF(trailing, mid - kApp / 2, kApp, kApp), state.appIcon);
     }
     const QFont pillFont = Fonts::rounded(DS::Type::caption, QFont::Medium);
     const QFontMetricsF pillMetrics(pillFont);
-    const double maxText = std::max(0.0, trailing - 4 - 6 - g.title.left() - 7 - 11 - 4 - 7);
+    constexpr double kPad = kLinkCard.pillPadX;
+    constexpr double kIcon = kLinkCard.pillIcon;
+    constexpr double kIconGap = kLinkCard.pillIconGap;
+    const double maxText = std::max(0.0, trailing - kLinkCard.pillRoom - kLinkCard.appIconGap - g.title.left() - kPad -
+                                             kIcon - kIconGap - kPad);
     const double textWidth = std::min(pillMetrics.horizontalAdvance(link.folder), maxText);
-    const QRectF pill(g.title.left(), rowTop, 7 + 11 + 4 + textWidth + 7, rowHeight);
+    const QRectF pill(g.title.left(), rowTop, kPad + kIcon + kIconGap + textWidth + kPad, rowHeight);
     painter.fillPath(Shapes::rounded(pill, rowHeight / 2), look(DS::field));
-    DuoIcon::shared().paint(painter, QRectF(pill.left() + 7, mid - 5.5, 11, 11),
+    DuoIcon::shared().paint(painter, QRectF(pill.left() + kPad, mid - kIcon / 2, kIcon, kIcon),
                             QStringLiteral("folder-simple-duotone"), look.folder(link.folder));
     painter.setFont(pillFont);
     painter.setPen(look(DS::quiet));
-    painter.drawText(QRectF(pill.left() + 7 + 11 + 4, rowTop, textWidth + 1, rowHeight),
+    painter.drawText(QRectF(pill.left() + kPad + kIcon + kIconGap, rowTop, textWidth + 1, rowHeight),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      pillMetrics.elidedText(ShownText::oneLine(link.folder), Qt::ElideRight, textWidth));
 
     // Border inside the edge.
     const double marked = state.border.value_or(state.selected || state.ticked ? 1 : 0);
-    const double width = 1 + 1.5 * marked;
+    const double width = 1 + kLinkCard.markedBorder * marked;
     const QColor from = look(DS::border);
     const QColor to = look.accentFill();
     const QColor colour = RowPaint::mix(from, to, marked);

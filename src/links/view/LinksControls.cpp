@@ -59,7 +59,10 @@ void SquareIconButton::paintEvent(QPaintEvent*)
     painter.setTransform(m_dip->transform(rect()), true);
     const QRectF bounds = rect();
     paintCard(painter, bounds, look);
-    RowPaint::icon(painter, QRectF(bounds.center() - QPointF(8, 8), QSizeF(16, 16)), m_icon, look(DS::text));
+    RowPaint::icon(painter,
+                   QRectF(bounds.center() - QPointF(kLinksControls.icon / 2, kLinksControls.icon / 2),
+                          QSizeF(kLinksControls.icon, kLinksControls.icon)),
+                   m_icon, look(DS::text));
     m_hover->paint(painter, bounds);
 }
 
@@ -74,7 +77,7 @@ SortButton::SortButton(const ControlKit& kit, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, [this] {
         QMenu* menu = makeMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(mapToGlobal(QPoint(0, height() + 4)));
+        menu->popup(mapToGlobal(QPoint(0, height() + kLinksControls.menuGap)));
     });
 }
 
@@ -125,8 +128,12 @@ QMenu* SortButton::makeMenu(QWidget* parent)
 QSize SortButton::sizeFor(bool compact) const
 {
     if (compact)
-        return {int(std::max(32.0, 8 + 15 + 8.0)), int(kLinksControls.height)};
-    return {int(std::ceil(10 + 15 + 6 + m_labelWidth + 6 + 11 + 10)), int(kLinksControls.height)};
+        return {int(std::max(kLinksControls.height,
+                             kLinksControls.compactPadding + kLinksControls.sortIcon + kLinksControls.compactPadding)),
+                int(kLinksControls.height)};
+    return {int(std::ceil(kLinksControls.padding + kLinksControls.sortIcon + kLinksControls.gap + m_labelWidth +
+                          kLinksControls.gap + kLinksControls.caret + kLinksControls.padding)),
+            int(kLinksControls.height)};
 }
 
 QSize SortButton::sizeHint() const
@@ -141,15 +148,18 @@ void SortButton::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     paintCard(painter, bounds, look);
     const double mid = bounds.center().y();
-    double x = m_compact ? (bounds.width() - 15) / 2 : 10;
-    RowPaint::icon(painter, QRectF(x, mid - 7.5, 15, 15), QStringLiteral("rows-duotone"), look(DS::text));
+    constexpr double kIcon = kLinksControls.sortIcon;
+    double x = m_compact ? (bounds.width() - kIcon) / 2 : kLinksControls.padding;
+    RowPaint::icon(painter, QRectF(x, mid - kIcon / 2, kIcon, kIcon), QStringLiteral("rows-duotone"), look(DS::text));
     if (!m_compact) {
-        x += 15 + 6;
+        x += kIcon + kLinksControls.gap;
         painter.setFont(labelFont());
         painter.setPen(look(DS::ink));
         painter.drawText(QRectF(x, 0, m_labelWidth + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter, label());
-        x += m_labelWidth + 6;
-        RowPaint::icon(painter, QRectF(x, mid - 5.5, 11, 11), QStringLiteral("caret-up-down-bold"), look(DS::muted));
+        x += m_labelWidth + kLinksControls.gap;
+        constexpr double kCaret = kLinksControls.caret;
+        RowPaint::icon(painter, QRectF(x, mid - kCaret / 2, kCaret, kCaret), QStringLiteral("caret-up-down-bold"),
+                       look(DS::muted));
     }
     m_hover->paint(painter, bounds);
 }
@@ -171,7 +181,7 @@ LinksControls::LinksControls(const ControlKit& kit, QWidget* parent)
     m_switch->setIcons(
         {{kList, QStringLiteral("list-bullets-duotone")}, {kGrid, QStringLiteral("squares-four-duotone")}});
     m_switch->setHelps({{kList, QStringLiteral("View as list")}, {kGrid, QStringLiteral("View as grid")}});
-    m_switch->setItemHeight(28);
+    m_switch->setItemHeight(kLinksControls.switchHeight);
     connect(m_sort, &SortButton::sortChosen, this, &LinksControls::sortChosen);
     connect(m_switch, &DSSegmented::selectionChanged, this,
             [this](const QString& value) { emit asGridChosen(value == kGrid); });

@@ -101,6 +101,10 @@ double LinkRowDelegate::entered(const QUuid& id) const
     return std::clamp(Motion::gentle().valueAt(std::max(0.0, seconds)), 0.0, 1.0);
 }
 
+namespace {
+constexpr auto& kList = DS::Style::popoverList;
+} // namespace
+
 void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const SavedLink& link, const Row& row,
                                const Look& look)
 {
@@ -110,14 +114,14 @@ void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const Save
     if (row.flash > 0)
         NewFlash::paint(painter, rect, look(DS::newFlash), row.flash, DS::Style::popoverList.rowRadius);
     if (row.hovering && !row.selected)
-        Shapes::fillRounded(painter, rect, DS::Style::popoverList.rowRadius, look(DS::hoverWash), 0.03);
+        Shapes::fillRounded(painter, rect, DS::Style::popoverList.rowRadius, look(DS::hoverWash), kList.hover);
 
-    qreal x = rect.left() + 10;
-    const qreal right = rect.right() - 10;
+    qreal x = rect.left() + kList.rowPadding;
+    const qreal right = rect.right() - kList.rowPadding;
     if (row.showSiteIcons) {
-        const QRectF box(x, rect.center().y() - 14, 28, 28);
-        Favicon::paint(painter, box, 16, look(row.selected ? DS::card : DS::field), row.icon, false, look);
-        x += 28 + 10;
+        const QRectF box(x, rect.center().y() - kList.siteIcon / 2, kList.siteIcon, kList.siteIcon);
+        Favicon::paint(painter, box, kList.siteGlyph, look(row.selected ? DS::card : DS::field), row.icon, false, look);
+        x += kList.siteIcon + kList.siteIconGap;
     }
 
     // The trailing item: the filing badge or the age.
@@ -127,17 +131,21 @@ void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const Save
     if (link.isSorting(row.autoSort)) {
         const QString text = QStringLiteral("Sorting…");
         const QFontMetricsF metrics(badgeFont);
-        const qreal height = std::ceil(metrics.height()) + 4;
-        const qreal width = 6 + 13 + 5 + metrics.horizontalAdvance(text) + 8;
+        constexpr double kTextLeft = kList.badgeLead + kList.badgeIcon + kList.badgeIconGap;
+        const qreal height = std::ceil(metrics.height()) + 2 * kList.badgePadY;
+        const qreal width = kTextLeft + metrics.horizontalAdvance(text) + kList.badgeTrail;
         const QRectF badge(right - width, rect.center().y() - height / 2, width, height);
         const QPainterPath capsule = Shapes::rounded(badge, height / 2);
         painter.fillPath(capsule, look.soft());
-        DuoIcon::shared().paint(painter, QRectF(badge.left() + 6, badge.center().y() - 6.5, 13, 13),
+        DuoIcon::shared().paint(painter,
+                                QRectF(badge.left() + kList.badgeLead, badge.center().y() - kList.badgeIcon / 2,
+                                       kList.badgeIcon, kList.badgeIcon),
                                 QStringLiteral("sparkle-duotone"), look.accent());
         painter.setFont(badgeFont);
         painter.setPen(look(DS::quiet));
-        painter.drawText(QRectF(badge.left() + 6 + 13 + 5, badge.top(), width, height),
-                         Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(
+            QRectF(badge.left() + kList.badgeLead + kList.badgeIcon + kList.badgeIconGap, badge.top(), width, height),
+            Qt::AlignLeft | Qt::AlignVCenter, text);
         if (row.shimmerPhase > -1)
             Shimmer::paintBand(painter, capsule, badge, row.shimmerPhase);
         trailing = width;
@@ -150,18 +158,20 @@ void LinkRowDelegate::paintRow(QPainter& painter, const QRectF& rect, const Save
                          Qt::AlignRight | Qt::AlignVCenter, age);
     }
 
-    const qreal textWidth = std::max<qreal>(0, right - trailing - 8 - x);
+    const qreal textWidth = std::max<qreal>(0, right - trailing - kList.textGap - x);
     const bool unread = row.highlightUnread && !link.openedAt;
     const QFont titleFont = Fonts::rounded(DS::Type::body, unread ? QFont::DemiBold : QFont::Normal);
     painter.setFont(titleFont);
     painter.setPen(look(unread ? DS::ink : DS::body));
-    painter.drawText(QRectF(x, rect.top() + 7, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(x, rect.top() + kList.rowPadY, textWidth, kList.titleLine),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(titleFont).elidedText(ShownText::oneLine(ShownText::title(link.title, link.url)),
                                                          Qt::ElideRight, textWidth));
     const QFont hostFont = Fonts::rounded(DS::Type::footnote, QFont::Normal);
     painter.setFont(hostFont);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(x, rect.top() + 7 + 18 + 1, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(x, rect.top() + kList.rowPadY + kList.titleLine + kList.lineGap, textWidth, kList.hostLine),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(hostFont).elidedText(ShownText::oneLine(HostText::displayHost(link.url)),
                                                         Qt::ElideRight, textWidth));
     painter.restore();

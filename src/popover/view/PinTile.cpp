@@ -61,12 +61,16 @@ void PinTile::paintEvent(QPaintEvent*)
     std::optional<SiteIconImages::Icon> icon;
     if (m_icons)
         icon = m_icons->icon(m_link.url);
-    const QRectF box(bounds.center() - QPointF(15, 15), QSizeF(30, 30));
-    Favicon::paint(painter, box, 18, Qt::transparent, icon, false, look);
+    constexpr auto& kPopover = DS::Style::popover;
+    const QRectF box(bounds.center() - QPointF(kPopover.pinIcon / 2, kPopover.pinIcon / 2),
+                     QSizeF(kPopover.pinIcon, kPopover.pinIcon));
+    Favicon::paint(painter, box, kPopover.pinGlyph, Qt::transparent, icon, false, look);
 
     painter.setFont(Fonts::rounded(DS::Type::tiny, QFont::DemiBold));
     painter.setPen(look(DS::muted));
-    painter.drawText(bounds.adjusted(3, 3, -3, -3), Qt::AlignRight | Qt::AlignBottom, QString::number(m_number));
+    painter.drawText(bounds.adjusted(kPopover.pinNumberInset, kPopover.pinNumberInset, -kPopover.pinNumberInset,
+                                     -kPopover.pinNumberInset),
+                     Qt::AlignRight | Qt::AlignBottom, QString::number(m_number));
 }
 
 void PinTile::contextMenuEvent(QContextMenuEvent* event)

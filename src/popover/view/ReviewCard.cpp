@@ -76,7 +76,7 @@ ReviewCard::ReviewCard(const Motion& motion, const Clock& clock, QWidget* parent
         int(kReviewCard.outerSide + kReviewCard.inner), int(kReviewCard.outerTopBottom + kReviewCard.inner),
         int(kReviewCard.outerSide + kReviewCard.inner), int(kReviewCard.outerTopBottom + kReviewCard.inner));
     row->setSpacing(DS::Space::inset);
-    m_star->setFixedSize(30, 30);
+    m_star->setFixedSize(kReviewCard.star, kReviewCard.star);
     row->addWidget(m_star, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
@@ -116,6 +116,8 @@ void ReviewCard::paintEvent(QPaintEvent*)
     Shapes::fillRounded(painter, card, DS::Radius::row, look(DS::obInk), 1);
     const QRectF star = QRectF(m_star->geometry());
     Shapes::fillRounded(painter, star, DS::Radius::control, look(DS::obLime), 1);
-    DuoIcon::shared().paint(painter, QRectF(star.center() - QPointF(8.5, 8.5), QSizeF(17, 17)),
+    DuoIcon::shared().paint(painter,
+                            QRectF(star.center() - QPointF(kReviewCard.starIcon / 2, kReviewCard.starIcon / 2),
+                                   QSizeF(kReviewCard.starIcon, kReviewCard.starIcon)),
                             QStringLiteral("star-duotone"), look(DS::obInk));
 }

@@ -42,13 +42,14 @@ void UpdateStrip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const Look look(this);
     const QRectF box(kUpdateStrip.side, 0, width() - 2 * kUpdateStrip.side, kUpdateStrip.updateHeight);
-    Shapes::fillRounded(painter, box, DS::Radius::control, look(DS::live), 0.1);
+    Shapes::fillRounded(painter, box, DS::Radius::control, look(DS::live), kUpdateStrip.updateWash);
 
-    qreal x = box.left() + 12;
+    qreal x = box.left() + kUpdateStrip.updatePadding;
     painter.setPen(Qt::NoPen);
     painter.setBrush(look(DS::live));
-    painter.drawEllipse(QRectF(x, box.center().y() - 3, 6, 6));
-    x += 6 + 7;
+    constexpr double kDot = kUpdateStrip.updateDot;
+    painter.drawEllipse(QRectF(x, box.center().y() - kDot / 2, kDot, kDot));
+    x += kDot + kUpdateStrip.updateGap;
 
     const QFont bold = Fonts::rounded(DS::Type::label, QFont::DemiBold);
     const QFont plain = Fonts::rounded(DS::Type::label, QFont::Normal);
@@ -57,11 +58,12 @@ void UpdateStrip::paintEvent(QPaintEvent*)
         painter.setPen(color);
         const qreal w = QFontMetricsF(font).horizontalAdvance(s);
         painter.drawText(QRectF(x, box.top(), w + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, s);
-        x += w + 7;
+        x += w + kUpdateStrip.updateGap;
     };
     text(QStringLiteral("Update available"), bold, look(DS::ink));
     text(QStringLiteral("Version ") + m_version, plain, look(DS::muted));
     painter.setFont(bold);
     painter.setPen(look(DS::live));
-    painter.drawText(box.adjusted(0, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Update"));
+    painter.drawText(box.adjusted(0, 0, -kUpdateStrip.updatePadding, 0), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("Update"));
 }

@@ -7,6 +7,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/PlainButton.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+constexpr auto& kPane = DS::Style::settingsPane;
+
 const QString kAutoSort = QStringLiteral("autoSort");
 const QString kAiSorting = QStringLiteral("aiSorting");
 const QString kAiNewFolders = QStringLiteral("aiNewFolders");
@@ -55,11 +58,14 @@ QWidget* controls(int spacing, const QList<QWidget*>& widgets)
     return box;
 }
 
-// An 8-point circle whose colour is asked for at each paint.
+// A small circle whose colour is asked for at each paint.
 class Dot : public QWidget
 {
 public:
-    explicit Dot(std::function<QColor(const Look&)> color) : m_color(std::move(color)) { setFixedSize(8, 8); }
+    explicit Dot(std::function<QColor(const Look&)> color) : m_color(std::move(color))
+    {
+        setFixedSize(kPane.dot, kPane.dot);
+    }
     QColor color() const { return m_color(Look(this)); }
 
 protected:
@@ -82,7 +88,9 @@ class PickerFace : public QAbstractButton
 public:
     QSize sizeHint() const override
     {
-        return {int(std::ceil(10 + QFontMetricsF(font()).horizontalAdvance(text()) + 6 + 11 + 10)), 28};
+        return {int(std::ceil(kPane.menuPadding + QFontMetricsF(font()).horizontalAdvance(text()) + kPane.menuCaretGap +
+                              kPane.pickerCaret + kPane.menuPadding)),
+                kPane.menuHeight};
     }
 
 protected:
@@ -97,8 +105,11 @@ protected:
         painter.setFont(font());
         painter.setPen(look(DS::ink));
         const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
-        painter.drawText(QRectF(10, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        DuoIcon::shared().paint(painter, QRectF(10 + textWidth + 6, (height() - 11) / 2.0, 11, 11),
+        painter.drawText(QRectF(kPane.menuPadding, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text());
+        DuoIcon::shared().paint(painter,
+                                QRectF(kPane.menuPadding + textWidth + kPane.menuCaretGap,
+                                       (height() - kPane.pickerCaret) / 2.0, kPane.pickerCaret, kPane.pickerCaret),
                                 QStringLiteral("caret-up-down-bold"), look(DS::muted));
     }
 };
@@ -231,7 +242,7 @@ void AISettingsPage::buildSorting(QVBoxLayout* column)
     m_sortBy = new DSSegmented({{"ai", "On-device model"}, {"site", "Website"}},
                                Prefs::aiSorting(defaults) ? "ai" : "site", kit);
     m_sortBy->setObjectName(QStringLiteral("sortBy"));
-    m_sortBy->setItemHeight(24);
+    m_sortBy->setItemHeight(kPane.segmentHeight);
     m_sortByRow->setTrailing(m_sortBy);
     m_sorting->addRow(m_sortByRow);
 
@@ -308,7 +319,8 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     m_dot = new Dot(
         [this](const Look& look) { return m_services.agents->isRunning() ? look(DS::agentDot) : look(DS::danger); });
     m_status->setTrailing(
-        controls(8, {m_dot, new CopyButton(MCPServer::endpoint(), m_services.notice, QStringLiteral("Copy URL"))}));
+        controls(DS::Space::controlGap,
+                 {m_dot, new CopyButton(MCPServer::endpoint(), m_services.notice, QStringLiteral("Copy URL"))}));
     m_assistants->addRow(m_status);
 
     m_agents = new QWidget;
@@ -325,14 +337,14 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     m_copyKey = new CopyButton(QString(), m_services.notice);
     m_copyKey->setObjectName(QStringLiteral("copyKeyButton"));
     m_newKey = new PlainButton(QString(), {.icon = QStringLiteral("arrows-clockwise-duotone"),
-                                           .iconSize = 15,
+                                           .iconSize = kPane.newKeyIcon,
                                            .spacing = 0,
                                            .fontSize = DS::Type::callout,
                                            .iconAfter = false});
     m_newKey->setObjectName(QStringLiteral("newKeyButton"));
     m_newKey->setToolTip(QStringLiteral("Make a new key (the old one stops working)"));
     m_newKey->setAccessibleName(m_newKey->toolTip());
-    m_key->setTrailing(controls(14, {m_showKey, m_copyKey, m_newKey}));
+    m_key->setTrailing(controls(DS::Space::titleGap, {m_showKey, m_copyKey, m_newKey}));
     m_assistants->addRow(m_key);
     connect(m_showKey, &QAbstractButton::clicked, this, [this] {
         m_keyShown = !m_keyShown;
@@ -585,7 +597,7 @@ void AISettingsPage::redrawAgents()
         remove->setToolTip(QStringLiteral("Remove from this list. It comes back if the agent uses Brambin again."));
         connect(remove, &QAbstractButton::clicked, this,
                 [this, name = agent.name] { m_services.agents->forget(name); });
-        row->setTrailing(controls(12, {controls(6, {dot, state}), remove}));
+        row->setTrailing(controls(DS::Space::padding, {controls(DS::Space::itemGap, {dot, state}), remove}));
         m_agentsLayout->addWidget(row);
     }
 }

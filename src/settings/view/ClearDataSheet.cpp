@@ -38,11 +38,11 @@ QFont monoFont(double size)
     return Fonts::mono(size, QFont::DemiBold);
 }
 
-// The warning-circle icon on a 50-point tile of the danger colour at 12 %.
+// The warning-circle icon on a tile of the danger colour at 12 %.
 class WarningTile : public QWidget
 {
 public:
-    WarningTile() { setFixedSize(50, 50); }
+    WarningTile() { setFixedSize(kClearDataSheet.warningTile, kClearDataSheet.warningTile); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -51,7 +51,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const Look look(this);
         painter.fillPath(Shapes::rounded(QRectF(rect()), DS::Radius::group), look(DS::danger.withOpacity(0.12f)));
-        DuoIcon::shared().paint(painter, QRectF(11, 11, 28, 28), QStringLiteral("warning-circle-duotone"),
+        const double icon = kClearDataSheet.warningIcon;
+        const double inset = (kClearDataSheet.warningTile - icon) / 2;
+        DuoIcon::shared().paint(painter, QRectF(inset, inset, icon, icon), QStringLiteral("warning-circle-duotone"),
                                 look(DS::danger));
     }
 };
@@ -153,7 +155,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(font());
-        return {int(std::ceil(metrics.horizontalAdvance(text()) + 4 + 10)), int(std::ceil(metrics.height()))};
+        return {int(std::ceil(metrics.horizontalAdvance(text()) + kClearDataSheet.caretGap + kClearDataSheet.caret)),
+                int(std::ceil(metrics.height()))};
     }
 
 protected:
@@ -166,7 +169,9 @@ protected:
         painter.setFont(font());
         painter.setPen(look.accent());
         painter.drawText(QRectF(0, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        DuoIcon::shared().paint(painter, QRectF(textWidth + 4, (height() - 10) / 2.0, 10, 10),
+        const double caret = kClearDataSheet.caret;
+        DuoIcon::shared().paint(painter,
+                                QRectF(textWidth + kClearDataSheet.caretGap, (height() - caret) / 2.0, caret, caret),
                                 QStringLiteral("caret-up-down-bold"), look.accent());
     }
 };
@@ -246,7 +251,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     column->addSpacing(DS::Space::titleGap);
 
     auto* offer = new OfferRow;
-    offer->setFixedHeight(40);
+    offer->setFixedHeight(kClearDataSheet.offerHeight);
     auto* offerRow = new QHBoxLayout(offer);
     offerRow->setContentsMargins(DS::Space::padding, 0, DS::Space::padding, 0);
     offerRow->setSpacing(DS::Space::controlGap);
@@ -284,7 +289,7 @@ ClearDataSheet::ClearDataSheet(LinkStore& store, OnExport onExport, const Contro
     m_field->setFont(monoFont(DS::Type::headline));
     m_field->setFrame(false);
     m_field->setFixedHeight(kClearDataSheet.fieldHeight);
-    m_field->setTextMargins(10, 0, 10, 0);
+    m_field->setTextMargins(kClearDataSheet.fieldMargin, 0, kClearDataSheet.fieldMargin, 0);
     m_field->setAccessibleName(QStringLiteral("Type RESET to confirm"));
     // The sheet draws the field's card and border under the line edit.
     QPalette fieldPalette = m_field->palette();

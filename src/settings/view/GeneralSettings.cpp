@@ -7,6 +7,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/DSToggle.h"
 #include "design/controls/SettingsGroup.h"
@@ -23,6 +24,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr auto& kPane = DS::Style::settingsPane;
 
 const QString kShowBubble = QStringLiteral("showBubble");
 const QString kPluckSound = QStringLiteral("pluckSound");
@@ -43,7 +46,9 @@ public:
     using QAbstractButton::QAbstractButton;
     QSize sizeHint() const override
     {
-        return {int(std::ceil(10 + QFontMetricsF(menuFont()).horizontalAdvance(text()) + 6 + 12 + 10)), 28};
+        return {int(std::ceil(kPane.menuPadding + QFontMetricsF(menuFont()).horizontalAdvance(text()) +
+                              kPane.menuCaretGap + kPane.menuCaret + kPane.menuPadding)),
+                kPane.menuHeight};
     }
 
 protected:
@@ -58,8 +63,11 @@ protected:
         painter.drawRoundedRect(box, DS::Radius::barButton, DS::Radius::barButton);
         painter.setFont(menuFont());
         painter.setPen(look(DS::ink));
-        painter.drawText(QRectF(10, 0, width() - 10, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        DuoIcon::shared().paint(painter, QRectF(width() - 10 - 12, (height() - 12) / 2.0, 12, 12),
+        painter.drawText(QRectF(kPane.menuPadding, 0, width() - kPane.menuPadding, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text());
+        DuoIcon::shared().paint(painter,
+                                QRectF(width() - kPane.menuPadding - kPane.menuCaret,
+                                       (height() - kPane.menuCaret) / 2.0, kPane.menuCaret, kPane.menuCaret),
                                 QStringLiteral("caret-up-down-bold"), look(DS::muted));
     }
 };
@@ -67,7 +75,7 @@ protected:
 DSSegmented* picker(QList<DSSegmented::Option> options, const QString& value, const ControlKit& kit)
 {
     auto* control = new DSSegmented(std::move(options), value, kit);
-    control->setItemHeight(24);
+    control->setItemHeight(kPane.segmentHeight);
     return control;
 }
 

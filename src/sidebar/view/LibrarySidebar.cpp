@@ -47,7 +47,7 @@ class FeedbackIcon final : public QWidget
 public:
     explicit FeedbackIcon(QWidget* parent) : QWidget(parent)
     {
-        setFixedHeight(36);
+        setFixedHeight(DS::Style::sidebar.feedbackHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(QStringLiteral("Feedback"));
     }
@@ -57,7 +57,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF square(QRectF(rect()).center() - QPointF(7.5, 7.5), QSizeF(15, 15));
+        const constexpr double kIcon = DS::Style::sidebar.feedbackIcon;
+        const QRectF square(QRectF(rect()).center() - QPointF(kIcon / 2, kIcon / 2), QSizeF(kIcon, kIcon));
         DuoIcon::shared().paint(painter, square, QStringLiteral("chat-circle-dots-duotone"), Look(this)(DS::navIcon));
     }
 };

@@ -80,8 +80,9 @@ void PinGridTile::paintEvent(QPaintEvent*)
     std::optional<SiteIconImages::Icon> icon;
     if (m_icons)
         icon = m_icons->icon(m_link.url);
-    const QRectF box(bounds.center() - QPointF(13, 13), QSizeF(26, 26));
-    Favicon::paint(painter, box, 16, Qt::transparent, icon, m_onDark, look);
+    const QRectF box(bounds.center() - QPointF(kPinGrid.icon / 2, kPinGrid.icon / 2),
+                     QSizeF(kPinGrid.icon, kPinGrid.icon));
+    Favicon::paint(painter, box, kPinGrid.glyph, Qt::transparent, icon, m_onDark, look);
 }
 
 void PinGridTile::contextMenuEvent(QContextMenuEvent* event)

@@ -76,24 +76,30 @@ void FeedbackFlyoutRow::paintEvent(QPaintEvent*)
     const Look look(this);
     m_hover->paint(painter, QRectF(rect()));
     painter.setTransform(m_dip->transform(QRectF(rect())), true);
-    const QRectF tile(6, (height() - 30) / 2.0, 30, 30);
-    Shapes::fillRounded(painter, tile, DS::Radius::barButton, look(DS::ink), 0.06);
+    constexpr auto& kSidebar = DS::Style::sidebar;
+    const QRectF tile(kSidebar.flyoutTileInset, (height() - kSidebar.flyoutTile) / 2.0, kSidebar.flyoutTile,
+                      kSidebar.flyoutTile);
+    Shapes::fillRounded(painter, tile, DS::Radius::barButton, look(DS::ink), kSidebar.flyoutTileWash);
     const QColor iconColor = m_color ? look(*m_color) : look.accent();
-    DuoIcon::shared().paint(painter, QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), m_icon, iconColor);
+    constexpr double kIcon = kSidebar.flyoutIcon;
+    DuoIcon::shared().paint(painter, QRectF(tile.center() - QPointF(kIcon / 2, kIcon / 2), QSizeF(kIcon, kIcon)),
+                            m_icon, iconColor);
 
     const QFont titleFont = uiFont(DS::Type::body, QFont::DemiBold);
     const QFont subtitleFont = uiFont(DS::Type::footnote);
     const qreal titleHeight = QFontMetricsF(titleFont).height();
     const qreal subtitleHeight = QFontMetricsF(subtitleFont).height();
-    const qreal left = tile.right() + 10;
-    const qreal top = (height() - titleHeight - 1 - subtitleHeight) / 2;
+    const qreal left = tile.right() + kSidebar.flyoutTextGap;
+    const qreal top = (height() - titleHeight - kSidebar.flyoutLineGap - subtitleHeight) / 2;
     painter.setFont(titleFont);
     painter.setPen(look(DS::ink));
-    painter.drawText(QRectF(left, top, width() - left - 6, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    painter.drawText(QRectF(left, top, width() - left - kSidebar.flyoutEnd, titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_title);
     painter.setFont(subtitleFont);
     painter.setPen(look(DS::muted));
-    painter.drawText(QRectF(left, top + titleHeight + 1, width() - left - 6, subtitleHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_subtitle);
+    painter.drawText(
+        QRectF(left, top + titleHeight + kSidebar.flyoutLineGap, width() - left - kSidebar.flyoutEnd, subtitleHeight),
+        Qt::AlignLeft | Qt::AlignVCenter, m_subtitle);
 }
 
 QWidget* SidebarFlyouts::pinned(const SidebarModel& model, LinkStore& store, LibraryNav& nav, SiteIconImages* icons,

@@ -195,7 +195,8 @@ QRect SidebarNavRow::changedArea(const QRectF& bounds, const SidebarRow& before,
             return whole;
     }
     // Glyphs and the pill's edge reach a little past their advances.
-    return was.count.united(is.count).adjusted(-2, 0, 2, 0).toAlignedRect() & whole;
+    return was.count.united(is.count).adjusted(-kSidebarRow.countBleed, 0, kSidebarRow.countBleed, 0).toAlignedRect() &
+           whole;
 }
 
 void SidebarNavRow::paintEvent(QPaintEvent*)
@@ -257,8 +258,8 @@ void SidebarNavRow::paint(QPainter& painter, const Look& look, const QRectF& bou
         if (row.dot()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(look.accentFill());
-            painter.drawEllipse(
-                QRectF(icon.right() - kSidebarRow.dot + 4, icon.top() - 3, kSidebarRow.dot, kSidebarRow.dot));
+            painter.drawEllipse(QRectF(icon.right() - kSidebarRow.dot + kSidebarRow.dotOutX,
+                                       icon.top() - kSidebarRow.dotOutY, kSidebarRow.dot, kSidebarRow.dot));
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include "design/Fonts.h"
 #include "design/Look.h"
 #include "design/Metrics.h"
+#include "design/ScreenStyles.h"
 #include "toasts/LiquidStage.h"
 #include "toasts/view/LiquidDropRaster.h"
 #include "toasts/view/ToastSubtitle.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr auto& kLiquid = DS::Style::liquidToast;
 
 QFont subtitleFont()
 {
@@ -34,7 +37,7 @@ LiquidToastView::LiquidToastView(const LiquidStage& stage, const Clock& clock, Q
     m_undo->setObjectName(QStringLiteral("undo"));
     m_undo->hide();
     connect(m_undo, &QAbstractButton::clicked, this, [this] { m_stage.pressUndo(); });
-    m_frames.setInterval(16);
+    m_frames.setInterval(kLiquid.frameInterval);
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&stage, &LiquidStage::modelChanged, this, &LiquidToastView::modelChanged);
     modelChanged();
@@ -133,8 +136,8 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     painter.setOpacity(f.opacity);
     painter.drawImage(QPointF(0, 0), m_outline);
 
-    // The rim fades in only once the neck has gone, as the pill widens from 120 to 380 points.
-    const double rim = f.neck < 0.5 ? std::clamp((f.drop.width() - 120) / 260, 0.0, 1.0) : 0.0;
+    // The rim fades in only once the neck has gone, as the pill widens.
+    const double rim = f.neck < 0.5 ? std::clamp((f.drop.width() - kLiquid.rimFrom) / kLiquid.rimSpan, 0.0, 1.0) : 0.0;
     if (rim > 0) {
         const QRectF box(cx - f.drop.width() / 2, f.drop.top(), f.drop.width(), f.drop.height());
         const QRectF inside = box.adjusted(0.5, 0.5, -0.5, -0.5);
@@ -154,12 +157,13 @@ void LiquidToastView::paintEvent(QPaintEvent*)
         emit framePainted();
         return;
     }
-    // Content that arrives on a drop already drawn fades in over 0.15 s even on a finished pill (a filled
+    // Content that arrives on a drop already drawn fades in even on a finished pill (a filled
     // progress bubble); content the drop came with shows as the drop's frames say.
     const bool arrivedLater = model->contentAt() && model->shownAt() && *model->contentAt() > *model->shownAt();
-    const double fade = arrivedLater ? std::clamp(model->contentAt()->msecsTo(now) / 150.0, 0.0, 1.0) : 1.0;
+    const double fade =
+        arrivedLater ? std::clamp(model->contentAt()->msecsTo(now) / kLiquid.contentFade, 0.0, 1.0) : 1.0;
     const double opacity = std::min(fade, f.content) * f.opacity;
-    const double scale = 0.94 + 0.06 * f.content;
+    const double scale = kLiquid.contentStartScale + kLiquid.contentScaleGain * f.content;
     const QColor accent = look.accentOnDark();
 
     painter.save();
@@ -168,23 +172,25 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     painter.scale(scale, scale);
     painter.translate(-row.center());
 
-    const QRectF disc(row.left() + 13, row.center().y() - 19, 38, 38);
+    const QRectF disc(row.left() + kLiquid.discInset, row.center().y() - kLiquid.disc / 2, kLiquid.disc, kLiquid.disc);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look(DS::dropIconDisc));
     painter.drawEllipse(disc);
     QColor wash = accent;
-    wash.setAlphaF(0.16f);
+    wash.setAlphaF(kLiquid.discWash);
     painter.setBrush(wash);
     painter.drawEllipse(disc);
-    DuoIcon::shared().paint(painter, QRectF(disc.center() - QPointF(10.5, 10.5), QSizeF(21, 21)), content->symbol,
-                            accent);
+    DuoIcon::shared().paint(
+        painter,
+        QRectF(disc.center() - QPointF(kLiquid.symbol / 2, kLiquid.symbol / 2), QSizeF(kLiquid.symbol, kLiquid.symbol)),
+        content->symbol, accent);
 
     // Undo sits at the trailing edge; without it the spacer takes its place.
-    const QFont undo = UndoHitArea::labelFont(12.5);
+    const QFont undo = UndoHitArea::labelFont(kLiquid.undo);
     const double undoWidth = content->undo ? QFontMetricsF(undo).horizontalAdvance(m_undo->text()) : 0;
-    const QRectF undoRect(row.right() - 20 - undoWidth, row.top(), undoWidth, row.height());
-    const double textLeft = disc.right() + 12;
-    const double textRight = (content->undo ? undoRect.left() : row.right() - 20) - 8;
+    const QRectF undoRect(row.right() - kLiquid.trailing - undoWidth, row.top(), undoWidth, row.height());
+    const double textLeft = disc.right() + kLiquid.textGap;
+    const double textRight = (content->undo ? undoRect.left() : row.right() - kLiquid.trailing) - kLiquid.undoGap;
     const QRectF text(textLeft, row.top(), std::max(textRight - textLeft, 0.0), row.height());
 
     const QFont title = Fonts::rounded(DS::Type::title3);
@@ -192,13 +198,14 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     const QFontMetricsF titleMetrics(title);
     const QFontMetricsF subtitleMetrics(subtitle);
     // A long title wraps rather than being cut.
-    const double titleHeight =
-        std::max(titleMetrics.height(),
-                 titleMetrics.boundingRect(QRectF(0, 0, text.width(), 1e6), Qt::TextWordWrap, content->title).height());
+    const double titleHeight = std::max(
+        titleMetrics.height(),
+        titleMetrics.boundingRect(QRectF(0, 0, text.width(), kLiquid.wrapRoom), Qt::TextWordWrap, content->title)
+            .height());
     // The pill keeps its height: a subtitle takes a second line only beside a one-line title.
     const QStringList subtitleLines =
         ToastSubtitle::lines(content->subtitle, subtitle, text.width(), titleHeight > titleMetrics.height() ? 1 : 2);
-    const double textHeight = titleHeight + 1 + subtitleMetrics.height() * subtitleLines.size();
+    const double textHeight = titleHeight + kLiquid.subtitleGap + subtitleMetrics.height() * subtitleLines.size();
     const double top = text.center().y() - textHeight / 2;
     painter.setPen(look(DS::dropTitle));
     painter.setFont(title);
@@ -206,7 +213,7 @@ void LiquidToastView::paintEvent(QPaintEvent*)
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, content->title);
     painter.setPen(look(DS::dropSubtitle));
     painter.setFont(subtitle);
-    double lineTop = top + titleHeight + 1;
+    double lineTop = top + titleHeight + kLiquid.subtitleGap;
     for (const QString& line : subtitleLines) {
         painter.drawText(QRectF(text.left(), lineTop, text.width(), subtitleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
@@ -220,7 +227,9 @@ void LiquidToastView::paintEvent(QPaintEvent*)
     painter.restore();
 
     const bool clickable = f.content > 0.5;
-    m_undo->setGeometry(undoRect.adjusted(-6, 14, 6, -14).toAlignedRect());
+    m_undo->setGeometry(
+        undoRect.adjusted(-kLiquid.undoReachX, kLiquid.undoInsetY, kLiquid.undoReachX, -kLiquid.undoInsetY)
+            .toAlignedRect());
     m_undo->setVisible(bool(content->undo));
     m_undo->setAttribute(Qt::WA_TransparentForMouseEvents, !clickable);
     setClickable(clickable ? row.toAlignedRect() : QRect());

@@ -272,7 +272,8 @@ void NoticeHost::place()
     if (current->undo) {
         const double left = rest.width() - kNoticeCapsule.trailing - undoWidth() + kNoticeCapsule.spacing;
         m_undo->setGeometry(
-            QRectF(left, 0, rest.width() - kNoticeCapsule.trailing - left + 4, rest.height()).toAlignedRect());
+            QRectF(left, 0, rest.width() - kNoticeCapsule.trailing - left + kNoticeCapsule.undoReach, rest.height())
+                .toAlignedRect());
     }
     update();
 }
@@ -356,18 +357,21 @@ void NoticeHost::paintCapsule(QPainter& painter, const Shown& shown, const Capsu
     painter.save();
     painter.setOpacity(capsule.opacity);
 
-    SoftShadow::paint(painter, rect, radius, look(DS::toastShadow), 0.18, 14, 8);
+    SoftShadow::paint(painter, rect, radius, look(DS::toastShadow), kNoticeCapsule.shadowOpacity,
+                      kNoticeCapsule.shadowBlur, kNoticeCapsule.shadowDrop);
     QPainterPath shape;
     shape.addRoundedRect(rect, radius, radius);
-    Frosted::paint(painter, shape, look, DS::floating.withOpacity(0.92f));
+    Frosted::paint(painter, shape, look, DS::floating.withOpacity(kNoticeCapsule.frost));
 
     const QRectF tile(rect.left() + kNoticeCapsule.leading, rect.center().y() - kNoticeCapsule.tile / 2,
                       kNoticeCapsule.tile, kNoticeCapsule.tile);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look(DS::noticeTile));
     painter.drawRoundedRect(tile, DS::Radius::barButton, DS::Radius::barButton);
-    DuoIcon::shared().paint(painter, QRectF(tile.center() - QPointF(8, 8), QSizeF(16, 16)), shown.item.icon,
-                            look(DS::noticeIcon));
+    DuoIcon::shared().paint(painter,
+                            QRectF(tile.center() - QPointF(kNoticeCapsule.icon / 2, kNoticeCapsule.icon / 2),
+                                   QSizeF(kNoticeCapsule.icon, kNoticeCapsule.icon)),
+                            shown.item.icon, look(DS::noticeIcon));
 
     const double textLeft = tile.right() + kNoticeCapsule.spacing;
     const double textRight = rect.right() - kNoticeCapsule.trailing - (shown.item.undo ? undoWidth() : 0);
@@ -387,9 +391,10 @@ void NoticeHost::paintCapsule(QPainter& painter, const Shown& shown, const Capsu
     }
 
     // The outline lies inside the capsule's edge, over everything.
-    painter.setPen(QPen(look(DS::noticeEdge), 0.5));
+    const double edge = kNoticeCapsule.edge;
+    painter.setPen(QPen(look(DS::noticeEdge), edge));
     painter.setBrush(Qt::NoBrush);
-    const QRectF inside = rect.adjusted(0.25, 0.25, -0.25, -0.25);
+    const QRectF inside = rect.adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2);
     painter.drawRoundedRect(inside, inside.height() / 2, inside.height() / 2);
     painter.restore();
 }

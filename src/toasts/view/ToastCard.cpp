@@ -38,7 +38,8 @@ QFont plainFont(qreal size, bool bold)
 double titleHeight(const QString& title, double width)
 {
     const QFontMetricsF metrics(titleFont());
-    return std::max(metrics.height(), metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, title).height());
+    return std::max(metrics.height(),
+                    metrics.boundingRect(QRectF(0, 0, width, kToastCard.wrapRoom), Qt::TextWordWrap, title).height());
 }
 
 // The icon on its soft tile, with room around it for the ripple; its squeeze comes from the card's IconMotion,
@@ -69,7 +70,10 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(tile(), DS::Radius::row, DS::Radius::row);
         painter.fillPath(shape, look.soft());
-        DuoIcon::shared().paint(painter, tile().adjusted(8, 8, -8, -8), m_symbol, look.accent());
+        DuoIcon::shared().paint(painter,
+                                tile().adjusted(kToastCard.glyphInset, kToastCard.glyphInset, -kToastCard.glyphInset,
+                                                -kToastCard.glyphInset),
+                                m_symbol, look.accent());
         painter.restore();
         if (ripple)
             ripple->paint(painter, tile());
@@ -85,14 +89,15 @@ public:
     using QAbstractButton::QAbstractButton;
     QSize sizeHint() const override
     {
-        return QFontMetrics(plainFont(12, true)).size(Qt::TextSingleLine, text()) + QSize(4, 8);
+        return QFontMetrics(plainFont(kToastCard.text, true)).size(Qt::TextSingleLine, text()) +
+               QSize(kToastCard.undoPadX, kToastCard.undoPadY);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setFont(plainFont(12, true));
+        painter.setFont(plainFont(kToastCard.text, true));
         painter.setPen(Look(this).accent());
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
@@ -142,13 +147,13 @@ void ToastCard::placeControls()
     // Child widgets cannot take the painter's lift and fade: they ride down with the card and appear once it
     // is mostly in.
     const double shown = entrance();
-    const QRectF card = cardRect().translated(0, -18 * (1 - shown));
-    m_icon->move(int(card.left() + 14 - kToastCard.rippleRoom),
+    const QRectF card = cardRect().translated(0, -kToastCard.lift * (1 - shown));
+    m_icon->move(int(card.left() + kToastCard.padding - kToastCard.rippleRoom),
                  int(std::round(card.center().y() - kToastCard.icon / 2 - kToastCard.rippleRoom)));
     m_icon->setVisible(shown > 0.5);
     if (m_undo) {
         const QSize size = m_undo->sizeHint();
-        m_undo->setGeometry(int(card.right() - 14 - size.width()),
+        m_undo->setGeometry(int(card.right() - kToastCard.padding - size.width()),
                             int(std::round(card.center().y() - size.height() / 2.0)), size.width(), size.height());
         m_undo->setVisible(shown > 0.5);
     }
@@ -161,30 +166,32 @@ ToastCard::~ToastCard() = default;
 double ToastCard::textWidth() const
 {
     // Padding, the icon and its gap, the spacer and, when there is one, the Undo control.
-    return kToastCard.width - 14 - kToastCard.icon - 12 - 8 - 14 - (m_undo ? m_undo->sizeHint().width() : 0);
+    return kToastCard.width - kToastCard.padding - kToastCard.icon - kToastCard.iconGap - kToastCard.undoGap -
+           kToastCard.padding - (m_undo ? m_undo->sizeHint().width() : 0);
 }
 
 double ToastCard::textHeight() const
 {
-    const QFont subtitle = plainFont(12, false);
-    return titleHeight(m_content.title, textWidth()) + 2 +
+    const QFont subtitle = plainFont(kToastCard.text, false);
+    return titleHeight(m_content.title, textWidth()) + kToastCard.subtitleGap +
            QFontMetricsF(subtitle).height() * ToastSubtitle::lines(m_content.subtitle, subtitle, textWidth()).size();
 }
 
 double ToastCard::cardHeight() const
 {
-    return std::max(kToastCard.icon, textHeight()) + 24;
+    return std::max(kToastCard.icon, textHeight()) + 2 * kToastCard.padY;
 }
 
 QTransform ToastCard::entranceTransform() const
 {
-    // Lifted by 18 points and shrunk to 96% about the top centre until it settles.
+    // Lifted and shrunk about the top centre until it settles.
     const QRectF card = cardRect();
     const double shown = entrance();
     QTransform transform;
     transform.translate(card.center().x(), card.top());
-    transform.translate(0, -18 * (1 - shown));
-    transform.scale(0.96 + 0.04 * shown, 0.96 + 0.04 * shown);
+    transform.translate(0, -kToastCard.lift * (1 - shown));
+    const double scale = kToastCard.startScale + kToastCard.scaleGain * shown;
+    transform.scale(scale, scale);
     transform.translate(-card.center().x(), -card.top());
     return transform;
 }
@@ -236,21 +243,25 @@ void ToastCard::paintEvent(QPaintEvent*)
     painter.setTransform(entranceTransform(), true);
 
     const QColor shadow = look(DS::toastShadow);
-    SoftShadow::paint(painter, card, kToastCard.radius, shadow, 0.10, 4, 2);
-    SoftShadow::paint(painter, card, kToastCard.radius, shadow, 0.14, 22, 12);
+    SoftShadow::paint(painter, card, kToastCard.radius, shadow, kToastCard.nearShadowOpacity, kToastCard.nearShadowBlur,
+                      kToastCard.nearShadowDrop);
+    SoftShadow::paint(painter, card, kToastCard.radius, shadow, kToastCard.farShadowOpacity, kToastCard.farShadowBlur,
+                      kToastCard.farShadowDrop);
 
     QPainterPath shape;
     shape.addRoundedRect(card, kToastCard.radius, kToastCard.radius);
-    Frosted::paint(painter, shape, look, DS::floating.withOpacity(0.92f));
-    painter.setPen(QPen(look(DS::toastEdge), 0.5));
+    Frosted::paint(painter, shape, look, DS::floating.withOpacity(kToastCard.frost));
+    const double edge = kToastCard.edge;
+    painter.setPen(QPen(look(DS::toastEdge), edge));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kToastCard.radius, kToastCard.radius);
+    painter.drawRoundedRect(card.adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2), kToastCard.radius,
+                            kToastCard.radius);
 
-    const double left = card.left() + 14 + kToastCard.icon + 12;
+    const double left = card.left() + kToastCard.padding + kToastCard.icon + kToastCard.iconGap;
     const double right = left + textWidth();
     const double top = card.center().y() - textHeight() / 2;
     const double titleBottom = top + titleHeight(m_content.title, textWidth());
-    const QFont subtitle = plainFont(12, false);
+    const QFont subtitle = plainFont(kToastCard.text, false);
     const QFontMetricsF subtitleMetrics(subtitle);
     painter.setFont(titleFont());
     painter.setPen(look(DS::ink));
@@ -258,7 +269,7 @@ void ToastCard::paintEvent(QPaintEvent*)
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_content.title);
     painter.setFont(subtitle);
     painter.setPen(look(DS::muted));
-    double lineTop = titleBottom + 2;
+    double lineTop = titleBottom + kToastCard.subtitleGap;
     for (const QString& line : ToastSubtitle::lines(m_content.subtitle, subtitle, right - left)) {
         painter.drawText(QRectF(left, lineTop, right - left, subtitleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
