@@ -15,9 +15,9 @@
 // looks to slow down.
 
 #include "../tests/sync/SyncDevice.h"
+#include "BenchDavServer.h"
 #include "base/TimerScheduler.h"
 #include "store/LibraryCodec.h"
-#include "support/DavServer.h"
 #include "sync/FolderStorage.h"
 #include "sync/HttpConnection.h"
 #include "sync/StorageContainer.h"
@@ -40,22 +40,9 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("bench");
-const QString kPassword = QStringLiteral("bench-password");
-
-// Made at the first use and stopped when the program ends, so no server outlives it.
-std::unique_ptr<DavServer> g_server;
-
-DavServer& server()
-{
-    if (!g_server) {
-        g_server = std::make_unique<DavServer>();
-        g_server->addUser(kUser, kPassword);
-        if (!g_server->start())
-            qFatal("Apache with mod_dav did not start; run scripts/setup");
-    }
-    return *g_server;
-}
+using BenchDav::kPassword;
+using BenchDav::kUser;
+using BenchDav::server;
 
 // Apache logs a request once it has answered it, so the last line may land just after the client has read the
 // answer: the count is taken once it stops moving.
@@ -73,10 +60,7 @@ int requestsLogged()
 
 QUrl freshCollection()
 {
-    static int n = 0;
-    const QString path = QStringLiteral("/%1/run-%2/").arg(kUser).arg(++n);
-    QDir().mkpath(server().diskPath(path));
-    return server().url(path);
+    return BenchDav::freshCollection(QStringLiteral("run"));
 }
 
 QList<SavedLink> libraryOf(int count)
@@ -135,18 +119,6 @@ struct Computer
         settle();
     }
 };
-
-QByteArray firstSyncBytes(const QUrl& collection)
-{
-    QByteArray all;
-    const QString dir = server().diskPath(collection.path() + QStringLiteral("Brambin"));
-    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files)) {
-        QFile file(info.filePath());
-        file.open(QIODevice::ReadOnly);
-        all += file.readAll();
-    }
-    return all;
-}
 
 // One untimed first sync of `links` before the timed ones, so that they find the server's processes, the
 // connection and the pool's threads running, as a computer already at work would.
@@ -291,7 +263,7 @@ void BM_UploadOneFile(benchmark::State& state)
     state.SetLabel(state.range(1) ? "own client" : "network manager");
     const QUrl full = freshCollection();
     Computer(full, libraryOf(int(state.range(0)))).launch();
-    const QByteArray bytes = firstSyncBytes(full);
+    const QByteArray bytes = BenchDav::syncedBytes(full);
     Uploader uploader(state.range(1) != 0);
     int n = 0;
     for (auto _ : state)
@@ -568,7 +540,7 @@ int main(int argc, char** argv)
         const QList<QByteArray> what = QByteArray(argv[1]).mid(13).split(':');
         const int code =
             firstSyncOnce(QString::fromLatin1(what.value(0)), what.value(1).toInt(), what.value(2) == "warm");
-        g_server.reset();
+        BenchDav::stop();
         return code;
     }
     benchmark::Initialize(&argc, argv);
@@ -576,6 +548,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_server.reset();
+    BenchDav::stop();
     return 0;
 }

@@ -7,8 +7,8 @@
 // the first sync within 3 times the upload (`ratio`). Beside it: the seconds from the exec to the first request
 // (`start_to_first_request_s`), the requests the first sync sent, and, with BRAMBIN_BENCH_VERBOSE set, every
 // request with its times.
+#include "BenchDavServer.h"
 #include "LibraryFixture.h"
-#include "support/DavServer.h"
 #include "support/PrivateSessionBus.h"
 #include "support/XvfbSession.h"
 #include "sync/WebDavStorage.h"
@@ -29,30 +29,10 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("bench");
-const QString kPassword = QStringLiteral("bench-password");
+using BenchDav::kPassword;
+using BenchDav::kUser;
+using BenchDav::server;
 constexpr int kPatienceMs = 600'000;
-
-std::unique_ptr<DavServer> g_server;
-
-DavServer& server()
-{
-    if (!g_server) {
-        g_server = std::make_unique<DavServer>();
-        g_server->addUser(kUser, kPassword);
-        if (!g_server->start())
-            qFatal("Apache with mod_dav did not start; run scripts/setup");
-    }
-    return *g_server;
-}
-
-QUrl freshCollection()
-{
-    static int n = 0;
-    const QString path = QStringLiteral("/%1/as-started-%2/").arg(kUser).arg(++n);
-    QDir().mkpath(server().diskPath(path));
-    return server().url(path);
-}
 
 // Runs the event loop until `done`, failing the run after the patience.
 template <typename Done> void waitUntil(const char* what, Done done)
@@ -174,14 +154,7 @@ QString appProgram()
 // The bytes the first sync left on the server, as one file.
 QString firstSyncBytes(const QUrl& collection, const QString& into)
 {
-    QByteArray all;
-    const QString dir = server().diskPath(collection.path() + QStringLiteral("Brambin"));
-    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files)) {
-        QFile file(info.filePath());
-        file.open(QIODevice::ReadOnly);
-        all += file.readAll();
-    }
-    durableWrite(into, all);
+    durableWrite(into, BenchDav::syncedBytes(collection));
     return into;
 }
 
@@ -232,7 +205,7 @@ struct OneRun
 
 OneRun runOnce(int links)
 {
-    const QUrl collection = freshCollection();
+    const QUrl collection = BenchDav::freshCollection(QStringLiteral("as-started"));
     Home home(collection, links);
     QProcess app;
     QProcessEnvironment env = home.environment();
@@ -323,6 +296,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_server.reset();
+    BenchDav::stop();
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "sync/StorageBackend.h"
 
 #include "base/JsonText.h"
-#include "sync/LaterBytes.h"
 #include "sync/StorageWorker.h"
 #include "sync/SyncCodec.h"
 #include "sync/SyncLog.h"
@@ -162,6 +161,48 @@ WriteResult writeNew(SyncStorage& storage, const QString& writer, const Take& ta
     return result;
 }
 
+// One batch of a send: its records and their lines, written once by whichever thread asks first (the pool ahead,
+// or the lane sending the file). The records are held here alone, so that once their lines are written they keep
+// only what the answer needs (identity and tag) and the memory of their fields goes back to the batches still to
+// be built: a first sync would otherwise hold a library's worth of payloads until the answers, each batch's in
+// memory never used before, which costs more to touch than to fill.
+class SentPart
+{
+public:
+    SentPart(qint64 firstClock, QList<SyncRecord> saves, QList<SyncRecord> deletions)
+        : m_firstClock(firstClock), m_saves(std::move(saves)), m_deletions(std::move(deletions))
+    {}
+    SentPart(const SentPart&) = delete;
+    SentPart& operator=(const SentPart&) = delete;
+
+    qint64 firstClock() const { return m_firstClock; }
+    const QByteArray& lines()
+    {
+        std::call_once(m_once, [this] {
+            m_lines = SyncSegment::encodeSent(m_firstClock, m_saves, m_deletions);
+            for (SyncRecord& record : m_saves)
+                record.clearFields();
+        });
+        return m_lines;
+    }
+    // The records, their fields dropped once the lines are written; waits for the lines if they are being written.
+    QList<SyncRecord>& saves()
+    {
+        lines();
+        return m_saves;
+    }
+    const QList<SyncRecord>& deletions() const { return m_deletions; }
+    // The lines are sent: let go of them.
+    void dropLines() { m_lines = QByteArray(); }
+
+private:
+    std::once_flag m_once;
+    const qint64 m_firstClock;
+    QList<SyncRecord> m_saves;
+    const QList<SyncRecord> m_deletions;
+    QByteArray m_lines;
+};
+
 // How the files of one send are written, by the worker's lanes side by side: the next number to try, whether
 // the folder is still to be made, and the first failure, after which the round's files not yet begun wait for
 // the next check.
@@ -187,7 +228,7 @@ struct FileWriting
 
 // Writes one file of a send, its lines joined once they are ready; with no lines, makes the folder alone.
 WriteResult writeFile(SyncStorage& storage, const QString& writer, FileWriting& writing,
-                      const QList<std::shared_ptr<LaterBytes>>& lines, qsizetype count)
+                      const QList<std::shared_ptr<SentPart>>& lines, qsizetype count)
 {
     WriteResult result;
     bool makeFolder = false;
@@ -214,7 +255,7 @@ WriteResult writeFile(SyncStorage& storage, const QString& writer, FileWriting& 
     file.reserve(lines.size() + 2);
     file.append(SyncSegment::encodeHead(writer));
     for (const auto& part : lines)
-        file.append(part->bytes());
+        file.append(part->lines());
     file.append(SyncSegment::encodeEnd(count));
     result = writeNew(
         storage, writer, [&writing] { return writing.take(); }, file);
@@ -730,20 +771,12 @@ void StorageBackend::sendChanges(const SyncScope& scope, Done done)
 
 // One round's files as they are built and answered, on the main thread. Each file's answer is taken in as it
 // comes, while the worker sends the next.
-// One batch as it goes: each record carries its version's tag as its change tag, and the versions' clocks follow
-// one another from firstClock on, the saves' first. The batch's list of records is kept whole, so that a first
-// sync moves no record one by one between the batch, the file and the answer.
-struct StorageBackend::SendPart
-{
-    qint64 firstClock = 0;
-    QList<SyncRecord> saves;
-    QList<SyncRecord> deletions;
-};
-
+// Each batch goes as one part: each record carries its version's tag as its change tag, and the versions' clocks
+// follow one another from the part's first clock on, the saves' first. The batch's list of records is kept whole,
+// so that a first sync moves no record one by one between the batch, the file and the answer.
 struct StorageBackend::SendFile
 {
-    QList<SendPart> parts;
-    QList<std::shared_ptr<LaterBytes>> lines;
+    QList<std::shared_ptr<SentPart>> parts;
     qsizetype count = 0;
     qsizetype bytes = 0;
 };
@@ -783,8 +816,8 @@ void StorageBackend::postFile(const SyncScope& scope, const Done& done, const st
     SendFile& file = round->building;
     m_worker->runOnLane<WriteResult>(
         m_folderMissing ? 0 : int(index),
-        [writer = m_writer, writing = round->writing, lines = file.lines, count = file.count](SyncStorage& storage) {
-            return writeFile(storage, writer, *writing, lines, count);
+        [writer = m_writer, writing = round->writing, parts = file.parts, count = file.count](SyncStorage& storage) {
+            return writeFile(storage, writer, *writing, parts, count);
         },
         [self = shared_from_this(), scope, done, round, index](WriteResult result) {
             self->takeAnswer(*round, round->files[index], result);
@@ -809,27 +842,23 @@ void StorageBackend::buildFiles(const SyncScope& scope, const Done& done, const 
         if (!batch)
             break;
         m_pending.remove(*batch);
-        SendPart part;
-        part.firstClock = m_clock + 1;
-        part.saves = std::move(batch->recordsToSave);
-        for (SyncRecord& record : part.saves)
+        QList<SyncRecord> saves = std::move(batch->recordsToSave);
+        for (SyncRecord& record : saves)
             record.setChangeTag(newTag());
         file.bytes += batch->saveBytes;
-        part.deletions.reserve(batch->recordIdsToDelete.size());
+        QList<SyncRecord> deletions;
+        deletions.reserve(batch->recordIdsToDelete.size());
         for (const SyncRecordId& id : batch->recordIdsToDelete) {
             SyncRecord record(SyncCodec::kRecordType, id);
             record.setChangeTag(newTag());
-            part.deletions.append(std::move(record));
+            deletions.append(std::move(record));
         }
-        m_clock += part.saves.size() + part.deletions.size();
-        file.count += part.saves.size() + part.deletions.size();
+        const qsizetype count = saves.size() + deletions.size();
+        auto part = std::make_shared<SentPart>(m_clock + 1, std::move(saves), std::move(deletions));
+        m_clock += count;
+        file.count += count;
         // Written on the pool, or by the worker when it needs them first.
-        auto lines =
-            std::make_shared<LaterBytes>([first = part.firstClock, saves = part.saves, deletions = part.deletions] {
-                return SyncSegment::encodeSent(first, saves, deletions);
-            });
-        QThreadPool::globalInstance()->start([lines] { lines->bytes(); });
-        file.lines.append(std::move(lines));
+        QThreadPool::globalInstance()->start([part] { part->lines(); });
         file.parts.append(std::move(part));
         if (file.bytes >= kFileBytes) {
             postFile(scope, done, round);
@@ -868,12 +897,13 @@ void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteRes
         if (!round.failure)
             round.failure = result.error;
         // What the file carried waits again.
-        for (const SendPart& part : std::as_const(file.parts)) {
-            for (const SyncRecord& record : part.saves)
+        for (const auto& part : std::as_const(file.parts)) {
+            for (const SyncRecord& record : part->saves())
                 round.back.append(PendingRecordZoneChange::save(record.id()));
-            for (const SyncRecord& record : part.deletions)
+            for (const SyncRecord& record : part->deletions())
                 round.back.append(PendingRecordZoneChange::remove(record.id()));
         }
+        file.parts.clear();
         return;
     }
     if (!round.wrote) {
@@ -891,17 +921,19 @@ void StorageBackend::takeAnswer(SendRound& round, SendFile& file, const WriteRes
     }
     // Each batch goes on in its own event, as it was taken. The records move into it: the file is done with them
     // (its lines were written before the answer came).
-    for (SendPart& part : file.parts) {
-        qint64 clock = part.firstClock;
-        for (const SyncRecord& record : std::as_const(part.saves))
+    for (const auto& part : std::as_const(file.parts)) {
+        QList<SyncRecord>& saves = part->saves();
+        part->dropLines();
+        qint64 clock = part->firstClock();
+        for (const SyncRecord& record : std::as_const(saves))
             m_records.insert(record.name(), {clock++, record.changeTag(), false});
         SyncEvents::SentRecordZoneChanges event;
-        event.deletedRecordIds.reserve(part.deletions.size());
-        for (const SyncRecord& record : std::as_const(part.deletions)) {
+        event.deletedRecordIds.reserve(part->deletions().size());
+        for (const SyncRecord& record : part->deletions()) {
             m_records.insert(record.name(), {clock++, record.changeTag(), true});
             event.deletedRecordIds.append(record.id());
         }
-        event.savedRecords = std::move(part.saves);
+        event.savedRecords = std::move(saves);
         emitEvent(event);
         // A big batch's records are let go on the pool: freeing them here would hold up the answers and batches
         // still to come.

@@ -113,7 +113,6 @@ private:
     // folds a crowded folder; then ends the fetch.
     void tidy(QList<ReadFile> copies, int segments, const Done& done);
     void endFetch(const Done& done);
-    struct SendPart;
     struct SendFile;
     struct SendRound;
     void sendRound(const SyncScope& scope, const Done& done);

@@ -39,6 +39,8 @@ public:
     // Room for this many fields, for a record about to be filled.
     void reserveFields(qsizetype count) { m_fields.reserve(count); }
     const QList<std::pair<QString, QVariant>>& fields() const { return m_fields; }
+    // Lets go of every field, keeping the identity and the change tag.
+    void clearFields() { m_fields = {}; }
     // Roughly what the record weighs on the wire: its name and its field values in bytes.
     qsizetype size() const;
 
