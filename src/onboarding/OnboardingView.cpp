@@ -180,11 +180,6 @@ OnboardingView::~OnboardingView()
     m_recorder->disconnect(this);
 }
 
-QString OnboardingView::headerLabel() const
-{
-    return m_model->label().toUpper();
-}
-
 void OnboardingView::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), OB::color(OB::paper));

@@ -49,8 +49,6 @@ public:
     OnboardingModel& model() const { return *m_model; }
     ShortcutRecorder& recorder() const { return *m_recorder; }
     OnboardingStage* stage() const { return m_stage; }
-    // The header's label as shown (upper case).
-    QString headerLabel() const;
 
     static const MotionCurve& stepCurve();
 

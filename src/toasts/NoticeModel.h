@@ -35,7 +35,6 @@ public:
 
     static constexpr std::chrono::milliseconds kTime{2500};
     static constexpr std::chrono::milliseconds kTimeWithUndo{4500};
-    static constexpr std::chrono::milliseconds kClearing{200};
 
     NoticeModel(const Motion& motion, Scheduler& scheduler, QObject* parent = nullptr);
     ~NoticeModel() override;

@@ -218,6 +218,7 @@ ViewerBar::ViewerBar(const Services& services, const QString& url, const QString
     divider->setObjectName(QStringLiteral("divider"));
     m_back->setObjectName(QStringLiteral("back"));
     m_open->setObjectName(QStringLiteral("open"));
+    m_host->setObjectName(QStringLiteral("host"));
 
     for (QLabel* label : {m_title, m_host}) {
         // Titles and hosts come from the sites: never read as markup.
@@ -316,11 +317,6 @@ void ViewerBar::setHost(const QString& host)
 void ViewerBar::setTitle(const QString& title)
 {
     m_title->setText(title);
-}
-
-QString ViewerBar::hostText() const
-{
-    return m_host->text();
 }
 
 bool ViewerBar::readBadgeShown() const

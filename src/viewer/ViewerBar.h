@@ -45,7 +45,6 @@ public:
     void setProgress(bool loading, double value);
 
     QAbstractButton* shieldButton() const { return m_shield; }
-    QString hostText() const;
     bool readBadgeShown() const;
     bool blocking() const { return m_blocking; }
     bool loading() const { return m_loading; }

@@ -257,21 +257,29 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
+        // The controls a focus ring is drawn on.
+        const auto ringed = [&window] {
+            QList<QWidget*> controls;
+            for (FocusRing* ring : window.findChildren<FocusRing*>())
+                if (ring->isVisible())
+                    controls << ring->parentWidget();
+            return controls;
+        };
         first->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(FocusRing::shownOn(), nullptr);
+        QCOMPARE(ringed(), QList<QWidget*>());
         QTest::keyClick(&window, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), own);
-        QCOMPARE(FocusRing::shownOn(), nullptr);
+        QCOMPARE(ringed(), QList<QWidget*>());
         QTest::keyClick(&window, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), second);
-        QCOMPARE(FocusRing::shownOn(), second);
+        QCOMPARE(ringed(), QList<QWidget*>{second});
         QWidget* ring = second->findChild<FocusRing*>();
         QVERIFY(ring && ring->isVisible());
         QCOMPARE(ring->geometry(), second->rect());
         QTest::keyClick(&window, Qt::Key_Backtab);
-        QCOMPARE(FocusRing::shownOn(), nullptr);
+        QCOMPARE(ringed(), QList<QWidget*>());
         first->setFocus(Qt::OtherFocusReason);
-        QCOMPARE(FocusRing::shownOn(), nullptr);
+        QCOMPARE(ringed(), QList<QWidget*>());
     }
 };
 

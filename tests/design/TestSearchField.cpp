@@ -88,7 +88,6 @@ private slots:
         SearchWindow w(stage);
         w.sink->setFocus();
         QTest::keyClick(w.sink, key, modifiers);
-        QCOMPARE(w.search->isFocused(), jumps);
         QCOMPARE(w.search->field()->hasFocus(), jumps);
         QCOMPARE(w.sink->keys.size(), jumps ? 0 : 1);
         QVERIFY(w.search->text().isEmpty());
@@ -102,11 +101,11 @@ private slots:
         w.other->setFocus();
         QTest::keyClicks(w.other, QStringLiteral("fff"));
         QCOMPARE(w.other->text(), QStringLiteral("fff"));
-        QVERIFY(!w.search->isFocused());
+        QVERIFY(!w.search->field()->hasFocus());
         // A read-only field takes no typing, so F jumps from there.
         w.other->setReadOnly(true);
         QTest::keyClick(w.other, 'f');
-        QVERIFY(w.search->isFocused());
+        QVERIFY(w.search->field()->hasFocus());
         QCOMPARE(w.other->text(), QStringLiteral("fff"));
     }
 
@@ -125,7 +124,7 @@ private slots:
         QTest::keyClick(&elsewhere, 'f');
         QVERIFY(elsewhere.keys.isEmpty());
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
-        QVERIFY(w.search->isFocused());
+        QVERIFY(w.search->field()->hasFocus());
     }
 
     // Only a field on screen listens: a hidden one leaves F alone.
@@ -133,13 +132,11 @@ private slots:
     {
         ControlStage stage;
         SearchWindow w(stage);
-        QVERIFY(w.search->listensForF());
         w.search->hide();
-        QVERIFY(!w.search->listensForF());
         w.sink->setFocus();
         QTest::keyClick(w.sink, 'f');
         QCOMPARE(w.sink->keys.size(), 1);
-        QVERIFY(!w.search->isFocused());
+        QVERIFY(!w.search->field()->hasFocus());
     }
 
     // Empty and unfocused the field is at most 220 wide with the key hint; focused it may grow to 340 and the
@@ -155,7 +152,7 @@ private slots:
         QVERIFY(!part<QAbstractButton>(w.search, "clearButton")->isVisible());
 
         QTest::mouseClick(w.search, Qt::LeftButton, {}, QPoint(4, 16));
-        QVERIFY(w.search->isFocused());
+        QVERIFY(w.search->field()->hasFocus());
         QCOMPARE(w.search->widthLimit(), 340.0);
         QVERIFY(!w.search->showsKeyHint());
         QTRY_COMPARE(w.search->width(), 340);
@@ -165,7 +162,7 @@ private slots:
         QCOMPARE(w.search->text(), QStringLiteral("spring"));
         QCOMPARE(typed.size(), 6);
         w.sink->setFocus();
-        QVERIFY(!w.search->isFocused());
+        QVERIFY(!w.search->field()->hasFocus());
         QVERIFY(w.search->isOpen());
         QCOMPARE(w.search->widthLimit(), 340.0);
         QVERIFY(part<QAbstractButton>(w.search, "clearButton")->isVisible());
@@ -175,7 +172,7 @@ private slots:
         w.search->field()->setFocus();
         QTest::keyClick(w.search->field(), Qt::Key_Escape);
         QVERIFY(w.search->text().isEmpty());
-        QVERIFY(!w.search->isFocused());
+        QVERIFY(!w.search->field()->hasFocus());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.sink));
         QCOMPARE(w.search->widthLimit(), 220.0);
         QVERIFY(w.search->showsKeyHint());
@@ -207,7 +204,7 @@ private slots:
         QTest::keyClick(w.search->field(), Qt::Key_Down, modifiers);
         QCOMPARE(w.search->text(), QStringLiteral("moss"));
         QCOMPARE(QApplication::focusWidget() == w.sink, intoTheList);
-        QCOMPARE(w.search->isFocused(), !intoTheList);
+        QCOMPARE(w.search->field()->hasFocus(), !intoTheList);
     }
 
     // Escape never leaves the window without a focused object: with no list on screen to go to, the cleared
@@ -222,7 +219,7 @@ private slots:
         QTest::keyClicks(w.search->field(), QStringLiteral("notes"));
         QTest::keyClick(w.search->field(), Qt::Key_Escape);
         QVERIFY(w.search->text().isEmpty());
-        QVERIFY(w.search->isFocused());
+        QVERIFY(w.search->field()->hasFocus());
     }
 
     // The clear button empties the field and leaves the caret where it was.
@@ -234,7 +231,7 @@ private slots:
         QTest::keyClicks(w.search->field(), QStringLiteral("notes"));
         QTest::mouseClick(part<QAbstractButton>(w.search, "clearButton"), Qt::LeftButton);
         QVERIFY(w.search->text().isEmpty());
-        QVERIFY(w.search->isFocused());
+        QVERIFY(w.search->field()->hasFocus());
         QVERIFY(!w.search->showsClearButton());
     }
 
@@ -249,7 +246,7 @@ private slots:
         QSignalSpy clicked(button, &QAbstractButton::clicked);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicked.size(), 1);
-        QVERIFY(w.search->isFocused());
+        QVERIFY(w.search->field()->hasFocus());
     }
 
     // Focused, the field is drawn on the card colour inside an accent border; unfocused, on the field colour.

@@ -7,6 +7,7 @@
 #include "design/controls/PlainButton.h"
 #include "design/controls/SettingsGroup.h"
 #include "design/controls/SettingsRow.h"
+#include "support/Part.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -152,14 +153,15 @@ private slots:
         QFETCH(QString, footer);
         ControlStage stage;
         Page page(footer, 2);
-        const QRect card = page.group->cardRect();
+        const QRect card = part<QWidget>(*page.group, "groupCard")->geometry();
         QCOMPARE(card.height(), 120);
+        const QWidget* shownFooter = page.group->findChild<QWidget*>("groupFooter");
         if (footer.isEmpty()) {
             QCOMPARE(page.group->height(), card.bottom() + 1 + 22);
-            QVERIFY(page.group->footerRect().isNull());
+            QVERIFY(!shownFooter);
         } else {
-            QCOMPARE(page.group->footerRect().top(), card.bottom() + 1 + 8 + 2);
-            QCOMPARE(page.group->height(), page.group->footerRect().bottom() + 1 + 22);
+            QCOMPARE(shownFooter->geometry().top(), card.bottom() + 1 + 8 + 2);
+            QCOMPARE(page.group->height(), shownFooter->geometry().bottom() + 1 + 22);
         }
         QVERIFY(card.top() >= 8);
     }
@@ -178,13 +180,11 @@ private slots:
     }
 
     // One or two lines show no button; four lines show three and "View more", then all and "View less", and
-    // back; a rounding difference of up to a point is no cut.
+    // back.
     void expandableTitleOffersMoreOnlyWhenCut()
     {
         ControlStage stage;
         const double line = QFontMetricsF(Fonts::rounded(DS::Type::title, QFont::ExtraBold)).height() + 1;
-        QVERIFY(!ExpandableTitle::isCut(3 * line + 1, 3 * line));
-        QVERIFY(ExpandableTitle::isCut(3 * line + 1.5, 3 * line));
 
         ExpandableTitle title(QStringLiteral("Short title"), stage.kit);
         title.resize(300, title.heightForWidth(300));

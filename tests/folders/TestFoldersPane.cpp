@@ -9,6 +9,7 @@
 #include "folders/view/FolderRow.h"
 #include "folders/view/FoldersPane.h"
 #include "folders/view/NewFolderTile.h"
+#include "support/ConfirmAnswers.h"
 #include "support/Part.h"
 
 #include <QAbstractButton>
@@ -35,15 +36,12 @@ struct Page
 {
     FoldersFixture f{library(), {QStringLiteral("News")}};
     FoldersPane pane{*f.h.store, f.h.defaults, *f.kit, nullptr};
-    QList<FolderTexts::DeleteQuestion> asked;
     bool confirm = true;
+    ConfirmAnswers questions{pane, [this](const ConfirmAnswers::Question&) { return confirm; }};
+    QList<ConfirmAnswers::Question>& asked = questions.asked;
 
     Page()
     {
-        pane.setAskDelete([this](const FolderTexts::DeleteQuestion& q) {
-            asked.append(q);
-            return confirm;
-        });
         pane.resize(760, 700);
         pane.show();
         QApplication::setActiveWindow(&pane);
@@ -202,7 +200,7 @@ private slots:
         p.key(Qt::Key_Delete);
         QCOMPARE(p.asked.size(), 1);
         QCOMPARE(p.asked.at(0).title, QStringLiteral("Delete 3 folders?"));
-        QCOMPARE(p.asked.at(0).button, QStringLiteral("Delete 3 Folders"));
+        QCOMPARE(p.asked.at(0).action, QStringLiteral("Delete 3 Folders"));
         QCOMPARE(p.asked.at(0).message,
                  QStringLiteral("Their 4 links move to the Inbox, and Brambin sorts them into your other folders: by a "
                                 "local model when one runs, else by their site."));

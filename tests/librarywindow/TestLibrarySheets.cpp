@@ -5,6 +5,7 @@
 #include "design/controls/DSButton.h"
 #include "folders/view/FolderEditor.h"
 #include "motion/Motion.h"
+#include "support/ConfirmAnswers.h"
 #include "support/Part.h"
 
 #include <QLineEdit>
@@ -16,7 +17,7 @@ using Kind = LibrarySection::Kind;
 namespace {
 
 // A shown library window over Dev (two active links and an archived one), Work (one) and a link in the Inbox;
-// the delete question is answered by the test and remembered.
+// the delete question's sheet is answered by a click as soon as it shows.
 struct SheetsFixture : LibraryFixture
 {
     Motion motion{h.defaults};
@@ -28,8 +29,8 @@ struct SheetsFixture : LibraryFixture
     std::unique_ptr<LibraryWindow> window;
     LibraryView* view = nullptr;
     bool answer = false;
-    QList<LibrarySheets::DeleteQuestion> asked;
     LibrarySection sectionWhenAsked;
+    std::unique_ptr<ConfirmAnswers> questions;
 
     SheetsFixture()
     {
@@ -38,16 +39,14 @@ struct SheetsFixture : LibraryFixture
         open({dev1, dev2, devOld, work, inbox});
         window = std::make_unique<LibraryWindow>(h.defaults, motion, h.clock);
         view = new LibraryView(*window, {store(), nav, h.defaults, motion, h.clock, h.scheduler});
-        sheets().setAskDelete([this](QWidget*, const LibrarySheets::DeleteQuestion& question) {
-            asked.append(question);
+        questions = std::make_unique<ConfirmAnswers>(*window, [this](const ConfirmAnswers::Question&) {
             sectionWhenAsked = nav.section();
             return answer;
         });
         window->show();
     }
     LibraryWindowState& state() { return view->state(); }
-    LibrarySheets& sheets() { return view->sheets(); }
-    FolderEditor* editor() { return sheets().editor(); }
+    FolderEditor* editor() { return openSheet<FolderEditor>(*window); }
     QString folderOf(const SavedLink& link) { return store().find(link.id)->folder; }
 };
 
@@ -195,8 +194,7 @@ private slots:
         QTest::mouseClick(part<QAbstractButton>(editor, "deleteButton"), Qt::LeftButton);
         QTRY_VERIFY(!editor);
         QVERIFY(!f.state().editing());
-        QTRY_COMPARE(f.asked.size(), 1);
-        QCOMPARE(f.asked.first().title, QStringLiteral("Delete “Dev”?"));
+        QTRY_COMPARE(f.questions->titles(), QStringList{QStringLiteral("Delete “Dev”?")});
         QCOMPARE(f.sectionWhenAsked, f.nav.section() == LibrarySection::fixed(Kind::AllFolders)
                                          ? LibrarySection::folder(QStringLiteral("Dev"))
                                          : f.nav.section());

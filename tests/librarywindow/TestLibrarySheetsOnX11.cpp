@@ -52,7 +52,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         view->state().newFolder();
-        QPointer<FolderEditor> editor = view->sheets().editor();
+        QPointer<FolderEditor> editor = openSheet<FolderEditor>(window);
         QVERIFY(editor);
         QCOMPARE(editor->window(), &window);
         QCOMPARE(QApplication::activeWindow(), &window);
@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(f.h.notice.shown.last().text, QStringLiteral("Created “Recipes”"));
 
         view->state().editFolder(QStringLiteral("Dev"));
-        editor = view->sheets().editor();
+        editor = openSheet<FolderEditor>(window);
         QVERIFY(editor);
         QTRY_VERIFY(part<QLineEdit>(editor, "nameField")->hasFocus());
         QVERIFY(

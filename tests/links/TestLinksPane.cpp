@@ -21,6 +21,7 @@
 #include "motion/Motion.h"
 #include "navigation/LibraryWindowState.h"
 #include "navigation/SectionLinks.h"
+#include "support/ConfirmAnswers.h"
 #include "support/EventCount.h"
 #include "support/Part.h"
 #include "support/RandomEdits.h"
@@ -285,13 +286,9 @@ private slots:
         pane.resize(1000, 500);
         QCoreApplication::processEvents();
         QCOMPARE(emptyForms(), std::pair(true, false));
-        int asked = 0;
-        pane.setConfirm([&asked](const QString&, const QString&, const QString&) {
-            ++asked;
-            return false;
-        });
+        ConfirmAnswers questions(pane, false);
         controls->findChild<DSButton*>("emptyButton")->click();
-        QCOMPARE(asked, 1);
+        QCOMPARE(questions.asked.size(), 1);
         // A search leaving nothing to empty hides it, though archived links exist.
         f.state->setQuery(QStringLiteral("zzz"));
         QVERIFY(!controls->findChild<DSButton*>("emptyButton")->isVisible());
@@ -313,13 +310,12 @@ private slots:
         f.store().linkArchive().archive(f.byTitle(QStringLiteral("A")));
         f.go(LibrarySection::fixed(Kind::Archive));
         f.state->setQuery(QStringLiteral("d.ex"));
-        QStringList asked;
-        pane.setConfirm([&](const QString& title, const QString& message, const QString& action) {
-            asked << title << message << action;
-            return confirm;
-        });
+        ConfirmAnswers questions(pane, confirm);
         part<LinksControls>(pane, "controls")->findChild<DSButton*>("emptyButton")->click();
-        QCOMPARE(asked, QStringList({"Empty the Archive?", "This can't be undone.", "Delete 2 Links Forever"}));
+        QCOMPARE(questions.asked.size(), 1);
+        const ConfirmAnswers::Question& asked = questions.asked.first();
+        QCOMPARE(QStringList({asked.title, asked.message, asked.action}),
+                 QStringList({"Empty the Archive?", "This can't be undone.", "Delete 2 Links Forever"}));
         QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), confirm ? "BCX" : "ABCDX");
     }
 
@@ -352,11 +348,7 @@ private slots:
         LinksPane& pane = f.show();
         f.store().linkArchive().archive(f.byTitle(QStringLiteral("A")));
         f.go(LibrarySection::fixed(Kind::Archive));
-        QStringList asked;
-        pane.setConfirm([&](const QString& title, const QString&, const QString&) {
-            asked << title;
-            return confirm;
-        });
+        ConfirmAnswers questions(pane, confirm);
         LinksView* view = part<LinksView>(pane, "links");
         view->setFocus(Qt::TabFocusReason);
         QSet<QUuid> picks;
@@ -365,7 +357,7 @@ private slots:
         f.state->setPicked(picks);
         QCOMPARE(f.letter(f.state->selected()), QStringLiteral("A"));
         QTest::keyClick(view, Qt::Key(key));
-        QTEST(asked.join(QLatin1Char('|')), "question");
+        QTEST(questions.titles().join(QLatin1Char('|')), "question");
         QTEST(f.titlesWhere([](const SavedLink&) { return true; }), "left");
         QCOMPARE(f.state->picked().size(), confirm ? 0 : picks.size());
     }
@@ -716,11 +708,7 @@ private slots:
         PaneFixture f;
         f.h.defaults.setValue(QStringLiteral("animations"), false);
         LinksPane& pane = f.show();
-        QStringList asked;
-        pane.setConfirm([&asked](const QString& title, const QString&, const QString&) {
-            asked << title;
-            return true;
-        });
+        ConfirmAnswers questions(pane, true);
         const QSet<QUuid> ab{f.id('A'), f.id('B')};
         f.state->setPicked(ab);
         f.clickBar(QStringLiteral("Mark read"));
@@ -759,7 +747,7 @@ private slots:
         QVERIFY(f.state->picked().isEmpty());
         f.state->setPicked({f.id('D')});
         f.clickBar(QStringLiteral("Delete forever"));
-        QCOMPARE(asked, QStringList{"Delete this link forever?"});
+        QCOMPARE(questions.titles(), QStringList{"Delete this link forever?"});
         QCOMPARE(f.titlesWhere([](const SavedLink&) { return true; }), QStringLiteral("ABCX"));
         QVERIFY(f.state->picked().isEmpty());
     }
@@ -793,7 +781,7 @@ private slots:
         PaneFixture f;
         f.h.defaults.setValue(QStringLiteral("animations"), false);
         LinksPane& pane = f.show();
-        pane.setConfirm([](const QString&, const QString&, const QString&) { return true; });
+        ConfirmAnswers questions(pane, true);
         pane.window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(pane.window()));
         // In the Archive, A stays listed when the picked D is gone.
@@ -821,7 +809,10 @@ private slots:
         QCOMPARE(now->accessibleName().isEmpty() ? now->objectName() : now->accessibleName(), focus);
         if (focus != u"links")
             QVERIFY(f.bar()->isAncestorOf(now));
-        // Straight there: a reader hears no other stop on the way.
+        // Straight there: a reader hears no other stop on the way (counted from the answer of a question, whose
+        // sheet hands the focus back to the button).
+        if (!questions.asked.isEmpty())
+            went = went.mid(went.lastIndexOf(pressed) + 1);
         QVERIFY2(went.size() <= 1, qPrintable(QString::number(went.size())));
     }
 

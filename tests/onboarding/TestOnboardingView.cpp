@@ -59,7 +59,7 @@ private slots:
         QVERIFY(!f.view->findChild<SetupButton*>(QStringLiteral("skip"))->isVisible());
         QCOMPARE(part<SetupButton>(f.view, "primary")->text(), QStringLiteral("Get started"));
         QTest::keyClick(f.view.get(), Qt::Key_Return);
-        QCOMPARE(f.view->headerLabel(), QStringLiteral("STEP 1 · SHORTCUT"));
+        QCOMPARE(f.view->model().label(), QStringLiteral("Step 1 · Shortcut"));
         QCOMPARE(part<QWidget>(f.view, "stepPane")->geometry().topLeft(), QPoint(0, 0));
         QVERIFY(!part<QWidget>(f.view, "stepPane")->graphicsEffect());
         QVERIFY(part<SetupButton>(f.view, "back")->isVisible());

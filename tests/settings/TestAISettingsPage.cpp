@@ -13,9 +13,11 @@
 #include "support/Part.h"
 #include "support/ScriptedModel.h"
 #include "support/ScriptedModelServer.h"
+#include "widgets/TokenLabel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -137,7 +139,7 @@ private slots:
         a.f.h.defaults.setValue("aiNewFolders", newFolders);
         auto page = a.page();
         QCOMPARE(shownRows(page->findChild<SettingsGroup*>("sorting")), rows);
-        QCOMPARE(page->findChild<SettingsGroup*>("sorting")->footerShown(), footer);
+        QCOMPARE(!part<QWidget>(page->findChild<SettingsGroup*>("sorting"), "groupFooter")->isHidden(), footer);
         auto* sortBy = page->findChild<DSSegmented*>("sortBy");
         QCOMPARE(sortBy->selection(), shown);
         QCOMPARE(sortBy->item("ai")->isEnabled(), model);
@@ -155,7 +157,7 @@ private slots:
                  QStringLiteral("Sort by | Looking for a model on this computer · using website for now"));
         click(page->findChild<DSSegmented*>("sortBy")->item("site"));
         QCOMPARE(a.f.h.defaults.value("aiSorting"), QVariant(false));
-        QVERIFY(!page->findChild<SettingsGroup*>("sorting")->footerShown());
+        QVERIFY(!!part<QWidget>(page->findChild<SettingsGroup*>("sorting"), "groupFooter")->isHidden());
         click(page->findChild<DSToggle*>("autoSortToggle"));
         QCOMPARE(a.f.h.defaults.value("autoSort"), QVariant(false));
         QCOMPARE(shownRows(page->findChild<SettingsGroup*>("sorting")),
@@ -314,26 +316,26 @@ private slots:
         a.f.h.defaults.setValue("mcpEnabled", true);
         auto page = a.page();
         const QString key = a.server->token();
-        QCOMPARE(page->client(), QStringLiteral("code"));
         QCOMPARE(part<QAbstractButton>(*page, "pickerButton")->text(), QStringLiteral("Claude Code"));
-        QVERIFY(!page->keyShown());
         QCOMPARE(page->findChild<SettingsRow*>("keyRow")->subtitle(), QString(24, QChar(0x2022)));
-        QCOMPARE(page->shownSnippet(), AISettings::snippet("code", QString(24, QChar(0x2022))));
-        QCOMPARE(page->findChild<CopyButton*>("copySnippetButton")->copyText(), AISettings::snippet("code", key));
-        QCOMPARE(page->findChild<CopyButton*>("copyKeyButton")->copyText(), key);
-        QCOMPARE(page->hintText(), AISettings::hint("code"));
+        QCOMPARE(part<QLabel>(*page, "setupText")->text(), AISettings::snippet("code", QString(24, QChar(0x2022))));
+        click(page->findChild<CopyButton*>("copySnippetButton"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), AISettings::snippet("code", key));
+        click(page->findChild<CopyButton*>("copyKeyButton"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), key);
+        QCOMPARE(part<TokenLabel>(*page, "setupHint")->text(), AISettings::hint("code"));
 
         click(page->findChild<PlainButton*>("showKeyButton"));
         QCOMPARE(page->findChild<SettingsRow*>("keyRow")->subtitle(), key);
         QCOMPARE(page->findChild<PlainButton*>("showKeyButton")->text(), QStringLiteral("Hide"));
-        QCOMPARE(page->shownSnippet(), AISettings::snippet("code", key));
+        QCOMPARE(part<QLabel>(*page, "setupText")->text(), AISettings::snippet("code", key));
 
         QCOMPARE(page->findChild<QMenu*>("pickerMenu")->actions().size(), 6);
         page->findChild<QMenu*>("pickerMenu")->actions().at(3)->trigger(); // Codex
-        QCOMPARE(page->client(), QStringLiteral("codex"));
         QCOMPARE(part<QAbstractButton>(*page, "pickerButton")->text(), QStringLiteral("Codex"));
-        QCOMPARE(page->shownSnippet(), AISettings::snippet("codex", key));
-        QCOMPARE(page->hintText(), QStringLiteral("Add to ~/.codex/config.toml, then start a new Codex session."));
+        QCOMPARE(part<QLabel>(*page, "setupText")->text(), AISettings::snippet("codex", key));
+        QCOMPARE(part<TokenLabel>(*page, "setupHint")->text(),
+                 QStringLiteral("Add to ~/.codex/config.toml, then start a new Codex session."));
 
         click(page->findChild<CopyButton*>("copySnippetButton"));
         QCOMPARE(QGuiApplication::clipboard()->text(), AISettings::snippet("codex", key));
@@ -360,7 +362,7 @@ private slots:
         QVERIFY(fresh != old);
         QCOMPARE(a.f.h.defaults.stringValue("mcpToken"), fresh);
         QCOMPARE(page->findChild<SettingsRow*>("keyRow")->subtitle(), fresh);
-        QCOMPARE(page->shownSnippet(), AISettings::snippet("code", fresh));
+        QCOMPARE(part<QLabel>(*page, "setupText")->text(), AISettings::snippet("code", fresh));
         QCOMPARE(a.f.h.notice.shown.last().icon, QStringLiteral("key-duotone"));
         QCOMPARE(a.f.h.notice.shown.last().text, QStringLiteral("New key made. Update your assistants with it."));
         QCOMPARE(ping(port, old), 401);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
 #include <memory>
 
@@ -32,17 +33,43 @@ template <typename T, typename Parent> T* part(const std::unique_ptr<Parent>& pa
     return part<T>(parent.get(), name);
 }
 
+// The one of `candidates` that `wanted` accepts, or null when none does; two stop the test, named as `what`.
+template <typename T, typename Wanted> T* onlyOne(const QList<T*>& candidates, Wanted wanted, const char* what)
+{
+    T* found = nullptr;
+    for (T* candidate : candidates) {
+        if (!candidate || !wanted(candidate))
+            continue;
+        if (found)
+            qFatal("more than one %s %s", what, T::staticMetaObject.className());
+        found = candidate;
+    }
+    return found;
+}
+
 // The one top-level widget of type T, or null when there is none: how a test reaches a window that the code
 // under test makes and owns. Two stop the test, as two parts of one name do.
 template <typename T> T* topLevel()
 {
-    T* found = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<T*>(widget)) {
-            if (found)
-                qFatal("more than one top-level %s", T::staticMetaObject.className());
-            found = window;
-        }
-    }
-    return found;
+    QList<T*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows << qobject_cast<T*>(widget);
+    return onlyOne(
+        windows, [](T*) { return true; }, "top-level");
+}
+
+// The one sheet of type T open over `window` now, or null: how a test finds the sheet the code under test put up
+// (one still leaving after its answer is not open). Two open stop the test.
+template <typename T> T* openSheet(const QWidget& window)
+{
+    return onlyOne(
+        window.findChildren<T*>(), [](T* sheet) { return sheet->isOpen(); }, "open");
+}
+
+// The one child of `parent` of type T not hidden, or null: the one a widget shows now among those it keeps or has
+// yet to delete. Two shown stop the test.
+template <typename T> T* shownChild(const QWidget& parent)
+{
+    return onlyOne(
+        parent.findChildren<T*>(Qt::FindDirectChildrenOnly), [](T* child) { return !child->isHidden(); }, "shown");
 }

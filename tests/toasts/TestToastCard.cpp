@@ -55,19 +55,21 @@ private slots:
     {
         QFETCH(bool, reduced);
         Scene scene(reduced);
-        const Ripple& ripple = scene.card->ripple();
+        auto* icon = part<QWidget>(*scene.card, "icon");
+        const Ripple& ripple = *icon->findChild<Ripple*>();
+        const IconMotion& grab = *icon->findChild<IconMotion*>();
         if (reduced) {
             QCOMPARE(scene.card->entrance(), 1.0);
             QCOMPARE(ripple.opacity(), 0.0);
             scene.scheduler.advance(150ms);
-            QCOMPARE(scene.card->grab().pose(), Pose::rest());
+            QCOMPARE(grab.pose(), Pose::rest());
             QCOMPARE(ripple.opacity(), 0.0);
             return;
         }
         QCOMPARE(ripple.opacity(), Ripple::kVisibleOpacity);
         QCOMPARE(ripple.scale(), 1.0);
         scene.scheduler.advance(150ms);
-        QVERIFY(scene.card->grab().pose() != Pose::rest());
+        QVERIFY(grab.pose() != Pose::rest());
         QCOMPARE(ripple.opacity(), Ripple::kVisibleOpacity);
         scene.scheduler.advance(250ms);
         QVERIFY(ripple.scale() > 1 && ripple.scale() < Ripple::kGrownScale);

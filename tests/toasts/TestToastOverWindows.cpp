@@ -104,7 +104,7 @@ struct CardOverWindow
         toast =
             std::make_unique<ToastPresenter>(ToastPresenter::Services{defaults, clock, scheduler, motion, panel, {}});
         toast->show(plucked([this] { ++undone; }));
-        return QTest::qWaitForWindowExposed(&panel) && panel.card();
+        return QTest::qWaitForWindowExposed(&panel) && shownChild<ToastCard>(panel);
     }
 
     // A click beside the card reaches the window below; a click on the card's Undo is the toast's.
@@ -112,7 +112,7 @@ struct CardOverWindow
     {
         QVERIFY(click(beside));
         QTRY_COMPARE(other.presses, 1);
-        QAbstractButton* undo = part<QAbstractButton>(panel.card(), "undo");
+        QAbstractButton* undo = part<QAbstractButton>(shownChild<ToastCard>(panel), "undo");
         QTRY_VERIFY(undo->isVisible());
         QVERIFY(click(undo->mapToGlobal(undo->rect().center())));
         QTRY_COMPARE(undone, 1);
@@ -158,12 +158,12 @@ private slots:
         QCOMPARE(QGuiApplication::focusWindow(), other.windowHandle());
 
         // Below the card, still inside the panel's shadow room: the click goes to the window underneath.
-        const QRectF card = panel.card()->cardRect();
+        const QRectF card = shownChild<ToastCard>(panel)->cardRect();
         const QPoint beside = panel.mapToGlobal(QPoint(int(card.center().x()), int(card.bottom()) + 30));
         QVERIFY(panel.geometry().contains(beside));
         QTRY_COMPARE(screenPixel(beside), Window::kColour);
         // Just outside the settled card's rounded corner, and on the card.
-        QTRY_COMPARE(panel.card()->entrance(), 1.0);
+        QTRY_COMPARE(shownChild<ToastCard>(panel)->entrance(), 1.0);
         const QPoint corner = panel.mapToGlobal(card.topLeft().toPoint() + QPoint(2, 2));
         QTRY_COMPARE(screenPixel(corner), Window::kColour);
         QVERIFY(screenPixel(panel.mapToGlobal(card.center().toPoint())) != Window::kColour);
@@ -189,9 +189,9 @@ private slots:
         CardOverWindow scene;
         QVERIFY(scene.show(compositor));
         TopPanel& panel = scene.panel;
-        QTRY_COMPARE(panel.card()->entrance(), 1.0);
+        QTRY_COMPARE(shownChild<ToastCard>(panel)->entrance(), 1.0);
 
-        const QRectF card = panel.card()->cardRect();
+        const QRectF card = shownChild<ToastCard>(panel)->cardRect();
         // Just inside the bounding square at each corner, outside the rounding: the window below shows.
         const QList<QPoint> corners{card.topLeft().toPoint() + QPoint(1, 1), card.topRight().toPoint() + QPoint(-2, 1),
                                     card.bottomLeft().toPoint() + QPoint(1, -2),

@@ -77,7 +77,7 @@ private slots:
         Desk desk(QStringLiteral("classic"));
         int undone = 0;
         desk.toast.show(plucked([&undone] { ++undone; }));
-        ToastCard* card = desk.panel.card();
+        ToastCard* card = shownChild<ToastCard>(desk.panel);
         QVERIFY(card);
         QCOMPARE(card->sizeHint().width(), 476);
         QCOMPARE(card->cardRect().width(), 380.0);
@@ -165,7 +165,7 @@ private slots:
         Desk desk(QStringLiteral("classic"));
         desk.compositor.on = false;
         desk.toast.show(plucked([] {}));
-        ToastCard* card = desk.panel.card();
+        ToastCard* card = shownChild<ToastCard>(desk.panel);
         const QRegion drawn = card->drawnRegion().translated(card->pos());
         QCOMPARE(desk.panel.mask(), drawn);
         QVERIFY(drawn.contains(card->cardRect().center().toPoint()));
@@ -174,7 +174,7 @@ private slots:
 
         desk.compositor.on = true;
         desk.toast.show(plucked([] {}));
-        QCOMPARE(desk.panel.mask(), QRegion(desk.panel.card()->cardRect().toAlignedRect()));
+        QCOMPARE(desk.panel.mask(), QRegion(shownChild<ToastCard>(desk.panel)->cardRect().toAlignedRect()));
     }
 
     // Without a compositor the drop's window is cut to the drop, frame by frame: to its first frame as it

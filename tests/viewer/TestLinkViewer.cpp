@@ -19,6 +19,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -349,7 +350,7 @@ private slots:
         QCOMPARE(part<QAbstractButton>(b->findChild<ViewerBar*>(), "open")->toolTip(),
                  QStringLiteral("Open in Firefox (Ctrl+Enter)"));
         QCOMPARE(part<DSButton>(b->findChild<FailurePanel*>(), "open")->text(), QStringLiteral("Open in Firefox"));
-        QCOMPARE(b->findChild<ViewerBar*>()->hostText(), QStringLiteral("Blog.Example.org"));
+        QCOMPARE(part<QLabel>(b->findChild<ViewerBar*>(), "host")->text(), QStringLiteral("Blog.Example.org"));
         QCOMPARE(b->findChild<ViewerBar*>()->shieldButton()->toolTip(),
                  QStringLiteral("Ads and trackers allowed on this page. Click to block them again"));
     }

@@ -10,8 +10,7 @@
 
 LibrarySheets::LibrarySheets(QWidget& window, LibraryWindowState& state, LinkStore& store, LibraryNav& nav,
                              const ControlKit& kit, SiteIconImages* icons)
-    : QObject(&window), m_window(window), m_state(state), m_store(store), m_nav(nav), m_kit(kit), m_icons(icons),
-      m_ask(DeleteFolderBox::ask)
+    : QObject(&window), m_window(window), m_state(state), m_store(store), m_nav(nav), m_kit(kit), m_icons(icons)
 {
     connect(&state, &LibraryWindowState::editingChanged, this, &LibrarySheets::editingChanged);
     connect(&state, &LibraryWindowState::deletingFolderChanged, this, &LibrarySheets::deletingChanged);
@@ -83,16 +82,11 @@ void LibrarySheets::askDelete()
     if (!folder)
         return;
     const QString name = *folder;
-    const bool confirmed = m_ask(&m_window, deleteQuestion(m_store, name));
+    const bool confirmed = DeleteFolderBox::ask(&m_window, deleteQuestion(m_store, name));
     if (confirmed) {
         if (m_nav.section() == LibrarySection::folder(name))
             m_nav.setSection(LibrarySection::fixed(LibrarySection::Kind::AllFolders));
         m_store.folders().deleteFolders({name});
     }
     m_state.setDeletingFolder(std::nullopt);
-}
-
-FolderEditor* LibrarySheets::editor() const
-{
-    return m_editor;
 }

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUuid>
-#include <functional>
 
 class FolderEditor;
 class LibraryNav;
@@ -26,18 +25,12 @@ class LibrarySheets : public QObject
     Q_OBJECT
 public:
     using DeleteQuestion = FolderTexts::DeleteQuestion;
-    // Answers whether the user confirmed; the default asks with a sheet over the window.
-    using AskDelete = std::function<bool(QWidget* window, const DeleteQuestion&)>;
 
     LibrarySheets(QWidget& window, LibraryWindowState& state, LinkStore& store, LibraryNav& nav, const ControlKit& kit,
                   SiteIconImages* icons = nullptr);
 
     // The question for deleting `name`, counting its active links.
     static DeleteQuestion deleteQuestion(const LinkStore& store, const QString& name);
-
-    void setAskDelete(AskDelete ask) { m_ask = std::move(ask); }
-    // The editor shown now, or none.
-    FolderEditor* editor() const;
 
 private:
     void editingChanged();
@@ -50,7 +43,6 @@ private:
     LibraryNav& m_nav;
     ControlKit m_kit;
     SiteIconImages* m_icons;
-    AskDelete m_ask;
     QPointer<FolderEditor> m_editor;
     QUuid m_editorId;
     bool m_asking = false;

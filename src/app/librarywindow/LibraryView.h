@@ -32,8 +32,6 @@ public:
 
     LibraryWindowState& state() { return m_state; }
     LibraryViews& views() { return *m_views; }
-    // The folder editor and the delete confirmation over the window.
-    LibrarySheets& sheets() { return *m_sheets; }
 
     // Looks at what the content should show now and rebuilds what changed.
     void render();
@@ -54,7 +52,7 @@ private:
     Services m_services;
     LibraryWindowState m_state;
     std::unique_ptr<LibraryViews> m_views;
-    LibrarySheets* m_sheets;
+    LibrarySheets* m_sheets; // the folder editor and the delete confirmation over the window
     // What the content and the column show now, to tell when they must be made again.
     LibraryWindowState::Content m_shown;
     bool m_built = false;

@@ -164,11 +164,6 @@ QString DSSearch::prompt() const
     return m_edit->placeholderText();
 }
 
-bool DSSearch::isFocused() const
-{
-    return m_focused;
-}
-
 bool DSSearch::isOpen() const
 {
     return m_focused || !m_edit->text().isEmpty();

@@ -40,7 +40,6 @@ public:
     void setEscapeTarget(QWidget* target) { m_escapeTarget = target; }
     QString prompt() const;
 
-    bool isFocused() const;
     // Focused, or holding text.
     bool isOpen() const;
     // The widest it may become in its state (340 open, 220 closed), where its width is heading.
@@ -48,7 +47,6 @@ public:
     bool showsKeyHint() const;
     // While there is text; the button fades out after the text goes.
     bool showsClearButton() const;
-    bool listensForF() const { return m_listening; }
 
     QLineEdit* field() const { return m_edit; }
 

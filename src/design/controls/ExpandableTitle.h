@@ -40,9 +40,6 @@ public:
     bool offersMore() const;
     PlainButton* button() const { return m_button; }
 
-    // Whether a title measured this way is cut: by more than one point.
-    static bool isCut(double fullHeight, double shownHeight) { return fullHeight > shownHeight + 1; }
-
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

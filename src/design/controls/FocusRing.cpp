@@ -58,11 +58,6 @@ void FocusRing::install()
     qApp->installEventFilter(g_watcher);
 }
 
-QWidget* FocusRing::shownOn()
-{
-    return g_watcher && g_watcher->ring ? g_watcher->ring->parentWidget() : nullptr;
-}
-
 FocusRing::FocusRing(QWidget* control) : QWidget(control)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -13,8 +13,6 @@ class FocusRing : public QWidget
 public:
     // Starts following the application's focus; only the first call does anything.
     static void install();
-    // The control the ring lies over now, or none.
-    static QWidget* shownOn();
 
     explicit FocusRing(QWidget* control);
 

@@ -44,7 +44,6 @@ public:
     CopyButton(const QString& text, Notice& notice, const QString& label = QStringLiteral("Copy"),
                QWidget* parent = nullptr);
 
-    QString copyText() const { return m_text; }
     void setCopyText(const QString& text) { m_text = text; }
 
 private:

@@ -124,6 +124,7 @@ SettingsGroup::SettingsGroup(const QString& title, const QString& footer, QWidge
     headingRow->addWidget(heading);
     layout->addLayout(headingRow);
 
+    m_card->setObjectName(QStringLiteral("groupCard"));
     m_rowsLayout = new QVBoxLayout(m_card);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
@@ -132,6 +133,7 @@ SettingsGroup::SettingsGroup(const QString& title, const QString& footer, QWidge
     if (!footer.isEmpty()) {
         m_footerView =
             new Caption(footer, kSettingsGroup.footer.font(), DS::label, QStringLiteral("sparkle-duotone"), this);
+        m_footerView->setObjectName(QStringLiteral("groupFooter"));
         auto* footerRow = new QHBoxLayout;
         footerRow->setContentsMargins(int(kSettingsGroup.headingInset), int(kSettingsGroup.footerTop),
                                       int(kSettingsGroup.headingInset), 0);
@@ -158,21 +160,6 @@ void SettingsGroup::setFooterShown(bool shown)
 {
     if (m_footerView)
         m_footerView->setVisible(shown);
-}
-
-bool SettingsGroup::footerShown() const
-{
-    return m_footerView && !m_footerView->isHidden();
-}
-
-QRect SettingsGroup::cardRect() const
-{
-    return m_card->geometry();
-}
-
-QRect SettingsGroup::footerRect() const
-{
-    return m_footerView ? m_footerView->geometry() : QRect();
 }
 
 void SettingsGroup::paintEvent(QPaintEvent*)

@@ -24,14 +24,9 @@ public:
     void addBlock(QWidget* block);
     // Shows or hides the footer, for a footer that depends on the settings.
     void setFooterShown(bool shown);
-    bool footerShown() const;
     QList<SettingsRow*> rows() const { return m_rows; }
     QString title() const { return m_title; }
     QString footer() const { return m_footer; }
-    // The card's rectangle in the group.
-    QRect cardRect() const;
-    // The footer's rectangle, when there is one.
-    QRect footerRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

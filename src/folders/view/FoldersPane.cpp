@@ -260,8 +260,6 @@ FoldersPane::FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit&
     });
     connect(m_bulk, &FolderBulkBar::deleteClicked, this, &FoldersPane::deletePicked);
 
-    m_ask = [this](const FolderTexts::DeleteQuestion& question) { return DeleteFolderBox::ask(this, question); };
-
     connect(m_search, &DSSearch::textChanged, this, &FoldersPane::setQuery);
     connect(m_switch, &DSSegmented::selectionChanged, this,
             [this](const QString& value) { setAsGrid(value == kGrid); });
@@ -385,7 +383,7 @@ void FoldersPane::deletePicked()
     const QStringList names = m_pick.inOrder(m_shown);
     const FolderTexts::DeleteQuestion question =
         FolderTexts::deleteQuestion(names.size(), names.value(0), m_summary.count(names));
-    if (!m_ask || !m_ask(question))
+    if (!DeleteFolderBox::ask(this, question))
         return;
     // The library may have changed while the question was open: delete what is picked and shown now.
     const QStringList now = m_pick.inOrder(m_shown);

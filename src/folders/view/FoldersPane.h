@@ -42,9 +42,6 @@ public:
     static constexpr auto kTitle = "All folders";
     static constexpr auto kAsGridKey = "foldersAsGrid";
 
-    // Answers whether the user confirmed the delete.
-    using AskDelete = std::function<bool(const FolderTexts::DeleteQuestion&)>;
-
     FoldersPane(LinkStore& store, Defaults& defaults, const ControlKit& kit, SiteIconImages* icons,
                 QWidget* parent = nullptr);
     ~FoldersPane() override;
@@ -54,7 +51,6 @@ public:
     void setQuery(const QString& query);
     bool asGrid() const;
     void setAsGrid(bool asGrid);
-    void setAskDelete(AskDelete ask) { m_ask = std::move(ask); }
 
     const FolderPick& pick() const { return m_pick; }
     // The folders shown now, in the library's order.
@@ -104,7 +100,6 @@ private:
     QStringList m_shown;
     FolderSummary m_summary;
     FolderPick m_pick;
-    AskDelete m_ask;
 
     PaneBar* m_bar;
     DSSearch* m_search;

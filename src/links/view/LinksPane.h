@@ -45,8 +45,6 @@ public:
     LinksPane(const LinksView::Services& services, LibraryWindowState& state, QWidget* parent = nullptr);
     ~LinksPane() override;
 
-    // How the pane's questions are asked (the bulk bar's and Empty Archive's); a window-modal box by default.
-    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     // Asks before deleting every archived link, counted in the whole store, and empties the Archive on yes.
     void askToEmptyArchive();
 

@@ -383,6 +383,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(DS::Space::padding, DS::Space::padding, DS::Space::padding, DS::Space::padding);
     m_snippet = new SnippetText;
+    m_snippet->setObjectName(QStringLiteral("setupText"));
     m_snippet->setFont(Fonts::mono(DS::Type::footnote));
     boxLayout->addWidget(m_snippet);
     setup->addWidget(box);
@@ -390,6 +391,7 @@ void AISettingsPage::buildAssistants(QVBoxLayout* column)
     auto* footer = new QHBoxLayout;
     footer->setSpacing(DS::Space::controlGap);
     m_hint = new TokenLabel(QString(), systemFont(DS::Type::label), DS::muted);
+    m_hint->setObjectName(QStringLiteral("setupHint"));
     m_hint->setWordWrap(true);
     footer->addWidget(m_hint, 1);
     m_copySnippet = new CopyButton(QString(), m_services.notice);
@@ -600,16 +602,6 @@ void AISettingsPage::redrawAgents()
         row->setTrailing(controls(DS::Space::padding, {controls(DS::Space::itemGap, {dot, state}), remove}));
         m_agentsLayout->addWidget(row);
     }
-}
-
-QString AISettingsPage::shownSnippet() const
-{
-    return m_snippet ? m_snippet->text() : QString();
-}
-
-QString AISettingsPage::hintText() const
-{
-    return m_hint ? m_hint->text() : QString();
 }
 
 QColor AISettingsPage::statusDot() const

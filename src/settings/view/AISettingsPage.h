@@ -34,11 +34,6 @@ public:
     explicit AISettingsPage(const SettingsServices& services, QWidget* parent = nullptr);
     ~AISettingsPage() override;
 
-    // The set-up text as shown (the key as bullets while hidden), and the Copy button that copies it in full.
-    QString shownSnippet() const;
-    QString hintText() const;
-    QString client() const { return m_client; }
-    bool keyShown() const { return m_keyShown; }
     // The status dot's colour now.
     QColor statusDot() const;
 

@@ -32,8 +32,6 @@ public:
     QRectF cardRect() const;
     // The icon's tile, and the widget that draws it with the room its ripple needs, in the card's coordinates.
     QRectF iconTile() const;
-    const IconMotion& grab() const { return *m_grab; }
-    const Ripple& ripple() const { return *m_ripple; }
     // 0: lifted, shrunk and clear; 1: in place.
     double entrance() const { return m_entrance.currentValue().toDouble(); }
     // Whether the entrance fades the card in. Without a compositing manager the card's clear pixels show

@@ -60,7 +60,6 @@ public:
     // the window is fully transparent, since its opacity then has no effect. An empty answer means no cut; nothing at
     // all is a point outside the window.
     static QRegion maskFor(bool composited, double alpha, const QRect& clickable, const QRegion& drawn);
-    ToastCard* card() const { return m_card; }
 
 private:
     void updateInput();
