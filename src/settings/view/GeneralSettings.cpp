@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr auto& kPane = DS::Style::settingsPane;
+constexpr auto& kSettingsPane = DS::Style::settingsPane;
 
 const QString kShowBubble = QStringLiteral("showBubble");
 const QString kPluckSound = QStringLiteral("pluckSound");
@@ -46,9 +46,9 @@ public:
     using QAbstractButton::QAbstractButton;
     QSize sizeHint() const override
     {
-        return {int(std::ceil(kPane.menuPadding + QFontMetricsF(menuFont()).horizontalAdvance(text()) +
-                              kPane.menuCaretGap + kPane.menuCaret + kPane.menuPadding)),
-                kPane.menuHeight};
+        return {int(std::ceil(kSettingsPane.menuPadding + QFontMetricsF(menuFont()).horizontalAdvance(text()) +
+                              kSettingsPane.menuCaretGap + kSettingsPane.menuCaret + kSettingsPane.menuPadding)),
+                kSettingsPane.menuHeight};
     }
 
 protected:
@@ -63,11 +63,12 @@ protected:
         painter.drawRoundedRect(box, DS::Radius::barButton, DS::Radius::barButton);
         painter.setFont(menuFont());
         painter.setPen(look(DS::ink));
-        painter.drawText(QRectF(kPane.menuPadding, 0, width() - kPane.menuPadding, height()),
+        painter.drawText(QRectF(kSettingsPane.menuPadding, 0, width() - kSettingsPane.menuPadding, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
         DuoIcon::shared().paint(painter,
-                                QRectF(width() - kPane.menuPadding - kPane.menuCaret,
-                                       (height() - kPane.menuCaret) / 2.0, kPane.menuCaret, kPane.menuCaret),
+                                QRectF(width() - kSettingsPane.menuPadding - kSettingsPane.menuCaret,
+                                       (height() - kSettingsPane.menuCaret) / 2.0, kSettingsPane.menuCaret,
+                                       kSettingsPane.menuCaret),
                                 QStringLiteral("caret-up-down-bold"), look(DS::muted));
     }
 };
@@ -75,7 +76,7 @@ protected:
 DSSegmented* picker(QList<DSSegmented::Option> options, const QString& value, const ControlKit& kit)
 {
     auto* control = new DSSegmented(std::move(options), value, kit);
-    control->setItemHeight(kPane.segmentHeight);
+    control->setItemHeight(kSettingsPane.segmentHeight);
     return control;
 }
 
