@@ -6,6 +6,7 @@
 #include "design/controls/DSSearch.h"
 #include "design/controls/DSSegmented.h"
 #include "design/controls/PaneBar.h"
+#include "design/controls/Sheet.h"
 #include "design/controls/SheetHost.h"
 #include "design/controls/TickBox.h"
 #include "design/effects/SlideFade.h"
@@ -797,23 +798,37 @@ private slots:
         QVERIFY2(pressed && pressed->isVisible(), qPrintable(button));
         pressed->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pressed));
-        QList<QWidget*> went;
+        const auto named = [](const QWidget* w) {
+            return !w ? QString() : w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName();
+        };
+        // Each stop of the focus on the way, by name, and whether it was inside a question's sheet.
+        QList<std::pair<QString, bool>> went;
         const QMetaObject::Connection watch =
-            connect(qApp, &QApplication::focusChanged, this, [&went](QWidget*, QWidget* now) { went << now; });
+            connect(qApp, &QApplication::focusChanged, this, [&went, &named](QWidget*, QWidget* now) {
+                bool inSheet = false;
+                for (const QWidget* w = now; w && !inSheet; w = w->parentWidget())
+                    inSheet = qobject_cast<const Sheet*>(w) != nullptr;
+                went.append({named(now), inSheet});
+            });
+        const QString pressedName = named(pressed);
         QTest::keyClick(pressed, Qt::Key_Space);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         disconnect(watch);
         QWidget* now = QApplication::focusWidget();
         QVERIFY(now);
-        QCOMPARE(now->accessibleName().isEmpty() ? now->objectName() : now->accessibleName(), focus);
+        QCOMPARE(named(now), focus);
         if (focus != u"links")
             QVERIFY(f.bar()->isAncestorOf(now));
-        // Straight there: a reader hears no other stop on the way (counted from the answer of a question, whose
-        // sheet hands the focus back to the button).
-        if (!questions.asked.isEmpty())
-            went = went.mid(went.lastIndexOf(pressed) + 1);
-        QVERIFY2(went.size() <= 1, qPrintable(QString::number(went.size())));
+        // Straight there: a reader hears no other stop on the way. A question's sheet takes the focus and, once
+        // answered, hands it back to the button first.
+        QStringList outside;
+        for (const auto& [name, inSheet] : std::as_const(went))
+            if (!inSheet)
+                outside << name;
+        if (!questions.asked.isEmpty() && !outside.isEmpty() && outside.first() == pressedName)
+            outside.removeFirst();
+        QVERIFY2(outside.size() <= 1, qPrintable(outside.join(u", ")));
     }
 
     // The bar keeps its buttons while the picks stay: a change elsewhere in the library leaves "Move to…" and

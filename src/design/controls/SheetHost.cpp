@@ -256,17 +256,19 @@ void SheetHost::dismiss(Sheet* sheet)
     sheet->removeEventFilter(this);
     sheet->setGraphicsEffect(nullptr);
     const QPixmap picture = isVisible() && sheet->isVisible() ? sheet->grab() : QPixmap();
+    // The focus goes back where it was, into the sheet below or to the widget that had it, before the sheet
+    // hides: hiding the focused sheet first would hand the focus to the window's next control, and a reader
+    // would announce that stop on the way.
+    if (Sheet* below = top())
+        focusInto(below);
+    else if (level.focusBefore && level.focusBefore->isVisible() && level.focusBefore->isEnabled())
+        level.focusBefore->setFocus(Qt::OtherFocusReason);
     sheet->hide();
     QPointer<SheetScrim> scrim(level.scrim);
     scrim->leave(motion(), picture, [this, scrim] {
         if (scrim)
             scrimGone(scrim);
     });
-    // The focus goes back where it was: into the sheet below, or to the widget that had it.
-    if (Sheet* below = top())
-        focusInto(below);
-    else if (level.focusBefore && level.focusBefore->isVisible() && level.focusBefore->isEnabled())
-        level.focusBefore->setFocus(Qt::OtherFocusReason);
     emit sheetsChanged();
 }
 
