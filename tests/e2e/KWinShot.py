@@ -9,7 +9,8 @@ bus; the compositor must run with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 to take
   KWinShot.py await <output> <seconds> <x> <y> <w> <h> <#rrggbb> <tolerance> <least> <out.png>
                                                   photographs the output until more than <least> of the part's
                                                   pixels count as above and the part holds still between two
-                                                  pictures (while the colour shows, within the seconds), then
+                                                  pictures (while the colour shows, within the seconds counted
+                                                  from the first picture, after which it prints "watching"), then
                                                   writes that picture as a PNG file and prints how many of
                                                   the part's pixels are dark and how many are white between
                                                   dark ones (text on a dark ground); exits 1 when the seconds
@@ -91,17 +92,21 @@ def main():
         x, y, w, h = (int(v) for v in sys.argv[3:7])
         print(count(capture(output), x, y, w, h, colour(sys.argv[7]), int(sys.argv[8])))
     elif command == "await":
-        end = time.monotonic() + float(sys.argv[3])
         x, y, w, h = (int(v) for v in sys.argv[4:8])
         want, tolerance, least = colour(sys.argv[8]), int(sys.argv[9]), int(sys.argv[10])
+        # The caller acts once it is told the watching has begun: on a busy machine starting up and the first
+        # picture can take longer than what is watched for lasts.
+        screen = capture(output)
+        print("watching", flush=True)
+        end = time.monotonic() + float(sys.argv[3])
         while True:
-            screen = capture(output)
             if count(screen, x, y, w, h, want, tolerance) > least:
                 break
             if time.monotonic() > end:
                 write_png(screen, sys.argv[11], 0, 0, screen[1], screen[2])
                 sys.exit(1)
             time.sleep(0.05)
+            screen = capture(output)
         # What came in may still be on its way (sliding or fading in, slower on a busy machine): the picture
         # judged is the first that matches the one before it, while the colour still shows.
         judged = dark_and_text(screen, x, y, w, h)

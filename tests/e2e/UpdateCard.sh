@@ -54,11 +54,15 @@ on_failure() {
     screen png "$shots/update-failed.png"
     xwininfo -root -tree 2>/dev/null | grep '("brambin"'
 }
-# The dialog: a viewable window of the application titled "Brambin" that is larger than the tray icon.
+# The application's windows titled "Brambin" that are larger than the tray icon, shown or not: a dialog is one.
+titled_windows() {
+    xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Brambin\":" && $3 == "(\"brambin\"" {
+        split($(NF-1), size, /[x+]/); if (size[1] > 100) print $1 }' | sort
+}
+# The dialog: a viewable one of them.
 dialog_shown() {
     local id
-    for id in $(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Brambin\":" && $3 == "(\"brambin\"" {
-        split($(NF-1), size, /[x+]/); if (size[1] > 100) print $1 }'); do
+    for id in $(titled_windows); do
         xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && return 0
     done
     return 1
@@ -87,11 +91,14 @@ begin "waiting for the scheduled check to ask, then answering it"
 asked() { grep -q "asked for" "$tmp/feed.log"; }
 wait_for 30 "the scheduled check to ask for the feed" asked
 card_shown && fail "the update card shows before the feed answered"
+# The answer's dialog, were there one, would be made in the same turn as the card, and its window sent to the
+# display before the card's pixels: once the card shows, any such window is already there, mapped or not.
+windows_before=$(titled_windows)
 touch "$tmp/answer"
 wait_for 20 "the update card in the sidebar" card_shown
 echo "card's button at y=$((button_y - wy)) in the window"
-sleep 1
-dialog_shown && fail "a scheduled check showed a dialog while another program was active"
+[ "$(titled_windows)" = "$windows_before" ] ||
+    fail "a scheduled check made a dialog while another program was active"
 screen png "$shots/update-card.png" "$wx" "$wy" "$ww" "$wh"
 
 begin "asking for the update with the card's button"

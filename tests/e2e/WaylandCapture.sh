@@ -358,7 +358,9 @@ pids+=("$photographer")
 reader=$!
 pids+=("$reader")
 reading() { grep -q '^recording' "$tmp/words.log" || ! kill -0 "$reader" 2>/dev/null; }
+watching() { grep -q '^watching' "$tmp/shot.log" || ! kill -0 "$photographer" 2>/dev/null; }
 wait_for 20 "the pictures to start" reading
+wait_for 20 "the photographer to start" watching
 "$app" --pluck >/dev/null 2>&1 || fail "brambin --pluck failed"
 wait "$photographer" || fail "no toast at the top middle of the left output: $(cat "$tmp/shot.log")"
 wait "$reader" || fail "the toast's words are not read in its pictures: $(cat "$tmp/words.log")"
@@ -366,7 +368,7 @@ grep '^picture' "$tmp/words.log" | head -n 3
 right=$("$python" "$here/KWinShot.py" count Virtual-1 "${strip[@]}" "$accent" 40)
 ((right == 0)) || fail "the top middle of the right output shows the toast's accent too ($right pixels)"
 # The black drop holding the toast's white text, over the page's white.
-read -r _ dark _ text <"$tmp/shot.log"
+read -r _ dark _ text < <(grep '^dark' "$tmp/shot.log")
 ((dark > 5000 && text > 20)) || fail "the toast at the top of the left output lacks its drop or its text" \
     "($dark dark pixels, $text of text)"
 expect_saved "$site/bravo.html" "Wayland bravo" 2

@@ -125,28 +125,37 @@ private slots:
             const QString key =
                 target == QLatin1String("Recipes") ? QStringLiteral("shift+F10") : QStringLiteral("Menu");
             QVERIFY(xdotool({QStringLiteral("key"), key}));
-            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-            QTest::qWait(200); // a second menu would be open by now
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+            // Once a menu has taken a key pressed after them, the keys that opened it have all been handled: a
+            // second menu would be open by then.
+            const QAction* active = menu->activeAction();
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+            const auto tookKey = [&] {
+                const auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return open && open->activeAction() && (open != menu || open->activeAction() != active);
+            };
+            QTRY_VERIFY(tookKey());
             int menus = 0;
             for (QWidget* top : QApplication::topLevelWidgets())
                 menus += qobject_cast<QMenu*>(top) && top->isVisible() ? 1 : 0;
             QCOMPARE(menus, 1);
-            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
             QLineEdit* name = nullptr;
             QTRY_VERIFY((name = window.findChild<QLineEdit*>(QStringLiteral("nameField"))) && name->isVisible());
             QCOMPARE(name->text(), target);
             QTRY_VERIFY(name->hasFocus());
-            QTest::qWait(200);
+            // Keys typed from now on reach the field: nothing took the focus from it as the menu went.
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+            QVERIFY(xdotool(
+                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Cooking")}));
+            QTRY_COMPARE(name->text(), QStringLiteral("Cooking"));
             QVERIFY(name->hasFocus());
             if (target != targets.last()) {
                 QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
                 QTRY_VERIFY(!window.findChild<QLineEdit*>(QStringLiteral("nameField")));
                 continue;
             }
-            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
-            QVERIFY(xdotool(
-                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Cooking")}));
-            QTRY_COMPARE(name->text(), QStringLiteral("Cooking"));
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
             QTRY_VERIFY(f.store().folderNames().contains(QStringLiteral("Cooking")));
         }

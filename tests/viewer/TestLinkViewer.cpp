@@ -8,6 +8,7 @@
 #include "store/LinkEdits.h"
 #include "support/FixtureServer.h"
 #include "support/Part.h"
+#include "support/WaitScale.h"
 #include "support/WindowManagerSession.h"
 #include "viewer/FailurePanel.h"
 #include "viewer/LinkViewer.h"
@@ -29,7 +30,8 @@
 
 namespace {
 
-constexpr int kEngineWait = 20'000;
+// Stretched on a busy machine as every limit of the suite is.
+const int kEngineWait = waitLimit(20'000);
 
 } // namespace
 

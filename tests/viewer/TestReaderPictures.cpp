@@ -9,6 +9,7 @@
 #include "support/FakeAppearance.h"
 #include "support/FixtureServer.h"
 #include "support/SteadyPicture.h"
+#include "support/WaitScale.h"
 #include "viewer/LinkViewer.h"
 #include "viewer/ViewerEngine.h"
 #include "viewer/ViewerModel.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-constexpr int kEngineWait = 30'000;
+// Stretched on a busy machine as every limit of the suite is.
+const int kEngineWait = waitLimit(30'000);
 
 bool dark()
 {

@@ -6,6 +6,7 @@
 #include "support/FixtureServer.h"
 #include "support/RecordingNotice.h"
 #include "support/TestDirs.h"
+#include "support/WaitScale.h"
 #include "viewer/ViewerEngine.h"
 #include "viewer/ViewerModel.h"
 #include "viewing/Blocker.h"
@@ -13,16 +14,19 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kEngineWait = 20'000;
+// Stretched on a busy machine as every limit of the suite is.
+const int kEngineWait = waitLimit(20'000);
 
 // The desktop's handlers for the schemes a page may hand over: records what it was given.
 class DesktopHandler : public QObject
@@ -395,8 +399,14 @@ private slots:
         QVERIFY(loaded(*model));
         const auto served = [&server] { return server.requests().size(); };
         const qsizetype before = served();
+        // The engine drops a kill sent before the reloaded page is live again: the second one waits for the
+        // reload to have finished, not merely to have been asked of the server.
+        QSignalSpy finished(model->page(), &QWebEnginePage::loadFinished);
         model->page()->load(QUrl(QStringLiteral("chrome://kill")));
         QTRY_VERIFY_WITH_TIMEOUT(served() > before, kEngineWait);
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(finished.cbegin(), finished.cend(),
+                                             [](const QList<QVariant>& ok) { return ok.at(0).toBool(); }),
+                                 kEngineWait);
         QVERIFY(loaded(*model));
         QVERIFY(model->failure().isEmpty());
 
