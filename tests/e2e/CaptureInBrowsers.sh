@@ -88,7 +88,7 @@ session_bus_with_accessibility
 
 begin "starting the window manager"
 openbox >"$tmp/openbox.log" 2>&1 &
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | has_line 'window id'; }
 wait_for 20 "the window manager" wm_running
 
 begin "starting the page server"
@@ -137,7 +137,7 @@ except BrokenPipeError:  # a reader that has seen enough (grep -q)
     os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
 EOF
 }
-has_link() { library | grep -q "^$1	"; }
+has_link() { library | has_line "^$1	"; }
 
 # expect_saved <address> <title> <links in all>: waits for the press to land, then checks the library.
 expect_saved() {

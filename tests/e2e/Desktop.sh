@@ -102,5 +102,5 @@ unchanged_since_last_look() {
     last_look=$now
     return 1
 }
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | has_line 'window id'; }
 tray_host() { xdotool search --class trayer >/dev/null 2>&1; }

@@ -68,18 +68,18 @@ read -r sx sy sw sh <<<"$(client "$setup")"
 # A fixed-size dialog: it asks the window manager for moving and closing only (Motif functions without
 # minimise, maximise or "all"), and the window manager offers neither maximising nor resizing. (Openbox keeps
 # minimising for every window that has no parent window, whatever the window asks.)
-xprop -id "$setup" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
+xprop -id "$setup" _NET_WM_WINDOW_TYPE | has_line _NET_WM_WINDOW_TYPE_DIALOG ||
     fail "the setup window is not a dialog: $(xprop -id "$setup" _NET_WM_WINDOW_TYPE)"
 functions=$(xprop -id "$setup" _MOTIF_WM_HINTS | awk -F'= ' '{split($2, v, ", "); print v[1], v[2]}')
 read -r mwm_flags mwm_functions <<<"$functions"
 (((mwm_flags & 1) && !(mwm_functions & 0x19))) ||
     fail "the setup window asks for minimise or maximise: $(xprop -id "$setup" _MOTIF_WM_HINTS)"
 actions() { xprop -id "$setup" _NET_WM_ALLOWED_ACTIONS 2>/dev/null; }
-wait_for 10 "the window manager's actions" eval 'actions | grep -q _NET_WM_ACTION_CLOSE'
+wait_for 10 "the window manager's actions" eval 'actions | has_line _NET_WM_ACTION_CLOSE'
 actions | grep -Eq '_NET_WM_ACTION_(MAXIMIZE_HORZ|MAXIMIZE_VERT|RESIZE)' &&
     fail "the setup window can be maximised or resized: $(actions)"
 # Minimised, it comes back when Brambin is started again (the second start asks the first to reopen).
-viewable() { xwininfo -id "$setup" | grep -q 'Map State: IsViewable'; }
+viewable() { xwininfo -id "$setup" | has_line 'Map State: IsViewable'; }
 xdotool windowminimize --sync "$setup"
 wait_for 10 "the setup window to be minimised" eval '! viewable'
 "$app" >"$tmp/second.log" 2>&1 || fail "the second start failed: $(cat "$tmp/second.log")"

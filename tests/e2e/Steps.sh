@@ -12,6 +12,12 @@ fail() {
     exit 1
 }
 
+# has_line <grep arguments>: whether standard input has a matching line. Unlike `grep -q` it reads to the end:
+# under pipefail, a writer cut off by grep's early exit dies of SIGPIPE and fails the pipe though the line was there.
+has_line() {
+    grep "$@" >/dev/null
+}
+
 # wait_for <seconds> <what> <command...>: polls the command until it succeeds. BRAMBIN_WAIT_SCALE stretches
 # every limit for a slower build (the sanitizers run the application several times slower).
 wait_for() {

@@ -37,7 +37,7 @@ windows_titled() {
         awk -v title="\"$1\":" '$2 == title && $3 == "(\"brambin\"" {
             split($(NF-1), size, /[x+]/); split($NF, at, /[+]/); print $1, at[2], at[3], size[1], size[2] }' |
         while read -r id x y w h; do
-            xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' && echo "$id $x $y $w $h"
+            xwininfo -id "$id" 2>/dev/null | has_line 'IsViewable' && echo "$id $x $y $w $h"
         done
 }
 # The tray icon: the application's small window that the tray host took in.

@@ -63,7 +63,7 @@ titled_windows() {
 dialog_shown() {
     local id
     for id in $(titled_windows); do
-        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && return 0
+        xwininfo -id "$id" 2>/dev/null | has_line IsViewable && return 0
     done
     return 1
 }

@@ -144,7 +144,7 @@ pids+=($!)
 portal_offers_shortcuts() {
     dbus-send --session --print-reply --reply-timeout=2000 --dest=org.freedesktop.portal.Desktop \
         /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
-        string:org.freedesktop.portal.GlobalShortcuts string:version 2>/dev/null | grep -q uint32
+        string:org.freedesktop.portal.GlobalShortcuts string:version 2>/dev/null | has_line uint32
 }
 wait_for 60 "the portal's GlobalShortcuts interface" portal_offers_shortcuts
 
@@ -196,7 +196,7 @@ watcher() {
     dbus-send --session --print-reply --reply-timeout=2000 --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
         org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher "string:$1" 2>/dev/null
 }
-host_registered() { watcher IsStatusNotifierHostRegistered | grep -q "boolean true"; }
+host_registered() { watcher IsStatusNotifierHostRegistered | has_line "boolean true"; }
 wait_for 20 "a tray host registered with the registry" host_registered
 
 # The library starts with a link archived long ago, which the application purges at start; the setup window
@@ -267,7 +267,7 @@ component() {
     for path in $(dbus-send --session --print-reply --dest=org.kde.kglobalaccel /kglobalaccel \
         org.kde.KGlobalAccel.allComponents 2>/dev/null | sed -n 's/.*object path "\(.*\)"/\1/p'); do
         if dbus-send --session --print-reply --dest=org.kde.kglobalaccel "$path" \
-            org.kde.kglobalaccel.Component.shortcutNames 2>/dev/null | grep -q '"pluck"'; then
+            org.kde.kglobalaccel.Component.shortcutNames 2>/dev/null | has_line '"pluck"'; then
             echo "$path"
             return 0
         fi
@@ -301,7 +301,7 @@ except BrokenPipeError:
     os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
 EOF
 }
-has_link() { library | grep -q "^$1	"; }
+has_link() { library | has_line "^$1	"; }
 expect_saved() {
     local address=$1 title=$2 count=$3
     wait_for 20 "$address in the library" has_link "$address"

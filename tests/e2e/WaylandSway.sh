@@ -99,7 +99,7 @@ wait_for 60 "sway" sway_up
 read -r WAYLAND_DISPLAY DISPLAY <"$tmp/sockets"
 export WAYLAND_DISPLAY DISPLAY
 [ -n "$DISPLAY" ] || skip "sway started without XWayland"
-white() { grim -t ppm -g "600,300 10x10" - 2>/dev/null | tail -c 3 | od -An -tu1 | grep -q '255 *255 *255'; }
+white() { grim -t ppm -g "600,300 10x10" - 2>/dev/null | tail -c 3 | od -An -tu1 | has_line '255 *255 *255'; }
 wait_for 20 "sway's white background" white
 
 begin "starting the desktop portal, with KDE's back end only"
@@ -112,7 +112,7 @@ pids+=($!)
 portal_offers_shortcuts() {
     dbus-send --session --print-reply --reply-timeout=2000 --dest=org.freedesktop.portal.Desktop \
         /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
-        string:org.freedesktop.portal.GlobalShortcuts string:version 2>/dev/null | grep -q uint32
+        string:org.freedesktop.portal.GlobalShortcuts string:version 2>/dev/null | has_line uint32
 }
 within 30 portal_offers_shortcuts || skip "the portal offers no GlobalShortcuts interface under sway here"
 
