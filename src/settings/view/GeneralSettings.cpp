@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr auto& kSettingsPane = DS::Style::settingsPane;
+constexpr auto& kGeneralPane = DS::Style::settingsPane;
 
 const QString kShowBubble = QStringLiteral("showBubble");
 const QString kPluckSound = QStringLiteral("pluckSound");
@@ -46,9 +46,9 @@ public:
     using QAbstractButton::QAbstractButton;
     QSize sizeHint() const override
     {
-        return {int(std::ceil(kSettingsPane.menuPadding + QFontMetricsF(menuFont()).horizontalAdvance(text()) +
-                              kSettingsPane.menuCaretGap + kSettingsPane.menuCaret + kSettingsPane.menuPadding)),
-                kSettingsPane.menuHeight};
+        return {int(std::ceil(kGeneralPane.menuPadding + QFontMetricsF(menuFont()).horizontalAdvance(text()) +
+                              kGeneralPane.menuCaretGap + kGeneralPane.menuCaret + kGeneralPane.menuPadding)),
+                kGeneralPane.menuHeight};
     }
 
 protected:
@@ -63,12 +63,12 @@ protected:
         painter.drawRoundedRect(box, DS::Radius::barButton, DS::Radius::barButton);
         painter.setFont(menuFont());
         painter.setPen(look(DS::ink));
-        painter.drawText(QRectF(kSettingsPane.menuPadding, 0, width() - kSettingsPane.menuPadding, height()),
+        painter.drawText(QRectF(kGeneralPane.menuPadding, 0, width() - kGeneralPane.menuPadding, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
         DuoIcon::shared().paint(painter,
-                                QRectF(width() - kSettingsPane.menuPadding - kSettingsPane.menuCaret,
-                                       (height() - kSettingsPane.menuCaret) / 2.0, kSettingsPane.menuCaret,
-                                       kSettingsPane.menuCaret),
+                                QRectF(width() - kGeneralPane.menuPadding - kGeneralPane.menuCaret,
+                                       (height() - kGeneralPane.menuCaret) / 2.0, kGeneralPane.menuCaret,
+                                       kGeneralPane.menuCaret),
                                 QStringLiteral("caret-up-down-bold"), look(DS::muted));
     }
 };
@@ -76,7 +76,7 @@ protected:
 DSSegmented* picker(QList<DSSegmented::Option> options, const QString& value, const ControlKit& kit)
 {
     auto* control = new DSSegmented(std::move(options), value, kit);
-    control->setItemHeight(kSettingsPane.segmentHeight);
+    control->setItemHeight(kGeneralPane.segmentHeight);
     return control;
 }
 
