@@ -47,7 +47,9 @@ int main(int argc, char* argv[])
     // thread a heap of its own, grown a page at a time with an mprotect() each: work spread over the pool in a
     // fresh process (a first sync builds and writes a library's worth of records there) then spends longer
     // growing those heaps, each growth holding up the others' page faults, than doing the work.
+#if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 1);
+#endif
     // On a Wayland session the application's own windows go through XWayland when the session has it: the
     // toast, the popover and the tray place themselves on the screen, which Wayland leaves to the compositor.
     // The shortcut and the front window still come from what the Wayland session offers (below).
