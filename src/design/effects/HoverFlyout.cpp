@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kArrowDepth = HoverFlyout::kArrowDepth;
 constexpr int kArrowWidth = 18;
-constexpr int kGap = DS::Space::hairline;
+constexpr int kFlyoutGap = DS::Space::hairline;
 constexpr double kCorner = DS::Radius::flyout;
 
 // The popover's window: the panel inside a rounded frame with an arrow on the side facing the anchor. A
@@ -138,7 +138,8 @@ void HoverFlyout::open()
     popover->adjustSize();
     // Beside the anchor on its trailing side, centred on it, kept on the anchor's screen.
     const QPoint edge = m_anchor->mapToGlobal(QPoint(rightToLeft ? 0 : m_anchor->width(), m_anchor->height() / 2));
-    QPoint at(rightToLeft ? edge.x() - kGap - popover->width() : edge.x() + kGap, edge.y() - popover->height() / 2);
+    QPoint at(rightToLeft ? edge.x() - kFlyoutGap - popover->width() : edge.x() + kFlyoutGap,
+              edge.y() - popover->height() / 2);
     if (const QScreen* screen = m_anchor->screen()) {
         const QRect area = screen->availableGeometry();
         at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - popover->height())));

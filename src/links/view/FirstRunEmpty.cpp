@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kIcon = 34;
+constexpr double kEmptyIcon = 34;
 
 QFont textFont()
 {
@@ -104,11 +104,11 @@ FirstRunEmpty::Layout FirstRunEmpty::layout() const
     const QSizeF titleSize = QFontMetricsF(title).size(Qt::TextSingleLine, this->title());
     const QSizeF textSize = QFontMetricsF(textFont()).size(0, text());
     const double buttons = m_add->sizeHint().height();
-    const double total = kIcon + 10 + titleSize.height() + 5 + textSize.height() + 18 + buttons;
+    const double total = kEmptyIcon + 10 + titleSize.height() + 5 + textSize.height() + 18 + buttons;
     double y = (height() - total) / 2;
     Layout l;
-    l.icon = QRectF((width() - kIcon) / 2, y, kIcon, kIcon);
-    y += kIcon + 10;
+    l.icon = QRectF((width() - kEmptyIcon) / 2, y, kEmptyIcon, kEmptyIcon);
+    y += kEmptyIcon + 10;
     l.title = QRectF(0, y, width(), titleSize.height());
     y += titleSize.height() + 5;
     l.text = QRectF(0, y, width(), textSize.height());
