@@ -55,6 +55,7 @@ void selectLongTitle(benchmark::State& state)
                                                         {},
                                                         QString(),
                                                         {},
+                                                        {},
                                                         {}},
                               h.store->links().at(1));
     inspector.resize(DS::Style::detailsPane.width, 720);
