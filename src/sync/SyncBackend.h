@@ -158,6 +158,7 @@ struct FailedRecordDelete
 };
 struct SentRecordZoneChanges
 {
+    // Each saved record's identity and change tag; a backend may have let go of its fields once they were sent.
     QList<SyncRecord> savedRecords;
     QList<FailedRecordSave> failedRecordSaves;
     QList<SyncRecordId> deletedRecordIds;

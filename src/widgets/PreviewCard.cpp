@@ -135,17 +135,26 @@ void PreviewCard::refresh()
     updateGeometry();
     // Between links of one height only the cover and the host row change here (the texts draw themselves); a
     // new height draws the card whole as it is resized. The shadow and the edge are not drawn for each link.
-    const QRectF card = cardRect();
-    update(QRectF(card.topLeft(), QSizeF(card.width(), PreviewCover::height(card.width()))).toAlignedRect());
-    update(QRectF(card.left(), m_open->geometry().center().y() - kPreviewCard.hostRow / 2, card.width(),
-                  kPreviewCard.hostRow)
-               .toAlignedRect()
-               .adjusted(0, -1, 0, 1));
+    update(coverRect().toAlignedRect());
+    update(hostRowRect().toAlignedRect().adjusted(0, -1, 0, 1));
 }
 
 QRectF PreviewCard::cardRect() const
 {
     return QRectF(rect().marginsRemoved(kShadowRoom));
+}
+
+QRectF PreviewCard::coverRect() const
+{
+    const QRectF card = cardRect();
+    return QRectF(card.topLeft(), QSizeF(card.width(), PreviewCover::height(card.width())));
+}
+
+QRectF PreviewCard::hostRowRect() const
+{
+    const QRectF card = cardRect();
+    return QRectF(card.left(), m_open->geometry().center().y() - kPreviewCard.hostRow / 2, card.width(),
+                  kPreviewCard.hostRow);
 }
 
 double PreviewCard::layoutHeight(double cardWidth) const
@@ -251,12 +260,11 @@ void PreviewCard::paintEvent(QPaintEvent*)
     }
     painter.save();
     painter.setClipPath(shape);
-    PreviewCover::paint(painter, QRectF(card.topLeft(), QSizeF(card.width(), PreviewCover::height(card.width()))),
-                        m_link, cover, look);
+    PreviewCover::paint(painter, coverRect(), m_link, cover, look);
     painter.restore();
 
     // The host row: site icon, host, and the open button at its end.
-    const double rowTop = m_open->geometry().center().y() - kPreviewCard.hostRow / 2;
+    const double rowTop = hostRowRect().top();
     const QRectF iconBox(card.left() + kPreviewCard.padX, rowTop, kPreviewCard.siteIcon, kPreviewCard.siteIcon);
     Favicon::paint(painter, iconBox, kPreviewCard.siteGlyph, look(DS::field), icon, false, look);
     const QFont hostFont = kPreviewCard.text.font();

@@ -62,6 +62,9 @@ private:
     void place();
     void fitHeight();
     QRectF cardRect() const;
+    // The cover across the card's top, and the host row (site icon, host, open button) at its foot.
+    QRectF coverRect() const;
+    QRectF hostRowRect() const;
     double layoutHeight(double cardWidth) const;
 
     Services m_services;
